@@ -1,0 +1,42 @@
+#include "archivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString BuscarArchivo(const QString& carpeta, const QString& nombre) {
+    const QDir dir(carpeta);
+    const QString exacta = dir.filePath(nombre);
+    if (QFileInfo::exists(exacta)) return exacta;
+    const auto entradas =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entradas)
+        if (e.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return exacta;
+}
+
+bool ExisteArchivo(const QString& carpeta, const QString& nombre) {
+    return QFileInfo::exists(BuscarArchivo(carpeta, nombre));
+}
+
+bool NombreSeguroCarpeta(const QString& nombre, QString* motivo) {
+    auto fallar = [&](const QString& m) {
+        if (motivo) *motivo = m;
+        return false;
+    };
+    if (nombre.trimmed().isEmpty()) return fallar(QStringLiteral("El nombre está vacío."));
+    if (nombre == QStringLiteral(".") || nombre == QStringLiteral(".."))
+        return fallar(QStringLiteral("El nombre no puede ser \".\" ni \"..\"."));
+    for (QChar c : nombre) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            return fallar(QStringLiteral("El nombre contiene caracteres de control."));
+        if (QStringLiteral("\\/:*?\"<>|").contains(c))
+            return fallar(QStringLiteral("El nombre no puede contener el carácter %1").arg(c));
+    }
+    return true;
+}
+
+bool CopiarArchivo(const QString& origen, const QString& destino) {
+    if (QFileInfo::exists(destino) && !QFile::remove(destino)) return false;
+    return QFile::copy(origen, destino);
+}

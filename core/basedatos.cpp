@@ -1,0 +1,330 @@
+#include "basedatos.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <atomic>
+
+#include "clave.h"
+#include "reintento.h"
+
+namespace {
+
+// Table inside every password-protected database holding the password's verifier.
+const char* kTablaSeguridad = "TallyraSeguridad";
+
+std::string U8(const QString& s) { return s.toStdString(); }
+
+// Primary weights: letters without their accents, ñ between n and o; then accents; then case.
+std::vector<int> PesosPrimarios(const QString& s, QString* secundario) {
+    std::vector<int> pesos;
+    pesos.reserve(s.size());
+    for (QChar c : s) {
+        const QChar l = c.toLower();
+        if (l == QChar(0x00F1)) {  // ñ
+            pesos.push_back(('n' << 1) | 1);
+            if (secundario) secundario->append(QChar('0'));
+            continue;
+        }
+        const QString d = QString(l).normalized(QString::NormalizationForm_D);
+        const QChar base = d.isEmpty() ? l : d.at(0);
+        pesos.push_back(base.unicode() << 1);
+        if (secundario) secundario->append(d.size() > 1 ? d.at(1) : QChar('0'));
+    }
+    return pesos;
+}
+
+int CompararColacion(void*, int la, const void* a, int lb, const void* b) {
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    return CompararEspanol(sa, sb);
+}
+
+void BindValor(SQLite::Statement& st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        st.bind(i);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Bool: st.bind(i, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::Long:
+        case QMetaType::LongLong: st.bind(i, static_cast<int64_t>(v.toLongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: st.bind(i, v.toDouble()); break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (d.isValid())
+                st.bind(i, d.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+            else
+                st.bind(i);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            st.bind(i, b.constData(), static_cast<int>(b.size()));
+            break;
+        }
+        default: st.bind(i, U8(v.toString())); break;
+    }
+}
+
+}  // namespace
+
+int CompararEspanol(const QString& a, const QString& b) {
+    QString sa, sb;
+    const auto pa = PesosPrimarios(a, &sa);
+    const auto pb = PesosPrimarios(b, &sb);
+    if (pa != pb) return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end())
+                              ? -1
+                              : 1;
+    if (sa != sb) return sa < sb ? -1 : 1;
+    if (a != b) return a < b ? 1 : -1;  // lower case first
+    return 0;
+}
+
+// ---- Consulta
+
+Consulta::Consulta(SQLite::Database& db, const QString& sql, const Parametros& params)
+    : st_(db, U8(sql)) {
+    for (size_t i = 0; i < params.size(); ++i) BindValor(st_, static_cast<int>(i + 1), params[i]);
+}
+
+bool Consulta::Siguiente() { return st_.executeStep(); }
+int Consulta::Columnas() const { return st_.getColumnCount(); }
+QString Consulta::NombreColumna(int i) const { return QString::fromUtf8(st_.getColumnName(i)); }
+bool Consulta::EsNulo(int i) const { return st_.isColumnNull(i); }
+QString Consulta::Texto(int i) const {
+    auto c = st_.getColumn(i);
+    if (c.isNull()) return {};
+    if (c.isFloat()) return QString::number(c.getDouble(), 'g', 15);
+    return QString::fromUtf8(c.getText());
+}
+long long Consulta::Entero(int i) const {
+    auto c = st_.getColumn(i);
+    if (c.isNull()) return 0;
+    if (c.isText()) return QString::fromUtf8(c.getText()).trimmed().toLongLong();
+    return c.getInt64();
+}
+double Consulta::Real(int i) const { return st_.getColumn(i).getDouble(); }
+QDate Consulta::Fecha(int i) const { return FechaDeSql(Texto(i)); }
+QVariant Consulta::Valor(int i) const {
+    auto c = st_.getColumn(i);
+    if (c.isNull()) return QVariant();
+    if (c.isInteger()) return QVariant(static_cast<qlonglong>(c.getInt64()));
+    if (c.isFloat()) return QVariant(c.getDouble());
+    if (c.isBlob())
+        return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
+    return QVariant(QString::fromUtf8(c.getText()));
+}
+int Consulta::Indice(const QString& columna) const { return st_.getColumnIndex(U8(columna).c_str()); }
+
+// ---- BaseDatos
+
+BaseDatos::BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta)
+    : db_(std::move(db)), ruta_(std::move(ruta)) {}
+
+BaseDatos::~BaseDatos() = default;
+
+void BaseDatos::Preparar() {
+    sqlite3_create_collation_v2(db_->getHandle(), "ES", SQLITE_UTF8, nullptr, CompararColacion,
+                                nullptr);
+    db_->setBusyTimeout(250);
+    db_->exec("PRAGMA foreign_keys = ON");
+    if (!(sqlite3_db_readonly(db_->getHandle(), "main") == 1))
+        db_->exec("PRAGMA journal_mode = DELETE");
+}
+
+std::shared_ptr<BaseDatos> BaseDatos::Abrir(const QString& ruta, const QString& clave,
+                                            bool soloLectura) {
+    const QFileInfo fi(ruta);
+    if (ruta.isEmpty() || !fi.exists() || !fi.isFile())
+        throw ErrorOperacion(3024, QStringLiteral("No se pudo encontrar el archivo '%1'.").arg(ruta));
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(
+            U8(ruta), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE);
+        // Reading the schema tells a database from any other file.
+        db->exec("SELECT count(*) FROM sqlite_master");
+    } catch (const SQLite::Exception& e) {
+        const int c = e.getErrorCode();
+        if (c == SQLITE_BUSY || c == SQLITE_LOCKED) throw;
+        if (c == SQLITE_NOTADB || c == SQLITE_CORRUPT)
+            throw ErrorOperacion(3343,
+                                 QStringLiteral("Formato de base de datos no reconocido '%1'.").arg(ruta));
+        throw ErrorOperacion(e.getExtendedErrorCode(),
+                             QStringLiteral("No se pudo abrir el archivo '%1': %2")
+                                 .arg(ruta, QString::fromUtf8(e.what())));
+    }
+    // Password check before anything else touches the file.
+    if (db->tableExists(kTablaSeguridad)) {
+        SQLite::Statement st(*db, std::string("SELECT Sal, Iteraciones, Verificador FROM ") +
+                                      kTablaSeguridad);
+        VerificadorClave v;
+        if (st.executeStep()) {
+            v.sal = QByteArray(static_cast<const char*>(st.getColumn(0).getBlob()),
+                               st.getColumn(0).getBytes());
+            v.iteraciones = st.getColumn(1).getInt();
+            v.verificador = QByteArray(static_cast<const char*>(st.getColumn(2).getBlob()),
+                                       st.getColumn(2).getBytes());
+        }
+        if (!ComprobarClave(clave, v))
+            throw ErrorOperacion(
+                3031, QStringLiteral("No es una contraseña válida para la base de datos '%1'.")
+                          .arg(ruta));
+    }
+    auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
+    b->Preparar();
+    return b;
+}
+
+std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& clave) {
+    if (QFileInfo::exists(ruta))
+        throw ErrorOperacion(3204, QStringLiteral("La base de datos '%1' ya existe.").arg(ruta));
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(U8(ruta),
+                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    } catch (const SQLite::Exception& e) {
+        throw ErrorOperacion(e.getExtendedErrorCode(),
+                             QStringLiteral("No se pudo crear el archivo '%1': %2")
+                                 .arg(ruta, QString::fromUtf8(e.what())));
+    }
+    auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
+    b->Preparar();
+    if (!clave.isEmpty()) {
+        const VerificadorClave v = CrearVerificador(clave);
+        b->Ejecutar(QStringLiteral("CREATE TABLE %1 (Sal BLOB NOT NULL, Iteraciones INTEGER NOT "
+                                   "NULL, Verificador BLOB NOT NULL)")
+                        .arg(QString::fromLatin1(kTablaSeguridad)));
+        b->Ejecutar(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QString::fromLatin1(kTablaSeguridad)),
+                    {v.sal, v.iteraciones, v.verificador});
+    }
+    return b;
+}
+
+int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
+    if (params.empty()) return db_->exec(U8(sql));
+    Consulta c(*db_, sql, params);
+    c.Siguiente();
+    return sqlite3_changes(db_->getHandle());
+}
+
+void BaseDatos::EjecutarScript(const QString& sql) { db_->exec(U8(sql)); }
+
+Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
+    return Consulta(*db_, sql, params);
+}
+
+QVariant BaseDatos::Valor(const QString& sql, const Parametros& params) {
+    Consulta c(*db_, sql, params);
+    if (!c.Siguiente()) return QVariant();
+    QVariant v = c.Valor(0);
+    return v.isValid() ? v : QVariant(QMetaType(QMetaType::QString));
+}
+
+long long BaseDatos::UltimoId() const { return db_->getLastInsertRowid(); }
+
+bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
+    if (!IdentificadorValido(esquema)) return false;
+    return Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
+                                "AND name = ? COLLATE NOCASE")
+                     .arg(esquema),
+                 {tabla})
+        .isValid();
+}
+
+bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
+                              const QString& esquema) {
+    if (!IdentificadorValido(esquema)) return false;
+    return Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
+                 {tabla, esquema, columna})
+        .isValid();
+}
+
+void BaseDatos::Adjuntar(const QString& ruta, const QString& esquema) {
+    if (!IdentificadorValido(esquema)) throw ErrorOperacion(0, QStringLiteral("Esquema no válido"));
+    Ejecutar(QStringLiteral("ATTACH DATABASE ? AS %1").arg(esquema), {ruta});
+    db_->exec(U8(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(esquema)));
+}
+
+void BaseDatos::Separar(const QString& esquema) {
+    if (!IdentificadorValido(esquema)) return;
+    Ejecutar(QStringLiteral("DETACH DATABASE %1").arg(esquema));
+}
+
+bool BaseDatos::EnTransaccion() const { return sqlite3_get_autocommit(db_->getHandle()) == 0; }
+
+int BaseDatos::VersionEsquema() { return Valor(QStringLiteral("PRAGMA user_version")).toInt(); }
+
+void BaseDatos::FijarVersionEsquema(int v) {
+    Ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(v));
+}
+
+// ---- Transaccion
+
+Transaccion::Transaccion(BaseDatos& db) : db_(db) {
+    static std::atomic<int> contador{0};
+    if (db_.EnTransaccion()) {
+        savepoint_ = QStringLiteral("sp%1").arg(++contador);
+        db_.Ejecutar(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
+    } else {
+        db_.Ejecutar(QStringLiteral("BEGIN"));
+    }
+}
+
+Transaccion::~Transaccion() {
+    if (terminada_) return;
+    try {
+        Deshacer();
+    } catch (...) {
+    }
+}
+
+void Transaccion::Confirmar() {
+    if (terminada_) return;
+    if (savepoint_.isEmpty())
+        db_.Ejecutar(QStringLiteral("COMMIT"));
+    else
+        db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
+    terminada_ = true;
+}
+
+void Transaccion::Deshacer() {
+    if (terminada_) return;
+    terminada_ = true;
+    if (savepoint_.isEmpty()) {
+        if (db_.EnTransaccion()) db_.Ejecutar(QStringLiteral("ROLLBACK"));
+    } else {
+        db_.Ejecutar(QStringLiteral("ROLLBACK TO %1").arg(savepoint_));
+        db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
+    }
+}
+
+// ---- helpers
+
+bool IdentificadorValido(const QString& nombre) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(nombre).hasMatch();
+}
+
+void CrearTablaTrabajo(BaseDatos& db, const QString& nombre, const QString& columnas,
+                       const QString& esquema) {
+    if (!IdentificadorValido(nombre) || !IdentificadorValido(esquema))
+        throw ErrorOperacion(0, QStringLiteral("Nombre de tabla no válido: %1").arg(nombre));
+    db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, nombre));
+    db.Ejecutar(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(esquema, nombre, columnas));
+}
+
+QVariant FechaSql(const QDate& d) {
+    if (!d.isValid()) return QVariant();
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate FechaDeSql(const QString& s) {
+    if (s.size() < 10) return {};
+    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+}

@@ -1,0 +1,40 @@
+#include "globales.h"
+
+#include "basedatos.h"
+
+void LimpiarIntercambio() {
+    gParamIntercambio.clear();
+    gParamIntercambio2.clear();
+    for (auto& s : gParamIntercambioExtra) s.clear();
+}
+
+void ReiniciarGlobales() {
+    gNombreEmpresa.clear();
+    gNombreEjercicio.clear();
+    gNumeroEjercicio = 0;
+    gCodigoEmpresa.clear();
+    gRutaServidor.clear();
+    gCodigoCampo.clear();
+    gCodVer = 0;
+    gCodCla = 0;
+    gCarpetaEjercicio.clear();
+    gArchivoEjercicio.clear();
+    gRutaTemporal.clear();
+    gCarpetaPrograma.clear();
+    gFechaInicioEjercicio = QDate();
+    gFechaFinEjercicio = QDate();
+    gDbEjercicio.reset();
+    gDbRutas.reset();
+    gDbTemporal.reset();
+    gClaveBase.clear();
+    gProximoAsientoSiguiente = true;
+    gProximoComprobanteUltimo = false;
+    gRetencionesGanancias = false;
+    gVistaPreviaComprobantes = false;
+    gOrdenarCuentasAsientos = false;
+    for (auto& s : gOpcionesFuente) s.clear();
+    gColorFondoPrincipal = 0;
+    gColorFondoFormularios = 0xC0C0C0;
+    gColorFondoGrillas = 0xFFFFFF;
+    LimpiarIntercambio();
+}

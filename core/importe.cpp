@@ -1,0 +1,134 @@
+#include "importe.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+using Entero128 = __int128;
+
+constexpr long long kMaximo = std::numeric_limits<long long>::max();
+constexpr long long kMinimo = std::numeric_limits<long long>::min();
+
+[[noreturn]] void Desborde() {
+    throw std::overflow_error("Importe fuera de rango");
+}
+
+long long AEntero64(Entero128 v) {
+    if (v > kMaximo || v < kMinimo) Desborde();
+    return static_cast<long long>(v);
+}
+
+Entero128 PotenciaDiez(int k) {
+    Entero128 p = 1;
+    for (int i = 0; i < k; ++i) p *= 10;
+    return p;
+}
+
+// n / divisor rounded to a whole number; divisor > 0.
+Entero128 DividirRedondeando(Entero128 n, Entero128 divisor, Redondeo modo) {
+    Entero128 q = n / divisor;
+    const Entero128 r = n % divisor;  // same sign as n
+    const Entero128 dobleResto = r < 0 ? -2 * r : 2 * r;
+    const bool alejar =
+        dobleResto > divisor ||
+        (dobleResto == divisor && (modo == Redondeo::MitadLejosDeCero || q % 2 != 0));
+    if (alejar) q += n < 0 ? -1 : 1;
+    return q;
+}
+
+// mantisa × 10^exponente rounded to a whole number. |mantisa| stays below 10^36 for every
+// caller (a 64-bit value times at most 17 digits).
+long long Escalar(Entero128 mantisa, int exponente, Redondeo modo) {
+    if (mantisa == 0) return 0;
+    if (exponente >= 0) {
+        for (int i = 0; i < exponente; ++i) {
+            if (mantisa > kMaximo || mantisa < kMinimo) Desborde();
+            mantisa *= 10;
+        }
+        return AEntero64(mantisa);
+    }
+    // Below 10^-36 of the mantissa's size nothing reaches half a unit.
+    if (-exponente > 36) return 0;
+    return AEntero64(DividirRedondeando(mantisa, PotenciaDiez(-exponente), modo));
+}
+
+// A double's shortest decimal text as a signed mantissa and exponent.
+std::pair<Entero128, int> MantisaDe(double valor) {
+    const auto d = DescomponerDouble(valor);
+    if (!d) Desborde();
+    Entero128 m = 0;
+    for (char c : d->digitos) m = m * 10 + (c - '0');
+    return {d->negativo ? -m : m, d->exponente};
+}
+
+}  // namespace
+
+std::optional<DecimalDeDouble> DescomponerDouble(double valor) {
+    if (!std::isfinite(valor)) return std::nullopt;
+    DecimalDeDouble d;
+    if (valor == 0) {
+        d.digitos = "0";
+        return d;
+    }
+    // Shortest round-trip text in scientific form, e.g. "-1.52128e+03".
+    char texto[64];
+    const auto fin =
+        std::to_chars(texto, texto + sizeof texto, valor, std::chars_format::scientific).ptr;
+    const char* p = texto;
+    if (*p == '-') {
+        d.negativo = true;
+        ++p;
+    }
+    int decimales = 0;
+    bool trasPunto = false;
+    for (; p < fin && *p != 'e'; ++p) {
+        if (*p == '.') {
+            trasPunto = true;
+        } else {
+            d.digitos += *p;
+            if (trasPunto) ++decimales;
+        }
+    }
+    int exponente = 0;
+    if (p < fin) std::from_chars(p[1] == '+' ? p + 2 : p + 1, fin, exponente);
+    d.exponente = exponente - decimales;
+    return d;
+}
+
+Importe Importe::DesdeDouble(double valor, Redondeo modo) {
+    const auto [mantisa, exponente] = MantisaDe(valor);
+    return DesdeDiezmilesimos(Escalar(mantisa, exponente + 4, modo));
+}
+
+Importe Importe::Multiplicar(double factor, Redondeo modo) const {
+    const auto [mantisa, exponente] = MantisaDe(factor);
+    return DesdeDiezmilesimos(Escalar(Entero128(valor_) * mantisa, exponente, modo));
+}
+
+Importe Importe::Redondear(int decimales, Redondeo modo) const {
+    decimales = std::clamp(decimales, 0, 4);
+    const Entero128 paso = PotenciaDiez(4 - decimales);
+    return DesdeDiezmilesimos(AEntero64(DividirRedondeando(valor_, paso, modo) * paso));
+}
+
+Importe Importe::operator+(Importe otro) const {
+    long long r;
+    if (__builtin_add_overflow(valor_, otro.valor_, &r)) Desborde();
+    return DesdeDiezmilesimos(r);
+}
+
+Importe Importe::operator-(Importe otro) const {
+    long long r;
+    if (__builtin_sub_overflow(valor_, otro.valor_, &r)) Desborde();
+    return DesdeDiezmilesimos(r);
+}
+
+Importe Importe::operator-() const {
+    if (valor_ == kMinimo) Desborde();
+    return DesdeDiezmilesimos(-valor_);
+}

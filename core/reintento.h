@@ -1,0 +1,70 @@
+#pragma once
+// The retry rule: a failing step of a database or shared-file operation is repeated quietly
+// while the failure is transient (busy or locked) until the operation's clock shows more
+// than the limit; then the user is asked to retry or cancel. Permanent errors ask at once.
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+
+// A failure of a database or file step, with the number and description that the retry
+// prompt shows.
+class ErrorOperacion : public std::runtime_error {
+public:
+    ErrorOperacion(int numero, const QString& descripcion, bool transitorio = false,
+                   const QString& fuente = {});
+    int numero;
+    QString descripcion;
+    bool transitorio;
+    QString fuente;
+};
+
+// Converts any exception in flight (SQLite, ErrorOperacion, std::exception) into an
+// ErrorOperacion. Call only inside a catch block.
+ErrorOperacion ErrorActual();
+
+// Monotonic clock with a sleep, replaceable in tests.
+class Reloj {
+public:
+    virtual ~Reloj() = default;
+    virtual std::chrono::steady_clock::time_point Ahora() = 0;
+    virtual void Dormir(std::chrono::milliseconds ms) = 0;
+};
+Reloj& RelojSistema();
+// Replaces the clock used by new retry rules; nullptr restores the system clock.
+void InstalarReloj(Reloj* reloj);
+
+// The retry prompt for an error.
+QString MensajeReintento(const ErrorOperacion& e);
+// "Se ha producido un error en <fuente>. <descripción> ¿Desea reintentar?"
+QString MensajeReintentoFuente(const ErrorOperacion& e);
+
+class ReglaReintento {
+public:
+    enum class Aviso { Numero, Fuente, Operacion };
+
+    // The operation's clock starts here.
+    explicit ReglaReintento(std::chrono::seconds limite = std::chrono::seconds(5),
+                            Aviso aviso = Aviso::Numero, const QString& operacion = {});
+
+    // Runs one step of the operation under the rule. True when it ran; false when the user
+    // chose Cancel (the error is then in UltimoError()).
+    bool Ejecutar(const std::function<void()>& paso);
+
+    // Restarts the operation's clock.
+    void Reiniciar();
+    const ErrorOperacion& UltimoError() const { return ultimo_; }
+
+private:
+    QString TextoAviso(const ErrorOperacion& e) const;
+    Reloj& reloj_;
+    std::chrono::steady_clock::time_point inicio_;
+    std::chrono::seconds limite_;
+    Aviso aviso_;
+    QString operacion_;
+    ErrorOperacion ultimo_{0, {}};
+};
+
+// Runs one step as a whole operation under the rule (5 seconds). True when it ran.
+bool ConReintento(const std::function<void()>& paso);

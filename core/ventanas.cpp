@@ -1,0 +1,24 @@
+#include "ventanas.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, FabricaVentana>& Fabricas() {
+    static QHash<QString, FabricaVentana> f;
+    return f;
+}
+}  // namespace
+
+void RegistrarVentana(const QString& nombre, FabricaVentana fabrica) {
+    Fabricas().insert(nombre.toLower(), std::move(fabrica));
+}
+
+bool VentanaRegistrada(const QString& nombre) { return Fabricas().contains(nombre.toLower()); }
+
+QWidget* CrearVentana(const QString& nombre, QWidget* padre) {
+    auto it = Fabricas().constFind(nombre.toLower());
+    if (it == Fabricas().constEnd()) return nullptr;
+    return (*it)(padre);
+}
+
+void QuitarVentana(const QString& nombre) { Fabricas().remove(nombre.toLower()); }

@@ -1,0 +1,17 @@
+#pragma once
+// Registry of window factories keyed by the form's name. Each subsystem registers its
+// windows at start; the main window and menu open them through it, never by including a
+// higher subsystem.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+using FabricaVentana = std::function<QWidget*(QWidget* padre)>;
+
+void RegistrarVentana(const QString& nombre, FabricaVentana fabrica);
+bool VentanaRegistrada(const QString& nombre);
+// Creates the window; nullptr when no subsystem has registered it.
+QWidget* CrearVentana(const QString& nombre, QWidget* padre = nullptr);
+void QuitarVentana(const QString& nombre);  // tests

@@ -1,0 +1,125 @@
+// Data layer: password, transactions with the scratch schema, work tables, collation.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "basedatos.h"
+#include "entorno.h"
+#include "esquema.h"
+#include "globales.h"
+#include "reintento.h"
+#include "rutas.h"
+
+class BaseDatosPrueba : public EntornoPrueba {};
+
+TEST_F(BaseDatosPrueba, ClaveErroneaFallaSinTocarElArchivo) {
+    const QString ruta = Ruta("empresa.db");
+    CrearBaseEmpresa(ruta);
+    const QByteArray antes = [&] {
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    try {
+        BaseDatos::Abrir(ruta, QStringLiteral("OtraClave1"));
+        FAIL() << "opened with a wrong password";
+    } catch (const ErrorOperacion& e) {
+        EXPECT_EQ(e.numero, 3031);
+        EXPECT_TRUE(e.descripcion.contains(QStringLiteral("contraseña"))) << e.descripcion.toStdString();
+        EXPECT_TRUE(e.descripcion.contains(ruta));
+    }
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_FALSE(QFileInfo::exists(ruta + "-journal"));
+    EXPECT_NO_THROW(BaseDatos::Abrir(ruta, kClavePrueba));
+}
+
+TEST_F(BaseDatosPrueba, AbrirNoCreaArchivosYReconoceFormato) {
+    const QString falta = Ruta("no_existe.db");
+    EXPECT_THROW(BaseDatos::Abrir(falta, kClavePrueba), ErrorOperacion);
+    EXPECT_FALSE(QFileInfo::exists(falta));
+    QFile basura(Ruta("basura.db"));
+    basura.open(QIODevice::WriteOnly);
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
+    try {
+        BaseDatos::Abrir(basura.fileName(), kClavePrueba);
+        FAIL();
+    } catch (const ErrorOperacion& e) {
+        EXPECT_EQ(e.numero, 3343);
+    }
+    EXPECT_FALSE(ProbarAbrirBase(falta, kClavePrueba));
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Critico);
+}
+
+TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
+    PrepararBaseTemporal();
+    const QString ruta = CrearEjercicio(1, "Empresa", "2026");
+    AbrirBaseEjercicio(ruta);
+    auto& db = *gDbEjercicio;
+    CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
+    db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('111', 5)");
+    db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-01-02')");
+    {
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, ?)", {2, QDate(2026, 2, 3)});
+        db.Ejecutar("DELETE FROM temporal.AsieTmp");
+        {
+            Transaccion anidada(db);
+            db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (3)");
+            anidada.Deshacer();
+        }
+        EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
+        EXPECT_EQ(db.Valor("SELECT Fecha FROM AsiCabeza WHERE Asiento = 2").toString(),
+                  QStringLiteral("2026-02-03"));
+        // no Confirmar: rolled back on leaving the scope
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 1);
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM temporal.AsieTmp").toInt(), 1);
+    {
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (4)");
+        t.Confirmar();
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
+    // The scratch connection sees the same work table.
+    EXPECT_EQ(gDbTemporal->Valor("SELECT Debe FROM AsieTmp").toInt(), 5);
+    EXPECT_EQ(db.Valor("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+}
+
+TEST_F(BaseDatosPrueba, TablaDeTrabajoSeRecreaYRechazaNombresNoFijos) {
+    PrepararBaseTemporal();
+    CrearTablaTrabajo(*gDbTemporal, "Informe", "A TEXT", "main");
+    gDbTemporal->Ejecutar("INSERT INTO Informe VALUES ('x')");
+    CrearTablaTrabajo(*gDbTemporal, "Informe", "A TEXT, B TEXT", "main");
+    EXPECT_EQ(gDbTemporal->Valor("SELECT count(*) FROM Informe").toInt(), 0);
+    EXPECT_TRUE(gDbTemporal->ExisteColumna("Informe", "B"));
+    EXPECT_THROW(CrearTablaTrabajo(*gDbTemporal, "x; DROP TABLE y", "A TEXT", "main"),
+                 ErrorOperacion);
+}
+
+TEST_F(BaseDatosPrueba, TemporalSeReutilizaAlCambiarDeEjercicio) {
+    PrepararBaseTemporal();
+    CrearTablaTrabajo(*gDbTemporal, "Mayor_CuenTmp", "A TEXT", "main");
+    auto primera = gDbTemporal;
+    PrepararBaseTemporal();  // a second load in the same run
+    EXPECT_EQ(gDbTemporal, primera);
+    EXPECT_TRUE(gDbTemporal->ExisteTabla("Mayor_CuenTmp"));
+    gDbTemporal.reset();
+    PrepararBaseTemporal();  // a new run starts from an empty scratch database
+    EXPECT_FALSE(gDbTemporal->ExisteTabla("Mayor_CuenTmp"));
+}
+
+TEST_F(BaseDatosPrueba, ColacionEspanolaOrdenaAcentosYEnie) {
+    PrepararBaseTemporal();
+    auto& db = *gDbTemporal;
+    db.Ejecutar("CREATE TABLE N (Nombre TEXT)");
+    for (const char* n : {"Ñandú", "Nube", "Oso", "árbol", "Abeja", "zorro", "Nzeta", "Ácido"})
+        db.Ejecutar("INSERT INTO N VALUES (?)", {QString::fromUtf8(n)});
+    QStringList orden;
+    auto c = db.Preparar("SELECT Nombre FROM N ORDER BY Nombre COLLATE ES");
+    while (c.Siguiente()) orden << c.Texto(0);
+    EXPECT_EQ(orden.join(","), QString::fromUtf8("Abeja,Ácido,árbol,Nube,Nzeta,Ñandú,Oso,zorro"));
+}

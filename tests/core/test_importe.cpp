@@ -1,0 +1,125 @@
+// The money type: exact sums, named rounding, conversions from doubles and overflow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "importe.h"
+
+namespace {
+
+Importe D(long long diezmilesimos) {
+    return Importe::DesdeDiezmilesimos(diezmilesimos);
+}
+
+constexpr long long kMax = std::numeric_limits<long long>::max();
+constexpr long long kMin = std::numeric_limits<long long>::min();
+
+}  // namespace
+
+TEST(ImporteTest, CienMilCentavosSumanExactamenteMilPesos) {
+    const std::vector<Importe> centavos(100000, D(100));
+    EXPECT_EQ(Importe::Sumar(centavos), D(10000000));
+
+    Importe acumulado;
+    for (const Importe& c : centavos) acumulado += c;
+    EXPECT_EQ(acumulado.Diezmilesimos(), 10000000);
+    EXPECT_TRUE((acumulado - D(10000000)).EsCero());
+    EXPECT_EQ(-acumulado + acumulado, Importe());
+}
+
+TEST(ImporteTest, RedondeoConAmbosModos) {
+    struct Caso {
+        long long valor;  // ten-thousandths
+        int decimales;
+        long long lejosDeCero;
+        long long par;
+    };
+    const Caso casos[] = {
+        {25000, 0, 30000, 20000},     // 2,5
+        {35000, 0, 40000, 40000},     // 3,5
+        {-25000, 0, -30000, -20000},  // -2,5
+        {-35000, 0, -40000, -40000},  // -3,5
+        {1250, 2, 1300, 1200},        // 0,125
+        {-1250, 2, -1300, -1200},     // -0,125
+        {1350, 2, 1400, 1400},        // 0,135
+        {10050, 2, 10100, 10000},     // 1,005
+        {24999, 0, 20000, 20000},     // 2,4999
+        {25001, 0, 30000, 30000},     // 2,5001
+        {12345, 3, 12350, 12340},     // 1,2345
+        {12345, 4, 12345, 12345},     // nothing to round
+        {0, 2, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " a " << c.decimales << " decimales");
+        EXPECT_EQ(D(c.valor).Redondear(c.decimales, Redondeo::MitadLejosDeCero).Diezmilesimos(),
+                  c.lejosDeCero);
+        EXPECT_EQ(D(c.valor).Redondear(c.decimales, Redondeo::MitadPar).Diezmilesimos(), c.par);
+    }
+}
+
+TEST(ImporteTest, DesdeDoubleTomaElTextoDecimalDelValor) {
+    struct Caso {
+        double valor;
+        long long lejosDeCero;
+        long long par;
+    };
+    const Caso casos[] = {
+        {1.005, 10050, 10050},  // binary 1.00499999... is still 1,005
+        {0.1 + 0.2, 3000, 3000}, {1234567.891, 12345678910, 12345678910},
+        {0.00005, 1, 0},         {0.00015, 2, 2},
+        {-0.00005, -1, 0},       {-1521.28, -15212800, -15212800},
+        {1e-30, 0, 0},           {0.0, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(Importe::DesdeDouble(c.valor, Redondeo::MitadLejosDeCero).Diezmilesimos(),
+                  c.lejosDeCero);
+        EXPECT_EQ(Importe::DesdeDouble(c.valor, Redondeo::MitadPar).Diezmilesimos(), c.par);
+    }
+    EXPECT_DOUBLE_EQ(D(-15212800).ADouble(), -1521.28);
+}
+
+TEST(ImporteTest, MultiplicarPorUnidadesOTasa) {
+    struct Caso {
+        long long importe;
+        double factor;
+        long long lejosDeCero;
+        long long par;
+    };
+    const Caso casos[] = {
+        {12345678, 0.5, 6172839, 6172839},  // 1.234,5678 × 0,5
+        {1, 0.5, 1, 0},                     // half a ten-thousandth
+        {3, 0.5, 2, 2},
+        {-1, 0.5, -1, 0},
+        {1000, 0.1, 100, 100},  // 0,1 is taken as written
+        {10000, 1.005, 10050, 10050},
+        {2100000, 3.0, 6300000, 6300000},  // 3 units at 210,00
+        {15000, 0.21, 3150, 3150},         // VAT 21 % of 1,50
+        {kMax, 1.0, kMax, kMax},
+        {kMax, 1e-40, 0, 0},
+        {100000000000000000, 10.0, 1000000000000000000, 1000000000000000000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.importe << " × " << c.factor);
+        EXPECT_EQ(D(c.importe).Multiplicar(c.factor, Redondeo::MitadLejosDeCero).Diezmilesimos(),
+                  c.lejosDeCero);
+        EXPECT_EQ(D(c.importe).Multiplicar(c.factor, Redondeo::MitadPar).Diezmilesimos(), c.par);
+    }
+}
+
+TEST(ImporteTest, FueraDeRangoLanzaEnLugarDeDesbordar) {
+    const auto lejos = Redondeo::MitadLejosDeCero;
+    EXPECT_THROW(D(kMax) + D(1), std::overflow_error);
+    EXPECT_THROW(D(kMin) - D(1), std::overflow_error);
+    EXPECT_THROW(-D(kMin), std::overflow_error);
+    EXPECT_THROW(D(kMax).Multiplicar(2.0, lejos), std::overflow_error);
+    EXPECT_THROW(D(kMax).Multiplicar(1e300, lejos), std::overflow_error);
+    EXPECT_THROW(D(kMax).Redondear(0, lejos), std::overflow_error);
+    EXPECT_THROW(Importe::DesdeDouble(1e15, lejos), std::overflow_error);
+    EXPECT_THROW(Importe::DesdeDouble(std::nan(""), lejos), std::overflow_error);
+    EXPECT_THROW(Importe::DesdeDouble(INFINITY, lejos), std::overflow_error);
+    EXPECT_EQ((D(kMax) + D(kMin)).Diezmilesimos(), -1);
+}
