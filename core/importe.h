@@ -14,7 +14,7 @@ enum class Redondeo {
 };
 
 class Importe {
-public:
+  public:
     constexpr Importe() = default;
 
     static constexpr Importe DesdeDiezmilesimos(long long diezmilesimos) {
@@ -54,7 +54,7 @@ public:
         return total;
     }
 
-private:
+  private:
     long long valor_ = 0;
 };
 

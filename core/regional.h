@@ -6,11 +6,11 @@
 #include <QString>
 
 struct ConfiguracionRegional {
-    QString fechaCorta;              // date pattern in locale syntax, "dd/MM/yyyy"
-    QString fechaLarga;              // "dddd, d' de 'MMMM' de 'yyyy"
+    QString fechaCorta;  // date pattern in locale syntax, "dd/MM/yyyy"
+    QString fechaLarga;  // "dddd, d' de 'MMMM' de 'yyyy"
     QString separadorDecimal;
     QString separadorMiles;
-    QString formatoHora;             // "HH:mm:ss"
+    QString formatoHora;  // "HH:mm:ss"
     QString separadorDecimalMoneda;
     QString separadorMilesMoneda;
     QString simboloMoneda;
