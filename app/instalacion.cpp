@@ -1,5 +1,6 @@
 #include "instalacion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "esquema.h"
 #include "globales.h"
 #include "regional.h"
+#include "reporte_plantilla.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "verificador.h"
@@ -67,6 +69,16 @@ bool CrearInstalacion(const OpcionesInstalacion& o, QString* error) {
         for (const QString& c : {kCarpetaSociedad, kCarpetaBackup})
             if (!QDir().mkpath(QDir(servidor).filePath(c)))
                 return fallar(QStringLiteral("No se pudo crear la carpeta %1").arg(c));
+
+        // The report templates.
+        QString plantillas = o.carpetaPlantillas;
+        if (plantillas.isEmpty()) {
+            const QString junto = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
+            plantillas = QFileInfo(junto).isDir() ? junto : QStringLiteral(TALLYRA_CARPETA_REPORTS);
+        }
+        QString errorPlantillas;
+        if (CopiarPlantillas(plantillas, QDir(programa).filePath(kCarpetaReports), &errorPlantillas) < 0)
+            return fallar(errorPlantillas);
 
         if (!GrabarClaveInstalacion(programa, o.clave))
             return fallar(QStringLiteral("No se pudo grabar la clave de la instalación."));

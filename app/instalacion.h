@@ -13,6 +13,9 @@ struct OpcionesInstalacion {
     QString ejercicio = QStringLiteral("2026");
     int numeroEjercicio = 1;
     QString codigoPuesto = QStringLiteral("PUESTO01");
+    // Report templates copied into the program's Reports folder; empty: the Reports folder
+    // beside the running program, else the one of the source tree.
+    QString carpetaPlantillas;
 };
 
 // True when `clave` is 10 letters and digits.

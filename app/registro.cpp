@@ -1,12 +1,23 @@
 #include "registro.h"
 
+#include "controles.h"
 #include "esquema_asientos.h"
+#include "registro_asientos.h"
+#include "esquema_impresoras.h"
+#include "registro_cuentas.h"
+#include "registro_impuestos.h"
 #include "registro_maestros.h"
+#include "registro_nucleo.h"
 
 void RegistrarSubsistemas() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
+    RegistrarEsquemaImpresoras();
+    RegistrarVentanasNucleo();
     RegistrarMaestros();
-    RegistrarEsquemaAsientos();
+    RegistrarAsientos();
+    RegistrarEsquemaControles();
+    RegistrarImpuestos();
+    RegistrarCuentasCorrientes();
 }

@@ -23,6 +23,9 @@ void ReiniciarGlobales() {
     gCarpetaPrograma.clear();
     gFechaInicioEjercicio = QDate();
     gFechaFinEjercicio = QDate();
+    gRutaBaseRuta.clear();
+    gOpcionesFijas.fill(false);
+    gNombreSkin.clear();
     gDbEjercicio.reset();
     gDbRutas.reset();
     gDbTemporal.reset();

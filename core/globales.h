@@ -24,6 +24,7 @@ inline QString gRutaTemporal;
 inline QString gCarpetaPrograma;  // program folder (App.Path)
 inline QDate gFechaInicioEjercicio;
 inline QDate gFechaFinEjercicio;
+inline QString gRutaBaseRuta;  // gRutaServidor/Baseruta.db, set by the load
 
 // Open databases. gDbEjercicio has the scratch database attached as schema "temporal".
 inline std::shared_ptr<BaseDatos> gDbEjercicio;
@@ -41,6 +42,10 @@ inline bool gVistaPreviaComprobantes = false;
 inline bool gOrdenarCuentasAsientos = false;
 // gOpcionesFuente(1..8): colour, name, size, bold, italic, strikethrough, underline, affect fields
 inline std::array<QString, 9> gOpcionesFuente;
+// Fixed feature values 0..16, filled by InicializarOpciones; nothing changes them afterwards.
+inline std::array<bool, 17> gOpcionesFijas{};
+// Skin name of the general parameters (it has no effect).
+inline QString gNombreSkin;
 
 // Colours
 inline long gColorFondoPrincipal = 0;

@@ -1,0 +1,244 @@
+// Times the load of a fiscal year (CargarEjercicio) and the start-up check of its entries
+// (ControlesPreliminares) on an empty year and on a large generated one, and prints both.
+//
+//   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N]
+//
+// Without --carpeta the installation lives in a temporary folder made and removed by the run.
+// With --carpeta the installation (program and server folders, routes, Conta.txt, the two
+// years) is made there the first time and used again afterwards, so that a timing tool that
+// starts the program several times does not count the generation; --solo-generar stops after
+// making it.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+#include "basedatos.h"
+#include "carga.h"
+#include "claveinstalacion.h"
+#include "constantes.h"
+#include "controles.h"
+#include "esquema.h"
+#include "finprograma.h"
+#include "generador.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "regional.h"
+#include "registro.h"
+#include "reintento.h"
+#include "rutas.h"
+#include "verificador.h"
+
+namespace {
+
+const QString kClave = QStringLiteral("Bench12345");
+const QString kEmpresa = QStringLiteral("Bench");
+constexpr int kEjercicioVacio = 1;
+constexpr int kEjercicioGrande = 2;
+
+// Records every message instead of showing it; answers with the default button.
+class MensajesRegistrados : public PresentadorMensajes {
+  public:
+    Respuesta Presentar(const Mensaje& m) override {
+        textos << m.texto;
+        return BotonPorDefecto(m);
+    }
+    QStringList textos;
+};
+
+void Salida(const QString& s) {
+    std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString CarpetaPrograma(const QString& raiz) {
+    return QDir(raiz).filePath(QStringLiteral("Programa"));
+}
+QString CarpetaServidor(const QString& raiz) {
+    return QDir(raiz).filePath(QStringLiteral("Servidor"));
+}
+
+void PrepararEntorno(const QString& raiz) {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QDir(raiz).filePath(QStringLiteral("config")));
+    ReiniciarGlobales();
+    gCarpetaPrograma = CarpetaPrograma(raiz);
+    gRutaServidor = CarpetaServidor(raiz);
+    gClaveBase = kClave;
+    const ConfiguracionRegional ar = ConfiguracionArgentina();
+    EscribirValorRegional(QStringLiteral("FechaCorta"), ar.fechaCorta);
+    EscribirValorRegional(QStringLiteral("FechaLarga"), ar.fechaLarga);
+    EscribirValorRegional(QStringLiteral("SeparadorDecimal"), ar.separadorDecimal);
+    EscribirValorRegional(QStringLiteral("SeparadorMiles"), ar.separadorMiles);
+    EscribirValorRegional(QStringLiteral("FormatoHora"), ar.formatoHora);
+    EscribirValorRegional(QStringLiteral("SeparadorDecimalMoneda"), ar.separadorDecimalMoneda);
+    EscribirValorRegional(QStringLiteral("SeparadorMilesMoneda"), ar.separadorMilesMoneda);
+    EscribirValorRegional(QStringLiteral("SimboloMoneda"), ar.simboloMoneda);
+    RecargarConfiguracionRegional();
+}
+
+void EscribirConta(const QString& raiz, int ejercicio) {
+    QFile f(QDir(CarpetaPrograma(raiz)).filePath(kArchivoConta));
+    if (!f.open(QIODevice::WriteOnly))
+        throw ErrorOperacion(0, QStringLiteral("No se pudo escribir Conta.txt"));
+    auto linea = [&](const char* clave, const QString& valor) {
+        f.write((QString::fromLatin1(clave).leftJustified(10) + valor + QStringLiteral("\r\n"))
+                    .toLatin1());
+    };
+    const QString codigo = QStringLiteral("PUESTO01  ");
+    linea("CLIENTE", kEmpresa);
+    linea("EJERCICIO", QString::number(ejercicio));
+    linea("CUENTAS", CodigoVerificador(kEmpresa));
+    linea("SERVIDOR", CarpetaServidor(raiz));
+    linea("CODIGO", codigo);
+    linea("CODVER", CodigoVerificador(codigo));
+    linea("CODCLA", QStringLiteral("0"));
+}
+
+QString RutaAnio(const QString& raiz, const QString& anio) {
+    return CarpetaServidor(raiz) + QStringLiteral("/Sociedad/") + kEmpresa + u'/' + anio + u'/' +
+           anio + kExtensionBase;
+}
+
+// Program and server folders, routes, test database and the two years.
+void CrearInstalacion(const QString& raiz) {
+    for (const QString& c : {kCarpetaReports, kCarpetaTemporal, kCarpetaImagenes})
+        QDir().mkpath(QDir(CarpetaPrograma(raiz)).filePath(c));
+    for (const QString& c : {kCarpetaSociedad, kCarpetaBackup})
+        QDir().mkpath(QDir(CarpetaServidor(raiz)).filePath(c));
+    GrabarClaveInstalacion(CarpetaPrograma(raiz), kClave);
+    CrearBaseRutaEn(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
+    CrearBaseEmpresa(QDir(CarpetaPrograma(raiz)).filePath(kArchivoPrueba), kClave);
+    auto rutas = BaseDatos::Abrir(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
+    const QString vacio = QStringLiteral("Vacio");
+    const QString grande = QStringLiteral("Grande");
+    AgregarRuta(*rutas, kEjercicioVacio, kEmpresa, vacio);
+    AgregarRuta(*rutas, kEjercicioGrande, kEmpresa, grande);
+    for (const QString& anio : {vacio, grande}) {
+        QDir().mkpath(QFileInfo(RutaAnio(raiz, anio)).absolutePath());
+        CrearBaseEmpresa(RutaAnio(raiz, anio), kClave);
+    }
+    {
+        auto db = BaseDatos::Abrir(RutaAnio(raiz, vacio), kClave);
+        db->Ejecutar(
+            QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2, ASIAPER) VALUES "
+                           "('2025-01-01', '2025-12-31', 1)"));
+    }
+    QElapsedTimer t;
+    t.start();
+    auto db = BaseDatos::Abrir(RutaAnio(raiz, grande), kClave);
+    OpcionesGenerador o;
+    GenerarEjercicio(*db, o);
+    Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 s (%5 MB)")
+               .arg(o.asientos)
+               .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
+               .arg(o.cuentas)
+               .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+               .arg(QFileInfo(RutaAnio(raiz, grande)).size() / 1048576.0, 0, 'f', 1));
+    QFile marca(QDir(raiz).filePath(QStringLiteral("bench.ok")));
+    marca.open(QIODevice::WriteOnly);
+}
+
+struct Tiempos {
+    double carga = 0;
+    double controles = 0;
+    bool cargado = false;
+};
+
+Tiempos Medir(const QString& raiz, int ejercicio) {
+    EscribirConta(raiz, ejercicio);
+    Tiempos r;
+    QElapsedTimer t;
+    t.start();
+    r.cargado = CargarEjercicio();
+    r.carga = t.nsecsElapsed() / 1e9;
+    t.restart();
+    ControlesPreliminares();
+    r.controles = t.nsecsElapsed() / 1e9;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"),
+                               QStringLiteral("Installation folder kept between runs."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
+                                   QStringLiteral("Make the installation and stop."));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Loads of each year (default 2)."),
+                               QStringLiteral("N"), QStringLiteral("2"));
+    p.addOptions({carpeta, soloGenerar, vueltas});
+    p.process(app);
+
+    std::unique_ptr<QTemporaryDir> temporal;
+    QString raiz = p.value(carpeta);
+    if (raiz.isEmpty()) {
+        temporal = std::make_unique<QTemporaryDir>();
+        raiz = temporal->path();
+    }
+    QDir().mkpath(raiz);
+    raiz = QDir(raiz).absolutePath();
+
+    auto mensajes = std::make_shared<MensajesRegistrados>();
+    InstalarPresentador(mensajes);
+    std::vector<int> finales;
+    InstalarFinPrograma([&](int c) { finales.push_back(c); });
+    RegistrarSubsistemas();
+    PrepararEntorno(raiz);
+
+    try {
+        if (!QFile::exists(QDir(raiz).filePath(QStringLiteral("bench.ok")))) CrearInstalacion(raiz);
+    } catch (...) {
+        Salida(QStringLiteral("No se pudo crear la instalación: ") + ErrorActual().descripcion);
+        return 1;
+    }
+    if (p.isSet(soloGenerar)) return 0;
+
+    const int n = std::max(1, p.value(vueltas).toInt());
+    Salida(QStringLiteral("%1 %2 %3 %4")
+               .arg(QStringLiteral("ejercicio"), -10)
+               .arg(QStringLiteral("vuelta"), -7)
+               .arg(QStringLiteral("CargarEjercicio"), 16)
+               .arg(QStringLiteral("ControlesPreliminares"), 22));
+    bool ok = true;
+    for (int v = 1; v <= n; ++v)
+        for (int e : {kEjercicioVacio, kEjercicioGrande}) {
+            const Tiempos t = Medir(raiz, e);
+            ok = ok && t.cargado;
+            Salida(
+                QStringLiteral("%1 %2 %3 %4")
+                    .arg(e == kEjercicioVacio ? QStringLiteral("vacío") : QStringLiteral("grande"),
+                         -10)
+                    .arg(v, -7)
+                    .arg(QStringLiteral("%1 s").arg(t.carga, 0, 'f', 3), 16)
+                    .arg(QStringLiteral("%1 s").arg(t.controles, 0, 'f', 3), 22));
+        }
+    if (!mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") +
+               mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
+    if (!ok || !finales.empty()) {
+        Salida(QStringLiteral("La carga no terminó bien."));
+        return 1;
+    }
+    // Leave without the main window's exit question.
+    gDbEjercicio.reset();
+    gDbRutas.reset();
+    gDbTemporal.reset();
+    return 0;
+}

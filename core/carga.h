@@ -1,0 +1,39 @@
+#pragma once
+// Program start and the load of the current fiscal year: the regional check, Conta.txt, the
+// routes, scratch and company databases, the schema upgrade, the per-user options and the
+// main window. Every stop shows its message and ends the program through TerminarPrograma.
+
+#include <QString>
+
+// Program version shown in the main window's status bar.
+inline constexpr int kVersionMayor = 7;
+inline constexpr int kVersionMenor = 0;
+
+// Texts of the load.
+inline const QString kTextoCargandoEjercicio = QStringLiteral("Cargando ejercicio...");
+inline const QString kTextoFaltanFechas = QStringLiteral("Faltan definir las fechas del ejercicio");
+inline const QString kTextoEstablecerEjercicio =
+    QStringLiteral("Establecer el Ejercicio a utilizar");
+
+// Fills gOpcionesFijas with the fixed feature values (1, 3, 8 and 9 true besides 0).
+void InicializarOpciones();
+
+// Loads the fiscal year named in Conta.txt. True when everything is loaded and the main window
+// is shown; false when the program was ended (after its message). Called at start, by the
+// companies-and-years window after it rewrote Conta.txt, and by the main window's year
+// drop-down.
+bool CargarEjercicio();
+
+// Opens gCarpetaEjercicio/gArchivoEjercicio into gDbEjercicio. When no file matches that path,
+// a critical message explains it and the program folder's test database takes the year's
+// place. False when no company database could be opened.
+bool AbrirBaseCargada();
+
+// The start without the event loop: the load, the fixed options, the companies-and-years
+// window in query mode (when it is available), the news panel and the integrity checks of the
+// entries. False when the program was ended.
+bool IniciarPrograma();
+
+// The program's entry routine: IniciarPrograma, then the event loop until the main window
+// ends the program. Returns the exit code.
+int Main();

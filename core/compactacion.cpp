@@ -1,0 +1,199 @@
+#include "compactacion.h"
+
+#include <sqlite3.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <memory>
+
+#include "archivos.h"
+#include "basedatos.h"
+#include "cursorespera.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+QString Citar(const QString& nombre) {
+    QString n = nombre;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+[[noreturn]] void Fallar(const QString& texto) {
+    throw ErrorOperacion(0, texto);
+}
+
+QString Integridad(BaseDatos& db, const char* pragma) {
+    auto c = db.Preparar(QString::fromLatin1(pragma));
+    QStringList filas;
+    while (c.Siguiente()) filas << c.Texto(0);
+    return filas.join(QStringLiteral("; "));
+}
+
+QStringList Tablas(BaseDatos& db) {
+    QStringList t;
+    auto c = db.Preparar(
+        QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (c.Siguiente()) t << c.Texto(0);
+    return t;
+}
+
+// Same tables with the same number of rows in both databases.
+void CompararContenido(BaseDatos& original, BaseDatos& copia) {
+    const QStringList tablas = Tablas(original);
+    if (Tablas(copia) != tablas)
+        Fallar(QStringLiteral("la copia compactada no tiene las mismas tablas"));
+    for (const QString& t : tablas) {
+        const QString sql = QStringLiteral("SELECT count(*) FROM main.%1").arg(Citar(t));
+        if (original.Valor(sql).toLongLong() != copia.Valor(sql).toLongLong())
+            Fallar(QStringLiteral("la copia compactada no tiene las mismas filas en %1").arg(t));
+    }
+}
+
+// Writes every page of `origen` into `destino` in one transaction of the destination.
+void CopiarPaginas(BaseDatos& origen, BaseDatos& destino) {
+    sqlite3* d = destino.Sql().getHandle();
+    sqlite3_backup* b = sqlite3_backup_init(d, "main", origen.Sql().getHandle(), "main");
+    if (!b) Fallar(QString::fromUtf8(sqlite3_errmsg(d)));
+    const int paso = sqlite3_backup_step(b, -1);
+    const int fin = sqlite3_backup_finish(b);
+    if (paso != SQLITE_DONE || fin != SQLITE_OK)
+        Fallar(QStringLiteral("no se pudo reemplazar el contenido de la base de datos (%1)")
+                   .arg(QString::fromUtf8(sqlite3_errstr(paso != SQLITE_DONE ? paso : fin))));
+}
+
+bool Renombrar(const QString& de, const QString& a) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(de).toStdString()),
+                            std::filesystem::path(QFile::encodeName(a).toStdString()), ec);
+    return !ec;
+}
+
+void Borrar(const QString& ruta) {
+    QFile::remove(ruta);
+    QFile::remove(ruta + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+QString RutaCompactada(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    return QDir(fi.absolutePath()).filePath(QStringLiteral("2") + fi.fileName());
+}
+
+QString RutaCopiaSeguridad(const QString& ruta) {
+    return ruta + QStringLiteral(".bak");
+}
+
+ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString& clave) {
+    ResultadoCompactacion r;
+    const QFileInfo fi(rutaDada);
+    if (rutaDada.isEmpty() || !fi.isFile()) {
+        r.error = QStringLiteral("no existe el archivo '%1'").arg(rutaDada);
+        return r;
+    }
+    const QString ruta = fi.absoluteFilePath();
+    const QString compactada = RutaCompactada(ruta);
+    const QString copia = RutaCopiaSeguridad(ruta);
+    if (gDbEjercicio && gDbEjercicio->EnTransaccion()) {
+        r.error = QStringLiteral("hay una operación en curso sobre el ejercicio");
+        return r;
+    }
+
+    // The lock: no other connection reads or writes until `bloqueo` is closed.
+    std::shared_ptr<BaseDatos> bloqueo;
+    ReglaReintento regla;
+    if (!regla.Ejecutar([&] {
+            bloqueo.reset();
+            auto db = BaseDatos::Abrir(ruta, clave);
+            db->Ejecutar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
+            db->Ejecutar(QStringLiteral("COMMIT"));
+            bloqueo = db;
+        })) {
+        r.cancelada = true;
+        r.error = regla.UltimoError().descripcion;
+        return r;
+    }
+
+    try {
+        Borrar(compactada);
+        try {
+            bloqueo->Ejecutar(QStringLiteral("VACUUM main INTO ?"), {compactada});
+        } catch (...) {
+            Fallar(QStringLiteral("no se pudo compactar (%1)").arg(ErrorActual().descripcion));
+        }
+        std::shared_ptr<BaseDatos> nueva;
+        try {
+            nueva = BaseDatos::Abrir(compactada, clave);
+        } catch (...) {
+            Fallar(QStringLiteral("la copia compactada no se pudo abrir (%1)")
+                       .arg(ErrorActual().descripcion));
+        }
+        const QString verificacion = Integridad(*nueva, "PRAGMA integrity_check");
+        if (verificacion != QLatin1String("ok"))
+            Fallar(QStringLiteral("la copia compactada no pasó la verificación (%1)")
+                       .arg(verificacion));
+        CompararContenido(*bloqueo, *nueva);
+
+        // The original is kept before anything is written into it.
+        const QString temporal = copia + QStringLiteral(".tmp");
+        if (!CopiarArchivo(ruta, temporal) || !Renombrar(temporal, copia)) {
+            QFile::remove(temporal);
+            Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1'").arg(copia));
+        }
+        r.copiaSeguridad = copia;
+
+        CopiarPaginas(*nueva, *bloqueo);
+        nueva.reset();
+        const QString despues = Integridad(*bloqueo, "PRAGMA quick_check");
+        if (despues != QLatin1String("ok")) {
+            // Put the original back from its copy.
+            try {
+                auto respaldo = BaseDatos::Abrir(copia, clave, true);
+                CopiarPaginas(*respaldo, *bloqueo);
+            } catch (...) {
+                r.originalIntacto = false;
+                Fallar(
+                    QStringLiteral("la base compactada no pasó la verificación (%1) y no se pudo "
+                                   "volver a la copia '%2'")
+                        .arg(despues, copia));
+            }
+            Fallar(QStringLiteral("la base compactada no pasó la verificación (%1)").arg(despues));
+        }
+        r.compactada = true;
+    } catch (...) {
+        r.error = ErrorActual().descripcion;
+    }
+    bloqueo.reset();
+    Borrar(compactada);
+    return r;
+}
+
+void CompactarEjercicio() {
+    MsgInformacion(kTextoAntesDeCompactar);
+    if (MsgBox(kTextoConfirmarCompactar, Icono::Pregunta, Botones::SiNo, Respuesta::Si) !=
+        Respuesta::Si)
+        return;
+    ResultadoCompactacion r;
+    {
+        CursorEspera espera;
+        if (gCarpetaEjercicio.isEmpty() || gArchivoEjercicio.isEmpty())
+            r.error = QStringLiteral("no hay un ejercicio abierto");
+        else
+            r = CompactarBaseDatos(BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio), gClaveBase);
+    }
+    if (r.compactada) {
+        MsgInformacion(kTextoCompactada);
+        return;
+    }
+    if (r.cancelada) return;
+    QString texto =
+        QStringLiteral("No se pudo compactar la base de datos: ") + r.error + QStringLiteral(".");
+    if (r.originalIntacto) texto += QStringLiteral("\nLa base de datos no fue modificada.");
+    MsgCritico(texto);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Paper outputs of a report: one painter that draws a laid-out page on any device (preview,
+// printer, PDF), and the PDF file and printer runs built on it.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "reporte_modelo.h"
+
+class Informe;
+class QPainter;
+class QPrinter;
+
+// Draws the page with its top-left corner at the painter's origin; `escala` is device pixels
+// per point (the device's resolution / 72, times the zoom).
+void PintarPagina(QPainter& p, const PaginaInforme& pagina, const Maquetacion& m,
+                  const std::vector<FuenteInforme>& fuentes, double escala);
+
+// Throws ErrorInforme when the file cannot be written.
+void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
+                 const QString& titulo = {});
+// Prints every page on the printer with the report's paper and orientation. Throws
+// ErrorInforme when printing cannot start.
+void ImprimirInforme(const std::shared_ptr<Informe>& informe, QPrinter& impresora,
+                     const QString& titulo = {});

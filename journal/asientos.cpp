@@ -1,0 +1,268 @@
+#include "asientos.h"
+
+#include <cstdlib>
+
+#include "basedatos.h"
+#include "consultas.h"
+#include "cursorespera.h"
+#include "esquema.h"
+#include "formato.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+const QString kAsieTmp = QStringLiteral("AsieTmp");
+const QString kColumnasAsieTmp = QStringLiteral(
+    "Cuenta TEXT(8), Nombre TEXT(40), TipoCuenta TEXT(1), CuenDesc TEXT(25), Unidad TEXT(18), "
+    "PreUni TEXT(18), Camp TEXT(1), IVA TEXT(1), IB TEXT(1), DH TEXT(1), Debe TEXT(18), "
+    "Haber TEXT(18)");
+
+// Half a cent, in ten-thousandths: the most a stored entry may be out by and still balance.
+constexpr long long kMedioCentavo = 50;
+
+}  // namespace
+
+// ---- Texts
+
+QString MensajeCuentaEnRenglones(const QString& cuenta) {
+    return QStringLiteral("Debe ingresar la cuenta ") + cuenta +
+           QStringLiteral(" en los renglones del asiento");
+}
+
+QString MensajeIvaCerrado(const QString& fecha, const QString& desde, const QString& hasta) {
+    return QStringLiteral(
+               "Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede registrar con "
+               "la fecha ") +
+           fecha + QStringLiteral("\nLas fechas del I.V.A. Cerrado van del ") + desde +
+           QStringLiteral(" al ") + hasta;
+}
+
+QString MensajeCampania(const QString& cuenta) {
+    return QStringLiteral("La cuenta ") + cuenta +
+           QStringLiteral(
+               " es de Resultado Agrícola. Es obligatorio el ingreso de la Campaña Agrícola. "
+               "Si desea que la cuenta no sea de Resultado Agrícola, debe ir a la actualización "
+               "del plan de cuentas pulsando las teclas [Control]+[P] y modificar el Tipo de "
+               "Cuenta.");
+}
+
+QString MensajeNoBalancea(const QString& numero, const Importe& diferencia) {
+    return QStringLiteral("Se intenta generar el asiento ") + numero +
+           QStringLiteral(" pero no balancea. Diferencia: ") + Formato(diferencia, QString()) +
+           QStringLiteral(
+               "\nNo se ha grabado el movimiento. Verifique los valores ingresados.");
+}
+
+QString MensajeNumeroDuplicado(const QString& numero, long long nuevo) {
+    return QStringLiteral("El número de asiento ") + numero +
+           QStringLiteral(" ya existe. Nuevo número asignado: ") +
+           QStringLiteral("%1").arg(nuevo, 8, 10, QLatin1Char('0')) +
+           QStringLiteral(". Intente grabar nuevamente");
+}
+
+QString MensajeCuentaConciliada(const QString& cuenta) {
+    return QStringLiteral("La cuenta ") + cuenta +
+           QStringLiteral(" está conciliada. El asiento no puede modificarse");
+}
+
+QString NumeroAsientoTexto(long long numero) {
+    return QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0'));
+}
+
+// ---- AsieTmp
+
+void CrearAsieTmp(BaseDatos& db) {
+    CrearTablaTrabajo(db, kAsieTmp, kColumnasAsieTmp, QStringLiteral("temporal"));
+}
+
+void VaciarAsieTmp(BaseDatos& db) {
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.AsieTmp"));
+}
+
+void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r) {
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.AsieTmp (Cuenta, Nombre, TipoCuenta, "
+                               "CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, Haber) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp, r.iva,
+                 r.ib, r.dh, r.debe, r.haber});
+}
+
+std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db) {
+    std::vector<RenglonAsiento> filas;
+    Consulta q = db.Preparar(QStringLiteral(
+        "SELECT Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, "
+        "Haber FROM temporal.AsieTmp ORDER BY rowid"));
+    while (q.Siguiente())
+        filas.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
+                         q.Texto(6), q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10),
+                         q.Texto(11)});
+    return filas;
+}
+
+// ---- Parameters and voucher type
+
+ParametrosAsientos LeerParametrosAsientos(BaseDatos& db) {
+    ParametrosAsientos p;
+    Consulta q = db.Preparar(QStringLiteral(
+        "SELECT EjerFecha1, EjerFecha2, CierreIVA1, CierreIVA2, ASIAPER FROM Parametros ORDER "
+        "BY rowid LIMIT 1"));
+    if (!q.Siguiente()) return p;
+    p.ejerFecha1 = q.Texto(0);
+    p.ejerFecha2 = q.Texto(1);
+    p.cierreIva1 = q.Texto(2);
+    p.cierreIva2 = q.Texto(3);
+    if (!q.EsNulo(4)) p.asiAper = q.Entero(4);
+    return p;
+}
+
+TipoComprobante LeerTipoComprobante(BaseDatos& db, const QString& codigo) {
+    TipoComprobante t;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Subdiario, AfectaIB, CtaCte, DH FROM TipoComp WHERE Codigo = ?"),
+        {codigo.trimmed()});
+    if (!q.Siguiente()) return t;
+    t.existe = true;
+    t.subdiario = q.Texto(0).trimmed();
+    const QString ib = q.Texto(1).trimmed().toUpper();
+    t.afectaIB = !ib.isEmpty() && ib != QStringLiteral("N");
+    t.ctaCte = !q.Texto(2).trimmed().isEmpty();
+    t.dh = q.EsNulo(3) ? 0 : static_cast<int>(q.Entero(3));
+    return t;
+}
+
+void CabeceraAsiento::AplicarTipo(const TipoComprobante& t) {
+    subdiario = t.subdiario;
+    afectaIB = t.afectaIB;
+    ctaCte = t.ctaCte;
+    cuentaHabilitada = t.ctaCte;
+    if (!t.ctaCte) {
+        cuenta.clear();
+        monto = QStringLiteral("0,00");
+    }
+}
+
+// ---- Totals
+
+Importe ImporteDeTexto(const QString& texto) {
+    return LeerImporte(texto).value_or(Importe());
+}
+
+TotalesAsiento CalcularTotales(const std::vector<RenglonAsiento>& renglones) {
+    TotalesAsiento t;
+    for (const RenglonAsiento& r : renglones) {
+        t.debe += ImporteDeTexto(r.debe);
+        t.haber += ImporteDeTexto(r.haber);
+    }
+    return t;
+}
+
+Importe CalcularMontoComprobante(const std::vector<RenglonAsiento>& renglones,
+                                 const QString& cuenta) {
+    const QString c = cuenta.trimmed();
+    Importe monto;
+    if (c.isEmpty()) return monto;  // no counterparty account: no voucher amount
+    for (const RenglonAsiento& r : renglones)
+        if (r.cuenta.trimmed() == c) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
+    return monto;
+}
+
+QString TextoTotal(const Importe& v) {
+    return Formato(v, QStringLiteral("##########0.00"));
+}
+
+QString TextoMonto(const Importe& v) {
+    return Formato(v, QStringLiteral("##########,##0.00"));
+}
+
+bool CeroADosDecimales(const Importe& v) {
+    return v.Redondear(2, Redondeo::MitadLejosDeCero).EsCero();
+}
+
+// ---- Stored entries
+
+bool EstaConciliado(BaseDatos& db, long long lAsiento) {
+    QStringList cuentas;
+    {
+        CursorEspera espera;
+        if (!ConReintento([&] {
+                cuentas.clear();
+                Consulta q = db.Preparar(
+                    QStringLiteral("SELECT Cuenta, Conciliado FROM AsiReng WHERE Asiento = ? AND "
+                                   "Conciliado >= 1 AND Conciliado <= 3 ORDER BY rowid"),
+                    {lAsiento});
+                while (q.Siguiente()) cuentas << q.Texto(0);
+            }))
+            return true;
+    }
+    for (const QString& c : cuentas) MsgExclamacion(MensajeCuentaConciliada(c));
+    return !cuentas.isEmpty();
+}
+
+std::vector<AplicacionAsiento> AplicacionesDelAsiento(BaseDatos& db, long long asiento) {
+    std::vector<AplicacionAsiento> r;
+    auto tiene = [&](const QString& tabla) {
+        return db.ExisteTabla(tabla) && db.ExisteColumna(tabla, QStringLiteral("APLICANTE")) &&
+               db.ExisteColumna(tabla, QStringLiteral("APLICADO"));
+    };
+    if (tiene(QStringLiteral("APLIC_ACTUAL"))) {
+        Consulta q = db.Preparar(QStringLiteral(
+                                     "SELECT APLICADO FROM APLIC_ACTUAL WHERE APLICANTE = ? "
+                                     "UNION ALL SELECT APLICANTE FROM APLIC_ACTUAL WHERE "
+                                     "APLICADO = ?"),
+                                 {asiento, asiento});
+        while (q.Siguiente()) r.push_back({q.Entero(0), false});
+    }
+    if (tiene(QStringLiteral("APLIC_ACTUALPEND"))) {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT APLICADO FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"),
+            {asiento});
+        while (q.Siguiente()) r.push_back({q.Entero(0), true});
+    }
+    return r;
+}
+
+bool AsientoGrabado(BaseDatos& db, long long asiento) {
+    return db.Valor(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM AsiCabeza WHERE "
+                                   "Asiento = ?) OR EXISTS (SELECT 1 FROM AsiReng WHERE "
+                                   "Asiento = ?)"),
+                    {asiento, asiento})
+        .isValid();
+}
+
+bool BorrarAsiento(BaseDatos& db, long long asiento) {
+    CursorEspera espera;
+    return ConReintento([&] {
+        Transaccion t(db);
+        if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) ==
+            0) {
+            // No header: the cascade cannot act, so the rows that hang on the number go here.
+            for (const auto& [tabla, columna] : DependientesAsiento())
+                if (db.ExisteTabla(tabla))
+                    db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
+                                {asiento});
+        }
+        t.Confirmar();
+    });
+}
+
+bool ConfirmarAsiento(BaseDatos& db, long long lAsiento) {
+    try {
+        Consulta q = qryTotalDebeHaberByAsiento(db, lAsiento, lAsiento);
+        if (!q.Siguiente() || q.EsNulo(3)) return false;
+        return std::llabs(q.Entero(3)) <= kMedioCentavo;
+    } catch (...) {
+        MsgCritico(ErrorActual().descripcion);
+        return false;
+    }
+}
+
+bool clsAsientos::ConfirmarAsiento(long long lAsiento) {
+    BaseDatos* db = db_ ? db_.get() : gDbEjercicio.get();
+    if (!db) {
+        MsgCritico(QStringLiteral("No hay un ejercicio abierto"));
+        return false;
+    }
+    return ::ConfirmarAsiento(*db, lAsiento);
+}

@@ -1,0 +1,482 @@
+#include "editor_asiento.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <optional>
+
+#include "basedatos.h"
+#include "cursorespera.h"
+#include "formato.h"
+#include "frmActuOcasionales.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "numeracion.h"
+#include "reintento.h"
+
+namespace {
+
+// An amount cell that holds an amount: not blank and not reading as zero.
+bool TieneImporte(const QString& texto) {
+    const QString t = texto.trimmed();
+    return !t.isEmpty() && !ImporteDeTexto(t).EsCero();
+}
+
+// The VAT accounts of a book's set-up row, in the order the check reads them.
+const QStringList& CuentasIvaVentas() {
+    static const QStringList c{"PerVentas", "DebFiscal1", "DebFiscal2", "DebFiscal3",
+                               "DebFiscal4", "DebFiscal5", "DebFiscal6", "NotaCred1",
+                               "NotaCred2",  "NotaCred3",  "NotaCred4",  "NotaCred5",
+                               "RetNoInsc",  "Reten1",     "Reten2",     "DevReten"};
+    return c;
+}
+const QStringList& CuentasIvaCompras() {
+    static const QStringList c{"CredFiscal1", "CredFiscal2", "CredFiscal3", "CredFiscal4",
+                               "CredFiscal5", "NotaCred1",   "NotaCred2",   "NotaCred3",
+                               "NotaCred4",   "NotaCred5",   "PerCompras"};
+    return c;
+}
+
+// The accounts of the set-up row; nothing when the table or its row is missing.
+std::optional<QStringList> LeerCuentasIva(BaseDatos& db, const QString& tabla,
+                                          const QStringList& columnas) {
+    if (!db.ExisteTabla(tabla)) return std::nullopt;
+    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
+                                 .arg(columnas.join(QStringLiteral(", ")), tabla));
+    if (!q.Siguiente()) return std::nullopt;
+    QStringList cuentas;
+    for (int i = 0; i < columnas.size(); ++i) cuentas << q.Texto(i).trimmed();
+    return cuentas;
+}
+
+bool EsClaveDuplicada(const SQLite::Exception& e) {
+    return e.getExtendedErrorCode() == SQLITE_CONSTRAINT_PRIMARYKEY ||
+           e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+}  // namespace
+
+EditorAsiento::EditorAsiento(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
+    if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    parametros = LeerParametrosAsientos(*db_);
+    hoy = [] { return QDate::currentDate(); };
+}
+
+EditorAsiento::EditorAsiento() : EditorAsiento(gDbEjercicio) {}
+
+void EditorAsiento::Enfocar(const QString& control) {
+    if (enfocar) enfocar(control);
+}
+
+long long EditorAsiento::Numero() const {
+    const auto n = LeerNumero(cabecera.numero.trimmed());
+    return n ? static_cast<long long>(*n) : 0;
+}
+
+bool EditorAsiento::LeerRenglones() {
+    return ConReintento([&] { renglones_ = LeerAsieTmp(*db_); });
+}
+
+// ---- F2
+
+// In this order; each refusal ends the save with its message and leaves the database as it
+// was:
+//  1. status image 0 (3168, information);  2. the entry date (3241), before any database
+//  step;  3. status image 1 (3225);  4. reconciled lines of a changed entry (3167; not for
+//  the opening entry);  5. a debit total of 0 (silent);  6. the voucher amount is recomputed;
+//  7. an entry with applications whose amount changed;  8. the balance;  9. the counterparty
+//  account in the lines;  10. the side of the counterparty lines;  11. VAT codes and
+//  gross-income signs;  then, in one transaction: gross-income fields and closed VAT period,
+//  campaigns, header, lines, occasional party, balance of the written lines, counter, and the
+//  counter rebuild under "Ultimo".
+bool EditorAsiento::Grabar() {
+    CabeceraAsiento& cab = cabecera;
+    if (cab.imagenNoGenerado) {
+        MsgInformacion(kMsgNoGenerado);
+        return false;
+    }
+    if (!ControlarFechaEjercicio()) return false;
+    if (cab.imagenOtroCampo) {
+        MsgExclamacion(kMsgOtroCampo);
+        return false;
+    }
+    const long long numero = Numero();
+    if (numero <= 0) {
+        MsgExclamacion(kMsgNumeroNoPositivo);
+        return false;
+    }
+    BaseDatos& db = *db_;
+    if (cab.modo == kModoModificar && EstaConciliado(db, numero) && numero != parametros.asiAper) {
+        MsgExclamacion(kMsgConciliado);
+        return false;
+    }
+    if (!LeerRenglones()) return false;
+    const TotalesAsiento totales = CalcularTotales(renglones_);
+    if (CeroADosDecimales(totales.debe)) return false;
+    cab.monto = TextoMonto(CalcularMontoComprobante(renglones_, cab.cuenta));
+    if (cab.tieneAplicaciones &&
+        ImporteDeTexto(cab.monto) != ImporteDeTexto(cab.montoAlCargar)) {
+        MsgExclamacion(kMsgImputacionesMonto);
+        return false;
+    }
+    if (!CeroADosDecimales(totales.Diferencia())) {
+        MsgExclamacion(kMsgDebeBalancear);
+        return false;
+    }
+    if (!ControlarCuentaEnRenglones()) return false;
+    if (!ControlarRelacionCtaCte()) return false;
+    if (!ControlarIvaIngresosBrutos()) return false;
+
+    std::optional<Transaccion> t;
+    if (!ConReintento([&] { t.emplace(db); })) return false;
+    if (!GrabarAsiento()) return false;  // the transaction rolls back
+    if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+    return ConReintento([&] { t->Confirmar(); });
+}
+
+bool EditorAsiento::ControlarFechaEjercicio() {
+    const QDate fecha = LeerFecha(cabecera.fecha);
+    if (!fecha.isValid()) {
+        MsgExclamacion(kMsgFechaFueraDeEjercicio);
+        Enfocar(QStringLiteral("medFecha"));
+        return false;
+    }
+    const QDate desde = FechaDeSql(parametros.ejerFecha1);
+    const QDate hasta = FechaDeSql(parametros.ejerFecha2);
+    if (!desde.isValid() || !hasta.isValid()) {
+        MsgExclamacion(kMsgFechasEjercicioSinDefinir);
+        return false;
+    }
+    if (fecha < desde || fecha > hasta) {
+        MsgExclamacion(kMsgFechaFueraDeEjercicio);
+        return false;
+    }
+    return true;
+}
+
+bool EditorAsiento::ControlarCuentaEnRenglones() {
+    if (!cabecera.cuentaHabilitada) return true;
+    const QString cuenta = cabecera.cuenta.trimmed();
+    if (!cuenta.isEmpty())
+        for (const RenglonAsiento& r : renglones_)
+            if (r.cuenta.trimmed() == cuenta) return true;
+    MsgExclamacion(MensajeCuentaEnRenglones(cuenta));
+    return false;
+}
+
+bool EditorAsiento::ControlarRelacionCtaCte() {
+    if (!cabecera.ctaCte) return true;
+    TipoComprobante tipo;
+    if (!ConReintento([&] { tipo = LeerTipoComprobante(*db_, cabecera.tComp); })) return false;
+    if (!tipo.existe || tipo.dh == 0) return true;
+    const QString cuenta = cabecera.cuenta.trimmed();
+    for (const RenglonAsiento& r : renglones_) {
+        if (r.cuenta.trimmed() != cuenta) continue;
+        const bool debe = TieneImporte(r.debe);
+        const bool haber = TieneImporte(r.haber);
+        if (debe && haber) {
+            MsgExclamacion(kMsgEntradaNoValida);
+            return false;
+        }
+        if (tipo.dh == 1 ? !debe : !haber) {
+            MsgExclamacion(kMsgFaltaRelacionar);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EditorAsiento::ControlarIvaIngresosBrutos() {
+    const QString subdiario = cabecera.subdiario.trimmed();
+    if (subdiario.isEmpty()) return true;
+    bool base = false;
+    bool gravado = false;
+    bool signoIB = false;
+    for (const RenglonAsiento& r : renglones_) {
+        const QString iva = r.iva.trimmed().toUpper();
+        if (iva == u"G" || iva == u"N" || iva == u"E" || iva == u"Z") base = true;
+        if (iva == u"G" || iva == u"Y") gravado = true;
+        const QString ib = r.ib.trimmed();
+        if (ib == u"+" || ib == u"-") signoIB = true;
+    }
+    if (cabecera.afectaIB && !signoIB) {
+        MsgExclamacion(kMsgSinSignoIB);
+        return false;
+    }
+    if (!base)
+        return MsgBox(kMsgSinBaseIva, Icono::Exclamacion, Botones::AceptarCancelar,
+                      Respuesta::Cancelar) == Respuesta::Aceptar;
+    if (!gravado) return true;
+    std::optional<QStringList> cuentasIva;
+    if (!ConReintento([&] {
+            CursorEspera espera;
+            if (subdiario == u"V")
+                cuentasIva = LeerCuentasIva(*db_, QStringLiteral("DatosIvaVentas"),
+                                            CuentasIvaVentas());
+            else if (subdiario == u"C")
+                cuentasIva = LeerCuentasIva(*db_, QStringLiteral("DatosIvaCompras"),
+                                            CuentasIvaCompras());
+        }))
+        return false;
+    if (!cuentasIva) return true;
+    for (const RenglonAsiento& r : renglones_) {
+        const QString cuenta = r.cuenta.trimmed();
+        if (!cuenta.isEmpty() && cuentasIva->contains(cuenta)) return true;
+    }
+    MsgExclamacion(kMsgSinCuentaIva);
+    return false;
+}
+
+bool EditorAsiento::ControlarIngresosBrutos() {
+    if (cabecera.afectaIB) {
+        const std::pair<const QString*, const char*> campos[] = {
+            {&cabecera.jProd, "txtJProd"}, {&cabecera.jCom, "txtJCom"}, {&cabecera.prod, "txtProd"}};
+        const QString* mensajes[] = {&kMsgFaltaJProd, &kMsgFaltaJCom, &kMsgFaltaProd};
+        for (int i = 0; i < 3; ++i)
+            if (campos[i].first->trimmed().isEmpty()) {
+                MsgInformacion(*mensajes[i]);
+                Enfocar(QString::fromLatin1(campos[i].second));
+                return false;
+            }
+    }
+    return !AfectaIvaCerrado();
+}
+
+bool EditorAsiento::AfectaIvaCerrado() {
+    if (cabecera.subdiario.trimmed().isEmpty()) return false;
+    const QDate desde = FechaDeSql(parametros.cierreIva1);
+    const QDate hasta = FechaDeSql(parametros.cierreIva2);
+    if (!desde.isValid() || !hasta.isValid()) return false;
+    for (const QString& texto : {cabecera.fechaAlCargar, cabecera.fecha}) {
+        const QDate f = LeerFecha(texto);
+        if (f.isValid() && f >= desde && f <= hasta) {
+            MsgExclamacion(
+                MensajeIvaCerrado(FormatoFecha(f), FormatoFecha(desde), FormatoFecha(hasta)));
+            return true;
+        }
+    }
+    return false;
+}
+
+QString EditorAsiento::CuentaClienteProveedor() {
+    QString cuenta;
+    ConReintento([&] {
+        cuenta.clear();
+        QStringList condiciones;
+        if (db_->ExisteTabla(QStringLiteral("Proveedores")))
+            condiciones << QStringLiteral(
+                "EXISTS (SELECT 1 FROM Proveedores p WHERE p.Numero = trim(t.Cuenta))");
+        if (db_->ExisteTabla(QStringLiteral("Deudores")))
+            condiciones << QStringLiteral(
+                "EXISTS (SELECT 1 FROM Deudores d WHERE d.Numero = trim(t.Cuenta))");
+        if (condiciones.isEmpty()) return;
+        const QVariant v = db_->Valor(
+            QStringLiteral("SELECT trim(Cuenta) FROM temporal.AsieTmp t WHERE trim(Cuenta) <> "
+                           "'' AND (%1) ORDER BY rowid LIMIT 1")
+                .arg(condiciones.join(QStringLiteral(" OR "))));
+        if (v.isValid()) cuenta = v.toString();
+    });
+    return cuenta;
+}
+
+bool EditorAsiento::GrabarOcasional() {
+    const long long numero = Numero();
+    return ConReintento([&] {
+        db_->Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, "
+                                     "?, ?) ON CONFLICT (Asiento) DO UPDATE SET CUIT = "
+                                     "excluded.CUIT, Nombre = excluded.Nombre"),
+                      {numero, gParamIntercambio2, gParamIntercambioExtra[1]});
+    });
+}
+
+long long EditorAsiento::NumeroLibre() {
+    const long long nuevo = std::max(MayorAsientoEnUso(*db_), 0LL) + 1;
+    if (nuevo < kAsientoAjuste) return nuevo;
+    // Every number up to the reserved ones is taken at the top: the lowest free one.
+    const QVariant v = db_->Valor(
+        QStringLiteral("SELECT MIN(a.Asiento) + 1 FROM AsiCabeza a WHERE a.Asiento > 0 AND "
+                       "a.Asiento + 1 < ? AND NOT EXISTS (SELECT 1 FROM AsiCabeza b WHERE "
+                       "b.Asiento = a.Asiento + 1)"),
+        {kAsientoAjuste});
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+bool EditorAsiento::GrabarAsiento() {
+    CabeceraAsiento& cab = cabecera;
+    BaseDatos& db = *db_;
+    if (!ControlarIngresosBrutos()) return false;
+
+    CursorEspera espera;
+    ReglaReintento regla;
+    for (const RenglonAsiento& r : renglones_)
+        if (r.tipoCuenta.trimmed() == u"5" && !EsNumerico(r.camp)) {
+            espera.Restaurar();
+            MsgExclamacion(MensajeCampania(r.cuenta));
+            Enfocar(QStringLiteral("grdGrilla"));
+            return false;
+        }
+
+    const long long numero = Numero();
+    const QDate fecha = LeerFecha(cab.fecha);
+    if (numero <= 0 || !fecha.isValid()) return false;
+    const QVariant fechaSql = FechaSql(fecha);
+    const QVariant hoySql = FechaSql(hoy());
+    const QVariant fComp = FechaSql(LeerFecha(cab.fComp));
+    const QVariant fVenc = FechaSql(LeerFecha(cab.fVenc));
+    const long long bComp = static_cast<long long>(Val(cab.bComp.trimmed()));
+    const long long nComp = static_cast<long long>(Val(cab.nComp.trimmed()));
+    const auto monto = LeerImporte(cab.monto);
+    const long long montoDb = monto ? monto->Diezmilesimos() : 0;
+    const QString campo = gCodigoCampo.trimmed();
+
+    if (cab.modo == kModoAgregar) {
+        bool duplicado = false;
+        if (!regla.Ejecutar([&] {
+                try {
+                    db.Ejecutar(
+                        QStringLiteral(
+                            "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, "
+                            "CodCampo, Origen, Fecha, FComp, FVenc, Detalle, TComp, LComp, "
+                            "BComp, NComp, JProd, JCom, Prod, Cuenta, Monto) VALUES (?, 0, ?, ?, "
+                            "?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {numero, hoySql, hoySql, campo, fechaSql, fComp, fVenc, cab.detalle,
+                         cab.tComp.trimmed(), cab.lComp.trimmed(), bComp, nComp,
+                         cab.jProd.trimmed(), cab.jCom.trimmed(), cab.prod.trimmed(),
+                         cab.cuenta.trimmed(), montoDb});
+                } catch (const SQLite::Exception& e) {
+                    if (!EsClaveDuplicada(e)) throw;
+                    duplicado = true;
+                }
+            }))
+            return false;
+        if (duplicado) {
+            long long nuevo = 0;
+            if (!regla.Ejecutar([&] { nuevo = NumeroLibre(); })) return false;
+            espera.Restaurar();
+            MsgExclamacion(MensajeNumeroDuplicado(cab.numero.trimmed(), nuevo));
+            cab.numero = NumeroAsientoTexto(nuevo);
+            return false;
+        }
+    } else {
+        bool existe = false;
+        if (!regla.Ejecutar([&] {
+                db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
+                existe = db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
+                                  {numero})
+                             .isValid();
+            }))
+            return false;
+        if (!existe) {
+            espera.Restaurar();
+            MsgCritico(kMsgAsientoInexistente);
+            return false;
+        }
+        // Pagado and Carga stay; a voucher or due date left empty keeps the stored one.
+        if (!regla.Ejecutar([&] {
+                db.Ejecutar(
+                    QStringLiteral(
+                        "UPDATE AsiCabeza SET CodCampo = ?, Origen = 1, Fecha = ?, FComp = "
+                        "COALESCE(?, FComp), FVenc = COALESCE(?, FVenc), Detalle = ?, TComp = "
+                        "?, LComp = ?, BComp = ?, NComp = ?, JProd = ?, JCom = ?, Prod = ?, "
+                        "Cuenta = ?, Monto = ?, Modificado = ? WHERE Asiento = ?"),
+                    {campo, fechaSql, fComp, fVenc, cab.detalle, cab.tComp.trimmed(),
+                     cab.lComp.trimmed(), bComp, nComp, cab.jProd.trimmed(), cab.jCom.trimmed(),
+                     cab.prod.trimmed(), cab.cuenta.trimmed(), montoDb, hoySql, numero});
+            }))
+            return false;
+    }
+
+    // Lines with an account, in grid order.
+    Importe totalDebe;
+    Importe totalHaber;
+    if (!regla.Ejecutar([&] {
+            // Idempotent when the step is repeated: no line of this number stands yet.
+            db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
+            totalDebe = totalHaber = Importe();
+            for (const RenglonAsiento& r : renglones_) {
+                const QString cuenta = r.cuenta.trimmed();
+                if (cuenta.isEmpty()) continue;
+                const Importe debe = ImporteDeTexto(r.debe);
+                const Importe haber = ImporteDeTexto(r.haber);
+                db.Ejecutar(
+                    QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
+                                   "CuenDesc, Debe, Haber, unidad, PreUni, CAMP, IVA, IB) VALUES "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {numero, fechaSql, fechaSql, fechaSql, cuenta,
+                     numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc,
+                     debe.Diezmilesimos(), haber.Diezmilesimos(),
+                     LeerNumero(r.unidad).value_or(0.0), LeerNumero(r.preUni).value_or(0.0),
+                     r.camp, r.iva.toUpper(), r.ib});
+                totalDebe += debe;
+                totalHaber += haber;
+            }
+        }))
+        return false;
+
+    // Occasional party of a VAT voucher without a customer or supplier line.
+    if (!cab.subdiario.trimmed().isEmpty() && CuentaClienteProveedor().isEmpty()) {
+        gParamIntercambio = cab.numero;
+        gParamIntercambio2.clear();
+        gParamIntercambioExtra[1].clear();
+        gParamIntercambioExtra[2].clear();
+        espera.Restaurar();
+        if (mostrarOcasionales) {
+            mostrarOcasionales();
+        } else {
+            frmActuOcasionales dialogo(ventana, db_);
+            dialogo.exec();
+        }
+        if (gParamIntercambio.isEmpty() && gParamIntercambio2.isEmpty() &&
+            gParamIntercambioExtra[1].isEmpty())
+            return false;
+        if (!GrabarOcasional()) return false;
+        espera.Poner();
+    }
+
+    if (totalDebe != totalHaber) {
+        espera.Restaurar();
+        MsgExclamacion(MensajeNoBalancea(cab.numero.trimmed(), totalDebe - totalHaber));
+        return false;
+    }
+    return regla.Ejecutar([&] { FijarContador(db, Contador::Asiento, numero); });
+}
+
+// ---- F3
+
+// Nothing happens for an entry that is not stored. Then, in this order: status image 0
+// (3168), reconciled lines (3167), the entry date (3241), the closed VAT period, applications
+// to or from the entry (their rows would be left naming an entry that no longer exists), the
+// question (3172, No preselected); the header is deleted (the cascade takes the rest) and,
+// under "Siguiente", the counter moves on, both in one transaction.
+bool EditorAsiento::Borrar() {
+    CabeceraAsiento& cab = cabecera;
+    BaseDatos& db = *db_;
+    const long long numero = Numero();
+    if (cab.modo != kModoModificar || numero <= 0) return false;
+    bool grabado = false;
+    if (!ConReintento([&] { grabado = AsientoGrabado(db, numero); }) || !grabado) return false;
+
+    if (cab.imagenNoGenerado) {
+        MsgInformacion(kMsgNoGenerado);
+        return false;
+    }
+    if (EstaConciliado(db, numero)) {
+        MsgExclamacion(kMsgConciliado);
+        return false;
+    }
+    if (!ControlarFechaEjercicio()) return false;
+    if (AfectaIvaCerrado()) return false;
+    std::vector<AplicacionAsiento> aplicaciones;
+    if (!ConReintento([&] { aplicaciones = AplicacionesDelAsiento(db, numero); })) return false;
+    if (!aplicaciones.empty()) {
+        MsgExclamacion(kMsgImputacionesBorrar);
+        return false;
+    }
+    if (!MsgPreguntaSi(kMsgBorrarAsiento, true)) return false;
+
+    std::optional<Transaccion> t;
+    if (!ConReintento([&] { t.emplace(db); })) return false;
+    if (!BorrarAsiento(db, numero)) return false;
+    if (gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+    return ConReintento([&] { t->Confirmar(); });
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The save (F2) and delete (F3) of the entry editor, without its window: the checks on the
+// header fields and the grid's work table AsieTmp, and the writing of header, lines,
+// occasional party and counter in one transaction of the company connection. The editor
+// window keeps a CabeceraAsiento in step with its fields, calls Grabar or Borrar and reads
+// the fields back (after a duplicate number the number field holds the next free number).
+//
+// Messages go through the message service; the focus moves that some refusals ask for go
+// through `enfocar` with the control's name ("medFecha", "txtJProd", "txtJCom", "txtProd",
+// "grdGrilla").
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "asientos.h"
+
+class BaseDatos;
+class QWidget;
+
+class EditorAsiento {
+  public:
+    // Works on the company connection (scratch database attached as "temporal"); reads the
+    // Parametros values as the editor does when it loads. Throws ErrorOperacion.
+    explicit EditorAsiento(std::shared_ptr<BaseDatos> db);
+    EditorAsiento();  // on gDbEjercicio
+
+    CabeceraAsiento cabecera;
+    ParametrosAsientos parametros;
+
+    // Hooks for the window: focus moves, and how the occasional-party dialog is shown (by
+    // default frmActuOcasionales, modal over `ventana`). Today's date can be fixed by tests.
+    std::function<void(const QString& control)> enfocar;
+    std::function<void()> mostrarOcasionales;
+    std::function<QDate()> hoy;
+    QWidget* ventana = nullptr;
+
+    // F2: the whole chain. True when the entry was written and committed; the window then
+    // proposes the next entry keeping the dates.
+    bool Grabar();
+    // F3. True when the entry was deleted; the window then starts a new entry.
+    bool Borrar();
+
+    // Links of the chain, each with its own messages (see the .cpp for the order).
+    bool ControlarFechaEjercicio();
+    bool ControlarCuentaEnRenglones();
+    bool ControlarRelacionCtaCte();
+    bool ControlarIvaIngresosBrutos();
+    bool ControlarIngresosBrutos();
+    bool AfectaIvaCerrado();
+    // The account of the first line (with an account) that is a supplier or customer
+    // account; "" when none or when the retry prompt was cancelled.
+    QString CuentaClienteProveedor();
+    // Writes the entry's occasional party from the hand-over slots. False on a cancelled
+    // retry prompt.
+    bool GrabarOcasional();
+    // Writes header, lines, occasional party and counter; must run inside the caller's
+    // transaction, which is rolled back on false.
+    bool GrabarAsiento();
+
+    // Entry number of the number field (its numeric value; 0 when it is not a number).
+    long long Numero() const;
+    // The lines read from AsieTmp at the start of the current save.
+    const std::vector<RenglonAsiento>& Renglones() const { return renglones_; }
+    // Reads AsieTmp again (the chain does this itself).
+    bool LeerRenglones();
+
+  private:
+    void Enfocar(const QString& control);
+    long long NumeroLibre();
+    std::shared_ptr<BaseDatos> db_;
+    std::vector<RenglonAsiento> renglones_;
+};

@@ -1,0 +1,5 @@
+#pragma once
+// Tables of the reference data: counters (Numeros), entry templates (Modelos) and inflation
+// indices (Indices).
+
+void RegistrarEsquemaReferencia();

@@ -1,0 +1,50 @@
+#pragma once
+// Result centres window (CenCos). Buttons carry pictures only. A blank code, left or entered,
+// closes the window. A centre cannot roll up into itself or into one of its own descendants.
+
+#include "centros.h"
+#include "ventanaabm.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+class frmActuCentrosDeResultados : public VentanaABM {
+    Q_OBJECT
+  public:
+    explicit frmActuCentrosDeResultados(QWidget* padre = nullptr);
+
+    enum class Modo { Ninguno, Alta, Cambio };
+    Modo ModoActual() const { return modo_; }
+
+    void SalirCodigo();
+    // Leaving the parent: its name in the label, or the message and the focus back.
+    void SalirSumariza();
+    void Aceptar();   // cmdConfirma
+    void Eliminar();  // cmdBorra
+    void Editar();    // cmdModifica
+
+    // Focus look of the fields (text boxes and masked fields).
+    void fnSelTxt(QLineEdit* campo);
+    void fnUnSelTxt(QLineEdit* campo);
+    void fnSelMed(QLineEdit* campo);
+    void fnUnSelMed(QLineEdit* campo);
+
+    QLineEdit* medCodigo;
+    QLineEdit* txtNombre;
+    QLineEdit* medSumariza;
+    QComboBox* cboImputable;
+    QLabel* lblSumariza;
+
+  protected:
+    bool Tecla(QWidget* origen, int tecla) override;
+    void Escape(QWidget* origen) override;
+    void CampoDejado(QWidget* campo) override;
+
+  private:
+    void Limpiar();
+    void Inactivo();
+
+    Modo modo_ = Modo::Ninguno;
+    QString mostrado_;  // code of the centre shown or edited
+};

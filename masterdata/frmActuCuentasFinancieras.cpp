@@ -1,0 +1,190 @@
+#include "frmActuCuentasFinancieras.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "basedatos.h"
+#include "campocuenta.h"
+#include "cuentasfin.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "plancuentas.h"
+#include "reintento.h"
+#include "rutinas.h"
+
+namespace {
+
+const QString kTresBlancos = QStringLiteral("   ");
+const QString kSqlCuentasFin =
+    QStringLiteral("select NUMERO,NOMBRE from CUENTASFIN order by NUMERO");
+
+BaseDatos& Db() {
+    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return *gDbEjercicio;
+}
+
+}  // namespace
+
+frmActuCuentasFinancieras::frmActuCuentasFinancieras(QWidget* padre)
+    : VentanaABM(QStringLiteral("Cuantas financieras"), 8400, 5325, padre) {
+    setObjectName(QStringLiteral("frmActuCuentasFinancieras"));
+    QFont fuente(QStringLiteral("Arial"));
+    fuente.setPointSizeF(9.75);
+    fuente.setBold(true);
+    txtNumero = new QLineEdit(this);
+    txtNumero->setObjectName(QStringLiteral("txtNumero"));
+    txtNumero->setMaxLength(3);
+    txtNumero->setFont(fuente);
+    txtDescrip = new QLineEdit(this);
+    txtDescrip->setObjectName(QStringLiteral("txtDescrip"));
+    txtDescrip->setMaxLength(25);
+    txtDescrip->setFont(fuente);
+
+    auto* grilla = new QGridLayout;
+    auto* l1 = new QLabel(QStringLiteral("Codigo de la cuenta:"), this);
+    l1->setBuddy(txtNumero);
+    auto* l2 = new QLabel(QStringLiteral("Descripcion:"), this);
+    l2->setBuddy(txtDescrip);
+    grilla->addWidget(l1, 0, 0);
+    grilla->addWidget(txtNumero, 0, 1);
+    grilla->addWidget(l2, 1, 0);
+    grilla->addWidget(txtDescrip, 1, 1);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(grilla);
+    principal->addStretch();
+    principal->addWidget(CrearBotones());
+
+    setTabOrder(txtNumero, txtDescrip);
+    setTabOrder(txtDescrip, cmdConfirma);
+    Encadenar(txtDescrip, nullptr);
+
+    FiltroBusqueda::Instalar(txtNumero, [](QWidget* p) {
+        return BuscarGenerico(p, kSqlCuentasFin, QStringLiteral("NUMERO"));
+    });
+
+    connect(cmdConfirma, &QPushButton::clicked, this, &frmActuCuentasFinancieras::Aceptar);
+    connect(cmdModiCuenta, &QPushButton::clicked, this, [this] {
+        Transicion t(this);
+        HabilitarCampos(this, true);
+        txtDescrip->setFocus(Qt::OtherFocusReason);
+    });
+    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdModifica, &QPushButton::clicked, this, &frmActuCuentasFinancieras::Editar);
+    connect(cmdBorra, &QPushButton::clicked, this, &frmActuCuentasFinancieras::Eliminar);
+    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+
+    PrepararControles({}, {txtNumero});
+    // Both fields keep their own font whatever the user's font options say.
+    txtNumero->setFont(fuente);
+    txtDescrip->setFont(fuente);
+    FijarTamano();
+    txtNumero->setFocus();
+}
+
+void frmActuCuentasFinancieras::Inactivo() {
+    Transicion t(this);
+    modo_ = Modo::Ninguno;
+    mostrada_.clear();
+    txtNumero->setEnabled(true);
+    txtNumero->setText(kTresBlancos);
+    txtNumero->setFocus(Qt::OtherFocusReason);
+    SeleccionarTexto(txtNumero);
+    HabilitarCampos(this, true);
+    txtDescrip->clear();
+    MostrarFila(-1);
+}
+
+void frmActuCuentasFinancieras::SalirNumero() {
+    Transicion t(this);
+    if (txtNumero->text().trimmed().isEmpty()) {
+        txtNumero->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    std::optional<QString> nombre;
+    if (!ConReintento([&] { nombre = LeerCuentaFinanciera(Db(), txtNumero->text()); })) return;
+    if (!nombre) {
+        modo_ = Modo::Alta;
+        mostrada_.clear();
+        HabilitarCampos(this, true);
+        txtDescrip->clear();
+        MostrarFila(0);
+        return;
+    }
+    modo_ = Modo::Cambio;
+    mostrada_ = txtNumero->text().trimmed();
+    txtDescrip->setText(*nombre);
+    MostrarFila(1);
+    cmdModifica->setFocus(Qt::OtherFocusReason);
+    HabilitarCampos(this, false);
+}
+
+void frmActuCuentasFinancieras::Editar() {
+    Transicion t(this);
+    HabilitarCampos(this, true);
+    txtDescrip->setFocus(Qt::OtherFocusReason);
+    txtNumero->setEnabled(false);
+    MostrarFila(0);
+}
+
+void frmActuCuentasFinancieras::Aceptar() {
+    if (txtNumero->text().trimmed().isEmpty()) {
+        Inactivo();
+        return;
+    }
+    const QString numero = modo_ == Modo::Cambio ? mostrada_ : txtNumero->text().trimmed();
+    const QString nombre = txtDescrip->text();
+    bool grabada = false;
+    if (!ConReintento(
+            [&] { grabada = GrabarCuentaFinanciera(Db(), numero, nombre, modo_ != Modo::Cambio); }))
+        return;
+    if (!grabada) {
+        MsgExclamacion(kMsgCuentaFinInexistente);
+        return;
+    }
+    Inactivo();
+}
+
+void frmActuCuentasFinancieras::Eliminar() {
+    bool borrada = false;
+    const QString numero = mostrada_.isEmpty() ? txtNumero->text() : mostrada_;
+    if (!ConReintento([&] { borrada = BorrarCuentaFinanciera(Db(), numero); })) return;
+    if (!borrada) {
+        MsgExclamacion(kMsgCuentaFinConImputaciones);
+        return;
+    }
+    Inactivo();
+}
+
+void frmActuCuentasFinancieras::CampoDejado(QWidget* campo) {
+    if (campo == txtNumero) SalirNumero();
+}
+
+bool frmActuCuentasFinancieras::Tecla(QWidget* origen, int tecla) {
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (enter && origen == txtNumero) {
+        SalirNumero();
+        if (modo_ == Modo::Alta) {
+            Transicion t(this);
+            txtDescrip->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }
+    return VentanaABM::Tecla(origen, tecla);
+}
+
+void frmActuCuentasFinancieras::Escape(QWidget* origen) {
+    if (origen == txtNumero) {
+        close();
+        return;
+    }
+    Transicion t(this);
+    modo_ = Modo::Ninguno;
+    mostrada_.clear();
+    HabilitarCampos(this, true);
+    txtNumero->setFocus(Qt::OtherFocusReason);
+    txtDescrip->clear();
+    MostrarFila(-1);
+}

@@ -1,0 +1,198 @@
+#include "numeracion.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <optional>
+
+#include "basedatos.h"
+#include "configuracion.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+struct DatosContador {
+    const char* columna;
+    const char* desde;
+    const char* hasta;
+    const char* palabra;  // kind in the out-of-range message
+    const char* tabla;    // vouchers whose NumRec the counter follows
+    int operacion;        // their TOper
+};
+
+const std::array<DatosContador, 7> kContadores = {{
+    {"ASIENTO", "Asiento Desde", "Asiento Hasta", "El nro. de asiento ", nullptr, 0},
+    {"COBRO_CC", "Cobro Cta. Cte. Desde", "Cobro Cta. Cte. Hasta", "El nro. de cobro ",
+     "FonCabeza", 0},
+    {"PAGO_CC", "Pago Cta. Cte. Desde", "Pago Cta. Cte. Hasta", "El nro. de pago ", "FonCabeza",
+     1},
+    {"TRANS_CC", "Transferencia Cta. Cte. Desde", "Transferencia Cta. Cte. Hasta",
+     "El nro. de transferencia ", "FonCabeza", 2},
+    {"COBRO_CON", "Cobro Contado Desde", "Cobro Contado Hasta", "El nro. de cobro ", "FonContado",
+     0},
+    {"PAGO_CON", "Pago Contado Desde", "Pago Contado Hasta", "El nro. de pago ", "FonContado", 1},
+    {"RETENCION", "Retenciones Desde", "Retenciones Hasta", "El nro. de retención ", nullptr, 0},
+}};
+
+const DatosContador& Datos(Contador c) {
+    return kContadores[static_cast<size_t>(c)];
+}
+
+// The stored value of a counter: nothing when there is no row, an invalid QVariant inside
+// when the value is Null.
+std::optional<QVariant> ValorContador(BaseDatos& db, Contador c) {
+    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM Numeros ORDER BY rowid LIMIT 1")
+                                 .arg(QString::fromLatin1(Datos(c).columna)));
+    if (!q.Siguiente()) return std::nullopt;
+    return q.EsNulo(0) ? QVariant() : QVariant(q.Entero(0));
+}
+
+
+// The entry counter kept as it is: an empty value gives -1, a missing row `sinFila`.
+long long AsientoSinCambio(BaseDatos& db, long long sinFila) {
+    const auto v = ValorContador(db, Contador::Asiento);
+    if (!v) return sinFila;
+    return v->isValid() ? v->toLongLong() : -1;
+}
+
+}  // namespace
+
+QString ColumnaContador(Contador c) {
+    return QString::fromLatin1(Datos(c).columna);
+}
+
+QString ClaveRangoDesde(Contador c) {
+    return QString::fromUtf8(Datos(c).desde);
+}
+
+QString ClaveRangoHasta(Contador c) {
+    return QString::fromUtf8(Datos(c).hasta);
+}
+
+long long LeerContador(BaseDatos& db, Contador c) {
+    const auto v = ValorContador(db, c);
+    return v && v->isValid() ? v->toLongLong() : -1;
+}
+
+void FijarContador(BaseDatos& db, Contador c, long long valor) {
+    const QString col = ColumnaContador(c);
+    const int cambiadas = db.Ejecutar(
+        QStringLiteral("UPDATE Numeros SET %1 = ? WHERE rowid = (SELECT MIN(rowid) FROM Numeros)")
+            .arg(col),
+        {valor});
+    if (cambiadas == 0)
+        db.Ejecutar(QStringLiteral("INSERT INTO Numeros (%1) VALUES (?)").arg(col), {valor});
+}
+
+std::optional<long long> MayorReciboEnUso(BaseDatos& db, Contador c) {
+    const DatosContador& d = Datos(c);
+    if (!d.tabla) return std::nullopt;
+    const QString tabla = QString::fromLatin1(d.tabla);
+    if (!db.ExisteTabla(tabla)) return std::nullopt;
+    const QVariant v = db.Valor(
+        QStringLiteral("SELECT MAX(NumRec) FROM %1 WHERE TOper = ?").arg(tabla), {d.operacion});
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+
+long long MayorAsientoEnUso(BaseDatos& db) {
+    const QVariant v =
+        db.Valor(QStringLiteral("SELECT MAX(Asiento) FROM AsiCabeza WHERE Asiento NOT IN (?, ?)"),
+                 {kAsientoCierre, kAsientoAjuste});
+    return v.isValid() && !v.isNull() ? v.toLongLong() : -1;
+}
+
+long long ProximoNumero(BaseDatos& db, Contador c) {
+    const auto v = ValorContador(db, c);
+    const bool vacio = !v || !v->isValid();
+    if (c == Contador::Retencion)
+        return vacio ? NumeroInicial(LeerValor(ClaveRangoDesde(c))) : v->toLongLong();
+    if (c == Contador::Asiento) {
+        if (vacio) return 2;
+        const long long n = v->toLongLong() + 1;
+        return n == 0 ? 2 : n;
+    }
+    return vacio ? 1 : v->toLongLong() + 1;
+}
+
+long long ProximoNumero(Contador c) {
+    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return ProximoNumero(*gDbEjercicio, c);
+}
+
+RangoNumeracion LeerRango(Contador c) {
+    RangoNumeracion r;
+    const long long desde = LeerOpcionNumerica(ClaveRangoDesde(c));
+    const long long hasta = LeerOpcionNumerica(ClaveRangoHasta(c));
+    if (desde >= 0) r.desde = desde;
+    if (hasta >= 0) r.hasta = hasta;
+    return r;
+}
+
+bool NumeroEnRango(Contador c, long long numero) {
+    const RangoNumeracion r = LeerRango(c);
+    return numero >= r.desde && numero <= r.hasta;
+}
+
+QString MensajeFueraDeRango(Contador c, long long numero) {
+    return QString::fromUtf8(Datos(c).palabra) + QString::number(numero) +
+           QStringLiteral("  no entra dentro del rango de numeración");
+}
+
+bool ControlarRango(Contador c, long long numero) {
+    if (NumeroEnRango(c, numero)) return true;
+    MsgExclamacion(MensajeFueraDeRango(c, numero));
+    return false;
+}
+
+bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
+    if (tipo != kRecalculoAsiento && tipo != kRecalculoContado && tipo != kRecalculoCtaCte)
+        return true;
+    ReglaReintento regla;
+    const bool siguiente = gProximoAsientoSiguiente;
+
+    // The entry counter first, then the treasury counters of the kind, each written before the
+    // next query runs.
+    if (!regla.Ejecutar([&] {
+            long long asiento = 0;
+            if (tipo == kRecalculoAsiento) {
+                if (siguiente) {
+                    const auto v = ValorContador(db, Contador::Asiento);
+                    asiento = !v ? 1 : v->isValid() ? v->toLongLong() + 1 : -1;
+                } else {
+                    asiento = MayorAsientoEnUso(db);
+                    if (asiento < 0) asiento = 2;
+                }
+            } else if (!siguiente) {
+                asiento = std::max(MayorAsientoEnUso(db), 0LL);
+            } else if (tipo == kRecalculoContado) {
+                asiento = AsientoSinCambio(db, 1);
+            } else {
+                asiento = numero > 0 ? numero : AsientoSinCambio(db, -1);
+            }
+            FijarContador(db, Contador::Asiento, asiento);
+        }))
+        return false;
+
+    static const Contador kContado[] = {Contador::CobroContado, Contador::PagoContado};
+    static const Contador kCtaCte[] = {Contador::CobroCtaCte, Contador::PagoCtaCte,
+                                       Contador::TransCtaCte};
+    const Contador* inicio = tipo == kRecalculoContado ? std::begin(kContado) : std::begin(kCtaCte);
+    const Contador* fin = tipo == kRecalculoContado ? std::end(kContado) : std::end(kCtaCte);
+    if (tipo == kRecalculoAsiento) inicio = fin;
+    for (const Contador* c = inicio; c != fin; ++c) {
+        if (!regla.Ejecutar(
+                [&] { FijarContador(db, *c, MayorReciboEnUso(db, *c).value_or(0)); }))
+            return false;
+    }
+    return true;
+}
+
+bool RecalcularNumeros(int tipo, long long numero) {
+    if (tipo != kRecalculoAsiento && tipo != kRecalculoContado && tipo != kRecalculoCtaCte)
+        return true;
+    if (!gDbEjercicio) return false;  // no year open: nothing could be written
+    return RecalcularNumeros(*gDbEjercicio, tipo, numero);
+}

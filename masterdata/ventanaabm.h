@@ -1,0 +1,79 @@
+#pragma once
+// Shape shared by the maintenance windows with a code field: two rows of three buttons in one
+// place (Frame1_0: cmdConfirma, cmdModiCuenta, cmdSalir while a row is added or edited;
+// Frame1_1: cmdModifica, cmdBorra, cmdAnula while an existing row is shown), both hidden in
+// the empty state. The window sees key presses before its controls: Enter follows the chain
+// each window declares, Esc goes to the window's own handler. A field's "leaving" is reported
+// when the focus moves to another control of the window (not to another window, such as a
+// lookup or a message), never while the window itself is changing its state.
+
+#include <QDialog>
+#include <QHash>
+
+class QFrame;
+class QPushButton;
+
+class VentanaABM : public QDialog {
+    Q_OBJECT
+  public:
+    QFrame* Frame1_0 = nullptr;
+    QFrame* Frame1_1 = nullptr;
+    QPushButton* cmdConfirma = nullptr;
+    QPushButton* cmdModiCuenta = nullptr;
+    QPushButton* cmdSalir = nullptr;
+    QPushButton* cmdModifica = nullptr;
+    QPushButton* cmdBorra = nullptr;
+    QPushButton* cmdAnula = nullptr;
+
+    // The row of buttons shown: 0 add and edit, 1 shown row, -1 none.
+    int FilaVisible() const;
+
+  protected:
+    // `titulo` gives the caption "<titulo> - <company>  [<year>]"; the size is in twips.
+    // `conTextos` puts the captions on the buttons (otherwise pictures only).
+    VentanaABM(const QString& titulo, int anchoTwips, int altoTwips, QWidget* padre);
+    // The six buttons, in a widget to be placed by the window.
+    QWidget* CrearBotones(const QStringList& textos = {});
+    // After every control exists: field look (FiltroCampos), masked look for the given fields,
+    // the window's key filter and the leaving reports of the watched fields.
+    void PrepararControles(const QList<QWidget*>& mascaras, const QList<QWidget*>& vigilados);
+    // Size at least the documented one; centred on the screen when first shown.
+    void FijarTamano();
+
+    void MostrarFila(int fila);
+    // Enter in `campo` moves the focus to `destino` (nullptr: the first button of the row
+    // shown); a disabled or hidden destination passes the focus on along the chain.
+    void Encadenar(QWidget* campo, QWidget* destino);
+    void IrA(QWidget* destino);
+    void IrABotones();
+    void IrSiguiente(QWidget* campo);
+
+    // Keys seen before the controls. The default handles Enter along the chain and Esc
+    // through Escape(); true when the key was consumed.
+    virtual bool Tecla(QWidget* origen, int tecla);
+    virtual void Escape(QWidget* origen) = 0;
+    // A watched field was left by the user.
+    virtual void CampoDejado(QWidget* campo) { Q_UNUSED(campo); }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+    // True while the window changes its own state (leaving reports are ignored meanwhile).
+    bool EnTransicion() const { return transicion_ > 0; }
+    struct Transicion {
+        explicit Transicion(VentanaABM* v) : v_(v) { ++v_->transicion_; }
+        ~Transicion() { --v_->transicion_; }
+        VentanaABM* v_;
+    };
+
+  private:
+    QHash<QWidget*, QWidget*> siguiente_;
+    QList<QWidget*> vigilados_;
+    int transicion_ = 0;
+    bool cerrando_ = false;
+    bool centrada_ = false;
+    int anchoTwips_;
+    int altoTwips_;
+};

@@ -1,0 +1,85 @@
+#include "esquema_impuestos.h"
+
+#include "esquema.h"
+
+// Account slots are chart account numbers (TEXT, compared without regard to case); rates and
+// coefficients are REAL; first-year marks INTEGER (1 or 0).
+static const char* const kDdlImpuestos = R"SQL(
+CREATE TABLE IF NOT EXISTS DatosIvaVentas (
+  DebFiscal1 TEXT COLLATE NOCASE,
+  DebFiscal2 TEXT COLLATE NOCASE,
+  DebFiscal3 TEXT COLLATE NOCASE,
+  DebFiscal4 TEXT COLLATE NOCASE,
+  DebFiscal5 TEXT COLLATE NOCASE,
+  DebFiscal6 TEXT COLLATE NOCASE,
+  NotaCred1 TEXT COLLATE NOCASE,
+  NotaCred2 TEXT COLLATE NOCASE,
+  NotaCred3 TEXT COLLATE NOCASE,
+  NotaCred4 TEXT COLLATE NOCASE,
+  NotaCred5 TEXT COLLATE NOCASE,
+  RetNoInsc TEXT COLLATE NOCASE,
+  Reten1 TEXT COLLATE NOCASE,
+  Reten2 TEXT COLLATE NOCASE,
+  DevReten TEXT COLLATE NOCASE,
+  PerVentas TEXT COLLATE NOCASE,
+  ConsFin TEXT COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS DatosIvaCompras (
+  CredFiscal1 TEXT COLLATE NOCASE,
+  CredFiscal2 TEXT COLLATE NOCASE,
+  CredFiscal3 TEXT COLLATE NOCASE,
+  CredFiscal4 TEXT COLLATE NOCASE,
+  CredFiscal5 TEXT COLLATE NOCASE,
+  CredFiscal6 TEXT COLLATE NOCASE,
+  NotaCred1 TEXT COLLATE NOCASE,
+  NotaCred2 TEXT COLLATE NOCASE,
+  NotaCred3 TEXT COLLATE NOCASE,
+  NotaCred4 TEXT COLLATE NOCASE,
+  NotaCred5 TEXT COLLATE NOCASE,
+  PerCompras TEXT COLLATE NOCASE,
+  PerComprasSumaResta TEXT,
+  RetTerceros TEXT COLLATE NOCASE,
+  RETEN TEXT COLLATE NOCASE,
+  NotaCredPer TEXT COLLATE NOCASE,
+  DevReten TEXT COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS TasasIva (
+  Cuenta TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  Tasa REAL
+);
+
+CREATE TABLE IF NOT EXISTS Provincias (
+  Codigo TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  Nombre TEXT COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS IB_Alicuotas (
+  Provincia TEXT COLLATE NOCASE,
+  Producto TEXT COLLATE NOCASE,
+  Nombre TEXT COLLATE NOCASE,
+  Alicuota REAL
+);
+CREATE UNIQUE INDEX IF NOT EXISTS IB_Alicuotas_Clave ON IB_Alicuotas (Provincia, Producto);
+
+CREATE TABLE IF NOT EXISTS IB_Cuentas (
+  Provincia TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
+  CUERET TEXT COLLATE NOCASE,
+  CUESFAVOR TEXT COLLATE NOCASE,
+  CUEOTROSP TEXT COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS IB_COEF (
+  Pcia TEXT COLLATE NOCASE,
+  pa1 INTEGER,
+  ANO1 REAL,
+  pa2 INTEGER,
+  ANO2 REAL
+);
+CREATE INDEX IF NOT EXISTS IB_COEF_Pcia ON IB_COEF (Pcia);
+)SQL";
+
+void RegistrarEsquemaImpuestos() {
+    RegistrarModuloEsquema(QStringLiteral("impuestos"), QString::fromUtf8(kDdlImpuestos));
+}

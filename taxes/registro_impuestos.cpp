@@ -1,0 +1,8 @@
+#include "registro_impuestos.h"
+
+#include "esquema_impuestos.h"
+
+// Each family of tax tables and windows registers itself here.
+void RegistrarImpuestos() {
+    RegistrarEsquemaImpuestos();
+}

@@ -1,0 +1,555 @@
+// The program start and the load of the fiscal year: every stop in its order with its text,
+// the test-database fallback, the fiscal dates, the per-user defaults, the regional check.
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <functional>
+#include <vector>
+
+#include "actualizacion.h"
+#include "basedatos.h"
+#include "carga.h"
+#include "configuracion.h"
+#include "constantes.h"
+#include "conta.h"
+#include "entorno.h"
+#include "frmAAAPrincipal.h"
+#include "globales.h"
+#include "regional.h"
+#include "rutas.h"
+#include "ventanas.h"
+#include "verificacionregional.h"
+#include "verificador.h"
+
+namespace {
+
+const QString kEmpresa = QStringLiteral("Empresa Uno");
+const QString kPregunta = QStringLiteral("¿Desea establecer el ejercicio actual?");
+
+// A companies-and-years window for the load's question: runs its step when shown modally.
+class EjerciciosGuion : public QDialog {
+  public:
+    EjerciciosGuion(QWidget* padre, std::function<void(EjerciciosGuion*)> paso)
+        : QDialog(padre), paso_(std::move(paso)) {
+        setObjectName(QStringLiteral("frmActuEjercicios"));
+        modoAlCrear = gParamIntercambio;
+        // Its load empties the slot.
+        gParamIntercambio.clear();
+    }
+    int exec() override {
+        tituloAlMostrar = windowTitle();
+        if (paso_) paso_(this);
+        return QDialog::Rejected;
+    }
+    QString modoAlCrear;
+    QString tituloAlMostrar;
+
+  private:
+    std::function<void(EjerciciosGuion*)> paso_;
+};
+
+class Carga : public EntornoPrueba {
+  protected:
+    void SetUp() override {
+        EntornoPrueba::SetUp();
+        QuitarVentana(QStringLiteral("frmActuEjercicios"));
+    }
+    void TearDown() override {
+        DescargarVentanaPrincipal();
+        QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        EntornoPrueba::TearDown();
+    }
+
+    // A year with its Parametros row; the load then runs without a message.
+    QString Ejercicio(int numero, const QString& ejercicio, const QVariant& desde = "2024-01-01",
+                      const QVariant& hasta = "2024-12-31") {
+        const QString ruta = CrearEjercicio(numero, kEmpresa, ejercicio);
+        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+        db->Ejecutar(
+            QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES (?, ?)"),
+            {desde, hasta});
+        return ruta;
+    }
+
+    // Conta.txt with given check values.
+    void ContaCon(const QString& empresa, int numero, const QString& cuentas, const QString& codigo,
+                  const QString& codver) {
+        QFile f(QDir(CarpetaPrograma()).filePath(kArchivoConta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        auto linea = [&](const char* clave, const QString& valor) {
+            f.write((QString::fromLatin1(clave).leftJustified(10) + valor + "\r\n").toLatin1());
+        };
+        linea("CLIENTE", empresa);
+        linea("EJERCICIO", QString::number(numero));
+        linea("CUENTAS", cuentas);
+        linea("SERVIDOR", CarpetaServidor());
+        linea("CODIGO", codigo);
+        linea("CODVER", codver);
+    }
+
+    // The state before a start: no database open yet.
+    void Arrancar() {
+        gDbRutas.reset();
+        gDbEjercicio.reset();
+        gDbTemporal.reset();
+    }
+
+    void RegistrarEjercicios(std::function<void(EjerciciosGuion*)> paso) {
+        RegistrarVentana(QStringLiteral("frmActuEjercicios"), [this, paso](QWidget* padre) {
+            auto* v = new EjerciciosGuion(padre, paso);
+            ventanasEjercicios.push_back(v->modoAlCrear);
+            return v;
+        });
+    }
+    std::vector<QString> ventanasEjercicios;  // the slot each one found at creation
+};
+
+}  // namespace
+
+TEST_F(Carga, CadaParadaEnSuOrdenConSuTexto) {
+    const QString codigo = QStringLiteral("PUESTO01  ");
+    const QString codver = CodigoVerificador(codigo);
+    struct Caso {
+        const char* descripcion;
+        std::function<void()> preparar;
+        QStringList textos;  // empty entries: any text (the engine's refusal)
+        bool basesAbiertas;  // routes and scratch open when it stopped
+        std::vector<Respuesta> respuestas;
+    };
+    // The server folder changes with each case's fresh environment.
+    auto rutaRutas = [this] { return QDir(CarpetaServidor()).filePath(kArchivoRutas).toLower(); };
+    const std::vector<Caso> casos = {
+        {"sin Conta.txt",
+         [&] { Ejercicio(1, "2024"); },
+         {QStringLiteral("No se ha encontrado el archivo Conta.txt")},
+         false,
+         {}},
+        {"CUENTAS que no corresponde a la empresa, antes que la base de rutas",
+         [&] { ContaCon(kEmpresa, 1, QStringLiteral("12345"), codigo, QStringLiteral("0")); },
+         {QStringLiteral("Error: CONTA.TXT formato desconocido")},
+         false,
+         {}},
+        {"sin base de rutas, antes que el ejercicio -1",
+         [&] { ContaCon(kEmpresa, -1, CodigoVerificador(kEmpresa), codigo, codver); },
+         {QStringLiteral("Error: No existe el archivo. ")},
+         false,
+         {}},
+        {"ejercicio por defecto -1",
+         [&] {
+             Ejercicio(1, "2024");
+             ContaCon(kEmpresa, -1, CodigoVerificador(kEmpresa), codigo, codver);
+         },
+         {QStringLiteral("Error: No se ha podido encontrar el ejercicio establecido por defecto")},
+         true,
+         {}},
+        {"ejercicio sin fila en RUTAS: el motor, luego la pregunta; No termina",
+         [&] {
+             Ejercicio(1, "2024");
+             ContaCon(kEmpresa, 9, CodigoVerificador(kEmpresa), codigo, QStringLiteral("0"));
+         },
+         {QString(),
+          QStringLiteral("Error: No se ha podido encontrar el ejercicio nro. 9\n") + kPregunta},
+         true,
+         {Respuesta::Aceptar, Respuesta::No}},
+        {"CODVER que no corresponde, sólo con las bases abiertas",
+         [&] {
+             Ejercicio(1, "2024");
+             ContaCon(kEmpresa, 1, CodigoVerificador(kEmpresa), codigo, QStringLiteral("77"));
+         },
+         {QStringLiteral("Conta.txt: Codigo - Formato Desconocido")},
+         true,
+         {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        TearDown();
+        SetUp();
+        finales.clear();
+        c.preparar();
+        Arrancar();
+        for (Respuesta r : c.respuestas) mensajes->Responder(r);
+
+        EXPECT_FALSE(CargarEjercicio());
+
+        EXPECT_EQ(finales, std::vector<int>{1});
+        ASSERT_EQ(mensajes->mostrados.size(), static_cast<size_t>(c.textos.size()));
+        for (int i = 0; i < c.textos.size(); ++i) {
+            QString esperado = c.textos[i];
+            if (esperado.endsWith(QStringLiteral("archivo. "))) esperado += rutaRutas();
+            if (!esperado.isEmpty()) {
+                EXPECT_EQ(mensajes->mostrados[i].texto.toStdString(), esperado.toStdString());
+            }
+        }
+        const Mensaje& ultimo = mensajes->mostrados.back();
+        if (ultimo.botones == Botones::SiNo) {
+            EXPECT_EQ(ultimo.icono, Icono::Pregunta);
+            EXPECT_EQ(BotonPorDefecto(ultimo), Respuesta::Si);
+        } else {
+            EXPECT_EQ(ultimo.icono, Icono::Critico);
+        }
+        EXPECT_EQ(gDbRutas != nullptr, c.basesAbiertas);
+        EXPECT_EQ(gDbTemporal != nullptr, c.basesAbiertas);
+        EXPECT_EQ(VentanaPrincipalSiExiste(), nullptr);
+    }
+}
+
+TEST_F(Carga, ElCodigoDelPuestoSeControlaDespuesDeAbrirLasBasesYLasOpciones) {
+    Ejercicio(1, "2024");
+    ContaCon(kEmpresa, 1, CodigoVerificador(kEmpresa), QStringLiteral("PUESTO01  "),
+             QStringLiteral("77"));
+    Arrancar();
+    EXPECT_FALSE(CargarEjercicio());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Conta.txt: Codigo - Formato Desconocido"});
+    EXPECT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    // Step 8 ran, step 14 did not.
+    EXPECT_EQ(LeerValor(kOpcProximoAsiento), kSiguiente);
+    EXPECT_EQ(LeerValor(kOpcRetencionesGanancias), kValorFaltante);
+}
+
+TEST_F(Carga, PrimerArranqueEscribeCadaValorPorDefecto) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+
+    ASSERT_TRUE(CargarEjercicio());
+
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_TRUE(finales.empty());
+    const std::vector<std::pair<QString, QString>> esperados = {
+        {kOpcProximoAsiento, "Siguiente"},
+        {kOpcProximoComprobante, "Siguiente"},
+        {kOpcRetencionIvaCobros, "No"},
+        {kOpcFuenteNombre, "Ms Sans Serif"},
+        {kOpcFuenteColor, "0"},
+        {kOpcFuenteFormato, "08NNNN"},
+        {kOpcAfectarCampos, "No"},
+        {kOpcRetencionesGanancias, "No"},
+        {kOpcVistaPrevia, "No"},
+        {kOpcOrdenarCuentas, "No"},
+        {kOpcRutaSistema, CarpetaPrograma()},
+    };
+    for (const auto& [nombre, valor] : esperados)
+        EXPECT_EQ(LeerValor(nombre), valor) << nombre.toStdString();
+    for (const auto& r : kRangosRegistro)
+        EXPECT_EQ(LeerValor(r.nombre), r.defecto) << r.nombre.toStdString();
+    EXPECT_TRUE(gProximoAsientoSiguiente);
+    EXPECT_FALSE(gProximoComprobanteUltimo);
+    EXPECT_FALSE(gRetencionesGanancias);
+    EXPECT_EQ(gOpcionesFuente[2], "Ms Sans Serif");
+    EXPECT_EQ(gOpcionesFuente[3], "08");
+    EXPECT_EQ(gOpcionesFuente[4], "False");
+
+    // The run-wide values of the year.
+    EXPECT_EQ(gNombreEmpresa, kEmpresa);
+    EXPECT_EQ(gNumeroEjercicio, 1);
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    EXPECT_EQ(gFechaInicioEjercicio, QDate(2024, 1, 1));
+    EXPECT_EQ(gFechaFinEjercicio, QDate(2024, 12, 31));
+    EXPECT_EQ(QFileInfo(gRutaBaseRuta).fileName(), kArchivoRutas);
+    ASSERT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(QFileInfo(gDbEjercicio->Ruta()).fileName(), "2024" + kExtensionBase);
+    EXPECT_NE(gDbTemporal, nullptr);
+
+    frmAAAPrincipal* principal = VentanaPrincipalSiExiste();
+    ASSERT_NE(principal, nullptr);
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_EQ(principal->windowTitle(), "Tallyra - Empresa Uno  [2024]");
+    EXPECT_EQ(principal->findChild<QLabel*>("Panel2")->text(), "Versión 7.0");
+}
+
+TEST_F(Carga, OpcionesFijas) {
+    InicializarOpciones();
+    const std::array<bool, 17> esperadas = {true,  true,  false, true,  false, false,
+                                            false, false, true,  true,  false, false,
+                                            false, false, false, false, false};
+    EXPECT_EQ(gOpcionesFijas, esperadas);
+}
+
+TEST_F(Carga, SinFechaDeInicioTomaHoyYAvisaUnaVez) {
+    Ejercicio(1, "2024", QVariant(), "2024-12-31");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(CargarEjercicio());
+    EXPECT_EQ(mensajes->Textos(), QStringList{kTextoFaltanFechas});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(gFechaInicioEjercicio, QDate::currentDate());
+    EXPECT_EQ(gFechaFinEjercicio, QDate(2024, 12, 31));
+}
+
+TEST_F(Carga, SinFilaDeParametrosAmbasFechasSonHoy) {
+    CrearEjercicio(1, kEmpresa, "2024");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(CargarEjercicio());
+    EXPECT_EQ(mensajes->Textos(), QStringList{kTextoFaltanFechas});
+    EXPECT_EQ(gFechaInicioEjercicio, QDate::currentDate());
+    EXPECT_EQ(gFechaFinEjercicio, QDate::currentDate());
+}
+
+TEST_F(Carga, SinElArchivoDelEjercicioSeUsaLaBaseDePrueba) {
+    CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
+    gCarpetaEjercicio = QDir(CarpetaServidor()).filePath("Sociedad/Empresa Uno/2030");
+    gArchivoEjercicio = "2030" + kExtensionBase;
+    gNombreEjercicio = "2030";
+
+    EXPECT_TRUE(AbrirBaseCargada());
+
+    const QString esperado =
+        "NO SE HA PODIDO ENCONTRAR EL EJERCICIO " +
+        QDir(CarpetaServidor()).filePath("Sociedad/Empresa Uno/2030/2030" + kExtensionBase) +
+        "\n\n Posibles causas:\n\n - La base de datos ya no existe en ese directorio \n"
+        " - Si está trabajando en red, verifique que puede tener acceso al servidor\n\n"
+        "Ahora se utilizará el ejercicio de Prueba";
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].texto, esperado);
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Critico);
+    EXPECT_EQ(gNombreEjercicio, "Este ejercicio es de PRUEBA");
+    EXPECT_EQ(gCarpetaEjercicio, CarpetaPrograma());
+    EXPECT_EQ(gArchivoEjercicio, kArchivoPrueba);
+    ASSERT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(QFileInfo(gDbEjercicio->Ruta()).fileName(), kArchivoPrueba);
+}
+
+TEST_F(Carga, ElArchivoDelEjercicioSeEncuentraSinImportarMayusculas) {
+    const QString ruta = Ejercicio(1, "2024");
+    gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
+    gArchivoEjercicio = "2024" + kExtensionBase.toUpper();
+    gNombreEjercicio = "2024";
+    PrepararBaseTemporal();
+    EXPECT_TRUE(AbrirBaseCargada());
+    // No fallback: the file is there under another case.
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    ASSERT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(gDbEjercicio->Ruta(), ruta);
+}
+
+TEST_F(Carga, SiAlEstablecerElEjercicioNoHayVentanaLoDiceYTermina) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 9);
+    Arrancar();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
+
+    EXPECT_FALSE(CargarEjercicio());
+
+    ASSERT_EQ(mensajes->mostrados.size(), 3u);
+    EXPECT_TRUE(mensajes->mostrados[1].texto.endsWith(kPregunta));
+    EXPECT_EQ(mensajes->mostrados[2].icono, Icono::Critico);
+    EXPECT_EQ(mensajes->mostrados[2].texto,
+              "No se puede establecer el ejercicio actual: la ventana de empresas y ejercicios no "
+              "está disponible en esta instalación.");
+    EXPECT_EQ(finales, std::vector<int>{1});
+}
+
+TEST_F(Carga, CerrarLaVentanaDeEjerciciosSinElegirVuelveAPreguntar) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 9);
+    Arrancar();
+    RegistrarEjercicios({});
+    for (Respuesta r : {Respuesta::Aceptar, Respuesta::Si, Respuesta::Aceptar, Respuesta::No})
+        mensajes->Responder(r);
+
+    EXPECT_FALSE(CargarEjercicio());
+
+    EXPECT_EQ(mensajes->Textos().filter(kPregunta).size(), 2);
+    EXPECT_EQ(ventanasEjercicios, std::vector<QString>{"Consulta"});
+    EXPECT_EQ(finales, std::vector<int>{1});
+}
+
+TEST_F(Carga, ElegirUnEjercicioEnLaVentanaCargaEseEjercicio) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 9);
+    Arrancar();
+    QString titulo;
+    RegistrarEjercicios([&](EjerciciosGuion* v) {
+        titulo = v->tituloAlMostrar;
+        // The window rewrites Conta.txt and loads the chosen year itself.
+        EscribirConta(kEmpresa, 1);
+        EXPECT_TRUE(CargarEjercicio());
+    });
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
+
+    EXPECT_TRUE(CargarEjercicio());
+
+    EXPECT_EQ(titulo, kTextoEstablecerEjercicio);
+    EXPECT_EQ(mensajes->Textos().filter(kPregunta).size(), 1);
+    EXPECT_TRUE(finales.empty());
+    EXPECT_EQ(gNumeroEjercicio, 1);
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    EXPECT_TRUE(VentanaPrincipal()->isVisible());
+}
+
+TEST_F(Carga, LosColoresDeParametrosValenDesdeLaSegundaCarga) {
+    const QString ruta = Ejercicio(1, "2024");
+    {
+        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+        db->Ejecutar(QStringLiteral("UPDATE Parametros SET Color1 = ?, Color2 = ?, Color3 = ?"),
+                     {0x112233, 0x445566, QVariant()});
+    }
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(CargarEjercicio());
+    // The first load of the main window: black main window, grey forms.
+    EXPECT_EQ(gColorFondoPrincipal, 0);
+    EXPECT_EQ(gColorFondoFormularios, 0xC0C0C0);
+    EXPECT_EQ(gColorFondoGrillas, 0xDFDFDF);
+
+    auto temporal = gDbTemporal;
+    ASSERT_TRUE(CargarEjercicio());
+    EXPECT_EQ(gColorFondoPrincipal, 0x112233);
+    EXPECT_EQ(gColorFondoFormularios, 0x445566);
+    // A later load keeps the open scratch database with its work tables.
+    EXPECT_EQ(gDbTemporal, temporal);
+}
+
+TEST_F(Carga, LaVersionMasNuevaDelArchivoCaeEnLaBaseDePrueba) {
+    const QString ruta = Ejercicio(1, "2024");
+    {
+        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+        db->FijarVersionEsquema(kVersionEsquema + 1);
+    }
+    CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(CargarEjercicio());
+    EXPECT_EQ(gNombreEjercicio, kNombreEjercicioPrueba);
+    EXPECT_EQ(VentanaPrincipal()->windowTitle(),
+              "Tallyra - Empresa Uno  [Este ejercicio es de PRUEBA]");
+}
+
+TEST_F(Carga, ElInicioMuestraLaVentanaDeEjerciciosEnConsultaSiExiste) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    QString titulo = QStringLiteral("-");
+    RegistrarEjercicios([&](EjerciciosGuion* v) { titulo = v->tituloAlMostrar; });
+
+    ASSERT_TRUE(IniciarPrograma());
+
+    EXPECT_EQ(ventanasEjercicios, std::vector<QString>{"Consulta"});
+    EXPECT_NE(titulo, kTextoEstablecerEjercicio);
+    EXPECT_TRUE(VentanaPrincipal()->findChild<QWidget*>("wbPropaganda_0")->isVisible());
+    EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+TEST_F(Carga, ElInicioSigueSinLaVentanaDeEjercicios) {
+    Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(IniciarPrograma());
+    EXPECT_TRUE(gParamIntercambio.isEmpty());
+    EXPECT_TRUE(finales.empty());
+    EXPECT_TRUE(VentanaPrincipal()->isVisible());
+}
+
+// ---- Regional settings
+
+namespace {
+class Regional : public Carga {
+  protected:
+    void Fijar(const QString& clave, const QString& valor) {
+        EscribirValorRegional(clave, valor);
+        RecargarConfiguracionRegional();
+    }
+};
+}  // namespace
+
+TEST_F(Regional, LaConfiguracionArgentinaPasaSinMensajeNiEscritura) {
+    const QString archivo = ArchivoConfiguracion();
+    const QDateTime antes = QFileInfo(archivo).lastModified();
+    for (const QDate& d : {QDate(2024, 3, 5), QDate(2024, 12, 14), QDate::currentDate()})
+        EXPECT_TRUE(VerificarConfiguracionRegional(true, d));
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    EXPECT_EQ(QFileInfo(archivo).lastModified(), antes);
+}
+
+TEST_F(Regional, CadaConfiguracionDistintaFallaConSuExplicacion) {
+    struct Caso {
+        const char* descripcion;
+        QString clave;
+        QString valor;
+        QDate hoy;
+        bool fecha;
+    };
+    const std::vector<Caso> casos = {
+        {"día y mes sin ceros", kRegionalFechaCorta, "d/M/yyyy", QDate(2024, 3, 5), true},
+        {"día y mes sin ceros en un día de dos cifras", kRegionalFechaCorta, "d/M/yyyy",
+         QDate(2024, 12, 14), true},
+        {"mes primero", kRegionalFechaCorta, "MM/dd/yyyy", QDate(2024, 12, 14), true},
+        {"año de dos cifras", kRegionalFechaCorta, "dd/MM/yy", QDate(2024, 12, 14), true},
+        {"guiones", kRegionalFechaCorta, "dd-MM-yyyy", QDate(2024, 12, 14), true},
+        {"punto decimal", kRegionalSeparadorDecimal, ".", QDate(2024, 12, 14), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        TearDown();
+        SetUp();
+        if (c.clave == kRegionalSeparadorDecimal) Fijar(kRegionalSeparadorMiles, ",");
+        Fijar(c.clave, c.valor);
+        EXPECT_FALSE(VerificarConfiguracionRegional(false, c.hoy));
+        EXPECT_TRUE(mensajes->mostrados.empty());
+        EXPECT_FALSE(VerificarConfiguracionRegional(true, c.hoy));
+        ASSERT_EQ(mensajes->mostrados.size(), 1u);
+        EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+        EXPECT_EQ(mensajes->mostrados[0].texto,
+                  c.fecha ? ExplicacionRegionalFecha() : ExplicacionRegionalNumero());
+    }
+    EXPECT_TRUE(ExplicacionRegionalFecha().startsWith(
+        "El formato de la fecha configurado en Windows es diferente a la que requiere esta "
+        "aplicación para funcionar correctamente. Dirigirse al botón 'Inicio', "
+        "'Configuración', 'Panel de Control', 'Configuración regional'. En la solapa "
+        "'Configuración regional' elegir 'Español (Argentina)'; en la solapa 'Fecha' en el "
+        "campo 'Formato de fecha corta' elegir el valor dd/MM/yyyy o el valor dd/MM/yyyy. Y "
+        "luego volver a ejecutar este software."));
+    EXPECT_TRUE(ExplicacionRegionalNumero().endsWith(
+        "en la solapa 'Números' en el campo 'Signo decimal' colocar una coma (,) y en el campo "
+        "'Separador de miles' colocar un punto (.) y luego volver a ejecutar este software."));
+}
+
+TEST_F(Regional, LaCargaReparaLaConfiguracionYTermina) {
+    struct Caso {
+        const char* descripcion;
+        std::vector<std::pair<QString, QString>> valores;
+    };
+    const std::vector<Caso> casos = {
+        {"fecha corta d/M/yyyy", {{kRegionalFechaCorta, "d/M/yyyy"}}},
+        {"punto decimal", {{kRegionalSeparadorDecimal, "."}, {kRegionalSeparadorMiles, ","}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        TearDown();
+        SetUp();
+        finales.clear();
+        Ejercicio(1, "2024");
+        EscribirConta(kEmpresa, 1);
+        Arrancar();
+        EscribirValorRegional(kRegionalSimboloMoneda, "US$");
+        for (const auto& [clave, valor] : c.valores) Fijar(clave, valor);
+
+        EXPECT_FALSE(CargarEjercicio());
+
+        EXPECT_EQ(finales, std::vector<int>{1});
+        // The repair takes effect at once: no explanation, nothing else of the load ran.
+        EXPECT_TRUE(mensajes->mostrados.empty());
+        EXPECT_EQ(gDbRutas, nullptr);
+        RecargarConfiguracionRegional();
+        EXPECT_EQ(LeerConfiguracionRegional(), ConfiguracionArgentina());
+        EXPECT_TRUE(VerificarConfiguracionRegional(false));
+    }
+}
+
+TEST_F(Regional, FijarDevuelveVerdaderoSoloSinTextoDeError) {
+    Fijar(kRegionalSeparadorDecimal, ".");
+    QString error;
+    EXPECT_TRUE(FijarConfiguracionRegional(error));
+    EXPECT_TRUE(error.isEmpty());
+    QString conTexto = kErrorRegionalInicial;
+    EXPECT_FALSE(FijarConfiguracionRegional(conTexto));
+    EXPECT_EQ(conTexto, kErrorRegionalInicial);
+    EXPECT_EQ(LeerConfiguracionRegional(), ConfiguracionArgentina());
+}
