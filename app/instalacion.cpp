@@ -1,6 +1,7 @@
 #include "instalacion.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include "reporte_plantilla.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "sociedades.h"
 #include "verificador.h"
 
 bool ClaveValida(const QString& clave) {
@@ -40,6 +42,58 @@ bool CarpetaVacia(const QString& ruta) {
     return !d.exists() ||
            d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                .isEmpty();
+}
+}  // namespace
+
+namespace {
+// The demo year: fiscal dates of the calendar year named by the year, the opening entry
+// number and a small chart of accounts, so the program starts ready to post.
+void PrepararDatosDemo(const QString& ruta, const OpcionesInstalacion& o) {
+    auto db = BaseDatos::Abrir(ruta, o.clave);
+    Transaccion t(*db);
+    bool ok = false;
+    const int anio = o.ejercicio.toInt(&ok);
+    const int a = ok && anio > 1900 ? anio : QDate::currentDate().year();
+    db->Ejecutar(QStringLiteral("DELETE FROM Parametros"));
+    db->Ejecutar(QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2, ASIAPER, "
+                                "DOMICILIO, LOCALIDAD) VALUES (?, ?, 1, ?, ?)"),
+                 {FechaSql(QDate(a, 1, 1)), FechaSql(QDate(a, 12, 31)),
+                  QStringLiteral("Av. de Mayo 1234"), QStringLiteral("Buenos Aires")});
+    struct Cuenta {
+        const char* numero;
+        const char* nombre;
+        int imputable;  // 0 postable, 1 summary
+        const char* tipo;
+        const char* sumariza;
+    };
+    static const Cuenta kPlan[] = {
+        {"1", "ACTIVO", 1, "9", ""},
+        {"11", "CAJA Y BANCOS", 1, "9", "1"},
+        {"1101", "Caja", 0, "1", "11"},
+        {"1102", "Banco Nación cuenta corriente", 0, "1", "11"},
+        {"12", "CRÉDITOS", 1, "9", "1"},
+        {"1201", "Deudores por ventas", 0, "3", "12"},
+        {"1202", "IVA Crédito Fiscal", 0, "9", "12"},
+        {"2", "PASIVO", 1, "9", ""},
+        {"21", "DEUDAS COMERCIALES", 1, "9", "2"},
+        {"2101", "Proveedores", 0, "2", "21"},
+        {"2102", "IVA Débito Fiscal", 0, "9", "21"},
+        {"3", "PATRIMONIO NETO", 1, "9", ""},
+        {"3101", "Capital social", 0, "9", "3"},
+        {"4", "INGRESOS", 1, "9", ""},
+        {"4101", "Ventas", 0, "6", "4"},
+        {"5", "EGRESOS", 1, "9", ""},
+        {"5101", "Compras", 0, "7", "5"},
+        {"5102", "Gastos generales", 0, "8", "5"},
+    };
+    for (const Cuenta& c : kPlan)
+        db->Ejecutar(QStringLiteral("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, "
+                                    "TipoCuenta, Sumariza, Unidad) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {QString::fromUtf8(c.numero), QString::fromUtf8(c.nombre), c.imputable,
+                      QString::fromUtf8(c.tipo), QString::fromUtf8(c.sumariza),
+                      QString::fromUtf8(c.tipo) == QStringLiteral("1") ? QStringLiteral("CHEQUE")
+                                                                       : QString()});
+    t.Confirmar();
 }
 }  // namespace
 
@@ -97,10 +151,14 @@ bool CrearInstalacion(const OpcionesInstalacion& o, QString* error) {
             return fallar(QStringLiteral("No se pudo crear la carpeta del ejercicio."));
         if (!CopiarArchivo(plantilla, QDir(carpetaAnio).filePath(o.ejercicio + kExtensionBase)))
             return fallar(QStringLiteral("No se pudo crear la base del ejercicio."));
+        PrepararDatosDemo(QDir(carpetaAnio).filePath(o.ejercicio + kExtensionBase), o);
         {
             auto rutas = BaseDatos::Abrir(QDir(servidor).filePath(kArchivoRutas), o.clave);
             AgregarRuta(*rutas, o.numeroEjercicio, o.empresa, o.ejercicio);
         }
+        // The company list names the demo company.
+        if (const auto rechazo = AgregarSociedad(servidor, o.empresa, true))
+            return fallar(*rechazo);
 
         // Argentine regional values for this user, so the first start passes the check.
         EscribirConfiguracionRegional(ConfiguracionArgentina());

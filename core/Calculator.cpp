@@ -97,7 +97,7 @@ void Calculator::FocoIgual() {
     cmdOperador[Igual]->setFocus(Qt::OtherFocusReason);
 }
 
-void Calculator::Digito(int digito) {
+void Calculator::EmpezarNumero() {
     ultimoIgual_ = false;
     if (pendiente_ == Igual) {
         acumulador_ = 0;
@@ -110,24 +110,17 @@ void Calculator::Digito(int digito) {
         escribiendo_ = true;
         punto_ = false;
     }
+}
+
+void Calculator::Digito(int digito) {
+    EmpezarNumero();
     QString v = visor_ == kVisorInicial ? QStringLiteral(" ") : visor_;
     FijarVisor(v + QString::number(digito));
     FocoIgual();
 }
 
 void Calculator::Punto() {
-    ultimoIgual_ = false;
-    if (pendiente_ == Igual) {
-        acumulador_ = 0;
-        FijarVisor(QStringLiteral(" "));
-        pendiente_ = Sumar;
-    }
-    ultimoOperador_ = false;
-    if (!escribiendo_) {
-        FijarVisor(QStringLiteral(" "));
-        escribiendo_ = true;
-        punto_ = false;
-    }
+    EmpezarNumero();
     // The number being typed has its point when the display shows one; clearing the display
     // or deleting the point allows it again.
     if (punto_ && visor_.contains(QLatin1Char('.'))) {

@@ -61,6 +61,9 @@ class Calculator : public QDialog {
     bool Tecla(QKeyEvent* evento);
     void FijarVisor(const QString& texto);
     void FocoIgual();
+    // A digit or the point typed: a finished result starts a new sum, a new number a blank
+    // display.
+    void EmpezarNumero();
     void Terminar(const QString& resultado);
 
     QString visor_;

@@ -18,11 +18,21 @@ std::unique_ptr<cryReport>& Instancia() {
     static std::unique_ptr<cryReport> r;
     return r;
 }
-
 }  // namespace
 
 cryReport& ControlInforme() {
-    if (!Instancia()) Instancia() = std::make_unique<cryReport>();
+    if (!Instancia()) {
+        Instancia() = std::make_unique<cryReport>();
+        // Previews still open when the program quits let their copies of the rows go.
+        static const bool conectado = [] {
+            if (auto* app = QCoreApplication::instance())
+                QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+                    if (Instancia()) Instancia()->CerrarVistas();
+                });
+            return true;
+        }();
+        (void)conectado;
+    }
     return *Instancia();
 }
 

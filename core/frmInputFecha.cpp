@@ -1,6 +1,5 @@
 #include "frmInputFecha.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +13,7 @@
 #include "mensajes.h"
 #include "rutinas.h"
 
-frmInputFecha::frmInputFecha(QWidget* padre) : QDialog(padre) {
+frmInputFecha::frmInputFecha(QWidget* padre) : DialogoIntercambio(padre) {
     const QString prompt = gParamIntercambio;
     const QString titulo = gParamIntercambio2;
     const QDate inicial = LeerFecha(gParamIntercambioExtra[1]);
@@ -74,21 +73,8 @@ bool frmInputFecha::Aceptar() {
         mskFecha->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    gParamIntercambio = FormatoFecha(fecha);
-    terminado_ = true;
-    accept();
+    Entregar(FormatoFecha(fecha));
     return true;
-}
-
-void frmInputFecha::Cancelar() {
-    gParamIntercambio.clear();
-    terminado_ = true;
-    reject();
-}
-
-void frmInputFecha::closeEvent(QCloseEvent* evento) {
-    if (!terminado_) gParamIntercambio.clear();
-    QDialog::closeEvent(evento);
 }
 
 bool frmInputFecha::Tecla(QKeyEvent* e) {
@@ -108,9 +94,6 @@ bool frmInputFecha::Tecla(QKeyEvent* e) {
 
 bool frmInputFecha::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
-        case QEvent::KeyPress:
-            if (Tecla(static_cast<QKeyEvent*>(evento))) return true;
-            break;
         case QEvent::FocusIn:
             if (objeto == mskFecha) ColorCampoConFoco(mskFecha);
             break;
@@ -120,11 +103,7 @@ bool frmInputFecha::eventFilter(QObject* objeto, QEvent* evento) {
         default:
             break;
     }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmInputFecha::keyPressEvent(QKeyEvent* evento) {
-    if (!Tecla(evento)) QDialog::keyPressEvent(evento);
+    return DialogoIntercambio::eventFilter(objeto, evento);
 }
 
 QDate PedirFecha(const QString& prompt, const QString& titulo, const QDate& inicial,

@@ -14,21 +14,21 @@
 // Controls (objectName): "Label1", "mskFecha", "cmdBotones_0" (Aceptar), "cmdBotones_1" (Salir).
 
 #include <QDate>
-#include <QDialog>
 #include <QString>
+
+#include "dialogointercambio.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmInputFecha : public QDialog {
+class frmInputFecha : public DialogoIntercambio {
     Q_OBJECT
   public:
     explicit frmInputFecha(QWidget* padre = nullptr);
 
     // True when the date was accepted and the dialog closed.
     bool Aceptar();
-    void Cancelar();
 
     QLabel* Label1;
     QLineEdit* mskFecha;
@@ -36,13 +36,10 @@ class frmInputFecha : public QDialog {
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
 
   private:
-    bool Tecla(QKeyEvent* e);
+    bool Tecla(QKeyEvent* e) override;
     bool soloEjercicio_ = false;
-    bool terminado_ = false;
 };
 
 // Sets the slots, asks modally and returns the date; a null QDate when the user cancelled.

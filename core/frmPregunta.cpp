@@ -1,6 +1,5 @@
 #include "frmPregunta.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +10,7 @@
 #include "globales.h"
 #include "rutinas.h"
 
-frmPregunta::frmPregunta(QWidget* padre) : QDialog(padre) {
+frmPregunta::frmPregunta(QWidget* padre) : DialogoIntercambio(padre) {
     const QString pregunta = gParamIntercambio;
     const QString titulo = gParamIntercambio2;
     const QString textos[3] = {
@@ -51,20 +50,7 @@ frmPregunta::frmPregunta(QWidget* padre) : QDialog(padre) {
 }
 
 void frmPregunta::Responder(int opcion) {
-    gParamIntercambio = QString::number(opcion);
-    terminado_ = true;
-    accept();
-}
-
-void frmPregunta::Cancelar() {
-    gParamIntercambio.clear();
-    terminado_ = true;
-    reject();
-}
-
-void frmPregunta::closeEvent(QCloseEvent* evento) {
-    if (!terminado_) gParamIntercambio.clear();
-    QDialog::closeEvent(evento);
+    Entregar(QString::number(opcion));
 }
 
 bool frmPregunta::Tecla(QKeyEvent* e) {
@@ -79,15 +65,6 @@ bool frmPregunta::Tecla(QKeyEvent* e) {
         return true;
     }
     return false;
-}
-
-bool frmPregunta::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::KeyPress && Tecla(static_cast<QKeyEvent*>(evento))) return true;
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmPregunta::keyPressEvent(QKeyEvent* evento) {
-    if (!Tecla(evento)) QDialog::keyPressEvent(evento);
 }
 
 int Preguntar(const QString& pregunta, const QString& opcion1, const QString& opcion2,

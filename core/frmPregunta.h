@@ -9,31 +9,25 @@
 //
 // Controls (objectName): "Label1", "cmdOpcion_1", "cmdOpcion_2".
 
-#include <QDialog>
 #include <QString>
+
+#include "dialogointercambio.h"
 
 class QLabel;
 class QPushButton;
 
-class frmPregunta : public QDialog {
+class frmPregunta : public DialogoIntercambio {
     Q_OBJECT
   public:
     explicit frmPregunta(QWidget* padre = nullptr);
 
     void Responder(int opcion);  // 1 or 2
-    void Cancelar();
 
     QLabel* Label1;
     QPushButton* cmdOpcion[3]{};  // [1] and [2]
 
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
-
   private:
-    bool Tecla(QKeyEvent* e);
-    bool terminado_ = false;
+    bool Tecla(QKeyEvent* e) override;
 };
 
 // Sets the slots, asks modally and returns 1 or 2, 0 when the user left without answering.

@@ -56,8 +56,7 @@ struct Constructor {
         o->setObjectName(QString::fromLatin1(nombre));
     }
 
-    QMenu* Menu(QMenuBar* barra, const char* nombre, const QString& caption) {
-        QMenu* m = barra->addMenu(caption);
+    QMenu* Preparar(QMenu* m, const char* nombre) {
         Nombrar(m, nombre);
         Nombrar(m->menuAction(), nombre);
         // Items follow the registry each time the menu opens.
@@ -67,22 +66,26 @@ struct Constructor {
         return m;
     }
 
+    QMenu* Menu(QMenuBar* barra, const char* nombre, const QString& caption) {
+        return Preparar(barra->addMenu(caption), nombre);
+    }
+
     QMenu* Submenu(QMenu* padre, const char* nombre, const QString& caption) {
-        QMenu* m = padre->addMenu(caption);
-        Nombrar(m, nombre);
-        Nombrar(m->menuAction(), nombre);
-        frmAAAPrincipal* ventana = &v;
-        QObject::connect(m, &QMenu::aboutToShow, &v,
-                         [ventana] { ventana->ActualizarDisponibilidad(); });
-        return m;
+        return Preparar(padre->addMenu(caption), nombre);
+    }
+
+    static QAction* Accion(QMenu* m, const char* nombre, const QString& caption,
+                           const QKeySequence& atajo) {
+        QAction* a = m->addAction(caption);
+        Nombrar(a, nombre);
+        a->setShortcut(atajo);
+        return a;
     }
 
     QAction* Item(QMenu* m, const char* nombre, const QString& caption, const char* formulario,
                   Chequeo chequeo = Chequeo::Ninguno, Apertura apertura = Apertura::Normal,
                   const QKeySequence& atajo = {}, std::function<void()> preparar = {}) {
-        QAction* a = m->addAction(caption);
-        Nombrar(a, nombre);
-        a->setShortcut(atajo);
+        QAction* a = Accion(m, nombre, caption, atajo);
         const QString form = QString::fromLatin1(formulario);
         a->setProperty(kPropiedadFormulario, form);
         frmAAAPrincipal* ventana = &v;
@@ -94,9 +97,7 @@ struct Constructor {
 
     QAction* Comando(QMenu* m, const char* nombre, const QString& caption,
                      std::function<void()> accion, const QKeySequence& atajo = {}) {
-        QAction* a = m->addAction(caption);
-        Nombrar(a, nombre);
-        a->setShortcut(atajo);
+        QAction* a = Accion(m, nombre, caption, atajo);
         QObject::connect(a, &QAction::triggered, &v, std::move(accion));
         return a;
     }

@@ -86,9 +86,10 @@ bool EditorAsiento::LeerRenglones() {
 //  the opening entry);  5. a debit total of 0 (silent);  6. the voucher amount is recomputed;
 //  7. an entry with applications whose amount changed;  8. the balance;  9. the counterparty
 //  account in the lines;  10. the side of the counterparty lines;  11. VAT codes and
-//  gross-income signs;  then, in one transaction: gross-income fields and closed VAT period,
-//  campaigns, header, lines, occasional party, balance of the written lines, counter, and the
-//  counter rebuild under "Ultimo".
+//  gross-income signs;  12. gross-income fields and closed VAT period, campaigns, and the
+//  occasional party (asked before any write, so no lock is held while the dialog waits);
+//  then, in one transaction: header, lines, occasional party, balance of the written lines,
+//  counter, and the counter rebuild under "Ultimo".
 bool EditorAsiento::Grabar() {
     CabeceraAsiento& cab = cabecera;
     if (cab.imagenNoGenerado) {
@@ -127,9 +128,10 @@ bool EditorAsiento::Grabar() {
     if (!ControlarRelacionCtaCte()) return false;
     if (!ControlarIvaIngresosBrutos()) return false;
 
+    if (!PrepararGrabacion()) return false;
     std::optional<Transaccion> t;
     if (!ConReintento([&] { t.emplace(db); })) return false;
-    if (!GrabarAsiento()) return false;  // the transaction rolls back
+    if (!EscribirAsiento()) return false;  // the transaction rolls back
     if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
     return ConReintento([&] { t->Confirmar(); });
 }
@@ -302,20 +304,43 @@ long long EditorAsiento::NumeroLibre() {
 }
 
 bool EditorAsiento::GrabarAsiento() {
-    CabeceraAsiento& cab = cabecera;
-    BaseDatos& db = *db_;
-    if (!ControlarIngresosBrutos()) return false;
+    return PrepararGrabacion() && EscribirAsiento();
+}
 
-    CursorEspera espera;
-    ReglaReintento regla;
+bool EditorAsiento::PrepararGrabacion() {
+    CabeceraAsiento& cab = cabecera;
+    grabarOcasional_ = false;
+    if (!ControlarIngresosBrutos()) return false;
     for (const RenglonAsiento& r : renglones_)
         if (r.tipoCuenta.trimmed() == u"5" && !EsNumerico(r.camp)) {
-            espera.Restaurar();
             MsgExclamacion(MensajeCampania(r.cuenta));
             Enfocar(QStringLiteral("grdGrilla"));
             return false;
         }
+    if (!cab.subdiario.trimmed().isEmpty() && CuentaClienteProveedor().isEmpty()) {
+        gParamIntercambio = cab.numero;
+        gParamIntercambio2.clear();
+        gParamIntercambioExtra[1].clear();
+        gParamIntercambioExtra[2].clear();
+        if (mostrarOcasionales) {
+            mostrarOcasionales();
+        } else {
+            frmActuOcasionales dialogo(ventana, db_);
+            dialogo.exec();
+        }
+        if (gParamIntercambio.isEmpty() && gParamIntercambio2.isEmpty() &&
+            gParamIntercambioExtra[1].isEmpty())
+            return false;
+        grabarOcasional_ = true;
+    }
+    return true;
+}
 
+bool EditorAsiento::EscribirAsiento() {
+    CabeceraAsiento& cab = cabecera;
+    BaseDatos& db = *db_;
+    CursorEspera espera;
+    ReglaReintento regla;
     const long long numero = Numero();
     const QDate fecha = LeerFecha(cab.fecha);
     if (numero <= 0 || !fecha.isValid()) return false;
@@ -360,7 +385,6 @@ bool EditorAsiento::GrabarAsiento() {
     } else {
         bool existe = false;
         if (!regla.Ejecutar([&] {
-                db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
                 existe = db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
                                   {numero})
                              .isValid();
@@ -390,7 +414,8 @@ bool EditorAsiento::GrabarAsiento() {
     Importe totalDebe;
     Importe totalHaber;
     if (!regla.Ejecutar([&] {
-            // Idempotent when the step is repeated: no line of this number stands yet.
+            // The entry's lines go first (a changed entry is written anew), which also makes
+            // the step safe to repeat.
             db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
             totalDebe = totalHaber = Importe();
             for (const RenglonAsiento& r : renglones_) {
@@ -413,25 +438,8 @@ bool EditorAsiento::GrabarAsiento() {
         }))
         return false;
 
-    // Occasional party of a VAT voucher without a customer or supplier line.
-    if (!cab.subdiario.trimmed().isEmpty() && CuentaClienteProveedor().isEmpty()) {
-        gParamIntercambio = cab.numero;
-        gParamIntercambio2.clear();
-        gParamIntercambioExtra[1].clear();
-        gParamIntercambioExtra[2].clear();
-        espera.Restaurar();
-        if (mostrarOcasionales) {
-            mostrarOcasionales();
-        } else {
-            frmActuOcasionales dialogo(ventana, db_);
-            dialogo.exec();
-        }
-        if (gParamIntercambio.isEmpty() && gParamIntercambio2.isEmpty() &&
-            gParamIntercambioExtra[1].isEmpty())
-            return false;
-        if (!GrabarOcasional()) return false;
-        espera.Poner();
-    }
+    // The occasional party taken before the transaction began.
+    if (grabarOcasional_ && !GrabarOcasional()) return false;
 
     if (totalDebe != totalHaber) {
         espera.Restaurar();

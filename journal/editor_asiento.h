@@ -56,9 +56,16 @@ class EditorAsiento {
     // Writes the entry's occasional party from the hand-over slots. False on a cancelled
     // retry prompt.
     bool GrabarOcasional();
-    // Writes header, lines, occasional party and counter; must run inside the caller's
+    // Writes the entry: PrepararGrabacion, then EscribirAsiento. Runs inside the caller's
     // transaction, which is rolled back on false.
     bool GrabarAsiento();
+    // The steps of the writing that write nothing: gross-income fields and closed VAT period,
+    // campaigns of kind-5 lines, and the occasional party of a VAT voucher without customer or
+    // supplier line (asked here, so no write lock is held while the dialog waits).
+    bool PrepararGrabacion();
+    // Header (a number taken meanwhile gives the next free one and false), lines, occasional
+    // party, the balance of the written lines and the entry counter.
+    bool EscribirAsiento();
 
     // Entry number of the number field (its numeric value; 0 when it is not a number).
     long long Numero() const;
@@ -72,4 +79,5 @@ class EditorAsiento {
     long long NumeroLibre();
     std::shared_ptr<BaseDatos> db_;
     std::vector<RenglonAsiento> renglones_;
+    bool grabarOcasional_ = false;  // PrepararGrabacion took an occasional party
 };

@@ -333,8 +333,7 @@ bool frmActuOcasionales::eventFilter(QObject* objeto, QEvent* evento) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         const bool navegacion = EsEnter(tecla) || tecla == Qt::Key_Escape ||
                                 tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab;
-        if (!navegacion && (objeto == txtNombre || objeto == medCUIT) &&
-            static_cast<QWidget*>(objeto)->hasFocus()) {
+        if (!navegacion && (objeto == txtNombre || objeto == medCUIT)) {
             const Campo campo = objeto == txtNombre ? Campo::Nombre : Campo::Cuit;
             BuscarOcasionales(campo);
             MostrarLista(campo);

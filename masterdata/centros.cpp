@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "basedatos.h"
+#include "filamaestra.h"
 
 std::optional<CentroResultado> LeerCentro(BaseDatos& db, const QString& numero) {
     Consulta c = db.Preparar(
@@ -18,19 +19,13 @@ std::optional<CentroResultado> LeerCentro(BaseDatos& db, const QString& numero) 
 }
 
 bool GrabarCentro(BaseDatos& db, const CentroResultado& centro, bool alta) {
-    const Parametros valores{centro.nombre, centro.imputable, centro.sumariza.trimmed(),
-                             centro.numero.trimmed()};
-    Transaccion t(db);
-    const int filas =
-        alta ? db.Ejecutar(QStringLiteral("INSERT INTO CenCos (Nombre, IMPUTABLE, Sumariza, "
-                                          "Numero) VALUES (?,?,?,?)"),
-                           valores)
-             : db.Ejecutar(QStringLiteral("UPDATE CenCos SET Nombre = ?, IMPUTABLE = ?, "
-                                          "Sumariza = ? WHERE Numero = ?"),
-                           valores);
-    if (filas == 0) return false;
-    t.Confirmar();
-    return true;
+    return GrabarFila(
+        db, alta,
+        QStringLiteral("INSERT INTO CenCos (Nombre, IMPUTABLE, Sumariza, "
+                       "Numero) VALUES (?,?,?,?)"),
+        QStringLiteral("UPDATE CenCos SET Nombre = ?, IMPUTABLE = ?, "
+                       "Sumariza = ? WHERE Numero = ?"),
+        {centro.nombre, centro.imputable, centro.sumariza.trimmed(), centro.numero.trimmed()});
 }
 
 QString ValidarSumarizaCentro(BaseDatos& db, const QString& numero, const QString& sumariza) {
@@ -68,9 +63,6 @@ bool ExistenImputaciones(BaseDatos& db, const QString& columna, const QString& v
 }
 
 bool BorrarCentro(BaseDatos& db, const QString& numero) {
-    Transaccion t(db);
-    if (ExistenImputaciones(db, QStringLiteral("CenCos"), numero)) return false;
-    db.Ejecutar(QStringLiteral("DELETE FROM CenCos WHERE Numero = ?"), {numero.trimmed()});
-    t.Confirmar();
-    return true;
+    return BorrarFila(db, QStringLiteral("DELETE FROM CenCos WHERE Numero = ?"), numero,
+                      [&] { return ExistenImputaciones(db, QStringLiteral("CenCos"), numero); });
 }

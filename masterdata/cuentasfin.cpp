@@ -2,6 +2,7 @@
 
 #include "basedatos.h"
 #include "centros.h"
+#include "filamaestra.h"
 
 std::optional<QString> LeerCuentaFinanciera(BaseDatos& db, const QString& numero) {
     Consulta c = db.Preparar(QStringLiteral("SELECT Nombre FROM CuentasFin WHERE Numero = ?"),
@@ -12,22 +13,13 @@ std::optional<QString> LeerCuentaFinanciera(BaseDatos& db, const QString& numero
 
 bool GrabarCuentaFinanciera(BaseDatos& db, const QString& numero, const QString& nombre,
                             bool alta) {
-    const Parametros valores{nombre, numero.trimmed()};
-    Transaccion t(db);
-    const int filas =
-        alta ? db.Ejecutar(QStringLiteral("INSERT INTO CuentasFin (Nombre, Numero) VALUES (?,?)"),
-                           valores)
-             : db.Ejecutar(QStringLiteral("UPDATE CuentasFin SET Nombre = ? WHERE Numero = ?"),
-                           valores);
-    if (filas == 0) return false;
-    t.Confirmar();
-    return true;
+    return GrabarFila(db, alta,
+                      QStringLiteral("INSERT INTO CuentasFin (Nombre, Numero) VALUES (?,?)"),
+                      QStringLiteral("UPDATE CuentasFin SET Nombre = ? WHERE Numero = ?"),
+                      {nombre, numero.trimmed()});
 }
 
 bool BorrarCuentaFinanciera(BaseDatos& db, const QString& numero) {
-    Transaccion t(db);
-    if (ExistenImputaciones(db, QStringLiteral("CuentaFin"), numero)) return false;
-    db.Ejecutar(QStringLiteral("DELETE FROM CuentasFin WHERE Numero = ?"), {numero.trimmed()});
-    t.Confirmar();
-    return true;
+    return BorrarFila(db, QStringLiteral("DELETE FROM CuentasFin WHERE Numero = ?"), numero,
+                      [&] { return ExistenImputaciones(db, QStringLiteral("CuentaFin"), numero); });
 }

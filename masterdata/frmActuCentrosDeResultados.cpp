@@ -22,46 +22,26 @@ const QString kSqlCentros = QStringLiteral("select NUMERO,NOMBRE from CENCOS ord
 const QString kSqlCentrosResumen =
     QStringLiteral("select NUMERO,NOMBRE from CENCOS where IMPUTABLE=1 order by NUMERO");
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 frmActuCentrosDeResultados::frmActuCentrosDeResultados(QWidget* padre)
     : VentanaABM(QStringLiteral("Centros de resultado"), 8385, 5310, padre) {
     setObjectName(QStringLiteral("frmActuCentrosDeResultados"));
-    medCodigo = new QLineEdit(this);
-    medCodigo->setObjectName(QStringLiteral("medCodigo"));
-    medCodigo->setMaxLength(6);
-    txtNombre = new QLineEdit(this);
-    txtNombre->setObjectName(QStringLiteral("txtNombre"));
-    txtNombre->setMaxLength(40);
-    medSumariza = new QLineEdit(this);
-    medSumariza->setObjectName(QStringLiteral("medSumariza"));
-    medSumariza->setMaxLength(6);
-    cboImputable = new QComboBox(this);
-    cboImputable->setObjectName(QStringLiteral("cboImputable"));
-    cboImputable->addItems({QStringLiteral("Sí"), QStringLiteral("No")});
-    lblSumariza = new QLabel(this);
-    lblSumariza->setObjectName(QStringLiteral("lblSumariza"));
-    lblSumariza->setMinimumWidth(200);
+    medCodigo = CrearCampo("medCodigo", 6);
+    txtNombre = CrearCampo("txtNombre", 40);
+    medSumariza = CrearCampo("medSumariza", 6);
+    cboImputable = CrearLista("cboImputable", SiNo());
+    lblSumariza = CrearEtiquetaNombre("lblSumariza");
 
     auto* grilla = new QGridLayout;
-    auto etiqueta = [this](const QString& t, QWidget* campo) {
-        auto* l = new QLabel(t, this);
-        l->setBuddy(campo);
-        return l;
-    };
-    grilla->addWidget(etiqueta(QStringLiteral("Codigo del Centro:"), medCodigo), 0, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Codigo del Centro:"), medCodigo), 0, 0);
     grilla->addWidget(medCodigo, 0, 1);
-    grilla->addWidget(etiqueta(QStringLiteral("Descripcion:"), txtNombre), 1, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Descripcion:"), txtNombre), 1, 0);
     grilla->addWidget(txtNombre, 1, 1, 1, 2);
-    grilla->addWidget(etiqueta(QStringLiteral("Sumarizar en el Centro:"), medSumariza), 2, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Sumarizar en el Centro:"), medSumariza), 2, 0);
     grilla->addWidget(medSumariza, 2, 1);
     grilla->addWidget(lblSumariza, 2, 2);
-    grilla->addWidget(etiqueta(QStringLiteral("El Centro es Imputable?"), cboImputable), 3, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("El Centro es Imputable?"), cboImputable), 3, 0);
     grilla->addWidget(cboImputable, 3, 1);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(grilla);
@@ -89,10 +69,9 @@ frmActuCentrosDeResultados::frmActuCentrosDeResultados(QWidget* padre)
         Transicion t(this);
         txtNombre->setFocus(Qt::OtherFocusReason);
     });
-    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdModifica, &QPushButton::clicked, this, &frmActuCentrosDeResultados::Editar);
     connect(cmdBorra, &QPushButton::clicked, this, &frmActuCentrosDeResultados::Eliminar);
-    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+    ConectarCierre();
 
     PrepararControles({medCodigo, medSumariza}, {medCodigo, medSumariza});
     FijarTamano();
@@ -140,7 +119,7 @@ void frmActuCentrosDeResultados::SalirCodigo() {
         return;
     }
     std::optional<CentroResultado> c;
-    if (!ConReintento([&] { c = LeerCentro(Db(), medCodigo->text()); })) return;
+    if (!ConReintento([&] { c = LeerCentro(DbEjercicio(), medCodigo->text()); })) return;
     HabilitarCampos(this, true);
     if (!c) {
         modo_ = Modo::Alta;
@@ -166,7 +145,7 @@ void frmActuCentrosDeResultados::SalirSumariza() {
         return;
     }
     std::optional<CentroResultado> c;
-    if (!ConReintento([&] { c = LeerCentro(Db(), medSumariza->text()); })) return;
+    if (!ConReintento([&] { c = LeerCentro(DbEjercicio(), medSumariza->text()); })) return;
     if (!c) {
         MsgExclamacion(kMsgCentroInexistente);
         medSumariza->setFocus(Qt::OtherFocusReason);
@@ -176,11 +155,7 @@ void frmActuCentrosDeResultados::SalirSumariza() {
 }
 
 void frmActuCentrosDeResultados::Editar() {
-    Transicion t(this);
-    HabilitarCampos(this, true);
-    txtNombre->setFocus(Qt::OtherFocusReason);
-    medCodigo->setEnabled(false);
-    MostrarFila(0);
+    EditarFila(medCodigo, txtNombre);
 }
 
 void frmActuCentrosDeResultados::Aceptar() {
@@ -196,8 +171,8 @@ void frmActuCentrosDeResultados::Aceptar() {
     QString rechazo;
     bool grabado = false;
     const bool hecho = ConReintento([&] {
-        rechazo = ValidarSumarizaCentro(Db(), c.numero, c.sumariza);
-        if (rechazo.isEmpty()) grabado = GrabarCentro(Db(), c, modo_ != Modo::Cambio);
+        rechazo = ValidarSumarizaCentro(DbEjercicio(), c.numero, c.sumariza);
+        if (rechazo.isEmpty()) grabado = GrabarCentro(DbEjercicio(), c, modo_ != Modo::Cambio);
     });
     if (!hecho) return;
     if (!rechazo.isEmpty()) {
@@ -217,7 +192,7 @@ void frmActuCentrosDeResultados::Eliminar() {
     if (!MsgPreguntaSi(kMsgEliminarCuenta, true)) return;
     bool borrado = false;
     const QString codigo = mostrado_.isEmpty() ? medCodigo->text() : mostrado_;
-    if (!ConReintento([&] { borrado = BorrarCentro(Db(), codigo); })) return;
+    if (!ConReintento([&] { borrado = BorrarCentro(DbEjercicio(), codigo); })) return;
     if (!borrado) {
         MsgExclamacion(kMsgCentroConImputaciones);
         return;
@@ -246,9 +221,5 @@ bool frmActuCentrosDeResultados::Tecla(QWidget* origen, int tecla) {
 }
 
 void frmActuCentrosDeResultados::Escape(QWidget* origen) {
-    if (origen == medCodigo) {
-        close();
-        return;
-    }
-    Inactivo();
+    if (!EscapeEnCodigo(origen, medCodigo)) Inactivo();
 }

@@ -21,11 +21,6 @@ const QString kTresBlancos = QStringLiteral("   ");
 const QString kSqlCuentasFin =
     QStringLiteral("select NUMERO,NOMBRE from CUENTASFIN order by NUMERO");
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 frmActuCuentasFinancieras::frmActuCuentasFinancieras(QWidget* padre)
@@ -34,23 +29,15 @@ frmActuCuentasFinancieras::frmActuCuentasFinancieras(QWidget* padre)
     QFont fuente(QStringLiteral("Arial"));
     fuente.setPointSizeF(9.75);
     fuente.setBold(true);
-    txtNumero = new QLineEdit(this);
-    txtNumero->setObjectName(QStringLiteral("txtNumero"));
-    txtNumero->setMaxLength(3);
+    txtNumero = CrearCampo("txtNumero", 3);
     txtNumero->setFont(fuente);
-    txtDescrip = new QLineEdit(this);
-    txtDescrip->setObjectName(QStringLiteral("txtDescrip"));
-    txtDescrip->setMaxLength(25);
+    txtDescrip = CrearCampo("txtDescrip", 25);
     txtDescrip->setFont(fuente);
 
     auto* grilla = new QGridLayout;
-    auto* l1 = new QLabel(QStringLiteral("Codigo de la cuenta:"), this);
-    l1->setBuddy(txtNumero);
-    auto* l2 = new QLabel(QStringLiteral("Descripcion:"), this);
-    l2->setBuddy(txtDescrip);
-    grilla->addWidget(l1, 0, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Codigo de la cuenta:"), txtNumero), 0, 0);
     grilla->addWidget(txtNumero, 0, 1);
-    grilla->addWidget(l2, 1, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Descripcion:"), txtDescrip), 1, 0);
     grilla->addWidget(txtDescrip, 1, 1);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(grilla);
@@ -71,10 +58,9 @@ frmActuCuentasFinancieras::frmActuCuentasFinancieras(QWidget* padre)
         HabilitarCampos(this, true);
         txtDescrip->setFocus(Qt::OtherFocusReason);
     });
-    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdModifica, &QPushButton::clicked, this, &frmActuCuentasFinancieras::Editar);
     connect(cmdBorra, &QPushButton::clicked, this, &frmActuCuentasFinancieras::Eliminar);
-    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+    ConectarCierre();
 
     PrepararControles({}, {txtNumero});
     // Both fields keep their own font whatever the user's font options say.
@@ -104,7 +90,8 @@ void frmActuCuentasFinancieras::SalirNumero() {
         return;
     }
     std::optional<QString> nombre;
-    if (!ConReintento([&] { nombre = LeerCuentaFinanciera(Db(), txtNumero->text()); })) return;
+    if (!ConReintento([&] { nombre = LeerCuentaFinanciera(DbEjercicio(), txtNumero->text()); }))
+        return;
     if (!nombre) {
         modo_ = Modo::Alta;
         mostrada_.clear();
@@ -122,11 +109,7 @@ void frmActuCuentasFinancieras::SalirNumero() {
 }
 
 void frmActuCuentasFinancieras::Editar() {
-    Transicion t(this);
-    HabilitarCampos(this, true);
-    txtDescrip->setFocus(Qt::OtherFocusReason);
-    txtNumero->setEnabled(false);
-    MostrarFila(0);
+    EditarFila(txtNumero, txtDescrip);
 }
 
 void frmActuCuentasFinancieras::Aceptar() {
@@ -137,8 +120,9 @@ void frmActuCuentasFinancieras::Aceptar() {
     const QString numero = modo_ == Modo::Cambio ? mostrada_ : txtNumero->text().trimmed();
     const QString nombre = txtDescrip->text();
     bool grabada = false;
-    if (!ConReintento(
-            [&] { grabada = GrabarCuentaFinanciera(Db(), numero, nombre, modo_ != Modo::Cambio); }))
+    if (!ConReintento([&] {
+            grabada = GrabarCuentaFinanciera(DbEjercicio(), numero, nombre, modo_ != Modo::Cambio);
+        }))
         return;
     if (!grabada) {
         MsgExclamacion(kMsgCuentaFinInexistente);
@@ -150,7 +134,7 @@ void frmActuCuentasFinancieras::Aceptar() {
 void frmActuCuentasFinancieras::Eliminar() {
     bool borrada = false;
     const QString numero = mostrada_.isEmpty() ? txtNumero->text() : mostrada_;
-    if (!ConReintento([&] { borrada = BorrarCuentaFinanciera(Db(), numero); })) return;
+    if (!ConReintento([&] { borrada = BorrarCuentaFinanciera(DbEjercicio(), numero); })) return;
     if (!borrada) {
         MsgExclamacion(kMsgCuentaFinConImputaciones);
         return;
@@ -176,10 +160,7 @@ bool frmActuCuentasFinancieras::Tecla(QWidget* origen, int tecla) {
 }
 
 void frmActuCuentasFinancieras::Escape(QWidget* origen) {
-    if (origen == txtNumero) {
-        close();
-        return;
-    }
+    if (EscapeEnCodigo(origen, txtNumero)) return;
     Transicion t(this);
     modo_ = Modo::Ninguno;
     mostrada_.clear();

@@ -250,6 +250,12 @@ bool frmActuEjercicios::ElegirEjercicio() {
         CargarArbolEjercicios();
         return false;
     }
+    // Working windows of the current year close first; one that refuses cancels the switch.
+    if (frmAAAPrincipal* principal = VentanaPrincipalSiExiste();
+        principal && !principal->CerrarVentanasTrabajo(this)) {
+        limpiar();
+        return false;
+    }
     if (!GuardarEjercicioActual(QString::number(numero), empresa,
                                 CodigoVerificador(empresa).toLongLong())) {
         limpiar();

@@ -20,45 +20,12 @@
 
 namespace {
 
-const QStringList kSiNo{QStringLiteral("Sí"), QStringLiteral("No")};
 const QStringList kAjustes{QStringLiteral("0 - No Ajustable"), QStringLiteral("1 - Por Indices")};
 const QStringList kPromedia{QStringLiteral("Promedia"), QStringLiteral("Totaliza")};
 const QString kSqlCentros = QStringLiteral("select NUMERO,NOMBRE from CENCOS order by NUMERO");
 const QString kSqlCuentasFin =
     QStringLiteral("select NUMERO,NOMBRE from CUENTASFIN order by NUMERO");
 const QString kCampoNumero = QStringLiteral("NUMERO");
-
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-QLineEdit* Campo(QWidget* padre, const char* nombre, int largo) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    e->setMaxLength(largo);
-    return e;
-}
-
-QComboBox* Lista(QWidget* padre, const char* nombre, const QStringList& items) {
-    auto* c = new QComboBox(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->addItems(items);
-    return c;
-}
-
-QLabel* Etiqueta(QWidget* padre, const QString& texto, QWidget* campo = nullptr) {
-    auto* l = new QLabel(texto, padre);
-    if (campo) l->setBuddy(campo);
-    return l;
-}
-
-QLabel* EtiquetaNombre(QWidget* padre, const char* nombre) {
-    auto* l = new QLabel(padre);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setMinimumWidth(200);
-    return l;
-}
 
 }  // namespace
 
@@ -79,23 +46,23 @@ frmActuPlanDeCuentas::frmActuPlanDeCuentas(QWidget* padre)
 }
 
 void frmActuPlanDeCuentas::Construir() {
-    txtNumero = Campo(this, "txtNumero", 8);
-    txtNombre = Campo(this, "txtNombre", 40);
-    cboTipoCuenta = Lista(this, "cboTipoCuenta", TiposCuenta());
-    cboImputable = Lista(this, "cboImputable", kSiNo);
-    cboTipoAjuste = Lista(this, "cboTipoAjuste", kAjustes);
-    medSumariza = Campo(this, "medSumariza", 8);
-    medReflejo = Campo(this, "medReflejo", 8);
-    medCenCos = Campo(this, "medCenCos", 6);
-    txtCuentaFin = Campo(this, "txtCuentaFin", 3);
-    txtUnidad = Campo(this, "txtUnidad", 10);
-    txtUnidad2 = Campo(this, "txtUnidad2", 10);
-    cboPromedia = Lista(this, "cboPromedia", kPromedia);
-    cboImputaAsientos = Lista(this, "cboImputaAsientos", kSiNo);
-    lblSumariza = EtiquetaNombre(this, "lblSumariza");
-    lblReflejo = EtiquetaNombre(this, "lblReflejo");
-    lblCenCos = EtiquetaNombre(this, "lblCenCos");
-    lblCuentaFin = EtiquetaNombre(this, "lblCuentaFin");
+    txtNumero = CrearCampo("txtNumero", 8);
+    txtNombre = CrearCampo("txtNombre", 40);
+    cboTipoCuenta = CrearLista("cboTipoCuenta", TiposCuenta());
+    cboImputable = CrearLista("cboImputable", SiNo());
+    cboTipoAjuste = CrearLista("cboTipoAjuste", kAjustes);
+    medSumariza = CrearCampo("medSumariza", 8);
+    medReflejo = CrearCampo("medReflejo", 8);
+    medCenCos = CrearCampo("medCenCos", 6);
+    txtCuentaFin = CrearCampo("txtCuentaFin", 3);
+    txtUnidad = CrearCampo("txtUnidad", 10);
+    txtUnidad2 = CrearCampo("txtUnidad2", 10);
+    cboPromedia = CrearLista("cboPromedia", kPromedia);
+    cboImputaAsientos = CrearLista("cboImputaAsientos", SiNo());
+    lblSumariza = CrearEtiquetaNombre("lblSumariza");
+    lblReflejo = CrearEtiquetaNombre("lblReflejo");
+    lblCenCos = CrearEtiquetaNombre("lblCenCos");
+    lblCuentaFin = CrearEtiquetaNombre("lblCuentaFin");
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -119,24 +86,24 @@ void frmActuPlanDeCuentas::Construir() {
         if (nombre) grilla->addWidget(nombre, fila, 2);
         ++fila;
     };
-    agregar(Etiqueta(this, QStringLiteral("Cuenta Nº"), txtNumero), txtNumero);
-    agregar(Etiqueta(this, QStringLiteral("Nombre de la Cuenta:"), txtNombre), txtNombre);
+    agregar(CrearEtiqueta(QStringLiteral("Cuenta Nº"), txtNumero), txtNumero);
+    agregar(CrearEtiqueta(QStringLiteral("Nombre de la Cuenta:"), txtNombre), txtNombre);
     grilla->addWidget(txtNombre, fila - 1, 1, 1, 2);
-    agregar(Etiqueta(this, QStringLiteral("Cuenta Tipo"), cboTipoCuenta), cboTipoCuenta);
-    agregar(Etiqueta(this, QStringLiteral("Imputable"), cboImputable), cboImputable);
-    agregar(Etiqueta(this, QStringLiteral("Ajuste por Inflacion:"), cboTipoAjuste), cboTipoAjuste);
-    agregar(Etiqueta(this, QStringLiteral("&Sumariza dentro de la Cuenta"), medSumariza),
+    agregar(CrearEtiqueta(QStringLiteral("Cuenta Tipo"), cboTipoCuenta), cboTipoCuenta);
+    agregar(CrearEtiqueta(QStringLiteral("Imputable"), cboImputable), cboImputable);
+    agregar(CrearEtiqueta(QStringLiteral("Ajuste por Inflacion:"), cboTipoAjuste), cboTipoAjuste);
+    agregar(CrearEtiqueta(QStringLiteral("&Sumariza dentro de la Cuenta"), medSumariza),
             medSumariza, lblSumariza);
-    agregar(Etiqueta(this, QStringLiteral("Plan de Ctas. &Resumido"), medReflejo), medReflejo,
+    agregar(CrearEtiqueta(QStringLiteral("Plan de Ctas. &Resumido"), medReflejo), medReflejo,
             lblReflejo);
-    agregar(Etiqueta(this, QStringLiteral("&Centro de Resultados:"), medCenCos), medCenCos,
+    agregar(CrearEtiqueta(QStringLiteral("&Centro de Resultados:"), medCenCos), medCenCos,
             lblCenCos);
-    agregar(Etiqueta(this, QStringLiteral("Cuenta &Financiera:"), txtCuentaFin), txtCuentaFin,
+    agregar(CrearEtiqueta(QStringLiteral("Cuenta &Financiera:"), txtCuentaFin), txtCuentaFin,
             lblCuentaFin);
-    agregar(Etiqueta(this, QStringLiteral("&Unidad 1:"), txtUnidad), txtUnidad);
-    agregar(Etiqueta(this, QStringLiteral("Uni&dad 2:"), txtUnidad2), txtUnidad2);
+    agregar(CrearEtiqueta(QStringLiteral("&Unidad 1:"), txtUnidad), txtUnidad);
+    agregar(CrearEtiqueta(QStringLiteral("Uni&dad 2:"), txtUnidad2), txtUnidad2);
     agregar(nullptr, cboPromedia);
-    agregar(Etiqueta(this, QStringLiteral("Permite imputar en los asientos?"), cboImputaAsientos),
+    agregar(CrearEtiqueta(QStringLiteral("Permite imputar en los asientos?"), cboImputaAsientos),
             cboImputaAsientos);
 
     auto* principal = new QVBoxLayout(this);
@@ -184,10 +151,9 @@ void frmActuPlanDeCuentas::Construir() {
     });
     connect(cmdConfirma, &QPushButton::clicked, this, &frmActuPlanDeCuentas::Aceptar);
     connect(cmdModiCuenta, &QPushButton::clicked, this, &frmActuPlanDeCuentas::EditarCampos);
-    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdModifica, &QPushButton::clicked, this, &frmActuPlanDeCuentas::Editar);
     connect(cmdBorra, &QPushButton::clicked, this, &frmActuPlanDeCuentas::Eliminar);
-    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+    ConectarCierre();
 
     PrepararControles({medSumariza, medReflejo, medCenCos},
                       {txtNumero, medSumariza, medReflejo, medCenCos, txtCuentaFin});
@@ -235,6 +201,13 @@ void frmActuPlanDeCuentas::Inactivo() {
     MostrarFila(-1);
 }
 
+void frmActuPlanDeCuentas::Alta() {
+    modo_ = Modo::Alta;
+    HabilitarCampos(this, true);
+    Limpiar();
+    MostrarFila(0);
+}
+
 void frmActuPlanDeCuentas::SalirNumero() {
     Transicion t(this);
     if (txtNumero->text().trimmed().isEmpty()) {
@@ -242,20 +215,15 @@ void frmActuPlanDeCuentas::SalirNumero() {
         return;
     }
     bool existe = false;
-    if (!ConReintento([&] { existe = LeerCuenta(Db(), txtNumero->text()).has_value(); })) return;
+    if (!ConReintento([&] { existe = LeerCuenta(DbEjercicio(), txtNumero->text()).has_value(); }))
+        return;
     if (!existe) {
-        modo_ = Modo::Alta;
-        HabilitarCampos(this, true);
-        Limpiar();
-        MostrarFila(0);
+        Alta();
         return;
     }
     modo_ = Modo::Cambio;
     if (!MostrarCuenta()) {  // deleted meanwhile, or the read was cancelled
-        modo_ = Modo::Alta;
-        HabilitarCampos(this, true);
-        Limpiar();
-        MostrarFila(0);
+        Alta();
         return;
     }
     MostrarFila(1);
@@ -266,7 +234,8 @@ void frmActuPlanDeCuentas::SalirNumero() {
 bool frmActuPlanDeCuentas::MostrarCuenta() {
     Transicion t(this);
     std::optional<CuentaPlan> c;
-    if (!ConReintento([&] { c = LeerCuenta(Db(), txtNumero->text()); }) || !c) return false;
+    if (!ConReintento([&] { c = LeerCuenta(DbEjercicio(), txtNumero->text()); }) || !c)
+        return false;
     const bool bloqueado = !txtNombre->isEnabled();
     HabilitarCampos(this, true);  // the rules and checks below act as on an editable account
     txtNumero->setText(c->numero);
@@ -282,12 +251,7 @@ bool frmActuPlanDeCuentas::MostrarCuenta() {
     txtUnidad->setText(c->unidad);
     txtUnidad2->setText(c->unidad2);
     FijarCombo(cboImputaAsientos, c->imputaAsientos ? 0 : 1);
-    CambioImputable();
-    CambioTipo();
-    ChequearSumariza();
-    ChequearReflejo();
-    ChequearCenCos();
-    ChequearCuentaFin();
+    ChequearCampos();
     if (bloqueado) HabilitarCampos(this, false);
     return true;
 }
@@ -319,7 +283,8 @@ void frmActuPlanDeCuentas::CambioTipo() {
 void frmActuPlanDeCuentas::CambioImputable() {
     if (cboImputable->currentIndex() == 1) {
         bool movimientos = false;
-        if (ConReintento([&] { movimientos = CuentaTieneMovimientos(Db(), txtNumero->text()); }) &&
+        if (ConReintento(
+                [&] { movimientos = CuentaTieneMovimientos(DbEjercicio(), txtNumero->text()); }) &&
             movimientos) {
             MsgExclamacion(kMsgTieneMovimientos);
             FijarCombo(cboImputable, 0);
@@ -334,68 +299,30 @@ void frmActuPlanDeCuentas::CambioImputable() {
 }
 
 void frmActuPlanDeCuentas::ChequearSumariza() {
-    if (medSumariza->text().trimmed().isEmpty()) {
-        lblSumariza->setText(QStringLiteral(" "));
-        return;
-    }
-    std::optional<QString> nombre;
-    if (!ConReintento(
-            [&] { nombre = NombreDe(Db(), TablaNombres::PlanCuentas, medSumariza->text()); }))
-        return;
-    lblSumariza->setText(nombre ? *nombre : kMsgCuentaInexistente);
+    if (EtiquetarNombre(TablaNombres::PlanCuentas, medSumariza, lblSumariza) ==
+        NombreCodigo::Inexistente)
+        lblSumariza->setText(kMsgCuentaInexistente);
 }
 
 void frmActuPlanDeCuentas::ChequearReflejo() {
-    if (medReflejo->text().trimmed().isEmpty()) {
-        lblReflejo->setText(QStringLiteral(" "));
-        return;
-    }
-    std::optional<QString> nombre;
-    if (!ConReintento(
-            [&] { nombre = NombreDe(Db(), TablaNombres::PlanCuentasResumen, medReflejo->text()); }))
-        return;
-    if (nombre) {
-        lblReflejo->setText(*nombre);
-        return;
-    }
-    MsgExclamacion(kMsgCuentaInexistente);
-    medReflejo->clear();
-    lblReflejo->setText(QStringLiteral(" "));
+    ChequearCodigo(TablaNombres::PlanCuentasResumen, medReflejo, lblReflejo, kMsgCuentaInexistente);
 }
 
 void frmActuPlanDeCuentas::ChequearCenCos() {
-    if (medCenCos->text().trimmed().isEmpty()) {
-        lblCenCos->setText(QStringLiteral(" "));
-        return;
-    }
-    std::optional<QString> nombre;
-    if (!ConReintento([&] { nombre = NombreDe(Db(), TablaNombres::CenCos, medCenCos->text()); }))
-        return;
-    if (nombre) {
-        lblCenCos->setText(*nombre);
-        return;
-    }
-    MsgExclamacion(kMsgCentroInexistentePlan);
-    medCenCos->clear();
-    lblCenCos->setText(QStringLiteral(" "));
+    ChequearCodigo(TablaNombres::CenCos, medCenCos, lblCenCos, kMsgCentroInexistentePlan);
 }
 
 void frmActuPlanDeCuentas::ChequearCuentaFin() {
-    if (txtCuentaFin->text().trimmed().isEmpty()) {
-        lblCuentaFin->setText(QStringLiteral(" "));
-        return;
-    }
-    std::optional<QString> nombre;
-    if (!ConReintento(
-            [&] { nombre = NombreDe(Db(), TablaNombres::CuentasFin, txtCuentaFin->text()); }))
-        return;
-    if (nombre) {
-        lblCuentaFin->setText(*nombre);
-        return;
-    }
-    MsgExclamacion(kMsgCuentaFinInexistente);
-    txtCuentaFin->clear();
-    lblCuentaFin->setText(QStringLiteral(" "));
+    ChequearCodigo(TablaNombres::CuentasFin, txtCuentaFin, lblCuentaFin, kMsgCuentaFinInexistente);
+}
+
+void frmActuPlanDeCuentas::ChequearCampos() {
+    CambioImputable();
+    CambioTipo();
+    ChequearSumariza();
+    ChequearReflejo();
+    ChequearCenCos();
+    ChequearCuentaFin();
 }
 
 void frmActuPlanDeCuentas::CampoDejado(QWidget* campo) {
@@ -432,17 +359,7 @@ CuentaPlan frmActuPlanDeCuentas::Leer() const {
 }
 
 bool frmActuPlanDeCuentas::ValidarSumariza() {
-    QString mensaje;
-    if (!ConReintento([&] {
-            mensaje =
-                ::ValidarSumariza(Db(), TablaPlan::Cuentas, txtNumero->text(), medSumariza->text());
-        }))
-        return false;
-    if (mensaje.isEmpty()) return true;
-    MsgExclamacion(mensaje);
-    Transicion t(this);
-    medSumariza->setFocus(Qt::OtherFocusReason);
-    return false;
+    return ValidarPadre(TablaPlan::Cuentas, txtNumero, medSumariza);
 }
 
 void frmActuPlanDeCuentas::Aceptar() {
@@ -456,7 +373,7 @@ void frmActuPlanDeCuentas::Aceptar() {
     bool advertir = false;
     ReglaReintento regla;
     const bool hecho = regla.Ejecutar([&] {
-        BaseDatos& db = Db();
+        BaseDatos& db = DbEjercicio();
         // Entry lines may have been posted since Imputable was chosen.
         if (cuenta.imputable == 1 && CuentaTieneMovimientos(db, cuenta.numero)) {
             resultado = Resultado::Movimientos;
@@ -489,7 +406,7 @@ void frmActuPlanDeCuentas::Eliminar() {
     if (!MsgPreguntaSi(kMsgEliminarCuenta, true)) return;
     bool borrada = false;
     const QString numero = txtNumero->text();
-    if (!ConReintento([&] { borrada = BorrarCuenta(Db(), numero); })) return;
+    if (!ConReintento([&] { borrada = BorrarCuenta(DbEjercicio(), numero); })) return;
     if (!borrada) {
         MsgExclamacion(kMsgTieneMovimientos);
         return;
@@ -532,12 +449,7 @@ void frmActuPlanDeCuentas::CopiarPegarCampos(bool pegar) {
     FijarCombo(cboPromedia, cboPromedia->findText(copia_[9]));
     FijarCombo(cboImputaAsientos, cboImputaAsientos->findText(copia_[10]));
     FijarCombo(cboImputable, cboImputable->findText(copia_[1]));
-    CambioImputable();
-    CambioTipo();
-    ChequearSumariza();
-    ChequearReflejo();
-    ChequearCenCos();
-    ChequearCuentaFin();
+    ChequearCampos();
     txtNombre->setFocus(Qt::OtherFocusReason);
 }
 
@@ -560,9 +472,5 @@ bool frmActuPlanDeCuentas::Tecla(QWidget* origen, int tecla) {
 }
 
 void frmActuPlanDeCuentas::Escape(QWidget* origen) {
-    if (origen == txtNumero) {
-        close();
-        return;
-    }
-    Inactivo();
+    if (!EscapeEnCodigo(origen, txtNumero)) Inactivo();
 }

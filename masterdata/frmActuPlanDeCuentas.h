@@ -68,6 +68,7 @@ class frmActuPlanDeCuentas : public VentanaABM {
     void Construir();
     void Limpiar();
     void Inactivo();       // idle state: fields enabled and empty, no buttons
+    void Alta();           // add mode for the typed number
     void AplicarReglas();  // kind and Imputable rules on the enabled state
     void CambioTipo();
     void CambioImputable();
@@ -75,6 +76,7 @@ class frmActuPlanDeCuentas : public VentanaABM {
     void ChequearReflejo();
     void ChequearCenCos();
     void ChequearCuentaFin();
+    void ChequearCampos();  // the rules and every code check, after the fields were filled
     void FijarCombo(QComboBox* combo, int indice);  // without running the change handlers
     CuentaPlan Leer() const;
 

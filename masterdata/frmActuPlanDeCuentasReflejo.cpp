@@ -18,45 +18,25 @@ namespace {
 
 const QString kOchoBlancos = QStringLiteral("        ");
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 frmActuPlanDeCuentasReflejo::frmActuPlanDeCuentasReflejo(QWidget* padre)
     : VentanaABM(QStringLiteral("Plan de cuentas resumido"), 8385, 5295, padre) {
     setObjectName(QStringLiteral("frmActuPlanDeCuentasReflejo"));
-    txtNumero = new QLineEdit(this);
-    txtNumero->setObjectName(QStringLiteral("txtNumero"));
-    txtNumero->setMaxLength(8);
-    txtNombre = new QLineEdit(this);
-    txtNombre->setObjectName(QStringLiteral("txtNombre"));
-    txtNombre->setMaxLength(40);
-    cboImputable = new QComboBox(this);
-    cboImputable->setObjectName(QStringLiteral("cboImputable"));
-    cboImputable->addItems({QStringLiteral("Sí"), QStringLiteral("No")});
-    medSumariza = new QLineEdit(this);
-    medSumariza->setObjectName(QStringLiteral("medSumariza"));
-    medSumariza->setMaxLength(8);
-    lblSumariza = new QLabel(this);
-    lblSumariza->setObjectName(QStringLiteral("lblSumariza"));
-    lblSumariza->setMinimumWidth(200);
+    txtNumero = CrearCampo("txtNumero", 8);
+    txtNombre = CrearCampo("txtNombre", 40);
+    cboImputable = CrearLista("cboImputable", SiNo());
+    medSumariza = CrearCampo("medSumariza", 8);
+    lblSumariza = CrearEtiquetaNombre("lblSumariza");
 
     auto* grilla = new QGridLayout;
-    auto etiqueta = [this](const QString& t, QWidget* campo) {
-        auto* l = new QLabel(t, this);
-        l->setBuddy(campo);
-        return l;
-    };
-    grilla->addWidget(etiqueta(QStringLiteral("Codigo de Cuenta:"), txtNumero), 0, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Codigo de Cuenta:"), txtNumero), 0, 0);
     grilla->addWidget(txtNumero, 0, 1);
-    grilla->addWidget(etiqueta(QStringLiteral("Descripcion:"), txtNombre), 1, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Descripcion:"), txtNombre), 1, 0);
     grilla->addWidget(txtNombre, 1, 1, 1, 2);
-    grilla->addWidget(etiqueta(QStringLiteral("Imputable ?"), cboImputable), 2, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Imputable ?"), cboImputable), 2, 0);
     grilla->addWidget(cboImputable, 2, 1);
-    grilla->addWidget(etiqueta(QStringLiteral("Sumarizar en la Cuenta"), medSumariza), 3, 0);
+    grilla->addWidget(CrearEtiqueta(QStringLiteral("Sumarizar en la Cuenta"), medSumariza), 3, 0);
     grilla->addWidget(medSumariza, 3, 1);
     grilla->addWidget(lblSumariza, 3, 2);
     auto* principal = new QVBoxLayout(this);
@@ -77,10 +57,9 @@ frmActuPlanDeCuentasReflejo::frmActuPlanDeCuentasReflejo(QWidget* padre)
 
     connect(cmdConfirma, &QPushButton::clicked, this, &frmActuPlanDeCuentasReflejo::Aceptar);
     connect(cmdModiCuenta, &QPushButton::clicked, this, &frmActuPlanDeCuentasReflejo::Editar);
-    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdModifica, &QPushButton::clicked, this, &frmActuPlanDeCuentasReflejo::Editar);
     connect(cmdBorra, &QPushButton::clicked, this, &frmActuPlanDeCuentasReflejo::Eliminar);
-    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+    ConectarCierre();
 
     PrepararControles({medSumariza}, {txtNumero});
     FijarTamano();
@@ -107,6 +86,12 @@ void frmActuPlanDeCuentasReflejo::Inactivo() {
     MostrarFila(-1);
 }
 
+void frmActuPlanDeCuentasReflejo::InactivoEnBlanco() {
+    Inactivo();
+    txtNumero->setText(kOchoBlancos);
+    SeleccionarTexto(txtNumero);
+}
+
 void frmActuPlanDeCuentasReflejo::Alta() {
     modo_ = Modo::Alta;
     mostrada_.clear();
@@ -122,7 +107,8 @@ void frmActuPlanDeCuentasReflejo::SalirNumero() {
         return;
     }
     bool existe = false;
-    if (!ConReintento([&] { existe = LeerCuentaResumen(Db(), txtNumero->text()).has_value(); }))
+    if (!ConReintento(
+            [&] { existe = LeerCuentaResumen(DbEjercicio(), txtNumero->text()).has_value(); }))
         return;
     if (!existe || !MostrarCuenta()) {
         Alta();
@@ -136,7 +122,8 @@ void frmActuPlanDeCuentasReflejo::SalirNumero() {
 
 bool frmActuPlanDeCuentasReflejo::MostrarCuenta() {
     std::optional<CuentaResumen> c;
-    if (!ConReintento([&] { c = LeerCuentaResumen(Db(), txtNumero->text()); }) || !c) return false;
+    if (!ConReintento([&] { c = LeerCuentaResumen(DbEjercicio(), txtNumero->text()); }) || !c)
+        return false;
     mostrada_ = c->numero;
     txtNumero->setText(c->numero);
     txtNombre->setText(c->nombre);
@@ -147,46 +134,23 @@ bool frmActuPlanDeCuentasReflejo::MostrarCuenta() {
 }
 
 void frmActuPlanDeCuentasReflejo::EtiquetaSumariza() {
-    if (medSumariza->text().trimmed().isEmpty()) {
-        lblSumariza->setText(QStringLiteral(" "));
-        return;
-    }
-    std::optional<QString> nombre;
-    if (!ConReintento([&] {
-            nombre = NombreDe(Db(), TablaNombres::PlanCuentasResumen, medSumariza->text());
-        }))
-        return;
-    lblSumariza->setText(nombre ? *nombre : kMsgCuentaInexistente);
+    if (EtiquetarNombre(TablaNombres::PlanCuentasResumen, medSumariza, lblSumariza) ==
+        NombreCodigo::Inexistente)
+        lblSumariza->setText(kMsgCuentaInexistente);
 }
 
 void frmActuPlanDeCuentasReflejo::Editar() {
-    Transicion t(this);
-    HabilitarCampos(this, true);
-    txtNombre->setFocus(Qt::OtherFocusReason);
-    txtNumero->setEnabled(false);
-    MostrarFila(0);
+    EditarFila(txtNumero, txtNombre);
 }
 
 bool frmActuPlanDeCuentasReflejo::ValidarSumariza() {
-    QString mensaje;
-    if (!ConReintento([&] {
-            mensaje =
-                ::ValidarSumariza(Db(), TablaPlan::Resumen, txtNumero->text(), medSumariza->text());
-        }))
-        return false;
-    if (mensaje.isEmpty()) return true;
-    MsgExclamacion(mensaje);
-    Transicion t(this);
-    medSumariza->setFocus(Qt::OtherFocusReason);
-    return false;
+    return ValidarPadre(TablaPlan::Resumen, txtNumero, medSumariza);
 }
 
 void frmActuPlanDeCuentasReflejo::Aceptar() {
     if (!ValidarSumariza()) return;
     if (txtNumero->text().trimmed().isEmpty()) {
-        Inactivo();
-        txtNumero->setText(kOchoBlancos);
-        SeleccionarTexto(txtNumero);
+        InactivoEnBlanco();
         return;
     }
     CuentaResumen c;
@@ -195,29 +159,26 @@ void frmActuPlanDeCuentasReflejo::Aceptar() {
     c.imputable = cboImputable->currentIndex();
     c.sumariza = medSumariza->text();
     bool grabada = false;
-    if (!ConReintento([&] { grabada = GrabarCuentaResumen(Db(), c, modo_ != Modo::Cambio); }))
+    if (!ConReintento(
+            [&] { grabada = GrabarCuentaResumen(DbEjercicio(), c, modo_ != Modo::Cambio); }))
         return;
     if (!grabada) {
         MsgBox(kMsgCuentaInexistente);
         return;
     }
-    Inactivo();
-    txtNumero->setText(kOchoBlancos);
-    SeleccionarTexto(txtNumero);
+    InactivoEnBlanco();
 }
 
 void frmActuPlanDeCuentasReflejo::Eliminar() {
     if (!MsgPreguntaSi(kMsgEliminarCuenta, true)) return;
     bool borrada = false;
     const QString numero = mostrada_.isEmpty() ? txtNumero->text() : mostrada_;
-    if (!ConReintento([&] { borrada = BorrarCuentaResumen(Db(), numero); })) return;
+    if (!ConReintento([&] { borrada = BorrarCuentaResumen(DbEjercicio(), numero); })) return;
     if (!borrada) {
         MsgExclamacion(kMsgReflejoEnUso);
         return;
     }
-    Inactivo();
-    txtNumero->setText(kOchoBlancos);
-    SeleccionarTexto(txtNumero);
+    InactivoEnBlanco();
 }
 
 void frmActuPlanDeCuentasReflejo::CampoDejado(QWidget* campo) {
@@ -247,9 +208,5 @@ bool frmActuPlanDeCuentasReflejo::Tecla(QWidget* origen, int tecla) {
 }
 
 void frmActuPlanDeCuentasReflejo::Escape(QWidget* origen) {
-    if (origen == txtNumero) {
-        close();
-        return;
-    }
-    Inactivo();
+    if (!EscapeEnCodigo(origen, txtNumero)) Inactivo();
 }

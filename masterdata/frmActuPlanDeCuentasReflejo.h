@@ -40,6 +40,7 @@ class frmActuPlanDeCuentasReflejo : public VentanaABM {
   private:
     void Limpiar();
     void Inactivo();
+    void InactivoEnBlanco();  // idle, the number field blank-filled and selected after a change
     void Alta();
 
     Modo modo_ = Modo::Ninguno;

@@ -1,6 +1,7 @@
 #include "plancuentas.h"
 
 #include "basedatos.h"
+#include "filamaestra.h"
 
 namespace {
 
@@ -113,25 +114,16 @@ bool GrabarCuenta(BaseDatos& db, const CuentaPlan& cuenta, bool alta) {
         cuenta.imputaAsientos ? 1 : 0,
         numero,
     };
-    Transaccion t(db);
-    int filas;
-    if (alta) {
-        filas = db.Ejecutar(
-            QStringLiteral("INSERT INTO PlanCuentas (TipoCuenta, Nombre, IMPUTABLE, TipoAjuste, "
-                           "Sumariza, Reflejo, CenCos, CuentaFin, Unidad, Unidad2, Promedia, "
-                           "ImputaAsientos, Numero) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            valores);
-    } else {
-        filas = db.Ejecutar(
-            QStringLiteral("UPDATE PlanCuentas SET TipoCuenta = ?, Nombre = ?, IMPUTABLE = ?, "
-                           "TipoAjuste = ?, Sumariza = ?, Reflejo = ?, CenCos = ?, CuentaFin = ?, "
-                           "Unidad = ?, Unidad2 = ?, Promedia = ?, ImputaAsientos = ? "
-                           "WHERE Numero = ?"),
-            valores);
-    }
-    if (filas == 0) return false;
-    t.Confirmar();
-    return true;
+    return GrabarFila(
+        db, alta,
+        QStringLiteral("INSERT INTO PlanCuentas (TipoCuenta, Nombre, IMPUTABLE, TipoAjuste, "
+                       "Sumariza, Reflejo, CenCos, CuentaFin, Unidad, Unidad2, Promedia, "
+                       "ImputaAsientos, Numero) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        QStringLiteral("UPDATE PlanCuentas SET TipoCuenta = ?, Nombre = ?, IMPUTABLE = ?, "
+                       "TipoAjuste = ?, Sumariza = ?, Reflejo = ?, CenCos = ?, CuentaFin = ?, "
+                       "Unidad = ?, Unidad2 = ?, Promedia = ?, ImputaAsientos = ? "
+                       "WHERE Numero = ?"),
+        valores);
 }
 
 QString ValidarSumariza(BaseDatos& db, TablaPlan tabla, const QString& numero,
@@ -177,11 +169,8 @@ std::optional<QString> NombreDe(BaseDatos& db, TablaNombres tabla, const QString
 }
 
 bool BorrarCuenta(BaseDatos& db, const QString& numero) {
-    Transaccion t(db);
-    if (CuentaTieneMovimientos(db, numero)) return false;
-    db.Ejecutar(QStringLiteral("DELETE FROM PlanCuentas WHERE Numero = ?"), {numero.trimmed()});
-    t.Confirmar();
-    return true;
+    return BorrarFila(db, QStringLiteral("DELETE FROM PlanCuentas WHERE Numero = ?"), numero,
+                      [&] { return CuentaTieneMovimientos(db, numero); });
 }
 
 std::optional<CuentaResumen> LeerCuentaResumen(BaseDatos& db, const QString& numero) {
@@ -198,19 +187,13 @@ std::optional<CuentaResumen> LeerCuentaResumen(BaseDatos& db, const QString& num
 }
 
 bool GrabarCuentaResumen(BaseDatos& db, const CuentaResumen& cuenta, bool alta) {
-    const Parametros valores{cuenta.nombre, cuenta.imputable, cuenta.sumariza.trimmed(),
-                             cuenta.numero.trimmed()};
-    Transaccion t(db);
-    const int filas =
-        alta ? db.Ejecutar(QStringLiteral("INSERT INTO PlanCuentasResumen (Nombre, IMPUTABLE, "
-                                          "Sumariza, Numero) VALUES (?,?,?,?)"),
-                           valores)
-             : db.Ejecutar(QStringLiteral("UPDATE PlanCuentasResumen SET Nombre = ?, "
-                                          "IMPUTABLE = ?, Sumariza = ? WHERE Numero = ?"),
-                           valores);
-    if (filas == 0) return false;
-    t.Confirmar();
-    return true;
+    return GrabarFila(
+        db, alta,
+        QStringLiteral("INSERT INTO PlanCuentasResumen (Nombre, IMPUTABLE, "
+                       "Sumariza, Numero) VALUES (?,?,?,?)"),
+        QStringLiteral("UPDATE PlanCuentasResumen SET Nombre = ?, "
+                       "IMPUTABLE = ?, Sumariza = ? WHERE Numero = ?"),
+        {cuenta.nombre, cuenta.imputable, cuenta.sumariza.trimmed(), cuenta.numero.trimmed()});
 }
 
 bool ReflejoEnUso(BaseDatos& db, const QString& numero) {
@@ -222,10 +205,6 @@ bool ReflejoEnUso(BaseDatos& db, const QString& numero) {
 }
 
 bool BorrarCuentaResumen(BaseDatos& db, const QString& numero) {
-    Transaccion t(db);
-    if (ReflejoEnUso(db, numero)) return false;
-    db.Ejecutar(QStringLiteral("DELETE FROM PlanCuentasResumen WHERE Numero = ?"),
-                {numero.trimmed()});
-    t.Confirmar();
-    return true;
+    return BorrarFila(db, QStringLiteral("DELETE FROM PlanCuentasResumen WHERE Numero = ?"), numero,
+                      [&] { return ReflejoEnUso(db, numero); });
 }

@@ -1,16 +1,23 @@
 #include "ventanaabm.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
+#include "basedatos.h"
 #include "campocuenta.h"
 #include "globales.h"
+#include "mensajes.h"
+#include "plancuentas.h"
+#include "reintento.h"
 #include "rutinas.h"
 
 namespace {
@@ -75,6 +82,48 @@ QWidget* VentanaABM::CrearBotones(const QStringList& textos) {
     return zona;
 }
 
+QLineEdit* VentanaABM::CrearCampo(const char* nombre, int largo) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nombre));
+    e->setMaxLength(largo);
+    return e;
+}
+
+QComboBox* VentanaABM::CrearLista(const char* nombre, const QStringList& items) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->addItems(items);
+    return c;
+}
+
+const QStringList& VentanaABM::SiNo() {
+    static const QStringList kSiNo{QStringLiteral("Sí"), QStringLiteral("No")};
+    return kSiNo;
+}
+
+QLabel* VentanaABM::CrearEtiqueta(const QString& texto, QWidget* campo) {
+    auto* l = new QLabel(texto, this);
+    if (campo) l->setBuddy(campo);
+    return l;
+}
+
+QLabel* VentanaABM::CrearEtiquetaNombre(const char* nombre) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(nombre));
+    l->setMinimumWidth(200);
+    return l;
+}
+
+void VentanaABM::ConectarCierre() {
+    connect(cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
+}
+
+BaseDatos& VentanaABM::DbEjercicio() {
+    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return *gDbEjercicio;
+}
+
 void VentanaABM::PrepararControles(const QList<QWidget*>& mascaras,
                                    const QList<QWidget*>& vigilados) {
     AplicarColorFondo(this, gColorFondoFormularios);
@@ -130,6 +179,55 @@ void VentanaABM::IrA(QWidget* destino) {
 
 void VentanaABM::IrSiguiente(QWidget* campo) {
     IrA(siguiente_.value(campo));
+}
+
+VentanaABM::NombreCodigo VentanaABM::EtiquetarNombre(TablaNombres tabla, QLineEdit* campo,
+                                                     QLabel* etiqueta) {
+    if (campo->text().trimmed().isEmpty()) {
+        etiqueta->setText(QStringLiteral(" "));
+        return NombreCodigo::Blanco;
+    }
+    std::optional<QString> nombre;
+    if (!ConReintento([&] { nombre = NombreDe(DbEjercicio(), tabla, campo->text()); }))
+        return NombreCodigo::Cancelado;
+    if (!nombre) return NombreCodigo::Inexistente;
+    etiqueta->setText(*nombre);
+    return NombreCodigo::Hallado;
+}
+
+void VentanaABM::ChequearCodigo(TablaNombres tabla, QLineEdit* campo, QLabel* etiqueta,
+                                const QString& mensaje) {
+    if (EtiquetarNombre(tabla, campo, etiqueta) != NombreCodigo::Inexistente) return;
+    MsgExclamacion(mensaje);
+    campo->clear();
+    etiqueta->setText(QStringLiteral(" "));
+}
+
+bool VentanaABM::ValidarPadre(TablaPlan tabla, QLineEdit* numero, QLineEdit* sumariza) {
+    QString mensaje;
+    if (!ConReintento([&] {
+            mensaje = ValidarSumariza(DbEjercicio(), tabla, numero->text(), sumariza->text());
+        }))
+        return false;
+    if (mensaje.isEmpty()) return true;
+    MsgExclamacion(mensaje);
+    Transicion t(this);
+    sumariza->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void VentanaABM::EditarFila(QWidget* codigo, QWidget* primero) {
+    Transicion t(this);
+    HabilitarCampos(this, true);
+    primero->setFocus(Qt::OtherFocusReason);
+    codigo->setEnabled(false);
+    MostrarFila(0);
+}
+
+bool VentanaABM::EscapeEnCodigo(QWidget* origen, QWidget* codigo) {
+    if (origen != codigo) return false;
+    close();
+    return true;
 }
 
 bool VentanaABM::Tecla(QWidget* origen, int tecla) {

@@ -10,8 +10,14 @@
 #include <QDialog>
 #include <QHash>
 
+class BaseDatos;
+class QComboBox;
 class QFrame;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+enum class TablaNombres;
+enum class TablaPlan;
 
 class VentanaABM : public QDialog {
     Q_OBJECT
@@ -34,6 +40,18 @@ class VentanaABM : public QDialog {
     VentanaABM(const QString& titulo, int anchoTwips, int altoTwips, QWidget* padre);
     // The six buttons, in a widget to be placed by the window.
     QWidget* CrearBotones(const QStringList& textos = {});
+    // Controls of the window, named after their documented names.
+    QLineEdit* CrearCampo(const char* nombre, int largo);
+    QComboBox* CrearLista(const char* nombre, const QStringList& items);
+    // The "Sí" / "No" choices of a yes/no list (index 0 yes).
+    static const QStringList& SiNo();
+    // The caption of a field (its buddy), and a label that shows the name of a code.
+    QLabel* CrearEtiqueta(const QString& texto, QWidget* campo = nullptr);
+    QLabel* CrearEtiquetaNombre(const char* nombre);
+    // cmdSalir and cmdAnula close the window.
+    void ConectarCierre();
+    // The open company database; throws ErrorOperacion when no year is open.
+    static BaseDatos& DbEjercicio();
     // After every control exists: field look (FiltroCampos), masked look for the given fields,
     // the window's key filter and the leaving reports of the watched fields.
     void PrepararControles(const QList<QWidget*>& mascaras, const QList<QWidget*>& vigilados);
@@ -47,6 +65,21 @@ class VentanaABM : public QDialog {
     void IrA(QWidget* destino);
     void IrABotones();
     void IrSiguiente(QWidget* campo);
+    // The name label beside a code field, read under the retry rule: " " for a blank code, the
+    // name for a code found; otherwise the label is left as it was.
+    enum class NombreCodigo { Blanco, Cancelado, Hallado, Inexistente };
+    NombreCodigo EtiquetarNombre(TablaNombres tabla, QLineEdit* campo, QLabel* etiqueta);
+    // As EtiquetarNombre, and a code not found is refused: `mensaje`, field emptied, label blank.
+    void ChequearCodigo(TablaNombres tabla, QLineEdit* campo, QLabel* etiqueta,
+                        const QString& mensaje);
+    // The parent check of a chart before saving; shows the refusal and focuses the parent field.
+    bool ValidarPadre(TablaPlan tabla, QLineEdit* numero, QLineEdit* sumariza);
+    // "Editar" on a shown row: fields enabled, the code locked, the focus on `primero`, the add
+    // and edit row of buttons.
+    void EditarFila(QWidget* codigo, QWidget* primero);
+    // Esc: in the code field closes the window; true when it did (elsewhere the window goes back
+    // to its idle state).
+    bool EscapeEnCodigo(QWidget* origen, QWidget* codigo);
 
     // Keys seen before the controls. The default handles Enter along the chain and Esc
     // through Escape(); true when the key was consumed.

@@ -57,6 +57,16 @@ TEST_F(InstalacionPrueba, CreaUnaInstalacionQueCargaElEjercicioDemo) {
     EXPECT_TRUE(gDbEjercicio->ExisteTabla("AsiCabeza"));
     EXPECT_EQ(gDbEjercicio->VersionEsquema(), kVersionEsquema);
     EXPECT_THROW(BaseDatos::Abrir(o.carpetaServidor + "/Baseruta.db", "Otra123456"), ErrorOperacion);
+    // The demo year is ready to post: fiscal dates and a chart, and its company is listed.
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT EjerFecha1 FROM Parametros").toString(), "2026-01-01");
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT EjerFecha2 FROM Parametros").toString(), "2026-12-31");
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT Unidad FROM PlanCuentas WHERE Numero = '1101'").toString(),
+              "CHEQUE");
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT count(*) FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
+                                  "Sumariza NOT IN (SELECT Numero FROM PlanCuentas)").toInt(), 0);
+    QFile lista(o.carpetaServidor + "/Sociedad.txt");
+    ASSERT_TRUE(lista.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(lista.readAll()).contains(o.empresa));
 }
 
 TEST_F(InstalacionPrueba, NoSobrescribeNiAceptaClavesInvalidas) {

@@ -7,9 +7,9 @@
 #include "reporte_informe.h"
 #include "reporte_paginador.h"
 #include "reporte_plantilla.h"
-#include "reporte_prueba.h"
 #include "reporte_salida.h"
 #include "reporte_texto.h"
+#include "test_reporte.h"
 
 namespace {
 // A ledger-like template: one group per account with its closing line, amounts carried from
@@ -432,4 +432,52 @@ TEST_F(MotorInforme, ElEjemploDeLaDocumentacionFunciona) {
     EXPECT_EQ(lineas[10].toStdString(),
               "           Totales                3                        500,00"
               "           350,00            150,00");
+}
+
+TEST_F(MotorInforme, GruposAnidadosCierranDeAdentroHaciaAfuera) {
+    Plantilla("Anidado.rpt", R"([informe]
+columnas = 30
+[grupo 1]
+campo = Rubro
+[grupo 2]
+campo = Cuenta
+[encabezado grupo 1]
+campo Rubro col=1 ancho=10
+[encabezado grupo 2]
+campo Cuenta col=3 ancho=10
+[detalle]
+campo Monto col=5 ancho=6
+primero Monto ambito=grupo2 col=12 ancho=6
+ultimo Monto ambito=grupo1 col=19 ancho=6
+[pie grupo 2]
+texto "fin cuenta" col=3
+cuenta * ambito=grupo2 col=14 ancho=3
+[pie grupo 1]
+texto "fin rubro" col=1
+suma Monto ambito=grupo1 col=14 ancho=6
+)");
+    CrearTablaTrabajo(*db, "Informe", "Rubro TEXT, Cuenta TEXT, Monto INTEGER", "main");
+    const struct {
+        const char* rubro;
+        const char* cuenta;
+        int monto;
+    } filas[] = {{"A", "1", 10}, {"A", "1", 20}, {"A", "2", 30}, {"B", "2", 40}};
+    for (const auto& f : filas)
+        db->Ejecutar("INSERT INTO Informe VALUES (?, ?, ?)", {f.rubro, f.cuenta, f.monto});
+    const QByteArray esperado =
+        "A\r\n"
+        "  1\r\n"
+        "        10     10     10\r\n"
+        "        20     10     20\r\n"
+        "  fin cuenta   2\r\n"
+        "  2\r\n"
+        "        30     30     30\r\n"
+        "  fin cuenta   1\r\n"
+        "fin rubro        60\r\n"
+        "B\r\n"
+        "  2\r\n"  // the same account under another group 1 starts again
+        "        40     40     40\r\n"
+        "  fin cuenta   1\r\n"
+        "fin rubro        40\r\n";
+    EXPECT_EQ(Texto(Abrir("Anidado.rpt")).toStdString(), esperado.toStdString());
 }

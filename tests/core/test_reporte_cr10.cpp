@@ -12,9 +12,9 @@
 #include "CR10.h"
 #include "correo.h"
 #include "frmMess.h"
-#include "reporte_prueba.h"
 #include "reporte_salida.h"
 #include "reporte_visor.h"
+#include "test_reporte.h"
 
 namespace {
 const char* const kSumas = R"([informe]

@@ -11,9 +11,9 @@
 
 #include "cryReport.h"
 #include "reporte_error.h"
-#include "reporte_prueba.h"
 #include "reporte_salida.h"
 #include "reporte_visor.h"
+#include "test_reporte.h"
 
 namespace {
 const char* const kLista = R"([informe]
