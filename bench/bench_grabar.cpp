@@ -75,10 +75,12 @@ const QString kCosto = QStringLiteral("170001");
 const QString kStock = QStringLiteral("120001");
 
 void PrepararMaestros(BaseDatos& db) {
-    db.Ejecutar(QStringLiteral("UPDATE Parametros SET CierreIVA1 = '2024-01-01', CierreIVA2 = "
-                               "'2024-12-31'"));
-    db.Ejecutar(QStringLiteral("INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, "
-                               "CtaCte, DH) VALUES ('FV', 'Factura de venta', 'V', 'S', '+', 1)"));
+    db.Ejecutar(
+        QStringLiteral("UPDATE Parametros SET CierreIVA1 = '2024-01-01', CierreIVA2 = "
+                       "'2024-12-31'"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, "
+                       "CtaCte, DH) VALUES ('FV', 'Factura de venta', 'V', 'S', '+', 1)"));
     db.Ejecutar(QStringLiteral("INSERT INTO Deudores (Numero) VALUES (?)"), {kCliente});
     db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES (?)"), {kIva});
 }
@@ -208,7 +210,9 @@ int main(int argc, char** argv) {
 
     const double sGrabar = nsGrabar / 1e9;
     const double sTotal = nsTotal / 1e9;
-    Salida(QStringLiteral("Grabados: %1 de %2 asientos de %3 renglones").arg(grabados).arg(total)
+    Salida(QStringLiteral("Grabados: %1 de %2 asientos de %3 renglones")
+               .arg(grabados)
+               .arg(total)
                .arg(renglones.size()));
     Salida(QStringLiteral("F2 (controles + transacción + contador): %1 s, %2 asientos/s")
                .arg(sGrabar, 0, 'f', 2)

@@ -51,8 +51,7 @@ QString MensajeCampania(const QString& cuenta) {
 QString MensajeNoBalancea(const QString& numero, const Importe& diferencia) {
     return QStringLiteral("Se intenta generar el asiento ") + numero +
            QStringLiteral(" pero no balancea. Diferencia: ") + Formato(diferencia, QString()) +
-           QStringLiteral(
-               "\nNo se ha grabado el movimiento. Verifique los valores ingresados.");
+           QStringLiteral("\nNo se ha grabado el movimiento. Verifique los valores ingresados.");
 }
 
 QString MensajeNumeroDuplicado(const QString& numero, long long nuevo) {
@@ -96,8 +95,7 @@ std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db) {
         "Haber FROM temporal.AsieTmp ORDER BY rowid"));
     while (q.Siguiente())
         filas.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
-                         q.Texto(6), q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10),
-                         q.Texto(11)});
+                         q.Texto(6), q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11)});
     return filas;
 }
 
@@ -207,27 +205,27 @@ std::vector<AplicacionAsiento> AplicacionesDelAsiento(BaseDatos& db, long long a
                db.ExisteColumna(tabla, QStringLiteral("APLICADO"));
     };
     if (tiene(QStringLiteral("APLIC_ACTUAL"))) {
-        Consulta q = db.Preparar(QStringLiteral(
-                                     "SELECT APLICADO FROM APLIC_ACTUAL WHERE APLICANTE = ? "
-                                     "UNION ALL SELECT APLICANTE FROM APLIC_ACTUAL WHERE "
-                                     "APLICADO = ?"),
-                                 {asiento, asiento});
+        Consulta q =
+            db.Preparar(QStringLiteral("SELECT APLICADO FROM APLIC_ACTUAL WHERE APLICANTE = ? "
+                                       "UNION ALL SELECT APLICANTE FROM APLIC_ACTUAL WHERE "
+                                       "APLICADO = ?"),
+                        {asiento, asiento});
         while (q.Siguiente()) r.push_back({q.Entero(0), false});
     }
     if (tiene(QStringLiteral("APLIC_ACTUALPEND"))) {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT APLICADO FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"),
-            {asiento});
+            QStringLiteral("SELECT APLICADO FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"), {asiento});
         while (q.Siguiente()) r.push_back({q.Entero(0), true});
     }
     return r;
 }
 
 bool AsientoGrabado(BaseDatos& db, long long asiento) {
-    return db.Valor(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM AsiCabeza WHERE "
-                                   "Asiento = ?) OR EXISTS (SELECT 1 FROM AsiReng WHERE "
-                                   "Asiento = ?)"),
-                    {asiento, asiento})
+    return db
+        .Valor(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM AsiCabeza WHERE "
+                              "Asiento = ?) OR EXISTS (SELECT 1 FROM AsiReng WHERE "
+                              "Asiento = ?)"),
+               {asiento, asiento})
         .isValid();
 }
 

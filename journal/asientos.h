@@ -38,7 +38,8 @@ inline const QString kMsgImputacionesMonto = QStringLiteral(
     "comprobante");
 inline const QString kMsgImputacionesBorrar =
     QStringLiteral("Este comprobante tiene imputaciones asociadas y no se puede eliminar");
-inline const QString kMsgDebeBalancear = QStringLiteral("El asiento debe balancear para registrarse");
+inline const QString kMsgDebeBalancear =
+    QStringLiteral("El asiento debe balancear para registrarse");
 inline const QString kMsgEntradaNoValida =
     QStringLiteral("Entrada no válida en las imputaciones del asiento");
 inline const QString kMsgFaltaRelacionar =
@@ -58,7 +59,7 @@ inline const QString kMsgFaltaJCom =
     QStringLiteral("Debe seleccionar una Jurisdiccion Comercializadora");
 inline const QString kMsgFaltaProd = QStringLiteral("Debe seleccionar un Producto");
 inline const QString kMsgAsientoInexistente =
-    QStringLiteral("Número de Asiento Inexistente");  // 3169
+    QStringLiteral("Número de Asiento Inexistente");                                   // 3169
 inline const QString kMsgBorrarAsiento = QStringLiteral("¿Desea borrar el asiento?");  // 3172
 
 // "Debe ingresar la cuenta <cuenta> en los renglones del asiento"
@@ -117,7 +118,7 @@ ParametrosAsientos LeerParametrosAsientos(BaseDatos& db);  // throws ErrorOperac
 
 struct TipoComprobante {
     bool existe = false;
-    QString subdiario;  // trimmed: "V", "C" or ""
+    QString subdiario;      // trimmed: "V", "C" or ""
     bool afectaIB = false;  // AfectaIB present and not "N"
     bool ctaCte = false;    // CtaCte not blank
     int dh = 0;             // Null read as 0
@@ -128,7 +129,7 @@ TipoComprobante LeerTipoComprobante(BaseDatos& db, const QString& codigo);  // t
 
 struct CabeceraAsiento {
     QString modo = kModoAgregar;
-    QString numero;           // txtNumero
+    QString numero;               // txtNumero
     QString fecha = kFechaVacia;  // medFecha, dd/mm/yyyy
     QString fComp = kFechaVacia;  // medFComp
     QString fVenc = kFechaVacia;  // medFVenc
@@ -140,8 +141,8 @@ struct CabeceraAsiento {
     QString jProd;
     QString jCom;
     QString prod;
-    QString cuenta;                // txtCuenta
-    bool cuentaHabilitada = true;  // txtCuenta enabled
+    QString cuenta;                          // txtCuenta
+    bool cuentaHabilitada = true;            // txtCuenta enabled
     QString monto = QStringLiteral("0,00");  // lblMonto
 
     // Facts of the voucher type (see AplicarTipo).

@@ -24,7 +24,7 @@ bool TieneImporte(const QString& texto) {
 
 // The VAT accounts of a book's set-up row, in the order the check reads them.
 const QStringList& CuentasIvaVentas() {
-    static const QStringList c{"PerVentas", "DebFiscal1", "DebFiscal2", "DebFiscal3",
+    static const QStringList c{"PerVentas",  "DebFiscal1", "DebFiscal2", "DebFiscal3",
                                "DebFiscal4", "DebFiscal5", "DebFiscal6", "NotaCred1",
                                "NotaCred2",  "NotaCred3",  "NotaCred4",  "NotaCred5",
                                "RetNoInsc",  "Reten1",     "Reten2",     "DevReten"};
@@ -115,8 +115,7 @@ bool EditorAsiento::Grabar() {
     const TotalesAsiento totales = CalcularTotales(renglones_);
     if (CeroADosDecimales(totales.debe)) return false;
     cab.monto = TextoMonto(CalcularMontoComprobante(renglones_, cab.cuenta));
-    if (cab.tieneAplicaciones &&
-        ImporteDeTexto(cab.monto) != ImporteDeTexto(cab.montoAlCargar)) {
+    if (cab.tieneAplicaciones && ImporteDeTexto(cab.monto) != ImporteDeTexto(cab.montoAlCargar)) {
         MsgExclamacion(kMsgImputacionesMonto);
         return false;
     }
@@ -213,11 +212,11 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
     if (!ConReintento([&] {
             CursorEspera espera;
             if (subdiario == u"V")
-                cuentasIva = LeerCuentasIva(*db_, QStringLiteral("DatosIvaVentas"),
-                                            CuentasIvaVentas());
+                cuentasIva =
+                    LeerCuentasIva(*db_, QStringLiteral("DatosIvaVentas"), CuentasIvaVentas());
             else if (subdiario == u"C")
-                cuentasIva = LeerCuentasIva(*db_, QStringLiteral("DatosIvaCompras"),
-                                            CuentasIvaCompras());
+                cuentasIva =
+                    LeerCuentasIva(*db_, QStringLiteral("DatosIvaCompras"), CuentasIvaCompras());
         }))
         return false;
     if (!cuentasIva) return true;
@@ -231,8 +230,9 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
 
 bool EditorAsiento::ControlarIngresosBrutos() {
     if (cabecera.afectaIB) {
-        const std::pair<const QString*, const char*> campos[] = {
-            {&cabecera.jProd, "txtJProd"}, {&cabecera.jCom, "txtJCom"}, {&cabecera.prod, "txtProd"}};
+        const std::pair<const QString*, const char*> campos[] = {{&cabecera.jProd, "txtJProd"},
+                                                                 {&cabecera.jCom, "txtJCom"},
+                                                                 {&cabecera.prod, "txtProd"}};
         const QString* mensajes[] = {&kMsgFaltaJProd, &kMsgFaltaJCom, &kMsgFaltaProd};
         for (int i = 0; i < 3; ++i)
             if (campos[i].first->trimmed().isEmpty()) {
@@ -385,9 +385,9 @@ bool EditorAsiento::EscribirAsiento() {
     } else {
         bool existe = false;
         if (!regla.Ejecutar([&] {
-                existe = db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
-                                  {numero})
-                             .isValid();
+                existe =
+                    db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
+                        .isValid();
             }))
             return false;
         if (!existe) {
@@ -430,8 +430,8 @@ bool EditorAsiento::EscribirAsiento() {
                     {numero, fechaSql, fechaSql, fechaSql, cuenta,
                      numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc,
                      debe.Diezmilesimos(), haber.Diezmilesimos(),
-                     LeerNumero(r.unidad).value_or(0.0), LeerNumero(r.preUni).value_or(0.0),
-                     r.camp, r.iva.toUpper(), r.ib});
+                     LeerNumero(r.unidad).value_or(0.0), LeerNumero(r.preUni).value_or(0.0), r.camp,
+                     r.iva.toUpper(), r.ib});
                 totalDebe += debe;
                 totalHaber += haber;
             }

@@ -150,8 +150,8 @@ void frmActuOcasionales::BuscarOcasionales(Campo por) {
     std::vector<std::pair<QString, QString>> filas;
     if (db) {
         const bool porNombre = por == Campo::Nombre;
-        const QString texto = porNombre ? txtNombre->text().trimmed()
-                                        : medCUIT->displayText().left(11).trimmed();
+        const QString texto =
+            porNombre ? txtNombre->text().trimmed() : medCUIT->displayText().left(11).trimmed();
         ConReintento([&] {
             filas.clear();
             Consulta q = db->Preparar(
@@ -331,8 +331,8 @@ bool frmActuOcasionales::eventFilter(QObject* objeto, QEvent* evento) {
         }
     } else if (tipo == QEvent::KeyRelease) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        const bool navegacion = EsEnter(tecla) || tecla == Qt::Key_Escape ||
-                                tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab;
+        const bool navegacion = EsEnter(tecla) || tecla == Qt::Key_Escape || tecla == Qt::Key_Tab ||
+                                tecla == Qt::Key_Backtab;
         if (!navegacion && (objeto == txtNombre || objeto == medCUIT)) {
             const Campo campo = objeto == txtNombre ? Campo::Nombre : Campo::Cuit;
             BuscarOcasionales(campo);

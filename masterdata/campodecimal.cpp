@@ -32,7 +32,8 @@ bool FiltroDecimal::eventFilter(QObject* objeto, QEvent* evento) {
     if (t.size() != 1 || !t[0].isPrint()) return false;
     // What stays of the text once the selection is replaced.
     QString resto = campo->text();
-    if (campo->hasSelectedText()) resto.remove(campo->selectionStart(), campo->selectedText().size());
+    if (campo->hasSelectedText())
+        resto.remove(campo->selectionStart(), campo->selectedText().size());
     const auto c = CaracterDecimal(resto, t[0], comaInicial_);
     if (!c) return true;
     if (*c == t[0]) return false;

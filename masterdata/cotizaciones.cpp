@@ -66,8 +66,9 @@ std::vector<FilaCotizacion> LeerCotizaciones(BaseDatos& db) {
 }
 
 bool ExisteCotizacion(BaseDatos& db, const QDate& fecha, long long excepto) {
-    return db.Valor(QStringLiteral("SELECT 1 FROM Cotizaciones WHERE Fecha = ? AND rowid <> ?"),
-                    {FechaSql(fecha), excepto})
+    return db
+        .Valor(QStringLiteral("SELECT 1 FROM Cotizaciones WHERE Fecha = ? AND rowid <> ?"),
+               {FechaSql(fecha), excepto})
         .isValid();
 }
 

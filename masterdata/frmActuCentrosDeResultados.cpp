@@ -210,11 +210,7 @@ void frmActuCentrosDeResultados::CampoDejado(QWidget* campo) {
 bool frmActuCentrosDeResultados::Tecla(QWidget* origen, int tecla) {
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (enter && origen == medCodigo) {
-        SalirCodigo();
-        if (modo_ == Modo::Alta && isVisible()) {
-            Transicion t(this);
-            txtNombre->setFocus(Qt::TabFocusReason);
-        }
+        EnterEnCodigo(txtNombre, [this] { SalirCodigo(); });
         return true;
     }
     return VentanaABM::Tecla(origen, tecla);

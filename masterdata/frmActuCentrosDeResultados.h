@@ -14,9 +14,6 @@ class frmActuCentrosDeResultados : public VentanaABM {
   public:
     explicit frmActuCentrosDeResultados(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Alta, Cambio };
-    Modo ModoActual() const { return modo_; }
-
     void SalirCodigo();
     // Leaving the parent: its name in the label, or the message and the focus back.
     void SalirSumariza();
@@ -45,6 +42,5 @@ class frmActuCentrosDeResultados : public VentanaABM {
     void Limpiar();
     void Inactivo();
 
-    Modo modo_ = Modo::Ninguno;
     QString mostrado_;  // code of the centre shown or edited
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "basedatos.h"
 #include "campodecimal.h"
@@ -67,7 +68,9 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
         });
     connect(tecleo_, &TecleoGrilla::Editada, this, [this](int fila, int) { pendiente_ = fila; });
     connect(grdGrilla, &QTableWidget::currentCellChanged, this,
-            [this](int fila, int, int anterior, int) { FilaCambiada(fila, anterior); });
+            [this](int fila, int, int anterior, int columnaAnterior) {
+                FilaCambiada(fila, anterior, columnaAnterior);
+            });
     // Seen before the grid's own handling and the typing.
     grdGrilla->installEventFilter(this);
     cmdBotones_1->installEventFilter(this);
@@ -176,13 +179,12 @@ bool frmActuCotizaciones::GrabarPendiente() {
     return true;
 }
 
-void frmActuCotizaciones::FilaCambiada(int actual, int anterior) {
+void frmActuCotizaciones::FilaCambiada(int actual, int anterior, int columnaAnterior) {
     if (volviendo_ || actual == anterior || pendiente_ < 0 || anterior != pendiente_) return;
     if (GrabarPendiente()) return;
-    // The row keeps what was typed and the cursor stays on it.
+    // The row keeps what was typed and the cursor stays where it was.
     volviendo_ = true;
-    grdGrilla->setCurrentCell(anterior, grdGrilla->currentColumn() < 0 ? 0
-                                                                      : grdGrilla->currentColumn());
+    grdGrilla->setCurrentCell(anterior, std::max(columnaAnterior, 0));
     volviendo_ = false;
 }
 
@@ -219,8 +221,9 @@ void frmActuCotizaciones::AgregarFila() {
 bool frmActuCotizaciones::Tecla(int tecla) {
     switch (tecla) {
         case Qt::Key_F1:
-            MsgInformacion(QStringLiteral("Flechas / [Pg.Up] [Pg.Dn] Movimiento\n[F5] Borra "
-                                          "Imputación\n[F6] Agrega Imputación"));
+            MsgInformacion(
+                QStringLiteral("Flechas / [Pg.Up] [Pg.Dn] Movimiento\n[F5] Borra "
+                               "Imputación\n[F6] Agrega Imputación"));
             return true;
         case Qt::Key_F5:
             BorrarFila();

@@ -6,6 +6,8 @@
 // F6 adds one dated today (written when left), F1 shows the keys, Esc closes.
 
 #include <QDialog>
+#include <array>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -38,7 +40,7 @@ class frmActuCotizaciones : public QDialog {
     void Cargar();
     void PonerFila(int fila, long long id, const QDate& fecha,
                    const std::array<std::optional<double>, 5>& tasas);
-    void FilaCambiada(int actual, int anterior);
+    void FilaCambiada(int actual, int anterior, int columnaAnterior);
     long long Id(int fila) const;
 
     TecleoGrilla* tecleo_ = nullptr;

@@ -100,12 +100,9 @@ void frmActuCuentasFinancieras::SalirNumero() {
         MostrarFila(0);
         return;
     }
-    modo_ = Modo::Cambio;
     mostrada_ = txtNumero->text().trimmed();
     txtDescrip->setText(*nombre);
-    MostrarFila(1);
-    cmdModifica->setFocus(Qt::OtherFocusReason);
-    HabilitarCampos(this, false);
+    MostrarGuardada();
 }
 
 void frmActuCuentasFinancieras::Editar() {
@@ -149,11 +146,7 @@ void frmActuCuentasFinancieras::CampoDejado(QWidget* campo) {
 bool frmActuCuentasFinancieras::Tecla(QWidget* origen, int tecla) {
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (enter && origen == txtNumero) {
-        SalirNumero();
-        if (modo_ == Modo::Alta) {
-            Transicion t(this);
-            txtDescrip->setFocus(Qt::TabFocusReason);
-        }
+        EnterEnCodigo(txtDescrip, [this] { SalirNumero(); });
         return true;
     }
     return VentanaABM::Tecla(origen, tecla);

@@ -11,9 +11,6 @@ class frmActuCuentasFinancieras : public VentanaABM {
   public:
     explicit frmActuCuentasFinancieras(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Alta, Cambio };
-    Modo ModoActual() const { return modo_; }
-
     void SalirNumero();
     void Aceptar();   // cmdConfirma
     void Eliminar();  // cmdBorra
@@ -30,6 +27,5 @@ class frmActuCuentasFinancieras : public VentanaABM {
   private:
     void Inactivo();
 
-    Modo modo_ = Modo::Ninguno;
     QString mostrada_;
 };

@@ -16,11 +16,11 @@
 namespace {
 
 const char* const kEtiquetas[14] = {
-    "Asiento desde:",          "Asiento hasta:",          "Cobro cta. cte. desde:",
-    "Cobro cta. cte. hasta:",  "Pago cta. cte. desde:",   "Pago cta. cte. hasta:",
+    "Asiento desde:",           "Asiento hasta:",           "Cobro cta. cte. desde:",
+    "Cobro cta. cte. hasta:",   "Pago cta. cte. desde:",    "Pago cta. cte. hasta:",
     "Transf. cta. cte. desde:", "Transf. cta. cte. hasta:", "Cobro contado desde:",
-    "Cobro contado hasta:",    "Pago contado desde:",     "Pago contado hasta:",
-    "Retenciones desde:",      "Retenciones hasta:"};
+    "Cobro contado hasta:",     "Pago contado desde:",      "Pago contado hasta:",
+    "Retenciones desde:",       "Retenciones hasta:"};
 
 }  // namespace
 

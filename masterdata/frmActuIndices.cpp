@@ -37,8 +37,8 @@ frmActuIndices::frmActuIndices(QWidget* padre)
     medYear->setObjectName(QStringLiteral("medYear"));
     medYear->setMaxLength(4);
     medYear->setMaximumWidth(70);
-    medYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,4}")), medYear));
+    medYear->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9 ]{0,4}")), medYear));
     auto* g = new QGridLayout;
     auto* ly = new QLabel(QStringLiteral("Año:"), this);
     ly->setBuddy(medYear);

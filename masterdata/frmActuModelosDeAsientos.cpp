@@ -225,7 +225,8 @@ void frmActuModelosDeAsientos::Editar() {
 
 QStringList frmActuModelosDeAsientos::Cuentas(QTableWidget* g) const {
     QStringList r;
-    for (int f = 0; f < g->rowCount(); ++f) r << (g->item(f, 0) ? g->item(f, 0)->text() : QString());
+    for (int f = 0; f < g->rowCount(); ++f)
+        r << (g->item(f, 0) ? g->item(f, 0)->text() : QString());
     return r;
 }
 

@@ -43,7 +43,7 @@ class frmActuModelosDeAsientos : public VentanaABM {
 
   private:
     void LimpiarGrillas();
-    void Restablecer();  // reset: code enabled, name cleared, grids cleared
+    void Restablecer();              // reset: code enabled, name cleared, grids cleared
     void Vaciar(bool borrarCodigo);  // empty state after write, delete (code cleared) or Esc
     void BuscarCuentaEn(QTableWidget* grilla);
     void IrAGrilla(QTableWidget* grilla);

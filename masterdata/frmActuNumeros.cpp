@@ -30,9 +30,9 @@ const Contador kContadoresVentana[6] = {Contador::Asiento,      Contador::CobroC
 frmActuNumeros::frmActuNumeros(QWidget* padre)
     : VentanaAgrega(QStringLiteral("Números de Comprobante"), padre) {
     setObjectName(QStringLiteral("frmActuNumeros"));
-    static const char* const kEtiquetas[6] = {"&Asientos",           "&Cobros en Cta. Cte:",
-                                              "&Pagos en Cta. Cte.:", "&Transferencias",
-                                              "C&obros de Contado:",  "Pa&gos de Contado:"};
+    static const char* const kEtiquetas[6] = {
+        "&Asientos",       "&Cobros en Cta. Cte:", "&Pagos en Cta. Cte.:",
+        "&Transferencias", "C&obros de Contado:",  "Pa&gos de Contado:"};
     auto* grilla = new QGridLayout;
     for (int i = 0; i < 6; ++i) {
         Text[i] = new QLineEdit(this);
@@ -77,8 +77,8 @@ void frmActuNumeros::MostrarUltimosNumerosUsados() {
         if (!hecho) break;
         if (n) {
             CursorEspera espera;
-            Text[i]->setText(Formato(static_cast<double>(*n),
-                                     i == 0 ? QStringLiteral("00000000") : QStringLiteral("000000")));
+            Text[i]->setText(Formato(static_cast<double>(*n), i == 0 ? QStringLiteral("00000000")
+                                                                     : QStringLiteral("000000")));
         }
     }
     Text[0]->setFocus(Qt::OtherFocusReason);

@@ -226,9 +226,7 @@ void frmActuPlanDeCuentas::SalirNumero() {
         Alta();
         return;
     }
-    MostrarFila(1);
-    cmdModifica->setFocus(Qt::OtherFocusReason);
-    HabilitarCampos(this, false);
+    MostrarGuardada();
 }
 
 bool frmActuPlanDeCuentas::MostrarCuenta() {
@@ -461,11 +459,7 @@ bool frmActuPlanDeCuentas::Tecla(QWidget* origen, int tecla) {
             close();
             return true;
         }
-        SalirNumero();
-        if (modo_ == Modo::Alta) {
-            Transicion t(this);
-            txtNombre->setFocus(Qt::TabFocusReason);
-        }
+        EnterEnCodigo(txtNombre, [this] { SalirNumero(); });
         return true;
     }
     return VentanaABM::Tecla(origen, tecla);

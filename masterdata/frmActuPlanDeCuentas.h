@@ -21,9 +21,6 @@ class frmActuPlanDeCuentas : public VentanaABM {
   public:
     explicit frmActuPlanDeCuentas(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Alta, Cambio };
-    Modo ModoActual() const { return modo_; }
-
     // Leaving the number field: add mode for a new number, change mode (account shown, fields
     // locked, focus on "Editar") for an existing one; a blank number keeps the focus.
     void SalirNumero();
@@ -80,7 +77,6 @@ class frmActuPlanDeCuentas : public VentanaABM {
     void FijarCombo(QComboBox* combo, int indice);  // without running the change handlers
     CuentaPlan Leer() const;
 
-    Modo modo_ = Modo::Ninguno;
     QStringList copia_;
     bool cargando_ = false;
 };

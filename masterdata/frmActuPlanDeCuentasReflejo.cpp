@@ -114,10 +114,7 @@ void frmActuPlanDeCuentasReflejo::SalirNumero() {
         Alta();
         return;
     }
-    modo_ = Modo::Cambio;
-    MostrarFila(1);
-    cmdModifica->setFocus(Qt::OtherFocusReason);
-    HabilitarCampos(this, false);
+    MostrarGuardada();
 }
 
 bool frmActuPlanDeCuentasReflejo::MostrarCuenta() {
@@ -192,11 +189,7 @@ bool frmActuPlanDeCuentasReflejo::Tecla(QWidget* origen, int tecla) {
             close();
             return true;
         }
-        SalirNumero();
-        if (modo_ == Modo::Alta) {
-            Transicion t(this);
-            txtNombre->setFocus(Qt::TabFocusReason);
-        }
+        EnterEnCodigo(txtNombre, [this] { SalirNumero(); });
         return true;
     }
     if (enter && origen == medSumariza) {

@@ -14,9 +14,6 @@ class frmActuPlanDeCuentasReflejo : public VentanaABM {
   public:
     explicit frmActuPlanDeCuentasReflejo(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Alta, Cambio };
-    Modo ModoActual() const { return modo_; }
-
     void SalirNumero();
     bool MostrarCuenta();
     bool ValidarSumariza();
@@ -43,6 +40,5 @@ class frmActuPlanDeCuentasReflejo : public VentanaABM {
     void InactivoEnBlanco();  // idle, the number field blank-filled and selected after a change
     void Alta();
 
-    Modo modo_ = Modo::Ninguno;
     QString mostrada_;  // number of the row shown or edited
 };

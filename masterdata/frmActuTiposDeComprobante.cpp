@@ -157,9 +157,8 @@ void frmActuTiposDeComprobante::SalirCodigo() {
     mostrado_ = tipo->codigo;
     txtNombre->setText(tipo->nombre);
     txtSubdiario->setText(tipo->subdiario);
-    cboAfectaIB->setCurrentIndex(tipo->afectaIB == QLatin1String("S") || tipo->afectaIB.isEmpty()
-                                     ? 0
-                                     : 1);
+    cboAfectaIB->setCurrentIndex(
+        tipo->afectaIB == QLatin1String("S") || tipo->afectaIB.isEmpty() ? 0 : 1);
     txtCtaCte->setText(tipo->ctaCte);
     cboDH->setCurrentIndex(tipo->dh >= 0 && tipo->dh <= 2 ? tipo->dh : 0);
     MostrarFila(1);

@@ -16,8 +16,8 @@ class TecleoGrilla : public QObject {
     Q_OBJECT
   public:
     // `texto` is the text the character is added to (empty when it replaces the cell).
-    using Admitir = std::function<std::optional<QChar>(int fila, int columna, const QString& texto,
-                                                       QChar c)>;
+    using Admitir =
+        std::function<std::optional<QChar>(int fila, int columna, const QString& texto, QChar c)>;
     // Owned by the grid.
     static TecleoGrilla* Instalar(QTableWidget* grilla, Admitir admitir);
     // The next character typed replaces the cell again (after the window set its text).

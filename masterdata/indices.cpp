@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "basedatos.h"
-#include "globales.h"
 #include "configuracion.h"
+#include "globales.h"
 #include "reintento.h"
 
 namespace {

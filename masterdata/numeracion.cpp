@@ -24,10 +24,9 @@ struct DatosContador {
 
 const std::array<DatosContador, 7> kContadores = {{
     {"ASIENTO", "Asiento Desde", "Asiento Hasta", "El nro. de asiento ", nullptr, 0},
-    {"COBRO_CC", "Cobro Cta. Cte. Desde", "Cobro Cta. Cte. Hasta", "El nro. de cobro ",
-     "FonCabeza", 0},
-    {"PAGO_CC", "Pago Cta. Cte. Desde", "Pago Cta. Cte. Hasta", "El nro. de pago ", "FonCabeza",
-     1},
+    {"COBRO_CC", "Cobro Cta. Cte. Desde", "Cobro Cta. Cte. Hasta", "El nro. de cobro ", "FonCabeza",
+     0},
+    {"PAGO_CC", "Pago Cta. Cte. Desde", "Pago Cta. Cte. Hasta", "El nro. de pago ", "FonCabeza", 1},
     {"TRANS_CC", "Transferencia Cta. Cte. Desde", "Transferencia Cta. Cte. Hasta",
      "El nro. de transferencia ", "FonCabeza", 2},
     {"COBRO_CON", "Cobro Contado Desde", "Cobro Contado Hasta", "El nro. de cobro ", "FonContado",
@@ -48,7 +47,6 @@ std::optional<QVariant> ValorContador(BaseDatos& db, Contador c) {
     if (!q.Siguiente()) return std::nullopt;
     return q.EsNulo(0) ? QVariant() : QVariant(q.Entero(0));
 }
-
 
 // The entry counter kept as it is: an empty value gives -1, a missing row `sinFila`.
 long long AsientoSinCambio(BaseDatos& db, long long sinFila) {
@@ -183,8 +181,7 @@ bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
     const Contador* fin = tipo == kRecalculoContado ? std::end(kContado) : std::end(kCtaCte);
     if (tipo == kRecalculoAsiento) inicio = fin;
     for (const Contador* c = inicio; c != fin; ++c) {
-        if (!regla.Ejecutar(
-                [&] { FijarContador(db, *c, MayorReciboEnUso(db, *c).value_or(0)); }))
+        if (!regla.Ejecutar([&] { FijarContador(db, *c, MayorReciboEnUso(db, *c).value_or(0)); }))
             return false;
     }
     return true;

@@ -41,13 +41,13 @@ ResultadoTipoComp GrabarTipoComp(BaseDatos& db, const TipoComprobante& tipo, boo
     if (!CtaCteValido(tipo.ctaCte)) return ResultadoTipoComp::CtaCteInvalida;
     const QString ctaCte = tipo.ctaCte.trimmed();
     const int dh = ctaCte.isEmpty() || tipo.dh < 0 || tipo.dh > 2 ? 0 : tipo.dh;
-    const Parametros valores{tipo.nombre,
-                             tipo.subdiario.trimmed(),
-                             tipo.afectaIB == QLatin1String("S") ? QStringLiteral("S")
-                                                                 : QStringLiteral("N"),
-                             ctaCte,
-                             dh,
-                             tipo.codigo};
+    const Parametros valores{
+        tipo.nombre,
+        tipo.subdiario.trimmed(),
+        tipo.afectaIB == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"),
+        ctaCte,
+        dh,
+        tipo.codigo};
     Transaccion t(db);
     const int filas =
         alta ? db.Ejecutar(QStringLiteral("INSERT INTO TipoComp (Nombre, Subdiario, AfectaIB, "

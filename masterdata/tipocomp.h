@@ -22,12 +22,12 @@ inline const QString kSqlBuscarTipoComp =
     QStringLiteral("select CODIGO,NOMBRE from TIPOCOMP order by CODIGO");
 
 struct TipoComprobante {
-    QString codigo;     // up to 2 characters, stored as typed
+    QString codigo;  // up to 2 characters, stored as typed
     QString nombre;
-    QString subdiario;  // "C" purchases, "V" sales, "" neither
+    QString subdiario;                       // "C" purchases, "V" sales, "" neither
     QString afectaIB = QStringLiteral("S");  // "S" or "N"
-    QString ctaCte;     // "+", "-" or ""
-    int dh = 0;         // 0 none, 1 Debe, 2 Haber; only with a current-account effect
+    QString ctaCte;                          // "+", "-" or ""
+    int dh = 0;  // 0 none, 1 Debe, 2 Haber; only with a current-account effect
 };
 
 // Book and current-account codes: blank (empty or blanks), or one of the letters/signs.

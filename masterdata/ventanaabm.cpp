@@ -216,6 +216,13 @@ bool VentanaABM::ValidarPadre(TablaPlan tabla, QLineEdit* numero, QLineEdit* sum
     return false;
 }
 
+void VentanaABM::MostrarGuardada() {
+    modo_ = Modo::Cambio;
+    MostrarFila(1);
+    cmdModifica->setFocus(Qt::OtherFocusReason);
+    HabilitarCampos(this, false);
+}
+
 void VentanaABM::EditarFila(QWidget* codigo, QWidget* primero) {
     Transicion t(this);
     HabilitarCampos(this, true);
@@ -228,6 +235,14 @@ bool VentanaABM::EscapeEnCodigo(QWidget* origen, QWidget* codigo) {
     if (origen != codigo) return false;
     close();
     return true;
+}
+
+void VentanaABM::EnterEnCodigo(QWidget* primero, const std::function<void()>& salir) {
+    salir();
+    if (modo_ == Modo::Alta && isVisible()) {
+        Transicion t(this);
+        primero->setFocus(Qt::TabFocusReason);
+    }
 }
 
 bool VentanaABM::Tecla(QWidget* origen, int tecla) {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 
 class BaseDatos;
 class QComboBox;
@@ -33,6 +34,11 @@ class VentanaABM : public QDialog {
 
     // The row of buttons shown: 0 add and edit, 1 shown row, -1 none.
     int FilaVisible() const;
+
+    // What the window is doing with the code typed: nothing yet, adding it, showing or editing
+    // the stored row.
+    enum class Modo { Ninguno, Alta, Cambio };
+    Modo ModoActual() const { return modo_; }
 
   protected:
     // `titulo` gives the caption "<titulo> - <company>  [<year>]"; the size is in twips.
@@ -74,12 +80,17 @@ class VentanaABM : public QDialog {
                         const QString& mensaje);
     // The parent check of a chart before saving; shows the refusal and focuses the parent field.
     bool ValidarPadre(TablaPlan tabla, QLineEdit* numero, QLineEdit* sumariza);
+    // A stored row is shown: change mode, its fields locked, the focus on "Editar".
+    void MostrarGuardada();
     // "Editar" on a shown row: fields enabled, the code locked, the focus on `primero`, the add
     // and edit row of buttons.
     void EditarFila(QWidget* codigo, QWidget* primero);
     // Esc: in the code field closes the window; true when it did (elsewhere the window goes back
     // to its idle state).
     bool EscapeEnCodigo(QWidget* origen, QWidget* codigo);
+    // Enter in the code field: `salir` leaves it; when that started a new row (and left the
+    // window open) the focus goes to `primero`.
+    void EnterEnCodigo(QWidget* primero, const std::function<void()>& salir);
 
     // Keys seen before the controls. The default handles Enter along the chain and Esc
     // through Escape(); true when the key was consumed.
@@ -100,6 +111,8 @@ class VentanaABM : public QDialog {
         ~Transicion() { --v_->transicion_; }
         VentanaABM* v_;
     };
+
+    Modo modo_ = Modo::Ninguno;
 
   private:
     QHash<QWidget*, QWidget*> siguiente_;

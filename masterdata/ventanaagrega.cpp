@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
 
 #include "globales.h"
 #include "rutinas.h"
@@ -66,8 +65,8 @@ bool VentanaAgrega::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         case QEvent::FocusOut: {
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
-                                     razon == Qt::PopupFocusReason;
+            const bool otraVentana =
+                razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
             if (!otraVentana && !cerrando_ && isVisible()) FocoSale(w);
             break;
         }
@@ -78,8 +77,7 @@ bool VentanaAgrega::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void VentanaAgrega::keyPressEvent(QKeyEvent* evento) {
-    if ((evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        Tecla(this, evento->key()))
+    if ((evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(this, evento->key()))
         return;
     // Esc and Enter never reach the dialog's own handling (reject, default button).
     if (evento->key() == Qt::Key_Escape || EsTeclaEnter(evento->key())) return;

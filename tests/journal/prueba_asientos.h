@@ -3,9 +3,9 @@
 // database attached, a small chart, voucher types, and the editor's work table AsieTmp.
 
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "asientos.h"
@@ -48,8 +48,9 @@ class AsientosPrueba : public EntornoPrueba {
             "('NC', 'Credito cta cte', '', 'N', '-', 2), "
             "('AS', 'Asiento', '', NULL, '', 0)");
         db->Ejecutar("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('2202')");
-        db->Ejecutar("INSERT INTO DatosIvaCompras (CredFiscal1, CredFiscal6) VALUES ('2201', "
-                     "'2203')");
+        db->Ejecutar(
+            "INSERT INTO DatosIvaCompras (CredFiscal1, CredFiscal6) VALUES ('2201', "
+            "'2203')");
         CrearAsieTmp(*db);
         NuevoEditor();
     }
@@ -113,7 +114,8 @@ class AsientosPrueba : public EntornoPrueba {
         }
         for (const QString& t : tablas) {
             salida << "## " + t;
-            Consulta q = db->Preparar(QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid").arg(t));
+            Consulta q =
+                db->Preparar(QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid").arg(t));
             while (q.Siguiente()) {
                 QStringList fila;
                 for (int i = 0; i < q.Columnas(); ++i)

@@ -7,18 +7,21 @@ class BorrarAsientoPrueba : public AsientosPrueba {
     void SetUp() override {
         AsientosPrueba::SetUp();
         db->Ejecutar("INSERT INTO Numeros (ASIENTO) VALUES (57)");
-        db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha, Detalle) VALUES (57, '2025-06-15', "
-                     "'Venta')");
-        db->Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
-                     "'2025-06-15', '1101', 10000, 0), (57, '2025-06-15', '4101', 0, 10000)");
+        db->Ejecutar(
+            "INSERT INTO AsiCabeza (Asiento, Fecha, Detalle) VALUES (57, '2025-06-15', "
+            "'Venta')");
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
+            "'2025-06-15', '1101', 10000, 0), (57, '2025-06-15', '4101', 0, 10000)");
         db->Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (57, ?, 'Kiosco')",
                      {kCuitVacio});
         editor->cabecera.modo = kModoModificar;
         editor->cabecera.fechaAlCargar = "15/06/2025";
     }
     int Filas() {
-        return Cuenta("SELECT (SELECT count(*) FROM AsiCabeza) + (SELECT count(*) FROM AsiReng) "
-                      "+ (SELECT count(*) FROM Ocasionales)");
+        return Cuenta(
+            "SELECT (SELECT count(*) FROM AsiCabeza) + (SELECT count(*) FROM AsiReng) "
+            "+ (SELECT count(*) FROM Ocasionales)");
     }
 };
 
@@ -96,15 +99,17 @@ TEST_F(BorrarAsientoPrueba, RechazosAntesDeLaPregunta) {
          {MensajeIvaCerrado("10/02/2025", "01/01/2025", "31/03/2025")}},
         {"aplicaciones de cuenta corriente",
          [](auto& p) {
-             p.db->Ejecutar("CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER, "
-                            "IMPORTE INTEGER)");
+             p.db->Ejecutar(
+                 "CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER, "
+                 "IMPORTE INTEGER)");
              p.db->Ejecutar("INSERT INTO APLIC_ACTUAL VALUES (90, 57, 10000)");
          },
          {kMsgImputacionesBorrar}},
         {"aplicación a un comprobante transportado",
          [](auto& p) {
-             p.db->Ejecutar("CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE "
-                            "INTEGER, APLICADO INTEGER)");
+             p.db->Ejecutar(
+                 "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE "
+                 "INTEGER, APLICADO INTEGER)");
              p.db->Ejecutar("INSERT INTO APLIC_ACTUALPEND VALUES (1, 57, 12)");
          },
          {kMsgImputacionesBorrar}},
@@ -129,8 +134,9 @@ TEST_F(BorrarAsientoPrueba, RechazosAntesDeLaPregunta) {
 
 TEST_F(BorrarAsientoPrueba, LasAplicacionesSeBuscanEnAmbosSentidos) {
     db->Ejecutar("CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER)");
-    db->Ejecutar("CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE INTEGER, APLICADO "
-                 "INTEGER)");
+    db->Ejecutar(
+        "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE INTEGER, APLICADO "
+        "INTEGER)");
     db->Ejecutar("INSERT INTO APLIC_ACTUAL VALUES (57, 70), (71, 57), (5, 6)");
     db->Ejecutar("INSERT INTO APLIC_ACTUALPEND VALUES (1, 57, 12), (1, 12, 57)");
     const auto a = AplicacionesDelAsiento(*db, 57);
@@ -147,8 +153,9 @@ TEST_F(BorrarAsientoPrueba, LasAplicacionesSeBuscanEnAmbosSentidos) {
 }
 
 TEST_F(BorrarAsientoPrueba, LosRenglonesDeUnAsientoSinCabeceraTambienSeBorran) {
-    db->Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe) VALUES (77, '2025-06-15', "
-                 "'1101', 5)");
+    db->Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe) VALUES (77, '2025-06-15', "
+        "'1101', 5)");
     db->Ejecutar("INSERT INTO Ocasionales (Asiento, Nombre) VALUES (77, 'Huerfano')");
     editor->cabecera.numero = "0000077";
     mensajes->Responder(Respuesta::Si);

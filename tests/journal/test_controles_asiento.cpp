@@ -155,9 +155,10 @@ TEST_F(ControlesAsientoPrueba, ConfirmarAsiento) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ++numero;
-        db->Ejecutar("INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (?, '1101', ?, "
-                     "0), (?, '4101', 0, ?)",
-                     {numero, c.debe, numero, c.haber});
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (?, '1101', ?, "
+            "0), (?, '4101', 0, ?)",
+            {numero, c.debe, numero, c.haber});
         EXPECT_EQ(clsAsientos().ConfirmarAsiento(numero), c.resultado);
     }
     db->Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (200)");
@@ -174,8 +175,9 @@ TEST_F(ControlesAsientoPrueba, ConfirmarAsiento) {
 }
 
 TEST_F(ControlesAsientoPrueba, EstaConciliadoNombraCadaCuenta) {
-    db->Ejecutar("INSERT INTO AsiReng (Asiento, Cuenta, Conciliado) VALUES (9, '1101', 1), (9, "
-                 "'4101', 0), (9, '2201', 3), (9, '2202', 4), (10, '1101', 2)");
+    db->Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Cuenta, Conciliado) VALUES (9, '1101', 1), (9, "
+        "'4101', 0), (9, '2201', 3), (9, '2202', 4), (10, '1101', 2)");
     EXPECT_TRUE(EstaConciliado(*db, 9));
     EXPECT_EQ(mensajes->Textos(),
               (QStringList{MensajeCuentaConciliada("1101"), MensajeCuentaConciliada("2201")}));

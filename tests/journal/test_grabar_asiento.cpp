@@ -27,14 +27,16 @@ class GrabarAsientoPrueba : public AsientosPrueba {
     // Entry 57 already stored, with one line reconciled when asked.
     void AsientoExistente(long long numero, int conciliado = 0) {
         if (db->Valor("SELECT 1 FROM AsiCabeza WHERE Asiento = ?", {numero}).isValid()) return;
-        db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha, FComp, Detalle, Pagado, Carga, "
-                     "Origen, CodCampo, Monto) VALUES (?, '2025-05-02', '2025-05-01', 'Viejo', "
-                     "5000000, '2025-05-02', 2, 'OTRO', 0)",
-                     {numero});
-        db->Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, Conciliado) "
-                     "VALUES (?, '2025-05-02', '1101', 1000000, 0, ?), (?, '2025-05-02', '4101', "
-                     "0, 1000000, 0)",
-                     {numero, conciliado, numero});
+        db->Ejecutar(
+            "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, Detalle, Pagado, Carga, "
+            "Origen, CodCampo, Monto) VALUES (?, '2025-05-02', '2025-05-01', 'Viejo', "
+            "5000000, '2025-05-02', 2, 'OTRO', 0)",
+            {numero});
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, Conciliado) "
+            "VALUES (?, '2025-05-02', '1101', 1000000, 0, ?), (?, '2025-05-02', '4101', "
+            "0, 1000000, 0)",
+            {numero, conciliado, numero});
     }
     void Modificar() { editor->cabecera.modo = kModoModificar; }
 
@@ -149,7 +151,9 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
          },
          {conciliada, kMsgConciliado}},
         {"debe total cero: sin mensaje",
-         [](auto& p) { p.Lineas({p.R("1101", "", "5,00"), p.R("4101", "0,00", "")}); },
+         [](auto& p) {
+             p.Lineas({p.R("1101", "", "5,00"), p.R("4101", "0,00", "")});
+         },
          {}},
         {"monto de un comprobante con aplicaciones",
          [](auto& p) {
@@ -161,7 +165,9 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
          },
          {kMsgImputacionesMonto}},
         {"no balancea",
-         [](auto& p) { p.Lineas({p.R("1101", "100,00", ""), p.R("4101", "", "99,99")}); },
+         [](auto& p) {
+             p.Lineas({p.R("1101", "100,00", ""), p.R("4101", "", "99,99")});
+         },
          {kMsgDebeBalancear}},
         {"cuenta corriente fuera de los renglones",
          [](auto& p) {
@@ -230,8 +236,8 @@ TEST_F(GrabarAsientoPrueba, LaPreguntaDeIvaConAceptarGraba) {
 TEST_F(GrabarAsientoPrueba, UnaFechaNoValidaSeRechazaAntesDeTocarLaBase) {
     // Without the work table any database step would end in the retry prompt.
     db->Ejecutar("DROP TABLE temporal.AsieTmp");
-    for (const QString& f : {QStringLiteral("  /  /    "), QStringLiteral("32/01/2025"),
-                             QStringLiteral("abc")}) {
+    for (const QString& f :
+         {QStringLiteral("  /  /    "), QStringLiteral("32/01/2025"), QStringLiteral("abc")}) {
         SCOPED_TRACE(f.toStdString());
         mensajes->mostrados.clear();
         enfocados.clear();
@@ -262,8 +268,9 @@ TEST_F(GrabarAsientoPrueba, ElAsientoDeAperturaSeGrabaAunConRenglonesConciliados
 }
 
 TEST_F(GrabarAsientoPrueba, RechazosDentroDeLaTransaccionDejanElArchivoIntacto) {
-    db->Ejecutar("INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
-                 "'V', 'N', '', 0)");
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
+        "'V', 'N', '', 0)");
     db->Ejecutar("INSERT INTO Numeros (ASIENTO) VALUES (80)");
     std::vector<Caso> casos = {
         {"jurisdicción productora vacía",
@@ -298,8 +305,7 @@ TEST_F(GrabarAsientoPrueba, RechazosDentroDeLaTransaccionDejanElArchivoIntacto) 
          [](auto& p) {
              p.AsientoExistente(57);
              p.Modificar();
-             p.Lineas({p.R("1101", "100,00", ""), p.R("", "50,00", ""),
-                       p.R("4101", "", "150,00")});
+             p.Lineas({p.R("1101", "100,00", ""), p.R("", "50,00", ""), p.R("4101", "", "150,00")});
          },
          {QStringLiteral("Se intenta generar el asiento 0000057 pero no balancea. Diferencia: "
                          "-50\nNo se ha grabado el movimiento. Verifique los valores "
@@ -344,10 +350,12 @@ TEST_F(GrabarAsientoPrueba, TrasUnNumeroDuplicadoSeGrabaConElNuevo) {
 }
 
 TEST_F(GrabarAsientoPrueba, UnOcasionalQueNoSePuedeGrabarDeshaceTodo) {
-    db->Ejecutar("CREATE TRIGGER NoOcasionales BEFORE INSERT ON Ocasionales BEGIN SELECT "
-                 "RAISE(ABORT, 'bloqueado'); END");
-    db->Ejecutar("INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
-                 "'V', 'N', '', 0)");
+    db->Ejecutar(
+        "CREATE TRIGGER NoOcasionales BEFORE INSERT ON Ocasionales BEGIN SELECT "
+        "RAISE(ABORT, 'bloqueado'); END");
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
+        "'V', 'N', '', 0)");
     Tipo("TV");
     Lineas({R("1101", "121,00", ""), R("4101", "", "100,00", "G"), R("2202", "", "21,00")});
     const QString antes = Volcado();
@@ -369,8 +377,9 @@ TEST_F(GrabarAsientoPrueba, CambiarUnAsientoConservaPagadoYCargaYReemplazaLosRen
     editor->cabecera.fVenc = "30/06/2025";
     Lineas({R("1101", "40,00", ""), R("1101", "60,00", ""), R("4101", "", "100,00")});
     ASSERT_TRUE(editor->Grabar());
-    auto q = db->Preparar("SELECT Pagado, Carga, Origen, CodCampo, FComp, FVenc, Modificado, "
-                          "Detalle FROM AsiCabeza WHERE Asiento = 57");
+    auto q = db->Preparar(
+        "SELECT Pagado, Carga, Origen, CodCampo, FComp, FVenc, Modificado, "
+        "Detalle FROM AsiCabeza WHERE Asiento = 57");
     ASSERT_TRUE(q.Siguiente());
     EXPECT_EQ(q.Entero(0), 5000000);
     EXPECT_EQ(q.Texto(1), "2025-05-02");
@@ -427,8 +436,9 @@ TEST_F(GrabarAsientoPrueba, ElContadorSigueLaOpcionProximoAsiento) {
 }
 
 TEST_F(GrabarAsientoPrueba, ElOcasionalSeGuardaSoloSinClienteNiProveedor) {
-    db->Ejecutar("INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
-                 "'V', 'N', '', 0)");
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
+        "'V', 'N', '', 0)");
     Tipo("TV");
     Lineas({R("1101", "121,00", ""), R("4101", "", "100,00", "G"), R("2202", "", "21,00")});
     ASSERT_TRUE(editor->Grabar());
@@ -458,8 +468,9 @@ TEST_F(GrabarAsientoPrueba, ElOcasionalSeGuardaSoloSinClienteNiProveedor) {
 }
 
 TEST_F(GrabarAsientoPrueba, ElDialogoDeOcasionalesRealRespondeAlGrabar) {
-    db->Ejecutar("INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
-                 "'V', 'N', '', 0)");
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TV', "
+        "'V', 'N', '', 0)");
     Tipo("TV");
     editor->mostrarOcasionales = nullptr;  // the real dialog
     Lineas({R("1101", "121,00", ""), R("4101", "", "100,00", "G"), R("2202", "", "21,00")});

@@ -14,10 +14,11 @@ class OcasionalesPrueba : public AsientosPrueba {
   public:
     void SetUp() override {
         AsientosPrueba::SetUp();
-        db->Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES "
-                     "(10, '20-11111111-2', 'Perez Juan'), (11, '20-11111111-2', 'Perez Juan'), "
-                     "(12, '27-22222222-3', 'Alvarez Perla'), (13, NULL, 'Peralta Hnos'), "
-                     "(14, '30-33333333-4', 'Gomez SA')");
+        db->Ejecutar(
+            "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES "
+            "(10, '20-11111111-2', 'Perez Juan'), (11, '20-11111111-2', 'Perez Juan'), "
+            "(12, '27-22222222-3', 'Alvarez Perla'), (13, NULL, 'Peralta Hnos'), "
+            "(14, '30-33333333-4', 'Gomez SA')");
     }
     std::unique_ptr<frmActuOcasionales> Abrir(const QString& asiento) {
         gParamIntercambio = asiento;
@@ -104,8 +105,11 @@ TEST_F(OcasionalesPrueba, ElApostrofoNoSeEscribeYElGuionSi) {
         QString cadena;
         bool guion;
         bool invalido;
-    } casos[] = {{"abc", false, false}, {"a'b", true, true}, {"a-b", true, false},
-                 {"a-b", false, true},  {"", false, false}};
+    } casos[] = {{"abc", false, false},
+                 {"a'b", true, true},
+                 {"a-b", true, false},
+                 {"a-b", false, true},
+                 {"", false, false}};
     for (const auto& c : casos)
         EXPECT_EQ(frmActuOcasionales::fnCaracteresInvalidos(c.cadena, c.guion), c.invalido)
             << c.cadena.toStdString() << " " << c.guion;

@@ -126,8 +126,7 @@ TEST_F(Numeracion, ConUltimoElProximoEsElMayorEnUsoMasUnoAunTrasElCierre) {
     Fila(3);
     Asientos({80, 57});
     ASSERT_TRUE(RecalcularNumeros(kRecalculoAsiento));
-    EXPECT_EQ(Formato(static_cast<double>(ProximoNumero(Contador::Asiento)), "0000000"),
-              "0000081");
+    EXPECT_EQ(Formato(static_cast<double>(ProximoNumero(Contador::Asiento)), "0000000"), "0000081");
     Asientos({9999999, 9999998});
     ASSERT_TRUE(RecalcularNumeros(kRecalculoAsiento));
     EXPECT_EQ(ProximoNumero(Contador::Asiento), 81);
@@ -162,7 +161,8 @@ TEST_F(Numeracion, RangosYSuMensaje) {
     EXPECT_TRUE(NumeroEnRango(Contador::Asiento, 99999999));
     EXPECT_FALSE(ControlarRango(Contador::CobroContado, 99));
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
-    EXPECT_EQ(mensajes->mostrados[0].texto, "El nro. de cobro 99  no entra dentro del rango de numeración");
+    EXPECT_EQ(mensajes->mostrados[0].texto,
+              "El nro. de cobro 99  no entra dentro del rango de numeración");
     EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
     EXPECT_EQ(MensajeFueraDeRango(Contador::Retencion, 5),
               "El nro. de retención 5  no entra dentro del rango de numeración");

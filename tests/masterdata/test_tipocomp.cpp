@@ -5,6 +5,10 @@
 #include <QPushButton>
 
 #include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "frmBuscar.h"
 
 #include "defcomp.h"
 #include "frmActuDefinirComprobantes.h"
@@ -18,8 +22,9 @@ class TiposComprobante : public PruebaPlan {
   protected:
     void SetUp() override {
         PruebaPlan::SetUp();
-        Db().Ejecutar("INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH) "
-                      "VALUES ('FA', 'FACTURA A', 'V', 'S', '+', 1)");
+        Db().Ejecutar(
+            "INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH) "
+            "VALUES ('FA', 'FACTURA A', 'V', 'S', '+', 1)");
     }
     QVariant Campo(const QString& codigo, const char* columna) {
         return Db().Valor(QStringLiteral("SELECT %1 FROM TipoComp WHERE Codigo = ?").arg(columna),
@@ -36,10 +41,10 @@ TEST_F(TiposComprobante, SubdiarioYCuentaCorrienteAdmitidos) {
         const char* texto;
         bool subdiario;
         bool ctaCte;
-    } casos[] = {{"", true, true},    {" ", true, true},   {"  ", true, true},
-                 {"C", true, false},  {"V", true, false},  {" V", true, false},
+    } casos[] = {{"", true, true},     {" ", true, true},   {"  ", true, true},
+                 {"C", true, false},   {"V", true, false},  {" V", true, false},
                  {"CV", false, false}, {"X", false, false}, {"c", false, false},
-                 {"+", false, true},  {"-", false, true},  {"+-", false, false},
+                 {"+", false, true},   {"-", false, true},  {"+-", false, false},
                  {"- ", false, true}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -222,8 +227,9 @@ TEST_F(DefinicionComprobantes, UnCodigoExistenteVaEnMayusculasYUnoDesconocidoSeB
 }
 
 TEST_F(DefinicionComprobantes, AlMostrarUnCodigoBorradoAvisaYSeBlanquea) {
-    Db().Ejecutar("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
-                  "('fa', 'XX', NULL, 'FA', '')");
+    Db().Ejecutar(
+        "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
+        "('fa', 'XX', NULL, 'FA', '')");
     frmActuDefinirComprobantes w;
     Activar(w);
     EXPECT_EQ(Mostrados(), QStringList{"Tipo de comprobante inexistente"});
@@ -254,6 +260,43 @@ TEST_F(DefinicionComprobantes, GrabarEscribeLaPrimeraFilaConDosCaracteres) {
     const auto leido = LeerDefComp(Db());
     ASSERT_TRUE(leido);
     EXPECT_EQ((*leido)[2], "  ");
+}
+
+TEST_F(DefinicionComprobantes, InsertAbreLosTiposYF1LaBusqueda) {
+    frmActuDefinirComprobantes w;
+    Activar(w);
+    w.medCodComp[3]->setFocus();
+    QTimer::singleShot(0, [] {
+        auto* t = qobject_cast<frmActuTiposDeComprobante*>(QApplication::activeModalWidget());
+        ASSERT_NE(t, nullptr);
+        QTest::keyClicks(t->txtCodigo, "CO");
+        QTest::keyClick(t->txtCodigo, Qt::Key_Return);
+        QTest::keyClicks(t->txtNombre, "COBRO CONTADO");
+        QTest::mouseClick(t->cmdConfirma, Qt::LeftButton);
+        QTest::keyClick(t->txtCodigo, Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_Insert);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(Foco(), w.medCodComp[3]);
+    Escribir("co");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(w.lblCodComp[3]->text(), "COBRO CONTADO");
+
+    QTimer::singleShot(0, [] {
+        auto* b = qobject_cast<frmBuscar*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->CantidadFilas(), 2);
+        b->grdGrilla->setCurrentCell(1, 0);  // FA, after CO
+        QTest::keyClick(b->grdGrilla, Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.medCodComp[4]->text(), "FA");
+    EXPECT_TRUE(w.lblCodComp[4]->text().isEmpty());  // checked when accepted
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(w.lblCodComp[4]->text(), "FACTURA A");
+    EXPECT_EQ(Foco(), w.cmdConfirma);
 }
 
 }  // namespace

@@ -1,0 +1,742 @@
+#include "frmActuAsientos.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "asientos.h"
+#include "basedatos.h"
+#include "cabecera_asiento.h"
+#include "cursorespera.h"
+#include "editor_asiento.h"
+#include "estado.h"
+#include "formato.h"
+#include "frmAAAPrincipal.h"
+#include "frmBuscarAsientos.h"
+#include "globales.h"
+#include "grilla_asiento.h"
+#include "impresion.h"
+#include "mensajes.h"
+#include "numeracion.h"
+#include "reintento.h"
+#include "rutinas.h"
+
+QString MensajeNumeroLargo(const QString& numero) {
+    return QStringLiteral("El asiento ") + numero +
+           QStringLiteral(
+               " no se puede cargar porque el número de asiento supera los 7 caracteres");
+}
+
+QString TextoTeclasRapidas() {
+    return QStringLiteral(
+        "F2 = Grabar asiento\nF3 = Eliminar asiento\nF4 = Imprimir asiento\nF5 = Eliminar "
+        "imputación\nF6 = Ir a la lista de imputaciones\nInsert = Agrega imputación\nInsert en "
+        "la columna Cuenta = Edita el plan de cuentas");
+}
+
+namespace {
+
+const QString kTextoAyuda = QStringLiteral(
+    "Ingreso de Asientos\n\n"
+    "1. Escriba el número del asiento (se propone el siguiente libre) o búsquelo con [F1]. Un "
+    "asiento existente se carga para modificarlo.\n"
+    "2. Complete la fecha y los datos del comprobante: tipo, descripción, letra, boca, número y "
+    "cuenta corriente. El tipo de comprobante carga su modelo de asiento.\n"
+    "3. Escriba los renglones: cuenta ([F1] busca), observación, unidades y precio, códigos de "
+    "I.V.A. e I.B., debe y haber. [F1] en debe o haber completa el importe que balancea el "
+    "asiento; [F9] abre la calculadora.\n"
+    "4. [F2] graba, [F3] borra, [F4] imprime; [Esc] cancela la operación.\n\n"
+    "[Enter] pasa al campo siguiente y la flecha hacia arriba vuelve al anterior.");
+
+struct Transicion {
+    explicit Transicion(int& n) : n_(n) { ++n_; }
+    ~Transicion() { --n_; }
+    int& n_;
+};
+
+QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* compania = nullptr) {
+    auto* l = new QLabel(texto, padre);
+    if (compania) l->setBuddy(compania);
+    return l;
+}
+
+QLineEdit* Campo(const char* nombre, int largo, QWidget* padre, const QString& mascara = {}) {
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(QString::fromLatin1(nombre));
+    if (mascara.isEmpty())
+        e->setMaxLength(largo);
+    else
+        e->setInputMask(mascara);
+    return e;
+}
+
+QLabel* Nombre(const char* nombre, QWidget* padre) {
+    auto* l = new QLabel(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(Pixeles(1800));
+    return l;
+}
+
+}  // namespace
+
+frmActuAsientos::frmActuAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
+    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
+    setObjectName(QStringLiteral("frmActuAsientos"));
+    hoy = [] { return QDate::currentDate(); };
+    abrirImpresora = [] {
+        return std::shared_ptr<SuperficieImpresion>(AbrirImpresoraSistema(kTituloAsientos));
+    };
+    ConstruirControles();
+    ConstruirMenus();
+    PrepararCabecera();
+    FormLoad();
+}
+
+frmActuAsientos::~frmActuAsientos() = default;
+
+QWidget* CrearFrmActuAsientos(QWidget* padre) {
+    return new frmActuAsientos(padre);
+}
+
+// ---- Building
+
+void frmActuAsientos::ConstruirControles() {
+    resize(Pixeles(11700), Pixeles(7800));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 0, 4, 4);
+    raiz->setSpacing(4);
+
+    // Upper panel: entry number and voucher header.
+    Campos[0] = new QFrame(this);
+    Campos[0]->setObjectName(QStringLiteral("Campos_0"));
+    Campos[0]->setFrameShape(QFrame::StyledPanel);
+    auto* arriba = new QVBoxLayout(Campos[0]);
+
+    txtNumero = Campo("txtNumero", 9, Campos[0]);
+    medFecha = Campo("medFecha", 10, Campos[0], QStringLiteral("99/99/9999; "));
+    medFComp = Campo("medFComp", 10, Campos[0], QStringLiteral("99/99/9999; "));
+    medFVenc = Campo("medFVenc", 10, Campos[0], QStringLiteral("99/99/9999; "));
+    for (QLineEdit* f : {txtNumero, medFecha, medFComp, medFVenc})
+        f->setFixedWidth(Pixeles(1300));
+    auto* fila1 = new QHBoxLayout;
+    fila1->addWidget(Etiqueta(QStringLiteral("Asiento Nº:"), Campos[0], txtNumero));
+    fila1->addWidget(txtNumero);
+    fila1->addSpacing(12);
+    fila1->addWidget(Etiqueta(QStringLiteral("&Fecha:"), Campos[0], medFecha));
+    fila1->addWidget(medFecha);
+    fila1->addWidget(Etiqueta(QStringLiteral("Fecha Comp.:"), Campos[0], medFComp));
+    fila1->addWidget(medFComp);
+    fila1->addWidget(Etiqueta(QStringLiteral("&Vencimiento:"), Campos[0], medFVenc));
+    fila1->addWidget(medFVenc);
+    fila1->addStretch();
+    for (int i = 0; i < 2; ++i) {
+        Image1[i] = new QLabel(Campos[0]);
+        Image1[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
+        const QStyle::StandardPixmap figura =
+            i == 0 ? QStyle::SP_MessageBoxInformation : QStyle::SP_MessageBoxWarning;
+        Image1[i]->setPixmap(style()->standardIcon(figura).pixmap(24, 24));
+        Image1[i]->hide();
+    }
+    fila1->addWidget(Image1[1]);
+    fila1->addWidget(Image1[0]);
+    arriba->addLayout(fila1);
+
+    txtTComp = Campo("txtTComp", 2, Campos[0]);
+    txtTComp->setFixedWidth(Pixeles(500));
+    lblTComp = Nombre("lblTComp", Campos[0]);
+    txtDetalle = Campo("txtDetalle", 30, Campos[0]);
+    auto* fila2 = new QHBoxLayout;
+    fila2->addWidget(Etiqueta(QStringLiteral("&Tipo Comp:"), Campos[0], txtTComp));
+    fila2->addWidget(txtTComp);
+    fila2->addWidget(lblTComp);
+    fila2->addWidget(Etiqueta(QStringLiteral("Descrip:"), Campos[0], txtDetalle));
+    fila2->addWidget(txtDetalle, 1);
+    arriba->addLayout(fila2);
+
+    txtLComp = Campo("txtLComp", 1, Campos[0]);
+    txtLComp->setFixedWidth(Pixeles(400));
+    medBComp = Campo("medBComp", 4, Campos[0], QStringLiteral("9999; "));
+    medBComp->setFixedWidth(Pixeles(700));
+    medNComp = Campo("medNComp", 8, Campos[0], QStringLiteral("99999999; "));
+    medNComp->setFixedWidth(Pixeles(1200));
+    txtCuenta = Campo("txtCuenta", 8, Campos[0]);
+    txtCuenta->setFixedWidth(Pixeles(1200));
+    lblCuenta = Nombre("lblCuenta", Campos[0]);
+    lblMonto = new QLabel(Campos[0]);
+    lblMonto->setObjectName(QStringLiteral("lblMonto"));
+    lblMonto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblMonto->setFrameShape(QFrame::Panel);
+    lblMonto->setFrameShadow(QFrame::Sunken);
+    lblMonto->setMinimumWidth(Pixeles(1600));
+    auto* fila3 = new QHBoxLayout;
+    fila3->addWidget(Etiqueta(QStringLiteral("Letra"), Campos[0], txtLComp));
+    fila3->addWidget(txtLComp);
+    fila3->addWidget(Etiqueta(QStringLiteral("Boca"), Campos[0], medBComp));
+    fila3->addWidget(medBComp);
+    fila3->addWidget(Etiqueta(QStringLiteral("Numero"), Campos[0], medNComp));
+    fila3->addWidget(medNComp);
+    fila3->addSpacing(12);
+    fila3->addWidget(Etiqueta(QStringLiteral("C&uenta Contable:"), Campos[0], txtCuenta));
+    fila3->addWidget(txtCuenta);
+    fila3->addWidget(lblCuenta, 1);
+    fila3->addWidget(Etiqueta(QStringLiteral("Monto Comp:"), Campos[0], lblMonto));
+    fila3->addWidget(lblMonto);
+    arriba->addLayout(fila3);
+
+    frIIBB = new QGroupBox(QStringLiteral("Ingresos Brutos"), Campos[0]);
+    frIIBB->setObjectName(QStringLiteral("frIIBB"));
+    txtJProd = Campo("txtJProd", 2, frIIBB);
+    txtJCom = Campo("txtJCom", 2, frIIBB);
+    txtProd = Campo("txtProd", 2, frIIBB);
+    lblJProd = Nombre("lblJProd", frIIBB);
+    lblJCom = Nombre("lblJCom", frIIBB);
+    lblProd = Nombre("lblProd", frIIBB);
+    auto* fila4 = new QHBoxLayout(frIIBB);
+    const std::tuple<const char*, QLineEdit*, QLabel*> iibb[] = {
+        {"J.&Prod:", txtJProd, lblJProd},
+        {"% J.C&om:", txtJCom, lblJCom},
+        {"&Alíc.Prod:", txtProd, lblProd}};
+    for (const auto& [texto, campo, nombre] : iibb) {
+        campo->setFixedWidth(Pixeles(500));
+        fila4->addWidget(Etiqueta(QString::fromUtf8(texto), frIIBB, campo));
+        fila4->addWidget(campo);
+        fila4->addWidget(nombre, 1);
+    }
+    frIIBB->hide();
+    arriba->addWidget(frIIBB);
+    raiz->addWidget(Campos[0]);
+
+    // The line grid.
+    grdGrilla = new GrillaAsiento(db_, this);
+    grdGrilla->panelHabilitado = [this] { return PanelHabilitado(); };
+    raiz->addWidget(grdGrilla, 1);
+
+    // Lower panel: the line's remark and account name, the totals, the status line.
+    Campos[1] = new QFrame(this);
+    Campos[1]->setObjectName(QStringLiteral("Campos_1"));
+    Campos[1]->setFrameShape(QFrame::StyledPanel);
+    auto* abajo = new QVBoxLayout(Campos[1]);
+    txtCuentaDesc = Campo("txtCuentaDesc", 25, Campos[1]);
+    lblNombreCuenta = Nombre("lblNombreCuenta", Campos[1]);
+    lblTotalDebe = new QLabel(QStringLiteral("0,00"), Campos[1]);
+    lblTotalDebe->setObjectName(QStringLiteral("lblTotalDebe"));
+    lblTotalHaber = new QLabel(QStringLiteral("0,00"), Campos[1]);
+    lblTotalHaber->setObjectName(QStringLiteral("lblTotalHaber"));
+    lblDiferencia = new QLabel(QStringLiteral("0,00"), Campos[1]);
+    lblDiferencia->setObjectName(QStringLiteral("lblDiferencia"));
+    for (QLabel* t : {lblTotalDebe, lblTotalHaber, lblDiferencia}) {
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setFrameShape(QFrame::Panel);
+        t->setFrameShadow(QFrame::Sunken);
+    }
+    auto* fila5 = new QHBoxLayout;
+    fila5->addWidget(Etiqueta(QStringLiteral("Observaciones"), Campos[1], txtCuentaDesc));
+    fila5->addWidget(txtCuentaDesc, 1);
+    fila5->addWidget(lblTotalDebe);
+    fila5->addWidget(lblTotalHaber);
+    fila5->addSpacing(Pixeles(400));
+    abajo->addLayout(fila5);
+    auto* fila6 = new QHBoxLayout;
+    fila6->addWidget(Etiqueta(QStringLiteral("Nombre de Cuenta:"), Campos[1]));
+    fila6->addWidget(lblNombreCuenta, 1);
+    fila6->addWidget(lblDiferencia);
+    fila6->addSpacing(Pixeles(400));
+    abajo->addLayout(fila6);
+    Estado = new QLabel(Campos[1]);
+    Estado->setObjectName(QStringLiteral("Estado"));
+    Estado->setFrameShape(QFrame::Panel);
+    Estado->setFrameShadow(QFrame::Sunken);
+    abajo->addWidget(Estado);
+    raiz->addWidget(Campos[1]);
+
+    grdGrilla->lblTotalDebe = lblTotalDebe;
+    grdGrilla->lblTotalHaber = lblTotalHaber;
+    grdGrilla->lblDiferencia = lblDiferencia;
+
+    QWidget* orden[] = {txtNumero, medFecha, medFComp,  medFVenc, txtTComp,
+                        txtDetalle, txtLComp, medBComp, medNComp, txtCuenta,
+                        txtJProd,  txtJCom,  txtProd,  grdGrilla, txtCuentaDesc};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    connect(grdGrilla->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { Acomodar(); });
+    connect(grdGrilla, &GrillaAsiento::Pista, this,
+            [this](const QString& texto) { MostrarEstado(this, texto); });
+    connect(grdGrilla, &GrillaAsiento::IrAObservaciones, this, [this] { Enfocar(txtCuentaDesc); });
+    connect(grdGrilla, &GrillaAsiento::RenglonActual, this,
+            [this](const QString& nombre, const QString& observacion) {
+                lblNombreCuenta->setText(nombre);
+                if (txtCuentaDesc->text() != observacion) {
+                    const QSignalBlocker b(txtCuentaDesc);
+                    txtCuentaDesc->setText(observacion);
+                }
+            });
+    connect(txtCuentaDesc, &QLineEdit::textChanged, this,
+            [this](const QString& texto) { grdGrilla->FijarObservacion(texto); });
+
+    // The window sees the keys and focus changes of its fields first.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void frmActuAsientos::ConstruirMenus() {
+    menuPrincipal = new QMenuBar(this);
+    menuPrincipal->setObjectName(QStringLiteral("menuPrincipal"));
+    layout()->setMenuBar(menuPrincipal);
+    auto accion = [this](QMenu* menu, const char* nombre, const QString& texto) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        return a;
+    };
+    QMenu* archivo = menuPrincipal->addMenu(QStringLiteral("Archivo"));
+    mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo asiento"));
+    mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar asiento"));
+    mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
+    archivo->addSeparator();
+    mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir asiento"));
+    archivo->addSeparator();
+    mnuEliminar = accion(archivo, "mnuEliminar", QStringLiteral("Eliminar asiento"));
+    archivo->addSeparator();
+    mnuSalir = accion(archivo, "mnuSalir", QStringLiteral("Salir"));
+    QMenu* ayuda = menuPrincipal->addMenu(QStringLiteral("Ayuda"));
+    mnuVerAyuda = accion(ayuda, "mnuVerAyuda", QStringLiteral("Ver Ayuda..."));
+    mnuTeclas = accion(ayuda, "mnuTeclas", QStringLiteral("Teclas rápidas"));
+
+    connect(mnuNuevo, &QAction::triggered, this, [this] {
+        if (!editor_) return;
+        Transicion t(transicion_);
+        NuevoAsiento(true);
+        Enfocar(txtNumero);
+    });
+    connect(mnuGrabar, &QAction::triggered, this, &frmActuAsientos::Grabar);
+    connect(mnuCancelar, &QAction::triggered, this, &frmActuAsientos::Cancelar);
+    connect(mnuImprimir, &QAction::triggered, this, &frmActuAsientos::Imprimir);
+    connect(mnuEliminar, &QAction::triggered, this, &frmActuAsientos::Borrar);
+    connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
+    connect(mnuVerAyuda, &QAction::triggered, this, &frmActuAsientos::VerAyuda);
+    connect(mnuTeclas, &QAction::triggered, this, &frmActuAsientos::TeclasRapidas);
+}
+
+// Every step's error is kept and shown at the end.
+void frmActuAsientos::FormLoad() {
+    CursorEspera espera;
+    QStringList errores;
+    auto paso = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+            errores << ErrorActual().descripcion;
+        }
+    };
+    setWindowTitle(kTituloAsientos);
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Campos[0]),
+                       static_cast<QWidget*>(Campos[1]), static_cast<QWidget*>(frIIBB)})
+        AplicarColorFondo(w, gColorFondoFormularios);
+    paso([&] {
+        editor_ = std::make_unique<EditorAsiento>(db_);
+        editor_->ventana = this;
+        editor_->hoy = [this] { return hoy(); };
+        editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
+    });
+    setWindowTitle(CaptionVentana(kTituloAsientos));
+    AplicarFuenteFormulario(this);
+    AplicarFormatoGrilla(grdGrilla);
+    if (db_) {
+        try {
+            CrearAsieTmp(*db_);
+        } catch (...) {
+        }
+    }
+    if (editor_) NuevoAsiento(true);
+    txtTComp->clear();
+    lblTComp->clear();
+    busqueda_ = false;
+    MostrarEstado(this, kTextoTeclas);
+    Image1[0]->setToolTip(kMsgNoGenerado);
+    Image1[1]->setToolTip(kMsgOtroCampo);
+    grdGrilla->setColumnHidden(GrillaAsiento::kCamp, true);
+    if (!editor_) {
+        for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(Campos[1]),
+                           static_cast<QWidget*>(grdGrilla)})
+            w->setEnabled(false);
+        for (QAction* a : {mnuNuevo, mnuGrabar, mnuCancelar, mnuImprimir, mnuEliminar})
+            a->setEnabled(false);
+    }
+    espera.Restaurar();
+    if (!errores.isEmpty()) MsgExclamacion(errores.join(QLatin1Char('\n')));
+}
+
+// ---- State
+
+QString frmActuAsientos::Modo() const {
+    return editor_ ? editor_->cabecera.modo : kModoAgregar;
+}
+
+EditorAsiento& frmActuAsientos::Editor() {
+    return *editor_;
+}
+
+const CabeceraAsiento& frmActuAsientos::Cabecera() const {
+    return editor_->cabecera;
+}
+
+const ParametrosAsientos& frmActuAsientos::ParametrosEditor() const {
+    return editor_->parametros;
+}
+
+long long frmActuAsientos::NumeroCampo() const {
+    return static_cast<long long>(Val(txtNumero->text()));
+}
+
+bool frmActuAsientos::PanelHabilitado() const {
+    return Campos[0]->isEnabled();
+}
+
+void frmActuAsientos::MostrarMonto(const QString& texto) {
+    lblMonto->setText(texto.trimmed().rightJustified(18));
+}
+
+void frmActuAsientos::Enfocar(QWidget* campo) {
+    if (campo && campo->isEnabled() && campo->isVisibleTo(this)) campo->setFocus(Qt::OtherFocusReason);
+}
+
+void frmActuAsientos::EnfocarControl(const QString& nombre) {
+    if (nombre == u"grdGrilla") {
+        Enfocar(grdGrilla);
+        return;
+    }
+    Enfocar(findChild<QLineEdit*>(nombre));
+}
+
+// ---- New entry
+
+void frmActuAsientos::NuevoAsiento(bool fechas) {
+    if (!editor_) return;
+    Transicion t(transicion_);
+    CursorEspera espera;
+    CabeceraAsiento& cab = editor_->cabecera;
+    cab.tieneAplicaciones = false;
+    for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(Campos[1]),
+                       static_cast<QWidget*>(grdGrilla)})
+        w->setEnabled(true);
+
+    long long proximo = 0;
+    if (!ConReintento([&] { proximo = ProximoNumero(*db_, Contador::Asiento); })) return;
+    txtNumero->setEnabled(true);
+    const QString numero = NumeroAsientoTexto(proximo);
+    txtNumero->setText(numero.size() > 7 ? QStringLiteral("99999999") : numero);
+    if (fechas) {
+        medFecha->setText(FormatoFecha(hoy()));
+        medFComp->setText(QString());
+        medFVenc->setText(QString());
+    }
+
+    for (QLabel* i : Image1) i->hide();
+    cab.imagenNoGenerado = cab.imagenOtroCampo = false;
+    txtDetalle->clear();
+    LimpiarIngresosBrutos(true);
+    txtCuenta->clear();
+    lblCuenta->clear();
+    txtLComp->setText(QStringLiteral(" "));
+    medBComp->setText(QString());
+    medNComp->setText(QString());
+    txtCuenta->setEnabled(true);
+    MostrarMonto(QStringLiteral("0,00"));
+    // The voucher type goes too: its facts (book, gross income, current account) would
+    // otherwise stay behind a hidden gross-income frame.
+    txtTComp->clear();
+    lblTComp->clear();
+    cab.subdiario.clear();
+    cab.afectaIB = false;
+    cab.ctaCte = false;
+    tipoAplicado_.clear();
+    grdGrilla->FijarSubdiario(QString());
+    grdGrilla->BloquearIB(false);
+    grdGrilla->ReiniciarColumnas();
+
+    if (!ConReintento([&] { VaciarAsieTmp(*db_); })) return;
+    grdGrilla->Refrescar();
+    grdGrilla->CalcularTotales();
+
+    mnuNuevo->setEnabled(true);
+    for (QAction* a : {mnuGrabar, mnuCancelar, mnuImprimir, mnuEliminar}) a->setEnabled(false);
+    frIIBB->hide();
+    cab.modo = kModoAgregar;
+    cab.fechaAlCargar.clear();
+    cab.montoAlCargar.clear();
+}
+
+// ---- Entry-number field
+
+QString frmActuAsientos::BuscarNumero() {
+    QString r;
+    {
+        busqueda_ = true;
+        gParamIntercambio.clear();
+        frmBuscarAsientos buscar(this, db_);
+        buscar.exec();
+        r = gParamIntercambio.trimmed();
+        gParamIntercambio.clear();
+        busqueda_ = false;
+    }
+    activateWindow();
+    if (r.isEmpty()) return {};
+    if (r.size() > 7) {
+        MsgExclamacion(MensajeNumeroLargo(r));
+        return {};
+    }
+    return NumeroAsientoTexto(r.toLongLong());
+}
+
+bool frmActuAsientos::TeclaNumero(int tecla) {
+    if (tecla == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        Enfocar(medFecha);
+        return true;
+    }
+    return false;
+}
+
+void frmActuAsientos::SalirNumero() {
+    if (busqueda_ || !editor_) return;
+    QuitarSeleccion(txtNumero);
+    const double valor = Val(txtNumero->text());
+    if (!(valor >= 1)) {
+        MsgExclamacion(kMsgNumeroNoPositivo);
+        Enfocar(txtNumero);
+        return;
+    }
+    const long long numero = static_cast<long long>(valor);
+    txtNumero->setText(numero <= 9999999 ? NumeroAsientoTexto(numero) : QString::number(numero));
+    {
+        CursorEspera espera;
+        if (!CargarAsiento()) {
+            txtNumero->setEnabled(true);
+            Enfocar(txtNumero);
+            return;
+        }
+        editor_->cabecera.montoAlCargar = lblMonto->text().trimmed();
+        txtNumero->setEnabled(false);
+        SalirCuenta();
+    }
+    if (Modo() != kModoModificar && !NumeroEnRango(Contador::Asiento, numero)) {
+        MsgExclamacion(MensajeFueraDeRango(Contador::Asiento, numero));
+        txtNumero->setEnabled(true);
+        Enfocar(txtNumero);
+        return;
+    }
+    ActualizarMenus();
+    Enfocar(medFecha);
+}
+
+void frmActuAsientos::ActualizarMenus() {
+    const CabeceraAsiento& cab = editor_->cabecera;
+    const bool existente = cab.modo == kModoModificar;
+    mnuNuevo->setEnabled(false);
+    mnuGrabar->setEnabled(true);
+    mnuCancelar->setEnabled(true);
+    mnuImprimir->setEnabled(existente);
+    mnuEliminar->setEnabled(existente);
+    if (cab.imagenNoGenerado) {
+        mnuGrabar->setEnabled(false);
+        mnuEliminar->setEnabled(false);
+    } else if (cab.imagenOtroCampo) {
+        mnuGrabar->setEnabled(false);
+        mnuEliminar->setEnabled(true);
+    }
+}
+
+// ---- Form keys and actions
+
+bool frmActuAsientos::TeclaFormulario(QWidget* origen, int tecla) {
+    Q_UNUSED(origen);
+    switch (tecla) {
+        case Qt::Key_Escape:
+            Cancelar();
+            return true;
+        case Qt::Key_F2:
+            Grabar();
+            return true;
+        case Qt::Key_F3:
+            Borrar();
+            return true;
+        case Qt::Key_F4:
+            Imprimir();
+            return true;
+        case Qt::Key_F6:
+            IrAGrilla();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void frmActuAsientos::Cancelar() {
+    if (!editor_ || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
+    Transicion t(transicion_);
+    NuevoAsiento(true);
+    txtNumero->setEnabled(true);
+    Enfocar(txtNumero);
+}
+
+void frmActuAsientos::Grabar() {
+    if (!editor_) return;
+    if (!ControlesPrevios()) return;
+    SincronizarCabecera();
+    const bool grabado = editor_->Grabar();
+    MostrarMonto(editor_->cabecera.monto);
+    txtNumero->setText(editor_->cabecera.numero);
+    if (!grabado) return;
+    Transicion t(transicion_);
+    NuevoAsiento(false);
+    Enfocar(txtNumero);
+}
+
+void frmActuAsientos::Borrar() {
+    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
+    SincronizarCabecera();
+    if (!editor_->Borrar()) return;
+    Transicion t(transicion_);
+    NuevoAsiento(true);
+    Enfocar(txtNumero);
+}
+
+void frmActuAsientos::Imprimir() {
+    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
+    if (MsgPreguntaSi(kMsgImprimirAsiento)) ImprimirAsientoDirecto();
+}
+
+void frmActuAsientos::IrAGrilla() {
+    if (grdGrilla->CantidadRenglones() == 0) return;
+    grdGrilla->IrA(0, std::max(grdGrilla->currentColumn(), 0));
+    Enfocar(grdGrilla);
+}
+
+void frmActuAsientos::TeclasRapidas() {
+    MsgInformacion(TextoTeclasRapidas());
+}
+
+void frmActuAsientos::VerAyuda() {
+    MsgInformacion(kTextoAyuda);
+}
+
+// ---- Events
+
+void frmActuAsientos::MostrarPista(QWidget* campo) {
+    if (!PanelHabilitado()) return;
+    QString texto = kTextoTeclas;
+    if (campo == txtNumero)
+        texto = kPistaNumero;
+    else if (campo == txtTComp)
+        texto = kPistaTipo;
+    else if (campo == txtCuenta)
+        texto = kPistaCuenta;
+    else if (campo == txtJProd)
+        texto = kPistaJProd;
+    else if (campo == txtJCom)
+        texto = kPistaJCom;
+    else if (campo == txtProd)
+        texto = kPistaProd;
+    MostrarEstado(this, texto);
+}
+
+bool frmActuAsientos::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || w->window() != this) return QWidget::eventFilter(objeto, evento);
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    switch (evento->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+            if (!editor_) break;
+            // The number field sees its keys before the window does.
+            if (w == txtNumero) {
+                if (m == Qt::NoModifier && TeclaNumero(k->key())) return true;
+                // Nor do the form keys reach the window from here.
+                const int t = k->key();
+                if (t == Qt::Key_F2 || t == Qt::Key_F3 || t == Qt::Key_F4 || t == Qt::Key_F6)
+                    return true;
+                break;
+            }
+            if (m == Qt::NoModifier && TeclaFormulario(w, k->key())) return true;
+            if (campo && TeclaCabecera(w, k)) return true;
+            break;
+        }
+        case QEvent::FocusIn: {
+            if (!campo) break;
+            static_cast<QObject*>(w)->event(evento);
+            if (campo->inputMask().isEmpty())
+                SeleccionarTexto(campo);
+            else
+                ColorCampoConFoco(campo);
+            MostrarPista(campo);
+            return true;
+        }
+        case QEvent::FocusOut: {
+            if (!campo) break;
+            static_cast<QObject*>(w)->event(evento);
+            if (campo->inputMask().isEmpty())
+                QuitarSeleccion(campo);
+            else
+                ColorCampoSinFoco(campo);
+            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+            const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
+                                     razon == Qt::PopupFocusReason ||
+                                     razon == Qt::MenuBarFocusReason;
+            if (!otraVentana && transicion_ == 0 && isVisible() && editor_) {
+                Transicion t(transicion_);
+                SalirCampo(campo);
+            }
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void frmActuAsientos::keyPressEvent(QKeyEvent* evento) {
+    if (editor_ && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        TeclaFormulario(this, evento->key()))
+        return;
+    QWidget::keyPressEvent(evento);
+}
+
+void frmActuAsientos::resizeEvent(QResizeEvent* evento) {
+    QWidget::resizeEvent(evento);
+    Acomodar();
+}
+
+// The totals stand under the amount columns.
+void frmActuAsientos::Acomodar() {
+    const int ancho = grdGrilla->columnWidth(GrillaAsiento::kDebe);
+    for (QLabel* t : {lblTotalDebe, lblTotalHaber, lblDiferencia}) t->setFixedWidth(ancho);
+    Estado->setMinimumWidth(0);
+}
+
+void frmActuAsientos::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    Acomodar();
+    if (!editor_ || focusWidget()) return;
+    Transicion t(transicion_);
+    Enfocar(txtNumero);
+}
+
+void frmActuAsientos::closeEvent(QCloseEvent* evento) {
+    ++transicion_;
+    QWidget::closeEvent(evento);
+    if (!evento->isAccepted()) --transicion_;
+}

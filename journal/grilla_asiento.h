@@ -1,0 +1,162 @@
+#pragma once
+// The line grid of the entry editor (object name "grdGrilla") over the scratch table AsieTmp.
+// Each grid row is one AsieTmp row; a cell is typed without an editor (the first character
+// replaces the cell, Backspace removes the last one) and the typed text is stored in the row
+// when the cell is left, on Enter and before any command. The key handler moves along a line
+// with Enter, checks each cell, works out units × price, fills the balancing amount (F1),
+// removes lines (F5), takes amounts from the calculator (F9) and adds lines.
+//
+// Columns: 0 account, 1 units, 2 unit price, 3 campaign, 4 VAT code, 5 gross-income sign,
+// 6 debit, 7 credit. The campaign column shows while some line is of an account of kind "5"
+// or carries a campaign. Units, price and amounts are held as text, as typed or formatted.
+
+#include <QString>
+#include <QTableWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "asientos.h"
+
+class BaseDatos;
+class QLabel;
+
+// Hints of the status line per column.
+inline const QString kPistaGrillaCuenta =
+    QStringLiteral("[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir "
+                   "Asiento - [F5] Borrar Imputación");
+inline const QString kPistaUnidades = QStringLiteral("Ingresar las unidades físicas");
+inline const QString kPistaPrecio = QStringLiteral("Ingresar el precio unitario");
+inline const QString kPistaCampania = QStringLiteral("Ingresar la campaña agrícola");
+inline const QString kPistaIva = QStringLiteral(
+    "[G] Gravado [N] No Gravado [E] Exento [X] Otros Gastos (-) [Y] Otros Gastos Grav. [Z] Otros "
+    "Gastos (+)");
+inline const QString kPistaIB =
+    QStringLiteral("[+] Ventas y Bonificaciones    [-] Descuentos y Deducciones");
+inline const QString kMsgBorrarImputacion = QStringLiteral("¿Desea borrar la imputación?");
+inline const QString kTituloBorrarImputacion = QStringLiteral("Borrar Imputación");
+
+// Formats of the totals: after editing, and right after an entry was loaded.
+inline const QString kPatronTotales = QStringLiteral("##########0.00");
+inline const QString kPatronTotalesCarga = QStringLiteral("###############,##0.00");
+
+class GrillaAsiento : public QTableWidget {
+    Q_OBJECT
+  public:
+    enum Columna : int {
+        kCuenta = 0,
+        kUnidad = 1,
+        kPreUni = 2,
+        kCamp = 3,
+        kIva = 4,
+        kIb = 5,
+        kDebe = 6,
+        kHaber = 7,
+        kColumnas = 8
+    };
+
+    GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre);
+
+    // ---- Rows
+    // Reads AsieTmp again; the current row stays where it was (within the new rows).
+    void Refrescar();
+    int CantidadRenglones() const { return static_cast<int>(filas_.size()); }
+    const RenglonAsiento& Renglon(int fila) const { return filas_.at(fila).r; }
+    // Changes a line and stores it in AsieTmp. False when the user cancelled the retry prompt.
+    bool CambiarRenglon(int fila, const RenglonAsiento& r);
+    // Adds an empty line at the end (account empty, units, price and amounts "0").
+    bool AgregarRenglonVacio();
+    // True when some line holds an account, a remark or an amount.
+    bool TieneRenglonesEscritos() const;
+    // Makes a cell current (visible column) without storing anything.
+    void IrA(int fila, int columna);
+
+    // Stores the cell being typed. An account is checked first: a missing or summary account
+    // is refused with its message, the cell emptied and made current again; false then.
+    bool ConfirmarEdicion();
+    // The line-removal of F5 without its question.
+    void BorrarRenglon();
+
+    // ---- Totals: the labels the grid writes.
+    QLabel* lblTotalDebe = nullptr;
+    QLabel* lblTotalHaber = nullptr;
+    QLabel* lblDiferencia = nullptr;
+    TotalesAsiento Totales() const;
+    void CalcularTotales();  // "##########0.00"
+    void MostrarTotales(const QString& patron);
+
+    // ---- Header facts
+    // Book of the voucher type: "V" puts units × price in the credit, "C" in the debit.
+    void FijarSubdiario(const QString& subdiario) { subdiario_ = subdiario.trimmed(); }
+    // Locks the gross-income column (types whose AfectaIB is "N").
+    void BloquearIB(bool bloquear);
+    // Captions and locks of the units and price columns as when the window opened.
+    void ReiniciarColumnas();
+    bool ColumnaBloqueada(int columna) const;
+    // The column chosen after the account of a line was confirmed with Enter.
+    int ColumnaElegida() const { return elegida_; }
+
+    // The remark of the current line (txtCuentaDesc).
+    void FijarObservacion(const QString& texto);
+
+    // ---- Key handler (also reachable directly)
+    void TeclaEnter();
+    void TeclaF1();
+    void TeclaF5();
+    void TeclaF9();
+    void TeclaInsert();
+
+    // True while the upper panel is enabled (hints show only then).
+    std::function<bool()> panelHabilitado;
+
+  signals:
+    // The account of the line was confirmed with Enter: the remark field takes the focus.
+    void IrAObservaciones();
+    // Status-line text.
+    void Pista(const QString& texto);
+    // The current line changed (or its name or remark did).
+    void RenglonActual(const QString& nombre, const QString& observacion);
+
+  protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void keyReleaseEvent(QKeyEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+
+  private:
+    struct Fila {
+        long long rowid = 0;
+        RenglonAsiento r;
+    };
+    static QString& Campo(RenglonAsiento& r, int columna);
+    static const QString& Campo(const RenglonAsiento& r, int columna);
+    QString TextoCelda(int columna, const QString& valor) const;
+    void MostrarFila(int fila);
+    bool Guardar(int fila);
+    bool Escribir(int fila, int columna, const QString& valor);
+    bool Tipear(QKeyEvent* k);
+    bool ValidarCuenta(int fila, const QString& cuenta);
+    void EnterCuenta(int fila);
+    void EnterUnidades(int fila, int columna);
+    void EnterImporte(int fila, int columna);
+    void EnterHaber(int fila);
+    void Balancear(int fila, int columna);
+    void CeldaCambiada(int fila, int columna, int filaAnterior, int columnaAnterior);
+    void ActualizarColumnaCampania();
+    void AplicarBloqueos();
+    void AnchoImportes();
+    QWidget* Ventana() const { return window(); }
+
+    std::shared_ptr<BaseDatos> db_;
+    std::vector<Fila> filas_;
+    QString subdiario_;
+    bool bloqueada_[kColumnas] = {};
+    int elegida_ = kIva;
+    QString tipoUltimaCuenta_;  // kind of the account looked up last with Enter
+    // The cell being typed.
+    int filaEdicion_ = -1;
+    int columnaEdicion_ = -1;
+    int cambiando_ = 0;  // the grid moves its own cursor: no storing or checks
+    bool controlSolo_ = false;
+};
