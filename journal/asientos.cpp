@@ -115,8 +115,8 @@ ParametrosAsientos LeerParametrosAsientos(BaseDatos& db) {
     return p;
 }
 
-TipoComprobante LeerTipoComprobante(BaseDatos& db, const QString& codigo) {
-    TipoComprobante t;
+TipoComprobanteAsiento LeerTipoComprobante(BaseDatos& db, const QString& codigo) {
+    TipoComprobanteAsiento t;
     Consulta q = db.Preparar(
         QStringLiteral("SELECT Subdiario, AfectaIB, CtaCte, DH FROM TipoComp WHERE Codigo = ?"),
         {codigo.trimmed()});
@@ -130,7 +130,7 @@ TipoComprobante LeerTipoComprobante(BaseDatos& db, const QString& codigo) {
     return t;
 }
 
-void CabeceraAsiento::AplicarTipo(const TipoComprobante& t) {
+void CabeceraAsiento::AplicarTipo(const TipoComprobanteAsiento& t) {
     subdiario = t.subdiario;
     afectaIB = t.afectaIB;
     ctaCte = t.ctaCte;

@@ -116,14 +116,14 @@ ParametrosAsientos LeerParametrosAsientos(BaseDatos& db);  // throws ErrorOperac
 
 // ---- Voucher type facts kept by the editor when the type field is left.
 
-struct TipoComprobante {
+struct TipoComprobanteAsiento {
     bool existe = false;
     QString subdiario;      // trimmed: "V", "C" or ""
     bool afectaIB = false;  // AfectaIB present and not "N"
     bool ctaCte = false;    // CtaCte not blank
     int dh = 0;             // Null read as 0
 };
-TipoComprobante LeerTipoComprobante(BaseDatos& db, const QString& codigo);  // throws
+TipoComprobanteAsiento LeerTipoComprobante(BaseDatos& db, const QString& codigo);  // throws
 
 // ---- Header fields and window state of the entry being edited, as the editor shows them.
 
@@ -159,7 +159,7 @@ struct CabeceraAsiento {
 
     // Copies the type's facts; a type without a current account clears and disables the
     // account field and zeroes the amount.
-    void AplicarTipo(const TipoComprobante& t);
+    void AplicarTipo(const TipoComprobanteAsiento& t);
 };
 
 // ---- Grid totals

@@ -40,10 +40,10 @@ QString MensajeComprobanteExistente(const QString& cuenta) {
 // ---- Look-ups
 
 std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& codigo) {
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte FROM TipoComp WHERE "
-                       "trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
-        {codigo.trimmed()});
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte FROM TipoComp WHERE "
+                                   "trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+                    {codigo.trimmed()});
     if (!q.Siguiente()) return std::nullopt;
     DatosTipoComp d;
     d.nombre = q.Texto(0);
@@ -163,6 +163,7 @@ void frmActuAsientos::PrepararCabecera() {
         return QString();
     });
     FiltroBusqueda::Instalar(txtCuentaDesc, [this](QWidget* padre) {
+        grdGrilla->GuardarObservacion();
         gParamIntercambio.clear();
         frmBuscarDetallesDelAsiento picker(txtDetalle->text(), padre, db_);
         picker.exec();
@@ -263,8 +264,9 @@ void frmActuAsientos::EnterFecha() {
         Enfocar(medFComp);
         return;
     }
-    MsgExclamacion(MensajeFechaFueraDePeriodo(desde.isValid() ? FormatoFecha(desde) : p.ejerFecha1,
-                                              hasta.isValid() ? FormatoFecha(hasta) : p.ejerFecha2));
+    MsgExclamacion(
+        MensajeFechaFueraDePeriodo(desde.isValid() ? FormatoFecha(desde) : p.ejerFecha1,
+                                   hasta.isValid() ? FormatoFecha(hasta) : p.ejerFecha2));
     medFecha->setText(QString());
     ColorCampoConFoco(medFecha);
 }
@@ -322,9 +324,9 @@ bool frmActuAsientos::CuentaSinFicha(const QString& cuenta) {
 }
 
 bool frmActuAsientos::Duplicado() {
-    const ClaveComprobante clave{txtCuenta->text(),        NumeroCampo(),
-                                 txtTComp->text(),         txtLComp->text(),
-                                 medBComp->displayText(),  medNComp->displayText()};
+    const ClaveComprobante clave{txtCuenta->text(),       NumeroCampo(),
+                                 txtTComp->text(),        txtLComp->text(),
+                                 medBComp->displayText(), medNComp->displayText()};
     bool duplicado = false;
     if (!ConReintento([&] { duplicado = ComprobanteDuplicado(*db_, clave); })) return false;
     return duplicado;

@@ -12,9 +12,9 @@ class BaseDatos;
 
 // ---- Texts
 
-inline const QString kTextoTeclas =
-    QStringLiteral("[F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir Asiento - [F5] "
-                   "Borrar Imputación");  // 3216
+inline const QString kTextoTeclas = QStringLiteral(
+    "[F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir Asiento - [F5] "
+    "Borrar Imputación");  // 3216
 inline const QString kPistaNumero =
     QStringLiteral("Ingresar el número del asiento - [F1] Buscar - [Esc] Salida");
 inline const QString kPistaTipo =
@@ -35,7 +35,7 @@ inline const QString kMsgDebeIngresarVencimiento =
 inline const QString kMsgComprobanteExistente =
     QStringLiteral("Tipo y Número de Comprobante Existentes en la Cuenta Corriente");  // 3219
 inline const QString kMsgTipoComprobanteInexistente =
-    QStringLiteral("Tipo de comprobante inexistente");  // 3198
+    QStringLiteral("Tipo de comprobante inexistente");                                      // 3198
 inline const QString kMsgCuentaImputable = QStringLiteral("La cuenta debe ser imputable");  // 3192
 inline const QString kMsgLetras = QStringLiteral(
     "[A] Facturas Tipo 'A' \n[M] Facturas Tipo 'M' \n[B] Facturas Tipo 'B' \n[C] Facturas Tipo "
@@ -59,8 +59,8 @@ inline const QString kSqlBuscarProductos = QStringLiteral(
 
 // A voucher type as the header field uses it.
 struct DatosTipoComp {
-    QString nombre;       // empty when Null
-    QString subdiario;    // trimmed; "" when Null
+    QString nombre;          // empty when Null
+    QString subdiario;       // trimmed; "" when Null
     bool afectaNulo = true;  // AfectaIB Null (or blank): frame hidden, fields left enabled
     bool afectaNo = false;   // AfectaIB "N": frame hidden, fields cleared and disabled
     bool ctaCte = false;     // CtaCte not blank
@@ -77,10 +77,10 @@ std::optional<QString> NombreProducto(BaseDatos& db, const QString& provincia,
 
 // An account of the chart as the editor reads it.
 struct CuentaEditor {
-    QString nombre;      // empty when Null
+    QString nombre;         // empty when Null
     bool imputable = true;  // IMPUTABLE 0 or Null
-    QString tipo;        // TipoCuenta trimmed, "" when Null
-    QString unidad;      // empty when Null
+    QString tipo;           // TipoCuenta trimmed, "" when Null
+    QString unidad;         // empty when Null
     QString unidad2;
     // The kind as the grid's one-character column holds it: "A" for kind 10.
     QString TipoGrilla() const;

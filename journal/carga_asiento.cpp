@@ -209,8 +209,7 @@ bool frmActuAsientos::CargarAsiento() {
         if (cab.afectaIB) {
             if (!txtJProd->text().trimmed().isEmpty())
                 ValidarJurisdiccion(txtJProd, lblJProd, false);
-            if (!txtJCom->text().trimmed().isEmpty())
-                ValidarJurisdiccion(txtJCom, lblJCom, false);
+            if (!txtJCom->text().trimmed().isEmpty()) ValidarJurisdiccion(txtJCom, lblJCom, false);
             if (!txtProd->text().trimmed().isEmpty()) ValidarProducto(false);
         }
     }

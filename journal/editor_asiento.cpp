@@ -167,7 +167,7 @@ bool EditorAsiento::ControlarCuentaEnRenglones() {
 
 bool EditorAsiento::ControlarRelacionCtaCte() {
     if (!cabecera.ctaCte) return true;
-    TipoComprobante tipo;
+    TipoComprobanteAsiento tipo;
     if (!ConReintento([&] { tipo = LeerTipoComprobante(*db_, cabecera.tComp); })) return false;
     if (!tipo.existe || tipo.dh == 0) return true;
     const QString cuenta = cabecera.cuenta.trimmed();

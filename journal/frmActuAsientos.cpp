@@ -93,6 +93,7 @@ QLabel* Nombre(const char* nombre, QWidget* padre) {
 frmActuAsientos::frmActuAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
     setObjectName(QStringLiteral("frmActuAsientos"));
+    setWindowFlag(Qt::Window, true);
     hoy = [] { return QDate::currentDate(); };
     abrirImpresora = [] {
         return std::shared_ptr<SuperficieImpresion>(AbrirImpresoraSistema(kTituloAsientos));
@@ -127,8 +128,7 @@ void frmActuAsientos::ConstruirControles() {
     medFecha = Campo("medFecha", 10, Campos[0], QStringLiteral("99/99/9999; "));
     medFComp = Campo("medFComp", 10, Campos[0], QStringLiteral("99/99/9999; "));
     medFVenc = Campo("medFVenc", 10, Campos[0], QStringLiteral("99/99/9999; "));
-    for (QLineEdit* f : {txtNumero, medFecha, medFComp, medFVenc})
-        f->setFixedWidth(Pixeles(1300));
+    for (QLineEdit* f : {txtNumero, medFecha, medFComp, medFVenc}) f->setFixedWidth(Pixeles(1300));
     auto* fila1 = new QHBoxLayout;
     fila1->addWidget(Etiqueta(QStringLiteral("Asiento Nº:"), Campos[0], txtNumero));
     fila1->addWidget(txtNumero);
@@ -203,10 +203,9 @@ void frmActuAsientos::ConstruirControles() {
     lblJCom = Nombre("lblJCom", frIIBB);
     lblProd = Nombre("lblProd", frIIBB);
     auto* fila4 = new QHBoxLayout(frIIBB);
-    const std::tuple<const char*, QLineEdit*, QLabel*> iibb[] = {
-        {"J.&Prod:", txtJProd, lblJProd},
-        {"% J.C&om:", txtJCom, lblJCom},
-        {"&Alíc.Prod:", txtProd, lblProd}};
+    const std::tuple<const char*, QLineEdit*, QLabel*> iibb[] = {{"J.&Prod:", txtJProd, lblJProd},
+                                                                 {"% J.C&om:", txtJCom, lblJCom},
+                                                                 {"&Alíc.Prod:", txtProd, lblProd}};
     for (const auto& [texto, campo, nombre] : iibb) {
         campo->setFixedWidth(Pixeles(500));
         fila4->addWidget(Etiqueta(QString::fromUtf8(texto), frIIBB, campo));
@@ -264,9 +263,9 @@ void frmActuAsientos::ConstruirControles() {
     grdGrilla->lblTotalHaber = lblTotalHaber;
     grdGrilla->lblDiferencia = lblDiferencia;
 
-    QWidget* orden[] = {txtNumero, medFecha, medFComp,  medFVenc, txtTComp,
-                        txtDetalle, txtLComp, medBComp, medNComp, txtCuenta,
-                        txtJProd,  txtJCom,  txtProd,  grdGrilla, txtCuentaDesc};
+    QWidget* orden[] = {txtNumero,  medFecha, medFComp, medFVenc,  txtTComp,
+                        txtDetalle, txtLComp, medBComp, medNComp,  txtCuenta,
+                        txtJProd,   txtJCom,  txtProd,  grdGrilla, txtCuentaDesc};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(grdGrilla->horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -407,7 +406,8 @@ void frmActuAsientos::MostrarMonto(const QString& texto) {
 }
 
 void frmActuAsientos::Enfocar(QWidget* campo) {
-    if (campo && campo->isEnabled() && campo->isVisibleTo(this)) campo->setFocus(Qt::OtherFocusReason);
+    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
+        campo->setFocus(Qt::OtherFocusReason);
 }
 
 void frmActuAsientos::EnfocarControl(const QString& nombre) {
@@ -692,6 +692,7 @@ bool frmActuAsientos::eventFilter(QObject* objeto, QEvent* evento) {
                 QuitarSeleccion(campo);
             else
                 ColorCampoSinFoco(campo);
+            if (campo == txtCuentaDesc) grdGrilla->GuardarObservacion();
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
                                      razon == Qt::PopupFocusReason ||
@@ -729,6 +730,7 @@ void frmActuAsientos::Acomodar() {
 
 void frmActuAsientos::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
+    transicion_ = 0;  // a window closed and shown again
     Acomodar();
     if (!editor_ || focusWidget()) return;
     Transicion t(transicion_);

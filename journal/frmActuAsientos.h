@@ -38,9 +38,9 @@ struct ParametrosAsientos;
 
 inline const QString kTituloAsientos = QStringLiteral("Ingreso de Asientos");  // 3217
 inline const QString kMsgCancelarOperacion =
-    QStringLiteral("¿Desea cancelar la operación?");  // 3174
+    QStringLiteral("¿Desea cancelar la operación?");                                       // 3174
 inline const QString kMsgImprimirAsiento = QStringLiteral("¿Desea imprimir el asiento?");  // 3187
-inline const QString kMsgCargandoAsiento = QStringLiteral("Cargando Asiento...");  // 3253
+inline const QString kMsgCargandoAsiento = QStringLiteral("Cargando Asiento...");          // 3253
 inline const QString kMsgReemplazarRenglones = QStringLiteral(
     "El asiento ya tiene renglones ingresados. ¿Desea reemplazarlos por los del modelo del "
     "tipo de comprobante?");
@@ -122,7 +122,7 @@ class frmActuAsientos : public QWidget {
     // Prints what the window shows on the surface of `abrirImpresora`. False when there is
     // no printer or the user cancelled a retry prompt.
     bool ImprimirAsientoDirecto();
-    void Cancelar();  // Esc
+    void Cancelar();   // Esc
     void IrAGrilla();  // F6
     void TeclasRapidas();
     void VerAyuda();

@@ -75,9 +75,8 @@ frmBuscarAsientos::frmBuscarAsientos(QWidget* padre, std::shared_ptr<BaseDatos> 
     auto* lblBuscar = new QLabel(QStringLiteral("&Buscar:"), this);
     lblBuscar->setBuddy(txtBuscar);
     for (int i = 0; i < 2; ++i) {
-        optBuscar[i] = new QRadioButton(i == 0 ? QStringLiteral("Asiento")
-                                               : QStringLiteral("Descripcion"),
-                                        this);
+        optBuscar[i] = new QRadioButton(
+            i == 0 ? QStringLiteral("Asiento") : QStringLiteral("Descripcion"), this);
         optBuscar[i]->setObjectName(QStringLiteral("optBuscar_%1").arg(i));
     }
     optBuscar[0]->setChecked(true);
@@ -156,8 +155,8 @@ frmBuscarAsientos::frmBuscarAsientos(QWidget* padre, std::shared_ptr<BaseDatos> 
                 QStringLiteral("SELECT Asiento, Detalle, TComp, LComp, BComp, NComp FROM "
                                "AsiCabeza ORDER BY Asiento"));
             while (q.Siguiente())
-                filas_.push_back({q.Entero(0), q.Texto(1), q.Valor(2), q.Valor(3), q.Valor(4),
-                                  q.Valor(5)});
+                filas_.push_back(
+                    {q.Entero(0), q.Texto(1), q.Valor(2), q.Valor(3), q.Valor(4), q.Valor(5)});
             Consulta t =
                 db->Preparar(QStringLiteral("SELECT Codigo FROM TipoComp ORDER BY Codigo"));
             while (t.Siguiente()) tipos_ << t.Texto(0);
@@ -193,6 +192,8 @@ bool frmBuscarAsientos::Buscar(const std::function<bool(const Fila&)>& cumple) {
         if (cumple(filas_[i])) encontrada = i;
     for (int i = actual - 1; i >= 0 && encontrada < 0; --i)
         if (cumple(filas_[i])) encontrada = i;
+    // The current row itself last: it alone may be the one sought.
+    if (encontrada < 0 && actual >= 0 && cumple(filas_[actual])) encontrada = actual;
     if (encontrada < 0) return false;
     grdGrilla->setCurrentCell(encontrada, 0);
     grdGrilla->setFocus(Qt::OtherFocusReason);

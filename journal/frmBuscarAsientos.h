@@ -39,8 +39,9 @@ class frmBuscarAsientos : public QDialog {
     explicit frmBuscarAsientos(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
     // "Buscar": the next entry after the current row that meets the text criterion, else the
-    // nearest one before it; true when one was found (it becomes current, the list takes the
-    // focus); otherwise "No se encontro la busqueda" and the current row stays.
+    // nearest one before it, else the current row itself; true when one was found (it becomes
+    // current, the list takes the focus); otherwise "No se encontro la busqueda" and the current
+    // row stays.
     bool BuscarTexto();
     // "Buscar" of the voucher: the same walk with the voucher criterion; "Búsqueda no
     // encontrada" when none.

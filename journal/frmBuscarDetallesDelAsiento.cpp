@@ -59,8 +59,9 @@ frmBuscarDetallesDelAsiento::frmBuscarDetallesDelAsiento(const QString& detalleC
                    {detalleCabecera});
     });
     Ignorando([&] {
-        b.Ejecutar(QStringLiteral("INSERT INTO temporal.DETALLES (DETALLE) SELECT "
-                                  "COALESCE(CuenDesc, '') FROM temporal.AsieTmp ORDER BY rowid"));
+        b.Ejecutar(
+            QStringLiteral("INSERT INTO temporal.DETALLES (DETALLE) SELECT "
+                           "COALESCE(CuenDesc, '') FROM temporal.AsieTmp ORDER BY rowid"));
     });
     Ignorando([&] {
         Consulta q = b.Preparar(QStringLiteral(
@@ -77,8 +78,8 @@ frmBuscarDetallesDelAsiento::frmBuscarDetallesDelAsiento(const QString& detalleC
 
 void frmBuscarDetallesDelAsiento::Elegir() {
     const int fila = grdGrilla->currentRow();
-    gParamIntercambio = fila >= 0 && grdGrilla->item(fila, 0) ? grdGrilla->item(fila, 0)->text()
-                                                              : QString();
+    gParamIntercambio =
+        fila >= 0 && grdGrilla->item(fila, 0) ? grdGrilla->item(fila, 0)->text() : QString();
     accept();
 }
 

@@ -32,14 +32,20 @@ std::optional<Importe> Numero(const QString& texto) {
     return LeerImporte(texto);
 }
 
-QString Pista(int columna) {
+QString PistaColumna(int columna) {
     switch (columna) {
-        case GrillaAsiento::kUnidad: return kPistaUnidades;
-        case GrillaAsiento::kPreUni: return kPistaPrecio;
-        case GrillaAsiento::kCamp: return kPistaCampania;
-        case GrillaAsiento::kIva: return kPistaIva;
-        case GrillaAsiento::kIb: return kPistaIB;
-        default: return kPistaGrillaCuenta;
+        case GrillaAsiento::kUnidad:
+            return kPistaUnidades;
+        case GrillaAsiento::kPreUni:
+            return kPistaPrecio;
+        case GrillaAsiento::kCamp:
+            return kPistaCampania;
+        case GrillaAsiento::kIva:
+            return kPistaIva;
+        case GrillaAsiento::kIb:
+            return kPistaIB;
+        default:
+            return kPistaGrillaCuenta;
     }
 }
 
@@ -67,14 +73,22 @@ GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
 
 QString& GrillaAsiento::Campo(RenglonAsiento& r, int columna) {
     switch (columna) {
-        case kUnidad: return r.unidad;
-        case kPreUni: return r.preUni;
-        case kCamp: return r.camp;
-        case kIva: return r.iva;
-        case kIb: return r.ib;
-        case kDebe: return r.debe;
-        case kHaber: return r.haber;
-        default: return r.cuenta;
+        case kUnidad:
+            return r.unidad;
+        case kPreUni:
+            return r.preUni;
+        case kCamp:
+            return r.camp;
+        case kIva:
+            return r.iva;
+        case kIb:
+            return r.ib;
+        case kDebe:
+            return r.debe;
+        case kHaber:
+            return r.haber;
+        default:
+            return r.cuenta;
     }
 }
 
@@ -115,7 +129,7 @@ void GrillaAsiento::Refrescar() {
         while (q.Siguiente()) {
             Fila f;
             f.rowid = q.Entero(0);
-            f.r = {q.Texto(1), q.Texto(2), q.Texto(3),  q.Texto(4),  q.Texto(5), q.Texto(6),
+            f.r = {q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4),  q.Texto(5),  q.Texto(6),
                    q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11), q.Texto(12)};
             nuevas.push_back(f);
         }
@@ -123,7 +137,9 @@ void GrillaAsiento::Refrescar() {
     const int fila = currentRow();
     const int columna = currentColumn() >= 0 ? currentColumn() : kCuenta;
     ++cambiando_;
+    // What was pending belonged to rows that were rewritten.
     filaEdicion_ = columnaEdicion_ = -1;
+    observacionPendiente_ = -1;
     filas_ = std::move(nuevas);
     setRowCount(CantidadRenglones());
     for (int i = 0; i < CantidadRenglones(); ++i) MostrarFila(i);
@@ -199,6 +215,7 @@ bool GrillaAsiento::TieneRenglonesEscritos() const {
 
 void GrillaAsiento::IrA(int fila, int columna) {
     if (fila < 0 || fila >= CantidadRenglones()) return;
+    GuardarObservacion();
     if (filaEdicion_ >= 0 && (filaEdicion_ != fila || columnaEdicion_ != columna) &&
         !ConfirmarEdicion())
         return;
@@ -210,7 +227,7 @@ void GrillaAsiento::IrA(int fila, int columna) {
     const RenglonAsiento& r = filas_[fila].r;
     emit RenglonActual(r.nombre, r.cuenDesc);
     if (columna != columnaAntes && (!panelHabilitado || panelHabilitado()))
-        emit Pista(::Pista(columna));
+        emit Pista(PistaColumna(columna));
 }
 
 // ---- Typing
@@ -248,6 +265,7 @@ bool GrillaAsiento::Tipear(QKeyEvent* k) {
 }
 
 bool GrillaAsiento::ConfirmarEdicion() {
+    GuardarObservacion();
     if (filaEdicion_ < 0) return true;
     const int fila = filaEdicion_;
     const int columna = columnaEdicion_;
@@ -363,23 +381,30 @@ void GrillaAsiento::FijarObservacion(const QString& texto) {
     const int fila = currentRow();
     if (fila < 0 || fila >= CantidadRenglones()) return;
     if (filas_[fila].r.cuenDesc == texto) return;
-    RenglonAsiento r = filas_[fila].r;
-    r.cuenDesc = texto.left(25);
-    filas_[fila].r = r;
-    Guardar(fila);
+    if (observacionPendiente_ >= 0 && observacionPendiente_ != fila) GuardarObservacion();
+    filas_[fila].r.cuenDesc = texto.left(25);
+    observacionPendiente_ = fila;
+}
+
+bool GrillaAsiento::GuardarObservacion() {
+    const int fila = observacionPendiente_;
+    observacionPendiente_ = -1;
+    if (fila < 0 || fila >= CantidadRenglones()) return true;
+    return Guardar(fila);
 }
 
 // ---- Cursor and focus
 
 void GrillaAsiento::CeldaCambiada(int fila, int columna, int filaAnterior, int columnaAnterior) {
     if (cambiando_) return;
+    GuardarObservacion();
     if (filaEdicion_ >= 0 && (filaEdicion_ != fila || columnaEdicion_ != columna)) {
         if (!ConfirmarEdicion()) return;
     }
     if (fila != filaAnterior && fila >= 0 && fila < CantidadRenglones())
         emit RenglonActual(filas_[fila].r.nombre, filas_[fila].r.cuenDesc);
     if (columna != columnaAnterior && columna >= 0 && (!panelHabilitado || panelHabilitado()))
-        emit Pista(::Pista(columna));
+        emit Pista(PistaColumna(columna));
 }
 
 void GrillaAsiento::focusInEvent(QFocusEvent* evento) {
@@ -565,9 +590,8 @@ void GrillaAsiento::EnterUnidades(int fila, int columna) {
     const RenglonAsiento& r = filas_[fila].r;
     const Importe unidades = ImporteDeTexto(r.unidad);
     const Importe precio = ImporteDeTexto(r.preUni);
-    const Importe producto =
-        unidades.Multiplicar(precio.ADouble(), Redondeo::MitadLejosDeCero)
-            .Redondear(2, Redondeo::MitadLejosDeCero);
+    const Importe producto = unidades.Multiplicar(precio.ADouble(), Redondeo::MitadLejosDeCero)
+                                 .Redondear(2, Redondeo::MitadLejosDeCero);
     // A zero product leaves the amounts alone: passing through the units of a line that
     // carries no units does not wipe its amount.
     if (!producto.EsCero()) {
@@ -599,8 +623,7 @@ void GrillaAsiento::EnterHaber(int fila) {
     // A credit next to a debit: the credit goes; next to a zero debit, the zero goes.
     const QString cuenta = filas_[fila].r.cuenta.trimmed();
     std::optional<CuentaEditor> datos;
-    if (!cuenta.isEmpty() && !ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); }))
-        return;
+    if (!cuenta.isEmpty() && !ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) return;
     if (datos) {
         if (fila + 1 < CantidadRenglones()) {
             IrA(fila + 1, kCuenta);
@@ -666,6 +689,7 @@ void GrillaAsiento::TeclaF5() {
 }
 
 void GrillaAsiento::BorrarRenglon() {
+    GuardarObservacion();
     const int fila = currentRow();
     if (CantidadRenglones() >= 2 && fila >= 0) {
         const long long rowid = filas_[fila].rowid;
@@ -689,8 +713,8 @@ void GrillaAsiento::BorrarRenglon() {
 void GrillaAsiento::TeclaF9() {
     const int fila = currentRow();
     const int columna = currentColumn();
-    if (fila < 0 || (columna != kUnidad && columna != kPreUni && columna != kDebe &&
-                     columna != kHaber))
+    if (fila < 0 ||
+        (columna != kUnidad && columna != kPreUni && columna != kDebe && columna != kHaber))
         return;
     if (bloqueada_[columna] || !ConfirmarEdicion()) return;
     const QString valor = ImporteDeCalculadora(Ventana());

@@ -22,9 +22,9 @@ class BaseDatos;
 class QLabel;
 
 // Hints of the status line per column.
-inline const QString kPistaGrillaCuenta =
-    QStringLiteral("[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir "
-                   "Asiento - [F5] Borrar Imputación");
+inline const QString kPistaGrillaCuenta = QStringLiteral(
+    "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir "
+    "Asiento - [F5] Borrar Imputación");
 inline const QString kPistaUnidades = QStringLiteral("Ingresar las unidades físicas");
 inline const QString kPistaPrecio = QStringLiteral("Ingresar el precio unitario");
 inline const QString kPistaCampania = QStringLiteral("Ingresar la campaña agrícola");
@@ -96,8 +96,10 @@ class GrillaAsiento : public QTableWidget {
     // The column chosen after the account of a line was confirmed with Enter.
     int ColumnaElegida() const { return elegida_; }
 
-    // The remark of the current line (txtCuentaDesc).
+    // The remark of the current line (txtCuentaDesc), kept in the line at once and stored in
+    // AsieTmp by GuardarObservacion (called by ConfirmarEdicion and before the cursor moves).
     void FijarObservacion(const QString& texto);
+    bool GuardarObservacion();
 
     // ---- Key handler (also reachable directly)
     void TeclaEnter();
@@ -157,6 +159,7 @@ class GrillaAsiento : public QTableWidget {
     // The cell being typed.
     int filaEdicion_ = -1;
     int columnaEdicion_ = -1;
-    int cambiando_ = 0;  // the grid moves its own cursor: no storing or checks
+    int cambiando_ = 0;              // the grid moves its own cursor: no storing or checks
+    int observacionPendiente_ = -1;  // the line whose remark is not stored yet
     bool controlSolo_ = false;
 };

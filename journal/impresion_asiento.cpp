@@ -107,10 +107,9 @@ double ImprimirEncabezadoAsiento(SuperficieImpresion& s, const DatosImpresionAsi
 
     const double e = s.ActualY() + 100;
     static const int kX[] = {200, 1000, 3200, 5200, 6200, 7200, 7500, 7900, 9000, 10400};
-    static const char* const kTitulos[] = {"Cuenta",   "Nombre", "Descripción Renglón",
-                                           "Unidad 1", "Unidad 2", "C",
-                                           "IVA",      "IB",     "Debe",
-                                           "Haber"};
+    static const char* const kTitulos[] = {
+        "Cuenta", "Nombre", "Descripción Renglón", "Unidad 1", "Unidad 2", "C", "IVA", "IB",
+        "Debe",   "Haber"};
     for (int i = 0; i < 10; ++i) Texto(s, kX[i], e, QString::fromUtf8(kTitulos[i]), 9, true);
     const double debajo = s.ActualY() + 100;
     s.Linea(200, debajo, kDerecha, debajo);

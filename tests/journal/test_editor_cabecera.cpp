@@ -86,7 +86,7 @@ TEST_F(EditorCabecera, F1EnElTipoUsaLaBusquedaGenerica) {
     QTimer::singleShot(0, [] {
         auto* b = qobject_cast<frmBuscar*>(QApplication::activeModalWidget());
         ASSERT_NE(b, nullptr);
-        b->grdGrilla->setCurrentCell(2, 0);  // CC, FC, FV: ordered by code
+        b->grdGrilla->setCurrentCell(3, 0);  // AS, CC, FC, FV: ordered by code
         QTest::keyClick(b->grdGrilla, Qt::Key_Return);
     });
     Tecla(Qt::Key_F1);
@@ -256,6 +256,21 @@ TEST_F(EditorCabecera, JurisdiccionYProductoInexistentes) {
     Enter();
     EXPECT_EQ(NombreFoco(), "txtCuenta");
     EXPECT_EQ(w->lblProd->text(), "");
+}
+
+TEST_F(EditorCabecera, InsertEnElTipoAbreLosTiposDeComprobante) {
+    ATipo();
+    QString abierta;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        abierta = modal->objectName();
+        modal->close();
+    });
+    Tecla(Qt::Key_Insert);
+    EXPECT_EQ(abierta, "frmActuTiposDeComprobante");
+    Reactivar();
+    EXPECT_EQ(NombreFoco(), "txtTComp");
 }
 
 TEST_F(EditorCabecera, InsertSinLaVentanaDeAlicuotasNoHaceNada) {

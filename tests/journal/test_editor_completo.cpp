@@ -7,8 +7,9 @@
 using EditorCompleto = EditorPrueba;
 
 TEST_F(EditorCompleto, AsientoTecleadoGrabadoLeidoCargadoCambiadoYGrabado) {
-    db->Ejecutar("INSERT INTO Modelos (Codigo, Cuenta, DH) VALUES ('FV', '1301', 0), ('FV', "
-                 "'4101', 1), ('FV', '2202', 1)");
+    db->Ejecutar(
+        "INSERT INTO Modelos (Codigo, Cuenta, DH) VALUES ('FV', '1301', 0), ('FV', "
+        "'4101', 1), ('FV', '2202', 1)");
     Abrir();
 
     // Header.
@@ -109,13 +110,12 @@ TEST_F(EditorCompleto, AsientoTecleadoGrabadoLeidoCargadoCambiadoYGrabado) {
         ASSERT_TRUE(q.Siguiente());
         QStringList v;
         for (int i = 0; i < q.Columnas(); ++i) v << q.Texto(i);
-        EXPECT_EQ(v, (QStringList{"2025-06-15", "2025-06-15", "2025-06-15", "Venta de cereal",
-                                  "FV", "A", "1", "123", "01", "01", "10", "1301", "12100000", "1",
+        EXPECT_EQ(v, (QStringList{"2025-06-15", "2025-06-15", "2025-06-15", "Venta de cereal", "FV",
+                                  "A", "1", "123", "01", "01", "10", "1301", "12100000", "1",
                                   "PUESTO01", "2025-07-01", "2025-07-01", "0"}));
     }
-    EXPECT_EQ(LineasGrabadas(57),
-              (QStringList{"1301|12100000|0|Factura A 0001-123||", "4101|0|10000000||G|+",
-                           "2202|0|2100000|||"}));
+    EXPECT_EQ(LineasGrabadas(57), (QStringList{"1301|12100000|0|Factura A 0001-123||",
+                                               "4101|0|10000000||G|+", "2202|0|2100000|||"}));
     EXPECT_EQ(Contar("SELECT unidad * 100 + PreUni FROM AsiReng WHERE Cuenta = '4101'"), 10010);
     EXPECT_EQ(Contar("SELECT ASIENTO FROM Numeros"), 57);
 
@@ -178,8 +178,7 @@ TEST_F(EditorCompleto, AsientoTecleadoGrabadoLeidoCargadoCambiadoYGrabado) {
                         "FROM AsiCabeza WHERE Asiento = 57")
                   .toString(),
               "Venta corregida|13310000|2025-07-01|2025-07-01");
-    EXPECT_EQ(LineasGrabadas(57),
-              (QStringList{"1301|13310000|0|Factura A 0001-123||", "4101|0|11000000||G|+",
-                           "2202|0|2310000|||"}));
+    EXPECT_EQ(LineasGrabadas(57), (QStringList{"1301|13310000|0|Factura A 0001-123||",
+                                               "4101|0|11000000||G|+", "2202|0|2310000|||"}));
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 1);
 }

@@ -164,10 +164,11 @@ class EditorPrueba : public EntornoPrueba {
             "'2025-05-02', '2025-05-02', ?)",
             {numero, tipo, cuenta, origen, campo});
         for (const Linea& l : lineas)
-            db->Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
-                         "Debe, Haber, unidad, PreUni) VALUES (?, '2025-05-02', '2025-05-02', "
-                         "'2025-05-02', ?, ?, ?, ?, ?, 0)",
-                         {numero, l.cuenta, l.desc, l.debe, l.haber, l.unidad});
+            db->Ejecutar(
+                "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                "Debe, Haber, unidad, PreUni) VALUES (?, '2025-05-02', '2025-05-02', "
+                "'2025-05-02', ?, ?, ?, ?, ?, 0)",
+                {numero, l.cuenta, l.desc, l.debe, l.haber, l.unidad});
     }
 
     QStringList Mostrados() const { return mensajes->Textos(); }
@@ -182,8 +183,7 @@ class EditorPrueba : public EntornoPrueba {
             "ORDER BY rowid",
             {numero});
         while (q.Siguiente())
-            r << QStringList{q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4),
-                             q.Texto(5)}
+            r << QStringList{q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5)}
                      .join(u'|');
         return r;
     }

@@ -200,8 +200,8 @@ TEST_F(EditorGrilla, CodigosDeIvaEIngresosBrutos) {
         const char* ib;
         const char* ibFinal;
     };
-    const Caso casos[] = {{"g", "G", "+", "+"}, {"Q", "", "*", ""}, {"", "", "-", "-"},
-                          {"z", "Z", " ", " "}};
+    const Caso casos[] = {
+        {"g", "G", "+", "+"}, {"Q", "", "*", ""}, {"", "", "-", "-"}, {"z", "Z", " ", " "}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.iva);
         w.reset();
@@ -389,8 +389,9 @@ TEST_F(EditorGrilla, PistasDeCadaColumna) {
     AGrilla();
     Cuenta("4101");
     // The grid taking the focus shows the general hint; each column change its own.
-    EXPECT_EQ(w->Estado->text(), "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] "
-                                 "Imprimir Asiento - [F5] Borrar Imputación");
+    EXPECT_EQ(w->Estado->text(),
+              "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] "
+              "Imprimir Asiento - [F5] Borrar Imputación");
     Enter();
     EXPECT_EQ(w->Estado->text(), "Ingresar el precio unitario");
     Enter();
@@ -400,14 +401,16 @@ TEST_F(EditorGrilla, PistasDeCadaColumna) {
     Enter();
     EXPECT_EQ(w->Estado->text(), "[+] Ventas y Bonificaciones    [-] Descuentos y Deducciones");
     Enter();
-    EXPECT_EQ(w->Estado->text(), "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] "
-                                 "Imprimir Asiento - [F5] Borrar Imputación");
+    EXPECT_EQ(w->Estado->text(),
+              "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] "
+              "Imprimir Asiento - [F5] Borrar Imputación");
     Tecla(Qt::Key_Home);
     Tecla(Qt::Key_Right);
     EXPECT_EQ(w->Estado->text(), "Ingresar las unidades físicas");
     w->txtCuentaDesc->setFocus();
-    EXPECT_EQ(w->Estado->text(), "[F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir "
-                                 "Asiento - [F5] Borrar Imputación");
+    EXPECT_EQ(w->Estado->text(),
+              "[F2] Grabar Asiento - [F3] Borrar Asiento - [F4] Imprimir "
+              "Asiento - [F5] Borrar Imputación");
 }
 
 TEST_F(EditorGrilla, F1EnLaObservacionOfreceLasDescripcionesUsadas) {
@@ -435,4 +438,24 @@ TEST_F(EditorGrilla, F1EnLaObservacionOfreceLasDescripcionesUsadas) {
     EXPECT_EQ(vistas, QStringList{"Cobro"});
     EXPECT_EQ(w->txtCuentaDesc->text(), "Cobro");
     EXPECT_EQ(Renglon(1).cuenDesc, "Cobro");
+}
+
+TEST_F(EditorGrilla, LaObservacionQuedaEnSuRenglon) {
+    AGrilla();
+    Escribir("1102");
+    Enter();
+    ASSERT_EQ(NombreFoco(), "txtCuentaDesc");
+    Escribir("Nota del banco");
+    // F6 leaves the remark for the grid: it is stored with its line.
+    Tecla(Qt::Key_F6);
+    EXPECT_EQ(NombreFoco(), "grdGrilla");
+    EXPECT_EQ(db->Valor("SELECT CuenDesc FROM temporal.AsieTmp").toString(), "Nota del banco");
+    Importe(GrillaAsiento::kDebe, "5");
+    Enter();
+    Enter();
+    EXPECT_EQ(Grilla()->currentRow(), 1);
+    EXPECT_EQ(w->txtCuentaDesc->text(), "");
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(w->txtCuentaDesc->text(), "Nota del banco");
+    EXPECT_EQ(w->lblNombreCuenta->text(), "Banco");
 }

@@ -158,8 +158,9 @@ TEST_F(EditorNumero, F1BuscaElAsientoYLoTomaConSieteDigitos) {
 }
 
 TEST_F(EditorNumero, UnNumeroBuscadoDeMasDeSieteCifrasSeRechaza) {
-    db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha, Detalle) VALUES (12345678, "
-                 "'2025-05-02', 'Largo')");
+    db->Ejecutar(
+        "INSERT INTO AsiCabeza (Asiento, Fecha, Detalle) VALUES (12345678, "
+        "'2025-05-02', 'Largo')");
     Abrir();
     QTimer::singleShot(0, [] {
         auto* b = qobject_cast<frmBuscarAsientos*>(QApplication::activeModalWidget());
