@@ -29,6 +29,7 @@
 #include "controles.h"
 #include "esquema.h"
 #include "finprograma.h"
+#include "comun_bench.h"
 #include "generador.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -40,51 +41,16 @@
 
 namespace {
 
-const QString kClave = QStringLiteral("Bench12345");
+const QString& kClave = kClaveBench;
 const QString kEmpresa = QStringLiteral("Bench");
 constexpr int kEjercicioVacio = 1;
 constexpr int kEjercicioGrande = 2;
-
-// Records every message instead of showing it; answers with the default button.
-class MensajesRegistrados : public PresentadorMensajes {
-  public:
-    Respuesta Presentar(const Mensaje& m) override {
-        textos << m.texto;
-        return BotonPorDefecto(m);
-    }
-    QStringList textos;
-};
-
-void Salida(const QString& s) {
-    std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 QString CarpetaPrograma(const QString& raiz) {
     return QDir(raiz).filePath(QStringLiteral("Programa"));
 }
 QString CarpetaServidor(const QString& raiz) {
     return QDir(raiz).filePath(QStringLiteral("Servidor"));
-}
-
-void PrepararEntorno(const QString& raiz) {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QDir(raiz).filePath(QStringLiteral("config")));
-    ReiniciarGlobales();
-    gCarpetaPrograma = CarpetaPrograma(raiz);
-    gRutaServidor = CarpetaServidor(raiz);
-    gClaveBase = kClave;
-    const ConfiguracionRegional ar = ConfiguracionArgentina();
-    EscribirValorRegional(QStringLiteral("FechaCorta"), ar.fechaCorta);
-    EscribirValorRegional(QStringLiteral("FechaLarga"), ar.fechaLarga);
-    EscribirValorRegional(QStringLiteral("SeparadorDecimal"), ar.separadorDecimal);
-    EscribirValorRegional(QStringLiteral("SeparadorMiles"), ar.separadorMiles);
-    EscribirValorRegional(QStringLiteral("FormatoHora"), ar.formatoHora);
-    EscribirValorRegional(QStringLiteral("SeparadorDecimalMoneda"), ar.separadorDecimalMoneda);
-    EscribirValorRegional(QStringLiteral("SeparadorMilesMoneda"), ar.separadorMilesMoneda);
-    EscribirValorRegional(QStringLiteral("SimboloMoneda"), ar.simboloMoneda);
-    RecargarConfiguracionRegional();
 }
 
 void EscribirConta(const QString& raiz, int ejercicio) {
@@ -187,20 +153,11 @@ int main(int argc, char** argv) {
     p.process(app);
 
     std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = p.value(carpeta);
-    if (raiz.isEmpty()) {
-        temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    QDir().mkpath(raiz);
-    raiz = QDir(raiz).absolutePath();
-
-    auto mensajes = std::make_shared<MensajesRegistrados>();
-    InstalarPresentador(mensajes);
-    std::vector<int> finales;
-    InstalarFinPrograma([&](int c) { finales.push_back(c); });
-    RegistrarSubsistemas();
-    PrepararEntorno(raiz);
+    const QString raiz = CarpetaTrabajo(p.value(carpeta), temporal);
+    EntornoBench entorno;
+    PrepararEntornoBench(raiz, entorno);
+    auto& mensajes = entorno.mensajes;
+    auto& finales = entorno.finales;
 
     try {
         if (!QFile::exists(QDir(raiz).filePath(QStringLiteral("bench.ok")))) CrearInstalacion(raiz);

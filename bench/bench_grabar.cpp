@@ -27,6 +27,7 @@
 #include "esquema.h"
 #include "finprograma.h"
 #include "formato.h"
+#include "comun_bench.h"
 #include "generador.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -37,34 +38,7 @@
 
 namespace {
 
-const QString kClave = QStringLiteral("Bench12345");
-
-class MensajesRegistrados : public PresentadorMensajes {
-  public:
-    Respuesta Presentar(const Mensaje& m) override {
-        textos << m.texto;
-        return BotonPorDefecto(m);
-    }
-    QStringList textos;
-};
-
-void Salida(const QString& s) {
-    std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-void PrepararEntorno(const QString& raiz) {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QDir(raiz).filePath(QStringLiteral("config")));
-    ReiniciarGlobales();
-    gCarpetaPrograma = QDir(raiz).filePath(QStringLiteral("Programa"));
-    gClaveBase = kClave;
-    gCodigoCampo = QStringLiteral("PUESTO01  ");
-    gProximoAsientoSiguiente = false;
-    EscribirConfiguracionRegional(ConfiguracionArgentina());
-    RecargarConfiguracionRegional();
-}
+const QString& kClave = kClaveBench;
 
 // Accounts of the generated chart (kinds by their first two digits; kind 5 avoided, it would
 // ask for a campaign).
@@ -117,20 +91,13 @@ int main(int argc, char** argv) {
     p.process(app);
 
     std::unique_ptr<QTemporaryDir> temporal;
-    QString raiz = p.value(carpeta);
-    if (raiz.isEmpty()) {
-        temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
-    }
-    QDir().mkpath(raiz);
-    raiz = QDir(raiz).absolutePath();
-
-    auto mensajes = std::make_shared<MensajesRegistrados>();
-    InstalarPresentador(mensajes);
-    std::vector<int> finales;
-    InstalarFinPrograma([&](int c) { finales.push_back(c); });
-    RegistrarSubsistemas();
-    PrepararEntorno(raiz);
+    const QString raiz = CarpetaTrabajo(p.value(carpeta), temporal);
+    EntornoBench entorno;
+    PrepararEntornoBench(raiz, entorno);
+    auto& mensajes = entorno.mensajes;
+    auto& finales = entorno.finales;
+    gCodigoCampo = QStringLiteral("PUESTO01  ");
+    gProximoAsientoSiguiente = false;
 
     const int total = std::max(1, p.value(asientos).toInt());
     const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
