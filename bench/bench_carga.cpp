@@ -152,10 +152,8 @@ int main(int argc, char** argv) {
     p.addOptions({carpeta, soloGenerar, vueltas});
     p.process(app);
 
-    std::unique_ptr<QTemporaryDir> temporal;
-    const QString raiz = CarpetaTrabajo(p.value(carpeta), temporal);
     EntornoBench entorno;
-    PrepararEntornoBench(raiz, entorno);
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
     auto& mensajes = entorno.mensajes;
     auto& finales = entorno.finales;
 

@@ -14,17 +14,14 @@ void Salida(const QString& s) {
     std::fflush(stdout);
 }
 
-QString CarpetaTrabajo(const QString& pedida, std::unique_ptr<QTemporaryDir>& temporal) {
-    QString raiz = pedida;
+QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno) {
+    QString raiz = carpetaPedida;
     if (raiz.isEmpty()) {
-        temporal = std::make_unique<QTemporaryDir>();
-        raiz = temporal->path();
+        entorno.temporal = std::make_unique<QTemporaryDir>();
+        raiz = entorno.temporal->path();
     }
     QDir().mkpath(raiz);
-    return QDir(raiz).absolutePath();
-}
-
-void PrepararEntornoBench(const QString& raiz, EntornoBench& entorno) {
+    raiz = QDir(raiz).absolutePath();
     entorno.mensajes = std::make_shared<MensajesRegistrados>();
     InstalarPresentador(entorno.mensajes);
     InstalarFinPrograma([&entorno](int c) { entorno.finales.push_back(c); });
@@ -38,4 +35,5 @@ void PrepararEntornoBench(const QString& raiz, EntornoBench& entorno) {
     gClaveBase = kClaveBench;
     EscribirConfiguracionRegional(ConfiguracionArgentina());
     RecargarConfiguracionRegional();
+    return raiz;
 }

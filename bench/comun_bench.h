@@ -24,14 +24,13 @@ class MensajesRegistrados : public PresentadorMensajes {
 
 void Salida(const QString& s);
 
-// The folder asked for (made when missing), or a temporary one kept in `temporal`.
-QString CarpetaTrabajo(const QString& pedida, std::unique_ptr<QTemporaryDir>& temporal);
-
-// Per-user settings under raiz/config with the Argentine regional values, run-wide values
-// reset, program folder raiz/Programa, server folder raiz/Servidor, the bench password;
-// messages recorded and program ends collected. Registers every subsystem.
+// The working folder (the one asked for, made when missing, or a temporary one), per-user
+// settings under it with the Argentine regional values, run-wide values reset, program folder
+// Programa and server folder Servidor inside it, the bench password; messages recorded and
+// program ends collected. Registers every subsystem. Returns the folder.
 struct EntornoBench {
+    std::unique_ptr<QTemporaryDir> temporal;
     std::shared_ptr<MensajesRegistrados> mensajes;
     std::vector<int> finales;
 };
-void PrepararEntornoBench(const QString& raiz, EntornoBench& entorno);
+QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno);

@@ -6,14 +6,8 @@
 #include "ventanas.h"
 
 void RegistrarVentanasNucleo() {
-    RegistrarVentana(QStringLiteral("frmActuPropiedades"), [](QWidget* padre) -> QWidget* {
-        auto* v = new frmActuPropiedades(padre);
-        v->setAttribute(Qt::WA_DeleteOnClose);
-        return v;
-    });
-    RegistrarVentana(
-        QStringLiteral("frmActuImpresorasMatriciales"),
-        [](QWidget* padre) -> QWidget* { return new frmActuImpresorasMatriciales(padre); });
-    RegistrarVentana(QStringLiteral("frmErrorBase"),
-                     [](QWidget* padre) -> QWidget* { return new frmErrorBase(padre); });
+    RegistrarVentanaDe<frmActuPropiedades>(QStringLiteral("frmActuPropiedades"));
+    RegistrarVentanaDe<frmActuImpresorasMatriciales>(
+        QStringLiteral("frmActuImpresorasMatriciales"));
+    RegistrarVentanaDe<frmErrorBase>(QStringLiteral("frmErrorBase"));
 }

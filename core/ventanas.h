@@ -15,3 +15,10 @@ bool VentanaRegistrada(const QString& nombre);
 // Creates the window; nullptr when no subsystem has registered it.
 QWidget* CrearVentana(const QString& nombre, QWidget* padre = nullptr);
 void QuitarVentana(const QString& nombre);  // tests
+
+// Registers a form class under its name: the factory creates it over `padre`. Whoever opens it
+// (the main window, MostrarVentanaModal) decides when it is deleted.
+template <class Ventana>
+void RegistrarVentanaDe(const QString& nombre) {
+    RegistrarVentana(nombre, [](QWidget* padre) -> QWidget* { return new Ventana(padre); });
+}

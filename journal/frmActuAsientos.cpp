@@ -106,10 +106,6 @@ frmActuAsientos::frmActuAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
 
 frmActuAsientos::~frmActuAsientos() = default;
 
-QWidget* CrearFrmActuAsientos(QWidget* padre) {
-    return new frmActuAsientos(padre);
-}
-
 // ---- Building
 
 void frmActuAsientos::ConstruirControles() {

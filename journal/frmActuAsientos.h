@@ -193,5 +193,3 @@ class frmActuAsientos : public QWidget {
     QString tipoAplicado_;  // the voucher type whose facts the window holds
 };
 
-// The window's factory for the registry.
-QWidget* CrearFrmActuAsientos(QWidget* padre);

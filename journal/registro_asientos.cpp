@@ -8,9 +8,7 @@
 
 void RegistrarAsientos() {
     RegistrarEsquemaAsientos();
-    RegistrarVentana(QStringLiteral("frmActuOcasionales"),
-                     [](QWidget* padre) { return new frmActuOcasionales(padre); });
-    RegistrarVentana(QStringLiteral("frmActuAsientos"), CrearFrmActuAsientos);
-    RegistrarVentana(QStringLiteral("frmBuscarAsientos"),
-                     [](QWidget* padre) { return new frmBuscarAsientos(padre); });
+    RegistrarVentanaDe<frmActuOcasionales>(QStringLiteral("frmActuOcasionales"));
+    RegistrarVentanaDe<frmActuAsientos>(QStringLiteral("frmActuAsientos"));
+    RegistrarVentanaDe<frmBuscarAsientos>(QStringLiteral("frmBuscarAsientos"));
 }

@@ -5,8 +5,6 @@
 #include "ventanas.h"
 
 void RegistrarEjercicios() {
-    RegistrarVentana(QStringLiteral("frmActuEjercicios"),
-                     [](QWidget* padre) { return new frmActuEjercicios(padre); });
-    RegistrarVentana(QStringLiteral("frmActuParametros"),
-                     [](QWidget* padre) { return new frmActuParametros(padre); });
+    RegistrarVentanaDe<frmActuEjercicios>(QStringLiteral("frmActuEjercicios"));
+    RegistrarVentanaDe<frmActuParametros>(QStringLiteral("frmActuParametros"));
 }

@@ -9,27 +9,14 @@
 #include "frmBuscarPlanDeCuentasReflejo.h"
 #include "ventanas.h"
 
-namespace {
-
-// Windows opened through the registry belong to nobody else: they go when they close.
-template <class Ventana>
-void Registrar(const char* nombre) {
-    RegistrarVentana(QString::fromLatin1(nombre), [](QWidget* padre) -> QWidget* {
-        auto* v = new Ventana(padre);
-        v->setAttribute(Qt::WA_DeleteOnClose);
-        return v;
-    });
-}
-
-}  // namespace
-
 void RegistrarPlanDeCuentas() {
     RegistrarEsquemaPlan();
-    Registrar<frmActuPlanDeCuentas>("frmActuPlanDeCuentas");
-    Registrar<frmActuPlanDeCuentasReflejo>("frmActuPlanDeCuentasReflejo");
-    Registrar<frmActuCentrosDeResultados>("frmActuCentrosDeResultados");
-    Registrar<frmActuCuentasFinancieras>("frmActuCuentasFinancieras");
+    RegistrarVentanaDe<frmActuPlanDeCuentas>(QStringLiteral("frmActuPlanDeCuentas"));
+    RegistrarVentanaDe<frmActuPlanDeCuentasReflejo>(QStringLiteral("frmActuPlanDeCuentasReflejo"));
+    RegistrarVentanaDe<frmActuCentrosDeResultados>(QStringLiteral("frmActuCentrosDeResultados"));
+    RegistrarVentanaDe<frmActuCuentasFinancieras>(QStringLiteral("frmActuCuentasFinancieras"));
     // The lookups read their filter from gParamIntercambio when created.
-    Registrar<frmBuscarPlanDeCuentas>("frmBuscarPlanDeCuentas");
-    Registrar<frmBuscarPlanDeCuentasReflejo>("frmBuscarPlanDeCuentasReflejo");
+    RegistrarVentanaDe<frmBuscarPlanDeCuentas>(QStringLiteral("frmBuscarPlanDeCuentas"));
+    RegistrarVentanaDe<frmBuscarPlanDeCuentasReflejo>(
+        QStringLiteral("frmBuscarPlanDeCuentasReflejo"));
 }

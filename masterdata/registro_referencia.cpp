@@ -11,28 +11,14 @@
 #include "frmActuTiposDeComprobante.h"
 #include "ventanas.h"
 
-namespace {
-
-// Windows opened through the registry belong to nobody else: they go when they close.
-template <class Ventana>
-void Registrar(const char* nombre) {
-    RegistrarVentana(QString::fromLatin1(nombre), [](QWidget* padre) -> QWidget* {
-        auto* v = new Ventana(padre);
-        v->setAttribute(Qt::WA_DeleteOnClose);
-        return v;
-    });
-}
-
-}  // namespace
-
 void RegistrarReferencia() {
     RegistrarEsquemaReferencia();
-    Registrar<frmActuMonedas>("frmActuMonedas");
-    Registrar<frmActuCotizaciones>("frmActuCotizaciones");
-    Registrar<frmActuIndices>("frmActuIndices");
-    Registrar<frmActuTiposDeComprobante>("frmActuTiposDeComprobante");
-    Registrar<frmActuDefinirComprobantes>("frmActuDefinirComprobantes");
-    Registrar<frmActuModelosDeAsientos>("frmActuModelosDeAsientos");
-    Registrar<frmActuNumeros>("frmActuNumeros");
-    Registrar<frmActuDefinirRangos>("frmActuDefinirRangos");
+    RegistrarVentanaDe<frmActuMonedas>(QStringLiteral("frmActuMonedas"));
+    RegistrarVentanaDe<frmActuCotizaciones>(QStringLiteral("frmActuCotizaciones"));
+    RegistrarVentanaDe<frmActuIndices>(QStringLiteral("frmActuIndices"));
+    RegistrarVentanaDe<frmActuTiposDeComprobante>(QStringLiteral("frmActuTiposDeComprobante"));
+    RegistrarVentanaDe<frmActuDefinirComprobantes>(QStringLiteral("frmActuDefinirComprobantes"));
+    RegistrarVentanaDe<frmActuModelosDeAsientos>(QStringLiteral("frmActuModelosDeAsientos"));
+    RegistrarVentanaDe<frmActuNumeros>(QStringLiteral("frmActuNumeros"));
+    RegistrarVentanaDe<frmActuDefinirRangos>(QStringLiteral("frmActuDefinirRangos"));
 }
