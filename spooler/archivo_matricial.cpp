@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -132,6 +133,33 @@ class EscritorRenglones {
     bool fallo_ = false;
 };
 
+// The two files of a pass, opened, with their reader and writer.
+class Pasada {
+    QFile entrada_;  // declared before the reader and writer that use them
+    QFile salida_;
+
+  public:
+    Pasada(const QString& origen, const QString& destino)
+        : entrada_(origen), salida_(destino), lector(entrada_), escritor(salida_) {
+        if (!entrada_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            error = Fallo(kTextoNoSeLeyo, origen, entrada_.errorString());
+        else if (!salida_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            error = Fallo(kTextoNoSeEscribio, destino, salida_.errorString());
+    }
+    // `r`, or the failure of reading or writing either file.
+    ResultadoPasada Terminar(const ResultadoPasada& r) {
+        if (lector.Fallo())
+            return Fallo(kTextoNoSeLeyo, entrada_.fileName(), entrada_.errorString());
+        if (!escritor.Cerrar())
+            return Fallo(kTextoNoSeEscribio, salida_.fileName(), salida_.errorString());
+        return r;
+    }
+
+    LectorRenglones lector;
+    EscritorRenglones escritor;
+    std::optional<ResultadoPasada> error;  // set when a file could not be opened
+};
+
 bool LetraIgual(char a, char b) {
     auto mayuscula = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
     return mayuscula(a) == mayuscula(b);
@@ -221,14 +249,10 @@ ResultadoPasada LeerEncabezado(const QString& origen, int renglones,
 
 ResultadoPasada PrimeraPasada(const QString& origen, const QString& destino, TipoMatricial tipo,
                               const Paginacion& p, const QList<QByteArray>& encabezado) {
-    QFile entrada(origen);
-    if (!entrada.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Fallo(kTextoNoSeLeyo, origen, entrada.errorString());
-    QFile salida(destino);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return Fallo(kTextoNoSeEscribio, destino, salida.errorString());
-    LectorRenglones lector(entrada);
-    EscritorRenglones escritor(salida);
+    Pasada pasada(origen, destino);
+    if (pasada.error) return *pasada.error;
+    LectorRenglones& lector = pasada.lector;
+    EscritorRenglones& escritor = pasada.escritor;
 
     const bool mayor = tipo == TipoMatricial::Mayor;
     const bool cortarTotales = !mayor && !p.totalesIva;
@@ -260,22 +284,16 @@ ResultadoPasada PrimeraPasada(const QString& origen, const QString& destino, Tip
         escritor.Renglon(renglon);
         ++posicion;
     }
-    if (lector.Fallo()) return Fallo(kTextoNoSeLeyo, origen, entrada.errorString());
-    if (!escritor.Cerrar()) return Fallo(kTextoNoSeEscribio, destino, salida.errorString());
     r.paginas = pagina;
-    return r;
+    return pasada.Terminar(r);
 }
 
 ResultadoPasada PaginarMayor(const QString& entrada, const QString& salida, const Paginacion& p,
                              const QList<QByteArray>& encabezado, int anchoMaximo) {
-    QFile fe(entrada);
-    if (!fe.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Fallo(kTextoNoSeLeyo, entrada, fe.errorString());
-    QFile fs(salida);
-    if (!fs.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return Fallo(kTextoNoSeEscribio, salida, fs.errorString());
-    LectorRenglones lector(fe);
-    EscritorRenglones escritor(fs);
+    Pasada pasada(entrada, salida);
+    if (pasada.error) return *pasada.error;
+    LectorRenglones& lector = pasada.lector;
+    EscritorRenglones& escritor = pasada.escritor;
 
     const QByteArray relleno(anchoMaximo, ' ');
     const int P = p.renglonesPagina;
@@ -312,9 +330,7 @@ ResultadoPasada PaginarMayor(const QString& entrada, const QString& salida, cons
     }
     for (; posicion <= P - 2; ++posicion) escritor.Blanco();
     cerrarPagina();
-    if (lector.Fallo()) return Fallo(kTextoNoSeLeyo, entrada, fe.errorString());
-    if (!escritor.Cerrar()) return Fallo(kTextoNoSeEscribio, salida, fs.errorString());
-    return r;
+    return pasada.Terminar(r);
 }
 
 ResultadoPasada PaginarArchivo(const QString& carpeta, const QString& origen, TipoMatricial tipo,

@@ -16,9 +16,25 @@ const QString kClaveArgumentos = QStringLiteral("Argumentos");
 const QString kTextoQuedaArchivo =
     QStringLiteral(" El archivo WRITE.TXT quedo en la carpeta de Spoolex para otro intento.");
 
-QSettings Configuracion() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganizacionSpoolex,
-                     kAplicacionPuertos);
+QSettings Configuracion(QSettings::Scope alcance = QSettings::UserScope) {
+    return QSettings(QSettings::IniFormat, alcance, kOrganizacionSpoolex, kAplicacionPuertos);
+}
+
+// The port as one settings file sets it, or nothing when that file sets neither key.
+std::optional<SalidaPuerto> LeerSalida(QSettings::Scope alcance, int puerto) {
+    QSettings conf = Configuracion(alcance);
+    conf.setFallbacksEnabled(false);
+    conf.beginGroup(QStringLiteral("Puerto") + QString::number(puerto));
+    SalidaPuerto s;
+    s.dispositivo = conf.value(kClaveDispositivo).toString().trimmed();
+    s.programa = conf.value(kClavePrograma).toString().trimmed();
+    const QVariant argumentos = conf.value(kClaveArgumentos);
+    if (argumentos.typeId() == QMetaType::QStringList)
+        s.argumentos = argumentos.toStringList();
+    else if (!argumentos.toString().isEmpty())
+        s.argumentos = {argumentos.toString()};
+    if (s.dispositivo.isEmpty() && s.programa.isEmpty()) return std::nullopt;
+    return s;
 }
 
 ResultadoEnvio Fallo(const QString& texto) {
@@ -108,18 +124,8 @@ QString ArchivoConfiguracionPuertos() {
 }
 
 std::optional<SalidaPuerto> LeerSalidaPuerto(int puerto) {
-    QSettings conf = Configuracion();
-    conf.beginGroup(QStringLiteral("Puerto") + QString::number(puerto));
-    SalidaPuerto s;
-    s.dispositivo = conf.value(kClaveDispositivo).toString().trimmed();
-    s.programa = conf.value(kClavePrograma).toString().trimmed();
-    const QVariant argumentos = conf.value(kClaveArgumentos);
-    if (argumentos.typeId() == QMetaType::QStringList)
-        s.argumentos = argumentos.toStringList();
-    else if (!argumentos.toString().isEmpty())
-        s.argumentos = {argumentos.toString()};
-    if (s.dispositivo.isEmpty() && s.programa.isEmpty()) return std::nullopt;
-    return s;
+    if (auto s = LeerSalida(QSettings::UserScope, puerto)) return s;
+    return LeerSalida(QSettings::SystemScope, puerto);
 }
 
 std::optional<char> CaracterComprimido(const QString& codigo) {

@@ -1,8 +1,9 @@
 #pragma once
 // Where a printer's port number sends the page file on this workstation. The outputs live in
 // the per-user settings file of Spoolex (QSettings INI, organisation "Brenmoor Software",
-// application "SpoolexPuertos"; the system-wide file of that name serves every user of the
-// workstation when the user has none), one group per port:
+// application "SpoolexPuertos"; a port that the user's file leaves out is taken from the
+// system-wide file of that name, which serves every user of the workstation), one group per
+// port:
 //
 //   [Puerto1]
 //   Dispositivo=/dev/usb/lp0

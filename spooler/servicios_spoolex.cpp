@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -49,6 +50,7 @@ class PresentadorQt : public PresentadorSpoolex {
         d.setWindowTitle(p.titulo);
         d.setLabelText(p.indicacion);
         d.setTextValue(p.defecto);
+        if (auto* campo = d.findChild<QLineEdit*>()) campo->setAccessibleName(p.indicacion);
         d.setOkButtonText(QStringLiteral("Aceptar"));
         d.setCancelButtonText(QStringLiteral("Cancelar"));
         if (d.exec() != QDialog::Accepted) return std::nullopt;

@@ -188,6 +188,15 @@ class ArchivoPerfil {
     bool existe_ = false;
 };
 
+// Applies a change to the file and writes it back when anything changed: the writer's result,
+// non-zero on success.
+template <typename Cambio>
+qint32 Reescribir(const QString& ruta, Cambio cambio) {
+    if (ruta.isEmpty()) return 0;
+    ArchivoPerfil archivo(ruta);
+    return (!cambio(archivo) || archivo.Guardar(ruta)) ? 1 : 0;
+}
+
 bool TieneSaltoDeLinea(const QString& s) {
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
@@ -248,34 +257,23 @@ QString cInifile::Value() const {
 void cInifile::setValue(const QString& texto) {
     QString limpio = texto;
     limpio.remove(QChar(0));
-    if (ruta_.isEmpty() || !SeccionValida(seccion_) || !ClaveValida(clave_) ||
-        TieneSaltoDeLinea(limpio)) {
+    if (!SeccionValida(seccion_) || !ClaveValida(clave_) || TieneSaltoDeLinea(limpio)) {
         ultimoCodigo_ = 0;
         return;
     }
-    ArchivoPerfil archivo(ruta_);
-    const bool cambio = archivo.Asignar(UnByte(seccion_), UnByte(clave_), UnByte(limpio));
-    ultimoCodigo_ = (!cambio || archivo.Guardar(ruta_)) ? 1 : 0;
+    ultimoCodigo_ = Reescribir(ruta_, [&](ArchivoPerfil& a) {
+        return a.Asignar(UnByte(seccion_), UnByte(clave_), UnByte(limpio));
+    });
 }
 
 void cInifile::DeleteKey() {
-    if (ruta_.isEmpty()) {
-        ultimoCodigo_ = 0;
-        return;
-    }
-    ArchivoPerfil archivo(ruta_);
-    const bool cambio = archivo.QuitarClave(UnByte(seccion_), UnByte(clave_));
-    ultimoCodigo_ = (!cambio || archivo.Guardar(ruta_)) ? 1 : 0;
+    ultimoCodigo_ = Reescribir(
+        ruta_, [&](ArchivoPerfil& a) { return a.QuitarClave(UnByte(seccion_), UnByte(clave_)); });
 }
 
 void cInifile::DeleteSection() {
-    if (ruta_.isEmpty()) {
-        ultimoCodigo_ = 0;
-        return;
-    }
-    ArchivoPerfil archivo(ruta_);
-    const bool cambio = archivo.QuitarSeccion(UnByte(seccion_));
-    ultimoCodigo_ = (!cambio || archivo.Guardar(ruta_)) ? 1 : 0;
+    ultimoCodigo_ =
+        Reescribir(ruta_, [&](ArchivoPerfil& a) { return a.QuitarSeccion(UnByte(seccion_)); });
 }
 
 QString cInifile::INISection() const {

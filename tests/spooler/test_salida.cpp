@@ -75,6 +75,28 @@ TEST_F(Salida, FallasInformadas) {
     EXPECT_EQ(Leer(paginas), contenido);
 }
 
+TEST_F(Salida, PuertosDelUsuarioYDeLaEstacion) {
+    QSettings sistema(QSettings::IniFormat, QSettings::SystemScope, kOrganizacionSpoolex,
+                      kAplicacionPuertos);
+    sistema.setValue(QStringLiteral("Puerto1/Dispositivo"), QStringLiteral("/dev/usb/lp0"));
+    sistema.setValue(QStringLiteral("Puerto2/Dispositivo"), QStringLiteral("/dev/usb/lp1"));
+    sistema.sync();
+    ConfigurarPuerto(2, QStringLiteral("Programa"), QStringLiteral("lp"));
+    ConfigurarPuerto(2, QStringLiteral("Argumentos"), QStringList{"-d", "MATRICIAL", "-o", "raw"});
+
+    // The workstation's file serves a port the user leaves out; the user's own port replaces
+    // it whole.
+    const auto uno = LeerSalidaPuerto(1);
+    ASSERT_TRUE(uno);
+    EXPECT_EQ(uno->dispositivo, QStringLiteral("/dev/usb/lp0"));
+    const auto dos = LeerSalidaPuerto(2);
+    ASSERT_TRUE(dos);
+    EXPECT_TRUE(dos->dispositivo.isEmpty());
+    EXPECT_EQ(dos->programa, QStringLiteral("lp"));
+    EXPECT_EQ(dos->argumentos, (QStringList{"-d", "MATRICIAL", "-o", "raw"}));
+    EXPECT_FALSE(LeerSalidaPuerto(3));
+}
+
 TEST_F(Salida, CaracterComprimido) {
     const struct {
         const char* texto;

@@ -213,6 +213,9 @@ TEST_F(Ventana, ControlesAntesDeImprimir) {
 }
 
 TEST_F(Ventana, VistaPreviaNoEnviaNada) {
+    const QString dispositivo = Temporal(QStringLiteral("lp0"));
+    Escribir(dispositivo, QByteArray());
+    ConfigurarPuerto(1, QStringLiteral("Dispositivo"), dispositivo);
     ElegirArchivo(QStringLiteral("IVAVENTAS.TXT PUESTO1"));
     v->List2->setCurrentRow(0);
     v->txtComprimida->clear();  // not needed on screen
@@ -231,6 +234,7 @@ TEST_F(Ventana, VistaPreviaNoEnviaNada) {
     EXPECT_EQ(guion->Textos(), QStringList{kTextoImpresionFinalizada});
     EXPECT_TRUE(Leer(Ruta(QStringLiteral("WRITE.TXT"))).startsWith("renglon 1 "));
     EXPECT_EQ(QDir(Carpeta()).entryList(QDir::Files).size(), 6);  // WRITE.TXT only added
+    EXPECT_TRUE(Leer(dispositivo).isEmpty());
 
     // A viewer that cannot be started is reported.
     visorAbre = false;
