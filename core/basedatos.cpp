@@ -1,8 +1,8 @@
 #include "basedatos.h"
 
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 #include <atomic>
 
@@ -14,7 +14,9 @@ namespace {
 // Table inside every password-protected database holding the password's verifier.
 const char* kTablaSeguridad = "TallyraSeguridad";
 
-std::string U8(const QString& s) { return s.toStdString(); }
+std::string U8(const QString& s) {
+    return s.toStdString();
+}
 
 // Primary weights: letters without their accents, ñ between n and o; then accents; then case.
 std::vector<int> PesosPrimarios(const QString& s, QString* secundario) {
@@ -47,14 +49,20 @@ void BindValor(SQLite::Statement& st, int i, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-        case QMetaType::Bool: st.bind(i, v.toBool() ? 1 : 0); break;
+        case QMetaType::Bool:
+            st.bind(i, v.toBool() ? 1 : 0);
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::Long:
-        case QMetaType::LongLong: st.bind(i, static_cast<int64_t>(v.toLongLong())); break;
+        case QMetaType::LongLong:
+            st.bind(i, static_cast<int64_t>(v.toLongLong()));
+            break;
         case QMetaType::Double:
-        case QMetaType::Float: st.bind(i, v.toDouble()); break;
+        case QMetaType::Float:
+            st.bind(i, v.toDouble());
+            break;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
             if (d.isValid())
@@ -68,7 +76,9 @@ void BindValor(SQLite::Statement& st, int i, const QVariant& v) {
             st.bind(i, b.constData(), static_cast<int>(b.size()));
             break;
         }
-        default: st.bind(i, U8(v.toString())); break;
+        default:
+            st.bind(i, U8(v.toString()));
+            break;
     }
 }
 
@@ -78,41 +88,112 @@ int CompararEspanol(const QString& a, const QString& b) {
     QString sa, sb;
     const auto pa = PesosPrimarios(a, &sa);
     const auto pb = PesosPrimarios(b, &sb);
-    if (pa != pb) return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end())
-                              ? -1
-                              : 1;
+    if (pa != pb)
+        return std::lexicographical_compare(pa.begin(), pa.end(), pb.begin(), pb.end()) ? -1 : 1;
     if (sa != sb) return sa < sb ? -1 : 1;
     if (a != b) return a < b ? 1 : -1;  // lower case first
     return 0;
 }
 
-// ---- Consulta
+// ---- Errors
 
-Consulta::Consulta(SQLite::Database& db, const QString& sql, const Parametros& params)
-    : st_(db, U8(sql)) {
-    for (size_t i = 0; i < params.size(); ++i) BindValor(st_, static_cast<int>(i + 1), params[i]);
+ErrorSqlite::ErrorSqlite(const SQLite::Exception& e, QString a)
+    : SQLite::Exception(e), archivo(std::move(a)) {}
+
+bool EsCodigoDanado(int codigo) {
+    const int primario = codigo & 0xFF;
+    return primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB;
 }
 
-bool Consulta::Siguiente() { return st_.executeStep(); }
-int Consulta::Columnas() const { return st_.getColumnCount(); }
-QString Consulta::NombreColumna(int i) const { return QString::fromUtf8(st_.getColumnName(i)); }
-bool Consulta::EsNulo(int i) const { return st_.isColumnNull(i); }
+namespace {
+// Runs an SQLite call; its failure is rethrown naming the file.
+template <typename F>
+auto EnArchivo(const QString& archivo, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const ErrorSqlite&) {
+        throw;
+    } catch (const SQLite::Exception& e) {
+        throw ErrorSqlite(e, archivo);
+    }
+}
+
+// Statements kept per SQL text, at most this many texts and copies of one text.
+constexpr size_t kMaximoTextos = 256;
+constexpr size_t kMaximoCopias = 4;
+}  // namespace
+
+struct CacheSentencias {
+    std::unordered_map<std::string, std::vector<std::unique_ptr<SQLite::Statement>>> libres;
+};
+
+// ---- Consulta
+
+Consulta::Consulta(std::unique_ptr<SQLite::Statement> st, std::string sql,
+                   std::weak_ptr<CacheSentencias> cache, QString archivo)
+    : st_(std::move(st)),
+      sql_(std::move(sql)),
+      cache_(std::move(cache)),
+      archivo_(std::move(archivo)) {}
+
+Consulta::Consulta(Consulta&& o) noexcept
+    : st_(std::move(o.st_)),
+      sql_(std::move(o.sql_)),
+      cache_(std::move(o.cache_)),
+      archivo_(std::move(o.archivo_)) {}
+
+Consulta::~Consulta() {
+    if (!st_) return;
+    // Reset at once: a statement left mid-way would keep the file's read lock.
+    st_->tryReset();
+    try {
+        st_->clearBindings();
+    } catch (...) {
+        return;
+    }
+    auto cache = cache_.lock();
+    if (!cache) return;
+    auto& libres = cache->libres;
+    auto it = libres.find(sql_);
+    if (it == libres.end()) {
+        if (libres.size() >= kMaximoTextos) libres.clear();
+        it = libres.emplace(sql_, std::vector<std::unique_ptr<SQLite::Statement>>{}).first;
+    }
+    if (it->second.size() < kMaximoCopias) it->second.push_back(std::move(st_));
+}
+
+bool Consulta::Siguiente() {
+    return EnArchivo(archivo_, [&] { return st_->executeStep(); });
+}
+int Consulta::Columnas() const {
+    return st_->getColumnCount();
+}
+QString Consulta::NombreColumna(int i) const {
+    return QString::fromUtf8(st_->getColumnName(i));
+}
+bool Consulta::EsNulo(int i) const {
+    return st_->isColumnNull(i);
+}
 QString Consulta::Texto(int i) const {
-    auto c = st_.getColumn(i);
+    auto c = st_->getColumn(i);
     if (c.isNull()) return {};
     if (c.isFloat()) return QString::number(c.getDouble(), 'g', 15);
     return QString::fromUtf8(c.getText());
 }
 long long Consulta::Entero(int i) const {
-    auto c = st_.getColumn(i);
+    auto c = st_->getColumn(i);
     if (c.isNull()) return 0;
     if (c.isText()) return QString::fromUtf8(c.getText()).trimmed().toLongLong();
     return c.getInt64();
 }
-double Consulta::Real(int i) const { return st_.getColumn(i).getDouble(); }
-QDate Consulta::Fecha(int i) const { return FechaDeSql(Texto(i)); }
+double Consulta::Real(int i) const {
+    return st_->getColumn(i).getDouble();
+}
+QDate Consulta::Fecha(int i) const {
+    return FechaDeSql(Texto(i));
+}
 QVariant Consulta::Valor(int i) const {
-    auto c = st_.getColumn(i);
+    auto c = st_->getColumn(i);
     if (c.isNull()) return QVariant();
     if (c.isInteger()) return QVariant(static_cast<qlonglong>(c.getInt64()));
     if (c.isFloat()) return QVariant(c.getDouble());
@@ -120,19 +201,63 @@ QVariant Consulta::Valor(int i) const {
         return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
     return QVariant(QString::fromUtf8(c.getText()));
 }
-int Consulta::Indice(const QString& columna) const { return st_.getColumnIndex(U8(columna).c_str()); }
+int Consulta::Indice(const QString& columna) const {
+    return st_->getColumnIndex(U8(columna).c_str());
+}
 
 // ---- BaseDatos
 
-BaseDatos::BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta)
-    : db_(std::move(db)), ruta_(std::move(ruta)) {}
+namespace {
+// How long SQLite itself waits for another workstation's lock before a statement reports the
+// file busy; the retry rule then goes on trying quietly up to its limit.
+constexpr int kEsperaOcupadoMs = 250;
 
-BaseDatos::~BaseDatos() = default;
+ErrorOperacion ErrorDeApertura(const SQLite::Exception& e, const QString& ruta) {
+    const int c = e.getErrorCode();
+    if (c == SQLITE_BUSY || c == SQLITE_LOCKED)
+        return ErrorOperacion(e.getExtendedErrorCode(),
+                              QStringLiteral("El archivo %1 está bloqueado por otro puesto: %2")
+                                  .arg(ruta, QString::fromUtf8(e.what())),
+                              true, QStringLiteral("SQLite"));
+    if (EsCodigoDanado(c)) return ErrorDanada(ruta, QString::fromUtf8(e.what()));
+    return ErrorOperacion(e.getExtendedErrorCode(),
+                          QStringLiteral("No se pudo abrir el archivo %1: %2")
+                              .arg(ruta, QString::fromUtf8(e.what())));
+}
+
+// The password check, before anything else is read from the file. A verifier the program did
+// not write (missing row, wrong types, an iteration count outside its range) is refused at
+// once as a damaged or foreign file.
+void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QString& clave) {
+    if (!db.tableExists(kTablaSeguridad)) return;
+    SQLite::Statement st(
+        db, std::string("SELECT Sal, Iteraciones, Verificador FROM ") + kTablaSeguridad);
+    if (!st.executeStep() || !st.getColumn(0).isBlob() || !st.getColumn(1).isInteger() ||
+        !st.getColumn(2).isBlob() || !IteracionesValidas(st.getColumn(1).getInt64()))
+        throw ErrorDanada(ruta, QStringLiteral("el verificador de la contraseña no es válido"));
+    VerificadorClave v;
+    v.sal =
+        QByteArray(static_cast<const char*>(st.getColumn(0).getBlob()), st.getColumn(0).getBytes());
+    v.iteraciones = static_cast<int>(st.getColumn(1).getInt64());
+    v.verificador =
+        QByteArray(static_cast<const char*>(st.getColumn(2).getBlob()), st.getColumn(2).getBytes());
+    if (!ComprobarClave(clave, v))
+        throw ErrorOperacion(
+            3031,
+            QStringLiteral("No es una contraseña válida para la base de datos '%1'.").arg(ruta));
+}
+}  // namespace
+
+BaseDatos::BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta)
+    : db_(std::move(db)), ruta_(std::move(ruta)), cache_(std::make_shared<CacheSentencias>()) {}
+
+BaseDatos::~BaseDatos() {
+    cache_.reset();
+}
 
 void BaseDatos::Preparar() {
     sqlite3_create_collation_v2(db_->getHandle(), "ES", SQLITE_UTF8, nullptr, CompararColacion,
                                 nullptr);
-    db_->setBusyTimeout(250);
     db_->exec("PRAGMA foreign_keys = ON");
     if (!(sqlite3_db_readonly(db_->getHandle(), "main") == 1))
         db_->exec("PRAGMA journal_mode = DELETE");
@@ -142,43 +267,23 @@ std::shared_ptr<BaseDatos> BaseDatos::Abrir(const QString& ruta, const QString& 
                                             bool soloLectura) {
     const QFileInfo fi(ruta);
     if (ruta.isEmpty() || !fi.exists() || !fi.isFile())
-        throw ErrorOperacion(3024, QStringLiteral("No se pudo encontrar el archivo '%1'.").arg(ruta));
-    std::unique_ptr<SQLite::Database> db;
+        throw ErrorOperacion(3024,
+                             QStringLiteral("No se pudo encontrar el archivo '%1'.").arg(ruta));
     try {
-        db = std::make_unique<SQLite::Database>(
-            U8(ruta), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE);
+        // The busy timeout is part of the open, so the very first read already waits for a
+        // workstation that holds the file for a moment.
+        auto db = std::make_unique<SQLite::Database>(
+            U8(ruta), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
+            kEsperaOcupadoMs);
         // Reading the schema tells a database from any other file.
         db->exec("SELECT count(*) FROM sqlite_master");
+        ComprobarVerificador(*db, ruta, clave);
+        auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
+        b->Preparar();
+        return b;
     } catch (const SQLite::Exception& e) {
-        const int c = e.getErrorCode();
-        if (c == SQLITE_BUSY || c == SQLITE_LOCKED) throw;
-        if (c == SQLITE_NOTADB || c == SQLITE_CORRUPT)
-            throw ErrorOperacion(3343,
-                                 QStringLiteral("Formato de base de datos no reconocido '%1'.").arg(ruta));
-        throw ErrorOperacion(e.getExtendedErrorCode(),
-                             QStringLiteral("No se pudo abrir el archivo '%1': %2")
-                                 .arg(ruta, QString::fromUtf8(e.what())));
+        throw ErrorDeApertura(e, ruta);
     }
-    // Password check before anything else touches the file.
-    if (db->tableExists(kTablaSeguridad)) {
-        SQLite::Statement st(*db, std::string("SELECT Sal, Iteraciones, Verificador FROM ") +
-                                      kTablaSeguridad);
-        VerificadorClave v;
-        if (st.executeStep()) {
-            v.sal = QByteArray(static_cast<const char*>(st.getColumn(0).getBlob()),
-                               st.getColumn(0).getBytes());
-            v.iteraciones = st.getColumn(1).getInt();
-            v.verificador = QByteArray(static_cast<const char*>(st.getColumn(2).getBlob()),
-                                       st.getColumn(2).getBytes());
-        }
-        if (!ComprobarClave(clave, v))
-            throw ErrorOperacion(
-                3031, QStringLiteral("No es una contraseña válida para la base de datos '%1'.")
-                          .arg(ruta));
-    }
-    auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
-    b->Preparar();
-    return b;
 }
 
 std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& clave) {
@@ -186,94 +291,200 @@ std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& 
         throw ErrorOperacion(3204, QStringLiteral("La base de datos '%1' ya existe.").arg(ruta));
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(U8(ruta),
-                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db = std::make_unique<SQLite::Database>(
+            U8(ruta), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kEsperaOcupadoMs);
     } catch (const SQLite::Exception& e) {
         throw ErrorOperacion(e.getExtendedErrorCode(),
                              QStringLiteral("No se pudo crear el archivo '%1': %2")
                                  .arg(ruta, QString::fromUtf8(e.what())));
     }
     auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
-    b->Preparar();
+    EnArchivo(ruta, [&] { b->Preparar(); });
     if (!clave.isEmpty()) {
         const VerificadorClave v = CrearVerificador(clave);
         b->Ejecutar(QStringLiteral("CREATE TABLE %1 (Sal BLOB NOT NULL, Iteraciones INTEGER NOT "
                                    "NULL, Verificador BLOB NOT NULL)")
                         .arg(QString::fromLatin1(kTablaSeguridad)));
-        b->Ejecutar(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(QString::fromLatin1(kTablaSeguridad)),
+        b->Ejecutar(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)")
+                        .arg(QString::fromLatin1(kTablaSeguridad)),
                     {v.sal, v.iteraciones, v.verificador});
     }
     return b;
 }
 
+namespace {
+// Statements after which the answers of the catalogue may have changed.
+bool CambiaEsquema(const QString& sql) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(CREATE|DROP|ALTER|ATTACH|DETACH|ROLLBACK|PRAGMA)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+}  // namespace
+
+void BaseDatos::OlvidarCatalogo() {
+    catalogo_.clear();
+}
+
 int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
-    if (params.empty()) return db_->exec(U8(sql));
-    Consulta c(*db_, sql, params);
+    if (params.empty()) {
+        if (CambiaEsquema(sql)) OlvidarCatalogo();
+        return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
+    }
+    Consulta c = Preparar(sql, params);
     c.Siguiente();
     return sqlite3_changes(db_->getHandle());
 }
 
-void BaseDatos::EjecutarScript(const QString& sql) { db_->exec(U8(sql)); }
+void BaseDatos::EjecutarScript(const QString& sql) {
+    OlvidarCatalogo();
+    EnArchivo(ruta_, [&] { db_->exec(U8(sql)); });
+}
 
 Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
-    return Consulta(*db_, sql, params);
+    std::string texto = U8(sql);
+    std::unique_ptr<SQLite::Statement> st;
+    if (auto it = cache_->libres.find(texto); it != cache_->libres.end() && !it->second.empty()) {
+        st = std::move(it->second.back());
+        it->second.pop_back();
+    } else {
+        st = EnArchivo(ruta_, [&] { return std::make_unique<SQLite::Statement>(*db_, texto); });
+    }
+    Consulta c(std::move(st), std::move(texto), cache_, ruta_);
+    EnArchivo(ruta_, [&] {
+        for (size_t i = 0; i < params.size(); ++i)
+            BindValor(*c.st_, static_cast<int>(i + 1), params[i]);
+    });
+    return c;
 }
 
 QVariant BaseDatos::Valor(const QString& sql, const Parametros& params) {
-    Consulta c(*db_, sql, params);
+    Consulta c = Preparar(sql, params);
     if (!c.Siguiente()) return QVariant();
     QVariant v = c.Valor(0);
     return v.isValid() ? v : QVariant(QMetaType(QMetaType::QString));
 }
 
-long long BaseDatos::UltimoId() const { return db_->getLastInsertRowid(); }
+long long BaseDatos::UltimoId() const {
+    return db_->getLastInsertRowid();
+}
 
 bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
-    return Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
-                                "AND name = ? COLLATE NOCASE")
-                     .arg(esquema),
-                 {tabla})
-        .isValid();
+    const QString llave = esquema.toLower() + u'.' + tabla.toLower();
+    if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    const bool existe =
+        Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
+                             "AND name = ? COLLATE NOCASE")
+                  .arg(esquema),
+              {tabla})
+            .isValid();
+    catalogo_[llave] = existe;
+    return existe;
 }
 
 bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
                               const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
-    return Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
-                 {tabla, esquema, columna})
-        .isValid();
+    const QString llave = esquema.toLower() + u'.' + tabla.toLower() + u'.' + columna.toLower();
+    if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    const bool existe =
+        Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
+              {tabla, esquema, columna})
+            .isValid();
+    catalogo_[llave] = existe;
+    return existe;
 }
 
 void BaseDatos::Adjuntar(const QString& ruta, const QString& esquema) {
     if (!IdentificadorValido(esquema)) throw ErrorOperacion(0, QStringLiteral("Esquema no válido"));
+    OlvidarCatalogo();
     Ejecutar(QStringLiteral("ATTACH DATABASE ? AS %1").arg(esquema), {ruta});
-    db_->exec(U8(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(esquema)));
+    Ejecutar(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(esquema));
+}
+
+void BaseDatos::AdjuntarTrabajo(const QString& ruta, const QString& esquema) {
+    if (!IdentificadorValido(esquema)) throw ErrorOperacion(0, QStringLiteral("Esquema no válido"));
+    OlvidarCatalogo();
+    try {
+        Ejecutar(QStringLiteral("ATTACH DATABASE ? AS %1").arg(esquema), {ruta});
+        // Work tables are rebuilt at every start: a lost commit costs nothing.
+        Ejecutar(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(esquema));
+        Ejecutar(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(esquema));
+        // Reading its schema tells a usable scratch database from a damaged file.
+        Ejecutar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(esquema));
+    } catch (const ErrorSqlite& e) {
+        throw ErrorSqlite(e, ruta);
+    }
 }
 
 void BaseDatos::Separar(const QString& esquema) {
     if (!IdentificadorValido(esquema)) return;
+    OlvidarCatalogo();
     Ejecutar(QStringLiteral("DETACH DATABASE %1").arg(esquema));
 }
 
-bool BaseDatos::EnTransaccion() const { return sqlite3_get_autocommit(db_->getHandle()) == 0; }
+bool BaseDatos::EnTransaccion() const {
+    return sqlite3_get_autocommit(db_->getHandle()) == 0;
+}
 
-int BaseDatos::VersionEsquema() { return Valor(QStringLiteral("PRAGMA user_version")).toInt(); }
+int BaseDatos::VersionEsquema() {
+    return Valor(QStringLiteral("PRAGMA user_version")).toInt();
+}
 
 void BaseDatos::FijarVersionEsquema(int v) {
     Ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(v));
 }
 
+QStringList BaseDatos::TablasEmpresaFaltantes() {
+    QStringList faltan;
+    for (const char* t : kTablasEmpresa)
+        if (!ExisteTabla(QString::fromLatin1(t))) faltan << QString::fromLatin1(t);
+    return faltan;
+}
+
+QString BaseDatos::ComprobarIntegridad() {
+    QStringList problemas;
+    auto c = Preparar(QStringLiteral("PRAGMA main.quick_check(20)"));
+    while (c.Siguiente()) {
+        const QString r = c.Texto(0);
+        if (r.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) problemas << r;
+    }
+    return problemas.join(u'\n');
+}
+
+void BaseDatos::MarcarDanada(const QString& detalle) {
+    danada_ = detalle.isEmpty() ? QStringLiteral("la comprobación de integridad falló") : detalle;
+}
+
 // ---- Transaccion
 
-Transaccion::Transaccion(BaseDatos& db) : db_(db) {
+namespace {
+std::atomic<int>& Abiertas() {
+    static std::atomic<int> n{0};
+    return n;
+}
+}  // namespace
+
+int TransaccionesEscrituraAbiertas() {
+    return Abiertas().load();
+}
+
+Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
     static std::atomic<int> contador{0};
     if (db_.EnTransaccion()) {
         savepoint_ = QStringLiteral("sp%1").arg(++contador);
         db_.Ejecutar(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
-    } else {
-        db_.Ejecutar(QStringLiteral("BEGIN"));
+        return;
     }
+    if (tipo == TipoTransaccion::Trabajo) {
+        db_.Ejecutar(QStringLiteral("BEGIN"));
+        return;
+    }
+    if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
+    db_.Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    escritura_ = true;
+    ++Abiertas();
 }
 
 Transaccion::~Transaccion() {
@@ -282,6 +493,13 @@ Transaccion::~Transaccion() {
         Deshacer();
     } catch (...) {
     }
+    Terminar();
+}
+
+void Transaccion::Terminar() {
+    if (terminada_) return;
+    terminada_ = true;
+    if (escritura_) --Abiertas();
 }
 
 void Transaccion::Confirmar() {
@@ -290,18 +508,31 @@ void Transaccion::Confirmar() {
         db_.Ejecutar(QStringLiteral("COMMIT"));
     else
         db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
-    terminada_ = true;
+    Terminar();
 }
 
 void Transaccion::Deshacer() {
     if (terminada_) return;
-    terminada_ = true;
+    struct AlFinal {
+        Transaccion* t;
+        ~AlFinal() { t->Terminar(); }
+    } alFinal{this};
     if (savepoint_.isEmpty()) {
         if (db_.EnTransaccion()) db_.Ejecutar(QStringLiteral("ROLLBACK"));
     } else {
         db_.Ejecutar(QStringLiteral("ROLLBACK TO %1").arg(savepoint_));
         db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
     }
+}
+
+bool EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
+                          ReglaReintento* regla) {
+    std::optional<ReglaReintento> propia;
+    if (!regla) regla = &propia.emplace();
+    return regla->Ejecutar([&] {
+        Transaccion t(db);
+        if (cuerpo()) t.Confirmar();
+    });
 }
 
 // ---- helpers

@@ -1,23 +1,54 @@
 #pragma once
 // Data layer over SQLite: one BaseDatos per open database file. Values always go in as
 // bound parameters; table and column names only from fixed lists of the code.
+//
+// Several workstations share one year file over a network folder (rollback journal, file
+// locks). A connection sets its busy timeout before it reads anything; a write transaction
+// takes the write lock at its first statement (BEGIN IMMEDIATE), so two workstations never
+// deadlock on a read-then-write; work tables live in the scratch database, attached as
+// "temporal" without durable commits, and never lock the company file.
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
 
-// A prepared statement with its bound values; steps through the rows.
+class ReglaReintento;
+struct CacheSentencias;
+
+// An SQLite failure that names the database file it happened on.
+class ErrorSqlite : public SQLite::Exception {
+  public:
+    ErrorSqlite(const SQLite::Exception& e, QString archivo);
+    QString archivo;
+};
+
+// True for the errors of a damaged file or of a file that is not a database.
+bool EsCodigoDanado(int codigoSqlite);
+
+// A prepared statement with its bound values; steps through the rows. Statements come from
+// their connection's cache and go back to it (reset, bindings cleared) when the Consulta ends,
+// so no read lock outlives it.
 class Consulta {
-public:
-    Consulta(SQLite::Database& db, const QString& sql, const Parametros& params = {});
+  public:
+    ~Consulta();
+    Consulta(Consulta&&) noexcept;
+    Consulta& operator=(Consulta&&) = delete;
+    Consulta(const Consulta&) = delete;
+
     bool Siguiente();  // next row; false at the end
     int Columnas() const;
     QString NombreColumna(int i) const;
@@ -35,14 +66,24 @@ public:
     bool EsNulo(const QString& c) const { return EsNulo(Indice(c)); }
     QVariant Valor(const QString& c) const { return Valor(Indice(c)); }
 
-private:
-    SQLite::Statement st_;
+  private:
+    friend class BaseDatos;
+    Consulta(std::unique_ptr<SQLite::Statement> st, std::string sql,
+             std::weak_ptr<CacheSentencias> cache, QString archivo);
+    std::unique_ptr<SQLite::Statement> st_;
+    std::string sql_;
+    std::weak_ptr<CacheSentencias> cache_;
+    QString archivo_;
 };
 
+// Kinds of files the load accepts as a company database: the tables every year file has.
+inline const char* const kTablasEmpresa[] = {"Parametros", "PlanCuentas", "AsiCabeza", "AsiReng"};
+
 class BaseDatos {
-public:
+  public:
     // Opens an existing database shared and read-write (or read-only). A password-protected
-    // file must be given its password. Throws ErrorOperacion; never creates the file.
+    // file must be given its password. Throws ErrorOperacion (busy: transient; damaged or not
+    // a database: `danada`, naming the file); never creates the file and never writes to it.
     static std::shared_ptr<BaseDatos> Abrir(const QString& ruta, const QString& clave,
                                             bool soloLectura = false);
     // Creates a new database; fails when the file exists. With a password, stores its
@@ -65,40 +106,78 @@ public:
     QVariant Valor(const QString& sql, const Parametros& params = {});
     long long UltimoId() const;
 
+    // Catalogue probes; the answers are kept until this connection changes a schema.
     bool ExisteTabla(const QString& tabla, const QString& esquema = QStringLiteral("main"));
     bool ExisteColumna(const QString& tabla, const QString& columna,
                        const QString& esquema = QStringLiteral("main"));
     // ATTACH DATABASE with a bound file name.
     void Adjuntar(const QString& ruta, const QString& esquema);
+    // Attaches a scratch database: its commits are not made durable and its journal stays in
+    // memory (its tables are rebuilt at every start).
+    void AdjuntarTrabajo(const QString& ruta, const QString& esquema);
     void Separar(const QString& esquema);
     bool EnTransaccion() const;
 
     int VersionEsquema();
     void FijarVersionEsquema(int v);
 
-private:
+    // The company tables that the file lacks (kTablasEmpresa).
+    QStringList TablasEmpresaFaltantes();
+    // PRAGMA quick_check: empty when the file is sound, else the first problems found.
+    QString ComprobarIntegridad();
+
+    // A file found damaged after it was opened (the deferred integrity check): every later
+    // write transaction is refused with the damaged-file error.
+    void MarcarDanada(const QString& detalle);
+    bool Danada() const { return !danada_.isEmpty(); }
+    const QString& DetalleDanada() const { return danada_; }
+
+  private:
     BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta);
     void Preparar();
+    void OlvidarCatalogo();
     std::unique_ptr<SQLite::Database> db_;
     QString ruta_;
+    QString danada_;
+    std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
+    std::map<QString, bool> catalogo_;
 };
 
 // Transaction that rolls back unless committed. Inside another transaction it is a
 // SAVEPOINT, so nested steps can fail alone.
+//   Escritura: writes the company file; BEGIN IMMEDIATE takes the write lock at once.
+//   Trabajo:   writes only work tables of the scratch database; a deferred BEGIN that locks
+//              nothing of the company file.
+enum class TipoTransaccion { Escritura, Trabajo };
+
 class Transaccion {
-public:
-    explicit Transaccion(BaseDatos& db);
+  public:
+    explicit Transaccion(BaseDatos& db, TipoTransaccion tipo = TipoTransaccion::Escritura);
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
     void Confirmar();
     void Deshacer();
 
-private:
+  private:
+    void Terminar();
     BaseDatos& db_;
     QString savepoint_;  // empty for an outer transaction
+    bool escritura_ = false;
     bool terminada_ = false;
 };
+
+// Outer write transactions open in this process. While one is open no message may wait for
+// the user: the retry rule hands its failure to the rule that runs the whole transaction.
+int TransaccionesEscrituraAbiertas();
+
+// Runs `cuerpo` as one write transaction under the retry rule (the given one, or a new one):
+// it commits when `cuerpo` returns true and rolls back when it returns false. A failure
+// anywhere - the start, a statement, the commit - rolls the whole transaction back and, for
+// a busy file, runs it again from the start; the retry prompt only shows with nothing held.
+// False when the user cancelled at the prompt (nothing was written).
+bool EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
+                          ReglaReintento* regla = nullptr);
 
 // Drops and re-creates a work table in the given schema ("temporal" on the company
 // connection, "main" on the scratch connection). `columnas` is fixed text of the code.

@@ -10,5 +10,13 @@ struct VerificadorClave {
     QByteArray verificador;
 };
 
+// Iteration counts the program writes. A verifier outside this range was not made by the
+// program: it is refused before any key is derived (an absurd count would freeze the open).
+inline constexpr long long kIteracionesMinimas = 60000;
+inline constexpr long long kIteracionesMaximas = 60000;
+bool IteracionesValidas(long long iteraciones);
+
 VerificadorClave CrearVerificador(const QString& clave);
+// True when the password matches the verifier. The key of one salt and count is derived once
+// per process; later checks of the same file compare against the remembered result.
 bool ComprobarClave(const QString& clave, const VerificadorClave& v);

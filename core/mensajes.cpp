@@ -4,45 +4,67 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "basedatos.h"
 #include "constantes.h"
 
 namespace {
 
 QMessageBox::StandardButton ABoton(Respuesta r) {
     switch (r) {
-        case Respuesta::Aceptar: return QMessageBox::Ok;
-        case Respuesta::Cancelar: return QMessageBox::Cancel;
-        case Respuesta::Si: return QMessageBox::Yes;
-        case Respuesta::No: return QMessageBox::No;
-        case Respuesta::Reintentar: return QMessageBox::Retry;
-        default: return QMessageBox::NoButton;
+        case Respuesta::Aceptar:
+            return QMessageBox::Ok;
+        case Respuesta::Cancelar:
+            return QMessageBox::Cancel;
+        case Respuesta::Si:
+            return QMessageBox::Yes;
+        case Respuesta::No:
+            return QMessageBox::No;
+        case Respuesta::Reintentar:
+            return QMessageBox::Retry;
+        default:
+            return QMessageBox::NoButton;
     }
 }
 
 Respuesta DeBoton(int b) {
     switch (b) {
-        case QMessageBox::Ok: return Respuesta::Aceptar;
-        case QMessageBox::Cancel: return Respuesta::Cancelar;
-        case QMessageBox::Yes: return Respuesta::Si;
-        case QMessageBox::No: return Respuesta::No;
-        case QMessageBox::Retry: return Respuesta::Reintentar;
-        default: return Respuesta::Ninguna;
+        case QMessageBox::Ok:
+            return Respuesta::Aceptar;
+        case QMessageBox::Cancel:
+            return Respuesta::Cancelar;
+        case QMessageBox::Yes:
+            return Respuesta::Si;
+        case QMessageBox::No:
+            return Respuesta::No;
+        case QMessageBox::Retry:
+            return Respuesta::Reintentar;
+        default:
+            return Respuesta::Ninguna;
     }
 }
 
 class PresentadorQt : public PresentadorMensajes {
-public:
+  public:
     Respuesta Presentar(const Mensaje& m) override {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return BotonPorDefecto(m);
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(m.titulo.isEmpty() ? kTituloPrograma : m.titulo);
         box.setText(m.texto);
         switch (m.icono) {
-            case Icono::Critico: box.setIcon(QMessageBox::Critical); break;
-            case Icono::Exclamacion: box.setIcon(QMessageBox::Warning); break;
-            case Icono::Informacion: box.setIcon(QMessageBox::Information); break;
-            case Icono::Pregunta: box.setIcon(QMessageBox::Question); break;
-            default: break;
+            case Icono::Critico:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case Icono::Exclamacion:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case Icono::Informacion:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case Icono::Pregunta:
+                box.setIcon(QMessageBox::Question);
+                break;
+            default:
+                break;
         }
         switch (m.botones) {
             case Botones::Aceptar:
@@ -82,31 +104,41 @@ Respuesta BotonPorDefecto(const Mensaje& m) {
     if (m.porDefecto != Respuesta::Ninguna) return m.porDefecto;
     switch (m.botones) {
         case Botones::Aceptar:
-        case Botones::AceptarCancelar: return Respuesta::Aceptar;
+        case Botones::AceptarCancelar:
+            return Respuesta::Aceptar;
         case Botones::SiNo:
-        case Botones::SiNoCancelar: return Respuesta::Si;
-        case Botones::ReintentarCancelar: return Respuesta::Reintentar;
+        case Botones::SiNoCancelar:
+            return Respuesta::Si;
+        case Botones::ReintentarCancelar:
+            return Respuesta::Reintentar;
     }
     return Respuesta::Aceptar;
 }
 
-Respuesta MsgBox(const Mensaje& m) { return Presentador()->Presentar(m); }
+Respuesta MsgBox(const Mensaje& m) {
+    return Presentador()->Presentar(m);
+}
 
 Respuesta MsgBox(const QString& texto, Icono icono, Botones botones, Respuesta porDefecto) {
     return MsgBox(Mensaje{texto, icono, botones, porDefecto, {}});
 }
 
-void MsgCritico(const QString& texto) { MsgBox(texto, Icono::Critico); }
-void MsgExclamacion(const QString& texto) { MsgBox(texto, Icono::Exclamacion); }
-void MsgInformacion(const QString& texto) { MsgBox(texto, Icono::Informacion); }
+void MsgCritico(const QString& texto) {
+    MsgBox(texto, Icono::Critico);
+}
+void MsgExclamacion(const QString& texto) {
+    MsgBox(texto, Icono::Exclamacion);
+}
+void MsgInformacion(const QString& texto) {
+    MsgBox(texto, Icono::Informacion);
+}
 
 bool MsgPreguntaSi(const QString& texto, bool noPorDefecto) {
     return MsgBox(texto, Icono::Pregunta, Botones::SiNo,
                   noPorDefecto ? Respuesta::No : Respuesta::Si) == Respuesta::Si;
 }
 
-Respuesta MensajeSeguro(const QString& texto, Icono icono, Botones botones,
-                        const QString& titulo) {
+Respuesta MensajeSeguro(const QString& texto, Icono icono, Botones botones, const QString& titulo) {
     try {
         return MsgBox(Mensaje{texto, icono, botones, Respuesta::Ninguna, titulo});
     } catch (const std::exception& e) {
@@ -123,7 +155,13 @@ std::shared_ptr<PresentadorMensajes> InstalarPresentador(std::shared_ptr<Present
 
 Respuesta MensajesGuion::Presentar(const Mensaje& m) {
     mostrados.push_back(m);
+    if (TransaccionesEscrituraAbiertas() > 0) conEscrituraAbierta << m.texto;
     if (alMostrar) alMostrar(m);
+    if (guion_.empty() && m.botones == Botones::ReintentarCancelar) {
+        // A retry prompt nobody expected: answering Retry could repeat it for ever.
+        reintentosSinGuion << m.texto;
+        return Respuesta::Cancelar;
+    }
     if (guion_.empty()) return BotonPorDefecto(m);
     Respuesta r = guion_.front();
     guion_.erase(guion_.begin());

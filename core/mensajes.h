@@ -3,6 +3,7 @@
 // tests replace the presenter with a scripted one and read what was shown.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,7 +21,7 @@ struct Mensaje {
 };
 
 class PresentadorMensajes {
-public:
+  public:
     virtual ~PresentadorMensajes() = default;
     virtual Respuesta Presentar(const Mensaje& m) = 0;
 };
@@ -44,17 +45,22 @@ Respuesta MensajeSeguro(const QString& texto, Icono icono, Botones botones, cons
 // Replaces the presenter; returns the previous one. nullptr restores the default.
 std::shared_ptr<PresentadorMensajes> InstalarPresentador(std::shared_ptr<PresentadorMensajes> p);
 
-// Presenter for tests: records each message and answers from a script
-// (the default button when the script is empty).
+// Presenter for tests: records each message and answers from a script (the default button
+// when the script is empty; Cancel, recorded apart, for a retry prompt).
 class MensajesGuion : public PresentadorMensajes {
-public:
+  public:
     Respuesta Presentar(const Mensaje& m) override;
     void Responder(Respuesta r) { guion_.push_back(r); }
     std::vector<Mensaje> mostrados;
     std::function<void(const Mensaje&)> alMostrar;  // optional hook
     QStringList Textos() const;
+    // Messages that arrived while a write transaction was open (a fault: another workstation
+    // would wait for the user).
+    QStringList conEscrituraAbierta;
+    // Retry prompts that arrived with an empty script: answered Cancel and recorded.
+    QStringList reintentosSinGuion;
 
-private:
+  private:
     std::vector<Respuesta> guion_;
 };
 

@@ -1,26 +1,54 @@
 #include "reintento.h"
 
-#include <QGuiApplication>
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
+#include <QGuiApplication>
 
 #include <thread>
 
+#include "basedatos.h"
 #include "mensajes.h"
 
 ErrorOperacion::ErrorOperacion(int n, const QString& d, bool t, const QString& f)
     : std::runtime_error(d.toStdString()), numero(n), descripcion(d), transitorio(t), fuente(f) {}
+
+ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle) {
+    ErrorOperacion e(3343, detalle, false, QStringLiteral("SQLite"));
+    e.danada = true;
+    e.archivo = archivo;
+    return e;
+}
+
+QString MensajeBaseDanada(const ErrorOperacion& e) {
+    const QString archivo = e.archivo.isEmpty() ? QStringLiteral("en uso") : e.archivo;
+    return QStringLiteral(
+               "La base de datos %1 está dañada o no es una base de datos de "
+               "Tallyra (%2).\n\nNo se ha grabado nada en ella. Puede intentar "
+               "recuperarla con \"Reparar base de datos\" del menú Herramientas.")
+        .arg(archivo, e.descripcion);
+}
+
+namespace {
+ErrorOperacion DeSqlite(const SQLite::Exception& e, const QString& archivo) {
+    const int codigo = e.getErrorCode();
+    if (EsCodigoDanado(codigo)) return ErrorDanada(archivo, QString::fromUtf8(e.what()));
+    const bool transitorio = codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
+    ErrorOperacion r(e.getExtendedErrorCode(), QString::fromUtf8(e.what()), transitorio,
+                     QStringLiteral("SQLite"));
+    r.archivo = archivo;
+    return r;
+}
+}  // namespace
 
 ErrorOperacion ErrorActual() {
     try {
         throw;
     } catch (const ErrorOperacion& e) {
         return e;
+    } catch (const ErrorSqlite& e) {
+        return DeSqlite(e, e.archivo);
     } catch (const SQLite::Exception& e) {
-        const int codigo = e.getErrorCode();
-        const bool transitorio = codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
-        return ErrorOperacion(e.getExtendedErrorCode(), QString::fromUtf8(e.what()), transitorio,
-                              QStringLiteral("SQLite"));
+        return DeSqlite(e, {});
     } catch (const std::exception& e) {
         return ErrorOperacion(0, QString::fromUtf8(e.what()));
     } catch (...) {
@@ -30,7 +58,7 @@ ErrorOperacion ErrorActual() {
 
 namespace {
 class RelojReal : public Reloj {
-public:
+  public:
     std::chrono::steady_clock::time_point Ahora() override {
         return std::chrono::steady_clock::now();
     }
@@ -47,7 +75,9 @@ Reloj& RelojSistema() {
     return RelojInstalado() ? *RelojInstalado() : real;
 }
 
-void InstalarReloj(Reloj* reloj) { RelojInstalado() = reloj; }
+void InstalarReloj(Reloj* reloj) {
+    RelojInstalado() = reloj;
+}
 
 QString MensajeReintento(const ErrorOperacion& e) {
     if (e.descripcion == QStringLiteral("Error de automatización"))
@@ -71,32 +101,45 @@ ReglaReintento::ReglaReintento(std::chrono::seconds limite, Aviso aviso, const Q
       aviso_(aviso),
       operacion_(operacion) {}
 
-void ReglaReintento::Reiniciar() { inicio_ = reloj_.Ahora(); }
+void ReglaReintento::Reiniciar() {
+    inicio_ = reloj_.Ahora();
+}
 
 QString ReglaReintento::TextoAviso(const ErrorOperacion& e) const {
     switch (aviso_) {
-        case Aviso::Fuente: return MensajeReintentoFuente(e);
-        case Aviso::Operacion: return operacion_ + QStringLiteral(" - ") + e.descripcion;
-        case Aviso::Numero: break;
+        case Aviso::Fuente:
+            return MensajeReintentoFuente(e);
+        case Aviso::Operacion:
+            return operacion_ + QStringLiteral(" - ") + e.descripcion;
+        case Aviso::Numero:
+            break;
     }
     return MensajeReintento(e);
 }
 
 bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
     for (;;) {
+        std::exception_ptr falla;
         try {
             paso();
             return true;
         } catch (...) {
+            falla = std::current_exception();
             ultimo_ = ErrorActual();
         }
         // Quiet repetition of transient failures while the clock is within the limit.
-        if (ultimo_.transitorio && reloj_.Ahora() - inicio_ <= limite_) {
+        if (ultimo_.transitorio && !ultimo_.danada && reloj_.Ahora() - inicio_ <= limite_) {
             reloj_.Dormir(std::chrono::milliseconds(50));
             continue;
         }
+        // Nobody is asked while another workstation waits for our write lock.
+        if (TransaccionesEscrituraAbiertas() > 0) std::rethrow_exception(falla);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        if (ultimo_.danada) {
+            MsgCritico(MensajeBaseDanada(ultimo_));
+            return false;
+        }
         const Respuesta r = MsgBox(TextoAviso(ultimo_), Icono::Pregunta,
                                    Botones::ReintentarCancelar, Respuesta::Reintentar);
         if (r != Respuesta::Reintentar) return false;
@@ -104,4 +147,6 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
     }
 }
 
-bool ConReintento(const std::function<void()>& paso) { return ReglaReintento().Ejecutar(paso); }
+bool ConReintento(const std::function<void()>& paso) {
+    return ReglaReintento().Ejecutar(paso);
+}

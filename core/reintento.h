@@ -11,14 +11,22 @@
 // A failure of a database or file step, with the number and description that the retry
 // prompt shows.
 class ErrorOperacion : public std::runtime_error {
-public:
+  public:
     ErrorOperacion(int numero, const QString& descripcion, bool transitorio = false,
                    const QString& fuente = {});
     int numero;
     QString descripcion;
     bool transitorio;
     QString fuente;
+    // A damaged file, or one that is not a database of the program: never retried.
+    bool danada = false;
+    QString archivo;  // the database file the failure happened on, when known
 };
+
+// The failure of a damaged or foreign database file.
+ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle);
+// Its one message: names the file and points to the repair window.
+QString MensajeBaseDanada(const ErrorOperacion& e);
 
 // Converts any exception in flight (SQLite, ErrorOperacion, std::exception) into an
 // ErrorOperacion. Call only inside a catch block.
@@ -26,7 +34,7 @@ ErrorOperacion ErrorActual();
 
 // Monotonic clock with a sleep, replaceable in tests.
 class Reloj {
-public:
+  public:
     virtual ~Reloj() = default;
     virtual std::chrono::steady_clock::time_point Ahora() = 0;
     virtual void Dormir(std::chrono::milliseconds ms) = 0;
@@ -41,7 +49,7 @@ QString MensajeReintento(const ErrorOperacion& e);
 QString MensajeReintentoFuente(const ErrorOperacion& e);
 
 class ReglaReintento {
-public:
+  public:
     enum class Aviso { Numero, Fuente, Operacion };
 
     // The operation's clock starts here.
@@ -49,14 +57,17 @@ public:
                             Aviso aviso = Aviso::Numero, const QString& operacion = {});
 
     // Runs one step of the operation under the rule. True when it ran; false when the user
-    // chose Cancel (the error is then in UltimoError()).
+    // chose Cancel (the error is then in UltimoError()). A damaged file is never retried: its
+    // message shows once and the step fails. While a write transaction is open nothing is
+    // shown: once the quiet repetition is over the failure goes on to the rule that runs the
+    // whole transaction, which asks after the roll-back.
     bool Ejecutar(const std::function<void()>& paso);
 
     // Restarts the operation's clock.
     void Reiniciar();
     const ErrorOperacion& UltimoError() const { return ultimo_; }
 
-private:
+  private:
     QString TextoAviso(const ErrorOperacion& e) const;
     Reloj& reloj_;
     std::chrono::steady_clock::time_point inicio_;

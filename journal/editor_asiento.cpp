@@ -128,11 +128,34 @@ bool EditorAsiento::Grabar() {
     if (!ControlarIvaIngresosBrutos()) return false;
 
     if (!PrepararGrabacion()) return false;
-    std::optional<Transaccion> t;
-    if (!ConReintento([&] { t.emplace(db); })) return false;
-    if (!EscribirAsiento()) return false;  // the transaction rolls back
-    if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
-    return ConReintento([&] { t->Confirmar(); });
+    CursorEspera espera;
+    Escritura e;
+    const bool hecho = EscribirConReintento(db, [&] {
+        e = EscribirAsiento();
+        if (e.resultado != Escritura::Grabado) return false;
+        if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+        return true;
+    });
+    espera.Restaurar();
+    return hecho && InformarEscritura(e);
+}
+
+bool EditorAsiento::InformarEscritura(const Escritura& e) {
+    switch (e.resultado) {
+        case Escritura::Grabado:
+            return true;
+        case Escritura::Duplicado:
+            MsgExclamacion(MensajeNumeroDuplicado(cabecera.numero.trimmed(), e.nuevo));
+            cabecera.numero = NumeroAsientoTexto(e.nuevo);
+            return false;
+        case Escritura::Inexistente:
+            MsgCritico(kMsgAsientoInexistente);
+            return false;
+        case Escritura::NoBalancea:
+            MsgExclamacion(MensajeNoBalancea(cabecera.numero.trimmed(), e.diferencia));
+            return false;
+    }
+    return false;
 }
 
 bool EditorAsiento::ControlarFechaEjercicio() {
@@ -281,14 +304,11 @@ QString EditorAsiento::CuentaClienteProveedor() {
     return cuenta;
 }
 
-bool EditorAsiento::GrabarOcasional() {
-    const long long numero = Numero();
-    return ConReintento([&] {
-        db_->Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, "
-                                     "?, ?) ON CONFLICT (Asiento) DO UPDATE SET CUIT = "
-                                     "excluded.CUIT, Nombre = excluded.Nombre"),
-                      {numero, gParamIntercambio2, gParamIntercambioExtra[1]});
-    });
+void EditorAsiento::GrabarOcasional() {
+    db_->Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, "
+                                 "?) ON CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, "
+                                 "Nombre = excluded.Nombre"),
+                  {Numero(), gParamIntercambio2, gParamIntercambioExtra[1]});
 }
 
 long long EditorAsiento::NumeroLibre() {
@@ -301,10 +321,6 @@ long long EditorAsiento::NumeroLibre() {
                        "b.Asiento = a.Asiento + 1)"),
         {kAsientoAjuste});
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
-
-bool EditorAsiento::GrabarAsiento() {
-    return PrepararGrabacion() && EscribirAsiento();
 }
 
 bool EditorAsiento::PrepararGrabacion() {
@@ -336,14 +352,13 @@ bool EditorAsiento::PrepararGrabacion() {
     return true;
 }
 
-bool EditorAsiento::EscribirAsiento() {
+EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
     CabeceraAsiento& cab = cabecera;
     BaseDatos& db = *db_;
-    CursorEspera espera;
-    ReglaReintento regla;
     const long long numero = Numero();
     const QDate fecha = LeerFecha(cab.fecha);
-    if (numero <= 0 || !fecha.isValid()) return false;
+    if (numero <= 0 || !fecha.isValid())
+        throw ErrorOperacion(0, QStringLiteral("Número o fecha de asiento no válidos"));
     const QVariant fechaSql = FechaSql(fecha);
     const QVariant hoySql = FechaSql(hoy());
     const QVariant fComp = FechaSql(LeerFecha(cab.fComp));
@@ -354,99 +369,72 @@ bool EditorAsiento::EscribirAsiento() {
     const long long montoDb = monto ? monto->Diezmilesimos() : 0;
     const QString campo = gCodigoCampo.trimmed();
 
+    Escritura e;
     if (cab.modo == kModoAgregar) {
-        bool duplicado = false;
-        if (!regla.Ejecutar([&] {
-                try {
-                    db.Ejecutar(
-                        QStringLiteral(
-                            "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, "
-                            "CodCampo, Origen, Fecha, FComp, FVenc, Detalle, TComp, LComp, "
-                            "BComp, NComp, JProd, JCom, Prod, Cuenta, Monto) VALUES (?, 0, ?, ?, "
-                            "?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {numero, hoySql, hoySql, campo, fechaSql, fComp, fVenc, cab.detalle,
-                         cab.tComp.trimmed(), cab.lComp.trimmed(), bComp, nComp,
-                         cab.jProd.trimmed(), cab.jCom.trimmed(), cab.prod.trimmed(),
-                         cab.cuenta.trimmed(), montoDb});
-                } catch (const SQLite::Exception& e) {
-                    if (!EsClaveDuplicada(e)) throw;
-                    duplicado = true;
-                }
-            }))
-            return false;
-        if (duplicado) {
-            long long nuevo = 0;
-            if (!regla.Ejecutar([&] { nuevo = NumeroLibre(); })) return false;
-            espera.Restaurar();
-            MsgExclamacion(MensajeNumeroDuplicado(cab.numero.trimmed(), nuevo));
-            cab.numero = NumeroAsientoTexto(nuevo);
-            return false;
+        try {
+            db.Ejecutar(
+                QStringLiteral(
+                    "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, CodCampo, Origen, "
+                    "Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, "
+                    "Prod, Cuenta, Monto) VALUES (?, 0, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?)"),
+                {numero, hoySql, hoySql, campo, fechaSql, fComp, fVenc, cab.detalle,
+                 cab.tComp.trimmed(), cab.lComp.trimmed(), bComp, nComp, cab.jProd.trimmed(),
+                 cab.jCom.trimmed(), cab.prod.trimmed(), cab.cuenta.trimmed(), montoDb});
+        } catch (const SQLite::Exception& ex) {
+            if (!EsClaveDuplicada(ex)) throw;
+            e.resultado = Escritura::Duplicado;
+            e.nuevo = NumeroLibre();
+            return e;
         }
     } else {
-        bool existe = false;
-        if (!regla.Ejecutar([&] {
-                existe =
-                    db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
-                        .isValid();
-            }))
-            return false;
-        if (!existe) {
-            espera.Restaurar();
-            MsgCritico(kMsgAsientoInexistente);
-            return false;
+        if (!db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
+                 .isValid()) {
+            e.resultado = Escritura::Inexistente;
+            return e;
         }
         // Pagado and Carga stay; a voucher or due date left empty keeps the stored one.
-        if (!regla.Ejecutar([&] {
-                db.Ejecutar(
-                    QStringLiteral(
-                        "UPDATE AsiCabeza SET CodCampo = ?, Origen = 1, Fecha = ?, FComp = "
-                        "COALESCE(?, FComp), FVenc = COALESCE(?, FVenc), Detalle = ?, TComp = "
-                        "?, LComp = ?, BComp = ?, NComp = ?, JProd = ?, JCom = ?, Prod = ?, "
-                        "Cuenta = ?, Monto = ?, Modificado = ? WHERE Asiento = ?"),
-                    {campo, fechaSql, fComp, fVenc, cab.detalle, cab.tComp.trimmed(),
-                     cab.lComp.trimmed(), bComp, nComp, cab.jProd.trimmed(), cab.jCom.trimmed(),
-                     cab.prod.trimmed(), cab.cuenta.trimmed(), montoDb, hoySql, numero});
-            }))
-            return false;
+        db.Ejecutar(
+            QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 1, Fecha = ?, FComp = "
+                           "COALESCE(?, FComp), FVenc = COALESCE(?, FVenc), Detalle = ?, TComp = "
+                           "?, LComp = ?, BComp = ?, NComp = ?, JProd = ?, JCom = ?, Prod = ?, "
+                           "Cuenta = ?, Monto = ?, Modificado = ? WHERE Asiento = ?"),
+            {campo, fechaSql, fComp, fVenc, cab.detalle, cab.tComp.trimmed(), cab.lComp.trimmed(),
+             bComp, nComp, cab.jProd.trimmed(), cab.jCom.trimmed(), cab.prod.trimmed(),
+             cab.cuenta.trimmed(), montoDb, hoySql, numero});
     }
 
-    // Lines with an account, in grid order.
+    // Lines with an account, in grid order; a changed entry is written anew.
+    db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
     Importe totalDebe;
     Importe totalHaber;
-    if (!regla.Ejecutar([&] {
-            // The entry's lines go first (a changed entry is written anew), which also makes
-            // the step safe to repeat.
-            db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
-            totalDebe = totalHaber = Importe();
-            for (const RenglonAsiento& r : renglones_) {
-                const QString cuenta = r.cuenta.trimmed();
-                if (cuenta.isEmpty()) continue;
-                const Importe debe = ImporteDeTexto(r.debe);
-                const Importe haber = ImporteDeTexto(r.haber);
-                db.Ejecutar(
-                    QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
-                                   "CuenDesc, Debe, Haber, unidad, PreUni, CAMP, IVA, IB) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {numero, fechaSql, fechaSql, fechaSql, cuenta,
-                     numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc,
-                     debe.Diezmilesimos(), haber.Diezmilesimos(),
-                     LeerNumero(r.unidad).value_or(0.0), LeerNumero(r.preUni).value_or(0.0), r.camp,
-                     r.iva.toUpper(), r.ib});
-                totalDebe += debe;
-                totalHaber += haber;
-            }
-        }))
-        return false;
+    for (const RenglonAsiento& r : renglones_) {
+        const QString cuenta = r.cuenta.trimmed();
+        if (cuenta.isEmpty()) continue;
+        const Importe debe = ImporteDeTexto(r.debe);
+        const Importe haber = ImporteDeTexto(r.haber);
+        db.Ejecutar(
+            QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
+                           "CuenDesc, Debe, Haber, unidad, PreUni, CAMP, IVA, IB) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {numero, fechaSql, fechaSql, fechaSql, cuenta,
+             numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc, debe.Diezmilesimos(),
+             haber.Diezmilesimos(), LeerNumero(r.unidad).value_or(0.0),
+             LeerNumero(r.preUni).value_or(0.0), r.camp, r.iva.toUpper(), r.ib});
+        totalDebe += debe;
+        totalHaber += haber;
+    }
 
     // The occasional party taken before the transaction began.
-    if (grabarOcasional_ && !GrabarOcasional()) return false;
+    if (grabarOcasional_) GrabarOcasional();
 
     if (totalDebe != totalHaber) {
-        espera.Restaurar();
-        MsgExclamacion(MensajeNoBalancea(cab.numero.trimmed(), totalDebe - totalHaber));
-        return false;
+        e.resultado = Escritura::NoBalancea;
+        e.diferencia = totalDebe - totalHaber;
+        return e;
     }
-    return regla.Ejecutar([&] { FijarContador(db, Contador::Asiento, numero); });
+    FijarContador(db, Contador::Asiento, numero);
+    return e;
 }
 
 // ---- F3
@@ -482,9 +470,10 @@ bool EditorAsiento::Borrar() {
     }
     if (!MsgPreguntaSi(kMsgBorrarAsiento, true)) return false;
 
-    std::optional<Transaccion> t;
-    if (!ConReintento([&] { t.emplace(db); })) return false;
-    if (!BorrarAsiento(db, numero)) return false;
-    if (gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
-    return ConReintento([&] { t->Confirmar(); });
+    CursorEspera espera;
+    return EscribirConReintento(db, [&] {
+        BorrarAsiento(db, numero);
+        if (gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+        return true;
+    });
 }

@@ -53,19 +53,25 @@ class EditorAsiento {
     // The account of the first line (with an account) that is a supplier or customer
     // account; "" when none or when the retry prompt was cancelled.
     QString CuentaClienteProveedor();
-    // Writes the entry's occasional party from the hand-over slots. False on a cancelled
-    // retry prompt.
-    bool GrabarOcasional();
-    // Writes the entry: PrepararGrabacion, then EscribirAsiento. Runs inside the caller's
-    // transaction, which is rolled back on false.
-    bool GrabarAsiento();
+    // Writes the entry's occasional party from the hand-over slots (inside the save's
+    // transaction).
+    void GrabarOcasional();
     // The steps of the writing that write nothing: gross-income fields and closed VAT period,
     // campaigns of kind-5 lines, and the occasional party of a VAT voucher without customer or
     // supplier line (asked here, so no write lock is held while the dialog waits).
     bool PrepararGrabacion();
-    // Header (a number taken meanwhile gives the next free one and false), lines, occasional
-    // party, the balance of the written lines and the entry counter.
-    bool EscribirAsiento();
+    // What the writing found. The save's transaction commits only on Grabado; the message of
+    // any other outcome shows after the roll-back, so no lock is held while it waits.
+    struct Escritura {
+        enum Resultado { Grabado, Duplicado, Inexistente, NoBalancea } resultado = Grabado;
+        long long nuevo = 0;  // Duplicado: the next free number
+        Importe diferencia;   // NoBalancea: debit minus credit of the written lines
+    };
+    // Header (a number taken meanwhile gives the next free one), lines, occasional party, the
+    // balance of the written lines and the entry counter, on the open write transaction. Shows
+    // nothing; database failures throw.
+    Escritura EscribirAsiento();
+    bool InformarEscritura(const Escritura& e);
 
     // Entry number of the number field (its numeric value; 0 when it is not a number).
     long long Numero() const;

@@ -325,13 +325,11 @@ bool frmActuParametros::Guardar() {
     const QString carpeta = servidor_->text();
 
     CursorEspera cursor;
-    // Parametros is written inside a transaction that is committed only after Conta.txt has
-    // been rewritten, so a Cancel at any step leaves both as they were.
-    std::unique_ptr<Transaccion> t;
-    ReglaReintento regla;
-    const bool escrito = regla.Ejecutar([&] {
-        t.reset();
-        t = std::make_unique<Transaccion>(*gDbEjercicio);
+    // Conta.txt first (its retry prompt may wait for the user: no lock is held then), then
+    // Parametros in one write transaction. When that write fails or is cancelled, Conta.txt
+    // goes back to the folder in use, so both stay as they were.
+    if (!GuardarServidor(carpeta)) return false;
+    const bool escrito = EscribirConReintento(*gDbEjercicio, [&] {
         if (!gDbEjercicio->Valor(QStringLiteral("SELECT 1 FROM Parametros LIMIT 1")).isValid())
             gDbEjercicio->Ejecutar(QStringLiteral("INSERT INTO Parametros DEFAULT VALUES"));
         gDbEjercicio->Ejecutar(
@@ -342,15 +340,12 @@ bool frmActuParametros::Guardar() {
             {FechaSql(inicio), FechaSql(cierre), rei_->text(), adc_->text(), domicilio_->text(),
              localidad_->text(), provincia_->text(), cuentaAper_->text(), cuit_->displayText(),
              asiento == 0 ? 1LL : asiento});
+        return true;
     });
-    if (!escrito) return false;
-    if (!GuardarServidor(carpeta)) return false;  // the transaction rolls back
-    if (!regla.Ejecutar([&] { t->Confirmar(); })) {
-        t.reset();
-        GuardarServidor(gRutaServidor);  // Conta.txt back to the folder in use
+    if (!escrito) {
+        GuardarServidor(gRutaServidor);
         return false;
     }
-    t.reset();
     cursor.Restaurar();
     MsgInformacion(kTextoReiniciar);
     close();

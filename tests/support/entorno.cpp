@@ -42,6 +42,12 @@ void EntornoPrueba::SetUp() {
 }
 
 void EntornoPrueba::TearDown() {
+    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty())
+        << "Mensajes con una transacción de escritura abierta: "
+        << mensajes->conEscrituraAbierta.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(mensajes->reintentosSinGuion.isEmpty())
+        << "Pedidos de reintento que la prueba no esperaba: "
+        << mensajes->reintentosSinGuion.join(QStringLiteral(" | ")).toStdString();
     InstalarPresentador(nullptr);
     InstalarFinPrograma(nullptr);
     InstalarReloj(nullptr);
@@ -50,7 +56,9 @@ void EntornoPrueba::TearDown() {
     dir_.reset();
 }
 
-QString EntornoPrueba::Ruta(const QString& relativa) const { return dir_->filePath(relativa); }
+QString EntornoPrueba::Ruta(const QString& relativa) const {
+    return dir_->filePath(relativa);
+}
 
 void EntornoPrueba::CrearBaseEmpresa(const QString& ruta) {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
