@@ -1,9 +1,10 @@
 #include "registro.h"
 
+#include "actualizacion.h"
 #include "controles.h"
 #include "esquema_asientos.h"
-#include "registro_asientos.h"
 #include "esquema_impresoras.h"
+#include "registro_asientos.h"
 #include "registro_cuentas.h"
 #include "registro_impuestos.h"
 #include "registro_maestros.h"
@@ -14,6 +15,7 @@ void RegistrarSubsistemas() {
     if (hecho) return;
     hecho = true;
     RegistrarEsquemaImpresoras();
+    RegistrarEsquemaActualizacion();
     RegistrarVentanasNucleo();
     RegistrarMaestros();
     RegistrarAsientos();

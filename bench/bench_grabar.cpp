@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
         vuelta.start();
         // What the grid leaves in the work table while the user types the entry.
         {
-            Transaccion t(db);
+            Transaccion t(db, TipoTransaccion::Trabajo);
             VaciarAsieTmp(db);
             for (const RenglonAsiento& r : renglones) AgregarRenglonAsieTmp(db, r);
             t.Confirmar();

@@ -340,9 +340,7 @@ void ConciliadoRenglones(BaseDatos& db) {
 
 void TablaExportaciones(BaseDatos& db) {
     if (db.ExisteTabla(QStringLiteral("EXPORTACIONES"))) return;
-    db.Ejecutar(
-        QStringLiteral("CREATE TABLE EXPORTACIONES (PROCESO TEXT, ASIENTOD INTEGER, "
-                       "ASIENTOH INTEGER, FECHAD TEXT, FECHAH TEXT, OBS TEXT)"));
+    db.EjecutarScript(QString::fromLatin1(kDdlExportaciones));
 }
 
 void ImputaAsientos(BaseDatos& db) {
@@ -429,20 +427,6 @@ void TablaImpresorasMatriciales(BaseDatos& db) {
         "TEXT, ImprimeTotalesIVA TEXT, VistaPrevia TEXT)"));
 }
 
-void UsarEjercicioPrueba() {
-    gCarpetaEjercicio = gCarpetaPrograma;
-    gArchivoEjercicio = kArchivoPrueba;
-    gNombreEjercicio = kNombreEjercicioPrueba;
-    gDbEjercicio.reset();
-    try {
-        gDbEjercicio = AbrirBaseEmpresa(BuscarArchivo(gCarpetaPrograma, kArchivoPrueba), gClaveBase,
-                                        gRutaTemporal);
-    } catch (...) {
-        gDbEjercicio.reset();
-        MsgCritico(ErrorActual().descripcion);
-    }
-}
-
 }  // namespace
 
 QString MensajeEjercicioNoEncontrado(const QString& ruta) {
@@ -518,6 +502,10 @@ bool ActualizarEsquema(BaseDatos& db) {
     return true;
 }
 
+void RegistrarEsquemaActualizacion() {
+    RegistrarModuloEsquema(QStringLiteral("exportaciones"), QString::fromLatin1(kDdlExportaciones));
+}
+
 void ActualizarEstructuraBase(const QString& carpeta, const QString& archivo) {
     const QString dir = carpeta.isEmpty() ? gCarpetaEjercicio : carpeta;
     const QString arch = archivo.isEmpty() ? gArchivoEjercicio : archivo;
@@ -530,29 +518,42 @@ void ActualizarEstructuraBase(const QString& carpeta, const QString& archivo) {
         QDir(gCarpetaPrograma).mkpath(kCarpetaImagenes);
 
     const QString ruta = dir + QLatin1Char('/') + arch;
-    std::shared_ptr<BaseDatos> db, rutas;
-    int version = 0;
-    try {
-        db = BaseDatos::Abrir(BuscarArchivo(dir, arch), gClaveBase);
-        rutas = BaseDatos::Abrir(RutaBaseRutas(), gClaveBase);
-        version = db->VersionEsquema();
-    } catch (...) {
-        db.reset();
-        rutas.reset();
-    }
-    if (!db || !rutas) {
-        MsgCritico(MensajeEjercicioNoEncontrado(ruta));
-        UsarEjercicioPrueba();
+    const QString archivoReal = BuscarArchivo(dir, arch);
+    // The year in use is upgraded on its open connection; another file on one of its own.
+    std::shared_ptr<BaseDatos> db;
+    if (gDbEjercicio &&
+        QFileInfo(gDbEjercicio->Ruta()).canonicalFilePath() ==
+            QFileInfo(archivoReal).canonicalFilePath() &&
+        !QFileInfo(archivoReal).canonicalFilePath().isEmpty())
+        db = gDbEjercicio;
+    const bool faltaRutas = !gDbRutas && !QFileInfo(RutaBaseRutas()).isFile();
+    if (faltaRutas || (!db && !QFileInfo(archivoReal).isFile())) {
+        UsarEjercicioPrueba(MensajeEjercicioNoEncontrado(ruta));
         return;
     }
+    try {
+        if (!db) db = AbrirBaseEsperando(archivoReal, gClaveBase);
+        // A file that lost its company tables is damaged: it is refused, never rebuilt.
+        const QStringList faltan = db->TablasEmpresaFaltantes();
+        if (!faltan.isEmpty())
+            throw ErrorDanada(db->Ruta(), QStringLiteral("faltan las tablas ") +
+                                              faltan.join(QStringLiteral(", ")));
+    } catch (...) {
+        const ErrorOperacion e = ErrorActual();
+        // A file held by another workstation is not a missing one: nothing switches years.
+        MsgCritico(e.danada ? MensajeBaseDanada(e)
+                            : QStringLiteral("No se pudo actualizar la estructura de %1: %2")
+                                  .arg(ruta, e.descripcion));
+        return;
+    }
+    const int version = db->VersionEsquema();
     if (version > kVersionEsquema) {
+        const bool enUso = db == gDbEjercicio;
         db.reset();
-        rutas.reset();
-        MsgCritico(MensajeEjercicioPosterior(ruta, version));
-        UsarEjercicioPrueba();
+        if (enUso) gDbEjercicio.reset();
+        UsarEjercicioPrueba(MensajeEjercicioPosterior(ruta, version));
         return;
     }
     CursorEspera cursor;
     ActualizarEsquema(*db);
-    // Both databases are closed as they go out of scope.
 }

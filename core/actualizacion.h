@@ -15,12 +15,14 @@ class BaseDatos;
 
 // Upgrades carpeta/archivo (an empty argument stands for gCarpetaEjercicio or
 // gArchivoEjercicio). First creates the server's Sociedad and Backup folders and the program's
-// Imagenes folder when missing. The file is opened on a connection of its own with gClaveBase,
-// together with the routes database; when either cannot be opened, or the file belongs to a
-// later version of the program, a critical message says so and the year in use becomes the
-// test database (gCarpetaEjercicio, gArchivoEjercicio, gNombreEjercicio and gDbEjercicio, with
-// the scratch database attached). All steps run under one retry rule; a Cancel at its prompt
-// abandons the remaining steps and leaves the version unrecorded.
+// Imagenes folder when missing. The year in use is upgraded on its open connection, another
+// file on a connection of its own (a busy file is waited for under the retry rule). When the
+// file or the routes database does not exist, or the file belongs to a later version of the
+// program, a critical message says so and the year in use becomes the test database. A file
+// that cannot be opened for another reason, or that lacks the company tables (damaged), is
+// named with the reason and left as it is; the year in use does not change. All steps run
+// under one retry rule; a Cancel at its prompt abandons the remaining steps and leaves the
+// version unrecorded.
 void ActualizarEstructuraBase(const QString& carpeta = {}, const QString& archivo = {});
 
 // The upgrade steps on an open database, under one retry rule. True when every step ran and
@@ -32,4 +34,9 @@ bool ActualizarEsquema(BaseDatos& db);
 QString MensajeEjercicioNoEncontrado(const QString& ruta);
 QString MensajeEjercicioPosterior(const QString& ruta, int version);
 
-inline const QString kNombreEjercicioPrueba = QStringLiteral("Este ejercicio es de PRUEBA");
+// The table of the exchange log, which the upgrade adds to older files; registered into the
+// template so a new year already has it.
+inline const char* const kDdlExportaciones =
+    "CREATE TABLE IF NOT EXISTS EXPORTACIONES (PROCESO TEXT, ASIENTOD INTEGER, ASIENTOH "
+    "INTEGER, FECHAD TEXT, FECHAH TEXT, OBS TEXT)";
+void RegistrarEsquemaActualizacion();

@@ -8,11 +8,29 @@ QString BuscarArchivo(const QString& carpeta, const QString& nombre) {
     const QDir dir(carpeta);
     const QString exacta = dir.filePath(nombre);
     if (QFileInfo::exists(exacta)) return exacta;
-    const auto entradas =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entradas = dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                        QDir::NoDotAndDotDot);
     for (const QString& e : entradas)
         if (e.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return exacta;
+}
+
+QString BuscarRuta(const QString& carpeta, const QStringList& nombres) {
+    QString ruta = carpeta;
+    for (const QString& nombre : nombres) {
+        QString siguiente = ruta + u'/' + nombre;
+        if (!nombre.isEmpty() && !QFileInfo::exists(siguiente)) {
+            const auto entradas = QDir(ruta).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entradas)
+                if (e.compare(nombre, Qt::CaseInsensitive) == 0) {
+                    siguiente = ruta + u'/' + e;
+                    break;
+                }
+        }
+        ruta = siguiente;
+    }
+    return ruta;
 }
 
 bool ExisteArchivo(const QString& carpeta, const QString& nombre) {

@@ -3,11 +3,15 @@
 // files checked so that they never leave their folder.
 
 #include <QString>
+#include <QStringList>
 
 // Joins a folder and a name, using the existing entry whose name matches without regard to
 // case when there is one (else the name as given).
 QString BuscarArchivo(const QString& carpeta, const QString& nombre);
 bool ExisteArchivo(const QString& carpeta, const QString& nombre);
+// Joins a folder and several names, each matched without regard to case against the entries
+// of the folder reached so far (an empty name leaves an empty segment, as it is written).
+QString BuscarRuta(const QString& carpeta, const QStringList& nombres);
 
 // True when `nombre` can be used as one folder or file name: not empty, not "." or "..",
 // no path separators, no characters invalid in file names (: * ? " < > |), no control

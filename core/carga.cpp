@@ -17,6 +17,7 @@
 #include "finprograma.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "integridad.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
@@ -68,6 +69,17 @@ QString MensajeEjercicioFaltante(const QString& ruta) {
         .join(u'\n');
 }
 
+// A year number without a row in the routes database: the message names where it looked.
+QString MensajeEjercicioSinRuta(int numero) {
+    return QStringLiteral("No se pudo encontrar el ejercicio nro. %1 en el archivo %2.")
+        .arg(numero)
+        .arg(RutaBaseRutas());
+}
+
+// Loads that ran to their end in this process. A year chosen in the companies-and-years
+// window that the year loop shows is loaded by that window before the loop resumes.
+int gCargasCompletas = 0;
+
 // Shows the companies-and-years window modally in query mode so the user can choose the year.
 // False when the window is not available in this installation.
 bool MostrarEjerciciosConsulta(bool establecer) {
@@ -83,25 +95,42 @@ bool MostrarEjerciciosConsulta(bool establecer) {
     return true;
 }
 
-// The year loop: reads Conta.txt and opens the databases until the year named there can be
-// opened. False when the program was ended.
-bool BucleEjercicio() {
+enum class Bucle { Abierto, YaCargado, Terminado };
+
+// The year loop: reads Conta.txt and opens the databases until the year named there opens
+// and passes its checks; the open year is left in `ejercicio`.
+Bucle BucleEjercicio(std::shared_ptr<BaseDatos>& ejercicio) {
     for (;;) {
-        if (!LeerConta()) return false;
-        if (!VerificarCodigoCuentas())
-            return Terminar(QStringLiteral("Error: CONTA.TXT formato desconocido"));
-        if (!ExisteArchivo(gRutaServidor, kArchivoRutas))
-            return Terminar(QStringLiteral("Error: No existe el archivo. ") +
-                            QDir(gRutaServidor).filePath(kArchivoRutas).toLower());
-        if (!ProbarAbrirBase(RutaBaseRutas(), gClaveBase)) return Terminar({});
-
+        if (!LeerConta()) return Bucle::Terminado;
+        if (!VerificarCodigoCuentas()) {
+            Terminar(QStringLiteral("Error: CONTA.TXT formato desconocido"));
+            return Bucle::Terminado;
+        }
+        if (!ExisteArchivo(gRutaServidor, kArchivoRutas)) {
+            Terminar(QStringLiteral("Error: No existe el archivo. ") +
+                     QDir(gRutaServidor).filePath(kArchivoRutas).toLower());
+            return Bucle::Terminado;
+        }
+        // The routes database opened here is the one the program keeps.
+        auto rutas = AbrirBaseMostrandoError(RutaBaseRutas(), gClaveBase);
+        if (!rutas) {
+            Terminar({});
+            return Bucle::Terminado;
+        }
         gRutaBaseRuta = RutaBaseRutas();
-        Ignorando([] { PrepararBaseTemporal(); });
-        Ignorando([] { AbrirBaseRutas(); });
+        try {
+            PrepararBaseTemporal();
+        } catch (...) {
+            Terminar(MensajeBaseTemporal(ErrorActual()));
+            return Bucle::Terminado;
+        }
+        gDbRutas = std::move(rutas);
 
-        if (gNumeroEjercicio == -1)
-            return Terminar(QStringLiteral("Error: No se ha podido encontrar") +
-                            QStringLiteral(" el ejercicio establecido por defecto"));
+        if (gNumeroEjercicio == -1) {
+            Terminar(QStringLiteral("Error: No se ha podido encontrar") +
+                     QStringLiteral(" el ejercicio establecido por defecto"));
+            return Bucle::Terminado;
+        }
 
         QString ruta;
         bool fila = false;
@@ -109,20 +138,36 @@ bool BucleEjercicio() {
             ruta = RutaEjercicio(gNumeroEjercicio, true);
             fila = CargarRutaEjercicio(gNumeroEjercicio);
         });
-        // The test-open runs also without a row, so the user sees the engine's refusal.
-        const bool abre = ProbarAbrirBase(ruta, gClaveBase);
-        if (fila && abre) return true;
+        ejercicio.reset();
+        if (!fila) {
+            MsgCritico(MensajeEjercicioSinRuta(gNumeroEjercicio));
+        } else if (auto db = AbrirBaseMostrandoError(ruta, gClaveBase)) {
+            try {
+                ValidarBaseEmpresa(*db);
+                ejercicio = std::move(db);
+            } catch (...) {
+                MsgCritico(MensajeBaseDanada(ErrorActual()));
+            }
+        }
+        if (ejercicio) return Bucle::Abierto;
 
         const QString pregunta = QStringLiteral("Error: No se ha podido encontrar") +
                                  QStringLiteral(" el ejercicio nro. ") +
                                  QString::number(gNumeroEjercicio) + u'\n' +
                                  QStringLiteral("¿Desea establecer el ejercicio actual?");
-        if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si)
-            return Terminar({});
-        if (!MostrarEjerciciosConsulta(true))
-            return Terminar(QStringLiteral(
+        if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) {
+            Terminar({});
+            return Bucle::Terminado;
+        }
+        const int cargas = gCargasCompletas;
+        if (!MostrarEjerciciosConsulta(true)) {
+            Terminar(QStringLiteral(
                 "No se puede establecer el ejercicio actual: la ventana de empresas y ejercicios "
                 "no está disponible en esta instalación."));
+            return Bucle::Terminado;
+        }
+        // A year chosen there has been loaded already: it is not loaded a second time.
+        if (gCargasCompletas != cargas) return Bucle::YaCargado;
     }
 }
 
@@ -203,26 +248,31 @@ void InicializarOpciones() {
     for (int i : {0, 1, 3, 8, 9}) gOpcionesFijas[static_cast<size_t>(i)] = true;
 }
 
-bool AbrirBaseCargada() {
+bool AbrirBaseCargada(std::shared_ptr<BaseDatos> abierta) {
     const QString ruta = gCarpetaEjercicio + u'/' + gArchivoEjercicio;
     const QString archivo = BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio);
-    if (!gArchivoEjercicio.isEmpty() && QFileInfo(archivo).isFile()) {
-        Ignorando([&] { AbrirBaseEjercicio(archivo); });
-        return gDbEjercicio != nullptr;
+    if (!abierta && (gArchivoEjercicio.isEmpty() || !QFileInfo(archivo).isFile())) {
+        gDbEjercicio.reset();
+        return UsarEjercicioPrueba(MensajeEjercicioFaltante(ruta));
     }
-    gDbEjercicio.reset();
-
-    MsgCritico(MensajeEjercicioFaltante(ruta));
-    gCarpetaEjercicio = gCarpetaPrograma;
-    gArchivoEjercicio = kArchivoPrueba;
-    gNombreEjercicio = kNombreEjercicioPrueba;
+    if (!abierta) {
+        abierta = AbrirBaseMostrandoError(archivo, gClaveBase);
+        if (!abierta) return false;
+        try {
+            ValidarBaseEmpresa(*abierta);
+        } catch (...) {
+            MsgCritico(MensajeBaseDanada(ErrorActual()));
+            return false;
+        }
+    }
     try {
-        AbrirBaseEjercicio(BuscarArchivo(gCarpetaPrograma, kArchivoPrueba));
+        UsarBaseEjercicio(std::move(abierta));
     } catch (...) {
         gDbEjercicio.reset();
-        MsgCritico(ErrorActual().descripcion);
+        MsgCritico(MensajeBaseTemporal(ErrorActual()));
+        return false;
     }
-    return gDbEjercicio != nullptr;
+    return true;
 }
 
 bool CargarEjercicio() {
@@ -236,9 +286,19 @@ bool CargarEjercicio() {
         return false;
     }
     InicializarOpciones();
-    if (!BucleEjercicio()) return false;
-
-    AbrirBaseCargada();
+    CancelarComprobacionDiferida();
+    std::shared_ptr<BaseDatos> ejercicio;
+    switch (BucleEjercicio(ejercicio)) {
+        case Bucle::Terminado:
+            return false;
+        case Bucle::YaCargado:
+            return true;
+        case Bucle::Abierto:
+            break;
+    }
+    // A year that passed the loop's checks but cannot be used (its scratch database) stops
+    // here with the reason: nothing later may run without a company database.
+    if (!AbrirBaseCargada(std::move(ejercicio))) return Terminar({});
     Ignorando([] { LeerFechasEjercicio(); });
     if (ServidorVacio())
         MsgExclamacion(
@@ -274,6 +334,10 @@ bool CargarEjercicio() {
         RestaurarCursor();
         return Terminar(e.descripcion);
     }
+    ++gCargasCompletas;
+    // A large year file is checked once the main window shows.
+    if (gDbEjercicio && QFileInfo(gDbEjercicio->Ruta()).size() > kLimiteComprobacionInmediata)
+        IniciarComprobacionDiferida(gDbEjercicio, gClaveBase);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // main window. Every stop shows its message and ends the program through TerminarPrograma.
 
 #include <QString>
+#include <memory>
+
+class BaseDatos;
 
 // Program version shown in the main window's status bar.
 inline constexpr int kVersionMayor = 7;
@@ -24,10 +27,12 @@ void InicializarOpciones();
 // drop-down.
 bool CargarEjercicio();
 
-// Opens gCarpetaEjercicio/gArchivoEjercicio into gDbEjercicio. When no file matches that path,
-// a critical message explains it and the program folder's test database takes the year's
-// place. False when no company database could be opened.
-bool AbrirBaseCargada();
+// Makes gCarpetaEjercicio/gArchivoEjercicio the company database gDbEjercicio, with the
+// scratch database attached: the database the year loop already opened when it is given,
+// else the file is opened and checked here. When no file matches that path, a critical
+// message explains it and the program folder's test database takes the year's place. False
+// (after a message naming the file and the reason) when no company database could be used.
+bool AbrirBaseCargada(std::shared_ptr<BaseDatos> abierta = nullptr);
 
 // The start without the event loop: the load, the fixed options, the companies-and-years
 // window in query mode (when it is available), the news panel and the integrity checks of the

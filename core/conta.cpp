@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 #include "archivos.h"
@@ -138,6 +139,24 @@ bool Reescribir(const ContenidoConta& contenido,
 
 }  // namespace
 
+namespace {
+// A year number that does not fit the program's numbers makes the file an unknown format.
+bool gEjercicioFueraDeRango = false;
+
+// The leading whole number of the EJERCICIO value; nullopt when it does not fit an int.
+std::optional<int> NumeroEjercicio(const QString& texto) {
+    static const QRegularExpression kInicio(QStringLiteral(R"(^\s*([-+]?)(\d*))"));
+    const auto m = kInicio.match(texto);
+    const QString digitos = m.captured(2);
+    if (digitos.size() > 10) return std::nullopt;
+    const long long n = digitos.isEmpty() ? 0 : digitos.toLongLong();
+    const long long v = m.captured(1) == u"-" ? -n : n;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+}  // namespace
+
 bool LeerConta() {
     const QString ruta = BuscarArchivo(gCarpetaPrograma, kArchivoConta);
     if (!QFileInfo(ruta).isFile()) {
@@ -148,15 +167,18 @@ bool LeerConta() {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return true;
     const QString texto = QString::fromLatin1(f.readAll());
+    gEjercicioFueraDeRango = false;
     static const QRegularExpression kFinLinea(QStringLiteral("\r\n|\r|\n"));
     for (const QString& linea : texto.split(kFinLinea)) {
         const QString clave = linea.left(10).trimmed().toUpper();
         auto valor = [&](qsizetype largo) { return linea.mid(10, largo); };
         if (clave == u"CLIENTE")
             gNombreEmpresa = valor(50).trimmed();
-        else if (clave == u"EJERCICIO")
-            gNumeroEjercicio = static_cast<int>(NumeroInicial(valor(255).trimmed()));
-        else if (clave == u"CUENTAS")
+        else if (clave == u"EJERCICIO") {
+            const auto n = NumeroEjercicio(valor(255).trimmed());
+            gEjercicioFueraDeRango = !n;
+            gNumeroEjercicio = n.value_or(0);
+        } else if (clave == u"CUENTAS")
             gCodigoEmpresa = valor(50).trimmed();
         else if (clave == u"SERVIDOR")
             gRutaServidor = valor(255).trimmed();
@@ -185,7 +207,7 @@ bool GuardarServidor(const QString& carpeta) {
 }
 
 bool VerificarCodigoCuentas() {
-    return CodigoVerificador(gNombreEmpresa) == gCodigoEmpresa;
+    return !gEjercicioFueraDeRango && CodigoVerificador(gNombreEmpresa) == gCodigoEmpresa;
 }
 
 bool VerificarCodigoCampo() {

@@ -301,14 +301,19 @@ void frmAAAPrincipal::AbrirMiniAccess() {
 
 // ---- Fiscal years
 
+namespace {
+// The years of the current company, in the drop-down and in the switch alike.
+const QString kRutasDeLaEmpresa =
+    QStringLiteral("TRIM(SOCIEDAD) = TRIM(?) COLLATE NOCASE ORDER BY EJERCICIO");
+}  // namespace
+
 void frmAAAPrincipal::CargarMenuEjercicios() {
     QStringList nombres;
     if (gDbRutas) {
         ConReintento([&] {
             nombres.clear();
             auto c = gDbRutas->Preparar(
-                QStringLiteral("SELECT NOMBRE FROM RUTAS WHERE TRIM(SOCIEDAD) = TRIM(?) "
-                               "COLLATE NOCASE ORDER BY EJERCICIO"),
+                QStringLiteral("SELECT NOMBRE, EJERCICIO FROM RUTAS WHERE ") + kRutasDeLaEmpresa,
                 {gNombreEmpresa});
             while (c.Siguiente())
                 if (!c.EsNulo(0)) nombres << c.Texto(0);
@@ -333,19 +338,19 @@ void frmAAAPrincipal::FijarEntradasEjercicios(const QStringList& nombres) {
 bool frmAAAPrincipal::CambiarEjercicio(const QString& nombre) {
     QString error;
     try {
-        auto rutas = BaseDatos::Abrir(RutaBaseRutas(), gClaveBase);
         struct Fila {
             QString nombre;
             long long numero;
         };
         std::vector<Fila> filas;
         {
+            // A connection of its own, under the same company rule as the drop-down's list.
+            auto rutas = AbrirBaseEsperando(RutaBaseRutas(), gClaveBase);
             auto c = rutas->Preparar(
-                QStringLiteral("SELECT NOMBRE, EJERCICIO FROM RUTAS WHERE SOCIEDAD = ?"),
+                QStringLiteral("SELECT NOMBRE, EJERCICIO FROM RUTAS WHERE ") + kRutasDeLaEmpresa,
                 {gNombreEmpresa});
             while (c.Siguiente()) filas.push_back({c.Texto(0), c.Entero(1)});
         }
-        rutas.reset();
         for (const Fila& f : filas) {
             if (f.nombre != nombre) continue;
             if (MsgBox(QStringLiteral("¿Confirma el uso del ejercicio ") +

@@ -20,17 +20,78 @@ const char* const kDdlRutas =
     " REGISTRO REAL,"
     " NOMBRE TEXT COLLATE NOCASE)";
 
-bool ProbarAbrirBase(const QString& ruta, const QString& clave) {
+std::shared_ptr<BaseDatos> AbrirBaseEsperando(const QString& ruta, const QString& clave,
+                                              bool* cancelado) {
+    if (cancelado) *cancelado = false;
+    std::shared_ptr<BaseDatos> db;
+    std::optional<ErrorOperacion> error;
+    ReglaReintento regla;
+    // Only a busy file goes through the rule; any other failure ends the open at once.
+    const bool hecho = regla.Ejecutar([&] {
+        try {
+            db = BaseDatos::Abrir(ruta, clave);
+        } catch (...) {
+            ErrorOperacion e = ErrorActual();
+            if (e.transitorio) throw;
+            error = e;
+        }
+    });
+    if (!hecho) {
+        if (cancelado) *cancelado = true;
+        throw regla.UltimoError();
+    }
+    if (error) throw *error;
+    return db;
+}
+
+std::shared_ptr<BaseDatos> AbrirBaseMostrandoError(const QString& ruta, const QString& clave) {
+    bool cancelado = false;
     try {
-        auto db = BaseDatos::Abrir(ruta, clave);
+        return AbrirBaseEsperando(ruta, clave, &cancelado);
+    } catch (...) {
+        const ErrorOperacion e = ErrorActual();
+        if (cancelado) return nullptr;  // the user answered the prompt
+        MsgCritico(e.danada ? MensajeBaseDanada(e) : e.descripcion);
+        return nullptr;
+    }
+}
+
+bool ProbarAbrirBase(const QString& ruta, const QString& clave) {
+    return AbrirBaseMostrandoError(ruta, clave) != nullptr;
+}
+
+void ValidarBaseEmpresa(BaseDatos& db) {
+    const QStringList faltan = db.TablasEmpresaFaltantes();
+    if (!faltan.isEmpty())
+        throw ErrorDanada(db.Ruta(),
+                          QStringLiteral("faltan las tablas ") + faltan.join(QStringLiteral(", ")));
+    if (QFileInfo(db.Ruta()).size() > kLimiteComprobacionInmediata) return;
+    const QString problemas = db.ComprobarIntegridad();
+    if (!problemas.isEmpty()) throw ErrorDanada(db.Ruta(), problemas.section(u'\n', 0, 0));
+}
+
+bool UsarEjercicioPrueba(const QString& mensaje) {
+    if (!mensaje.isEmpty()) MsgCritico(mensaje);
+    gCarpetaEjercicio = gCarpetaPrograma;
+    gArchivoEjercicio = kArchivoPrueba;
+    gNombreEjercicio = kNombreEjercicioPrueba;
+    gDbEjercicio.reset();
+    try {
+        auto db = AbrirBaseEsperando(BuscarArchivo(gCarpetaPrograma, kArchivoPrueba), gClaveBase);
+        ValidarBaseEmpresa(*db);
+        UsarBaseEjercicio(db);
         return true;
     } catch (...) {
-        MsgCritico(ErrorActual().descripcion);
+        gDbEjercicio.reset();
+        const ErrorOperacion e = ErrorActual();
+        MsgCritico(e.danada ? MensajeBaseDanada(e) : e.descripcion);
         return false;
     }
 }
 
-QString RutaBaseRutas() { return BuscarArchivo(gRutaServidor, kArchivoRutas); }
+QString RutaBaseRutas() {
+    return BuscarArchivo(gRutaServidor, kArchivoRutas);
+}
 
 namespace {
 struct FilaRuta {
@@ -48,16 +109,19 @@ std::optional<FilaRuta> LeerRuta(int numero) {
 
 // A Null or empty company gives an empty folder segment, as stored; names that would leave
 // their folder are refused.
-bool SegmentoSeguro(const QString& s) { return s.isEmpty() || NombreSeguroCarpeta(s); }
+bool SegmentoSeguro(const QString& s) {
+    return s.isEmpty() || NombreSeguroCarpeta(s);
+}
 }  // namespace
 
 QString RutaEjercicio(int numero, bool conArchivo) {
     const auto fila = LeerRuta(numero);
     if (!fila) return {};
     if (!SegmentoSeguro(fila->sociedad) || !SegmentoSeguro(fila->nombre)) return {};
-    QString ruta = gRutaServidor + "/" + kCarpetaSociedad + "/" + fila->sociedad + "/" + fila->nombre;
-    if (conArchivo) ruta += "/" + fila->nombre + kExtensionBase;
-    return ruta;
+    // Every name along the path is matched without regard to case.
+    QStringList nombres{kCarpetaSociedad, fila->sociedad, fila->nombre};
+    if (conArchivo) nombres << fila->nombre + kExtensionBase;
+    return BuscarRuta(gRutaServidor, nombres);
 }
 
 bool CargarRutaEjercicio(int numero) {
@@ -67,7 +131,7 @@ bool CargarRutaEjercicio(int numero) {
     const auto fila = LeerRuta(numero);
     if (!fila || !SegmentoSeguro(fila->sociedad) || !SegmentoSeguro(fila->nombre)) return false;
     gCarpetaEjercicio = RutaEjercicio(numero, false);
-    gArchivoEjercicio = fila->nombre + kExtensionBase;
+    gArchivoEjercicio = QFileInfo(RutaEjercicio(numero, true)).fileName();
     gNombreEjercicio = fila->nombre;
     return true;
 }
@@ -104,20 +168,36 @@ void AgregarRuta(BaseDatos& rutas, int numero, const QString& empresa, const QSt
     if (!NombreSeguroCarpeta(empresa, &motivo) || !NombreSeguroCarpeta(ejercicio, &motivo))
         throw ErrorOperacion(0, motivo);
     rutas.Ejecutar(
-        QStringLiteral("INSERT INTO RUTAS (EJERCICIO, SOCIEDAD, REGISTRO, NOMBRE) VALUES (?,?,?,?)"),
+        QStringLiteral(
+            "INSERT INTO RUTAS (EJERCICIO, SOCIEDAD, REGISTRO, NOMBRE) VALUES (?,?,?,?)"),
         {numero, empresa, CodigoVerificador(empresa).toDouble(), ejercicio});
+}
+
+QString MensajeBaseTemporal(const ErrorOperacion& e) {
+    return QStringLiteral(
+               "No se puede usar la base de datos temporal %1 de este puesto: %2\n\n"
+               "Verifique que la carpeta %3 exista y se pueda escribir.")
+        .arg(gRutaTemporal, e.descripcion, QFileInfo(gRutaTemporal).absolutePath());
 }
 
 void PrepararBaseTemporal() {
     QDir(gCarpetaPrograma).mkpath(kCarpetaTemporal);
-    gRutaTemporal = QDir(BuscarArchivo(gCarpetaPrograma, kCarpetaTemporal)).filePath(kArchivoTemporal);
+    gRutaTemporal =
+        QDir(BuscarArchivo(gCarpetaPrograma, kCarpetaTemporal)).filePath(kArchivoTemporal);
     if (gDbTemporal) return;  // still open from the previous load: reuse it
-    QFile::remove(gRutaTemporal);
     try {
+        if (!QFileInfo(QFileInfo(gRutaTemporal).absolutePath()).isDir())
+            throw ErrorOperacion(0, QStringLiteral("%1 no es una carpeta")
+                                        .arg(QFileInfo(gRutaTemporal).absolutePath()));
+        if (QFileInfo::exists(gRutaTemporal) && !QFile::remove(gRutaTemporal))
+            throw ErrorOperacion(0, QStringLiteral("no se pudo borrar la base anterior"));
         BaseDatos::Crear(gRutaTemporal, QString());
         gDbTemporal = BaseDatos::Abrir(gRutaTemporal, QString());
     } catch (...) {
         gDbTemporal.reset();
+        ErrorOperacion e = ErrorActual();
+        e.archivo = gRutaTemporal;
+        throw e;
     }
 }
 
@@ -129,8 +209,14 @@ void AbrirBaseRutas() {
 std::shared_ptr<BaseDatos> AbrirBaseEmpresa(const QString& ruta, const QString& clave,
                                             const QString& rutaTemporal) {
     auto db = BaseDatos::Abrir(ruta, clave);
-    if (!rutaTemporal.isEmpty()) db->Adjuntar(rutaTemporal, QStringLiteral("temporal"));
+    if (!rutaTemporal.isEmpty()) db->AdjuntarTrabajo(rutaTemporal, QStringLiteral("temporal"));
     return db;
+}
+
+void UsarBaseEjercicio(std::shared_ptr<BaseDatos> db) {
+    gDbEjercicio.reset();
+    if (!gRutaTemporal.isEmpty()) db->AdjuntarTrabajo(gRutaTemporal, QStringLiteral("temporal"));
+    gDbEjercicio = std::move(db);
 }
 
 void AbrirBaseEjercicio(const QString& ruta) {

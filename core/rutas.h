@@ -5,14 +5,39 @@
 #include <QString>
 #include <memory>
 
+#include "reintento.h"
+
 class BaseDatos;
 
 // DDL of the routes table.
 extern const char* const kDdlRutas;
 
-// Opens the database at the path shared and read-write with the password and lets it go.
-// On failure shows the error's description in a critical message and returns false.
+// Opens a database shared and read-write with the password. A file held by another
+// workstation is waited for under the retry rule (quietly, then Retry/Cancel); any other
+// failure shows its own message: a damaged or foreign file names itself and points to the
+// repair window, the rest show the error's description (critical). nullptr when it did not
+// open (also after a Cancel).
+std::shared_ptr<BaseDatos> AbrirBaseMostrandoError(const QString& ruta, const QString& clave);
+// The same, letting the database go again: true when it opened.
 bool ProbarAbrirBase(const QString& ruta, const QString& clave);
+
+// A database of the load, opened under the retry rule for busy files. Throws ErrorOperacion
+// for any other failure and for a Cancel at the prompt (`cancelado` then true).
+std::shared_ptr<BaseDatos> AbrirBaseEsperando(const QString& ruta, const QString& clave,
+                                              bool* cancelado = nullptr);
+
+// Company-database files up to this size pass the quick integrity check while the year is
+// loaded; larger ones are checked after the main window shows (see integridad.h).
+inline constexpr qint64 kLimiteComprobacionInmediata = 16 * 1024 * 1024;
+// A company database must hold the company tables and, when it is small enough, pass the
+// quick integrity check. Throws the damaged-file error naming the file.
+void ValidarBaseEmpresa(BaseDatos& db);
+
+// The test database takes the year's place: gCarpetaEjercicio, gArchivoEjercicio,
+// gNombreEjercicio and gDbEjercicio (with the scratch database attached). The message, when
+// given, shows first. False when the test database cannot be opened either (its error shown).
+bool UsarEjercicioPrueba(const QString& mensaje);
+inline const QString kNombreEjercicioPrueba = QStringLiteral("Este ejercicio es de PRUEBA");
 
 // Path of the year's folder (or file) from its RUTAS row; empty when there is no row or the
 // row names a company or year that cannot be a folder name. A Null column counts as empty.
@@ -37,13 +62,18 @@ void AgregarRuta(BaseDatos& rutas, int numero, const QString& empresa, const QSt
 
 // Steps of the opening at load:
 // the scratch database: created anew unless it is still open from an earlier load (a year
-// switch), in which case the existing file and its work tables are used again.
+// switch), in which case the existing file and its work tables are used again. Throws
+// ErrorOperacion naming the scratch database when it cannot be made or opened.
 void PrepararBaseTemporal();
+// The message for a scratch database that cannot be used.
+QString MensajeBaseTemporal(const ErrorOperacion& e);
 // the routes database into gDbRutas (throws ErrorOperacion).
 void AbrirBaseRutas();
 // a company database into gDbEjercicio with the scratch database attached as "temporal"
 // (throws ErrorOperacion).
 void AbrirBaseEjercicio(const QString& ruta);
+// An open company database becomes gDbEjercicio, with the scratch database attached.
+void UsarBaseEjercicio(std::shared_ptr<BaseDatos> db);
 // Opens a company database on its own connection with a scratch database attached.
 std::shared_ptr<BaseDatos> AbrirBaseEmpresa(const QString& ruta, const QString& clave,
                                             const QString& rutaTemporal);

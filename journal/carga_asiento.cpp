@@ -166,7 +166,7 @@ bool frmActuAsientos::CargarAsiento() {
 
     auto cargarRenglones = [&](const std::vector<RenglonAsiento>& renglones) {
         return ConReintento([&] {
-            Transaccion t(*db_);
+            Transaccion t(*db_, TipoTransaccion::Trabajo);
             VaciarAsieTmp(*db_);
             for (const RenglonAsiento& r : renglones) AgregarRenglonAsieTmp(*db_, r);
             t.Confirmar();

@@ -39,7 +39,7 @@ void frmActuAsientos::CargarModelo() {
             return;
         CursorEspera espera;
         ConReintento([&] {
-            Transaccion t(*db_);
+            Transaccion t(*db_, TipoTransaccion::Trabajo);
             VaciarAsieTmp(*db_);
             for (const RenglonAsiento& r : lineas) AgregarRenglonAsieTmp(*db_, r);
             t.Confirmar();

@@ -76,11 +76,18 @@ class ActualizacionPrueba : public EntornoPrueba {
         QDir().mkpath(carpeta_);
     }
 
-    // A company database written with the given DDL only (a file of an older version).
+    // A company database written with the given DDL (a file of an older version); the
+    // company tables it does not define get the few columns every version had.
     QString BaseVieja(const QString& ddl, const QString& archivo = "2019.db") {
         const QString ruta = carpeta_ + "/" + archivo;
         auto db = BaseDatos::Crear(ruta, kClavePrueba);
         db->EjecutarScript(ddl);
+        db->EjecutarScript(
+            "CREATE TABLE IF NOT EXISTS Parametros (EjerFecha1 TEXT, EjerFecha2 TEXT);"
+            "CREATE TABLE IF NOT EXISTS PlanCuentas (Numero TEXT, Nombre TEXT);"
+            "CREATE TABLE IF NOT EXISTS AsiCabeza (Asiento INTEGER PRIMARY KEY, Fecha TEXT);"
+            "CREATE TABLE IF NOT EXISTS AsiReng (Asiento INTEGER, Cuenta TEXT, Debe INTEGER, "
+            "Haber INTEGER);");
         return ruta;
     }
     std::shared_ptr<BaseDatos> Abrir(const QString& ruta) {
