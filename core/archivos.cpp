@@ -20,10 +20,11 @@ QString BuscarRuta(const QString& carpeta, const QStringList& nombres) {
     for (const QString& nombre : nombres) {
         QString siguiente = ruta + u'/' + nombre;
         if (!nombre.isEmpty() && !QFileInfo::exists(siguiente)) {
+            // As the shared folders of the older installations did: no case, no edge blanks.
             const auto entradas = QDir(ruta).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
                                                        QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entradas)
-                if (e.compare(nombre, Qt::CaseInsensitive) == 0) {
+                if (e.trimmed().compare(nombre.trimmed(), Qt::CaseInsensitive) == 0) {
                     siguiente = ruta + u'/' + e;
                     break;
                 }

@@ -9,8 +9,9 @@
 // case when there is one (else the name as given).
 QString BuscarArchivo(const QString& carpeta, const QString& nombre);
 bool ExisteArchivo(const QString& carpeta, const QString& nombre);
-// Joins a folder and several names, each matched without regard to case against the entries
-// of the folder reached so far (an empty name leaves an empty segment, as it is written).
+// Joins a folder and several names, each matched without regard to case or blanks at its
+// ends against the entries of the folder reached so far (an empty name leaves an empty
+// segment, as it is written).
 QString BuscarRuta(const QString& carpeta, const QStringList& nombres);
 
 // True when `nombre` can be used as one folder or file name: not empty, not "." or "..",

@@ -460,14 +460,15 @@ void BaseDatos::MarcarDanada(const QString& detalle) {
 // ---- Transaccion
 
 namespace {
-std::atomic<int>& Abiertas() {
-    static std::atomic<int> n{0};
+// Per thread: the rule is about the user-interface thread waiting on a message.
+int& Abiertas() {
+    thread_local int n = 0;
     return n;
 }
 }  // namespace
 
 int TransaccionesEscrituraAbiertas() {
-    return Abiertas().load();
+    return Abiertas();
 }
 
 Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {

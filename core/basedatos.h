@@ -167,7 +167,7 @@ class Transaccion {
     bool terminada_ = false;
 };
 
-// Outer write transactions open in this process. While one is open no message may wait for
+// Outer write transactions open on this thread. While one is open no message may wait for
 // the user: the retry rule hands its failure to the rule that runs the whole transaction.
 int TransaccionesEscrituraAbiertas();
 

@@ -314,15 +314,8 @@ TEST_F(ActualizacionPrueba, LibrosDeIvaRecibenSusCuentasNuevas) {
 }
 
 // True when some registered module defines the table (the template then has it).
-bool TablaRegistrada(const QString& tabla) {
-    for (const auto& m : ModulosEsquema())
-        if (m.ddl.contains(QStringLiteral("TABLE IF NOT EXISTS ") + tabla + QStringLiteral(" ("),
-                           Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 TEST_F(ActualizacionPrueba, UnaBaseRecienCreadaSoloRecibeLasMonedas) {
+    // The template is the current schema: the upgrade finds nothing to add to a new year.
     const QString ruta = CrearEjercicio(1, "Empresa", "2026");
     QStringList antes = Volcado(*Abrir(ruta));
     EXPECT_EQ(Abrir(ruta)->VersionEsquema(), kVersionEsquema);
@@ -330,12 +323,98 @@ TEST_F(ActualizacionPrueba, UnaBaseRecienCreadaSoloRecibeLasMonedas) {
     EXPECT_TRUE(mensajes->mostrados.empty());
     QStringList despues = Volcado(*Abrir(ruta));
     EXPECT_TRUE(despues.removeOne("Monedas: Pesos|Dólares|<null>|<null>|<null>"));
-    // Two tables the upgrade itself defines, until the subsystems that use them register them.
-    for (const QString& t :
-         {QStringLiteral("EXPORTACIONES"), QStringLiteral("ImpresorasMatriciales")})
-        if (!TablaRegistrada(t))
-            despues.removeIf([&](const QString& l) { return l.startsWith("table|" + t + "|"); });
     EXPECT_TRUE(despues == antes) << Diferencia(antes, despues);
+}
+
+namespace {
+// The shape of a schema: each table's columns, each index's table, columns and uniqueness,
+// each trigger's name (names compared without regard to case).
+QStringList Forma(BaseDatos& db) {
+    QStringList r;
+    QStringList tablas;
+    {
+        auto c = db.Preparar(
+            "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' "
+            "AND type IN ('table', 'trigger') ORDER BY type, name");
+        while (c.Siguiente()) {
+            if (c.Texto(0) == "table")
+                tablas << c.Texto(1);
+            else
+                r << "trigger " + c.Texto(1).toLower();
+        }
+    }
+    for (const QString& t : tablas) {
+        QStringList columnas;
+        for (const QString& c : ColumnasDe(db, t)) columnas << c.toLower();
+        columnas.sort();
+        r << "table " + t.toLower() + " (" + columnas.join(", ") + ")";
+        auto i = db.Preparar("SELECT name, \"unique\" FROM pragma_index_list(?)", {t});
+        while (i.Siguiente()) {
+            auto c = db.Preparar("SELECT group_concat(lower(name), ', ') FROM pragma_index_info(?)",
+                                 {i.Texto(0)});
+            c.Siguiente();
+            r << "index " + t.toLower() + " (" + c.Texto(0) + ")" +
+                     (i.Entero(1) ? QStringLiteral(" unique") : QString());
+        }
+    }
+    r.sort();
+    return r;
+}
+}  // namespace
+
+TEST_F(ActualizacionPrueba, UnArchivoViejoActualizadoTieneLaFormaDeLaPlantilla) {
+    // An older year file: the current schema without what the upgrade adds, with what it
+    // removes.
+    const QString ruta = carpeta_ + "/2019.db";
+    ::CrearBaseEmpresa(ruta, kClavePrueba);
+    const QStringList plantilla = Forma(*Abrir(ruta));
+    {
+        auto db = Abrir(ruta);
+        const std::vector<std::pair<const char*, const char*>> agregadas = {
+            {"AsiReng", "ORDEN"},
+            {"AsiReng", "Conciliado"},
+            {"AsiCabeza", "Modificado"},
+            {"PlanCuentas", "ImputaAsientos"},
+            {"Parametros", "CierreIVA1"},
+            {"Parametros", "CierreIVA2"},
+            {"Parametros", "Skin_Name"},
+            {"DatosIvaCompras", "RetTerceros"},
+            {"DatosIvaCompras", "PerComprasSumaResta"},
+            {"DatosIvaCompras", "CredFiscal5"},
+            {"DatosIvaCompras", "NotaCred3"},
+            {"DatosIvaCompras", "NotaCred4"},
+            {"DatosIvaCompras", "NotaCred5"},
+            {"DatosIvaCompras", "CredFiscal6"},
+            {"DatosIvaVentas", "DebFiscal5"},
+            {"DatosIvaVentas", "NotaCred4"},
+            {"DatosIvaVentas", "NotaCred5"},
+            {"DatosIvaVentas", "DebFiscal6"},
+        };
+        for (const auto& [tabla, columna] : agregadas) {
+            if (!db->ExisteColumna(tabla, columna)) continue;
+            // Indexes on the column go with it; the upgrade makes them again.
+            auto i = db->Preparar(
+                "SELECT DISTINCT l.name FROM pragma_index_list(?) l, pragma_index_info(l.name) c "
+                "WHERE c.name = ? COLLATE NOCASE AND l.origin = 'c'",
+                {QString(tabla), QString(columna)});
+            QStringList indices;
+            while (i.Siguiente()) indices << i.Texto(0);
+            for (const QString& n : indices) db->Ejecutar("DROP INDEX \"" + n + "\"");
+            db->Ejecutar(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tabla, columna));
+        }
+        for (const char* t : {"EXPORTACIONES", "ImpresorasMatriciales"})
+            db->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+        for (const char* c : {"tcambio", "fontname", "fontformat", "fontcolor"})
+            db->Ejecutar(QStringLiteral("ALTER TABLE Parametros ADD COLUMN %1 TEXT").arg(c));
+        db->FijarVersionEsquema(0);
+    }
+    ASSERT_NE(Forma(*Abrir(ruta)), plantilla);
+
+    Actualizar();
+
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join("\n").toStdString();
+    const QStringList actualizada = Forma(*Abrir(ruta));
+    EXPECT_TRUE(actualizada == plantilla) << Diferencia(plantilla, actualizada);
 }
 
 TEST_F(ActualizacionPrueba, UnaBaseActualPasaSinCambios) {

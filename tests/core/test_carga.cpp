@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "actualizacion.h"
@@ -17,6 +20,7 @@
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "integridad.h"
 #include "regional.h"
 #include "rutas.h"
 #include "ventanas.h"
@@ -144,15 +148,30 @@ TEST_F(Carga, CadaParadaEnSuOrdenConSuTexto) {
          {QStringLiteral("Error: No se ha podido encontrar el ejercicio establecido por defecto")},
          true,
          {}},
-        {"ejercicio sin fila en RUTAS: el motor, luego la pregunta; No termina",
+        {"ejercicio sin fila en RUTAS: dónde se buscó, luego la pregunta; No termina",
          [&] {
              Ejercicio(1, "2024");
              ContaCon(kEmpresa, 9, CodigoVerificador(kEmpresa), codigo, QStringLiteral("0"));
          },
-         {QString(),
+         {QStringLiteral("No se pudo encontrar el ejercicio nro. 9 en el archivo %RUTAS%."),
           QStringLiteral("Error: No se ha podido encontrar el ejercicio nro. 9\n") + kPregunta},
          true,
          {Respuesta::Aceptar, Respuesta::No}},
+        {"EJERCICIO fuera de rango: formato desconocido, no el ejercicio 1",
+         [&] {
+             Ejercicio(1, "2024");
+             ContaCon(kEmpresa, 1, CodigoVerificador(kEmpresa), codigo, codver);
+             QFile f(QDir(CarpetaPrograma()).filePath(kArchivoConta));
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             QByteArray texto = f.readAll();
+             f.close();
+             texto.replace("EJERCICIO 1\r\n", "EJERCICIO 4294967297\r\n");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(texto);
+         },
+         {QStringLiteral("Error: CONTA.TXT formato desconocido")},
+         false,
+         {}},
         {"CODVER que no corresponde, sólo con las bases abiertas",
          [&] {
              Ejercicio(1, "2024");
@@ -178,6 +197,8 @@ TEST_F(Carga, CadaParadaEnSuOrdenConSuTexto) {
         for (int i = 0; i < c.textos.size(); ++i) {
             QString esperado = c.textos[i];
             if (esperado.endsWith(QStringLiteral("archivo. "))) esperado += rutaRutas();
+            esperado.replace(QStringLiteral("%RUTAS%"),
+                             QDir(CarpetaServidor()).filePath(kArchivoRutas));
             if (!esperado.isEmpty()) {
                 EXPECT_EQ(mensajes->mostrados[i].texto.toStdString(), esperado.toStdString());
             }
@@ -445,6 +466,238 @@ TEST_F(Carga, ElInicioSigueSinLaVentanaDeEjercicios) {
     EXPECT_TRUE(gParamIntercambio.isEmpty());
     EXPECT_TRUE(finales.empty());
     EXPECT_TRUE(VentanaPrincipal()->isVisible());
+}
+
+// ---- Files held by another workstation, damaged or foreign files, the scratch database
+
+namespace {
+QByteArray Contenido(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se pudo leer>");
+}
+
+// Overwrites the start of one page of a database file with garbage.
+void EnsuciarPagina(const QString& ruta, long long pagina) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const long long tamano = 4096;
+    ASSERT_TRUE(f.seek((pagina - 1) * tamano));
+    f.write(QByteArray(64, char(0xA5)));
+}
+
+// A year with enough lines to fill several pages.
+void LlenarRenglones(const QString& ruta) {
+    auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+    EscribirConReintento(*db, [&] {
+        for (int i = 1; i <= 400; ++i)
+            db->Ejecutar(
+                "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, CuenDesc, Debe, Haber) "
+                "VALUES (?, '2024-02-01', '1101', 'Renglon de prueba con texto', ?, 0)",
+                {i, i * 100});
+        return true;
+    });
+}
+}  // namespace
+
+TEST_F(Carga, OtroPuestoConElArchivoBloqueadoNoLlevaAlEjercicioDePrueba) {
+    const QString ruta = Ejercicio(1, "2024");
+    CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    InstalarReloj(nullptr);
+    // Another workstation holds the year file exclusively for a second (a long save).
+    std::atomic<bool> tomado{false};
+    std::thread otro([&] {
+        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+        db->Ejecutar("BEGIN EXCLUSIVE");
+        tomado = true;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        db->Ejecutar("COMMIT");
+    });
+    while (!tomado) std::this_thread::yield();
+
+    const bool cargado = CargarEjercicio();
+    otro.join();
+
+    EXPECT_TRUE(cargado);
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    ASSERT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(gDbEjercicio->Ruta(), ruta);
+}
+
+TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
+    struct Caso {
+        const char* descripcion;
+        std::function<void(const QString&)> danar;
+    };
+    const std::vector<Caso> casos = {
+        {"archivo de 0 bytes",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         }},
+        {"basura en una página de los renglones",
+         [](const QString& r) {
+             long long pagina = 0;
+             {
+                 auto db = BaseDatos::Abrir(r, kClavePrueba);
+                 pagina = db->Valor("SELECT rootpage FROM sqlite_master WHERE name = 'AsiReng'")
+                              .toLongLong();
+             }
+             EnsuciarPagina(r, pagina);
+         }},
+        {"un verificador con 2.000.000.000 de iteraciones",
+         [](const QString& r) {
+             auto db = BaseDatos::Abrir(r, kClavePrueba);
+             db->Ejecutar("UPDATE TallyraSeguridad SET Iteraciones = 2000000000");
+         }},
+        {"sin la tabla Parametros",
+         [](const QString& r) {
+             auto db = BaseDatos::Abrir(r, kClavePrueba);
+             db->Ejecutar("DROP TABLE Parametros");
+         }},
+        {"sin la tabla AsiReng",
+         [](const QString& r) {
+             auto db = BaseDatos::Abrir(r, kClavePrueba);
+             db->Ejecutar("DROP TABLE AsiReng");
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        TearDown();
+        SetUp();
+        finales.clear();
+        const QString ruta = Ejercicio(1, "2024");
+        LlenarRenglones(ruta);
+        CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
+        c.danar(ruta);
+        const QByteArray antes = Contenido(ruta);
+        EscribirConta(kEmpresa, 1);
+        Arrancar();
+        mensajes->Responder(Respuesta::Aceptar);
+        mensajes->Responder(Respuesta::No);
+
+        EXPECT_FALSE(CargarEjercicio());
+
+        ASSERT_EQ(mensajes->mostrados.size(), 2u) << mensajes->Textos().join(" | ").toStdString();
+        const Mensaje& aviso = mensajes->mostrados[0];
+        EXPECT_EQ(aviso.icono, Icono::Critico);
+        EXPECT_TRUE(aviso.texto.startsWith("La base de datos " + ruta + " está dañada"))
+            << aviso.texto.toStdString();
+        EXPECT_TRUE(aviso.texto.contains("\"Reparar base de datos\"")) << aviso.texto.toStdString();
+        EXPECT_TRUE(mensajes->mostrados[1].texto.endsWith(kPregunta));
+        EXPECT_EQ(finales, std::vector<int>{1});
+        EXPECT_NE(gNombreEjercicio, kNombreEjercicioPrueba);
+        gDbEjercicio.reset();
+        gDbRutas.reset();
+        gDbTemporal.reset();
+        EXPECT_EQ(Contenido(ruta), antes);
+    }
+}
+
+TEST_F(Carga, SinCarpetaTemporalUsableLoDiceNombrandoLaBaseTemporal) {
+    const QString ruta = Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 1);
+    const QString temporal = QDir(CarpetaPrograma()).filePath(kCarpetaTemporal);
+    QDir(temporal).removeRecursively();
+    {
+        QFile f(temporal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no soy una carpeta");
+    }
+    const QByteArray antesEjercicio = Contenido(ruta);
+    const QByteArray antesRutas = Contenido(QDir(CarpetaServidor()).filePath(kArchivoRutas));
+    Arrancar();
+
+    EXPECT_FALSE(CargarEjercicio());
+
+    ASSERT_EQ(mensajes->mostrados.size(), 1u) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Critico);
+    EXPECT_TRUE(mensajes->mostrados[0].texto.startsWith(
+        "No se puede usar la base de datos temporal " + temporal + "/" + kArchivoTemporal))
+        << mensajes->mostrados[0].texto.toStdString();
+    EXPECT_EQ(finales, std::vector<int>{1});
+    EXPECT_EQ(Contenido(ruta), antesEjercicio);
+    EXPECT_EQ(Contenido(QDir(CarpetaServidor()).filePath(kArchivoRutas)), antesRutas);
+    EXPECT_EQ(Contenido(temporal), QByteArray("no soy una carpeta"));
+}
+
+TEST_F(Carga, LasCarpetasYElArchivoDelEjercicioSeEncuentranSinImportarMayusculas) {
+    const QString ruta = Ejercicio(1, "Ejercicio 2024");
+    // Another installation wrote the folders and the file in capitals.
+    const QString sociedad = QDir(CarpetaServidor()).filePath(kCarpetaSociedad);
+    ASSERT_TRUE(QDir(sociedad).rename(kEmpresa, kEmpresa.toUpper()));
+    const QString empresa = QDir(sociedad).filePath(kEmpresa.toUpper());
+    ASSERT_TRUE(QDir(empresa).rename("Ejercicio 2024", "EJERCICIO 2024"));
+    const QString anio = QDir(empresa).filePath("EJERCICIO 2024");
+    ASSERT_TRUE(QFile::rename(QDir(anio).filePath("Ejercicio 2024" + kExtensionBase),
+                              QDir(anio).filePath("EJERCICIO 2024" + kExtensionBase.toUpper())));
+    CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+
+    ASSERT_TRUE(CargarEjercicio());
+
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_EQ(gNombreEjercicio, "Ejercicio 2024");
+    EXPECT_EQ(gCarpetaEjercicio, anio);
+    ASSERT_NE(gDbEjercicio, nullptr);
+    EXPECT_EQ(gDbEjercicio->Ruta(), QDir(anio).filePath("EJERCICIO 2024.DB"));
+    Q_UNUSED(ruta);
+}
+
+TEST_F(Carga, UnEjercicioElegidoAlEstablecerloSeCargaUnaSolaVez) {
+    // The chosen year has no dates: each load of it says so once.
+    Ejercicio(1, "2024", QVariant(), QVariant());
+    EscribirConta(kEmpresa, 9);
+    Arrancar();
+    RegistrarEjercicios([&](EjerciciosGuion*) {
+        EscribirConta(kEmpresa, 1);
+        EXPECT_TRUE(CargarEjercicio());
+    });
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
+
+    EXPECT_TRUE(CargarEjercicio());
+
+    EXPECT_EQ(mensajes->Textos().filter(kTextoFaltanFechas).size(), 1);
+    EXPECT_EQ(gNombreEjercicio, "2024");
+    EXPECT_TRUE(finales.empty());
+}
+
+TEST_F(Carga, UnEjercicioGrandeSeCompruebaDespuesYSiEstaDanadoNoAceptaGrabaciones) {
+    const QString ruta = Ejercicio(1, "2024");
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+    ASSERT_TRUE(CargarEjercicio());
+    ASSERT_TRUE(mensajes->mostrados.empty());
+    // The file goes bad while the year is open (say, a lost write of another workstation).
+    long long pagina = 0;
+    {
+        LlenarRenglones(ruta);
+        pagina = gDbEjercicio->Valor("SELECT rootpage FROM sqlite_master WHERE name = 'AsiReng'")
+                     .toLongLong();
+    }
+    EnsuciarPagina(ruta, pagina);
+    const QByteArray antes = Contenido(ruta);
+
+    IniciarComprobacionDiferida(gDbEjercicio, kClavePrueba);
+    EsperarComprobacionDiferida();
+
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_TRUE(
+        mensajes->mostrados[0].texto.startsWith("La base de datos " + ruta + " está dañada"));
+    EXPECT_TRUE(gDbEjercicio->Danada());
+    // A save is refused with the same message, nothing written.
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(EscribirConReintento(*gDbEjercicio, [] {
+        gDbEjercicio->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2024-01-02')");
+        return true;
+    }));
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_TRUE(mensajes->mostrados[0].texto.contains(ruta));
+    EXPECT_EQ(Contenido(ruta), antes);
 }
 
 // ---- Regional settings

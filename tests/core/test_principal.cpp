@@ -391,6 +391,21 @@ TEST_F(Principal, CambiarDeEjercicioDesdeLaBarra) {
     EXPECT_TRUE(finales.empty());
 }
 
+TEST_F(Principal, LosEjerciciosDelMenuSonLosQueElCambioEncuentra) {
+    Ejercicio(1, "2024");
+    Ejercicio(2, "2025");
+    // Another installation stored the company of 2025 with a trailing blank and in capitals.
+    gDbRutas->Ejecutar("UPDATE RUTAS SET SOCIEDAD = ? WHERE EJERCICIO = 2",
+                       {kEmpresa.toUpper() + "  "});
+    frmAAAPrincipal* p = Cargar();
+    QAction* entrada = p->MenuEjercicios()->findChild<QAction*>("k2025");
+    ASSERT_NE(entrada, nullptr);
+    entrada->trigger();
+    EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma el uso del ejercicio 2025?"});
+    EXPECT_EQ(gNumeroEjercicio, 2);
+    EXPECT_EQ(gNombreEjercicio, "2025");
+}
+
 TEST_F(Principal, ElCambioDeEjercicioPideCerrarLasVentanasAbiertas) {
     Ejercicio(1, "2024");
     Ejercicio(2, "2025");

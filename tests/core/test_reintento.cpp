@@ -2,7 +2,11 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <functional>
+
+#include "basedatos.h"
 #include "entorno.h"
+#include "esquema.h"
 #include "reintento.h"
 
 using namespace std::chrono_literals;
@@ -10,7 +14,9 @@ using namespace std::chrono_literals;
 class ReintentoPrueba : public EntornoPrueba {};
 
 namespace {
-ErrorOperacion Ocupado() { return ErrorOperacion(5, "database is locked", true); }
+ErrorOperacion Ocupado() {
+    return ErrorOperacion(5, "database is locked", true);
+}
 }  // namespace
 
 TEST_F(ReintentoPrueba, UnFalloPasajeroNoMuestraNada) {
@@ -38,7 +44,8 @@ TEST_F(ReintentoPrueba, FalloPersistentePreguntaPasadosCincoSegundosYReintentarR
     const Mensaje& m = mensajes->mostrados[0];
     EXPECT_EQ(m.botones, Botones::ReintentarCancelar);
     EXPECT_EQ(m.porDefecto, Respuesta::Reintentar);
-    EXPECT_EQ(m.texto, QStringLiteral("Se ha producido el error 5. database is locked ¿Desea reintentar?"));
+    EXPECT_EQ(m.texto,
+              QStringLiteral("Se ha producido el error 5. database is locked ¿Desea reintentar?"));
 }
 
 TEST_F(ReintentoPrueba, ElRelojEsDeLaOperacionEntera) {
@@ -85,4 +92,64 @@ TEST_F(ReintentoPrueba, ErroresDeSqliteOcupadoSonPasajeros) {
         if (++intentos < 3) throw SQLite::Exception("database is locked", SQLITE_BUSY);
     }));
     EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+TEST_F(ReintentoPrueba, UnArchivoDanadoSeNombraUnaVezYNuncaSeReintenta) {
+    const QString archivo = Ruta("Servidor/Sociedad/Uno/2026/2026.db");
+    struct Caso {
+        const char* descripcion;
+        std::function<void()> falla;
+    } casos[] = {
+        {"imagen dañada",
+         [&] {
+             throw ErrorSqlite(
+                 SQLite::Exception("database disk image is malformed", SQLITE_CORRUPT), archivo);
+         }},
+        {"no es una base",
+         [&] {
+             throw ErrorSqlite(SQLite::Exception("file is not a database", SQLITE_NOTADB), archivo);
+         }},
+        {"verificador ajeno", [&] { throw ErrorDanada(archivo, "verificador no válido"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        mensajes->mostrados.clear();
+        int intentos = 0;
+        ReglaReintento regla;
+        EXPECT_FALSE(regla.Ejecutar([&] {
+            ++intentos;
+            c.falla();
+        }));
+        EXPECT_EQ(intentos, 1);
+        ASSERT_EQ(mensajes->mostrados.size(), 1u);
+        const Mensaje& m = mensajes->mostrados[0];
+        EXPECT_EQ(m.icono, Icono::Critico);
+        EXPECT_EQ(m.botones, Botones::Aceptar);
+        EXPECT_TRUE(m.texto.contains(archivo)) << m.texto.toStdString();
+        EXPECT_TRUE(m.texto.contains("\"Reparar base de datos\"")) << m.texto.toStdString();
+        EXPECT_TRUE(regla.UltimoError().danada);
+    }
+}
+
+TEST_F(ReintentoPrueba, ConUnaEscrituraAbiertaNadaSePreguntaYLaReglaDeLaTransaccionAvisa) {
+    const QString ruta = Ruta("uno.db");
+    ::CrearBaseEmpresa(ruta, kClavePrueba);
+    auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+    db->Ejecutar("CREATE TABLE Prueba (x INTEGER)");
+    // A permanent failure inside the transaction: the inner rule hands it on, the transaction
+    // rolls back, and only then does the whole write's rule ask.
+    mensajes->alMostrar = [&](const Mensaje&) { EXPECT_FALSE(db->EnTransaccion()); };
+    mensajes->Responder(Respuesta::Cancelar);
+    int vueltas = 0;
+    EXPECT_FALSE(EscribirConReintento(*db, [&] {
+        ++vueltas;
+        db->Ejecutar("INSERT INTO Prueba VALUES (1)");
+        ConReintento([] { throw ErrorOperacion(3022, "Valor duplicado"); });
+        return true;
+    }));
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{"Se ha producido el error 3022. Valor duplicado ¿Desea reintentar?"});
+    EXPECT_EQ(db->Valor("SELECT COUNT(*) FROM Prueba").toInt(), 0);
+    EXPECT_EQ(TransaccionesEscrituraAbiertas(), 0);
 }

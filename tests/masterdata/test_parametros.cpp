@@ -203,6 +203,29 @@ TEST_F(ParametrosPrueba, CancelarAlReescribirContaDejaAmbosComoEstaban) {
     EXPECT_FALSE(gDbEjercicio->EnTransaccion());
 }
 
+TEST_F(ParametrosPrueba, MientrasEsperaElReintentoDeContaOtroPuestoGrabaLosParametros) {
+    gDbEjercicio->Ejecutar(
+        "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2026-01-01', '2026-12-31')");
+    Abrir();
+    QDir(CarpetaPrograma()).mkdir("Conta2.txt");
+    Teclear("medEjerFecha2", "30062026");
+    // While the prompt waits, another workstation saves the same row.
+    bool otroGrabo = false;
+    mensajes->alMostrar = [&](const Mensaje& m) {
+        if (m.botones != Botones::ReintentarCancelar) return;
+        auto otro = BaseDatos::Abrir(gDbEjercicio->Ruta(), kClavePrueba);
+        otro->Ejecutar("UPDATE Parametros SET DOMICILIO = 'Otro puesto 123'");
+        otroGrabo = true;
+    };
+    mensajes->Responder(Respuesta::Cancelar);
+    Guardar();
+    EXPECT_TRUE(otroGrabo);
+    EXPECT_TRUE(finales.empty());
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT DOMICILIO FROM Parametros").toString(),
+              "Otro puesto 123");
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT EjerFecha2 FROM Parametros").toString(), "2026-12-31");
+}
+
 TEST_F(ParametrosPrueba, CarpetaDelServidorConExaminarYDobleClic) {
     Abrir();
     ventana->FijarElegirArchivo([] { return QStringLiteral("/srv/conta/datos/Baseruta.db"); });
