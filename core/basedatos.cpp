@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <unordered_map>
 
 #include <atomic>
 
@@ -124,12 +126,13 @@ constexpr size_t kMaximoCopias = 4;
 }  // namespace
 
 struct CacheSentencias {
-    std::unordered_map<std::string, std::vector<std::unique_ptr<SQLite::Statement>>> libres;
+    // Keyed by the code's SQL text as given, so a hit costs no conversion.
+    std::unordered_map<QString, std::vector<std::unique_ptr<SQLite::Statement>>> libres;
 };
 
 // ---- Consulta
 
-Consulta::Consulta(std::unique_ptr<SQLite::Statement> st, std::string sql,
+Consulta::Consulta(std::unique_ptr<SQLite::Statement> st, QString sql,
                    std::weak_ptr<CacheSentencias> cache, QString archivo)
     : st_(std::move(st)),
       sql_(std::move(sql)),
@@ -156,7 +159,7 @@ Consulta::~Consulta() {
     auto& libres = cache->libres;
     auto it = libres.find(sql_);
     if (it == libres.end()) {
-        if (libres.size() >= kMaximoTextos) libres.clear();
+        if (static_cast<size_t>(libres.size()) >= kMaximoTextos) libres.clear();
         it = libres.emplace(sql_, std::vector<std::unique_ptr<SQLite::Statement>>{}).first;
     }
     if (it->second.size() < kMaximoCopias) it->second.push_back(std::move(st_));
@@ -315,10 +318,13 @@ std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& 
 namespace {
 // Statements after which the answers of the catalogue may have changed.
 bool CambiaEsquema(const QString& sql) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(CREATE|DROP|ALTER|ATTACH|DETACH|ROLLBACK|PRAGMA)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QStringView resto = QStringView(sql).mid(i);
+    for (const char* palabra :
+         {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH", "ROLLBACK", "PRAGMA"})
+        if (resto.startsWith(QLatin1String(palabra), Qt::CaseInsensitive)) return true;
+    return false;
 }
 }  // namespace
 
@@ -328,8 +334,15 @@ void BaseDatos::OlvidarCatalogo() {
 
 int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
     if (params.empty()) {
-        if (CambiaEsquema(sql)) OlvidarCatalogo();
-        return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
+        // Schema changes and scripts run as text; any other single statement is kept
+        // prepared like the ones with parameters.
+        if (CambiaEsquema(sql)) {
+            OlvidarCatalogo();
+            return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
+        }
+        if (sql.contains(u';') || sql.startsWith(QLatin1String("SAVEPOINT")) ||
+            sql.startsWith(QLatin1String("RELEASE")))
+            return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
     }
     Consulta c = Preparar(sql, params);
     c.Siguiente();
@@ -342,15 +355,14 @@ void BaseDatos::EjecutarScript(const QString& sql) {
 }
 
 Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
-    std::string texto = U8(sql);
     std::unique_ptr<SQLite::Statement> st;
-    if (auto it = cache_->libres.find(texto); it != cache_->libres.end() && !it->second.empty()) {
+    if (auto it = cache_->libres.find(sql); it != cache_->libres.end() && !it->second.empty()) {
         st = std::move(it->second.back());
         it->second.pop_back();
     } else {
-        st = EnArchivo(ruta_, [&] { return std::make_unique<SQLite::Statement>(*db_, texto); });
+        st = EnArchivo(ruta_, [&] { return std::make_unique<SQLite::Statement>(*db_, U8(sql)); });
     }
-    Consulta c(std::move(st), std::move(texto), cache_, ruta_);
+    Consulta c(std::move(st), sql, cache_, ruta_);
     EnArchivo(ruta_, [&] {
         for (size_t i = 0; i < params.size(); ++i)
             BindValor(*c.st_, static_cast<int>(i + 1), params[i]);
@@ -479,11 +491,11 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
         return;
     }
     if (tipo == TipoTransaccion::Trabajo) {
-        db_.Ejecutar(QStringLiteral("BEGIN"));
+        db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
         return;
     }
     if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
-    db_.Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
     escritura_ = true;
     ++Abiertas();
 }
@@ -506,7 +518,7 @@ void Transaccion::Terminar() {
 void Transaccion::Confirmar() {
     if (terminada_) return;
     if (savepoint_.isEmpty())
-        db_.Ejecutar(QStringLiteral("COMMIT"));
+        db_.Preparar(QStringLiteral("COMMIT")).Siguiente();
     else
         db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
     Terminar();
@@ -557,6 +569,17 @@ QVariant FechaSql(const QDate& d) {
 }
 
 QDate FechaDeSql(const QString& s) {
-    if (s.size() < 10) return {};
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    // "yyyy-MM-dd" read by hand: this runs for every date column of every row read.
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    int partes[3] = {0, 0, 0};
+    const int desde[3] = {0, 5, 8};
+    const int largo[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') return {};
+            partes[p] = partes[p] * 10 + (c - u'0');
+        }
+    const QDate d(partes[0], partes[1], partes[2]);
+    return d.isValid() ? d : QDate();
 }

@@ -20,8 +20,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
@@ -68,10 +66,10 @@ class Consulta {
 
   private:
     friend class BaseDatos;
-    Consulta(std::unique_ptr<SQLite::Statement> st, std::string sql,
+    Consulta(std::unique_ptr<SQLite::Statement> st, QString sql,
              std::weak_ptr<CacheSentencias> cache, QString archivo);
     std::unique_ptr<SQLite::Statement> st_;
-    std::string sql_;
+    QString sql_;
     std::weak_ptr<CacheSentencias> cache_;
     QString archivo_;
 };

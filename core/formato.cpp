@@ -534,11 +534,23 @@ std::optional<Importe> LeerImporte(const QString& texto) {
 }
 
 QDate LeerFecha(const QString& texto) {
-    static const QRegularExpression kFecha(
-        QStringLiteral(R"(^\s*([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})\s*$)"));
-    const QRegularExpressionMatch m = kFecha.match(texto);
-    if (!m.hasMatch()) return QDate();
-    const QDate fecha(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    // d/m/yyyy with one or two digits for day and month and blanks around: read by hand.
+    const QStringView t = QStringView(texto).trimmed();
+    int partes[3] = {0, 0, 0};
+    int cifras[3] = {0, 0, 0};
+    int p = 0;
+    for (QChar c : t) {
+        if (c == u'/') {
+            if (++p > 2) return QDate();
+        } else if (c >= u'0' && c <= u'9') {
+            partes[p] = partes[p] * 10 + (c.unicode() - u'0');
+            if (++cifras[p] > (p == 2 ? 4 : 2)) return QDate();
+        } else {
+            return QDate();
+        }
+    }
+    if (p != 2 || cifras[0] < 1 || cifras[1] < 1 || cifras[2] != 4) return QDate();
+    const QDate fecha(partes[2], partes[1], partes[0]);
     return fecha.isValid() ? fecha : QDate();
 }
 

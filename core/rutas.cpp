@@ -213,13 +213,27 @@ std::shared_ptr<BaseDatos> AbrirBaseEmpresa(const QString& ruta, const QString& 
     return db;
 }
 
-void UsarBaseEjercicio(std::shared_ptr<BaseDatos> db) {
+namespace {
+// The company connection in use lets the scratch database go before another one takes it
+// (it keeps the scratch file locked while attached), even when a window still holds it.
+void SoltarBaseEjercicio() {
+    if (!gDbEjercicio) return;
+    try {
+        gDbEjercicio->Separar(QStringLiteral("temporal"));
+    } catch (...) {
+        // Not attached, or a statement still open on it: nothing to let go of.
+    }
     gDbEjercicio.reset();
+}
+}  // namespace
+
+void UsarBaseEjercicio(std::shared_ptr<BaseDatos> db) {
+    if (db != gDbEjercicio) SoltarBaseEjercicio();
     if (!gRutaTemporal.isEmpty()) db->AdjuntarTrabajo(gRutaTemporal, QStringLiteral("temporal"));
     gDbEjercicio = std::move(db);
 }
 
 void AbrirBaseEjercicio(const QString& ruta) {
-    gDbEjercicio.reset();
+    SoltarBaseEjercicio();
     gDbEjercicio = AbrirBaseEmpresa(ruta, gClaveBase, gRutaTemporal);
 }

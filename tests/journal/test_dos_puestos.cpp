@@ -56,6 +56,8 @@ TEST_F(DosPuestosAsientos, CambiosYBorradosContraAltasDeOtroPuestoSinPreguntas) 
         }
     });
 
+    // The other workstation is at work before this one starts.
+    while (altas < 3 && fallas == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int cambiados = 0;
     int borrados = 0;
     for (int n = 1; n <= kCambios; ++n) {
