@@ -1,6 +1,6 @@
 #pragma once
 // Report templates: the text files of the Reports folder, in the format described in
-// Reports/FORMATO.md. A template is read once into a Plantilla; the engine binds a copy of it
+// Reports/README.md. A template is read once into a Plantilla; the engine binds a copy of it
 // to the columns of its data table.
 
 #include <QPageSize>

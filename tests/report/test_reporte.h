@@ -42,7 +42,7 @@ class ReportePrueba : public EntornoPrueba {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // Compares with tests/core/golden/<nombre>; TALLYRA_ACTUALIZAR_GOLDEN=1 rewrites it.
+    // Compares with tests/report/golden/<nombre>; TALLYRA_ACTUALIZAR_GOLDEN=1 rewrites it.
     static void CompararGolden(const QByteArray& obtenido, const QString& nombre) {
         const QString ruta = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("golden/" + nombre);
         if (qEnvironmentVariableIsSet("TALLYRA_ACTUALIZAR_GOLDEN")) {

@@ -58,7 +58,9 @@ class Correo : public EntornoPrueba {
         QDesktopServices::setUrlHandler("file", &programa, "Abrir");
         adjunto1 = Ruta("Mayor2.pdf");
         adjunto2 = Ruta("Balance año.xlsx");
-        Escribir(adjunto1, QByteArray("%PDF-1.4\n\x01\x02\xff binario", 22));
+        // Binary content, its terminating NUL included.
+        static const char kBinario[] = "%PDF-1.4\n\x01\x02\xff binario";
+        Escribir(adjunto1, QByteArray(kBinario, sizeof kBinario));
         Escribir(adjunto2, "PK libro");
     }
     void TearDown() override {

@@ -358,7 +358,7 @@ class PlantillasInstaladas : public EntornoPrueba {};
 
 TEST_F(PlantillasInstaladas, LaInstalacionCopiaLasPlantillas) {
     QDir().mkpath(Ruta("fuente"));
-    for (const char* n : {"Mayor2.Rpt", "diarioa4.rpt", "FORMATO.md"}) {
+    for (const char* n : {"Mayor2.Rpt", "diarioa4.rpt", "README.md"}) {
         QFile f(Ruta(QString("fuente/") + n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(kMayor);
@@ -393,10 +393,10 @@ TEST(PlantillasDelRepositorio, TodasSeLeen) {
     }
 }
 
-// The example of Reports/FORMATO.md lays out a table of its shape.
+// The example of Reports/README.md lays out a table of its shape.
 TEST_F(MotorInforme, ElEjemploDeLaDocumentacionFunciona) {
     const QByteArray doc =
-        Leer(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports/FORMATO.md"));
+        Leer(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports/README.md"));
     const int desde = doc.indexOf("## Example");
     ASSERT_GE(desde, 0);
     const int inicio = doc.indexOf("```\n", desde) + 4;
