@@ -119,6 +119,8 @@ CR10::CR10(QWidget* padre) : QDialog(padre) {
     l->addLayout(tira);
 
     connect(salir, &QPushButton::clicked, this, &QDialog::close);
+    connect(visor_, &VisorInforme::avance, this, &CR10::ActualizarRegistros);
+    connect(visor_, &VisorInforme::fallo, this, &QDialog::reject);
     connect(imprimir, &QPushButton::clicked, visor_, &VisorInforme::Imprimir);
     connect(aplicar, &QPushButton::clicked, this, &CR10::Aplicar);
 }
@@ -131,6 +133,7 @@ void CR10::Init() {
     SelectionFormula.clear();
     DataFiles.fill(QString());
     PaperOrientation = 1;
+    ProductorFilas = nullptr;
 }
 
 bool CR10::PrepararInforme() {
@@ -142,6 +145,8 @@ bool CR10::PrepararInforme() {
         for (const QString& f : Formulas)
             if (f.contains(u'=')) inf->AplicarFormula(f);
         inf->FijarSeleccion(SelectionFormula);
+        inf->FijarProductor(std::move(ProductorFilas));
+        ProductorFilas = nullptr;
         inf->FijarOrientacion(PaperOrientation == 2);
         if (PaperSize == 1) inf->FijarPapel(QPageSize::Letter);
         if (PaperSize == 5) inf->FijarPapel(QPageSize::Legal);
@@ -160,7 +165,20 @@ bool CR10::PrepararInforme() {
 void CR10::MostrarInforme() {
     visor_->FijarInforme(informe_);
     (informe_->Apaisado() ? apaisado_ : vertical_)->setChecked(true);
-    registros_->setText(QStringLiteral("Total de Registros: %1").arg(informe_->TotalRegistros()));
+    registros_->setText(QStringLiteral("Total de Registros: contando..."));
+    ActualizarRegistros();
+}
+
+void CR10::ActualizarRegistros() {
+    if (!informe_ || !informe_->DatosCompletos() ||
+        !registros_->text().endsWith(QLatin1String("...")))
+        return;
+    try {
+        registros_->setText(
+            QStringLiteral("Total de Registros: %1").arg(informe_->TotalRegistros()));
+    } catch (const ErrorOperacion& e) {
+        MsgCritico(e.descripcion);
+    }
 }
 
 int CR10::PrintReport() {
@@ -173,7 +191,7 @@ int CR10::PrintReport() {
                     throw ErrorInforme(
                         kErrorSalidaInforme,
                         QStringLiteral("Tipo de archivo %1 no admitido.").arg(PrintFileType));
-                if (!informe_->TieneFilas()) {
+                if (informe_->SinContenido()) {
                     CerrarEspera();
                     MsgInformacion(kMensajeInformeSinRegistros);
                 } else {
@@ -233,7 +251,7 @@ bool CR10::Exportar(int Tipo, const QString& ArchivoEnExportarRPT, const QString
         if (Tipo < 0 || Tipo > static_cast<int>(FormatoExportacion::Pdf))
             throw ErrorInforme(kErrorSalidaInforme,
                                QStringLiteral("Formato de exportación %1 desconocido.").arg(Tipo));
-        if (!informe_->TieneFilas()) {
+        if (informe_->SinContenido()) {
             MsgInformacion(kMensajeInformeSinRegistros);
             return false;
         }

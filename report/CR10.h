@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "reporte_informe.h"  // FormulaTexto
@@ -46,6 +47,10 @@ class CR10 : public QDialog {
     int PaperSize = 0;         // 0 the template's; 1 Letter, 5 Legal, 9 A4
     QString MailxDefaulr;
     int WindowTop = 0, WindowLeft = 0, WindowHeight = 0, WindowWidth = 0;
+    // A window that writes a long work table in blocks gives its producer after the first
+    // block (Informe::FijarProductor): the viewer opens on the first page and the producer is
+    // called for the rest; the record count appears once the table is complete. Init clears it.
+    std::function<bool()> ProductorFilas;
 
     // Empties the table, the formulas, the selection and the data file; portrait.
     void Init();
@@ -61,7 +66,8 @@ class CR10 : public QDialog {
     // The steps of PrintReport, callable without showing the window:
     // builds the report (false after a message when it cannot);
     bool PrepararInforme();
-    // shows it in the viewer with its record count and orientation.
+    // shows it in the viewer with its orientation, and its record count once the table is
+    // complete.
     void MostrarInforme();
     // "Aplicar..": lays the report out again in the chosen orientation.
     void Aplicar();
@@ -78,6 +84,8 @@ class CR10 : public QDialog {
     VisorInforme* Visor() const { return visor_; }
 
   private:
+    void ActualizarRegistros();
+
     std::shared_ptr<Informe> informe_;
     VisorInforme* visor_;
     QLabel* registros_;

@@ -70,9 +70,14 @@ int cryReport::PrintReport() {
         throw ErrorInforme(kErrorSalidaInforme,
                            QStringLiteral("Falta el nombre del archivo del informe."));
     CursorEspera espera;
-    auto informe = Informe::Abrir(ReportFileName, DataFiles[0], {}, Destination == 0);
+    // The producer belongs to this run only.
+    std::function<bool()> productor = std::move(ProductorFilas);
+    ProductorFilas = nullptr;
+    auto informe = Informe::Abrir(ReportFileName, DataFiles[0]);
     informe->AplicarFormulas(Formulas);
+    informe->FijarProductor(std::move(productor));
     if (Destination == 0) {
+        informe->FijarDatos();
         auto* vista = new VistaPreviaInforme(informe, WindowTitle);
         vistas_.erase(std::remove_if(vistas_.begin(), vistas_.end(), [](auto& p) { return !p; }),
                       vistas_.end());
@@ -86,7 +91,7 @@ int cryReport::PrintReport() {
         }
         return 0;
     }
-    if (!informe->TieneFilas()) {
+    if (informe->SinContenido()) {
         espera.Restaurar();
         MsgInformacion(kMensajeInformeSinRegistros);
         return 0;

@@ -16,15 +16,23 @@
 //   r.PrintReport();   // under the window's retry rule: it throws ErrorOperacion
 //
 // Destination 0 opens a preview window of its own (the engine's: the caller neither waits for
-// it nor closes it); it holds a copy of the rows taken at that moment, so the caller may drop
-// or re-create its work tables while the preview is open. Destination 1 prints every page on
-// the system's default printer; destination 2 writes the plain text (PrintFileType 2) at
-// PrintFileName. When no row passes the template's selection, destinations 1 and 2 show
-// "El informe no tiene registros." and write nothing.
+// it nor closes it) on the first page while the rest is laid out; it holds a copy of the data
+// file taken at that moment (or, with a producer, once the producer has written the last
+// block), so the caller may drop or re-create its work tables while the preview is open.
+// Destination 1 prints every page on the system's default printer; destination 2 writes the
+// plain text (PrintFileType 2) at PrintFileName. When no row passes the selection and the
+// template does not print when empty, destinations 1 and 2 show "El informe no tiene
+// registros." and write nothing.
+//
+// A window that writes a long work table in blocks may give ProductorFilas (see
+// Informe::FijarProductor) after writing the first block: the preview then shows the first
+// page at once and the producer is called for the rest; printing and the file still get the
+// whole report. Unlike the other settings it belongs to one run: PrintReport takes it.
 
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "reporte_informe.h"  // FormulaTexto, FormulaNumero
@@ -50,6 +58,7 @@ class cryReport {
     int Destination = 0;    // 0 window, 1 printer, 2 file
     int PrintFileType = 0;  // 2 plain text
     QString PrintFileName;
+    std::function<bool()> ProductorFilas;
 
     // Produces the report with the settings as they stand; returns 0. A missing template, a
     // rejected formula, an unreadable data file or a failed output throws ErrorOperacion.

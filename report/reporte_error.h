@@ -1,7 +1,10 @@
 #pragma once
 // Failures of the report engine: a template that cannot be found or read, a data file or
-// table that cannot be opened, a formula the template rejects, an output that cannot be
-// written. They are ErrorOperacion so that report windows handle them under the retry rule.
+// table that cannot be opened, a formula the template rejects, a value that is not a number,
+// an output that cannot be written. They are ErrorOperacion so that report windows handle
+// them under the retry rule.
+
+#include <QVariant>
 
 #include "reintento.h"
 
@@ -9,6 +12,7 @@
 inline constexpr int kErrorPlantillaFaltante = 20507;
 inline constexpr int kErrorPlantillaInvalida = 20515;
 inline constexpr int kErrorDatosInforme = 20525;
+inline constexpr int kErrorValorInforme = 20535;
 inline constexpr int kErrorFormulaInforme = 20510;
 inline constexpr int kErrorSalidaInforme = 20545;
 
@@ -17,3 +21,15 @@ class ErrorInforme : public ErrorOperacion {
     ErrorInforme(int numero, const QString& descripcion)
         : ErrorOperacion(numero, descripcion, false, QStringLiteral("el informe")) {}
 };
+
+// A value of a row that should be a number and is not: names the template, the column (or
+// computed field) and the row.
+[[noreturn]] inline void FallarValorNoNumerico(const QString& plantilla, const QString& columna,
+                                               long long fila, const QVariant& valor) {
+    throw ErrorInforme(kErrorValorInforme,
+                       QStringLiteral("Plantilla %1: la columna %2 de la fila %3 tiene \"%4\", "
+                                      "que no es un número.")
+                           .arg(plantilla, columna)
+                           .arg(fila)
+                           .arg(valor.toString()));
+}

@@ -1,6 +1,8 @@
 #include "reporte_informe.h"
 
 #include <QFileInfo>
+#include <climits>
+#include <cmath>
 
 #include "reporte_error.h"
 
@@ -13,79 +15,174 @@ QString FormulaNumero(const QString& nombre, double valor) {
     return nombre + QStringLiteral(" = ") + QString::number(valor, 'g', 15);
 }
 
+namespace {
+constexpr int kBloqueVerificacion = 2000;
+
+bool EsAgregado(TipoElemento t) {
+    return t == TipoElemento::Suma || t == TipoElemento::Cuenta || t == TipoElemento::Primero ||
+           t == TipoElemento::Ultimo;
+}
+}  // namespace
+
 std::shared_ptr<Informe> Informe::Abrir(const QString& rutaPlantilla, const QString& archivoDatos,
                                         const QString& tabla, bool fijarDatos) {
     Plantilla p = LeerPlantilla(rutaPlantilla);
+    const QString nombre = QFileInfo(p.archivo).fileName();
     if (archivoDatos.trimmed().isEmpty())
         throw ErrorInforme(kErrorDatosInforme,
-                           QStringLiteral("Falta el archivo de datos del informe %1")
-                               .arg(QFileInfo(p.archivo).fileName()));
-    auto datos = FuenteDatos::Abrir(archivoDatos, tabla.trimmed().isEmpty() ? p.tabla : tabla);
-    return Crear(std::move(p), std::move(datos), fijarDatos);
+                           QStringLiteral("Falta el archivo de datos del informe %1").arg(nombre));
+    std::shared_ptr<ArchivoDatos> archivo;
+    try {
+        archivo = ArchivoDatos::Abrir(archivoDatos);
+    } catch (const ErrorInforme& e) {
+        throw ErrorInforme(e.numero, QStringLiteral("Plantilla %1: %2").arg(nombre, e.descripcion));
+    }
+    return Crear(std::move(p), std::move(archivo), tabla, fijarDatos);
 }
 
-std::shared_ptr<Informe> Informe::Crear(Plantilla plantilla, std::shared_ptr<FuenteDatos> datos,
-                                        bool fijarDatos) {
+std::shared_ptr<Informe> Informe::Crear(Plantilla plantilla, std::shared_ptr<ArchivoDatos> datos,
+                                        const QString& tabla, bool fijarDatos) {
     std::shared_ptr<Informe> i(new Informe);
     i->p_ = std::move(plantilla);
-    i->datos_ = std::move(datos);
+    i->nombre_ = QFileInfo(i->p_.archivo).fileName();
+    i->archivo_ = std::move(datos);
     i->apaisado_ = i->p_.apaisado;
     i->papel_ = i->p_.papel;
     for (const auto& f : i->p_.formulas) i->formulas_.push_back(f.valor);
-    i->Vincular(fijarDatos);
+    i->datos_.resize(i->p_.partes.size());
+    i->calculos_.resize(i->p_.partes.size());
+    for (int k = 0; k < i->Partes(); ++k) i->Vincular(k, k == 0 ? tabla : QString());
+    if (fijarDatos) i->FijarDatos();
     return i;
 }
 
-int Informe::Columna(const QString& nombre, const QString& alterno, int linea) {
-    int k = datos_->Usar(nombre);
-    if (k < 0 && !alterno.isEmpty()) k = datos_->Usar(alterno);
+// A name of the part: a computed field (only the first `limiteCalculos` of them) or a table
+// column; -1 when it is neither.
+int Informe::Resolver(int parte, const QString& nombre, int limiteCalculos) {
+    const auto& calculos = calculos_[parte];
+    for (int k = 0; k < limiteCalculos && k < static_cast<int>(calculos.size()); ++k)
+        if (!calculos[k].nombre.isEmpty() &&
+            calculos[k].nombre.compare(nombre.trimmed(), Qt::CaseInsensitive) == 0)
+            return k;
+    return datos_[parte]->Usar(nombre);
+}
+
+int Informe::Columna(int parte, const QString& nombre, const QString& alterno, int linea) {
+    int k = Resolver(parte, nombre, INT_MAX);
+    if (k < 0 && !alterno.isEmpty()) k = Resolver(parte, alterno, INT_MAX);
     if (k < 0)
         throw ErrorInforme(
             kErrorPlantillaInvalida,
             QStringLiteral("Plantilla %1, línea %2: la tabla %3 no tiene la columna %4")
-                .arg(NombrePlantilla())
+                .arg(nombre_)
                 .arg(linea)
-                .arg(datos_->Tabla(), alterno.isEmpty() ? nombre : nombre + u'/' + alterno));
+                .arg(datos_[parte]->Tabla(), alterno.isEmpty() ? nombre : nombre + u'/' + alterno));
     return k;
 }
 
-void Informe::Vincular(bool fijarDatos) {
-    auto resolver = [this](const QString& c) { return datos_->Usar(c); };
-    for (auto& g : p_.grupos) g.indice = Columna(g.campo, g.alterno, 0);
-    auto condicion = [&](std::optional<Expresion>& e) {
-        if (e) e->Vincular(resolver);
+void Informe::Vincular(int parte, const QString& tablaPedida) {
+    ParteInforme& pt = p_.partes[parte];
+    const QString tabla = tablaPedida.trimmed().isEmpty() ? pt.tabla : tablaPedida.trimmed();
+    try {
+        datos_[parte] = FuenteDatos::Abrir(archivo_, tabla);
+    } catch (const ErrorInforme& e) {
+        throw ErrorInforme(e.numero,
+                           QStringLiteral("Plantilla %1: %2").arg(nombre_, e.descripcion));
+    }
+    FuenteDatos& fuente = *datos_[parte];
+    auto& calculos = calculos_[parte];
+    std::vector<BandaPlantilla*> bandas = p_.Bandas(parte);
+
+    // Slots of the computed fields: the named ones, then each `calculo` element.
+    for (const CalculoPlantilla& c : pt.calculos) {
+        if (fuente.TieneColumna(c.nombre))
+            throw ErrorInforme(kErrorPlantillaInvalida,
+                               QStringLiteral("Plantilla %1, línea %2: el campo calculado %3 se "
+                                              "llama como una columna de la tabla %4")
+                                   .arg(nombre_)
+                                   .arg(c.linea)
+                                   .arg(c.nombre, fuente.Tabla()));
+        calculos.push_back({c.expresion, c.importe, c.nombre});
+    }
+    for (BandaPlantilla* b : bandas)
+        for (auto& l : b->lineas)
+            for (auto& e : l.elementos)
+                if (e.tipo == TipoElemento::Calculo) {
+                    e.indice = static_cast<int>(calculos.size());
+                    Expresion x = Expresion::Interpretar(e.texto);
+                    x.VincularFormulas([this](const QString& n) { return p_.IndiceFormula(n); });
+                    calculos.push_back({x, e.importe, QString()});
+                }
+    const int nombrados = static_cast<int>(pt.calculos.size());
+    fuente.Reservar(static_cast<int>(calculos.size()));
+
+    auto vincular = [&](Expresion& x, int limite) {
+        try {
+            x.Vincular([&](const QString& n) { return Resolver(parte, n, limite); });
+        } catch (const ErrorInforme& e) {
+            throw ErrorInforme(e.numero, QStringLiteral("Plantilla %1: %2 (tabla %3)")
+                                             .arg(nombre_, e.descripcion, fuente.Tabla()));
+        }
     };
-    for (BandaPlantilla* b : p_.Bandas()) {
+    // A computed field reads the columns and the computed fields declared before it.
+    for (int k = 0; k < static_cast<int>(calculos.size()); ++k)
+        vincular(calculos[k].expresion, k < nombrados ? k : nombrados);
+    auto esImporte = [&](int indice) {
+        return indice >= 0 && indice < static_cast<int>(calculos.size()) &&
+               calculos[indice].importe;
+    };
+
+    for (auto& g : pt.grupos) g.indice = Columna(parte, g.campo, g.alterno, 0);
+    auto condicion = [&](std::optional<Expresion>& e) {
+        if (e) vincular(*e, INT_MAX);
+    };
+    for (BandaPlantilla* b : bandas) {
         condicion(b->suprimir);
         condicion(b->blanquear);
         for (auto& l : b->lineas) {
             condicion(l.suprimir);
             condicion(l.blanquear);
             for (auto& e : l.elementos) {
-                switch (e.tipo) {
-                    case TipoElemento::Campo:
-                        e.indice = Columna(e.nombre, e.alterno, e.linea);
-                        break;
-                    case TipoElemento::Suma:
-                    case TipoElemento::Cuenta:
-                    case TipoElemento::Primero:
-                    case TipoElemento::Ultimo:
-                        e.indice =
-                            (e.tipo == TipoElemento::Cuenta && e.nombre == QLatin1String("*"))
-                                ? -1
-                                : Columna(e.nombre, e.alterno, e.linea);
-                        e.acumulador = static_cast<int>(acumuladores_.size());
-                        acumuladores_.push_back({e.tipo, e.indice, e.ambito, e.grupo});
-                        break;
-                    default:
-                        break;
+                if (e.tipo == TipoElemento::Campo) {
+                    e.indice = Columna(parte, e.nombre, e.alterno, e.linea);
+                    e.importe = e.importe || esImporte(e.indice);
+                } else if (EsAgregado(e.tipo)) {
+                    e.indice = (e.tipo == TipoElemento::Cuenta && e.nombre == QLatin1String("*"))
+                                   ? -1
+                                   : Columna(parte, e.nombre, e.alterno, e.linea);
+                    e.importe = e.importe || esImporte(e.indice);
+                    e.acumulador = static_cast<int>(acumuladores_.size());
+                    acumuladores_.push_back(
+                        {e.tipo, parte, e.indice, e.nombre, e.importe, e.ambito, e.grupo});
                 }
             }
         }
     }
-    seleccion_ = p_.seleccion;
-    condicion(seleccion_);
-    if (fijarDatos) datos_->Fijar();
+    if (parte == 0) {
+        seleccion_ = pt.seleccion;
+        condicion(seleccion_);
+    } else {
+        condicion(pt.seleccion);
+    }
+    if (!calculos.empty())
+        fuente.FijarCompletar([this, parte](FilaDatos& f) { Calcular(parte, f); });
+}
+
+ContextoExpresion Informe::Contexto(const FilaDatos* fila) const {
+    ContextoExpresion c;
+    c.valores = fila ? &fila->valores : nullptr;
+    c.fila = fila ? fila->rowid : 0;
+    c.formulas = &formulas_;
+    c.plantilla = &nombre_;
+    return c;
+}
+
+void Informe::Calcular(int parte, FilaDatos& f) const {
+    const auto& calculos = calculos_[parte];
+    const ContextoExpresion c = Contexto(&f);
+    for (size_t k = 0; k < calculos.size(); ++k)
+        f.valores[k] = calculos[k].expresion.Calcular(
+            c, calculos[k].importe ? ModoCalculo::Importe : ModoCalculo::Simple);
 }
 
 bool Informe::AplicarFormula(const QString& elemento) {
@@ -130,44 +227,85 @@ void Informe::FijarSeleccion(const QString& expresion) {
         return;
     }
     Expresion e = Expresion::Interpretar(expresion);
-    for (const QString& f : e.Formulas())
-        if (p_.IndiceFormula(f) < 0)
-            throw ErrorInforme(kErrorFormulaInforme,
-                               QStringLiteral("La selección usa la fórmula %1, que el informe no "
-                                              "tiene")
-                                   .arg(f));
-    e.Vincular([this](const QString& c) { return datos_->Usar(c); });
+    try {
+        e.VincularFormulas([this](const QString& n) { return p_.IndiceFormula(n); });
+    } catch (const ErrorInforme&) {
+        throw ErrorInforme(kErrorFormulaInforme,
+                           QStringLiteral("La selección \"%1\" usa una fórmula que el informe %2 "
+                                          "no tiene")
+                               .arg(expresion, nombre_));
+    }
+    e.Vincular([this](const QString& c) { return Resolver(0, c, INT_MAX); });
     seleccion_ = std::move(e);
 }
 
-bool Informe::Selecciona(const FilaDatos& fila) const {
-    if (!seleccion_) return true;
-    ContextoExpresion c;
-    c.columna = [&](int i) { return i >= 0 ? fila.valores[i] : QVariant(); };
-    c.formula = [this](const QString& n) { return Formula(n); };
-    return seleccion_->Evaluar(c);
+bool Informe::Selecciona(int parte, const FilaDatos& fila) const {
+    const std::optional<Expresion>& s = parte == 0 ? seleccion_ : p_.partes[parte].seleccion;
+    return !s || s->Evaluar(Contexto(&fila));
 }
 
-int Informe::NumeroInicial() const {
-    bool ok = false;
-    const double d = p_.numeroInicial.toDouble(&ok);
-    if (ok) return static_cast<int>(d);
-    const QVariant v = Formula(p_.numeroInicial);
-    const double f = v.toString().trimmed().toDouble(&ok);
-    return ok ? static_cast<int>(f) : 1;
+void Informe::FijarProductor(std::function<bool()> siguienteBloque) {
+    productor_ = std::move(siguienteBloque);
+    completo_ = !productor_;
 }
 
-bool Informe::TieneFilas() {
-    long long desde = 0;
-    for (;;) {
-        const auto filas = datos_->Leer(desde, 2000);
-        if (filas.empty()) return false;
-        for (const auto& f : filas)
-            if (Selecciona(*f)) return true;
-        desde = filas.back()->rowid;
+void Informe::FijarDatos() {
+    if (DatosCompletos())
+        archivo_->Fijar();
+    else
+        fijarAlCompletar_ = true;
+}
+
+void Informe::CompletarDatos() {
+    while (productor_ && !completo_) {
+        completo_ = !productor_();
+        if (completo_ && fijarAlCompletar_) archivo_->Fijar();
     }
 }
 
+std::vector<FilaPtr> Informe::Leer(int parte, long long despuesDe, int maximo) {
+    auto filas = datos_[parte]->Leer(despuesDe, maximo);
+    while (filas.empty() && parte == 0 && productor_ && !completo_) {
+        completo_ = !productor_();
+        if (completo_ && fijarAlCompletar_) archivo_->Fijar();
+        filas = datos_[parte]->Leer(despuesDe, maximo);
+    }
+    return filas;
+}
+
+std::optional<int> Informe::NumeroInicial() const {
+    const QVariant v = p_.numeroInicial.Calcular(Contexto(nullptr), ModoCalculo::Simple);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!v.isNull() && !ok)
+        throw ErrorInforme(kErrorFormulaInforme,
+                           QStringLiteral("Plantilla %1: el número de la primera página \"%2\" "
+                                          "no es un número")
+                               .arg(nombre_, v.toString()));
+    const double n = std::round(d);
+    if (n < 1) return std::nullopt;
+    return static_cast<int>(std::min(n, 1e9));
+}
+
+long long Informe::TotalRegistros() {
+    CompletarDatos();
+    return datos_[0]->TotalFilas();
+}
+
+bool Informe::TieneFilas() {
+    for (int k = 0; k < Partes(); ++k) {
+        long long desde = 0;
+        for (;;) {
+            const auto filas = Leer(k, desde, kBloqueVerificacion);
+            if (filas.empty()) break;
+            for (const auto& f : filas)
+                if (Selecciona(k, *f)) return true;
+            desde = filas.back()->rowid;
+        }
+    }
+    return false;
+}
+
 QString Informe::NombrePlantilla() const {
-    return QFileInfo(p_.archivo).fileName();
+    return nombre_;
 }

@@ -1,91 +1,33 @@
 #include "reporte_paginador.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include "formato.h"
-#include "importe.h"
 #include "reporte_error.h"
+#include "reporte_valor.h"
 
 namespace {
 constexpr int kBloqueFilas = 2000;
-
-bool PatronDeFecha(const QString& f) {
-    static const QRegularExpression re(QStringLiteral("[dDyY]|mm"));
-    return !f.contains(u'#') && !f.contains(u'0') && re.match(f).hasMatch();
-}
-
-QDate FechaIso(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T].*)?$"));
-    if (!re.match(s).hasMatch()) return {};
-    return QDate::fromString(s.left(10), Qt::ISODate);
-}
-
-QString SinControles(QString s) {
-    for (QChar& c : s)
-        if (c.unicode() < 32 || c.unicode() == 127) c = u' ';
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
-    return s;
-}
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     if (EsValorNumerico(a) && EsValorNumerico(b)) return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
 }
-}  // namespace
 
-QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
-                          std::optional<double>* numero, bool* esNumero) {
-    *esNumero = false;
-    QString t;
-    if (v.isNull() || !v.isValid()) return {};
-    if (e.importe && (EsValorNumerico(v) || v.typeId() == QMetaType::QString)) {
-        Importe imp;
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            imp = Importe::DesdeDiezmilesimos(v.toLongLong());
-        else {
-            bool ok = false;
-            const double d = v.toString().toDouble(&ok);
-            if (!ok) return SinControles(v.toString()).left(e.ancho);
-            imp = Importe::DesdeDouble(d, Redondeo::MitadLejosDeCero);
-        }
-        *esNumero = true;
-        if (e.blancoSiCero && imp.EsCero()) return {};
-        *numero = imp.ADouble();
-        t = Formato(imp, e.formato.isEmpty() ? QStringLiteral("#,##0.00") : e.formato);
-    } else if (EsValorNumerico(v)) {
-        *esNumero = true;
-        const double d = v.toDouble();
-        if (e.blancoSiCero && d == 0.0) return {};
-        *numero = d;
-        if (!e.formato.isEmpty())
-            t = Formato(d, e.formato);
-        else if (v.typeId() == QMetaType::Double)
-            t = Formato(d, QString());
-        else
-            t = QString::number(v.toLongLong());
-    } else {
-        const QString s = v.toString();
-        const QDate f = FechaIso(s);
-        if (f.isValid())
-            t = FormatoFecha(f, e.formato.isEmpty() || !PatronDeFecha(e.formato)
-                                    ? QStringLiteral("dd/mm/yyyy")
-                                    : e.formato);
-        else
-            t = SinControles(s);
-    }
-    if (t.size() > e.ancho) t = *esNumero ? QString(e.ancho, u'*') : t.left(e.ancho);
-    return t;
+bool Agrega(long long& total, long long v) {
+    return !__builtin_add_overflow(total, v, &total);
 }
+}  // namespace
 
 Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
     : inf_(std::move(informe)), m_(m) {
     const Plantilla& p = inf_->plantilla();
     e_.acumulados.resize(inf_->Acumuladores().size());
     e_.anteriores.resize(inf_->Acumuladores().size());
-    for (const auto& l : p.piePagina.lineas) altoPie_ += m_.usarAlto ? l.alto : 1;
+    altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
     numeroInicial_ = inf_->NumeroInicial();
+    fecha_ = FormatoFecha(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
 }
 
 void Paginador::Restaurar(const EstadoPaginador& e) {
@@ -97,123 +39,176 @@ void Paginador::Restaurar(const EstadoPaginador& e) {
 FilaPtr Paginador::SiguienteFila() {
     for (;;) {
         if (pos_ >= bufer_.size()) {
-            bufer_ = inf_->Datos().Leer(e_.ultimoRowid, kBloqueFilas);
+            bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
             pos_ = 0;
             if (bufer_.empty()) return nullptr;
         }
         FilaPtr f = bufer_[pos_++];
         e_.ultimoRowid = f->rowid;
-        if (inf_->Selecciona(*f)) return f;
+        if (inf_->Selecciona(e_.parte, *f)) return f;
     }
 }
 
+void Paginador::SiguienteParte() {
+    ++e_.parte;
+    e_.ultimoRowid = 0;
+    e_.empezado = false;
+    e_.filaAnterior.reset();
+    e_.claves.clear();
+    bufer_.clear();
+    pos_ = 0;
+}
+
 bool Paginador::Cambia(const FilaDatos& f, int grupo) const {
-    const int i = inf_->plantilla().grupos[grupo - 1].indice;
+    const int i = inf_->plantilla().partes[e_.parte].grupos[grupo - 1].indice;
     return !MismaClave(f.valores[i], e_.claves[grupo - 1]);
 }
 
 void Paginador::Generar() {
-    const int grupos = static_cast<int>(inf_->plantilla().grupos.size());
-    FilaPtr f = SiguienteFila();
-    int desde = 1;
-    if (!e_.empezado) {
-        e_.empezado = true;
-        e_.pendientes.push_back({TipoBanda::EncabezadoInforme, 0, f});
-    } else if (f) {
-        desde = grupos + 1;
-        for (int g = 1; g <= grupos; ++g)
-            if (Cambia(*f, g)) {
-                desde = g;
-                break;
+    const auto& partes = inf_->plantilla().partes;
+    while (e_.pendientes.empty() && !e_.agotado) {
+        if (e_.parte >= static_cast<int>(partes.size())) {
+            e_.agotado = true;
+            return;
+        }
+        const int k = e_.parte;
+        const ParteInforme& pt = partes[k];
+        const int grupos = static_cast<int>(pt.grupos.size());
+        FilaPtr f = SiguienteFila();
+        int desde = 1;
+        if (!e_.empezado) {
+            e_.empezado = true;
+            if (!f && !pt.imprimirVacio) {
+                SiguienteParte();
+                continue;
             }
-    }
-    if (!f) {
+            e_.pendientes.push_back({TipoBanda::EncabezadoInforme, k, 0, f});
+        } else if (f) {
+            desde = grupos + 1;
+            for (int g = 1; g <= grupos; ++g)
+                if (Cambia(*f, g)) {
+                    desde = g;
+                    break;
+                }
+        }
+        if (!f) {
+            if (e_.filaAnterior)
+                for (int g = grupos; g >= 1; --g)
+                    e_.pendientes.push_back({TipoBanda::PieGrupo, k, g, e_.filaAnterior});
+            e_.pendientes.push_back({TipoBanda::PieInforme, k, 0, e_.filaAnterior});
+            SiguienteParte();
+            return;
+        }
         if (e_.filaAnterior)
-            for (int g = grupos; g >= 1; --g)
-                e_.pendientes.push_back({TipoBanda::PieGrupo, g, e_.filaAnterior});
-        e_.pendientes.push_back({TipoBanda::PieInforme, 0, e_.filaAnterior});
-        e_.agotado = true;
-        return;
+            for (int g = grupos; g >= desde; --g)
+                e_.pendientes.push_back({TipoBanda::PieGrupo, k, g, e_.filaAnterior});
+        for (int g = desde; g <= grupos; ++g)
+            e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, k, g, f});
+        e_.pendientes.push_back({TipoBanda::Detalle, k, 0, f});
+        e_.claves.resize(grupos);
+        for (int g = 1; g <= grupos; ++g) e_.claves[g - 1] = f->valores[pt.grupos[g - 1].indice];
+        e_.filaAnterior = f;
     }
-    if (e_.filaAnterior)
-        for (int g = grupos; g >= desde; --g)
-            e_.pendientes.push_back({TipoBanda::PieGrupo, g, e_.filaAnterior});
-    for (int g = desde; g <= grupos; ++g)
-        e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, g, f});
-    e_.pendientes.push_back({TipoBanda::Detalle, 0, f});
-    e_.claves.resize(grupos);
-    for (int g = 1; g <= grupos; ++g)
-        e_.claves[g - 1] = f->valores[inf_->plantilla().grupos[g - 1].indice];
-    e_.filaAnterior = f;
 }
 
-std::vector<Paginador::Visible> Paginador::Visibles(const EventoInforme& ev, int pagina,
-                                                    bool ultima) const {
-    const BandaPlantilla& b = inf_->plantilla().Banda(ev.banda, ev.grupo);
-    std::vector<Visible> v;
-    if (b.lineas.empty()) return v;
+const FilaDatos* Paginador::FilaDePagina() const {
+    if (!e_.pendientes.empty() && e_.pendientes.front().parte == 0 && e_.pendientes.front().fila)
+        return e_.pendientes.front().fila.get();
+    return e_.principal.get();
+}
+
+Paginador::Visibles Paginador::Calcular(const EventoInforme& ev, int pagina, bool ultima) const {
+    Visibles v;
+    const BandaPlantilla& b = inf_->plantilla().Banda(ev.parte, ev.banda, ev.grupo);
+    v.banda = &b;
+    const int n = static_cast<int>(b.lineas.size());
+    if (n == 0) return v;
+    if (b.fija) {
+        v.lineas = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        v.alto = m_.usarAlto ? b.altoGrilla : b.altoLineas;
+        return v;
+    }
+    const bool paginaBanda =
+        ev.banda == TipoBanda::EncabezadoPagina || ev.banda == TipoBanda::PiePagina;
+    const FilaDatos* fila = paginaBanda ? FilaDePagina() : ev.fila.get();
     ContextoExpresion c;
-    const FilaDatos* fila = ev.fila.get();
-    c.columna = [fila](int i) { return fila && i >= 0 ? fila->valores[i] : QVariant(); };
-    c.formula = [this](const QString& n) { return inf_->Formula(n); };
+    c.valores = fila ? &fila->valores : nullptr;
+    c.fila = fila ? fila->rowid : 0;
+    c.formulas = &inf_->Formulas();
+    c.plantilla = &inf_->NombreParaMensajes();
     c.pagina = pagina;
     c.primeraPagina = e_.ordinal == 1;
     c.ultimaPagina = ultima;
     if (b.suprimir && b.suprimir->Evaluar(c)) return v;
     const bool bandaBlanca = b.blanquear && b.blanquear->Evaluar(c);
-    for (const auto& l : b.lineas) {
+    for (int i = 0; i < n; ++i) {
+        const LineaPlantilla& l = b.lineas[i];
         if (l.suprimir && l.suprimir->Evaluar(c)) continue;
-        v.push_back({&l, bandaBlanca || (l.blanquear && l.blanquear->Evaluar(c))});
+        v.lineas |= uint64_t{1} << i;
+        if (bandaBlanca || (l.blanquear && l.blanquear->Evaluar(c))) v.blancas |= uint64_t{1} << i;
+        v.alto += m_.usarAlto ? l.alto : 1;
     }
     return v;
 }
 
-int Paginador::Alto(const std::vector<Visible>& v) const {
+// Height of the report and group headers at the front of the queue and of the band that
+// follows them.
+int Paginador::AltoEncabezadoConSiguiente(int pagina) const {
     int a = 0;
-    for (const auto& x : v) a += m_.usarAlto ? x.linea->alto : 1;
-    return a;
-}
-
-// Height of the group headers at the front of the queue and of the detail that follows them.
-int Paginador::AltoEncabezadoConDetalle() const {
-    int a = 0;
-    const int pagina = numeroInicial_ + e_.ordinal - 1;
     for (const auto& ev : e_.pendientes) {
-        a += Alto(Visibles(ev, pagina, false));
-        if (ev.banda != TipoBanda::EncabezadoGrupo) break;
+        a += Calcular(ev, pagina, false).alto;
+        if (ev.banda != TipoBanda::EncabezadoGrupo && ev.banda != TipoBanda::EncabezadoInforme)
+            break;
     }
     return a;
 }
 
-void Paginador::Acumular(const FilaDatos& f) {
+void Paginador::Acumular(int parte, const FilaDatos& f) {
     const auto& defs = inf_->Acumuladores();
     for (size_t i = 0; i < defs.size(); ++i) {
         const auto& d = defs[i];
+        if (d.parte != parte) continue;
         auto& a = e_.acumulados[i];
-        const QVariant v = d.indice >= 0 ? f.valores[d.indice] : QVariant(1);
-        if (v.isNull()) continue;
+        static const QVariant uno(1);
+        const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
+        if (v.isNull() || !v.isValid()) continue;
+        if (d.funcion == TipoElemento::Suma) {
+            bool ok = true;
+            if (d.importe) {
+                const ImporteLeido imp = LeerImporteValor(v);
+                if (imp.estado == ImporteLeido::Estado::Vacio) continue;
+                if (imp.estado == ImporteLeido::Estado::NoNumero)
+                    FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
+                ok = Agrega(a.entero, imp.importe.Diezmilesimos());
+            } else {
+                const NumeroLeido n = LeerNumeroValor(v);
+                if (n.estado == NumeroLeido::Estado::Vacio) continue;
+                if (n.estado == NumeroLeido::Estado::NoNumero)
+                    FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
+                if (n.estado == NumeroLeido::Estado::Real || a.real) {
+                    a.real = true;
+                    a.suma += n.ADouble();
+                } else {
+                    ok = Agrega(a.entero, n.entero);
+                }
+            }
+            if (!ok)
+                throw ErrorInforme(kErrorValorInforme,
+                                   QStringLiteral("Plantilla %1: la suma de la columna %2 excede "
+                                                  "el máximo.")
+                                       .arg(inf_->NombrePlantilla(), d.columna));
+        }
         ++a.cuenta;
         if (!a.primero.isValid()) a.primero = v;
         a.ultimo = v;
-        if (d.funcion != TipoElemento::Suma) continue;
-        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            if (__builtin_add_overflow(a.sumaEntera, v.toLongLong(), &a.sumaEntera))
-                throw ErrorInforme(kErrorSalidaInforme,
-                                   QStringLiteral("Una suma del informe excede el máximo."));
-        } else {
-            bool ok = false;
-            const double d2 = v.toString().toDouble(&ok);
-            if (!ok) continue;
-            a.sumaReal += d2;
-            a.entero = false;
-        }
     }
 }
 
-void Paginador::ReiniciarGrupo(int g) {
+void Paginador::ReiniciarGrupo(int parte, int g) {
     const auto& defs = inf_->Acumuladores();
     for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].ambito == Ambito::Grupo && defs[i].grupo >= g) e_.acumulados[i] = {};
+        if (defs[i].parte == parte && defs[i].ambito == Ambito::Grupo && defs[i].grupo >= g)
+            e_.acumulados[i] = {};
 }
 
 QVariant Paginador::ValorAcumulado(int slot) const {
@@ -227,8 +222,8 @@ QVariant Paginador::ValorAcumulado(int slot) const {
         case TipoElemento::Ultimo:
             return a.ultimo.isValid() ? a.ultimo : QVariant();
         default:
-            if (a.entero) return a.sumaEntera;
-            return static_cast<double>(a.sumaEntera) + a.sumaReal;
+            if (a.real) return static_cast<double>(a.entero) + a.suma;
+            return a.entero;
     }
 }
 
@@ -241,7 +236,7 @@ CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila,
     QVariant v;
     switch (e.tipo) {
         case TipoElemento::Texto:
-            c.texto = SinControles(e.texto).left(e.ancho);
+            c.texto = e.texto;
             c.alineacion =
                 e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
             return c;
@@ -250,16 +245,20 @@ CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila,
             c.texto = QString(e.ancho, e.texto.at(0));
             return c;
         case TipoElemento::Campo:
-            v = fila ? fila->valores[e.indice] : QVariant();
+        case TipoElemento::Calculo:
+            if (fila) v = fila->valores[e.indice];
             break;
         case TipoElemento::Formula:
-            v = inf_->Formula(e.nombre);
+            v = inf_->Formulas()[e.formula];
             break;
         case TipoElemento::Pagina:
-            v = pagina;
+            if (numeroInicial_) v = pagina;
             break;
         case TipoElemento::Fecha:
-            c.texto = FormatoFecha(QDate::currentDate(), e.formato).left(e.ancho);
+            c.texto = e.formato == QLatin1String("dd/mm/yyyy")
+                          ? fecha_
+                          : FormatoFecha(QDate::currentDate(), e.formato);
+            c.texto.truncate(e.ancho);
             c.alineacion =
                 e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
             return c;
@@ -267,8 +266,18 @@ CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila,
             v = ValorAcumulado(e.acumulador);
             break;
     }
-    bool esNumero = false;
-    c.texto = TextoValorInforme(v, e, &c.numero, &esNumero);
+    bool esNumero = false, invalido = false;
+    c.texto = TextoValorInforme(v, e, &c.numero, &esNumero, &invalido);
+    if (invalido) {
+        if (e.tipo == TipoElemento::Formula)
+            throw ErrorInforme(kErrorValorInforme,
+                               QStringLiteral("Plantilla %1: la fórmula %2 vale \"%3\", que no es "
+                                              "un importe.")
+                                   .arg(inf_->NombrePlantilla(), e.nombre, v.toString()));
+        FallarValorNoNumerico(inf_->NombrePlantilla(),
+                              e.tipo == TipoElemento::Calculo ? e.texto : e.nombre,
+                              fila ? fila->rowid : 0, v);
+    }
     if (c.numero) c.formatoNumero = e.importe ? QStringLiteral("#,##0.00") : e.formato;
     c.alineacion = e.alineacion != Alineacion::Defecto
                        ? e.alineacion
@@ -276,30 +285,55 @@ CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila,
     return c;
 }
 
-LineaInforme Paginador::Linea(const Visible& v, const FilaDatos* fila, int pagina) const {
+// While pages are only counted, the money values that would print are still checked, so a
+// text that is not a number stops the count as it stops every output.
+void Paginador::ValidarImportes(const Visibles& v, const FilaDatos* fila) const {
+    if (!fila || !v.banda) return;
+    for (size_t i = 0; i < v.banda->lineas.size(); ++i) {
+        if (!(v.lineas >> i & 1) || (v.blancas >> i & 1)) continue;
+        for (const auto& e : v.banda->lineas[i].elementos) {
+            if (!e.importe || (e.tipo != TipoElemento::Campo && e.tipo != TipoElemento::Calculo))
+                continue;
+            const QVariant& x = fila->valores[e.indice];
+            if (x.typeId() == QMetaType::QString &&
+                LeerImporteValor(x).estado == ImporteLeido::Estado::NoNumero)
+                FallarValorNoNumerico(inf_->NombrePlantilla(),
+                                      e.tipo == TipoElemento::Calculo ? e.texto : e.nombre,
+                                      fila->rowid, x);
+        }
+    }
+}
+
+LineaInforme Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila,
+                              int pagina) const {
     LineaInforme l;
-    l.alto = m_.usarAlto ? v.linea->alto : 1;
-    if (v.blanca) return l;
-    l.celdas.reserve(v.linea->elementos.size());
-    for (const auto& e : v.linea->elementos) l.celdas.push_back(Celda(e, fila, pagina));
+    l.alto = m_.usarAlto ? lp.alto : 1;
+    if (blanca) return l;
+    l.celdas.reserve(lp.elementos.size());
+    for (const auto& e : lp.elementos) l.celdas.push_back(Celda(e, fila, pagina));
     return l;
 }
 
 bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero) {
     if (e_.fin) return false;
     ++e_.ordinal;
-    const int numero = numeroInicial_ + e_.ordinal - 1;
+    const int numero = numeroInicial_ ? *numeroInicial_ + e_.ordinal - 1 : 0;
     const bool paginado = m_.lineasPorPagina > 0;
     const bool dibujar = pagina || sumidero;
+    const auto& partes = inf_->plantilla().partes;
     if (pagina) {
         *pagina = PaginaInforme{};
         pagina->numero = numero;
         pagina->ordinal = e_.ordinal;
     }
-    auto poner = [&](const std::vector<Visible>& vis, const FilaDatos* fila, bool pie) {
-        if (!dibujar) return;
-        for (const auto& v : vis) {
-            LineaInforme l = Linea(v, fila, numero);
+    auto poner = [&](const Visibles& vis, const FilaDatos* fila, bool pie) {
+        if (!dibujar) {
+            ValidarImportes(vis, fila);
+            return;
+        }
+        for (size_t i = 0; i < vis.banda->lineas.size(); ++i) {
+            if (!(vis.lineas >> i & 1)) continue;
+            LineaInforme l = Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero);
             if (sumidero)
                 (*sumidero)(l, pie);
             else
@@ -314,12 +348,10 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
         if (defs[i].ambito == Ambito::Pagina) e_.acumulados[i] = {};
         if (defs[i].ambito == Ambito::Anterior) e_.anteriores[i] = e_.acumulados[i];
     }
-    const EventoInforme cabeza{
-        TipoBanda::EncabezadoPagina, 0,
-        e_.pendientes.empty() ? e_.ultimaColocada : e_.pendientes.front().fila};
-    const auto visCabeza = Visibles(cabeza, numero, false);
-    poner(visCabeza, cabeza.fila.get(), false);
-    int usado = Alto(visCabeza);
+    const EventoInforme cabeza{TipoBanda::EncabezadoPagina, 0, 0, {}};
+    const Visibles visCabeza = Calcular(cabeza, numero, false);
+    poner(visCabeza, FilaDePagina(), false);
+    int usado = visCabeza.alto;
     const int capacidad = m_.lineasPorPagina - altoPie_;
     bool cuerpo = false;  // some line below the page header
     bool datos = false;   // some band of the rows (a group with "salto" starts a new page after it)
@@ -330,36 +362,39 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
             continue;
         }
         const EventoInforme& ev = e_.pendientes.front();
-        const auto vis = Visibles(ev, numero, false);
-        const int alto = Alto(vis);
         if (paginado && datos && ev.banda == TipoBanda::EncabezadoGrupo &&
-            inf_->plantilla().grupos[ev.grupo - 1].salto)
+            partes[ev.parte].grupos[ev.grupo - 1].salto)
             break;
+        if (paginado && cuerpo && ev.banda == TipoBanda::EncabezadoInforme && ev.parte > 0 &&
+            partes[ev.parte].salto)
+            break;
+        const Visibles vis = Calcular(ev, numero, false);
         if (paginado && cuerpo) {
-            const int necesario =
-                ev.banda == TipoBanda::EncabezadoGrupo ? AltoEncabezadoConDetalle() : alto;
+            const bool encabezado =
+                ev.banda == TipoBanda::EncabezadoGrupo || ev.banda == TipoBanda::EncabezadoInforme;
+            const int necesario = encabezado ? AltoEncabezadoConSiguiente(numero) : vis.alto;
             if (usado + necesario > capacidad) break;
         }
         const EventoInforme actual = ev;
         e_.pendientes.pop_front();
-        if (actual.banda == TipoBanda::EncabezadoGrupo) ReiniciarGrupo(actual.grupo);
+        if (actual.banda == TipoBanda::EncabezadoGrupo) ReiniciarGrupo(actual.parte, actual.grupo);
         if (actual.banda == TipoBanda::Detalle) {
-            Acumular(*actual.fila);
+            Acumular(actual.parte, *actual.fila);
             ++e_.filas;
         }
         poner(vis, actual.fila.get(), false);
-        usado += alto;
-        cuerpo = cuerpo || alto > 0;
-        datos = datos || (alto > 0 && actual.banda != TipoBanda::EncabezadoInforme);
-        if (actual.fila) e_.ultimaColocada = actual.fila;
+        usado += vis.alto;
+        cuerpo = cuerpo || vis.alto > 0;
+        datos = datos || (vis.alto > 0 && actual.banda != TipoBanda::EncabezadoInforme);
+        if (actual.fila && actual.parte == 0) e_.principal = actual.fila;
     }
     e_.fin = e_.pendientes.empty() && e_.agotado;
-    const EventoInforme pie{TipoBanda::PiePagina, 0, e_.ultimaColocada};
-    const auto visPie = Visibles(pie, numero, e_.fin);
+    const EventoInforme pie{TipoBanda::PiePagina, 0, 0, {}};
+    const Visibles visPie = Calcular(pie, numero, e_.fin);
     if (sumidero && paginado) {
         const LineaInforme blanca;
-        for (int i = usado + Alto(visPie); i < m_.lineasPorPagina; ++i) (*sumidero)(blanca, false);
+        for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) (*sumidero)(blanca, false);
     }
-    poner(visPie, pie.fila.get(), true);
+    poner(visPie, e_.principal.get(), true);
     return true;
 }

@@ -3,16 +3,20 @@
 // state at the start of a page can be kept and restored, so a preview can return to any page
 // without holding the pages it is not showing.
 //
-// Order of the bands: the page header at the top of every page; the report header after it on
-// the first page; for each row the footers of the groups that end, the headers of the groups
-// that start (a group with "salto" starts a new page) and the detail; at the end the footers of
-// every group and the report footer; the page footer at the foot of every page. A band is kept
-// whole on one page, and a group header is kept with the first detail that follows it.
-// Aggregates are running values: they include every row laid out so far in their scope.
+// Order of the bands: the page header at the top of every page; then the main report and
+// after it each data block, in template order. A part (the main report or a block) prints its
+// report header; for each row the footers of the groups that end, the headers of the groups
+// that start (a group with "salto" starts a new page) and the detail; at the end the footers
+// of every group and its report footer. A part without rows prints nothing unless it prints
+// when empty. The page footer goes at the foot of every page. A band is kept whole on one
+// page, and a report or group header is kept with what follows it. Aggregates are running
+// values: they include every row of their part laid out so far in their scope.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "reporte_informe.h"
@@ -20,28 +24,30 @@
 
 struct AcumuladoInforme {
     long long cuenta = 0;
-    bool entero = true;
-    long long sumaEntera = 0;
-    double sumaReal = 0;
+    bool real = false;     // a REAL value came: the sum is `entero` + `suma`
+    long long entero = 0;  // the sum: ten-thousandths for money, the integer otherwise
+    double suma = 0;
     QVariant primero, ultimo;
 };
 
 struct EventoInforme {
     TipoBanda banda = TipoBanda::Detalle;
+    int parte = 0;
     int grupo = 0;
     FilaPtr fila;
 };
 
 struct EstadoPaginador {
-    long long ultimoRowid = 0;  // last row taken from the source
-    bool empezado = false;      // the first row was read
-    bool agotado = false;       // the source gave its last row and the closing bands are queued
+    int parte = 0;              // the part whose rows are being read
+    long long ultimoRowid = 0;  // its last row taken from its table
+    bool empezado = false;      // its first row was read
+    bool agotado = false;       // every part was read and the closing bands are queued
     bool fin = false;           // no more pages
     int ordinal = 0;            // pages laid out
     long long filas = 0;        // detail rows laid out
     std::deque<EventoInforme> pendientes;
-    FilaPtr filaAnterior;
-    FilaPtr ultimaColocada;
+    FilaPtr filaAnterior;  // of the part being read
+    FilaPtr principal;     // the main report's last row placed: what the page bands read
     std::vector<QVariant> claves;
     std::vector<AcumuladoInforme> acumulados;
     std::vector<AcumuladoInforme> anteriores;  // report values at the start of the page
@@ -57,7 +63,7 @@ class Paginador {
 
     // Lays out the next page into `pagina` (its lines go to `sumidero` instead when one is
     // given; with neither, the page is only counted). False when there are no more pages;
-    // every report has at least one page.
+    // every report has at least one page. Throws ErrorInforme (a value that is not a number).
     bool Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero = nullptr);
 
     const EstadoPaginador& Estado() const { return e_; }
@@ -65,19 +71,25 @@ class Paginador {
     const Maquetacion& maquetacion() const { return m_; }
 
   private:
-    struct Visible {
-        const LineaPlantilla* linea;
-        bool blanca;
+    // The lines of a band that print, as bits (a band has at most 64 lines).
+    struct Visibles {
+        const BandaPlantilla* banda = nullptr;
+        uint64_t lineas = 0;
+        uint64_t blancas = 0;
+        int alto = 0;
     };
     FilaPtr SiguienteFila();
     void Generar();
-    std::vector<Visible> Visibles(const EventoInforme& ev, int pagina, bool ultima) const;
-    int Alto(const std::vector<Visible>& v) const;
-    int AltoEncabezadoConDetalle() const;
-    void Acumular(const FilaDatos& f);
-    void ReiniciarGrupo(int g);
-    LineaInforme Linea(const Visible& v, const FilaDatos* fila, int pagina) const;
+    void SiguienteParte();
+    const FilaDatos* FilaDePagina() const;
+    Visibles Calcular(const EventoInforme& ev, int pagina, bool ultima) const;
+    int AltoEncabezadoConSiguiente(int pagina) const;
+    void Acumular(int parte, const FilaDatos& f);
+    void ReiniciarGrupo(int parte, int g);
+    LineaInforme Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila,
+                       int pagina) const;
     CeldaInforme Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina) const;
+    void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
     QVariant ValorAcumulado(int slot) const;
     bool Cambia(const FilaDatos& f, int grupo) const;
 
@@ -87,10 +99,6 @@ class Paginador {
     std::vector<FilaPtr> bufer_;
     size_t pos_ = 0;
     int altoPie_ = 0;
-    int numeroInicial_ = 1;
+    std::optional<int> numeroInicial_;
+    QString fecha_;  // today, as the `fecha` elements of the default format show it
 };
-
-// The text of a value as a report element shows it (format, money, blank when zero, date),
-// cut to the element's width; `numero` receives the value for spreadsheets.
-QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
-                          std::optional<double>* numero, bool* esNumero);

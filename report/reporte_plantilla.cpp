@@ -8,6 +8,7 @@
 
 #include "archivos.h"
 #include "reporte_error.h"
+#include "reporte_valor.h"
 
 QString NormalizarClave(const QString& s) {
     QString d = s.trimmed().toLower().normalized(QString::NormalizationForm_D);
@@ -17,37 +18,41 @@ QString NormalizarClave(const QString& s) {
     return r.simplified();
 }
 
-const BandaPlantilla& Plantilla::Banda(TipoBanda t, int grupo) const {
+const BandaPlantilla& Plantilla::Banda(int parte, TipoBanda t, int grupo) const {
+    const ParteInforme& p = partes.at(parte);
     switch (t) {
         case TipoBanda::EncabezadoInforme:
-            return encabezadoInforme;
+            return p.encabezado;
         case TipoBanda::EncabezadoPagina:
             return encabezadoPagina;
         case TipoBanda::EncabezadoGrupo:
-            return encabezadosGrupo.at(grupo - 1);
+            return p.encabezadosGrupo.at(grupo - 1);
         case TipoBanda::Detalle:
-            return detalle;
+            return p.detalle;
         case TipoBanda::PieGrupo:
-            return piesGrupo.at(grupo - 1);
+            return p.piesGrupo.at(grupo - 1);
         case TipoBanda::PiePagina:
             return piePagina;
         case TipoBanda::PieInforme:
-            return pieInforme;
+            return p.pie;
     }
-    return detalle;
+    return p.detalle;
 }
 
-BandaPlantilla& Plantilla::Banda(TipoBanda t, int grupo) {
-    return const_cast<BandaPlantilla&>(std::as_const(*this).Banda(t, grupo));
+BandaPlantilla& Plantilla::Banda(int parte, TipoBanda t, int grupo) {
+    return const_cast<BandaPlantilla&>(std::as_const(*this).Banda(parte, t, grupo));
 }
 
-std::vector<BandaPlantilla*> Plantilla::Bandas() {
-    std::vector<BandaPlantilla*> v{&encabezadoPagina, &encabezadoInforme};
-    for (auto& b : encabezadosGrupo) v.push_back(&b);
-    v.push_back(&detalle);
-    for (auto& b : piesGrupo) v.push_back(&b);
-    v.push_back(&pieInforme);
-    v.push_back(&piePagina);
+std::vector<BandaPlantilla*> Plantilla::Bandas(int parte) {
+    ParteInforme& p = partes.at(parte);
+    std::vector<BandaPlantilla*> v;
+    if (parte == 0) v.push_back(&encabezadoPagina);
+    v.push_back(&p.encabezado);
+    for (auto& b : p.encabezadosGrupo) v.push_back(&b);
+    v.push_back(&p.detalle);
+    for (auto& b : p.piesGrupo) v.push_back(&b);
+    v.push_back(&p.pie);
+    if (parte == 0) v.push_back(&piePagina);
     return v;
 }
 
@@ -85,7 +90,7 @@ struct Token {
 
 class Lector {
   public:
-    Lector(const QString& archivo) : archivo_(archivo) {}
+    explicit Lector(const QString& archivo) : archivo_(archivo) {}
 
     [[noreturn]] void Fallar(const QString& motivo) const {
         throw ErrorInforme(kErrorPlantillaInvalida, QStringLiteral("Plantilla %1, línea %2: %3")
@@ -97,6 +102,9 @@ class Lector {
     Plantilla Leer(const QString& texto) {
         p_.archivo = archivo_;
         p_.fuentes.push_back({QStringLiteral("Courier New"), 10});
+        p_.partes.emplace_back();
+        p_.partes[0].tabla = QStringLiteral("Informe");
+        declarados_.emplace_back();
         const QStringList lineas = texto.split(u'\n');
         for (int i = 0; i < lineas.size(); ++i) {
             linea_ = i + 1;
@@ -116,7 +124,15 @@ class Lector {
     }
 
   private:
-    enum class Zona { Nada, Informe, Formulas, Grupo, Banda };
+    enum class Zona { Nada, Informe, Formulas, Calculos, Grupo, Datos, Banda };
+
+    ParteInforme& Parte() { return p_.partes.back(); }
+    int NumeroParte() const { return static_cast<int>(p_.partes.size()) - 1; }
+
+    void SoloPrincipal(const QString& nombre) {
+        if (NumeroParte() > 0)
+            Fallar(QStringLiteral("la sección [%1] va antes del primer [datos ...]").arg(nombre));
+    }
 
     void Seccion(const QString& nombre) {
         const QString n = NormalizarClave(nombre);
@@ -124,29 +140,44 @@ class Lector {
         banda_ = nullptr;
         lineaActual_ = nullptr;
         if (n == QLatin1String("informe")) {
+            SoloPrincipal(nombre);
             zona_ = Zona::Informe;
         } else if (n == QLatin1String("formulas")) {
             zona_ = Zona::Formulas;
+        } else if (n == QLatin1String("calculos")) {
+            zona_ = Zona::Calculos;
+        } else if (w.size() == 2 && w[0] == QLatin1String("datos")) {
+            const QString bloque = nombre.trimmed().section(u' ', 1).trimmed();
+            for (const ParteInforme& p : p_.partes)
+                if (p.nombre.compare(bloque, Qt::CaseInsensitive) == 0)
+                    Fallar(QStringLiteral("el bloque [datos %1] está repetido").arg(bloque));
+            p_.partes.emplace_back();
+            Parte().nombre = bloque;
+            Parte().tabla = bloque;
+            declarados_.emplace_back();
+            zona_ = Zona::Datos;
         } else if (w.size() == 2 && w[0] == QLatin1String("grupo")) {
             zona_ = Zona::Grupo;
             grupo_ = NumeroGrupo(w[1]);
             Grupos(grupo_);
         } else if (n == QLatin1String("encabezado informe")) {
-            AbrirBanda(p_.encabezadoInforme);
+            AbrirBanda(Parte().encabezado);
         } else if (n == QLatin1String("encabezado pagina")) {
+            SoloPrincipal(nombre);
             AbrirBanda(p_.encabezadoPagina);
         } else if (n == QLatin1String("detalle")) {
-            AbrirBanda(p_.detalle);
+            AbrirBanda(Parte().detalle);
         } else if (n == QLatin1String("pie pagina")) {
+            SoloPrincipal(nombre);
             AbrirBanda(p_.piePagina);
         } else if (n == QLatin1String("pie informe")) {
-            AbrirBanda(p_.pieInforme);
+            AbrirBanda(Parte().pie);
         } else if (w.size() == 3 && w[1] == QLatin1String("grupo") &&
                    (w[0] == QLatin1String("encabezado") || w[0] == QLatin1String("pie"))) {
             const int g = NumeroGrupo(w[2]);
             Grupos(g);
-            AbrirBanda(w[0] == QLatin1String("pie") ? p_.piesGrupo[g - 1]
-                                                    : p_.encabezadosGrupo[g - 1]);
+            AbrirBanda(w[0] == QLatin1String("pie") ? Parte().piesGrupo[g - 1]
+                                                    : Parte().encabezadosGrupo[g - 1]);
         } else {
             Fallar(QStringLiteral("sección [%1] desconocida").arg(nombre));
         }
@@ -160,14 +191,15 @@ class Lector {
     }
 
     void Grupos(int g) {
-        while (static_cast<int>(p_.grupos.size()) < g) {
-            const int n = static_cast<int>(p_.grupos.size()) + 1;
-            p_.grupos.push_back({});
-            p_.encabezadosGrupo.emplace_back(TipoBanda::EncabezadoGrupo, n);
-            p_.piesGrupo.emplace_back(TipoBanda::PieGrupo, n);
-            declarados_.push_back(false);
+        ParteInforme& p = Parte();
+        while (static_cast<int>(p.grupos.size()) < g) {
+            const int n = static_cast<int>(p.grupos.size()) + 1;
+            p.grupos.push_back({});
+            p.encabezadosGrupo.emplace_back(TipoBanda::EncabezadoGrupo, n);
+            p.piesGrupo.emplace_back(TipoBanda::PieGrupo, n);
+            declarados_.back().push_back(false);
         }
-        if (zona_ == Zona::Grupo) declarados_[g - 1] = true;
+        if (zona_ == Zona::Grupo) declarados_.back()[g - 1] = true;
     }
 
     void AbrirBanda(BandaPlantilla& b) {
@@ -175,7 +207,7 @@ class Lector {
         banda_ = &b;
     }
 
-    // "clave = valor" lines of [informe], [formulas] and [grupo N].
+    // "clave = valor" lines of [informe], [formulas], [calculos], [datos X] and [grupo N].
     std::pair<QString, QString> ClaveValor(const QString& t) {
         const int igual = t.indexOf(u'=');
         if (igual <= 0) Fallar(QStringLiteral("se esperaba \"nombre = valor\""));
@@ -203,6 +235,10 @@ class Lector {
                 return OpcionInforme(ClaveValor(t));
             case Zona::Formulas:
                 return Formula(ClaveValor(t));
+            case Zona::Calculos:
+                return Calculo(t);
+            case Zona::Datos:
+                return OpcionDatos(ClaveValor(t));
             case Zona::Grupo:
                 return OpcionGrupo(ClaveValor(t));
             case Zona::Banda:
@@ -210,10 +246,38 @@ class Lector {
         }
     }
 
+    static QString Clave(const QString& k) { return NormalizarClave(k).replace(u' ', u'_'); }
+
+    // Options a data part takes in [informe] (the main report) and in [datos X].
+    bool OpcionParte(const QString& k, const std::pair<QString, QString>& kv) {
+        ParteInforme& p = Parte();
+        if (k == QLatin1String("tabla")) {
+            p.tabla = SinComillas(kv.second);
+            if (p.tabla.isEmpty()) Fallar(QStringLiteral("falta el nombre de la tabla"));
+        } else if (k == QLatin1String("seleccion")) {
+            p.seleccion = Condicion(kv.second);
+        } else if (k == QLatin1String("imprimir_vacio")) {
+            p.imprimirVacio = SiNo(kv.second);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void OpcionDatos(const std::pair<QString, QString>& kv) {
+        const QString k = Clave(kv.first);
+        if (OpcionParte(k, kv)) return;
+        if (k == QLatin1String("salto"))
+            Parte().salto = SiNo(kv.second);
+        else
+            Fallar(QStringLiteral("opción \"%1\" desconocida en [datos]").arg(kv.first));
+    }
+
     void OpcionInforme(const std::pair<QString, QString>& kv) {
-        const QString k = NormalizarClave(kv.first).replace(u' ', u'_');
+        const QString k = Clave(kv.first);
         const QString v = SinComillas(kv.second);
         const QString vn = NormalizarClave(v);
+        if (OpcionParte(k, kv)) return;
         if (k == QLatin1String("papel")) {
             if (vn == QLatin1String("a4"))
                 p_.papel = QPageSize::A4;
@@ -248,12 +312,9 @@ class Lector {
                                    "derecho, inferior)"));
         } else if (k == QLatin1String("lineas_texto")) {
             p_.lineasTexto = static_cast<int>(Numero(v, 0));
-        } else if (k == QLatin1String("tabla")) {
-            p_.tabla = v;
-        } else if (k == QLatin1String("seleccion")) {
-            p_.seleccion = Condicion(kv.second);
         } else if (k == QLatin1String("numero_inicial")) {
-            p_.numeroInicial = v;
+            p_.numeroInicial = Condicion(kv.second);
+            lineaNumeroInicial_ = linea_;
         } else {
             Fallar(QStringLiteral("opción \"%1\" desconocida").arg(kv.first));
         }
@@ -262,6 +323,8 @@ class Lector {
     void Formula(const std::pair<QString, QString>& kv) {
         if (p_.IndiceFormula(kv.first) >= 0)
             Fallar(QStringLiteral("la fórmula %1 está repetida").arg(kv.first));
+        if (!IdentificadorValido(kv.first))
+            Fallar(QStringLiteral("nombre de fórmula \"%1\" inválido").arg(kv.first));
         FormulaPlantilla f{kv.first, {}};
         const QString v = kv.second;
         if (v.isEmpty()) {
@@ -278,8 +341,38 @@ class Lector {
         p_.formulas.push_back(f);
     }
 
+    // "[importe] Nombre = expresión".
+    void Calculo(const QString& t) {
+        auto [izquierda, expresion] = ClaveValor(t);
+        CalculoPlantilla c;
+        c.linea = linea_;
+        const QStringList w = izquierda.split(u' ', Qt::SkipEmptyParts);
+        if (w.size() == 2 && NormalizarClave(w[0]) == QLatin1String("importe")) {
+            c.importe = true;
+            c.nombre = w[1];
+        } else if (w.size() == 1) {
+            c.nombre = w[0];
+        } else {
+            Fallar(QStringLiteral("se esperaba \"[importe] Nombre = expresión\""));
+        }
+        if (!IdentificadorValido(c.nombre))
+            Fallar(QStringLiteral("nombre de campo calculado \"%1\" inválido").arg(c.nombre));
+        for (const auto& otro : Parte().calculos)
+            if (otro.nombre.compare(c.nombre, Qt::CaseInsensitive) == 0)
+                Fallar(QStringLiteral("el campo calculado %1 está repetido").arg(c.nombre));
+        c.expresion = Condicion(expresion);
+        Parte().calculos.push_back(std::move(c));
+    }
+
+    static bool IdentificadorValido(const QString& n) {
+        if (n.isEmpty() || n[0].isDigit()) return false;
+        for (QChar c : n)
+            if (!c.isLetterOrNumber() && c != u'_') return false;
+        return true;
+    }
+
     void OpcionGrupo(const std::pair<QString, QString>& kv) {
-        auto& g = p_.grupos[grupo_ - 1];
+        auto& g = Parte().grupos[grupo_ - 1];
         const QString k = NormalizarClave(kv.first);
         if (k == QLatin1String("campo"))
             g.campo = kv.second;
@@ -415,8 +508,7 @@ class Lector {
         }
         const auto tokens = Separar(t);
         if (primera == QLatin1String("linea")) {
-            banda_->lineas.push_back({});
-            lineaActual_ = &banda_->lineas.back();
+            NuevaLinea();
             for (size_t i = 1; i < tokens.size(); ++i) {
                 if (NormalizarClave(tokens[i].clave) != QLatin1String("alto") ||
                     !tokens[i].conValor)
@@ -425,11 +517,15 @@ class Lector {
             }
             return;
         }
-        if (!lineaActual_) {
-            banda_->lineas.push_back({});
-            lineaActual_ = &banda_->lineas.back();
-        }
+        if (!lineaActual_) NuevaLinea();
         lineaActual_->elementos.push_back(Elemento(tokens));
+    }
+
+    void NuevaLinea() {
+        if (static_cast<int>(banda_->lineas.size()) >= kMaximoLineasBanda)
+            Fallar(QStringLiteral("una banda admite hasta %1 líneas").arg(kMaximoLineasBanda));
+        banda_->lineas.push_back({});
+        lineaActual_ = &banda_->lineas.back();
     }
 
     ElementoPlantilla Elemento(const std::vector<Token>& tk) {
@@ -451,6 +547,10 @@ class Lector {
         } else if (clase == QLatin1String("campo")) {
             e.tipo = TipoElemento::Campo;
             e.nombre = argumento("la columna");
+        } else if (clase == QLatin1String("calculo")) {
+            e.tipo = TipoElemento::Calculo;
+            e.texto = argumento("la expresión entre comillas");
+            Condicion(e.texto);
         } else if (clase == QLatin1String("formula")) {
             e.tipo = TipoElemento::Formula;
             e.nombre = argumento("el nombre de la fórmula");
@@ -540,43 +640,77 @@ class Lector {
         return e;
     }
 
-    void Validar() {
-        for (size_t g = 0; g < p_.grupos.size(); ++g) {
-            if (!declarados_[g] || p_.grupos[g].campo.isEmpty())
-                Fallar(QStringLiteral("falta la sección [grupo %1] con su campo").arg(g + 1));
+    // Binds the formulas an expression reads; an undeclared one is an error of `linea`.
+    void Formulas(Expresion& e, int linea, bool nombresSonFormulas = false) {
+        try {
+            e.VincularFormulas([&](const QString& n) { return p_.IndiceFormula(n); },
+                               nombresSonFormulas);
+        } catch (const ErrorInforme& x) {
+            linea_ = linea;
+            Fallar(x.descripcion);
         }
-        auto formulaDeclarada = [&](const QString& n, int linea) {
-            if (p_.IndiceFormula(n) < 0) {
-                linea_ = linea;
-                Fallar(QStringLiteral("la fórmula %1 no está declarada en [formulas]").arg(n));
+    }
+
+    void Condiciones(std::optional<Expresion>& e, int linea) {
+        if (e) Formulas(*e, linea);
+    }
+
+    void Validar() {
+        const int fin = linea_;
+        Formulas(p_.numeroInicial, lineaNumeroInicial_ ? lineaNumeroInicial_ : fin, true);
+        for (size_t k = 0; k < p_.partes.size(); ++k) {
+            ParteInforme& parte = p_.partes[k];
+            for (size_t g = 0; g < parte.grupos.size(); ++g) {
+                if (!declarados_[k][g] || parte.grupos[g].campo.isEmpty())
+                    Fallar(QStringLiteral("falta la sección [grupo %1] con su campo%2")
+                               .arg(g + 1)
+                               .arg(k ? QStringLiteral(" en [datos %1]").arg(parte.nombre)
+                                      : QString()));
             }
-        };
-        auto condicion = [&](const std::optional<Expresion>& e) {
-            if (e)
-                for (const QString& f : e->Formulas()) formulaDeclarada(f, linea_);
-        };
-        condicion(p_.seleccion);
-        bool ok = false;
-        p_.numeroInicial.toDouble(&ok);
-        if (!ok) formulaDeclarada(p_.numeroInicial, linea_);
-        for (BandaPlantilla* b : p_.Bandas()) {
-            condicion(b->suprimir);
-            condicion(b->blanquear);
-            for (LineaPlantilla& l : b->lineas) {
-                condicion(l.suprimir);
-                condicion(l.blanquear);
-                for (ElementoPlantilla& e : l.elementos) {
-                    linea_ = e.linea;
-                    if (e.tipo == TipoElemento::Formula) formulaDeclarada(e.nombre, e.linea);
-                    if (e.tipo == TipoElemento::Raya && e.ancho == 0)
-                        e.ancho = std::max(1, p_.columnas - e.columna + 1);
-                    if (e.columna + e.ancho - 1 > p_.columnas)
-                        Fallar(QStringLiteral("el elemento pasa de la columna %1 del informe")
-                                   .arg(p_.columnas));
-                    if (e.ambito == Ambito::Grupo && e.grupo > static_cast<int>(p_.grupos.size()))
-                        Fallar(QStringLiteral("el informe no tiene grupo %1").arg(e.grupo));
-                    if (e.fuente < 0) e.fuente = b->fuente >= 0 ? b->fuente : 0;
+            Condiciones(parte.seleccion, fin);
+            for (CalculoPlantilla& c : parte.calculos) Formulas(c.expresion, c.linea);
+            for (BandaPlantilla* b : p_.Bandas(static_cast<int>(k))) ValidarBanda(*b, parte, k);
+        }
+    }
+
+    void ValidarBanda(BandaPlantilla& b, const ParteInforme& parte, size_t k) {
+        const bool pagina = b.tipo == TipoBanda::EncabezadoPagina || b.tipo == TipoBanda::PiePagina;
+        if (pagina && k > 0) return;  // validated with the main report
+        Condiciones(b.suprimir, linea_);
+        Condiciones(b.blanquear, linea_);
+        b.fija = !b.suprimir && !b.blanquear;
+        b.altoLineas = 0;
+        b.altoGrilla = 0;
+        const size_t grupos = p_.partes[0].grupos.size();
+        for (LineaPlantilla& l : b.lineas) {
+            Condiciones(l.suprimir, linea_);
+            Condiciones(l.blanquear, linea_);
+            b.fija = b.fija && !l.suprimir && !l.blanquear;
+            b.altoLineas += 1;
+            b.altoGrilla += l.alto;
+            for (ElementoPlantilla& e : l.elementos) {
+                linea_ = e.linea;
+                if (e.tipo == TipoElemento::Formula) {
+                    e.formula = p_.IndiceFormula(e.nombre);
+                    if (e.formula < 0)
+                        Fallar(QStringLiteral("la fórmula %1 no está declarada en [formulas]")
+                                   .arg(e.nombre));
                 }
+                if (e.tipo == TipoElemento::Calculo) {
+                    Expresion x = Condicion(e.texto);
+                    Formulas(x, e.linea);
+                }
+                if (e.tipo == TipoElemento::Texto)
+                    e.texto = SinControlesInforme(e.texto).left(e.ancho);
+                if (e.tipo == TipoElemento::Raya && e.ancho == 0)
+                    e.ancho = std::max(1, p_.columnas - e.columna + 1);
+                if (e.columna + e.ancho - 1 > p_.columnas)
+                    Fallar(QStringLiteral("el elemento pasa de la columna %1 del informe")
+                               .arg(p_.columnas));
+                if (e.ambito == Ambito::Grupo &&
+                    e.grupo > static_cast<int>(pagina ? grupos : parte.grupos.size()))
+                    Fallar(QStringLiteral("el informe no tiene grupo %1").arg(e.grupo));
+                if (e.fuente < 0) e.fuente = b.fuente >= 0 ? b.fuente : 0;
             }
         }
     }
@@ -584,9 +718,10 @@ class Lector {
     QString archivo_;
     Plantilla p_;
     int linea_ = 0;
+    int lineaNumeroInicial_ = 0;
     Zona zona_ = Zona::Nada;
     int grupo_ = 0;
-    std::vector<bool> declarados_;
+    std::vector<std::vector<bool>> declarados_;  // per part, per group
     BandaPlantilla* banda_ = nullptr;
     LineaPlantilla* lineaActual_ = nullptr;
 };

@@ -115,6 +115,7 @@ VisorInforme::VisorInforme(QWidget* padre) : QWidget(padre) {
         }
         if (completo_) temporizador_->stop();
         Actualizar();
+        emit avance();
     });
     connect(primera_, &QToolButton::clicked, this, &VisorInforme::Primera);
     connect(anterior_, &QToolButton::clicked, this, &VisorInforme::Anterior);
@@ -155,6 +156,7 @@ void VisorInforme::Limpiar() {
 }
 
 bool VisorInforme::ContarPaginas(int cuantas) {
+    if (!contador_) return false;
     try {
         for (int i = 0; i < cuantas && !completo_; ++i) {
             const EstadoPaginador inicio = contador_->Estado();
@@ -168,9 +170,17 @@ bool VisorInforme::ContarPaginas(int cuantas) {
     } catch (const ErrorOperacion& e) {
         completo_ = true;
         if (inicios_.empty()) throw;
-        MsgCritico(e.descripcion);
+        Fallar(e);
     }
     return !completo_;
+}
+
+void VisorInforme::Fallar(const ErrorOperacion& e) {
+    temporizador_->stop();
+    completo_ = true;
+    contador_.reset();
+    MsgCritico(e.descripcion);
+    emit fallo();
 }
 
 void VisorInforme::CompletarPaginas() {
@@ -190,7 +200,8 @@ void VisorInforme::IrAPagina(int n) {
         lector_->Restaurar(inicios_[n - 1]);
         lector_->Siguiente(&pagina_);
     } catch (const ErrorOperacion& e) {
-        MsgCritico(e.descripcion);
+        if (actual_ == 0) throw;  // the first page: the caller reports it
+        Fallar(e);
         return;
     }
     actual_ = n;
@@ -283,6 +294,7 @@ VistaPreviaInforme::VistaPreviaInforme(std::shared_ptr<Informe> informe, const Q
     pie->addStretch();
     pie->addWidget(cerrar);
     l->addLayout(pie);
+    connect(visor_, &VisorInforme::fallo, this, &QWidget::close);
     visor_->FijarInforme(std::move(informe));
     visor_->setFocus();
 }

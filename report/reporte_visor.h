@@ -1,8 +1,10 @@
 #pragma once
 // The preview of a report: the page on screen with page navigation, zoom and printing.
 // Pages are laid out when they are shown; the number of pages is counted while the event loop
-// is idle, keeping only the layout state at the start of each page, so the first page of a
-// long report shows at once and memory does not grow with the rows.
+// is idle (calling the window's producer of rows for the blocks it has not written yet),
+// keeping only the layout state at the start of each page, so the first page of a long report
+// shows at once and memory does not grow with the rows. A failure found while counting (a
+// value that is not a number) is shown once and the viewer then reports `fallo`.
 //
 // Controls (objectName): "cmdPrimera", "cmdAnterior", "cmdSiguiente", "cmdUltima",
 // "lblPagina" ("Página n de m"), "cboZoom", "cmdImprimirVista", "Hoja" (the page).
@@ -15,6 +17,7 @@
 #include "reporte_modelo.h"
 #include "reporte_paginador.h"
 
+class ErrorOperacion;
 class Informe;
 class QComboBox;
 class QLabel;
@@ -58,11 +61,18 @@ class VisorInforme : public QWidget {
     bool Imprimir();
     void MostrarBotonImprimir(bool mostrar);
 
+  signals:
+    // After each slice of counting (pages counted, rows written by the producer).
+    void avance();
+    // The report could not be laid out; the message was shown.
+    void fallo();
+
   protected:
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
     bool ContarPaginas(int cuantas);  // false when the count is complete
+    void Fallar(const ErrorOperacion& e);
     void Mostrar();
     void Actualizar();
 

@@ -69,11 +69,12 @@ void EscribirXlsx(const std::shared_ptr<Informe>& informe, const QString& ruta) 
     // Columns of the sheet: the distinct starting columns of the template's elements.
     std::map<int, int> anchoPorColumna;
     Plantilla copia = informe->plantilla();
-    for (BandaPlantilla* b : copia.Bandas())
-        for (const auto& l : b->lineas)
-            for (const auto& e : l.elementos)
-                if (e.tipo != TipoElemento::Raya)
-                    anchoPorColumna[e.columna] = std::max(anchoPorColumna[e.columna], e.ancho);
+    for (int k = 0; k < static_cast<int>(copia.partes.size()); ++k)
+        for (BandaPlantilla* b : copia.Bandas(k))
+            for (const auto& l : b->lineas)
+                for (const auto& e : l.elementos)
+                    if (e.tipo != TipoElemento::Raya)
+                        anchoPorColumna[e.columna] = std::max(anchoPorColumna[e.columna], e.ancho);
     std::map<int, int> indice;
     for (const auto& [col, ancho] : anchoPorColumna)
         indice.emplace(col, static_cast<int>(indice.size()));

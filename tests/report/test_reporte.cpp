@@ -245,17 +245,22 @@ linea
     EXPECT_EQ(Texto(Abrir("Formatos.rpt")).toStdString(), esperado.toStdString());
 }
 
-TEST_F(MotorInforme, SinFilasElInformeTieneSusEncabezadosYTotalesEnCero) {
-    Plantilla("Mayor.rpt", kMayor);
-    CargarMayor();
-    db->Ejecutar("DELETE FROM Informe");
-    auto inf = Abrir("Mayor.rpt");
-    EXPECT_FALSE(inf->TieneFilas());
-    EXPECT_EQ(inf->TotalRegistros(), 0);
-    const QByteArray t = Texto(inf);
-    EXPECT_TRUE(t.contains("MAYOR DE PRUEBA"));
-    EXPECT_TRUE(t.contains("Total      0"));
-    EXPECT_FALSE(t.contains("SALDO FINAL:"));
+TEST_F(MotorInforme, SinFilasSoloImprimeEncabezadosYTotalesSiLaPlantillaLoPide) {
+    for (const bool vacio : {false, true}) {
+        QString texto = QString::fromUtf8(kMayor);
+        if (vacio) texto.replace("lineas_texto = 12", "lineas_texto = 12\nimprimir_vacio = si");
+        Plantilla("Mayor.rpt", texto);
+        CargarMayor();
+        db->Ejecutar("DELETE FROM Informe");
+        auto inf = Abrir("Mayor.rpt");
+        EXPECT_FALSE(inf->TieneFilas());
+        EXPECT_EQ(inf->SinContenido(), !vacio);
+        EXPECT_EQ(inf->TotalRegistros(), 0);
+        const QByteArray t = Texto(inf);
+        EXPECT_TRUE(t.contains("MAYOR DE PRUEBA"));  // the page header, always
+        EXPECT_EQ(t.contains("Total      0"), vacio);
+        EXPECT_FALSE(t.contains("SALDO FINAL:"));
+    }
 }
 
 TEST_F(MotorInforme, SaltoDePaginaPorGrupoYPaginasGraficas) {
