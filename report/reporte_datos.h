@@ -7,9 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class BaseDatos;
@@ -17,7 +19,9 @@ class QTemporaryDir;
 
 struct FilaDatos {
     long long rowid = 0;
-    std::vector<QVariant> valores;  // the reserved slots (computed fields), then the columns
+    // The reserved slots (computed fields), then the columns; rows of up to 16 values are one
+    // allocation.
+    QVarLengthArray<QVariant, 16> valores;
 };
 using FilaPtr = std::shared_ptr<const FilaDatos>;
 
@@ -30,8 +34,8 @@ class ArchivoDatos {
 
     const QString& Ruta() const { return ruta_; }
     BaseDatos& Db() { return *db_; }
-    // Copies the file as it is now (SQLite's online backup) into a private file and reads
-    // that from now on. Throws ErrorInforme.
+    // Copies the file as it is now into a private file (under the shared lock of a read
+    // transaction) and reads that from now on. Throws ErrorInforme.
     void Fijar();
     bool Fijado() const { return static_cast<bool>(copia_); }
 
@@ -76,8 +80,17 @@ class FuenteDatos {
     QStringList columnasTabla_;
     QStringList usadas_;
     int reservadas_ = 0;
-    QString consulta_;
+    QByteArray consulta_;
     std::function<void(FilaDatos&)> completar_;
+    // The last text read in each column: a repeated text shares that string (the account's
+    // number and name down a ledger), while the column repeats often enough to be worth it.
+    struct Repeticion {
+        std::string texto;
+        QVariant valor;
+        long long lecturas = 0;
+        long long aciertos = 0;
+    };
+    std::vector<Repeticion> repeticiones_;
 };
 
 // An identifier of the catalogue between double quotes.

@@ -390,7 +390,7 @@ class Evaluador {
         switch (h.operando) {
             case Nodo::Operando::Columna:
                 if (!c_.valores || h.indice < 0) return v;
-                q = (*c_.valores)[h.indice];
+                q = c_.valores[h.indice];
                 break;
             case Nodo::Operando::Formula:
                 if (!c_.formulas || h.indice < 0) return v;

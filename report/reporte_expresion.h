@@ -32,7 +32,7 @@
 
 // The values an expression reads while a row or a band is laid out.
 struct ContextoExpresion {
-    const std::vector<QVariant>* valores = nullptr;   // the row, by bound column index
+    const QVariant* valores = nullptr;                // the row, by bound column index
     long long fila = 0;                               // its rowid, for messages
     const std::vector<QVariant>* formulas = nullptr;  // by formula index
     const QString* plantilla = nullptr;               // the template's name, for messages

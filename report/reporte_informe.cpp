@@ -170,7 +170,7 @@ void Informe::Vincular(int parte, const QString& tablaPedida) {
 
 ContextoExpresion Informe::Contexto(const FilaDatos* fila) const {
     ContextoExpresion c;
-    c.valores = fila ? &fila->valores : nullptr;
+    c.valores = fila ? fila->valores.data() : nullptr;
     c.fila = fila ? fila->rowid : 0;
     c.formulas = &formulas_;
     c.plantilla = &nombre_;

@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QSizeF>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +23,33 @@ QString CeldaInforme::TextoAncho() const {
         default:
             return texto + QString(falta, r);
     }
+}
+
+qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
+    qsizetype largo = 0;
+    for (const auto& c : linea.celdas) largo = std::max<qsizetype>(largo, c.columna - 1 + c.ancho);
+    bufer.resize(largo);
+    QChar* d = bufer.data();
+    std::fill(d, d + largo, QChar(u' '));
+    for (const auto& c : linea.celdas) {
+        QChar* destino = d + c.columna - 1;
+        const qsizetype n = std::min<qsizetype>(c.texto.size(), c.ancho);
+        const QChar* t = c.texto.constData();
+        if (c.raya || n >= c.ancho) {
+            std::copy(t, t + n, destino);
+            continue;
+        }
+        const QChar r = c.relleno.isNull() ? QChar(u' ') : c.relleno;
+        const qsizetype falta = c.ancho - n;
+        const qsizetype antes = c.alineacion == Alineacion::Derecha  ? falta
+                                : c.alineacion == Alineacion::Centro ? falta / 2
+                                                                     : 0;
+        std::fill(destino, destino + antes, r);
+        std::copy(t, t + n, destino + antes);
+        std::fill(destino + antes + n, destino + c.ancho, r);
+    }
+    while (largo > 0 && d[largo - 1] == u' ') --largo;
+    return largo;
 }
 
 Maquetacion Maquetacion::Grafica(const Plantilla& p, QPageSize::PageSizeId papel, bool apaisado) {

@@ -29,6 +29,11 @@ struct LineaInforme {
     int alto = 1;  // in lines of the page grid
 };
 
+// The line as fixed-column text written into `bufer` (each cell aligned and filled to its
+// width, a later cell over an earlier one); returns its length without trailing blanks. The
+// buffer keeps its capacity from line to line.
+qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer);
+
 struct PaginaInforme {
     int numero = 0;                    // as printed
     int ordinal = 0;                   // 1 for the first page

@@ -1,5 +1,6 @@
 #include "reporte_paginador.h"
 
+#include <sqlite3.h>
 #include <QDate>
 
 #include "formato.h"
@@ -8,9 +9,13 @@
 
 namespace {
 constexpr int kBloqueFilas = 2000;
+constexpr int kBloqueAdelantado = 10000;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) ==
+               *static_cast<const QString*>(b.constData());
     if (EsValorNumerico(a) && EsValorNumerico(b)) return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
 }
@@ -28,20 +33,50 @@ Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
     altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
     numeroInicial_ = inf_->NumeroInicial();
     fecha_ = FormatoFecha(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
+    separadores_ = SeparadoresInforme::Actuales();
+}
+
+Paginador::~Paginador() {
+    DescartarAdelanto();
 }
 
 void Paginador::Restaurar(const EstadoPaginador& e) {
+    DescartarAdelanto();
     e_ = e;
     bufer_.clear();
     pos_ = 0;
 }
 
+void Paginador::DescartarAdelanto() {
+    if (!adelanto_.valid()) return;
+    adelanto_.wait();
+    adelanto_ = {};
+}
+
 FilaPtr Paginador::SiguienteFila() {
     for (;;) {
         if (pos_ >= bufer_.size()) {
-            bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
+            std::vector<FilaPtr> anterior = std::move(bufer_);
+            if (adelanto_.valid())
+                bufer_ = adelanto_.get();
+            else
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
             pos_ = 0;
             if (bufer_.empty()) return nullptr;
+            // The next block on the second thread: only a complete table is read there (the
+            // producer belongs to the window's thread), and the rows are read one block at a
+            // time, so the source is never used by two threads at once.
+            if (adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe()) {
+                FuenteDatos* fuente = &inf_->Datos(e_.parte);
+                const long long despues = bufer_.back()->rowid;
+                // The rows of the block just finished go there too (those the layout still
+                // holds stay alive).
+                adelanto_ = std::async(std::launch::async,
+                                       [fuente, despues, anterior = std::move(anterior)]() mutable {
+                                           anterior.clear();
+                                           return fuente->Leer(despues, kBloqueAdelantado);
+                                       });
+            }
         }
         FilaPtr f = bufer_[pos_++];
         e_.ultimoRowid = f->rowid;
@@ -50,18 +85,18 @@ FilaPtr Paginador::SiguienteFila() {
 }
 
 void Paginador::SiguienteParte() {
+    DescartarAdelanto();
     ++e_.parte;
     e_.ultimoRowid = 0;
     e_.empezado = false;
     e_.filaAnterior.reset();
-    e_.claves.clear();
     bufer_.clear();
     pos_ = 0;
 }
 
 bool Paginador::Cambia(const FilaDatos& f, int grupo) const {
     const int i = inf_->plantilla().partes[e_.parte].grupos[grupo - 1].indice;
-    return !MismaClave(f.valores[i], e_.claves[grupo - 1]);
+    return !MismaClave(f.valores[i], e_.filaAnterior->valores[i]);
 }
 
 void Paginador::Generar() {
@@ -105,8 +140,6 @@ void Paginador::Generar() {
         for (int g = desde; g <= grupos; ++g)
             e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, k, g, f});
         e_.pendientes.push_back({TipoBanda::Detalle, k, 0, f});
-        e_.claves.resize(grupos);
-        for (int g = 1; g <= grupos; ++g) e_.claves[g - 1] = f->valores[pt.grupos[g - 1].indice];
         e_.filaAnterior = f;
     }
 }
@@ -132,7 +165,7 @@ Paginador::Visibles Paginador::Calcular(const EventoInforme& ev, int pagina, boo
         ev.banda == TipoBanda::EncabezadoPagina || ev.banda == TipoBanda::PiePagina;
     const FilaDatos* fila = paginaBanda ? FilaDePagina() : ev.fila.get();
     ContextoExpresion c;
-    c.valores = fila ? &fila->valores : nullptr;
+    c.valores = fila ? fila->valores.data() : nullptr;
     c.fila = fila ? fila->rowid : 0;
     c.formulas = &inf_->Formulas();
     c.plantilla = &inf_->NombreParaMensajes();
@@ -199,8 +232,8 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                                        .arg(inf_->NombrePlantilla(), d.columna));
         }
         ++a.cuenta;
-        if (!a.primero.isValid()) a.primero = v;
-        a.ultimo = v;
+        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = v;
+        if (d.funcion == TipoElemento::Ultimo) a.ultimo = v;
     }
 }
 
@@ -227,32 +260,37 @@ QVariant Paginador::ValorAcumulado(int slot) const {
     }
 }
 
-CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina) const {
-    CeldaInforme c;
+void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
+                      CeldaInforme& c) const {
     c.columna = e.columna;
     c.ancho = e.ancho;
     c.fuente = e.fuente;
     c.relleno = e.relleno;
-    QVariant v;
+    c.raya = false;
+    c.numero.reset();
+    c.formatoNumero.clear();
+    static const QVariant nulo;
+    QVariant propio;  // a value made here (page number, aggregate)
+    const QVariant* v = &nulo;
     switch (e.tipo) {
         case TipoElemento::Texto:
             c.texto = e.texto;
             c.alineacion =
                 e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
-            return c;
+            return;
         case TipoElemento::Raya:
             c.raya = true;
             c.texto = QString(e.ancho, e.texto.at(0));
-            return c;
+            return;
         case TipoElemento::Campo:
         case TipoElemento::Calculo:
-            if (fila) v = fila->valores[e.indice];
+            if (fila) v = &fila->valores[e.indice];
             break;
         case TipoElemento::Formula:
-            v = inf_->Formulas()[e.formula];
+            v = &inf_->Formulas()[e.formula];
             break;
         case TipoElemento::Pagina:
-            if (numeroInicial_) v = pagina;
+            if (numeroInicial_) v = &(propio = pagina);
             break;
         case TipoElemento::Fecha:
             c.texto = e.formato == QLatin1String("dd/mm/yyyy")
@@ -261,28 +299,27 @@ CeldaInforme Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila,
             c.texto.truncate(e.ancho);
             c.alineacion =
                 e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
-            return c;
+            return;
         default:
-            v = ValorAcumulado(e.acumulador);
+            v = &(propio = ValorAcumulado(e.acumulador));
             break;
     }
     bool esNumero = false, invalido = false;
-    c.texto = TextoValorInforme(v, e, &c.numero, &esNumero, &invalido);
+    TextoValorInforme(*v, e, &c.numero, &esNumero, &invalido, separadores_, &c.texto);
     if (invalido) {
         if (e.tipo == TipoElemento::Formula)
             throw ErrorInforme(kErrorValorInforme,
                                QStringLiteral("Plantilla %1: la fórmula %2 vale \"%3\", que no es "
                                               "un importe.")
-                                   .arg(inf_->NombrePlantilla(), e.nombre, v.toString()));
+                                   .arg(inf_->NombrePlantilla(), e.nombre, v->toString()));
         FallarValorNoNumerico(inf_->NombrePlantilla(),
                               e.tipo == TipoElemento::Calculo ? e.texto : e.nombre,
-                              fila ? fila->rowid : 0, v);
+                              fila ? fila->rowid : 0, *v);
     }
     if (c.numero) c.formatoNumero = e.importe ? QStringLiteral("#,##0.00") : e.formato;
     c.alineacion = e.alineacion != Alineacion::Defecto
                        ? e.alineacion
                        : (esNumero ? Alineacion::Derecha : Alineacion::Izquierda);
-    return c;
 }
 
 // While pages are only counted, the money values that would print are still checked, so a
@@ -304,14 +341,16 @@ void Paginador::ValidarImportes(const Visibles& v, const FilaDatos* fila) const 
     }
 }
 
-LineaInforme Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila,
-                              int pagina) const {
-    LineaInforme l;
+void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
+                      LineaInforme& l) const {
     l.alto = m_.usarAlto ? lp.alto : 1;
-    if (blanca) return l;
-    l.celdas.reserve(lp.elementos.size());
-    for (const auto& e : lp.elementos) l.celdas.push_back(Celda(e, fila, pagina));
-    return l;
+    if (blanca) {
+        l.celdas.clear();
+        return;
+    }
+    l.celdas.resize(lp.elementos.size());
+    for (size_t i = 0; i < lp.elementos.size(); ++i)
+        Celda(lp.elementos[i], fila, pagina, l.celdas[i]);
 }
 
 bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero) {
@@ -333,11 +372,14 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
         }
         for (size_t i = 0; i < vis.banda->lineas.size(); ++i) {
             if (!(vis.lineas >> i & 1)) continue;
-            LineaInforme l = Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero);
-            if (sumidero)
-                (*sumidero)(l, pie);
-            else
+            if (sumidero) {
+                Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);
+                (*sumidero)(linea_, pie);
+            } else {
+                LineaInforme l;
+                Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
                 (pie ? pagina->pie : pagina->cuerpo).push_back(std::move(l));
+            }
         }
     };
 

@@ -15,12 +15,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "reporte_informe.h"
 #include "reporte_modelo.h"
+#include "reporte_valor.h"
 
 struct AcumuladoInforme {
     long long cuenta = 0;
@@ -48,7 +50,6 @@ struct EstadoPaginador {
     std::deque<EventoInforme> pendientes;
     FilaPtr filaAnterior;  // of the part being read
     FilaPtr principal;     // the main report's last row placed: what the page bands read
-    std::vector<QVariant> claves;
     std::vector<AcumuladoInforme> acumulados;
     std::vector<AcumuladoInforme> anteriores;  // report values at the start of the page
 };
@@ -60,6 +61,9 @@ using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
 class Paginador {
   public:
     Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m);
+    ~Paginador();
+    Paginador(const Paginador&) = delete;
+    Paginador& operator=(const Paginador&) = delete;
 
     // Lays out the next page into `pagina` (its lines go to `sumidero` instead when one is
     // given; with neither, the page is only counted). False when there are no more pages;
@@ -68,6 +72,9 @@ class Paginador {
 
     const EstadoPaginador& Estado() const { return e_; }
     void Restaurar(const EstadoPaginador& e);
+    // For outputs that go through the whole report in order: while a block of rows is laid
+    // out, the next one is read on a second thread (once the table is complete).
+    void LeerPorAdelantado() { adelantar_ = true; }
     const Maquetacion& maquetacion() const { return m_; }
 
   private:
@@ -86,9 +93,10 @@ class Paginador {
     int AltoEncabezadoConSiguiente(int pagina) const;
     void Acumular(int parte, const FilaDatos& f);
     void ReiniciarGrupo(int parte, int g);
-    LineaInforme Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila,
-                       int pagina) const;
-    CeldaInforme Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina) const;
+    void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
+               LineaInforme& linea) const;
+    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
+               CeldaInforme& celda) const;
     void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
     QVariant ValorAcumulado(int slot) const;
     bool Cambia(const FilaDatos& f, int grupo) const;
@@ -96,9 +104,15 @@ class Paginador {
     std::shared_ptr<Informe> inf_;
     Maquetacion m_;
     EstadoPaginador e_;
+    void DescartarAdelanto();
+
     std::vector<FilaPtr> bufer_;
     size_t pos_ = 0;
+    bool adelantar_ = false;
+    std::future<std::vector<FilaPtr>> adelanto_;  // the block after bufer_
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it
+    SeparadoresInforme separadores_;
+    LineaInforme linea_;  // reused from line to line when the lines go to a sink
 };

@@ -95,11 +95,14 @@ void PintarLinea(QPainter& p, const LineaInforme& l, double y, const Maquetacion
 }
 
 void PintarTodo(QPainter& p, QPagedPaintDevice& dispositivo, const std::shared_ptr<Informe>& inf,
-                const Maquetacion& m, double escala) {
+                const Maquetacion& m, double escala, RangoPaginas rango) {
     Paginador pag(inf, m);
+    pag.LeerPorAdelantado();
+    for (int i = 1; i < rango.desde; ++i)
+        if (!pag.Siguiente(nullptr)) return;
     PaginaInforme pagina;
     bool primera = true;
-    while (pag.Siguiente(&pagina)) {
+    while ((rango.hasta <= 0 || pag.Estado().ordinal < rango.hasta) && pag.Siguiente(&pagina)) {
         if (!primera && !dispositivo.newPage())
             throw ErrorInforme(kErrorSalidaInforme,
                                QStringLiteral("No se pudo empezar una página nueva."));
@@ -132,7 +135,7 @@ void PintarPagina(QPainter& p, const PaginaInforme& pagina, const Maquetacion& m
 }
 
 void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
-                 const QString& titulo) {
+                 const QString& titulo, RangoPaginas rango) {
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly))
         throw ErrorInforme(
@@ -149,7 +152,7 @@ void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
         if (!p.begin(&w))
             throw ErrorInforme(kErrorSalidaInforme,
                                QStringLiteral("No se pudo escribir el PDF %1").arg(ruta));
-        PintarTodo(p, w, informe, m, w.resolution() / 72.0);
+        PintarTodo(p, w, informe, m, w.resolution() / 72.0, rango);
         p.end();
     }
     if (!f.commit())
@@ -169,6 +172,9 @@ void ImprimirInforme(const std::shared_ptr<Informe>& informe, QPrinter& impresor
         throw ErrorInforme(
             kErrorSalidaInforme,
             QStringLiteral("No se pudo empezar a imprimir en %1.").arg(impresora.printerName()));
-    PintarTodo(p, impresora, informe, m, impresora.resolution() / 72.0);
+    RangoPaginas rango;
+    if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0)
+        rango = {impresora.fromPage(), impresora.toPage()};
+    PintarTodo(p, impresora, informe, m, impresora.resolution() / 72.0, rango);
     p.end();
 }

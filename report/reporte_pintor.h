@@ -17,10 +17,19 @@ class QPrinter;
 void PintarPagina(QPainter& p, const PaginaInforme& pagina, const Maquetacion& m,
                   const std::vector<FuenteInforme>& fuentes, double escala);
 
-// Throws ErrorInforme when the file cannot be written.
+// Pages `desde` to `hasta` (ordinals from 1; `hasta` 0: to the last). The pages before the
+// range are laid out without drawing, so its totals are those of the whole report.
+struct RangoPaginas {
+    int desde = 1;
+    int hasta = 0;
+};
+
+// Writes the pages of the range as a PDF, whole or not at all. Throws ErrorInforme when the
+// file cannot be written or the report cannot be laid out.
 void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
-                 const QString& titulo = {});
-// Prints every page on the printer with the report's paper and orientation. Throws
-// ErrorInforme when printing cannot start.
+                 const QString& titulo = {}, RangoPaginas rango = {});
+// Prints on the printer with the report's paper and orientation: every page, or the range the
+// printer was given (QPrinter::fromPage/toPage). Throws ErrorInforme when printing cannot
+// start.
 void ImprimirInforme(const std::shared_ptr<Informe>& informe, QPrinter& impresora,
                      const QString& titulo = {});

@@ -1,7 +1,6 @@
 #include "reporte_texto.h"
 
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 
@@ -14,18 +13,21 @@ namespace {
 class Escritor {
   public:
     explicit Escritor(const QString& ruta) : f_(ruta) {
+        bufer_.reserve(kBufer + 4096);
         if (!f_.open(QIODevice::WriteOnly))
             throw ErrorInforme(
                 kErrorSalidaInforme,
                 QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, f_.errorString()));
     }
-    void Bytes(const QByteArray& b) {
-        bufer_ += b;
-        if (bufer_.size() > (1 << 20)) Vaciar();
-    }
-    void Linea(const QString& s) {
-        Bytes(enc_(s));
-        bufer_ += "\r\n";
+    // A line as single-byte text: characters outside Latin-1 become '?'.
+    void Linea(QStringView s) {
+        const qsizetype desde = bufer_.size();
+        bufer_.resize(desde + s.size() + 2);
+        char* d = bufer_.data() + desde;
+        for (QChar c : s) *d++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+        *d++ = '\r';
+        *d = '\n';
+        if (bufer_.size() > kBufer) Vaciar();
     }
     void Cerrar() {
         Vaciar();
@@ -41,10 +43,10 @@ class Escritor {
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo escribir el archivo "
                                                                    "%1: %2")
                                                         .arg(f_.fileName(), f_.errorString()));
-        bufer_.clear();
+        bufer_.resize(0);  // keeps the capacity
     }
     QSaveFile f_;
-    QStringEncoder enc_{QStringEncoder::Latin1};
+    static constexpr qsizetype kBufer = 1 << 20;
     QByteArray bufer_;
 };
 
@@ -58,20 +60,19 @@ std::vector<const CeldaInforme*> EnOrden(const LineaInforme& l) {
 
 QString TextoLineaInforme(const LineaInforme& linea) {
     QString t;
-    for (const auto& c : linea.celdas) {
-        const QString s = c.TextoAncho();
-        const int desde = c.columna - 1;
-        if (t.size() < desde + s.size()) t = t.leftJustified(desde + s.size(), u' ');
-        t.replace(desde, s.size(), s);
-    }
-    while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+    t.truncate(ComponerLinea(linea, t));
     return t;
 }
 
 void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& ruta) {
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
-    const SumideroLineas s = [&](const LineaInforme& l, bool) { w.Linea(TextoLineaInforme(l)); };
+    pag.LeerPorAdelantado();
+    QString bufer;
+    const SumideroLineas s = [&](const LineaInforme& l, bool) {
+        const qsizetype largo = ComponerLinea(l, bufer);
+        w.Linea(QStringView(bufer).left(largo));
+    };
     while (pag.Siguiente(nullptr, &s)) {
     }
     w.Cerrar();
@@ -81,6 +82,7 @@ void EscribirTextoSeparado(const std::shared_ptr<Informe>& informe, const QStrin
                            const QString& separador) {
     Escritor w(ruta);
     Paginador pag(informe, Maquetacion::Continua());
+    pag.LeerPorAdelantado();
     const SumideroLineas s = [&](const LineaInforme& l, bool) {
         QStringList partes;
         bool valor = false;
@@ -168,6 +170,7 @@ void EscribirRtf(const std::shared_ptr<Informe>& informe, const QString& ruta) {
                                 .arg(std::lround(tamano * 2))
                                 .arg(tw(m.altoLinea));
     Paginador pag(informe, m);
+    pag.LeerPorAdelantado();
     PaginaInforme pagina;
     bool primera = true;
     while (pag.Siguiente(&pagina)) {

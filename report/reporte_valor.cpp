@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "formato.h"
+#include "regional.h"
 #include "reporte_plantilla.h"
 
 namespace {
@@ -125,33 +126,111 @@ QDate FechaIsoInforme(const QString& s) {
 }
 
 QString SinControlesInforme(QString s) {
-    for (QChar& c : s)
-        if (c.unicode() < 32 || c.unicode() == 127) c = u' ';
-    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    // Most texts have nothing to change: they are returned without a copy.
+    const QChar* d = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i].unicode() < 32 || d[i].unicode() == 127) s[i] = u' ';
+    qsizetype fin = s.size();
+    while (fin > 0 && s.at(fin - 1).isSpace()) --fin;
+    if (fin < s.size()) s.truncate(fin);
     return s;
 }
 
-QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
-                          std::optional<double>* numero, bool* esNumero, bool* invalido) {
+SeparadoresInforme SeparadoresInforme::Actuales() {
+    const ConfiguracionRegional c = LeerConfiguracionRegional();
+    SeparadoresInforme s;
+    s.simples = c.separadorDecimal.size() == 1 && c.separadorMiles.size() <= 1 &&
+                c.separadorDecimal != c.separadorMiles;
+    if (s.simples) {
+        s.decimal = c.separadorDecimal.at(0);
+        s.miles = c.separadorMiles.isEmpty() ? QChar() : c.separadorMiles.at(0);
+    }
+    return s;
+}
+
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto) {
+    if (!sep.simples) return false;
+    // "#,##0" or "0", then "." and up to four "0".
+    QStringView p(patron);
+    bool miles = false;
+    if (p.startsWith(u"#,##0")) {
+        miles = true;
+        p = p.mid(5);
+    } else if (p.startsWith(u'0')) {
+        p = p.mid(1);
+    } else {
+        return false;
+    }
+    int decimales = 0;
+    if (!p.isEmpty()) {
+        if (p.front() != u'.' || p.size() > 5) return false;
+        for (QChar c : p.mid(1))
+            if (c != u'0') return false;
+        decimales = static_cast<int>(p.size()) - 1;
+    }
+    static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
+    const long long v = valor.Diezmilesimos();
+    const unsigned long long absoluto =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const unsigned long long paso = kPotencias[4 - decimales];
+    unsigned long long q = absoluto / paso;
+    if (2 * (absoluto % paso) >= paso) ++q;
+    const unsigned long long escala = kPotencias[decimales];
+    unsigned long long entero = q / escala;
+    unsigned long long fraccion = q % escala;
+    char16_t bufer[48];
+    int i = 48;
+    for (int k = 0; k < decimales; ++k) {
+        bufer[--i] = static_cast<char16_t>(u'0' + fraccion % 10);
+        fraccion /= 10;
+    }
+    if (decimales > 0) bufer[--i] = sep.decimal.unicode();
+    int digitos = 0;
+    do {
+        if (miles && digitos > 0 && digitos % 3 == 0 && !sep.miles.isNull())
+            bufer[--i] = sep.miles.unicode();
+        bufer[--i] = static_cast<char16_t>(u'0' + entero % 10);
+        entero /= 10;
+        ++digitos;
+    } while (entero > 0);
+    if (v < 0 && q != 0) bufer[--i] = u'-';
+    texto->resize(48 - i);
+    std::copy(bufer + i, bufer + 48, reinterpret_cast<char16_t*>(texto->data()));
+    return true;
+}
+
+void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optional<double>* numero,
+                       bool* esNumero, bool* invalido, const SeparadoresInforme& sep,
+                       QString* texto) {
     *esNumero = false;
     *invalido = false;
-    if (v.isNull() || !v.isValid()) return {};
-    QString t;
+    QString& t = *texto;
+    if (v.isNull() || !v.isValid()) {
+        t.clear();
+        return;
+    }
     if (e.importe) {
         const ImporteLeido imp = LeerImporteValor(v);
-        if (imp.estado == ImporteLeido::Estado::Vacio) return {};
-        if (imp.estado == ImporteLeido::Estado::NoNumero) {
-            *invalido = true;
-            return {};
+        if (imp.estado != ImporteLeido::Estado::Valido ||
+            (e.blancoSiCero && imp.importe.EsCero())) {
+            *invalido = imp.estado == ImporteLeido::Estado::NoNumero;
+            *esNumero = imp.estado == ImporteLeido::Estado::Valido;
+            t.clear();
+            return;
         }
         *esNumero = true;
-        if (e.blancoSiCero && imp.importe.EsCero()) return {};
         *numero = imp.importe.ADouble();
-        t = Formato(imp.importe, e.formato.isEmpty() ? QStringLiteral("#,##0.00") : e.formato);
+        const QString patron = e.formato.isEmpty() ? QStringLiteral("#,##0.00") : e.formato;
+        if (!FormatoImporteBreve(imp.importe, patron, sep, &t)) t = Formato(imp.importe, patron);
     } else if (EsValorNumerico(v)) {
         *esNumero = true;
         const double d = v.toDouble();
-        if (e.blancoSiCero && d == 0.0) return {};
+        if (e.blancoSiCero && d == 0.0) {
+            t.clear();
+            return;
+        }
         *numero = d;
         if (!e.formato.isEmpty())
             t = Formato(d, e.formato);
@@ -160,7 +239,9 @@ QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
         else
             t = QString::number(v.toLongLong());
     } else {
-        const QString s = v.toString();
+        const QString s = v.typeId() == QMetaType::QString
+                              ? *static_cast<const QString*>(v.constData())
+                              : v.toString();
         const QDate f = FechaIsoInforme(s);
         if (f.isValid())
             t = FormatoFecha(f, e.formato.isEmpty() || !PatronDeFecha(e.formato)
@@ -169,6 +250,10 @@ QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
         else
             t = SinControlesInforme(s);
     }
-    if (t.size() > e.ancho) t = *esNumero ? QString(e.ancho, u'*') : t.left(e.ancho);
-    return t;
+    if (t.size() > e.ancho) {
+        if (*esNumero)
+            t.fill(u'*', e.ancho);
+        else
+            t.truncate(e.ancho);
+    }
 }

@@ -43,11 +43,27 @@ int CompararValores(const QVariant& a, const QVariant& b);
 // A stored date "YYYY-MM-DD" (time after it ignored); null when the text is not one.
 QDate FechaIsoInforme(const QString& s);
 
+// The regional separators of numbers, read once for a whole report.
+struct SeparadoresInforme {
+    QChar decimal = u',';
+    QChar miles = u'.';
+    bool simples = false;  // both one character: amounts can take the short road
+    static SeparadoresInforme Actuales();
+};
+
+// An amount with a pattern of the "#,##0.00" family (thousands grouping or not, 0 to 4
+// decimals): the text Formato gives, made straight from the ten-thousandths into `texto`
+// (whose buffer is reused). False for any other pattern (or separators of more than one
+// character).
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto);
+
 // The text of a value as an element shows it (format, money, blank when zero, date), cut to
-// the element's width; `numero` receives the value for spreadsheets. A money element whose
-// value is not a number sets `invalido` and gives an empty text.
-QString TextoValorInforme(const QVariant& v, const ElementoPlantilla& e,
-                          std::optional<double>* numero, bool* esNumero, bool* invalido);
+// the element's width, into `texto`; `numero` receives the value for spreadsheets. A money
+// element whose value is not a number sets `invalido` and gives an empty text.
+void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optional<double>* numero,
+                       bool* esNumero, bool* invalido, const SeparadoresInforme& sep,
+                       QString* texto);
 
 // The text without control characters (they become blanks) nor trailing blanks.
 QString SinControlesInforme(QString s);

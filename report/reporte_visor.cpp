@@ -188,6 +188,7 @@ void VisorInforme::CompletarPaginas() {
     }
     temporizador_->stop();
     Actualizar();
+    emit avance();
 }
 
 void VisorInforme::IrAPagina(int n) {

@@ -91,6 +91,7 @@ void EscribirXlsx(const std::shared_ptr<Informe>& informe, const QString& ruta) 
         long long fila = 0;
         const auto& fuentes = informe->plantilla().fuentes;
         Paginador pag(informe, Maquetacion::Continua());
+        pag.LeerPorAdelantado();
         const SumideroLineas s = [&](const LineaInforme& l, bool) {
             bool valor = false;
             for (const auto& c : l.celdas)
