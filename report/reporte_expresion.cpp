@@ -9,7 +9,7 @@
 
 struct Expresion::Nodo {
     enum class Tipo { O, Y, No, Comparar, Sumar, Restar, Multiplicar, Dividir, Negar, Hoja };
-    enum class Operando { Columna, Formula, Texto, Numero, Vacio, Pagina, Primera, Ultima };
+    enum class Operando { Columna, Formula, Texto, Numero, Vacio, Pagina, Primera, Ultima, Bloque };
     enum class Operador { Igual, Distinto, Menor, Mayor, MenorIgual, MayorIgual };
     Tipo tipo = Tipo::Hoja;
     std::vector<std::shared_ptr<Nodo>> hijos;
@@ -242,6 +242,8 @@ class Analizador {
                     h->operando = Nodo::Operando::Primera;
                 else if (e == QLatin1String("ultima_pagina"))
                     h->operando = Nodo::Operando::Ultima;
+                else if (e == QLatin1String("bloque"))
+                    h->operando = Nodo::Operando::Bloque;
                 else
                     Fallar(texto_, QStringLiteral("valor #%1 desconocido").arg(tk.texto));
                 break;
@@ -403,6 +405,10 @@ class Evaluador {
             case Nodo::Operando::Ultima:
                 return Logico(c_.ultimaPagina);
             case Nodo::Operando::Vacio:
+                return v;
+            case Nodo::Operando::Bloque:
+                v.tipo = Valor::Tipo::Texto;
+                if (c_.bloque) v.texto = *c_.bloque;
                 return v;
             case Nodo::Operando::Numero:
                 if (modo_ == ModoCalculo::Importe) {

@@ -9,7 +9,7 @@
 //   suma        := producto { ("+" | "-") producto }
 //   producto    := unario { ("*" | "/") unario }    (also × and ÷)
 //   unario      := "-" unario | "(" expresion ")" | operando
-//   operando    := Columna | @Formula | #pagina | #primera_pagina | #ultima_pagina
+//   operando    := Columna | @Formula | #pagina | #primera_pagina | #ultima_pagina | #bloque
 //                | 'texto' | "texto" | número | vacio
 // Numbers are written with a decimal point (12.5). A condition is true when its value is a
 // non-zero number or a non-blank text; a comparison is 1 or 0.
@@ -36,6 +36,7 @@ struct ContextoExpresion {
     long long fila = 0;                               // its rowid, for messages
     const std::vector<QVariant>* formulas = nullptr;  // by formula index
     const QString* plantilla = nullptr;               // the template's name, for messages
+    const QString* bloque = nullptr;                  // the data block laid out ("" the main)
     int pagina = 0;
     bool primeraPagina = false;
     bool ultimaPagina = false;

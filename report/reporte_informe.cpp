@@ -241,7 +241,10 @@ void Informe::FijarSeleccion(const QString& expresion) {
 
 bool Informe::Selecciona(int parte, const FilaDatos& fila) const {
     const std::optional<Expresion>& s = parte == 0 ? seleccion_ : p_.partes[parte].seleccion;
-    return !s || s->Evaluar(Contexto(&fila));
+    if (!s) return true;
+    ContextoExpresion c = Contexto(&fila);
+    c.bloque = &p_.partes[parte].nombre;
+    return s->Evaluar(c);
 }
 
 void Informe::FijarProductor(std::function<bool()> siguienteBloque) {

@@ -164,7 +164,15 @@ Paginador::Visibles Paginador::Calcular(const EventoInforme& ev, int pagina, boo
     const bool paginaBanda =
         ev.banda == TipoBanda::EncabezadoPagina || ev.banda == TipoBanda::PiePagina;
     const FilaDatos* fila = paginaBanda ? FilaDePagina() : ev.fila.get();
+    const auto& partes = inf_->plantilla().partes;
+    // A page header belongs to the part that follows it, a page footer to the part placed last.
+    int parte = ev.parte;
+    if (ev.banda == TipoBanda::EncabezadoPagina)
+        parte = e_.pendientes.empty() ? e_.parteColocada : e_.pendientes.front().parte;
+    else if (ev.banda == TipoBanda::PiePagina)
+        parte = e_.parteColocada;
     ContextoExpresion c;
+    c.bloque = &partes[parte].nombre;
     c.valores = fila ? fila->valores.data() : nullptr;
     c.fila = fila ? fila->rowid : 0;
     c.formulas = &inf_->Formulas();
@@ -429,6 +437,7 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
         cuerpo = cuerpo || vis.alto > 0;
         datos = datos || (vis.alto > 0 && actual.banda != TipoBanda::EncabezadoInforme);
         if (actual.fila && actual.parte == 0) e_.principal = actual.fila;
+        if (vis.alto > 0) e_.parteColocada = actual.parte;
     }
     e_.fin = e_.pendientes.empty() && e_.agotado;
     const EventoInforme pie{TipoBanda::PiePagina, 0, 0, {}};
