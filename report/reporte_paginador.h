@@ -48,8 +48,8 @@ struct EstadoPaginador {
     int ordinal = 0;            // pages laid out
     long long filas = 0;        // detail rows laid out
     std::deque<EventoInforme> pendientes;
-    FilaPtr filaAnterior;  // of the part being read
-    FilaPtr principal;     // the main report's last row placed: what the page bands read
+    FilaPtr filaAnterior;   // of the part being read
+    FilaPtr principal;      // the main report's last row placed: what the page bands read
     int parteColocada = 0;  // the part of the last band placed
     std::vector<AcumuladoInforme> acumulados;
     std::vector<AcumuladoInforme> anteriores;  // report values at the start of the page

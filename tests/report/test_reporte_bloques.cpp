@@ -117,9 +117,9 @@ class BloquesInforme : public ReportePrueba {
         CrearTablaTrabajo(*db, "Tasas", "Tasa INTEGER, Importe INTEGER", "main");
         for (int i = 0; i < comprobantes; ++i) {
             const Comprobante& c = kComprobantes[i];
-            db->Ejecutar("INSERT INTO Informe VALUES (?, 'FA', 'A', ?, ?, '', ?, ?, ?)",
-                         {c.fecha, c.asiento, QString::fromUtf8(c.cliente), c.neto, c.iva,
-                          c.neto + c.iva});
+            db->Ejecutar(
+                "INSERT INTO Informe VALUES (?, 'FA', 'A', ?, ?, '', ?, ?, ?)",
+                {c.fecha, c.asiento, QString::fromUtf8(c.cliente), c.neto, c.iva, c.neto + c.iva});
         }
         const struct {
             long long tasa, importe;
@@ -132,8 +132,9 @@ class BloquesInforme : public ReportePrueba {
     std::shared_ptr<Informe> Abrir(const QString& plantilla) {
         auto inf = Informe::Abrir(RutaReports(plantilla), gRutaTemporal);
         inf->AplicarFormula(FormulaTexto("Empresa", "Comercial Sur S.A."));
-        inf->AplicarFormula(FormulaTexto("Fechas", "Desde Fecha: 01/01/2024    -    Hasta Fecha: "
-                                                   "31/01/2024"));
+        inf->AplicarFormula(FormulaTexto("Fechas",
+                                         "Desde Fecha: 01/01/2024    -    Hasta Fecha: "
+                                         "31/01/2024"));
         return inf;
     }
     QByteArray Texto(const std::shared_ptr<Informe>& inf) {
@@ -167,9 +168,10 @@ TEST_F(BloquesInforme, LibroDeIvaConSusTasasEnTextoYEnPapel) {
                       "NetoGrav INTEGER, IVA1 INTEGER, Total INTEGER",
                       "main");
     for (int i = 1; i <= 150; ++i)
-        db->Ejecutar("INSERT INTO Informe VALUES ('10/01/24', 'FA', 'B', ?, 'Cliente', '', 10000, "
-                     "2100, 12100)",
-                     {QString::number(i)});
+        db->Ejecutar(
+            "INSERT INTO Informe VALUES ('10/01/24', 'FA', 'B', ?, 'Cliente', '', 10000, "
+            "2100, 12100)",
+            {QString::number(i)});
     auto papel = Abrir("ivaventa_matriz.rpt");
     Paginador pag(papel, papel->MaquetacionGrafica());
     std::vector<QStringList> paginas;
@@ -241,7 +243,8 @@ TEST_F(BloquesInforme, UnBloqueConFilasSeImprimeAunqueElInformeNoTenga) {
     EXPECT_FALSE(inf->SinContenido());
     const QByteArray t = Texto(inf);
     EXPECT_FALSE(t.contains("Totales"));
-    EXPECT_TRUE(t.contains("Tasas de I.V.A.:\r\n   21,00%          150,00\r\nTotal IVA          150,00"))
+    EXPECT_TRUE(
+        t.contains("Tasas de I.V.A.:\r\n   21,00%          150,00\r\nTotal IVA          150,00"))
         << t.toStdString();
 }
 
@@ -272,7 +275,8 @@ linea
         const char* desdeHoja;
         const char* esperado;
     } casos[] = {
-        {"-1", "LIBRO              Hoja\r\n1\r\n2\r\n\r\nLIBRO              Hoja\r\n3\r\n4\r\n\r\n"},
+        {"-1",
+         "LIBRO              Hoja\r\n1\r\n2\r\n\r\nLIBRO              Hoja\r\n3\r\n4\r\n\r\n"},
         {"0",
          "LIBRO              Hoja      1\r\n1\r\n2\r\nfin de la hoja               1\r\n"
          "LIBRO              Hoja      2\r\n3\r\n4\r\nfin de la hoja               2\r\n"},
@@ -292,10 +296,12 @@ TEST_F(BloquesInforme, BloqueEnPaginaNuevaYCondicionPorBloque) {
     texto.replace("lineas_texto = 0", "lineas_texto = 14");
     texto.replace("[datos Tasas]\n", "[datos Tasas]\nsalto = si\n");
     // The column titles are for the vouchers only.
-    texto.replace("linea\n  texto \"Fecha\" col=1", "linea\n  suprimir si #bloque = 'Tasas'\n  texto \"Fecha\" col=1");
+    texto.replace("linea\n  texto \"Fecha\" col=1",
+                  "linea\n  suprimir si #bloque = 'Tasas'\n  texto \"Fecha\" col=1");
     Plantilla("ivaventa_matriz.rpt", texto);
     Cargar(3);
-    const QStringList lineas = QString::fromLatin1(Texto(Abrir("ivaventa_matriz.rpt"))).split("\r\n");
+    const QStringList lineas =
+        QString::fromLatin1(Texto(Abrir("ivaventa_matriz.rpt"))).split("\r\n");
     // Page 1: 4 header lines, 3 vouchers, 2 total lines, blanks to 14; page 2: the rates.
     ASSERT_GE(lineas.size(), 28);
     EXPECT_TRUE(lineas[7].startsWith("  ")) << lineas[7].toStdString();

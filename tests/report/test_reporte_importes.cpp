@@ -107,8 +107,9 @@ class ImportesInforme : public ReportePrueba {
     void Cargar(const std::vector<std::pair<const char*, QVariant>>& filas) {
         CrearTablaTrabajo(*db, "Informe", "Cuenta TEXT, Detalle TEXT, Importe", "main");
         for (const auto& [cuenta, importe] : filas)
-            db->Ejecutar("INSERT INTO Informe VALUES (?, ?, ?)",
-                         {cuenta, importe.isNull() ? QString("nulo") : importe.toString(), importe});
+            db->Ejecutar(
+                "INSERT INTO Informe VALUES (?, ?, ?)",
+                {cuenta, importe.isNull() ? QString("nulo") : importe.toString(), importe});
     }
     std::shared_ptr<Informe> Abrir(const QString& plantilla) {
         return Informe::Abrir(RutaReports(plantilla), gRutaTemporal);
@@ -122,15 +123,15 @@ class ImportesInforme : public ReportePrueba {
 
 TEST_F(ImportesInforme, IntegerRealYTextoSeSumanExactosEnTodosLosTotales) {
     Plantilla("Importes.rpt", kImportes);
-    Cargar({{"A", 10000LL},                 // 1,00 in ten-thousandths
-            {"A", 2.5},                     // pesos
-            {"A", QString("1.234,50")},     // regional text
-            {"B", -0.005},                  // half a cent, away from zero
-            {"B", QString(" 12,345 ")},     // blanks around
-            {"B", 99999LL},                 // 9,9999: the sum keeps the fourth decimal
-            {"B", QVariant()},              // no value: prints nothing, adds nothing
-            {"C", QString("")},             // blank text: no value
-            {"C", 12345678901234LL}});      // 1.234.567.890,1234
+    Cargar({{"A", 10000LL},              // 1,00 in ten-thousandths
+            {"A", 2.5},                  // pesos
+            {"A", QString("1.234,50")},  // regional text
+            {"B", -0.005},               // half a cent, away from zero
+            {"B", QString(" 12,345 ")},  // blanks around
+            {"B", 99999LL},              // 9,9999: the sum keeps the fourth decimal
+            {"B", QVariant()},           // no value: prints nothing, adds nothing
+            {"C", QString("")},          // blank text: no value
+            {"C", 12345678901234LL}});   // 1.234.567.890,1234
     auto inf = Abrir("Importes.rpt");
     const QByteArray t = Texto(inf);
     CompararGolden(t, "importes.txt");
@@ -158,9 +159,9 @@ TEST_F(ImportesInforme, UnImporteQueNoEsNumeroNombraColumnaYFilaYNoEscribeNada) 
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("anterior");
     }
-    const FormatoExportacion formatos[] = {FormatoExportacion::TextoPlano, FormatoExportacion::Excel,
-                                           FormatoExportacion::Pdf, FormatoExportacion::Word,
-                                           FormatoExportacion::TextoTabulado};
+    const FormatoExportacion formatos[] = {
+        FormatoExportacion::TextoPlano, FormatoExportacion::Excel, FormatoExportacion::Pdf,
+        FormatoExportacion::Word, FormatoExportacion::TextoTabulado};
     for (int i = 0; i < 5; ++i) {
         try {
             ExportarInforme(Abrir("Importes.rpt"), formatos[i], rutas[i]);
@@ -190,13 +191,15 @@ TEST_F(ImportesInforme, CampoCalculadoDebeMenosHaberConSaldoAcumulado) {
                  {"2101", "2024-01-05", 0LL, 123456LL},
                  {"2101", "2024-01-06", 0.0001, 0LL}};
     for (const auto& f : filas)
-        db->Ejecutar("INSERT INTO Informe VALUES (?, ?, ?, ?)", {f.cuenta, f.fecha, f.debe, f.haber});
+        db->Ejecutar("INSERT INTO Informe VALUES (?, ?, ?, ?)",
+                     {f.cuenta, f.fecha, f.debe, f.haber});
     CompararGolden(Texto(Abrir("Calculado.rpt")), "calculado.txt");
 
     // A computed field may not take a column's name, nor read a later computed field.
     for (const char* calculos : {"importe Debe = Haber * 2\n", "A = B\nB = Debe\n"}) {
         QString texto = QString::fromUtf8(kCalculado);
-        texto.replace("importe Neto = Debe - Haber\n", QString("importe Neto = Debe - Haber\n") + calculos);
+        texto.replace("importe Neto = Debe - Haber\n",
+                      QString("importe Neto = Debe - Haber\n") + calculos);
         Plantilla("Malo.rpt", texto);
         EXPECT_THROW(Abrir("Malo.rpt"), ErrorInforme) << calculos;
     }
@@ -209,8 +212,8 @@ class ExpresionInforme : public EntornoPrueba {};
 namespace {
 struct FilaPrueba {
     std::vector<QString> nombres = {"A", "B", "T", "N", "Z", "C"};
-    std::vector<QVariant> valores = {123456LL, 2.5, QString("1.234,50"), QVariant(), 0LL,
-                                     QString("abc")};
+    std::vector<QVariant> valores = {123456LL,   2.5, QString("1.234,50"),
+                                     QVariant(), 0LL, QString("abc")};
     std::vector<QVariant> formulas = {QString("21,00"), 36.0};
     QString plantilla = "Prueba.rpt";
 
@@ -242,21 +245,21 @@ TEST_F(ExpresionInforme, AritmeticaDeImportesExacta) {
         const char* expr;
         QVariant esperado;  // ten-thousandths; Null for an empty value
     } casos[] = {
-        {"A + B", 148456LL},           // 12,3456 + 2,50
-        {"T - A", 12221544LL},         // text in the regional format
+        {"A + B", 148456LL},    // 12,3456 + 2,50
+        {"T - A", 12221544LL},  // text in the regional format
         {"B * 3", 75000LL},
-        {"A * 0.105", 12963LL},        // 1,29628... rounded half away from zero
+        {"A * 0.105", 12963LL},  // 1,29628... rounded half away from zero
         {"A / 3", 41152LL},
         {"1 / 3", 3333LL},
         {"2 / 3", 6667LL},
         {"-2 / 3", -6667LL},
-        {"A - B * 2", 73456LL},        // precedence
+        {"A - B * 2", 73456LL},  // precedence
         {"(A - B) * 2", 196912LL},
-        {"N + 1", 10000LL},            // Null counts as 0
+        {"N + 1", 10000LL},  // Null counts as 0
         {"-A", -123456LL},
-        {"A / Z", QVariant()},         // division by zero: empty
-        {"@Tasa * 2", 420000LL},       // a formula's text read as an amount
-        {"A × 2 − 1 ÷ 2", 241912LL},   // the usual signs too
+        {"A / Z", QVariant()},        // division by zero: empty
+        {"@Tasa * 2", 420000LL},      // a formula's text read as an amount
+        {"A × 2 − 1 ÷ 2", 241912LL},  // the usual signs too
         {"Z", 0LL},
     };
     for (const auto& c : casos) {
@@ -314,9 +317,21 @@ TEST_F(ExpresionInforme, ValoresSimplesYCondiciones) {
 
 TEST_F(ExpresionInforme, ElImporteBreveEsElMismoTextoQueFormato) {
     const SeparadoresInforme sep = SeparadoresInforme::Actuales();
-    const long long valores[] = {0,        1,          49,       50,         -50,
-                                 -49,      5,          99995,    12345678,   -12345678,
-                                 10000000, -999999999, LLONG_MAX, LLONG_MIN + 1, 9999999999999LL};
+    const long long valores[] = {0,
+                                 1,
+                                 49,
+                                 50,
+                                 -50,
+                                 -49,
+                                 5,
+                                 99995,
+                                 12345678,
+                                 -12345678,
+                                 10000000,
+                                 -999999999,
+                                 LLONG_MAX,
+                                 LLONG_MIN + 1,
+                                 9999999999999LL};
     for (const char* patron :
          {"#,##0.00", "#,##0", "0.00", "#,##0.000", "0", "#,##0.0000", "0.0", "#,##0.0"}) {
         for (long long v : valores) {
