@@ -9,8 +9,10 @@
 // setWindowState(Qt::WindowMaximized); Formulas[0] = FormulaTexto("Empresa", gNombreEmpresa);
 // Destination (and PrintFileType, PrintFileName); PrintReport.
 //
-// Failures (a missing template, an unreadable table, a failed export) are shown in a message;
-// the viewer is then not shown.
+// Failures (a missing template, an unreadable table, a value that is not a number, a failed
+// export) are shown in one message naming the template and what failed; the viewer is then not
+// shown, and a failure found while the pages of an open report are counted closes it. An
+// export that fails writes nothing and leaves an earlier file of that name as it was.
 //
 // Controls (objectName): "CRViewer" (the report), "cmdSalir", "cmdImprimir", "lblRegistros",
 // "fraOrientacion" with "optVertical" and "optApaisado", "cmdAplicar"; menus "mnuExportar"

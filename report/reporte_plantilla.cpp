@@ -576,6 +576,8 @@ class Lector {
             if (!tk[i].conValor) {
                 if (k == QLatin1String("importe"))
                     e.importe = true;
+                else if (k == QLatin1String("letras"))
+                    e.letras = e.importe = true;
                 else if (k == QLatin1String("blanco_si_cero"))
                     e.blancoSiCero = true;
                 else
@@ -609,6 +611,8 @@ class Lector {
                 e.fuente = IndiceFuente(v);
             } else if (k == QLatin1String("alterno")) {
                 e.alterno = v;
+            } else if (k == QLatin1String("moneda")) {
+                e.moneda = v;
             } else if (k == QLatin1String("ambito")) {
                 const QString a = NormalizarClave(v);
                 if (a == QLatin1String("informe"))

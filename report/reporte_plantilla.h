@@ -59,6 +59,8 @@ struct ElementoPlantilla {
     Alineacion alineacion = Alineacion::Defecto;
     QString formato;
     bool importe = false;  // money
+    bool letras = false;   // money in Spanish words
+    QString moneda;        // the currency word of `letras` ("Pesos" when empty)
     bool blancoSiCero = false;
     QChar relleno;  // fills the width; null: blanks
     int fuente = -1;

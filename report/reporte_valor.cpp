@@ -3,6 +3,7 @@
 #include <QDate>
 #include <stdexcept>
 
+#include "clsNum2Let.h"
 #include "formato.h"
 #include "regional.h"
 #include "reporte_plantilla.h"
@@ -218,6 +219,14 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
             *invalido = imp.estado == ImporteLeido::Estado::NoNumero;
             *esNumero = imp.estado == ImporteLeido::Estado::Valido;
             t.clear();
+            return;
+        }
+        if (e.letras) {
+            clsNum2Let palabras;
+            palabras.setNumero(imp.importe);
+            palabras.setMoneda(e.moneda.isEmpty() ? QStringLiteral("Pesos") : e.moneda);
+            t = palabras.ALetra().trimmed();
+            t.truncate(e.ancho);
             return;
         }
         *esNumero = true;

@@ -388,6 +388,21 @@ TEST_F(PlantillasInstaladas, LaInstalacionCopiaLasPlantillas) {
     EXPECT_TRUE(error.contains("no-existe"));
 }
 
+// Every template of the format document reads without an error.
+TEST(PlantillasDelRepositorio, LosEjemplosDeLaDocumentacionSeLeen) {
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports/README.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(f.readAll());
+    int ejemplos = 0;
+    for (qsizetype i = doc.indexOf("```rpt\n"); i >= 0; i = doc.indexOf("```rpt\n", i)) {
+        i += 7;
+        const QString plantilla = doc.mid(i, doc.indexOf("```", i) - i);
+        EXPECT_NO_THROW(InterpretarPlantilla(plantilla, "README.md")) << plantilla.toStdString();
+        ++ejemplos;
+    }
+    EXPECT_EQ(ejemplos, 3);
+}
+
 // Every template of the repository reads without an error.
 TEST(PlantillasDelRepositorio, TodasSeLeen) {
     const QDir dir(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports"));
@@ -404,7 +419,7 @@ TEST_F(MotorInforme, ElEjemploDeLaDocumentacionFunciona) {
         Leer(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports/README.md"));
     const int desde = doc.indexOf("## Example");
     ASSERT_GE(desde, 0);
-    const int inicio = doc.indexOf("```\n", desde) + 4;
+    const int inicio = doc.indexOf("```rpt\n", desde) + 7;
     Plantilla("Ejemplo.rpt",
               QString::fromUtf8(doc.mid(inicio, doc.indexOf("```", inicio) - inicio)));
     CrearTablaTrabajo(

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <climits>
 
+#include "clsNum2Let.h"
 #include "formato.h"
 #include "reporte_error.h"
 #include "reporte_expresion.h"
@@ -203,6 +204,27 @@ TEST_F(ImportesInforme, CampoCalculadoDebeMenosHaberConSaldoAcumulado) {
         Plantilla("Malo.rpt", texto);
         EXPECT_THROW(Abrir("Malo.rpt"), ErrorInforme) << calculos;
     }
+}
+
+TEST_F(ImportesInforme, ImporteEnLetras) {
+    Plantilla("Certificado.rpt", R"([informe]
+columnas = 90
+[detalle]
+linea
+  texto "la cantidad de" col=1
+  campo Importe letras col=16 ancho=75
+linea
+  campo Importe letras moneda=Dolares col=16 ancho=20
+)");
+    Cargar({{"A", 12345000LL}, {"A", QString("1.000.000,01")}});
+    const QStringList lineas = QString::fromLatin1(Texto(Abrir("Certificado.rpt"))).split("\r\n");
+    clsNum2Let palabras;
+    palabras.setMoneda("Pesos");
+    palabras.setNumero(Importe::DesdeDiezmilesimos(12345000));
+    EXPECT_EQ(lineas[0], "la cantidad de " + palabras.ALetra().trimmed());
+    EXPECT_TRUE(lineas[0].endsWith("pesos con 50/100")) << lineas[0].toStdString();
+    EXPECT_EQ(lineas[1].size(), 35);  // cut to its width
+    EXPECT_TRUE(lineas[2].endsWith("con 01/100")) << lineas[2].toStdString();
 }
 
 // ---- The expression language, on one row (Argentine regional values)
