@@ -105,14 +105,6 @@ class MotorInforme : public ReportePrueba {
                           QString::fromUtf8(m.detalle), m.importe});
         t.Confirmar();
     }
-    std::shared_ptr<Informe> Abrir(const QString& plantilla) {
-        return Informe::Abrir(RutaReports(plantilla), gRutaTemporal);
-    }
-    QByteArray Texto(const std::shared_ptr<Informe>& inf) {
-        const QString ruta = Ruta("salida.txt");
-        EscribirTextoPlano(inf, ruta);
-        return Leer(ruta);
-    }
 };
 
 TEST_F(MotorInforme, TextoDeUnMayorConGruposTransporteYPaginasDesdeUnNumero) {

@@ -138,9 +138,7 @@ class BloquesInforme : public ReportePrueba {
         return inf;
     }
     QByteArray Texto(const std::shared_ptr<Informe>& inf) {
-        const QString ruta = Ruta("IVAVENTAS.TXT PUESTO01");
-        EscribirTextoPlano(inf, ruta);
-        return Leer(ruta);
+        return ReportePrueba::Texto(inf, QStringLiteral("IVAVENTAS.TXT PUESTO01"));
     }
     static QStringList Lineas(const PaginaInforme& p) {
         QStringList l;

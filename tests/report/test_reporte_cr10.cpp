@@ -36,19 +36,6 @@ linea
   campo Saldo importe col=35 ancho=16
 )";
 
-// Runs `paso` once a modal window is open (looking for it a limited number of times, as
-// events run), then closes it.
-void AlAbrirModal(std::function<void(QWidget*)> paso, int intentos = 200) {
-    QTimer::singleShot(0, [paso, intentos] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (intentos > 0) AlAbrirModal(paso, intentos - 1);
-            return;
-        }
-        paso(w);
-        if (w->isVisible()) w->close();
-    });
-}
 }  // namespace
 
 class Visor : public ReportePrueba {

@@ -43,18 +43,6 @@ void Escribir(BaseDatos& db, long long desde, long long hasta) {
     t.Confirmar();
 }
 
-// Runs `paso` once a modal window is open, then closes it.
-void AlAbrirModal(std::function<void(QWidget*)> paso, int intentos = 200) {
-    QTimer::singleShot(0, [paso, intentos] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (intentos > 0) AlAbrirModal(paso, intentos - 1);
-            return;
-        }
-        paso(w);
-        if (w->isVisible()) w->close();
-    });
-}
 }  // namespace
 
 class FlujoInforme : public ReportePrueba {
@@ -233,10 +221,7 @@ TEST_F(FlujoInforme, UnaExportacionQueFallaDejaElArchivoAnterior) {
                                            : item == 3 ? ".pdf"
                                            : item == 4 ? ".txt"
                                                        : ".xls");
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("anterior");
-        f.close();
+        EscribirArchivo(archivo, "anterior");
         mensajes->Responder(Respuesta::Si);  // replace it
         EXPECT_FALSE(v.ExportarItem(item)) << item;
         EXPECT_EQ(Leer(archivo), "anterior") << item;
@@ -252,10 +237,7 @@ TEST_F(FlujoInforme, UnaExportacionQueFallaDejaElArchivoAnterior) {
 TEST_F(FlujoInforme, ElTextoDelControlQueFallaEsUnErrorParaLaReglaDeReintento) {
     Escribir(*db, 0, 50);
     db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 40");
-    QFile f(Ruta("IVAVENTAS.TXT PUESTO01"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("anterior");
-    f.close();
+    EscribirArchivo(Ruta("IVAVENTAS.TXT PUESTO01"), "anterior");
     cryReport& r = ControlInforme();
     r.DataFiles[0] = gRutaTemporal;
     r.ReportFileName = RutaReports("Listado.rpt");

@@ -1,7 +1,5 @@
 // Money in reports: exact sums over INTEGER, REAL and text amounts, computed fields, the
 // expression language, and the errors of a value that is not a number.
-#include <zip.h>
-
 #include <QFile>
 #include <climits>
 
@@ -84,22 +82,6 @@ linea
   suma Neto col=51 ancho=10
 )";
 
-// A file of the .xlsx archive.
-QByteArray LeerDeZip(const QString& archivo, const char* entrada) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY, &error);
-    if (!z) return {};
-    QByteArray datos;
-    zip_stat_t st;
-    if (zip_stat(z, entrada, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, entrada, 0);
-        datos.resize(static_cast<qsizetype>(st.size));
-        zip_fread(f, datos.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return datos;
-}
 }  // namespace
 
 class ImportesInforme : public ReportePrueba {
@@ -111,14 +93,6 @@ class ImportesInforme : public ReportePrueba {
             db->Ejecutar(
                 "INSERT INTO Informe VALUES (?, ?, ?)",
                 {cuenta, importe.isNull() ? QString("nulo") : importe.toString(), importe});
-    }
-    std::shared_ptr<Informe> Abrir(const QString& plantilla) {
-        return Informe::Abrir(RutaReports(plantilla), gRutaTemporal);
-    }
-    QByteArray Texto(const std::shared_ptr<Informe>& inf) {
-        const QString ruta = Ruta("salida.txt");
-        EscribirTextoPlano(inf, ruta);
-        return Leer(ruta);
     }
 };
 
@@ -155,11 +129,7 @@ TEST_F(ImportesInforme, UnImporteQueNoEsNumeroNombraColumnaYFilaYNoEscribeNada) 
     // Files of those names already exist: they stay as they were.
     const QStringList rutas = {Ruta("libro.txt"), Ruta("libro.xlsx"), Ruta("libro.pdf"),
                                Ruta("libro.doc"), Ruta("libro.xls")};
-    for (const QString& r : rutas) {
-        QFile f(r);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("anterior");
-    }
+    for (const QString& r : rutas) EscribirArchivo(r, "anterior");
     const FormatoExportacion formatos[] = {
         FormatoExportacion::TextoPlano, FormatoExportacion::Excel, FormatoExportacion::Pdf,
         FormatoExportacion::Word, FormatoExportacion::TextoTabulado};

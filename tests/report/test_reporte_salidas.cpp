@@ -1,6 +1,4 @@
 // The report control, the preview and the paper and workbook outputs.
-#include <zip.h>
-
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -45,22 +43,6 @@ int PaginasPdf(const QByteArray& pdf) {
     return static_cast<int>(QString::fromLatin1(pdf).count(re));
 }
 
-// A file of the .xlsx archive.
-QByteArray LeerDeZip(const QString& archivo, const char* entrada) {
-    int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY, &error);
-    if (!z) return {};
-    QByteArray datos;
-    zip_stat_t st;
-    if (zip_stat(z, entrada, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, entrada, 0);
-        datos.resize(static_cast<qsizetype>(st.size));
-        zip_fread(f, datos.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return datos;
-}
 }  // namespace
 
 class SalidasInforme : public ReportePrueba {
