@@ -35,8 +35,9 @@ qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
         QChar* destino = d + c.columna - 1;
         const qsizetype n = std::min<qsizetype>(c.texto.size(), c.ancho);
         const QChar* t = c.texto.constData();
+        // Cells are short: plain loops rather than calls to memmove.
         if (c.raya || n >= c.ancho) {
-            std::copy(t, t + n, destino);
+            for (qsizetype k = 0; k < n; ++k) destino[k] = t[k];
             continue;
         }
         const QChar r = c.relleno.isNull() ? QChar(u' ') : c.relleno;
@@ -44,9 +45,9 @@ qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
         const qsizetype antes = c.alineacion == Alineacion::Derecha  ? falta
                                 : c.alineacion == Alineacion::Centro ? falta / 2
                                                                      : 0;
-        std::fill(destino, destino + antes, r);
-        std::copy(t, t + n, destino + antes);
-        std::fill(destino + antes + n, destino + c.ancho, r);
+        for (qsizetype k = 0; k < antes; ++k) destino[k] = r;
+        for (qsizetype k = 0; k < n; ++k) destino[antes + k] = t[k];
+        for (qsizetype k = antes + n; k < c.ancho; ++k) destino[k] = r;
     }
     while (largo > 0 && d[largo - 1] == u' ') --largo;
     return largo;

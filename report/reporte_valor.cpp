@@ -9,8 +9,8 @@
 #include "reporte_plantilla.h"
 
 namespace {
-bool EsEntero(const QVariant& v) {
-    switch (v.typeId()) {
+bool EsTipoEntero(int tipo) {
+    switch (tipo) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
@@ -20,6 +20,16 @@ bool EsEntero(const QVariant& v) {
         default:
             return false;
     }
+}
+
+bool EsEntero(const QVariant& v) {
+    return EsTipoEntero(v.typeId());
+}
+
+// The whole number of a value of an integer type (rows hold qlonglong: read in place).
+long long Entero(const QVariant& v, int tipo) {
+    return tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData())
+                                       : v.toLongLong();
 }
 
 bool EsDigito(QChar c) {
@@ -36,13 +46,14 @@ bool PatronDeFecha(const QString& f) {
 
 ImporteLeido LeerImporteValor(const QVariant& v) {
     ImporteLeido r;
-    if (v.isNull() || !v.isValid()) return r;
-    if (EsEntero(v)) {
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    if (EsTipoEntero(tipo)) {
         r.estado = ImporteLeido::Estado::Valido;
-        r.importe = Importe::DesdeDiezmilesimos(v.toLongLong());
+        r.importe = Importe::DesdeDiezmilesimos(Entero(v, tipo));
         return r;
     }
-    if (v.typeId() == QMetaType::Double) {
+    if (tipo == QMetaType::Double) {
         try {
             r.importe = Importe::DesdeDouble(v.toDouble(), Redondeo::MitadLejosDeCero);
             r.estado = ImporteLeido::Estado::Valido;
@@ -61,10 +72,11 @@ ImporteLeido LeerImporteValor(const QVariant& v) {
 
 NumeroLeido LeerNumeroValor(const QVariant& v) {
     NumeroLeido r;
-    if (v.isNull() || !v.isValid()) return r;
-    if (EsEntero(v)) {
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    if (EsTipoEntero(tipo)) {
         r.estado = NumeroLeido::Estado::Entero;
-        r.entero = v.toLongLong();
+        r.entero = Entero(v, tipo);
         return r;
     }
     if (v.typeId() == QMetaType::Double) {
@@ -124,6 +136,15 @@ QDate FechaIsoInforme(const QString& s) {
             n[k] = n[k] * 10 + (s[i].unicode() - u'0');
         }
     return QDate(n[0], n[1], n[2]);
+}
+
+// True when the text has no control character and does not end in a blank.
+bool LimpioInforme(const QString& s) {
+    const QChar* d = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i].unicode() < 32 || d[i].unicode() == 127) return false;
+    return n == 0 || !d[n - 1].isSpace();
 }
 
 QString SinControlesInforme(QString s) {
@@ -198,7 +219,8 @@ bool FormatoImporteBreve(const Importe& valor, const QString& patron, const Sepa
     } while (entero > 0);
     if (v < 0 && q != 0) bufer[--i] = u'-';
     texto->resize(48 - i);
-    std::copy(bufer + i, bufer + 48, reinterpret_cast<char16_t*>(texto->data()));
+    char16_t* d = reinterpret_cast<char16_t*>(texto->data());
+    for (int k = i; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
     return true;
 }
 
@@ -208,7 +230,8 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
     *esNumero = false;
     *invalido = false;
     QString& t = *texto;
-    if (v.isNull() || !v.isValid()) {
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) {
         t.clear();
         return;
     }
@@ -233,7 +256,7 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
         *numero = imp.importe.ADouble();
         const QString patron = e.formato.isEmpty() ? QStringLiteral("#,##0.00") : e.formato;
         if (!FormatoImporteBreve(imp.importe, patron, sep, &t)) t = Formato(imp.importe, patron);
-    } else if (EsValorNumerico(v)) {
+    } else if (EsTipoEntero(tipo) || tipo == QMetaType::Double) {
         *esNumero = true;
         const double d = v.toDouble();
         if (e.blancoSiCero && d == 0.0) {
@@ -243,21 +266,23 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
         *numero = d;
         if (!e.formato.isEmpty())
             t = Formato(d, e.formato);
-        else if (v.typeId() == QMetaType::Double)
+        else if (tipo == QMetaType::Double)
             t = Formato(d, QString());
         else
-            t = QString::number(v.toLongLong());
-    } else {
-        const QString s = v.typeId() == QMetaType::QString
-                              ? *static_cast<const QString*>(v.constData())
-                              : v.toString();
+            t = QString::number(Entero(v, tipo));
+    } else if (tipo == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
         const QDate f = FechaIsoInforme(s);
         if (f.isValid())
             t = FormatoFecha(f, e.formato.isEmpty() || !PatronDeFecha(e.formato)
                                     ? QStringLiteral("dd/mm/yyyy")
                                     : e.formato);
+        else if (LimpioInforme(s))
+            t = s;
         else
             t = SinControlesInforme(s);
+    } else {
+        t = SinControlesInforme(v.toString());
     }
     if (t.size() > e.ancho) {
         if (*esNumero)
