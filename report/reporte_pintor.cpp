@@ -164,6 +164,13 @@ void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
 void ImprimirInforme(const std::shared_ptr<Informe>& informe, QPrinter& impresora,
                      const QString& titulo) {
     const Maquetacion m = informe->MaquetacionGrafica();
+    // A report that cannot be laid out fails before anything reaches the printer.
+    {
+        Paginador prueba(informe, m);
+        prueba.LeerPorAdelantado();
+        while (prueba.Siguiente(nullptr)) {
+        }
+    }
     impresora.setFullPage(true);
     impresora.setPageLayout(Diseno(m));
     impresora.setDocName(titulo.isEmpty() ? informe->NombrePlantilla() : titulo);

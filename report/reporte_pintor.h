@@ -29,7 +29,8 @@ struct RangoPaginas {
 void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
                  const QString& titulo = {}, RangoPaginas rango = {});
 // Prints on the printer with the report's paper and orientation: every page, or the range the
-// printer was given (QPrinter::fromPage/toPage). Throws ErrorInforme when printing cannot
-// start.
+// printer was given (QPrinter::fromPage/toPage). The report is laid out once before, so one
+// that fails (a value that is not a number) sends nothing to the printer. Throws ErrorInforme
+// when it fails or printing cannot start.
 void ImprimirInforme(const std::shared_ptr<Informe>& informe, QPrinter& impresora,
                      const QString& titulo = {});

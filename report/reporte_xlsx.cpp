@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -120,7 +121,11 @@ void EscribirXlsx(const std::shared_ptr<Informe>& informe, const QString& ruta) 
         }
         libro.Cerrar();
     }
-    if (QFileInfo::exists(ruta) && !QFile::remove(ruta))
-        Fallar(ruta, QStringLiteral("el archivo existente no se puede reemplazar"));
-    if (!QFile::rename(parcial, ruta)) Fallar(ruta, QStringLiteral("no se pudo grabar el archivo"));
+    // Replaces an earlier file in one step: until then it stays as it was.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(parcial).toStdString(),
+                            QFile::encodeName(ruta).toStdString(), error);
+    if (error)
+        Fallar(ruta, QStringLiteral("no se pudo grabar el archivo: %1")
+                         .arg(QString::fromStdString(error.message())));
 }

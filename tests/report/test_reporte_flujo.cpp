@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QTimer>
 
 #include "CR10.h"
@@ -253,4 +254,25 @@ TEST_F(FlujoInforme, ElTextoDelControlQueFallaEsUnErrorParaLaReglaDeReintento) {
                                               "de la fila 40"))
         << mensajes->mostrados[0].texto.toStdString();
     EXPECT_EQ(Leer(Ruta("IVAVENTAS.TXT PUESTO01")), "anterior");
+}
+
+TEST_F(FlujoInforme, UnInformeQueFallaNoLlegaALaImpresora) {
+    Escribir(*db, 0, 400);
+    db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 390");
+    bool pedida = false;
+    InstalarProveedorImpresora([&](QWidget*, bool) {
+        pedida = true;
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(Ruta("impreso.pdf"));
+        return p;
+    });
+    cryReport& r = ControlInforme();
+    r.DataFiles[0] = gRutaTemporal;
+    r.ReportFileName = RutaReports("Listado.rpt");
+    r.Destination = 1;
+    EXPECT_THROW(r.PrintReport(), ErrorInforme);
+    InstalarProveedorImpresora(nullptr);
+    EXPECT_TRUE(pedida);
+    EXPECT_FALSE(QFile::exists(Ruta("impreso.pdf")));
 }
