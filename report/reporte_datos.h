@@ -1,0 +1,97 @@
+#pragma once
+// The rows of a report: tables of one database file, each read in the order its rows were
+// written (rowid), a block at a time, so that no statement stays open between blocks and a
+// window may go on writing its work table while the report reads what is there. The file can
+// first be copied whole into a private file, so that the calling window may drop or re-create
+// its work tables while a preview is still open.
+
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BaseDatos;
+class QTemporaryDir;
+
+struct FilaDatos {
+    long long rowid = 0;
+    // The reserved slots (computed fields), then the columns; rows of up to 16 values are one
+    // allocation.
+    QVarLengthArray<QVariant, 16> valores;
+};
+using FilaPtr = std::shared_ptr<const FilaDatos>;
+
+// The data file of one report, opened read only.
+class ArchivoDatos {
+  public:
+    // Throws ErrorInforme when the file cannot be opened (ErrorOperacion when it is busy).
+    static std::shared_ptr<ArchivoDatos> Abrir(const QString& ruta);
+    ~ArchivoDatos();
+
+    const QString& Ruta() const { return ruta_; }
+    BaseDatos& Db() { return *db_; }
+    // Copies the file as it is now into a private file (under the shared lock of a read
+    // transaction) and reads that from now on. Throws ErrorInforme.
+    void Fijar();
+    bool Fijado() const { return static_cast<bool>(copia_); }
+
+  private:
+    ArchivoDatos() = default;
+    std::shared_ptr<BaseDatos> db_;
+    std::unique_ptr<QTemporaryDir> copia_;
+    QString ruta_;
+};
+
+class FuenteDatos {
+  public:
+    // Opens `tabla` (found without regard to case) in the file. Throws ErrorInforme when the
+    // table does not exist.
+    static std::shared_ptr<FuenteDatos> Abrir(std::shared_ptr<ArchivoDatos> archivo,
+                                              const QString& tabla);
+
+    const QString& Tabla() const { return tabla_; }
+    const QStringList& ColumnasTabla() const { return columnasTabla_; }
+    bool TieneColumna(const QString& columna) const;
+
+    // Leading slots of every row, before the columns (filled by FijarCompletar). Only before
+    // the first Usar.
+    void Reservar(int cuantas) { reservadas_ = cuantas; }
+    // Adds a column to the rows read and returns its index in FilaDatos::valores; -1 when the
+    // table has no such column.
+    int Usar(const QString& columna);
+    int ColumnasUsadas() const { return static_cast<int>(usadas_.size()); }
+    // Runs on every row read, after its columns are in place (the computed fields).
+    void FijarCompletar(std::function<void(FilaDatos&)> f) { completar_ = std::move(f); }
+
+    long long TotalFilas();
+    // Up to `maximo` rows with a rowid greater than `despuesDe`, in rowid order.
+    std::vector<FilaPtr> Leer(long long despuesDe, int maximo);
+
+  private:
+    FuenteDatos() = default;
+    void Preparar();
+
+    std::shared_ptr<ArchivoDatos> archivo_;
+    QString tabla_;
+    QStringList columnasTabla_;
+    QStringList usadas_;
+    int reservadas_ = 0;
+    QByteArray consulta_;
+    std::function<void(FilaDatos&)> completar_;
+    // The last text read in each column: a repeated text shares that string (the account's
+    // number and name down a ledger), while the column repeats often enough to be worth it.
+    struct Repeticion {
+        std::string texto;
+        QVariant valor;
+        long long lecturas = 0;
+        long long aciertos = 0;
+    };
+    std::vector<Repeticion> repeticiones_;
+};
+
+// An identifier of the catalogue between double quotes.
+QString CitarIdentificador(const QString& nombre);

@@ -1,0 +1,89 @@
+#include "reporte_modelo.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QSizeF>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kPuntosPorMm = 72.0 / 25.4;
+constexpr double kAnchoCaracterMono = 0.6;  // a monospaced character is 0.6 of the font size
+}  // namespace
+
+QString CeldaInforme::TextoAncho() const {
+    const QChar r = relleno.isNull() ? QChar(u' ') : relleno;
+    if (raya || texto.size() >= ancho) return texto.left(ancho);
+    const int falta = ancho - static_cast<int>(texto.size());
+    switch (alineacion) {
+        case Alineacion::Derecha:
+            return QString(falta, r) + texto;
+        case Alineacion::Centro:
+            return QString(falta / 2, r) + texto + QString(falta - falta / 2, r);
+        default:
+            return texto + QString(falta, r);
+    }
+}
+
+qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
+    qsizetype largo = 0;
+    for (const auto& c : linea.celdas) largo = std::max<qsizetype>(largo, c.columna - 1 + c.ancho);
+    bufer.resize(largo);
+    QChar* d = bufer.data();
+    std::fill(d, d + largo, QChar(u' '));
+    for (const auto& c : linea.celdas) {
+        QChar* destino = d + c.columna - 1;
+        const qsizetype n = std::min<qsizetype>(c.texto.size(), c.ancho);
+        const QChar* t = c.texto.constData();
+        // Cells are short: plain loops rather than calls to memmove.
+        if (c.raya || n >= c.ancho) {
+            for (qsizetype k = 0; k < n; ++k) destino[k] = t[k];
+            continue;
+        }
+        const QChar r = c.relleno.isNull() ? QChar(u' ') : c.relleno;
+        const qsizetype falta = c.ancho - n;
+        const qsizetype antes = c.alineacion == Alineacion::Derecha  ? falta
+                                : c.alineacion == Alineacion::Centro ? falta / 2
+                                                                     : 0;
+        for (qsizetype k = 0; k < antes; ++k) destino[k] = r;
+        for (qsizetype k = 0; k < n; ++k) destino[antes + k] = t[k];
+        for (qsizetype k = antes + n; k < c.ancho; ++k) destino[k] = r;
+    }
+    while (largo > 0 && d[largo - 1] == u' ') --largo;
+    return largo;
+}
+
+Maquetacion Maquetacion::Grafica(const Plantilla& p, QPageSize::PageSizeId papel, bool apaisado) {
+    Maquetacion m;
+    m.papel = papel;
+    m.apaisado = apaisado;
+    const QSizeF tam = QPageSize(papel).size(QPageSize::Point);
+    m.anchoPapel = apaisado ? tam.height() : tam.width();
+    m.altoPapel = apaisado ? tam.width() : tam.height();
+    m.margenIzquierdo = p.margenes[0] * kPuntosPorMm;
+    m.margenSuperior = p.margenes[1] * kPuntosPorMm;
+    const double ancho =
+        std::max(72.0, m.anchoPapel - (p.margenes[0] + p.margenes[2]) * kPuntosPorMm);
+    const double alto =
+        std::max(72.0, m.altoPapel - (p.margenes[1] + p.margenes[3]) * kPuntosPorMm);
+    m.anchoColumna = ancho / std::max(1, p.columnas);
+    const double base = p.fuentes.empty() ? 10.0 : p.fuentes[0].tamano;
+    const double cabe = m.anchoColumna / kAnchoCaracterMono;
+    m.escalaFuente = cabe < base ? cabe / base : 1.0;
+    m.altoLinea = base * m.escalaFuente * p.interlineado;
+    m.lineasPorPagina = std::max(3, static_cast<int>(std::floor(alto / m.altoLinea + 1e-9)));
+    return m;
+}
+
+Maquetacion Maquetacion::Texto(const Plantilla& p) {
+    Maquetacion m;
+    m.lineasPorPagina = p.lineasTexto;
+    m.usarAlto = false;
+    return m;
+}
+
+Maquetacion Maquetacion::Continua() {
+    Maquetacion m;
+    m.usarAlto = false;
+    return m;
+}

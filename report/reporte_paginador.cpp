@@ -1,0 +1,451 @@
+#include "reporte_paginador.h"
+
+#include <sqlite3.h>
+#include <QDate>
+
+#include "formato.h"
+#include "reporte_error.h"
+#include "reporte_valor.h"
+
+namespace {
+constexpr int kBloqueFilas = 2000;
+constexpr int kBloqueAdelantado = 10000;
+
+bool MismaClave(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(a.constData()) ==
+               *static_cast<const QString*>(b.constData());
+    if (EsValorNumerico(a) && EsValorNumerico(b)) return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+bool Agrega(long long& total, long long v) {
+    return !__builtin_add_overflow(total, v, &total);
+}
+}  // namespace
+
+Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
+    : inf_(std::move(informe)), m_(m) {
+    const Plantilla& p = inf_->plantilla();
+    e_.acumulados.resize(inf_->Acumuladores().size());
+    e_.anteriores.resize(inf_->Acumuladores().size());
+    altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
+    numeroInicial_ = inf_->NumeroInicial();
+    fecha_ = FormatoFecha(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
+    separadores_ = SeparadoresInforme::Actuales();
+}
+
+Paginador::~Paginador() {
+    DescartarAdelanto();
+}
+
+void Paginador::Restaurar(const EstadoPaginador& e) {
+    DescartarAdelanto();
+    e_ = e;
+    bufer_.clear();
+    pos_ = 0;
+}
+
+void Paginador::DescartarAdelanto() {
+    if (!adelanto_.valid()) return;
+    adelanto_.wait();
+    adelanto_ = {};
+}
+
+FilaPtr Paginador::SiguienteFila() {
+    for (;;) {
+        if (pos_ >= bufer_.size()) {
+            std::vector<FilaPtr> anterior = std::move(bufer_);
+            if (adelanto_.valid())
+                bufer_ = adelanto_.get();
+            else
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
+            pos_ = 0;
+            if (bufer_.empty()) return nullptr;
+            // The next block on the second thread: only a complete table is read there (the
+            // producer belongs to the window's thread), and the rows are read one block at a
+            // time, so the source is never used by two threads at once.
+            if (adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe()) {
+                FuenteDatos* fuente = &inf_->Datos(e_.parte);
+                const long long despues = bufer_.back()->rowid;
+                // The rows of the block just finished go there too (those the layout still
+                // holds stay alive).
+                adelanto_ = std::async(std::launch::async,
+                                       [fuente, despues, anterior = std::move(anterior)]() mutable {
+                                           anterior.clear();
+                                           return fuente->Leer(despues, kBloqueAdelantado);
+                                       });
+            }
+        }
+        FilaPtr f = bufer_[pos_++];
+        e_.ultimoRowid = f->rowid;
+        if (inf_->Selecciona(e_.parte, *f)) return f;
+    }
+}
+
+void Paginador::SiguienteParte() {
+    DescartarAdelanto();
+    ++e_.parte;
+    e_.ultimoRowid = 0;
+    e_.empezado = false;
+    e_.filaAnterior.reset();
+    bufer_.clear();
+    pos_ = 0;
+}
+
+bool Paginador::Cambia(const FilaDatos& f, int grupo) const {
+    const int i = inf_->plantilla().partes[e_.parte].grupos[grupo - 1].indice;
+    return !MismaClave(f.valores[i], e_.filaAnterior->valores[i]);
+}
+
+void Paginador::Generar() {
+    const auto& partes = inf_->plantilla().partes;
+    while (e_.pendientes.empty() && !e_.agotado) {
+        if (e_.parte >= static_cast<int>(partes.size())) {
+            e_.agotado = true;
+            return;
+        }
+        const int k = e_.parte;
+        const ParteInforme& pt = partes[k];
+        const int grupos = static_cast<int>(pt.grupos.size());
+        FilaPtr f = SiguienteFila();
+        int desde = 1;
+        if (!e_.empezado) {
+            e_.empezado = true;
+            if (!f && !pt.imprimirVacio) {
+                SiguienteParte();
+                continue;
+            }
+            e_.pendientes.push_back({TipoBanda::EncabezadoInforme, k, 0, f});
+        } else if (f) {
+            desde = grupos + 1;
+            for (int g = 1; g <= grupos; ++g)
+                if (Cambia(*f, g)) {
+                    desde = g;
+                    break;
+                }
+        }
+        if (!f) {
+            if (e_.filaAnterior)
+                for (int g = grupos; g >= 1; --g)
+                    e_.pendientes.push_back({TipoBanda::PieGrupo, k, g, e_.filaAnterior});
+            e_.pendientes.push_back({TipoBanda::PieInforme, k, 0, e_.filaAnterior});
+            SiguienteParte();
+            return;
+        }
+        if (e_.filaAnterior)
+            for (int g = grupos; g >= desde; --g)
+                e_.pendientes.push_back({TipoBanda::PieGrupo, k, g, e_.filaAnterior});
+        for (int g = desde; g <= grupos; ++g)
+            e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, k, g, f});
+        e_.pendientes.push_back({TipoBanda::Detalle, k, 0, f});
+        e_.filaAnterior = f;
+    }
+}
+
+const FilaDatos* Paginador::FilaDePagina() const {
+    if (!e_.pendientes.empty() && e_.pendientes.front().parte == 0 && e_.pendientes.front().fila)
+        return e_.pendientes.front().fila.get();
+    return e_.principal.get();
+}
+
+Paginador::Visibles Paginador::Calcular(const EventoInforme& ev, int pagina, bool ultima) const {
+    Visibles v;
+    const BandaPlantilla& b = inf_->plantilla().Banda(ev.parte, ev.banda, ev.grupo);
+    v.banda = &b;
+    const int n = static_cast<int>(b.lineas.size());
+    if (n == 0) return v;
+    if (b.fija) {
+        v.lineas = n == 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+        v.alto = m_.usarAlto ? b.altoGrilla : b.altoLineas;
+        return v;
+    }
+    const bool paginaBanda =
+        ev.banda == TipoBanda::EncabezadoPagina || ev.banda == TipoBanda::PiePagina;
+    const FilaDatos* fila = paginaBanda ? FilaDePagina() : ev.fila.get();
+    const auto& partes = inf_->plantilla().partes;
+    // A page header belongs to the part that follows it, a page footer to the part placed last.
+    int parte = ev.parte;
+    if (ev.banda == TipoBanda::EncabezadoPagina)
+        parte = e_.pendientes.empty() ? e_.parteColocada : e_.pendientes.front().parte;
+    else if (ev.banda == TipoBanda::PiePagina)
+        parte = e_.parteColocada;
+    ContextoExpresion c;
+    c.bloque = &partes[parte].nombre;
+    c.valores = fila ? fila->valores.data() : nullptr;
+    c.fila = fila ? fila->rowid : 0;
+    c.formulas = &inf_->Formulas();
+    c.plantilla = &inf_->NombreParaMensajes();
+    c.pagina = pagina;
+    c.primeraPagina = e_.ordinal == 1;
+    c.ultimaPagina = ultima;
+    if (b.suprimir && b.suprimir->Evaluar(c)) return v;
+    const bool bandaBlanca = b.blanquear && b.blanquear->Evaluar(c);
+    for (int i = 0; i < n; ++i) {
+        const LineaPlantilla& l = b.lineas[i];
+        if (l.suprimir && l.suprimir->Evaluar(c)) continue;
+        v.lineas |= uint64_t{1} << i;
+        if (bandaBlanca || (l.blanquear && l.blanquear->Evaluar(c))) v.blancas |= uint64_t{1} << i;
+        v.alto += m_.usarAlto ? l.alto : 1;
+    }
+    return v;
+}
+
+// Height of the report and group headers at the front of the queue and of the band that
+// follows them.
+int Paginador::AltoEncabezadoConSiguiente(int pagina) const {
+    int a = 0;
+    for (const auto& ev : e_.pendientes) {
+        a += Calcular(ev, pagina, false).alto;
+        if (ev.banda != TipoBanda::EncabezadoGrupo && ev.banda != TipoBanda::EncabezadoInforme)
+            break;
+    }
+    return a;
+}
+
+void Paginador::Acumular(int parte, const FilaDatos& f) {
+    const auto& defs = inf_->Acumuladores();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const auto& d = defs[i];
+        if (d.parte != parte) continue;
+        auto& a = e_.acumulados[i];
+        static const QVariant uno(1);
+        const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
+        if (v.isNull() || !v.isValid()) continue;
+        if (d.funcion == TipoElemento::Suma) {
+            bool ok = true;
+            if (d.importe) {
+                const ImporteLeido imp = LeerImporteValor(v);
+                if (imp.estado == ImporteLeido::Estado::Vacio) continue;
+                if (imp.estado == ImporteLeido::Estado::NoNumero)
+                    FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
+                ok = Agrega(a.entero, imp.importe.Diezmilesimos());
+            } else {
+                const NumeroLeido n = LeerNumeroValor(v);
+                if (n.estado == NumeroLeido::Estado::Vacio) continue;
+                if (n.estado == NumeroLeido::Estado::NoNumero)
+                    FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
+                if (n.estado == NumeroLeido::Estado::Real || a.real) {
+                    a.real = true;
+                    a.suma += n.ADouble();
+                } else {
+                    ok = Agrega(a.entero, n.entero);
+                }
+            }
+            if (!ok)
+                throw ErrorInforme(kErrorValorInforme,
+                                   QStringLiteral("Plantilla %1: la suma de la columna %2 excede "
+                                                  "el máximo.")
+                                       .arg(inf_->NombrePlantilla(), d.columna));
+        }
+        ++a.cuenta;
+        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = v;
+        if (d.funcion == TipoElemento::Ultimo) a.ultimo = v;
+    }
+}
+
+void Paginador::ReiniciarGrupo(int parte, int g) {
+    const auto& defs = inf_->Acumuladores();
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].parte == parte && defs[i].ambito == Ambito::Grupo && defs[i].grupo >= g)
+            e_.acumulados[i] = {};
+}
+
+QVariant Paginador::ValorAcumulado(int slot) const {
+    const auto& d = inf_->Acumuladores()[slot];
+    const auto& a = d.ambito == Ambito::Anterior ? e_.anteriores[slot] : e_.acumulados[slot];
+    switch (d.funcion) {
+        case TipoElemento::Cuenta:
+            return a.cuenta;
+        case TipoElemento::Primero:
+            return a.primero.isValid() ? a.primero : QVariant();
+        case TipoElemento::Ultimo:
+            return a.ultimo.isValid() ? a.ultimo : QVariant();
+        default:
+            if (a.real) return static_cast<double>(a.entero) + a.suma;
+            return a.entero;
+    }
+}
+
+void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
+                      CeldaInforme& c) const {
+    c.columna = e.columna;
+    c.ancho = e.ancho;
+    c.fuente = e.fuente;
+    c.relleno = e.relleno;
+    c.raya = false;
+    c.numero.reset();
+    c.formatoNumero.clear();
+    static const QVariant nulo;
+    QVariant propio;  // a value made here (page number, aggregate)
+    const QVariant* v = &nulo;
+    switch (e.tipo) {
+        case TipoElemento::Texto:
+            c.texto = e.texto;
+            c.alineacion =
+                e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
+            return;
+        case TipoElemento::Raya:
+            c.raya = true;
+            c.texto = QString(e.ancho, e.texto.at(0));
+            return;
+        case TipoElemento::Campo:
+        case TipoElemento::Calculo:
+            if (fila) v = &fila->valores[e.indice];
+            break;
+        case TipoElemento::Formula:
+            v = &inf_->Formulas()[e.formula];
+            break;
+        case TipoElemento::Pagina:
+            if (numeroInicial_) v = &(propio = pagina);
+            break;
+        case TipoElemento::Fecha:
+            c.texto = e.formato == QLatin1String("dd/mm/yyyy")
+                          ? fecha_
+                          : FormatoFecha(QDate::currentDate(), e.formato);
+            c.texto.truncate(e.ancho);
+            c.alineacion =
+                e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
+            return;
+        default:
+            v = &(propio = ValorAcumulado(e.acumulador));
+            break;
+    }
+    bool esNumero = false, invalido = false;
+    TextoValorInforme(*v, e, &c.numero, &esNumero, &invalido, separadores_, &c.texto);
+    if (invalido) {
+        if (e.tipo == TipoElemento::Formula)
+            throw ErrorInforme(kErrorValorInforme,
+                               QStringLiteral("Plantilla %1: la fórmula %2 vale \"%3\", que no es "
+                                              "un importe.")
+                                   .arg(inf_->NombrePlantilla(), e.nombre, v->toString()));
+        FallarValorNoNumerico(inf_->NombrePlantilla(),
+                              e.tipo == TipoElemento::Calculo ? e.texto : e.nombre,
+                              fila ? fila->rowid : 0, *v);
+    }
+    if (c.numero) c.formatoNumero = e.importe ? QStringLiteral("#,##0.00") : e.formato;
+    c.alineacion = e.alineacion != Alineacion::Defecto
+                       ? e.alineacion
+                       : (esNumero ? Alineacion::Derecha : Alineacion::Izquierda);
+}
+
+// While pages are only counted, the money values that would print are still checked, so a
+// text that is not a number stops the count as it stops every output.
+void Paginador::ValidarImportes(const Visibles& v, const FilaDatos* fila) const {
+    if (!fila || !v.banda) return;
+    for (size_t i = 0; i < v.banda->lineas.size(); ++i) {
+        if (!(v.lineas >> i & 1) || (v.blancas >> i & 1)) continue;
+        for (const auto& e : v.banda->lineas[i].elementos) {
+            if (!e.importe || (e.tipo != TipoElemento::Campo && e.tipo != TipoElemento::Calculo))
+                continue;
+            const QVariant& x = fila->valores[e.indice];
+            if (x.typeId() == QMetaType::QString &&
+                LeerImporteValor(x).estado == ImporteLeido::Estado::NoNumero)
+                FallarValorNoNumerico(inf_->NombrePlantilla(),
+                                      e.tipo == TipoElemento::Calculo ? e.texto : e.nombre,
+                                      fila->rowid, x);
+        }
+    }
+}
+
+void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
+                      LineaInforme& l) const {
+    l.alto = m_.usarAlto ? lp.alto : 1;
+    if (blanca) {
+        l.celdas.clear();
+        return;
+    }
+    l.celdas.resize(lp.elementos.size());
+    for (size_t i = 0; i < lp.elementos.size(); ++i)
+        Celda(lp.elementos[i], fila, pagina, l.celdas[i]);
+}
+
+bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero) {
+    if (e_.fin) return false;
+    ++e_.ordinal;
+    const int numero = numeroInicial_ ? *numeroInicial_ + e_.ordinal - 1 : 0;
+    const bool paginado = m_.lineasPorPagina > 0;
+    const bool dibujar = pagina || sumidero;
+    const auto& partes = inf_->plantilla().partes;
+    if (pagina) {
+        *pagina = PaginaInforme{};
+        pagina->numero = numero;
+        pagina->ordinal = e_.ordinal;
+    }
+    auto poner = [&](const Visibles& vis, const FilaDatos* fila, bool pie) {
+        if (!dibujar) {
+            ValidarImportes(vis, fila);
+            return;
+        }
+        for (size_t i = 0; i < vis.banda->lineas.size(); ++i) {
+            if (!(vis.lineas >> i & 1)) continue;
+            if (sumidero) {
+                Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);
+                (*sumidero)(linea_, pie);
+            } else {
+                LineaInforme l;
+                Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
+                (pie ? pagina->pie : pagina->cuerpo).push_back(std::move(l));
+            }
+        }
+    };
+
+    if (e_.pendientes.empty() && !e_.agotado) Generar();
+    // Start of the page: page aggregates restart, the brought-forward values are taken.
+    const auto& defs = inf_->Acumuladores();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].ambito == Ambito::Pagina) e_.acumulados[i] = {};
+        if (defs[i].ambito == Ambito::Anterior) e_.anteriores[i] = e_.acumulados[i];
+    }
+    const EventoInforme cabeza{TipoBanda::EncabezadoPagina, 0, 0, {}};
+    const Visibles visCabeza = Calcular(cabeza, numero, false);
+    poner(visCabeza, FilaDePagina(), false);
+    int usado = visCabeza.alto;
+    const int capacidad = m_.lineasPorPagina - altoPie_;
+    bool cuerpo = false;  // some line below the page header
+    bool datos = false;   // some band of the rows (a group with "salto" starts a new page after it)
+    for (;;) {
+        if (e_.pendientes.empty()) {
+            if (e_.agotado) break;
+            Generar();
+            continue;
+        }
+        const EventoInforme& ev = e_.pendientes.front();
+        if (paginado && datos && ev.banda == TipoBanda::EncabezadoGrupo &&
+            partes[ev.parte].grupos[ev.grupo - 1].salto)
+            break;
+        if (paginado && cuerpo && ev.banda == TipoBanda::EncabezadoInforme && ev.parte > 0 &&
+            partes[ev.parte].salto)
+            break;
+        const Visibles vis = Calcular(ev, numero, false);
+        if (paginado && cuerpo) {
+            const bool encabezado =
+                ev.banda == TipoBanda::EncabezadoGrupo || ev.banda == TipoBanda::EncabezadoInforme;
+            const int necesario = encabezado ? AltoEncabezadoConSiguiente(numero) : vis.alto;
+            if (usado + necesario > capacidad) break;
+        }
+        const EventoInforme actual = ev;
+        e_.pendientes.pop_front();
+        if (actual.banda == TipoBanda::EncabezadoGrupo) ReiniciarGrupo(actual.parte, actual.grupo);
+        if (actual.banda == TipoBanda::Detalle) {
+            Acumular(actual.parte, *actual.fila);
+            ++e_.filas;
+        }
+        poner(vis, actual.fila.get(), false);
+        usado += vis.alto;
+        cuerpo = cuerpo || vis.alto > 0;
+        datos = datos || (vis.alto > 0 && actual.banda != TipoBanda::EncabezadoInforme);
+        if (actual.fila && actual.parte == 0) e_.principal = actual.fila;
+        if (vis.alto > 0) e_.parteColocada = actual.parte;
+    }
+    e_.fin = e_.pendientes.empty() && e_.agotado;
+    const EventoInforme pie{TipoBanda::PiePagina, 0, 0, {}};
+    const Visibles visPie = Calcular(pie, numero, e_.fin);
+    if (sumidero && paginado) {
+        const LineaInforme blanca;
+        for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) (*sumidero)(blanca, false);
+    }
+    poner(visPie, e_.principal.get(), true);
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Lays a report out into pages, one page at a time, reading the rows in written order. The
+// state at the start of a page can be kept and restored, so a preview can return to any page
+// without holding the pages it is not showing.
+//
+// Order of the bands: the page header at the top of every page; then the main report and
+// after it each data block, in template order. A part (the main report or a block) prints its
+// report header; for each row the footers of the groups that end, the headers of the groups
+// that start (a group with "salto" starts a new page) and the detail; at the end the footers
+// of every group and its report footer. A part without rows prints nothing unless it prints
+// when empty. The page footer goes at the foot of every page. A band is kept whole on one
+// page, and a report or group header is kept with what follows it. Aggregates are running
+// values: they include every row of their part laid out so far in their scope.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "reporte_informe.h"
+#include "reporte_modelo.h"
+#include "reporte_valor.h"
+
+struct AcumuladoInforme {
+    long long cuenta = 0;
+    bool real = false;     // a REAL value came: the sum is `entero` + `suma`
+    long long entero = 0;  // the sum: ten-thousandths for money, the integer otherwise
+    double suma = 0;
+    QVariant primero, ultimo;
+};
+
+struct EventoInforme {
+    TipoBanda banda = TipoBanda::Detalle;
+    int parte = 0;
+    int grupo = 0;
+    FilaPtr fila;
+};
+
+struct EstadoPaginador {
+    int parte = 0;              // the part whose rows are being read
+    long long ultimoRowid = 0;  // its last row taken from its table
+    bool empezado = false;      // its first row was read
+    bool agotado = false;       // every part was read and the closing bands are queued
+    bool fin = false;           // no more pages
+    int ordinal = 0;            // pages laid out
+    long long filas = 0;        // detail rows laid out
+    std::deque<EventoInforme> pendientes;
+    FilaPtr filaAnterior;   // of the part being read
+    FilaPtr principal;      // the main report's last row placed: what the page bands read
+    int parteColocada = 0;  // the part of the last band placed
+    std::vector<AcumuladoInforme> acumulados;
+    std::vector<AcumuladoInforme> anteriores;  // report values at the start of the page
+};
+
+// Receives the lines of a page as they are laid out (`pie` for the page footer). In paged
+// layouts blank lines fill the page before its footer.
+using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
+
+class Paginador {
+  public:
+    Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m);
+    ~Paginador();
+    Paginador(const Paginador&) = delete;
+    Paginador& operator=(const Paginador&) = delete;
+
+    // Lays out the next page into `pagina` (its lines go to `sumidero` instead when one is
+    // given; with neither, the page is only counted). False when there are no more pages;
+    // every report has at least one page. Throws ErrorInforme (a value that is not a number).
+    bool Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero = nullptr);
+
+    const EstadoPaginador& Estado() const { return e_; }
+    void Restaurar(const EstadoPaginador& e);
+    // For outputs that go through the whole report in order: while a block of rows is laid
+    // out, the next one is read on a second thread (once the table is complete).
+    void LeerPorAdelantado() { adelantar_ = true; }
+    const Maquetacion& maquetacion() const { return m_; }
+
+  private:
+    // The lines of a band that print, as bits (a band has at most 64 lines).
+    struct Visibles {
+        const BandaPlantilla* banda = nullptr;
+        uint64_t lineas = 0;
+        uint64_t blancas = 0;
+        int alto = 0;
+    };
+    FilaPtr SiguienteFila();
+    void Generar();
+    void SiguienteParte();
+    const FilaDatos* FilaDePagina() const;
+    Visibles Calcular(const EventoInforme& ev, int pagina, bool ultima) const;
+    int AltoEncabezadoConSiguiente(int pagina) const;
+    void Acumular(int parte, const FilaDatos& f);
+    void ReiniciarGrupo(int parte, int g);
+    void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
+               LineaInforme& linea) const;
+    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
+               CeldaInforme& celda) const;
+    void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
+    QVariant ValorAcumulado(int slot) const;
+    bool Cambia(const FilaDatos& f, int grupo) const;
+
+    std::shared_ptr<Informe> inf_;
+    Maquetacion m_;
+    EstadoPaginador e_;
+    void DescartarAdelanto();
+
+    std::vector<FilaPtr> bufer_;
+    size_t pos_ = 0;
+    bool adelantar_ = false;
+    std::future<std::vector<FilaPtr>> adelanto_;  // the block after bufer_
+    int altoPie_ = 0;
+    std::optional<int> numeroInicial_;
+    QString fecha_;  // today, as the `fecha` elements of the default format show it
+    SeparadoresInforme separadores_;
+    LineaInforme linea_;  // reused from line to line when the lines go to a sink
+};

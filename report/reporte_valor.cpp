@@ -1,0 +1,293 @@
+#include "reporte_valor.h"
+
+#include <QDate>
+#include <stdexcept>
+
+#include "clsNum2Let.h"
+#include "formato.h"
+#include "regional.h"
+#include "reporte_plantilla.h"
+
+namespace {
+bool EsTipoEntero(int tipo) {
+    switch (tipo) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EsEntero(const QVariant& v) {
+    return EsTipoEntero(v.typeId());
+}
+
+// The whole number of a value of an integer type (rows hold qlonglong: read in place).
+long long Entero(const QVariant& v, int tipo) {
+    return tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData())
+                                       : v.toLongLong();
+}
+
+bool EsDigito(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A date pattern (days, years or months without number digits) rather than a number pattern.
+bool PatronDeFecha(const QString& f) {
+    if (f.contains(u'#') || f.contains(u'0')) return false;
+    return f.contains(u'd', Qt::CaseInsensitive) || f.contains(u'y', Qt::CaseInsensitive) ||
+           f.contains(QLatin1String("mm"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+ImporteLeido LeerImporteValor(const QVariant& v) {
+    ImporteLeido r;
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    if (EsTipoEntero(tipo)) {
+        r.estado = ImporteLeido::Estado::Valido;
+        r.importe = Importe::DesdeDiezmilesimos(Entero(v, tipo));
+        return r;
+    }
+    if (tipo == QMetaType::Double) {
+        try {
+            r.importe = Importe::DesdeDouble(v.toDouble(), Redondeo::MitadLejosDeCero);
+            r.estado = ImporteLeido::Estado::Valido;
+        } catch (const std::overflow_error&) {
+            r.estado = ImporteLeido::Estado::NoNumero;
+        }
+        return r;
+    }
+    const QString t = v.toString();
+    if (t.trimmed().isEmpty() && v.typeId() == QMetaType::QString) return r;
+    const auto leido = LeerImporte(t);
+    r.estado = leido ? ImporteLeido::Estado::Valido : ImporteLeido::Estado::NoNumero;
+    if (leido) r.importe = *leido;
+    return r;
+}
+
+NumeroLeido LeerNumeroValor(const QVariant& v) {
+    NumeroLeido r;
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    if (EsTipoEntero(tipo)) {
+        r.estado = NumeroLeido::Estado::Entero;
+        r.entero = Entero(v, tipo);
+        return r;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        r.estado = NumeroLeido::Estado::Real;
+        r.real = v.toDouble();
+        return r;
+    }
+    const QString t = v.toString();
+    if (t.trimmed().isEmpty() && v.typeId() == QMetaType::QString) return r;
+    const auto leido = LeerNumero(t);
+    r.estado = leido ? NumeroLeido::Estado::Real : NumeroLeido::Estado::NoNumero;
+    r.real = leido.value_or(0);
+    return r;
+}
+
+bool EsValorNumerico(const QVariant& v) {
+    return EsEntero(v) || v.typeId() == QMetaType::Double;
+}
+
+bool EsValorVacio(const QVariant& v) {
+    return v.isNull() || !v.isValid() ||
+           (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+int CompararValores(const QVariant& a, const QVariant& b) {
+    const bool na = EsValorNumerico(a), nb = EsValorNumerico(b);
+    if (na || nb) {
+        const auto x = a.isNull() ? NumeroLeido{NumeroLeido::Estado::Entero} : LeerNumeroValor(a);
+        const auto y = b.isNull() ? NumeroLeido{NumeroLeido::Estado::Entero} : LeerNumeroValor(b);
+        const bool okx =
+            x.estado == NumeroLeido::Estado::Entero || x.estado == NumeroLeido::Estado::Real;
+        const bool oky =
+            y.estado == NumeroLeido::Estado::Entero || y.estado == NumeroLeido::Estado::Real;
+        if (okx && oky) {
+            if (x.estado == NumeroLeido::Estado::Entero && y.estado == NumeroLeido::Estado::Entero)
+                return x.entero < y.entero ? -1 : (x.entero > y.entero ? 1 : 0);
+            const double p = x.ADouble(), q = y.ADouble();
+            return p < q ? -1 : (p > q ? 1 : 0);
+        }
+    }
+    auto texto = [](const QVariant& v) {
+        QString s = v.isNull() ? QString() : v.toString();
+        while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+        return s;
+    };
+    return QString::compare(texto(a), texto(b), Qt::CaseInsensitive);
+}
+
+QDate FechaIsoInforme(const QString& s) {
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    if (s.size() > 10 && s[10] != u' ' && s[10] != u'T') return {};
+    int n[3] = {0, 0, 0};
+    const int desde[3] = {0, 5, 8}, largo[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = desde[k]; i < desde[k] + largo[k]; ++i) {
+            if (!EsDigito(s[i])) return {};
+            n[k] = n[k] * 10 + (s[i].unicode() - u'0');
+        }
+    return QDate(n[0], n[1], n[2]);
+}
+
+// True when the text has no control character and does not end in a blank.
+bool LimpioInforme(const QString& s) {
+    const QChar* d = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i].unicode() < 32 || d[i].unicode() == 127) return false;
+    return n == 0 || !d[n - 1].isSpace();
+}
+
+QString SinControlesInforme(QString s) {
+    // Most texts have nothing to change: they are returned without a copy.
+    const QChar* d = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i].unicode() < 32 || d[i].unicode() == 127) s[i] = u' ';
+    qsizetype fin = s.size();
+    while (fin > 0 && s.at(fin - 1).isSpace()) --fin;
+    if (fin < s.size()) s.truncate(fin);
+    return s;
+}
+
+SeparadoresInforme SeparadoresInforme::Actuales() {
+    const ConfiguracionRegional c = LeerConfiguracionRegional();
+    SeparadoresInforme s;
+    s.simples = c.separadorDecimal.size() == 1 && c.separadorMiles.size() <= 1 &&
+                c.separadorDecimal != c.separadorMiles;
+    if (s.simples) {
+        s.decimal = c.separadorDecimal.at(0);
+        s.miles = c.separadorMiles.isEmpty() ? QChar() : c.separadorMiles.at(0);
+    }
+    return s;
+}
+
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto) {
+    if (!sep.simples) return false;
+    // "#,##0" or "0", then "." and up to four "0".
+    QStringView p(patron);
+    bool miles = false;
+    if (p.startsWith(u"#,##0")) {
+        miles = true;
+        p = p.mid(5);
+    } else if (p.startsWith(u'0')) {
+        p = p.mid(1);
+    } else {
+        return false;
+    }
+    int decimales = 0;
+    if (!p.isEmpty()) {
+        if (p.front() != u'.' || p.size() > 5) return false;
+        for (QChar c : p.mid(1))
+            if (c != u'0') return false;
+        decimales = static_cast<int>(p.size()) - 1;
+    }
+    static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
+    const long long v = valor.Diezmilesimos();
+    const unsigned long long absoluto =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const unsigned long long paso = kPotencias[4 - decimales];
+    unsigned long long q = absoluto / paso;
+    if (2 * (absoluto % paso) >= paso) ++q;
+    const unsigned long long escala = kPotencias[decimales];
+    unsigned long long entero = q / escala;
+    unsigned long long fraccion = q % escala;
+    char16_t bufer[48];
+    int i = 48;
+    for (int k = 0; k < decimales; ++k) {
+        bufer[--i] = static_cast<char16_t>(u'0' + fraccion % 10);
+        fraccion /= 10;
+    }
+    if (decimales > 0) bufer[--i] = sep.decimal.unicode();
+    int digitos = 0;
+    do {
+        if (miles && digitos > 0 && digitos % 3 == 0 && !sep.miles.isNull())
+            bufer[--i] = sep.miles.unicode();
+        bufer[--i] = static_cast<char16_t>(u'0' + entero % 10);
+        entero /= 10;
+        ++digitos;
+    } while (entero > 0);
+    if (v < 0 && q != 0) bufer[--i] = u'-';
+    texto->resize(48 - i);
+    char16_t* d = reinterpret_cast<char16_t*>(texto->data());
+    for (int k = i; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
+    return true;
+}
+
+void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optional<double>* numero,
+                       bool* esNumero, bool* invalido, const SeparadoresInforme& sep,
+                       QString* texto) {
+    *esNumero = false;
+    *invalido = false;
+    QString& t = *texto;
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::UnknownType || v.isNull()) {
+        t.clear();
+        return;
+    }
+    if (e.importe) {
+        const ImporteLeido imp = LeerImporteValor(v);
+        if (imp.estado != ImporteLeido::Estado::Valido ||
+            (e.blancoSiCero && imp.importe.EsCero())) {
+            *invalido = imp.estado == ImporteLeido::Estado::NoNumero;
+            *esNumero = imp.estado == ImporteLeido::Estado::Valido;
+            t.clear();
+            return;
+        }
+        if (e.letras) {
+            clsNum2Let palabras;
+            palabras.setNumero(imp.importe);
+            palabras.setMoneda(e.moneda.isEmpty() ? QStringLiteral("Pesos") : e.moneda);
+            t = palabras.ALetra().trimmed();
+            t.truncate(e.ancho);
+            return;
+        }
+        *esNumero = true;
+        *numero = imp.importe.ADouble();
+        const QString patron = e.formato.isEmpty() ? QStringLiteral("#,##0.00") : e.formato;
+        if (!FormatoImporteBreve(imp.importe, patron, sep, &t)) t = Formato(imp.importe, patron);
+    } else if (EsTipoEntero(tipo) || tipo == QMetaType::Double) {
+        *esNumero = true;
+        const double d = v.toDouble();
+        if (e.blancoSiCero && d == 0.0) {
+            t.clear();
+            return;
+        }
+        *numero = d;
+        if (!e.formato.isEmpty())
+            t = Formato(d, e.formato);
+        else if (tipo == QMetaType::Double)
+            t = Formato(d, QString());
+        else
+            t = QString::number(Entero(v, tipo));
+    } else if (tipo == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        const QDate f = FechaIsoInforme(s);
+        if (f.isValid())
+            t = FormatoFecha(f, e.formato.isEmpty() || !PatronDeFecha(e.formato)
+                                    ? QStringLiteral("dd/mm/yyyy")
+                                    : e.formato);
+        else if (LimpioInforme(s))
+            t = s;
+        else
+            t = SinControlesInforme(s);
+    } else {
+        t = SinControlesInforme(v.toString());
+    }
+    if (t.size() > e.ancho) {
+        if (*esNumero)
+            t.fill(u'*', e.ancho);
+        else
+            t.truncate(e.ancho);
+    }
+}

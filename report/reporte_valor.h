@@ -1,0 +1,69 @@
+#pragma once
+// Values of report rows as the engine reads them: money, numbers, dates and texts, and how an
+// element shows them.
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "importe.h"
+
+struct ElementoPlantilla;
+
+// A value read as money: INTEGER values are ten-thousandths (the money columns), REAL values
+// pesos, texts are read with the regional number parser ("1.234,50"). Null and blank text
+// are no value.
+struct ImporteLeido {
+    enum class Estado { Vacio, Valido, NoNumero };
+    Estado estado = Estado::Vacio;
+    Importe importe;
+};
+ImporteLeido LeerImporteValor(const QVariant& v);
+
+// A value read as a plain number: INTEGER and REAL values as they are, texts with the
+// regional number parser. Null and blank text are no value.
+struct NumeroLeido {
+    enum class Estado { Vacio, Entero, Real, NoNumero };
+    Estado estado = Estado::Vacio;
+    long long entero = 0;
+    double real = 0;
+    double ADouble() const { return estado == Estado::Entero ? static_cast<double>(entero) : real; }
+};
+NumeroLeido LeerNumeroValor(const QVariant& v);
+
+bool EsValorNumerico(const QVariant& v);
+// Null, invalid or a text of blanks only.
+bool EsValorVacio(const QVariant& v);
+
+// Compares two report values as the conditions do: numbers numerically, texts without regard
+// to case or trailing blanks; Null counts as 0 beside a number and as "" beside a text; a text
+// beside a number compares as a number when it reads as one. Returns <0, 0, >0.
+int CompararValores(const QVariant& a, const QVariant& b);
+
+// A stored date "YYYY-MM-DD" (time after it ignored); null when the text is not one.
+QDate FechaIsoInforme(const QString& s);
+
+// The regional separators of numbers, read once for a whole report.
+struct SeparadoresInforme {
+    QChar decimal = u',';
+    QChar miles = u'.';
+    bool simples = false;  // both one character: amounts can take the short road
+    static SeparadoresInforme Actuales();
+};
+
+// An amount with a pattern of the "#,##0.00" family (thousands grouping or not, 0 to 4
+// decimals): the text Formato gives, made straight from the ten-thousandths into `texto`
+// (whose buffer is reused). False for any other pattern (or separators of more than one
+// character).
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto);
+
+// The text of a value as an element shows it (format, money, blank when zero, date), cut to
+// the element's width, into `texto`; `numero` receives the value for spreadsheets. A money
+// element whose value is not a number sets `invalido` and gives an empty text.
+void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optional<double>* numero,
+                       bool* esNumero, bool* invalido, const SeparadoresInforme& sep,
+                       QString* texto);
+
+// The text without control characters (they become blanks) nor trailing blanks.
+QString SinControlesInforme(QString s);

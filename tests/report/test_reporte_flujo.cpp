@@ -1,0 +1,278 @@
+// A report read while its window still writes the table (the viewer on the first page at
+// once), and reports whose layout fails: one message, no file.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QTimer>
+
+#include "CR10.h"
+#include "cryReport.h"
+#include "formato.h"
+#include "reporte_error.h"
+#include "reporte_salida.h"
+#include "reporte_texto.h"
+#include "reporte_visor.h"
+#include "test_reporte.h"
+
+namespace {
+const char* const kListado = R"([informe]
+columnas = 40
+[encabezado pagina]
+linea
+  texto "LISTADO" col=1
+  pagina col=33 ancho=8
+[detalle]
+linea
+  campo Numero col=1 ancho=8
+  campo Importe importe col=20 ancho=20
+[pie informe]
+linea
+  texto "Total" col=1
+  cuenta * col=7 ancho=8
+  suma Importe importe col=20 ancho=20
+)";
+
+// Rows `desde` + 1 to `hasta` of the listing, written by one statement.
+void Escribir(BaseDatos& db, long long desde, long long hasta) {
+    Transaccion t(db);
+    db.Ejecutar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
+                               "WHERE i < %2) INSERT INTO Informe SELECT i, (i % 100) * 10000 + i "
+                               "% 7 FROM n")
+                    .arg(desde + 1)
+                    .arg(hasta));
+    t.Confirmar();
+}
+
+}  // namespace
+
+class FlujoInforme : public ReportePrueba {
+  protected:
+    void SetUp() override {
+        ReportePrueba::SetUp();
+        ReiniciarControlInforme();
+        Plantilla("Listado.rpt", kListado);
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+    }
+    void TearDown() override {
+        ReiniciarControlInforme();
+        InstalarSelectorArchivo(nullptr);
+        ReportePrueba::TearDown();
+    }
+    // A producer that writes `total` rows in blocks of `bloque`; `escritas` counts them.
+    std::function<bool()> Productor(long long total, long long bloque) {
+        return [this, total, bloque] {
+            const long long hasta = std::min(total, escritas + bloque);
+            Escribir(*db, escritas, hasta);
+            escritas = hasta;
+            return escritas < total;
+        };
+    }
+    void Preparar(CR10& v) {
+        v.Init();
+        v.TableName = "Informe";
+        v.WindowTitle = "Listado";
+        v.DataFiles[0] = gRutaTemporal;
+        v.ReportFileName = RutaReports("Listado.rpt");
+        v.Destination = "0";
+    }
+    long long Filas() { return db->Valor("SELECT count(*) FROM Informe").toLongLong(); }
+    QString TotalEsperado() {
+        const long long suma = db->Valor("SELECT sum(Importe) FROM Informe").toLongLong();
+        return FormatoImporte(Importe::DesdeDiezmilesimos(suma));
+    }
+    long long escritas = 0;
+};
+
+TEST_F(FlujoInforme, ElVisorMuestraLaPrimeraPaginaAntesDeQueSeEscribaLaUltimaFila) {
+    constexpr long long kFilas = 1000000, kBloque = 100000;
+    auto productor = Productor(kFilas, kBloque);
+    productor();  // the window writes its first block, then hands the report over
+    CR10 v;
+    Preparar(v);
+    v.ProductorFilas = productor;
+    ASSERT_TRUE(v.PrepararInforme());
+    v.MostrarInforme();
+    // Page 1 is on screen while most of the table is still to be written.
+    EXPECT_EQ(v.Visor()->PaginaActual(), 1);
+    EXPECT_EQ(TextoLineaInforme(v.Visor()->PaginaMostrada().cuerpo.at(1)).left(8).trimmed(), "1");
+    EXPECT_LT(Filas(), kFilas);
+    EXPECT_FALSE(v.Visor()->TotalConocido());
+    auto* registros = v.findChild<QLabel*>("lblRegistros");
+    EXPECT_EQ(registros->text(), "Total de Registros: contando...");
+
+    // Once every page is laid out, the count, page N and the totals are those of the table.
+    v.Visor()->CompletarPaginas();
+    EXPECT_EQ(Filas(), kFilas);
+    EXPECT_EQ(registros->text(), "Total de Registros: 1000000");
+    const int paginas = v.Visor()->PaginasContadas();
+    const int porPagina = v.Visor()->maquetacion().lineasPorPagina - 1;  // the page header
+    EXPECT_EQ(paginas, static_cast<int>((kFilas + 1 + porPagina - 1) / porPagina));
+    v.Visor()->IrAPagina(5000);
+    const auto& media = v.Visor()->PaginaMostrada();
+    EXPECT_EQ(media.numero, 5000);
+    EXPECT_EQ(TextoLineaInforme(media.cuerpo.at(1)).left(8).trimmed(),
+              QString::number(4999LL * porPagina + 1));
+    v.Visor()->Ultima();
+    const auto& ultima = v.Visor()->PaginaMostrada();
+    EXPECT_EQ(ultima.numero, paginas);
+    const QString total = TextoLineaInforme(ultima.cuerpo.back());
+    EXPECT_TRUE(total.startsWith("Total  1000000")) << total.toStdString();
+    EXPECT_TRUE(total.endsWith(TotalEsperado())) << total.toStdString();
+    EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+TEST_F(FlujoInforme, LaVistaPreviaCopiaLosDatosCuandoElProductorTermina) {
+    auto productor = Productor(30000, 10000);
+    productor();
+    cryReport& r = ControlInforme();
+    r.Formulas.fill(QString());
+    r.DataFiles[0] = gRutaTemporal;
+    r.ReportFileName = RutaReports("Listado.rpt");
+    r.WindowTitle = "Listado";
+    r.Destination = 0;
+    r.ProductorFilas = productor;
+    r.PrintReport();
+    EXPECT_FALSE(r.ProductorFilas);  // it belonged to that run
+    ASSERT_EQ(r.VistasAbiertas().size(), 1u);
+    VisorInforme* visor = r.VistasAbiertas()[0]->Visor();
+    EXPECT_EQ(visor->PaginaActual(), 1);
+    EXPECT_EQ(escritas, 10000);
+    visor->CompletarPaginas();
+    EXPECT_EQ(escritas, 30000);
+    const QString total = TotalEsperado();
+    // The window runs again: the preview keeps the rows of its run.
+    CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+    Escribir(*db, 0, 5);
+    visor->Ultima();
+    EXPECT_TRUE(TextoLineaInforme(visor->PaginaMostrada().cuerpo.back()).endsWith(total));
+    visor->Primera();
+    EXPECT_EQ(TextoLineaInforme(visor->PaginaMostrada().cuerpo.at(1)).left(8).trimmed(), "1");
+}
+
+TEST_F(FlujoInforme, ElArchivoDeTextoTieneTodoAunqueLaTablaSeEscribaPorBloques) {
+    auto productor = Productor(25000, 10000);
+    productor();
+    CR10 v;
+    Preparar(v);
+    v.ProductorFilas = productor;
+    v.Destination = "2";
+    v.PrintFileType = "2";
+    v.PrintFileName = Ruta("LISTADO.TXT PUESTO01");
+    EXPECT_EQ(v.PrintReport(), 0);
+    const QByteArray t = Leer(Ruta("LISTADO.TXT PUESTO01"));
+    EXPECT_EQ(t.count("\r\n"), 1 + 25000 + 1);
+    const QString total = TotalEsperado();
+    EXPECT_TRUE(t.contains(("Total    25000" + QString(25 - total.size(), ' ') + total).toLatin1()))
+        << t.right(200).toStdString();
+    EXPECT_FALSE(v.ProductorFilas);  // Init cleared it
+}
+
+// ---- Layouts that fail: one message naming the template and what failed; no file
+
+TEST_F(FlujoInforme, UnValorQueNoEsNumeroEnLaPrimeraPaginaNoMuestraElVisor) {
+    Escribir(*db, 0, 10);
+    db->Ejecutar("UPDATE Informe SET Importe = 'doce' WHERE Numero = 3");
+    CR10 v;
+    Preparar(v);
+    bool mostrado = false;
+    AlAbrirModal([&](QWidget* w) { mostrado = qobject_cast<CR10*>(w) != nullptr; });
+    v.PrintReport();
+    for (int i = 0; i < 100; ++i) QApplication::processEvents();
+    EXPECT_FALSE(mostrado);
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Critico);
+    EXPECT_EQ(mensajes->mostrados[0].texto.toStdString(),
+              "No se pudo generar el informe.\nPlantilla Listado.rpt: la columna Importe de la "
+              "fila 3 tiene \"doce\", que no es un número.");
+}
+
+TEST_F(FlujoInforme, UnValorQueNoEsNumeroMasAdelanteCierraElVisorConUnMensaje) {
+    Escribir(*db, 0, 6000);
+    db->Ejecutar("UPDATE Informe SET Importe = '1.2.3' WHERE Numero = 5000");
+    CR10 v;
+    Preparar(v);
+    ASSERT_TRUE(v.PrepararInforme());
+    v.show();
+    v.MostrarInforme();
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    v.Visor()->CompletarPaginas();
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_TRUE(mensajes->mostrados[0].texto.contains("Listado.rpt"));
+    EXPECT_TRUE(mensajes->mostrados[0].texto.contains("fila 5000"));
+    EXPECT_FALSE(v.isVisible());
+    // Moving on does not repeat the message.
+    v.Visor()->Ultima();
+    EXPECT_EQ(mensajes->mostrados.size(), 1u);
+}
+
+TEST_F(FlujoInforme, UnaExportacionQueFallaDejaElArchivoAnterior) {
+    Escribir(*db, 0, 300);
+    db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 250");
+    CR10 v;
+    Preparar(v);
+    ASSERT_TRUE(v.PrepararInforme());
+    for (int item = 0; item < 5; ++item) {
+        const QString destino = Ruta(QStringLiteral("anterior%1").arg(item));
+        mensajes->mostrados.clear();
+        InstalarSelectorArchivo(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return destino; });
+        const QString archivo = destino + (item == 1   ? ".xlsx"
+                                           : item == 2 ? ".doc"
+                                           : item == 3 ? ".pdf"
+                                           : item == 4 ? ".txt"
+                                                       : ".xls");
+        EscribirArchivo(archivo, "anterior");
+        mensajes->Responder(Respuesta::Si);  // replace it
+        EXPECT_FALSE(v.ExportarItem(item)) << item;
+        EXPECT_EQ(Leer(archivo), "anterior") << item;
+        ASSERT_EQ(mensajes->mostrados.size(), 2u) << item;  // the question, then the failure
+        EXPECT_EQ(mensajes->mostrados[1].icono, Icono::Critico);
+        EXPECT_TRUE(
+            mensajes->mostrados[1].texto.contains("Plantilla Listado.rpt: la columna "
+                                                  "Importe de la fila 250"))
+            << mensajes->mostrados[1].texto.toStdString();
+    }
+}
+
+TEST_F(FlujoInforme, ElTextoDelControlQueFallaEsUnErrorParaLaReglaDeReintento) {
+    Escribir(*db, 0, 50);
+    db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 40");
+    EscribirArchivo(Ruta("IVAVENTAS.TXT PUESTO01"), "anterior");
+    cryReport& r = ControlInforme();
+    r.DataFiles[0] = gRutaTemporal;
+    r.ReportFileName = RutaReports("Listado.rpt");
+    r.Destination = 2;
+    r.PrintFileType = 2;
+    r.PrintFileName = Ruta("IVAVENTAS.TXT PUESTO01");
+    mensajes->Responder(Respuesta::Cancelar);
+    ReglaReintento regla;
+    EXPECT_FALSE(regla.Ejecutar([&] { r.PrintReport(); }));
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_TRUE(
+        mensajes->mostrados[0].texto.contains("Plantilla Listado.rpt: la columna Importe "
+                                              "de la fila 40"))
+        << mensajes->mostrados[0].texto.toStdString();
+    EXPECT_EQ(Leer(Ruta("IVAVENTAS.TXT PUESTO01")), "anterior");
+}
+
+TEST_F(FlujoInforme, UnInformeQueFallaNoLlegaALaImpresora) {
+    Escribir(*db, 0, 400);
+    db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 390");
+    bool pedida = false;
+    InstalarProveedorImpresora([&](QWidget*, bool) {
+        pedida = true;
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(Ruta("impreso.pdf"));
+        return p;
+    });
+    cryReport& r = ControlInforme();
+    r.DataFiles[0] = gRutaTemporal;
+    r.ReportFileName = RutaReports("Listado.rpt");
+    r.Destination = 1;
+    EXPECT_THROW(r.PrintReport(), ErrorInforme);
+    InstalarProveedorImpresora(nullptr);
+    EXPECT_TRUE(pedida);
+    EXPECT_FALSE(QFile::exists(Ruta("impreso.pdf")));
+}
