@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <optional>
 
@@ -335,9 +336,15 @@ bool CargarEjercicio() {
         return Terminar(e.descripcion);
     }
     ++gCargasCompletas;
-    // A large year file is checked once the main window shows.
-    if (gDbEjercicio && QFileInfo(gDbEjercicio->Ruta()).size() > kLimiteComprobacionInmediata)
-        IniciarComprobacionDiferida(gDbEjercicio, gClaveBase);
+    // A large year file is checked once the program is idle on its main window: after the
+    // start-up checks of the entries, which read the same file.
+    if (gDbEjercicio && QFileInfo(gDbEjercicio->Ruta()).size() > kLimiteComprobacionInmediata) {
+        std::weak_ptr<BaseDatos> base = gDbEjercicio;
+        QTimer::singleShot(0, VentanaPrincipal(), [base] {
+            if (auto db = base.lock(); db && db == gDbEjercicio)
+                IniciarComprobacionDiferida(db, gClaveBase);
+        });
+    }
     return true;
 }
 

@@ -3,9 +3,6 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSet>
 #include <optional>
 
 #include "basedatos.h"
@@ -287,34 +284,24 @@ bool EditorAsiento::AfectaIvaCerrado() {
 }
 
 QString EditorAsiento::CuentaClienteProveedor() {
-    // The lines were read at the start of the save; only the party tables are asked, once.
-    QJsonArray cuentas;
-    for (const RenglonAsiento& r : renglones_)
-        if (!r.cuenta.trimmed().isEmpty()) cuentas.append(r.cuenta.trimmed());
-    if (cuentas.isEmpty()) return {};
-    const QString lista = QString::fromUtf8(QJsonDocument(cuentas).toJson(QJsonDocument::Compact));
-    QStringList partes;
+    QString cuenta;
     ConReintento([&] {
-        partes.clear();
-        for (const char* tabla : {"Proveedores", "Deudores"})
-            if (db_->ExisteTabla(QString::fromLatin1(tabla)))
-                partes << QStringLiteral(
-                              "SELECT Numero FROM %1 WHERE Numero IN (SELECT value "
-                              "FROM json_each(?1))")
-                              .arg(QString::fromLatin1(tabla));
+        cuenta.clear();
+        QStringList condiciones;
+        if (db_->ExisteTabla(QStringLiteral("Proveedores")))
+            condiciones << QStringLiteral(
+                "EXISTS (SELECT 1 FROM Proveedores p WHERE p.Numero = trim(t.Cuenta))");
+        if (db_->ExisteTabla(QStringLiteral("Deudores")))
+            condiciones << QStringLiteral(
+                "EXISTS (SELECT 1 FROM Deudores d WHERE d.Numero = trim(t.Cuenta))");
+        if (condiciones.isEmpty()) return;
+        const QVariant v = db_->Valor(
+            QStringLiteral("SELECT trim(Cuenta) FROM temporal.AsieTmp t WHERE trim(Cuenta) <> "
+                           "'' AND (%1) ORDER BY rowid LIMIT 1")
+                .arg(condiciones.join(QStringLiteral(" OR "))));
+        if (v.isValid()) cuenta = v.toString();
     });
-    if (partes.isEmpty()) return {};
-    QSet<QString> partidas;
-    ConReintento([&] {
-        partidas.clear();
-        auto c = db_->Preparar(partes.join(QStringLiteral(" UNION ALL ")), {lista});
-        while (c.Siguiente()) partidas.insert(c.Texto(0).trimmed().toUpper());
-    });
-    for (const RenglonAsiento& r : renglones_) {
-        const QString cuenta = r.cuenta.trimmed();
-        if (!cuenta.isEmpty() && partidas.contains(cuenta.toUpper())) return cuenta;
-    }
-    return {};
+    return cuenta;
 }
 
 void EditorAsiento::GrabarOcasional() {
