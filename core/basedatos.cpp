@@ -45,7 +45,7 @@ int CompararColacion(void*, int la, const void* a, int lb, const void* b) {
     return CompararEspanol(sa, sb);
 }
 
-void BindValor(SQLite::Statement& st, int i, const QVariant& v) {
+void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
     if (!v.isValid() || v.isNull()) {
         st.bind(i);
         return;
@@ -79,7 +79,9 @@ void BindValor(SQLite::Statement& st, int i, const QVariant& v) {
             break;
         }
         default:
-            st.bind(i, U8(v.toString()));
+            // The UTF-8 text lives with the Consulta until its statement is reset: no copy.
+            textos.push_back(v.toString().toUtf8());
+            st.bindNoCopy(i, textos.back().constData());
             break;
     }
 }
@@ -364,8 +366,9 @@ Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
     }
     Consulta c(std::move(st), sql, cache_, ruta_);
     EnArchivo(ruta_, [&] {
+        c.textos_.reserve(params.size());
         for (size_t i = 0; i < params.size(); ++i)
-            BindValor(*c.st_, static_cast<int>(i + 1), params[i]);
+            BindValor(*c.st_, static_cast<int>(i + 1), params[i], c.textos_);
     });
     return c;
 }

@@ -72,6 +72,7 @@ class Consulta {
     QString sql_;
     std::weak_ptr<CacheSentencias> cache_;
     QString archivo_;
+    std::vector<QByteArray> textos_;  // bound texts, kept until the statement is reset
 };
 
 // Kinds of files the load accepts as a company database: the tables every year file has.
