@@ -1,6 +1,7 @@
 #include "registro.h"
 
 #include "controles.h"
+#include "esquema_aplicaciones.h"
 #include "esquema_asientos.h"
 #include "registro_asientos.h"
 #include "esquema_impresoras.h"
@@ -17,6 +18,7 @@ void RegistrarSubsistemas() {
     RegistrarVentanasNucleo();
     RegistrarMaestros();
     RegistrarAsientos();
+    RegistrarEsquemaAplicaciones();
     RegistrarEsquemaControles();
     RegistrarImpuestos();
     RegistrarCuentasCorrientes();
