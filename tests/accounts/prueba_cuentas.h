@@ -9,11 +9,20 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 
 #include "basedatos.h"
 #include "entorno.h"
 #include "globales.h"
 #include "rutas.h"
+
+// Texts readable in the failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
+}
 
 // Ten-thousandths of one peso.
 inline constexpr long long P = 10000;
