@@ -86,6 +86,7 @@ frmBuscarCompPendientes::frmBuscarCompPendientes(QWidget* padre, std::shared_ptr
 void frmBuscarCompPendientes::ConstruirControles() {
     grdGrilla = new QTableWidget(0, static_cast<int>(std::size(kAnchos)), this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Comprobantes"));
     grdGrilla->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Asiento"), QStringLiteral("TC"), QStringLiteral("L"),
          QStringLiteral("Suc."), QStringLiteral("Nro."), QStringLiteral("Detalle"),

@@ -32,6 +32,7 @@ bool EsImporte(int columna) {
 GrillaAplica::GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre)
     : QTableWidget(0, kColumnas, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
+    setAccessibleName(QStringLiteral("Aplicaciones del comprobante"));
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("Asiento"),
                                QStringLiteral("TC"), QStringLiteral("Nº de Comp."),
                                QStringLiteral("Detalle"), QStringLiteral("Total Factura"),

@@ -17,15 +17,27 @@ const QString kTotalTransportado = QStringLiteral(
     "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICADO = s.Asiento AND "
     "p.EJERCICIO = s.Ejercicio), 0)");
 
+// Every current-year voucher: the sums of all applications are gathered in one pass, then
+// joined to the headers.
+const QString kTotalesActuales = QStringLiteral(
+    "WITH m(Asiento, MONTO) AS (SELECT APLICANTE, MONTO FROM APLIC_ACTUAL UNION ALL SELECT "
+    "APLICADO, MONTO FROM APLIC_ACTUAL UNION ALL SELECT APLICANTE, MONTO FROM "
+    "APLIC_ACTUALPEND), t(Asiento, Total) AS (SELECT Asiento, SUM(MONTO) FROM m GROUP BY "
+    "Asiento) UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS Asiento, "
+    "COALESCE(t.Total, 0) AS Total FROM AsiCabeza c LEFT JOIN t ON t.Asiento = c.Asiento) x "
+    "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT x.Total");
+
 void RecomponerActuales(BaseDatos& db, long long asiento) {
-    const bool todos = asiento == kTodosLosAsientos;
-    const QString sql =
-        QStringLiteral(
-            "UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS Asiento, %1 AS "
-            "Total FROM AsiCabeza c%2) x WHERE AsiCabeza.Asiento = x.Asiento AND "
-            "AsiCabeza.Pagado IS NOT x.Total")
-            .arg(kTotalActual, todos ? QString() : QStringLiteral(" WHERE c.Asiento = ?"));
-    db.Ejecutar(sql, todos ? Parametros{} : Parametros{asiento});
+    if (asiento == kTodosLosAsientos) {
+        db.Ejecutar(kTotalesActuales);
+        return;
+    }
+    db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS "
+                               "Asiento, %1 AS Total FROM AsiCabeza c WHERE c.Asiento = ?) x "
+                               "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT "
+                               "x.Total")
+                    .arg(kTotalActual),
+                {asiento});
 }
 
 void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {

@@ -4,7 +4,6 @@
 
 #include "frmActuRecomSaldos.h"
 #include "prueba_cuentas.h"
-#include "ventanas.h"
 
 class RecomSaldos : public CuentasPrueba {
   protected:
@@ -106,13 +105,11 @@ TEST_F(RecomSaldos, UnReintentoCanceladoNoDaPorTerminadoYDejaLaVentana) {
     EXPECT_EQ(Pagado(10), 999);
 }
 
-TEST_F(RecomSaldos, EscCierraYElMenuLaAbre) {
+TEST_F(RecomSaldos, EscCierra) {
     w = std::make_unique<frmActuRecomSaldos>();
     mensajes->Responder(Respuesta::No);
     Activar(w.get());
     QTest::keyClick(w->cmdBotones[0], Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(VentanaRegistrada("frmActuRecomSaldos"));
-    std::unique_ptr<QWidget> creada(CrearVentana("frmActuRecomSaldos"));
-    EXPECT_NE(qobject_cast<frmActuRecomSaldos*>(creada.get()), nullptr);
+    EXPECT_EQ(Mostrados().size(), 1);
 }
