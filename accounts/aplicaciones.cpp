@@ -39,13 +39,12 @@ QString Identidad(const Consulta& q, int letra, int boca, int numero) {
 }
 
 // A voucher's columns from a query whose columns `c`.. are TComp, LComp, BComp, NComp,
-// Detalle, Monto, Pagado (and PagadoOriginal when `conOriginal`).
-void Comprobante(FilaAplicacion& f, const Consulta& q, int c, bool conOriginal) {
+// Detalle, Monto, Pagado and PagadoOriginal (0 for a current-year voucher).
+void Comprobante(FilaAplicacion& f, const Consulta& q, int c) {
     f.tComp = q.Texto(c);
     f.nComp = Identidad(q, c + 1, c + 2, c + 3);
     f.detalle = q.Texto(c + 4);
-    Importe pendiente = Monto(q, c + 5) - Monto(q, c + 6);
-    if (conOriginal) pendiente -= Monto(q, c + 7);
+    const Importe pendiente = Monto(q, c + 5) - Monto(q, c + 6) - Monto(q, c + 7);
     f.monto = Formato(Monto(q, c + 5), kPatronMonto);
     f.pendiente = Formato(pendiente, kPatronMonto);
 }
@@ -177,52 +176,31 @@ std::optional<Aplicante> ArmarApliTmp(BaseDatos& db, const QString& cuenta, long
         a.nComp = Digitos(q, 3, QStringLiteral("00000000"));
         a.pendiente = Monto(q, 4) - Monto(q, 5);
     }
+    // Applications to current-year vouchers, sought among the account's, then to carried ones.
+    Consulta q = db.Preparar(
+        QStringLiteral(
+            "SELECT 0, a.APLICADO, NULL, a.MONTO, c.Asiento IS NOT NULL, c.TComp, c.LComp, "
+            "c.BComp, c.NComp, c.Detalle, c.Monto, c.Pagado, 0, a.rowid FROM APLIC_ACTUAL a "
+            "LEFT JOIN AsiCabeza c ON c.Asiento = a.APLICADO AND c.Cuenta = ? WHERE a.APLICANTE "
+            "= ? UNION ALL SELECT 1, p.APLICADO, p.EJERCICIO, p.MONTO, s.Asiento IS NOT NULL, "
+            "s.TComp, s.LComp, s.BComp, s.NComp, s.Detalle, s.Monto, s.Pagado, s.PagadoOriginal, "
+            "p.rowid FROM APLIC_ACTUALPEND p LEFT JOIN SaldosPend s ON s.Asiento = p.APLICADO "
+            "AND s.Ejercicio = p.EJERCICIO WHERE p.APLICANTE = ? ORDER BY 1, 14"),
+        {c, aplicante, aplicante});
     int filas = 0;
-    {
-        // The applied vouchers are sought among the account's.
-        Consulta q = db.Preparar(
-            QStringLiteral("SELECT a.APLICADO, a.MONTO, c.Asiento IS NOT NULL, c.TComp, c.LComp, "
-                           "c.BComp, c.NComp, c.Detalle, c.Monto, c.Pagado FROM APLIC_ACTUAL a "
-                           "LEFT JOIN AsiCabeza c ON c.Asiento = a.APLICADO AND c.Cuenta = ? "
-                           "WHERE a.APLICANTE = ? ORDER BY a.rowid"),
-            {c, aplicante});
-        while (q.Siguiente()) {
-            FilaAplicacion f;
-            f.nuevo = kNuevaNo;
-            f.asiento = QString::number(q.EsNulo(0) ? 0 : q.Entero(0));
-            f.ejercicio = QVariant();
-            f.importe = ImporteExacto(Monto(q, 1));
-            if (q.Entero(2))
-                Comprobante(f, q, 3, false);
-            else
-                SinComprobante(f);
-            AgregarFilaApliTmp(db, f);
-            ++filas;
-        }
-    }
-    {
-        Consulta q = db.Preparar(
-            QStringLiteral(
-                "SELECT p.APLICADO, p.EJERCICIO, p.MONTO, s.Asiento IS NOT NULL, s.TComp, s.LComp, "
-                "s.BComp, s.NComp, s.Detalle, s.Monto, s.Pagado, s.PagadoOriginal FROM "
-                "APLIC_ACTUALPEND p LEFT JOIN SaldosPend s ON s.Asiento = p.APLICADO AND "
-                "s.Ejercicio "
-                "= p.EJERCICIO WHERE p.APLICANTE = ? ORDER BY p.rowid"),
-            {aplicante});
-        while (q.Siguiente()) {
-            FilaAplicacion f;
-            f.nuevo = kNuevaNo;
-            f.asiento = QString::number(q.EsNulo(0) ? 0 : q.Entero(0));
-            f.ejercicio = q.EsNulo(1) ? QVariant() : QVariant(q.Entero(1));
-            f.saldPend = QStringLiteral("S");
-            f.importe = ImporteExacto(Monto(q, 2));
-            if (q.Entero(3))
-                Comprobante(f, q, 4, true);
-            else
-                SinComprobante(f);
-            AgregarFilaApliTmp(db, f);
-            ++filas;
-        }
+    while (q.Siguiente()) {
+        FilaAplicacion f;
+        f.nuevo = kNuevaNo;
+        f.asiento = QString::number(q.EsNulo(1) ? 0 : q.Entero(1));
+        f.ejercicio = q.EsNulo(2) ? QVariant() : QVariant(q.Entero(2));
+        if (q.Entero(0) == 1) f.saldPend = QStringLiteral("S");
+        f.importe = ImporteExacto(Monto(q, 3));
+        if (q.Entero(4))
+            Comprobante(f, q, 5);
+        else
+            SinComprobante(f);
+        AgregarFilaApliTmp(db, f);
+        ++filas;
     }
     if (filas == 0) AgregarFilaApliTmp(db, FilaEnBlanco());
     t.Confirmar();
@@ -242,16 +220,16 @@ std::optional<FilaAplicacion> LeerComprobanteAplicado(BaseDatos& db, const QStri
                            "AND Cuenta = ?"),
             {asiento, ejercicio, c});
         if (!q.Siguiente()) return std::nullopt;
-        Comprobante(f, q, 0, true);
+        Comprobante(f, q, 0);
         f.saldPend = QStringLiteral("S");
         f.ejercicio = ejercicio;
     } else {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT TComp, LComp, BComp, NComp, Detalle, Monto, Pagado FROM "
+            QStringLiteral("SELECT TComp, LComp, BComp, NComp, Detalle, Monto, Pagado, 0 FROM "
                            "AsiCabeza WHERE Asiento = ? AND Cuenta = ?"),
             {asiento, c});
         if (!q.Siguiente()) return std::nullopt;
-        Comprobante(f, q, 0, false);
+        Comprobante(f, q, 0);
     }
     return f;
 }

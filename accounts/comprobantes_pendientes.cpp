@@ -1,5 +1,6 @@
 #include "comprobantes_pendientes.h"
 
+#include <QStringList>
 #include <functional>
 
 #include "basedatos.h"
@@ -19,6 +20,14 @@ QString Centavos(const QString& columna) {
                "(CASE WHEN COALESCE(%1, 0) >= 0 THEN (COALESCE(%1, 0) + 50) / 100 ELSE "
                "(COALESCE(%1, 0) - 50) / 100 END)")
         .arg(columna);
+}
+
+// Without `todos`: the condition that the amounts, each rounded to cents, leave something.
+QString SoloPendientes(bool todos, const QStringList& columnas) {
+    if (todos) return {};
+    QStringList partes;
+    for (const QString& c : columnas) partes << Centavos(c);
+    return QStringLiteral(" AND ") + partes.join(QStringLiteral(" - ")) + QStringLiteral(" <> 0");
 }
 
 }  // namespace
@@ -42,10 +51,7 @@ QString ArmarBuscTmp(BaseDatos& db, const QString& cuenta, bool todos) {
                 "INTEGER), CAST(NComp AS INTEGER), Detalle, Monto, COALESCE(Monto, 0) - "
                 "COALESCE(Pagado, 0), 'N' FROM AsiCabeza WHERE Cuenta = ?%1 ORDER BY TComp, "
                 "LComp, CAST(BComp AS INTEGER), CAST(NComp AS INTEGER), Asiento")
-                .arg(todos ? QString()
-                           : QStringLiteral(" AND %1 - %2 <> 0")
-                                 .arg(Centavos(QStringLiteral("Monto")),
-                                      Centavos(QStringLiteral("Pagado")))),
+                .arg(SoloPendientes(todos, {QStringLiteral("Monto"), QStringLiteral("Pagado")})),
             {c});
     });
     paso([&] {
@@ -57,11 +63,8 @@ QString ArmarBuscTmp(BaseDatos& db, const QString& cuenta, bool todos) {
                 "0) - COALESCE(Pagado, 0) - COALESCE(PagadoOriginal, 0), 'S' FROM SaldosPend "
                 "WHERE Cuenta = ?%1 ORDER BY TComp, LComp, CAST(BComp AS INTEGER), CAST(NComp AS "
                 "INTEGER), Ejercicio, Asiento")
-                .arg(todos ? QString()
-                           : QStringLiteral(" AND %1 - %2 - %3 <> 0")
-                                 .arg(Centavos(QStringLiteral("Monto")),
-                                      Centavos(QStringLiteral("Pagado")),
-                                      Centavos(QStringLiteral("PagadoOriginal")))),
+                .arg(SoloPendientes(todos, {QStringLiteral("Monto"), QStringLiteral("Pagado"),
+                                            QStringLiteral("PagadoOriginal")})),
             {c});
     });
     paso([&] {

@@ -24,6 +24,12 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
 }
 
+// Each sleep of the retry rule jumps past its limit, so a busy file reaches the prompt at once.
+class RelojQueSalta : public RelojFalso {
+  public:
+    void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
+};
+
 // Ten-thousandths of one peso.
 inline constexpr long long P = 10000;
 

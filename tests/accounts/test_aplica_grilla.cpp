@@ -352,10 +352,7 @@ TEST_F(AplicaGrilla, NoAlaPreguntaOUnReintentoCanceladoDejanTodoComoEstaba) {
     EXPECT_EQ(Mostrados(), QStringList({"¿Confirma la aplicación?"}));
     EXPECT_EQ(Aplicaciones(), QStringList({"1301:21>14=80"}));
 
-    class RelojQueSalta : public RelojFalso {
-      public:
-        void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
-    } salta;
+    RelojQueSalta salta;
     InstalarReloj(&salta);
     auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
     otro->Ejecutar("BEGIN IMMEDIATE");

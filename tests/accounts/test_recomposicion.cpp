@@ -5,16 +5,6 @@
 #include "prueba_cuentas.h"
 #include "recomposicion.h"
 
-namespace {
-
-// Each sleep of the retry rule jumps past its limit, so a busy file reaches the prompt at once.
-class RelojQueSalta : public RelojFalso {
-  public:
-    void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
-};
-
-}  // namespace
-
 class Recomposicion : public CuentasPrueba {
   protected:
     // Invoice 10 of 1.000 settled by collections 20 (100) and 21 (50); credit note 30 applied

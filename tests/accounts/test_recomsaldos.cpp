@@ -86,10 +86,7 @@ TEST_F(RecomSaldos, UnEjercicioSinComprobantesDaUnSoloMensaje) {
 }
 
 TEST_F(RecomSaldos, UnReintentoCanceladoNoDaPorTerminadoYDejaLaVentana) {
-    class RelojQueSalta : public RelojFalso {
-      public:
-        void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
-    } salta;
+    RelojQueSalta salta;
     InstalarReloj(&salta);
     auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
     otro->Ejecutar("BEGIN IMMEDIATE");
