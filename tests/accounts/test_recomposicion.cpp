@@ -2,6 +2,7 @@
 // one voucher, current-year and carried, inside and outside a caller's transaction.
 #include "basedatos.h"
 #include "esquema.h"
+#include "frmMess.h"
 #include "prueba_cuentas.h"
 #include "recomposicion.h"
 
@@ -138,6 +139,28 @@ TEST_F(Recomposicion, ReintentoCanceladoDevuelveFalsoYNoCambiaNada) {
     InstalarReloj(&reloj);
     EXPECT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(Pagado(10), 150 * P);
+}
+
+TEST_F(Recomposicion, OtroEjercicioConVentanaDeEspera) {
+    // The previous year's file, as the carry of balances recomposes it before the carry.
+    const QString anterior = CrearEjercicio(2, "Acme SA", "2024");
+    auto viejo = BaseDatos::Abrir(anterior, kClavePrueba);
+    viejo->Ejecutar(
+        "INSERT INTO AsiCabeza (Asiento, Cuenta, TComp, Monto, Pagado) VALUES (10, '1301', 'FV', "
+        "1000000, 1), (20, '1301', 'RC', 400000, 1)");
+    viejo->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', 20, 10, "
+        "400000)");
+    Comprobante(10, "1301", "FV", 1000 * P, 999);
+    ASSERT_TRUE(RecomponerSaldosPagados(*viejo, kTodosLosAsientos, std::nullopt, true));
+    ASSERT_TRUE(RecomponerSaldosPagados(*viejo, kTodosLosAsientos, kTodosLosEjercicios, true));
+    EXPECT_FALSE(frmMess::Existe());
+    EXPECT_EQ(viejo->Valor("SELECT group_concat(Pagado) FROM AsiCabeza").toString(),
+              "400000,400000");
+    EXPECT_EQ(Pagado(10), 999);
+    ASSERT_TRUE(RecomponerSaldosPagados(*db, 10, std::nullopt, true));
+    EXPECT_FALSE(frmMess::Existe());
+    EXPECT_EQ(Pagado(10), 0);
 }
 
 TEST_F(Recomposicion, HayComprobantes) {
