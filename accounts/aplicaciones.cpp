@@ -160,6 +160,11 @@ std::optional<Aplicante> ArmarApliTmp(BaseDatos& db, const QString& cuenta, long
     const QString c = cuenta.trimmed();
     Transaccion t(db, TipoTransaccion::Trabajo);
     VaciarApliTmp(db);
+    if (c.isEmpty()) {
+        // Entries without a counterparty account are no vouchers of any account.
+        t.Confirmar();
+        return std::nullopt;
+    }
     Aplicante a;
     {
         Consulta q = db.Preparar(
@@ -211,6 +216,7 @@ std::optional<FilaAplicacion> LeerComprobanteAplicado(BaseDatos& db, const QStri
                                                       long long asiento, bool transportado,
                                                       long long ejercicio) {
     const QString c = cuenta.trimmed();
+    if (c.isEmpty()) return std::nullopt;
     FilaAplicacion f;
     f.asiento = QString::number(asiento);
     if (transportado) {

@@ -100,14 +100,14 @@ struct Aplicante {
 };
 
 // Empties ApliTmp; reads the applicant among the account's current-year vouchers (nullopt when
-// it is not one of them) and fills ApliTmp with its recorded applications, to current-year
-// vouchers and then to carried ones, each in written order; one blank row when it has none.
-// Throws.
+// it is not one of them; an empty account has none) and fills ApliTmp with its recorded
+// applications, to current-year vouchers and then to carried ones, each in written order; one blank
+// row when it has none. Throws.
 std::optional<Aplicante> ArmarApliTmp(BaseDatos& db, const QString& cuenta, long long aplicante);
 
 // A voucher of the account typed in the grid: the current-year one with that entry number, or
 // the carried one with that entry number and year. Its columns as the grid shows them; nullopt
-// when there is none. Throws.
+// when there is none (an empty account has none). Throws.
 std::optional<FilaAplicacion> LeerComprobanteAplicado(BaseDatos& db, const QString& cuenta,
                                                       long long asiento, bool transportado,
                                                       long long ejercicio);

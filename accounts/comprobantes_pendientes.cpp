@@ -43,6 +43,8 @@ QString ArmarBuscTmp(BaseDatos& db, const QString& cuenta, bool todos) {
         }
     };
     paso([&] { CrearTablaTrabajo(db, kBuscTmp, kColumnasBuscTmp); });
+    // Entries without a counterparty account are no vouchers of any account.
+    if (c.isEmpty()) return error;
     paso([&] {
         db.Ejecutar(
             QStringLiteral(

@@ -30,7 +30,8 @@ struct ComprobantePendiente {
     bool transportado = false;
 };
 
-// Drops and creates temporal.BuscTmp and fills it with the account's vouchers: first the
+// Drops and creates temporal.BuscTmp and fills it with the account's vouchers (an empty
+// account has none, though entries without a counterparty store it empty): first the
 // current-year ones (AsiCabeza), then the carried ones (SaldosPend), each part in voucher
 // order (type, letter, point of sale, number). Without `todos` only the vouchers whose
 // amounts, rounded to two decimals, leave something pending (either sign) are listed. The

@@ -162,16 +162,14 @@ void frmActuAplica::ConstruirControles() {
     connect(cmdBotones[0], &QPushButton::clicked, this, &frmActuAplica::Aceptar);
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
 
-    auto* filtroCuenta = FiltroBusqueda::Instalar(Text[0], [this](QWidget* padre) {
+    FiltroBusqueda::Instalar(Text[0], [this](QWidget* padre) {
         busqueda_ = true;
         const QString r = BuscarCuenta(padre, FiltroCuentas::ClientesProveedores());
         busqueda_ = false;
         Enfocar(Text[0]);
         return r;
     });
-    connect(cmdBrow[0], &QPushButton::clicked, filtroCuenta, [this, filtroCuenta] {
-        if (Text[0]->isEnabled()) filtroCuenta->Abrir();
-    });
+    connect(cmdBrow[0], &QPushButton::clicked, this, &frmActuAplica::BuscarCuentaAplica);
     FiltroBusqueda::Instalar(Text[1], [this](QWidget* padre) {
         busqueda_ = true;
         const EleccionPendiente e = BuscarComprobantePendiente(
@@ -240,12 +238,8 @@ void frmActuAplica::LimpiarCamposAplica() {
 }
 
 void frmActuAplica::BuscarCuentaAplica() {
+    if (!Text[0]->isEnabled()) return;
     if (auto* f = Text[0]->findChild<FiltroBusqueda*>()) f->Abrir();
-}
-
-void frmActuAplica::BuscarAplicante() {
-    const auto filtros = Text[1]->findChildren<FiltroBusqueda*>();
-    if (!filtros.isEmpty()) filtros.first()->Abrir();
 }
 
 void frmActuAplica::SalirCuenta() {
@@ -268,6 +262,10 @@ void frmActuAplica::SalirCuenta() {
 void frmActuAplica::SalirAplicante() {
     Text[1]->setText(QString::number(NumeroAplicante()));
     if (busqueda_ || BusquedaAbierta()) return;
+    LeerAplicante();
+}
+
+void frmActuAplica::LeerAplicante() {
     Transicion t(transicion_);
     if (ArmarApliTmp()) {
         grdGrilla2->setFocus(Qt::OtherFocusReason);
@@ -311,18 +309,16 @@ bool frmActuAplica::ArmarApliTmp() {
 void frmActuAplica::Aceptar() {
     const long long aplicante = NumeroAplicante();
     const QString cuenta = Text[0]->text().trimmed();
+    // A field typed and not left yet is checked first, as leaving it would: an account not yet
+    // accepted, or an applicant other than the one whose applications the grid holds.
+    if (!cuenta.isEmpty() && Text[0]->isEnabled()) {
+        SalirCuenta();
+        return;
+    }
     if (!cuenta.isEmpty() && aplicante != 0 &&
         (aplicante != cargado_ || cuenta.compare(cuentaCargada_, Qt::CaseInsensitive) != 0)) {
-        // The grid holds another applicant's applications: this one is read first, as leaving
-        // its field would.
-        Transicion t(transicion_);
         Text[1]->setText(QString::number(aplicante));
-        if (ArmarApliTmp()) {
-            grdGrilla2->setFocus(Qt::OtherFocusReason);
-            grdGrilla2->IrA(0, GrillaAplica::kAsiento);
-        } else {
-            Enfocar(Text[1]);
-        }
+        LeerAplicante();
         return;
     }
     if (!grdGrilla2->ConfirmarParaGrabar()) return;

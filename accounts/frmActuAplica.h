@@ -54,8 +54,6 @@ class frmActuAplica : public QWidget {
     void Reiniciar();
     // The account lookup ("..." or F1 in the account field).
     void BuscarCuentaAplica();
-    // The applicant lookup (F1 in the applicant field).
-    void BuscarAplicante();
 
     // The applicant whose applications the grid holds (0: none).
     long long AplicanteCargado() const { return cargado_; }
@@ -75,6 +73,8 @@ class frmActuAplica : public QWidget {
     bool TeclaFormulario(QWidget* origen, int tecla);
     void SalirCuenta();
     void SalirAplicante();
+    // ArmarApliTmp, then the focus to the grid, or back to the applicant field.
+    void LeerAplicante();
     // Reads the applicant of the fields into the grid. False when it is not a current-year
     // voucher of the account (after its message) or the user cancelled a retry prompt.
     bool ArmarApliTmp();

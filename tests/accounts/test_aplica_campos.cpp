@@ -76,6 +76,40 @@ TEST_F(AplicaPrueba, AplicanteVacioDesconocidoODeOtraCuenta) {
     }
 }
 
+TEST_F(AplicaPrueba, SinCuentaNingunAsientoEsAplicante) {
+    // An entry without a counterparty account stores it empty.
+    Comprobante(90, "", "AS", 10 * P, 0, "Asiento comun");
+    Abrir();
+    Enter();
+    ASSERT_EQ(NombreFoco(), "Text_1");
+    Escribir("90");
+    Enter();
+    EXPECT_EQ(Mostrados(), QStringList({"Comprobante inexistente"}));
+    // Nor does the picker list them.
+    QTimer::singleShot(0, [] {
+        auto* b = qobject_cast<frmBuscarCompPendientes*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->CantidadFilas(), 0);
+        b->Salir();
+    });
+    Tecla(Qt::Key_F1);
+    Reactivar();
+    EXPECT_EQ(w->Text[1]->text(), "");
+}
+
+TEST_F(AplicaPrueba, F2ConLaCuentaSinConfirmarLaControlaPrimero) {
+    Abrir();
+    Escribir("4101");
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(Mostrados(), QStringList({"Cuenta inexistente"}));
+    mensajes->mostrados.clear();
+    Escribir("1301");
+    Tecla(Qt::Key_F2);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(w->lblCuenta->text(), "Cliente Uno");
+    EXPECT_EQ(NombreFoco(), "Text_1");
+}
+
 TEST_F(AplicaPrueba, UnTransportadoElegidoComoAplicanteSeRechaza) {
     Abrir();
     Cuenta("1301");
