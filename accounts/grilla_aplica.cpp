@@ -340,16 +340,17 @@ void GrillaAplica::EnterAsiento(int fila) {
     FilaAplicacion f = Fila(fila);
     const long long numero = f.Numero();
     if (numero == 0) return;
+    // A recorded row is never changed, whatever it names.
+    if (!f.Nueva()) {
+        IrA(fila, kImporte);
+        return;
+    }
     // A carried voucher with the applicant's number is another voucher.
     if (!f.Transportada() && aplicante && numero == aplicante()) {
         MsgExclamacion(kMsgAplicarASiMismo);
         f.asiento.clear();
         CambiarFila(fila, f);
         IrA(fila, kAsiento);
-        return;
-    }
-    if (!f.Nueva()) {
-        IrA(fila, kImporte);
         return;
     }
     std::optional<FilaAplicacion> comprobante;
