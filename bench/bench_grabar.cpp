@@ -22,12 +22,12 @@
 
 #include "asientos.h"
 #include "basedatos.h"
-#include "comun_bench.h"
 #include "constantes.h"
 #include "editor_asiento.h"
 #include "esquema.h"
 #include "finprograma.h"
 #include "formato.h"
+#include "comun_bench.h"
 #include "generador.h"
 #include "globales.h"
 #include "mensajes.h"
