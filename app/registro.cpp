@@ -2,6 +2,7 @@
 
 #include "actualizacion.h"
 #include "controles.h"
+#include "esquema_aplicaciones.h"
 #include "esquema_asientos.h"
 #include "esquema_impresoras.h"
 #include "registro_asientos.h"
@@ -19,6 +20,7 @@ void RegistrarSubsistemas() {
     RegistrarVentanasNucleo();
     RegistrarMaestros();
     RegistrarAsientos();
+    RegistrarEsquemaAplicaciones();
     RegistrarEsquemaControles();
     RegistrarImpuestos();
     RegistrarCuentasCorrientes();

@@ -135,5 +135,173 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
     db.Ejecutar(QStringLiteral(
         "INSERT INTO Monedas (Moneda1, Moneda2) SELECT 'Pesos', 'Dólares' WHERE NOT EXISTS "
         "(SELECT 1 FROM Monedas)"));
+    if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
+    t.Confirmar();
+}
+
+void GenerarCuentasCorrientes(BaseDatos& db, const OpcionesGenerador& o) {
+    // Its own sequence, so the entries above are the same with and without this part.
+    QRandomGenerator rng(o.semilla + 1);
+    Transaccion t(db);
+    auto& sql = db.Sql();
+
+    // Postable accounts of kind 3 (customers) and 2 (suppliers) of the generated chart.
+    std::vector<std::string> clientes;
+    std::vector<std::string> proveedores;
+    {
+        Consulta q = db.Preparar(QStringLiteral(
+            "SELECT Numero, TipoCuenta FROM PlanCuentas WHERE IMPUTABLE = 0 AND TipoCuenta IN "
+            "('2', '3') ORDER BY Numero"));
+        while (q.Siguiente()) {
+            auto& lado = q.Texto(1) == u"3" ? clientes : proveedores;
+            if (static_cast<int>(lado.size()) < o.cuentasPorLado) lado.push_back(U8(q.Texto(0)));
+        }
+    }
+    if (clientes.empty() || proveedores.empty()) return;
+    for (const auto& c : clientes)
+        db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO Deudores (Numero) VALUES (?)"),
+                    {QString::fromStdString(c)});
+    for (const auto& c : proveedores)
+        db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO Proveedores (Numero) VALUES (?)"),
+                    {QString::fromStdString(c)});
+    db.Ejecutar(QStringLiteral(
+        "INSERT OR IGNORE INTO TipoComp (Codigo, Nombre, CtaCte) VALUES ('FV', 'Factura de "
+        "venta', '+'), ('FC', 'Factura de compra', '-'), ('RC', 'Recibo de cobro', '-'), ('OP', "
+        "'Orden de pago', '+')"));
+
+    // Accounts alternate: even positions customers, odd ones suppliers.
+    const int cuentas = static_cast<int>(std::min(clientes.size(), proveedores.size())) * 2;
+    auto cuenta = [&](int i) -> const std::string& {
+        const int k = i % cuentas;
+        return k % 2 == 0 ? clientes[static_cast<size_t>(k / 2)]
+                          : proveedores[static_cast<size_t>(k / 2)];
+    };
+    const long long primero =
+        db.Valor(QStringLiteral("SELECT COALESCE(MAX(Asiento), 0) FROM AsiCabeza")).toLongLong() +
+        1;
+    const int dias = static_cast<int>(o.inicio.daysTo(o.fin)) + 1;
+
+    SQLite::Statement cab(
+        sql,
+        "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, "
+        "NComp, Cuenta, Monto, Pagado, Origen, Carga, Modificado, CodCampo) VALUES (?, ?, ?, ?, "
+        "?, ?, 'A', 1, ?, ?, ?, 0, ?, ?, ?, 'BENCH')");
+    SQLite::Statement ren(sql,
+                          "INSERT INTO AsiReng (Asiento, Fecha, FComp, Cuenta, CuenDesc, Debe, "
+                          "Haber, Conciliado, ORDEN) VALUES (?, ?, ?, ?, 'Cta. cte.', ?, ?, 0, ?)");
+    const std::string contrapartida = "100001";
+    // Invoices of each account, by their position in the account order.
+    std::vector<std::vector<long long>> facturasDe(static_cast<size_t>(cuentas));
+    auto voucher = [&](long long asiento, int i, bool factura) {
+        const bool cliente = i % cuentas % 2 == 0;
+        const std::string tipo = factura ? (cliente ? "FV" : "FC") : (cliente ? "RC" : "OP");
+        const std::string fecha =
+            U8(o.inicio.addDays(rng.bounded(dias)).toString(QStringLiteral("yyyy-MM-dd")));
+        const long long monto = static_cast<long long>(rng.bounded(1000, 500000)) * 10000;
+        cab.bind(1, static_cast<int64_t>(asiento));
+        cab.bind(2, fecha);
+        cab.bind(3, fecha);
+        cab.bind(4, fecha);
+        cab.bind(5, U8(QStringLiteral("%1 generado %2")
+                           .arg(factura ? QStringLiteral("Factura") : QStringLiteral("Recibo"))
+                           .arg(asiento)));
+        cab.bind(6, tipo);
+        cab.bind(7, static_cast<int64_t>(asiento));
+        cab.bind(8, cuenta(i));
+        cab.bind(9, static_cast<int64_t>(monto));
+        cab.bind(10, 1);
+        cab.bind(11, fecha);
+        cab.bind(12, fecha);
+        cab.exec();
+        cab.reset();
+        // The party's side and the other side, balanced.
+        const bool debe = cliente == factura;
+        for (int r = 0; r < 2; ++r) {
+            const bool enDebe = r == 0 ? debe : !debe;
+            ren.bind(1, static_cast<int64_t>(asiento));
+            ren.bind(2, fecha);
+            ren.bind(3, fecha);
+            ren.bind(4, r == 0 ? cuenta(i) : contrapartida);
+            ren.bind(5, static_cast<int64_t>(enDebe ? monto : 0));
+            ren.bind(6, static_cast<int64_t>(enDebe ? 0 : monto));
+            ren.bind(7, r + 1);
+            ren.exec();
+            ren.reset();
+        }
+    };
+    for (int i = 0; i < o.facturas; ++i) {
+        const long long asiento = primero + i;
+        voucher(asiento, i, true);
+        facturasDe[static_cast<size_t>(i % cuentas)].push_back(asiento);
+    }
+
+    // Carried vouchers: each earlier year numbers its own from 1, so numbers repeat.
+    const int porEjercicio = std::max(1, o.transportados / 2);
+    std::vector<std::vector<std::pair<long long, int>>> transportadosDe(
+        static_cast<size_t>(cuentas));
+    {
+        SQLite::Statement sp(
+            sql,
+            "INSERT INTO SaldosPend (Asiento, Ejercicio, Fecha, Cuenta, Detalle, TComp, LComp, "
+            "BComp, NComp, Monto, PagadoOriginal, Pagado) VALUES (?, ?, '2024-12-31', ?, ?, ?, "
+            "'A', 1, ?, ?, ?, 0)");
+        for (int k = 0; k < o.transportados; ++k) {
+            const int ejercicio = kEjerciciosAnteriores[k / porEjercicio % 2];
+            const long long asiento = k % porEjercicio + 1;
+            const int i = k % cuentas;
+            const long long monto = static_cast<long long>(rng.bounded(1000, 500000)) * 10000;
+            sp.bind(1, static_cast<int64_t>(asiento));
+            sp.bind(2, ejercicio);
+            sp.bind(3, cuenta(i));
+            sp.bind(4, U8(QStringLiteral("Saldo transportado %1").arg(asiento)));
+            sp.bind(5, i % 2 == 0 ? "FV" : "FC");
+            sp.bind(6, static_cast<int64_t>(asiento));
+            sp.bind(7, static_cast<int64_t>(monto));
+            sp.bind(8, static_cast<int64_t>(monto / 4));
+            sp.exec();
+            sp.reset();
+            transportadosDe[static_cast<size_t>(i)].emplace_back(asiento, ejercicio);
+        }
+    }
+
+    // Receipts, each applied to vouchers of its account; one application in sixty goes to a
+    // carried voucher while the account has one.
+    SQLite::Statement ap(
+        sql, "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES (?, ?, ?, ?)");
+    SQLite::Statement app(sql,
+                          "INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, APLICADO, EJERCICIO, "
+                          "MONTO) VALUES (?, ?, ?, ?, ?)");
+    const long long primerRecibo = primero + o.facturas;
+    const int porRecibo = std::max(1, o.aplicaciones / std::max(1, o.recibos));
+    int hechas = 0;
+    for (int r = 0; r < o.recibos; ++r) {
+        const long long recibo = primerRecibo + r;
+        voucher(recibo, r, false);
+        const auto& propias = facturasDe[static_cast<size_t>(r % cuentas)];
+        const auto& viejos = transportadosDe[static_cast<size_t>(r % cuentas)];
+        const int cuantas = r + 1 == o.recibos ? o.aplicaciones - hechas : porRecibo;
+        for (int a = 0; a < cuantas && !propias.empty(); ++a, ++hechas) {
+            const long long monto = static_cast<long long>(rng.bounded(100, 20000)) * 10000;
+            if (hechas % 60 == 59 && !viejos.empty()) {
+                const auto& [asiento, ejercicio] =
+                    viejos[rng.bounded(static_cast<quint32>(viejos.size()))];
+                app.bind(1, cuenta(r));
+                app.bind(2, static_cast<int64_t>(recibo));
+                app.bind(3, static_cast<int64_t>(asiento));
+                app.bind(4, ejercicio);
+                app.bind(5, static_cast<int64_t>(monto));
+                app.exec();
+                app.reset();
+            } else {
+                ap.bind(1, cuenta(r));
+                ap.bind(2, static_cast<int64_t>(recibo));
+                ap.bind(3, static_cast<int64_t>(
+                               propias[rng.bounded(static_cast<quint32>(propias.size()))]));
+                ap.bind(4, static_cast<int64_t>(monto));
+                ap.exec();
+                ap.reset();
+            }
+        }
+    }
     t.Confirmar();
 }

@@ -14,8 +14,26 @@ struct OpcionesGenerador {
     QDate inicio{2025, 1, 1};     // fiscal year
     QDate fin{2025, 12, 31};
     unsigned semilla = 20250101;  // same data on every run
+
+    // Current accounts, off unless asked for (the year of the other benchmarks stays as it
+    // is): customer and supplier vouchers numbered after the entries, applications between
+    // them and vouchers carried from two earlier years, some applied to. Every Pagado is left
+    // at 0, as rows brought in without a recomposition would be.
+    bool cuentasCorrientes = false;
+    int facturas = 150000;      // sales and purchase invoices
+    int recibos = 100000;       // collections and payments
+    int aplicaciones = 300000;  // rows of both application tables
+    int transportados = 5000;   // carried vouchers, half of each earlier year
+    int cuentasPorLado = 200;   // customer accounts and supplier accounts
 };
+
+// The fiscal-year numbers of the earlier years the carried vouchers come from.
+inline constexpr int kEjerciciosAnteriores[] = {1, 2};
 
 // Fills an empty company database; every entry balances and every header has lines, so the
 // start-up check finds nothing to report. Runs in one transaction.
 void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o = {});
+
+// The current-account data of `o` alone, on a year that GenerarEjercicio filled with the same
+// options (the vouchers are numbered after its entries). One transaction.
+void GenerarCuentasCorrientes(BaseDatos& db, const OpcionesGenerador& o);

@@ -199,23 +199,21 @@ bool EstaConciliado(BaseDatos& db, long long lAsiento) {
 }
 
 std::vector<AplicacionAsiento> AplicacionesDelAsiento(BaseDatos& db, long long asiento) {
+    using Papel = AplicacionAsiento::Papel;
     std::vector<AplicacionAsiento> r;
-    auto tiene = [&](const QString& tabla) {
-        return db.ExisteTabla(tabla) && db.ExisteColumna(tabla, QStringLiteral("APLICANTE")) &&
-               db.ExisteColumna(tabla, QStringLiteral("APLICADO"));
-    };
-    if (tiene(QStringLiteral("APLIC_ACTUAL"))) {
-        Consulta q =
-            db.Preparar(QStringLiteral("SELECT APLICADO FROM APLIC_ACTUAL WHERE APLICANTE = ? "
-                                       "UNION ALL SELECT APLICANTE FROM APLIC_ACTUAL WHERE "
-                                       "APLICADO = ?"),
-                        {asiento, asiento});
-        while (q.Siguiente()) r.push_back({q.Entero(0), false});
-    }
-    if (tiene(QStringLiteral("APLIC_ACTUALPEND"))) {
-        Consulta q = db.Preparar(
-            QStringLiteral("SELECT APLICADO FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"), {asiento});
-        while (q.Siguiente()) r.push_back({q.Entero(0), true});
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT 0, APLICADO, NULL, rowid FROM APLIC_ACTUAL WHERE APLICANTE = ? "
+                       "UNION ALL SELECT 1, APLICANTE, NULL, rowid FROM APLIC_ACTUAL WHERE "
+                       "APLICADO = ? UNION ALL SELECT 2, APLICADO, EJERCICIO, rowid FROM "
+                       "APLIC_ACTUALPEND WHERE APLICANTE = ? ORDER BY 1, 4"),
+        {asiento, asiento, asiento});
+    while (q.Siguiente()) {
+        AplicacionAsiento a;
+        a.papel = static_cast<Papel>(q.Entero(0));
+        a.asiento = q.EsNulo(1) ? 0 : q.Entero(1);
+        a.transportado = a.papel == Papel::AplicanteTransportado;
+        a.ejercicio = q.EsNulo(2) ? 0 : q.Entero(2);
+        r.push_back(a);
     }
     return r;
 }

@@ -189,12 +189,15 @@ bool CeroADosDecimales(const Importe& v);
 // true. Under the retry rule; a cancelled prompt answers true.
 bool EstaConciliado(BaseDatos& db, long long lAsiento);
 
-// An application in which the entry takes part: the other entry, and whether that one is a
-// voucher carried from an earlier year. Tables of current accounts are read only when they
-// exist in the file.
+// An application in which the entry takes part: the entry's role, the other voucher and, when
+// that one was carried from an earlier year, its year. Read in role order (applying to a
+// current-year voucher, applied by one, applying to a carried one), each role in written order.
 struct AplicacionAsiento {
-    long long asiento = 0;
+    enum class Papel { Aplicante, Aplicado, AplicanteTransportado };
+    Papel papel = Papel::Aplicante;
+    long long asiento = 0;  // the other voucher's entry number (0 when Null)
     bool transportado = false;
+    long long ejercicio = 0;  // the carried voucher's year
 };
 std::vector<AplicacionAsiento> AplicacionesDelAsiento(BaseDatos& db, long long asiento);  // throws
 

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 #include "basedatos.h"
 #include "cabecera_asiento.h"
@@ -40,18 +41,6 @@ QString TextoImporte(const Consulta& q, int i) {
     if (q.EsNulo(i)) return {};
     const Importe v = Importe::DesdeDiezmilesimos(q.Entero(i));
     return v.EsCero() ? QString() : Formato(v, QStringLiteral("###############,##0.00"));
-}
-
-bool TieneAplicaciones(BaseDatos& db, const QString& tabla) {
-    return db.ExisteTabla(tabla) && db.ExisteColumna(tabla, QStringLiteral("APLICANTE")) &&
-           db.ExisteColumna(tabla, QStringLiteral("APLICADO"));
-}
-
-// The first application of the entry in one role: the other entry (0 when Null).
-std::optional<long long> Aplicacion(BaseDatos& db, const QString& sql, long long numero) {
-    Consulta q = db.Preparar(sql, {numero});
-    if (!q.Siguiente()) return std::nullopt;
-    return q.EsNulo(0) ? 0 : q.Entero(0);
 }
 
 }  // namespace
@@ -120,27 +109,12 @@ AsientoEditor LeerAsientoEditor(BaseDatos& db, long long numero, bool ordenarPor
             a.renglones.push_back(r);
         }
     }
-    // Applications, each role looked at on its own.
-    const QString actual = QStringLiteral("APLIC_ACTUAL");
-    const QString pendiente = QStringLiteral("APLIC_ACTUALPEND");
-    if (TieneAplicaciones(db, actual)) {
-        if (const auto o = Aplicacion(db,
-                                      QStringLiteral("SELECT APLICADO FROM APLIC_ACTUAL WHERE "
-                                                     "APLICANTE = ? ORDER BY rowid LIMIT 1"),
-                                      numero))
-            a.avisos << MensajeAplicacion(*o, false);
-        if (const auto o = Aplicacion(db,
-                                      QStringLiteral("SELECT APLICANTE FROM APLIC_ACTUAL WHERE "
-                                                     "APLICADO = ? ORDER BY rowid LIMIT 1"),
-                                      numero))
-            a.avisos << MensajeAplicacion(*o, false);
-    }
-    if (TieneAplicaciones(db, pendiente)) {
-        if (const auto o = Aplicacion(db,
-                                      QStringLiteral("SELECT APLICADO FROM APLIC_ACTUALPEND WHERE "
-                                                     "APLICANTE = ? ORDER BY rowid LIMIT 1"),
-                                      numero))
-            a.avisos << MensajeAplicacion(*o, true);
+    // The first application of each role.
+    std::optional<AplicacionAsiento::Papel> anterior;
+    for (const AplicacionAsiento& ap : AplicacionesDelAsiento(db, numero)) {
+        if (ap.papel == anterior) continue;
+        anterior = ap.papel;
+        a.avisos << MensajeAplicacion(ap.asiento, ap.transportado);
     }
     return a;
 }

@@ -100,17 +100,15 @@ TEST_F(BorrarAsientoPrueba, RechazosAntesDeLaPregunta) {
         {"aplicaciones de cuenta corriente",
          [](auto& p) {
              p.db->Ejecutar(
-                 "CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER, "
-                 "IMPORTE INTEGER)");
-             p.db->Ejecutar("INSERT INTO APLIC_ACTUAL VALUES (90, 57, 10000)");
+                 "INSERT INTO APLIC_ACTUAL (APLICANTE, APLICADO, MONTO) VALUES (90, 57, "
+                 "10000)");
          },
          {kMsgImputacionesBorrar}},
         {"aplicación a un comprobante transportado",
          [](auto& p) {
              p.db->Ejecutar(
-                 "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE "
-                 "INTEGER, APLICADO INTEGER)");
-             p.db->Ejecutar("INSERT INTO APLIC_ACTUALPEND VALUES (1, 57, 12)");
+                 "INSERT INTO APLIC_ACTUALPEND (EJERCICIO, APLICANTE, APLICADO) VALUES (1, "
+                 "57, 12)");
          },
          {kMsgImputacionesBorrar}},
     };
@@ -118,8 +116,8 @@ TEST_F(BorrarAsientoPrueba, RechazosAntesDeLaPregunta) {
         SCOPED_TRACE(c.nombre);
         db->Ejecutar("UPDATE AsiReng SET Conciliado = 0");
         db->Ejecutar("UPDATE Parametros SET ASIAPER = 1");
-        db->Ejecutar("DROP TABLE IF EXISTS APLIC_ACTUAL");
-        db->Ejecutar("DROP TABLE IF EXISTS APLIC_ACTUALPEND");
+        db->Ejecutar("DELETE FROM APLIC_ACTUAL");
+        db->Ejecutar("DELETE FROM APLIC_ACTUALPEND");
         NuevoEditor();
         editor->cabecera.modo = kModoModificar;
         editor->cabecera.fechaAlCargar = "15/06/2025";
@@ -133,12 +131,11 @@ TEST_F(BorrarAsientoPrueba, RechazosAntesDeLaPregunta) {
 }
 
 TEST_F(BorrarAsientoPrueba, LasAplicacionesSeBuscanEnAmbosSentidos) {
-    db->Ejecutar("CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER)");
     db->Ejecutar(
-        "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE INTEGER, APLICADO "
-        "INTEGER)");
-    db->Ejecutar("INSERT INTO APLIC_ACTUAL VALUES (57, 70), (71, 57), (5, 6)");
-    db->Ejecutar("INSERT INTO APLIC_ACTUALPEND VALUES (1, 57, 12), (1, 12, 57)");
+        "INSERT INTO APLIC_ACTUAL (APLICANTE, APLICADO) VALUES (71, 57), (57, 70), (5, 6)");
+    db->Ejecutar(
+        "INSERT INTO APLIC_ACTUALPEND (EJERCICIO, APLICANTE, APLICADO) VALUES (3, 57, 12), (1, "
+        "12, 57)");
     const auto a = AplicacionesDelAsiento(*db, 57);
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(a[0].asiento, 70);
@@ -146,10 +143,8 @@ TEST_F(BorrarAsientoPrueba, LasAplicacionesSeBuscanEnAmbosSentidos) {
     EXPECT_FALSE(a[1].transportado);
     EXPECT_EQ(a[2].asiento, 12);
     EXPECT_TRUE(a[2].transportado);
-    // Without the tables of current accounts there is nothing to find.
-    db->Ejecutar("DROP TABLE APLIC_ACTUAL");
-    db->Ejecutar("DROP TABLE APLIC_ACTUALPEND");
-    EXPECT_TRUE(AplicacionesDelAsiento(*db, 57).empty());
+    EXPECT_EQ(a[2].ejercicio, 3);
+    EXPECT_TRUE(AplicacionesDelAsiento(*db, 99).empty());
 }
 
 TEST_F(BorrarAsientoPrueba, LosRenglonesDeUnAsientoSinCabeceraTambienSeBorran) {

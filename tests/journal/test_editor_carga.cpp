@@ -5,17 +5,7 @@
 #include "carga_asiento.h"
 #include "test_editor_fixture.h"
 
-class EditorCarga : public EditorPrueba {
-  protected:
-    void Aplicaciones() {
-        db->Ejecutar(
-            "CREATE TABLE APLIC_ACTUAL (APLICANTE INTEGER, APLICADO INTEGER, MONTO "
-            "INTEGER)");
-        db->Ejecutar(
-            "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE INTEGER, "
-            "APLICADO INTEGER, MONTO INTEGER)");
-    }
-};
+class EditorCarga : public EditorPrueba {};
 
 TEST_F(EditorCarga, CabeceraYFormatosDeLosRenglones) {
     Grabado(57,
@@ -82,7 +72,6 @@ TEST_F(EditorCarga, OrdenarLasCuentas) {
 }
 
 TEST_F(EditorCarga, AplicacionesAvisanYBloqueanLaCuentaYElMonto) {
-    Aplicaciones();
     db->Ejecutar("INSERT INTO APLIC_ACTUAL (APLICANTE, APLICADO) VALUES (57, 40), (60, 57)");
     db->Ejecutar(
         "INSERT INTO APLIC_ACTUALPEND (EJERCICIO, APLICANTE, APLICADO) VALUES (1, 61, "
@@ -118,7 +107,6 @@ TEST_F(EditorCarga, AplicacionesAvisanYBloqueanLaCuentaYElMonto) {
 }
 
 TEST_F(EditorCarga, AplicacionATransportado) {
-    Aplicaciones();
     db->Ejecutar(
         "INSERT INTO APLIC_ACTUALPEND (EJERCICIO, APLICANTE, APLICADO) VALUES (1, 57, "
         "12)");

@@ -1,0 +1,114 @@
+#include "recomposicion.h"
+
+#include "basedatos.h"
+#include "cursorespera.h"
+#include "frmMess.h"
+
+namespace {
+
+// The new Pagado of the current-year voucher `c`.
+const QString kTotalActual = QStringLiteral(
+    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICANTE = c.Asiento), 0) + "
+    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICADO = c.Asiento), 0) + "
+    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICANTE = c.Asiento), 0)");
+
+// The new Pagado of the carried voucher `s`.
+const QString kTotalTransportado = QStringLiteral(
+    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICADO = s.Asiento AND "
+    "p.EJERCICIO = s.Ejercicio), 0)");
+
+// Every current-year voucher: the sums of all applications are gathered in one pass, then
+// joined to the headers.
+const QString kTotalesActuales = QStringLiteral(
+    "WITH m(Asiento, MONTO) AS (SELECT APLICANTE, MONTO FROM APLIC_ACTUAL UNION ALL SELECT "
+    "APLICADO, MONTO FROM APLIC_ACTUAL UNION ALL SELECT APLICANTE, MONTO FROM "
+    "APLIC_ACTUALPEND), t(Asiento, Total) AS (SELECT Asiento, SUM(MONTO) FROM m GROUP BY "
+    "Asiento) UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS Asiento, "
+    "COALESCE(t.Total, 0) AS Total FROM AsiCabeza c LEFT JOIN t ON t.Asiento = c.Asiento) x "
+    "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT x.Total");
+
+void RecomponerActuales(BaseDatos& db, long long asiento) {
+    if (asiento == kTodosLosAsientos) {
+        db.Ejecutar(kTotalesActuales);
+        return;
+    }
+    db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS "
+                               "Asiento, %1 AS Total FROM AsiCabeza c WHERE c.Asiento = ?) x "
+                               "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT "
+                               "x.Total")
+                    .arg(kTotalActual),
+                {asiento});
+}
+
+void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {
+    QStringList condiciones;
+    Parametros valores;
+    if (asiento != kTodosLosAsientos) {
+        condiciones << QStringLiteral("s.Asiento = ?");
+        valores.push_back(asiento);
+    }
+    if (ejercicio != kTodosLosEjercicios) {
+        condiciones << QStringLiteral("s.Ejercicio = ?");
+        valores.push_back(ejercicio);
+    }
+    const QString donde = condiciones.isEmpty() ? QString()
+                                                : QStringLiteral(" WHERE ") +
+                                                      condiciones.join(QStringLiteral(" AND "));
+    db.Ejecutar(QStringLiteral("UPDATE SaldosPend SET Pagado = x.Total FROM (SELECT s.Asiento AS "
+                               "Asiento, s.Ejercicio AS Ejercicio, %1 AS Total FROM SaldosPend "
+                               "s%2) x WHERE SaldosPend.Asiento = x.Asiento AND "
+                               "SaldosPend.Ejercicio = x.Ejercicio AND SaldosPend.Pagado IS NOT "
+                               "x.Total")
+                    .arg(kTotalTransportado, donde),
+                valores);
+}
+
+// The wait window while the routine runs, when asked for.
+class Progreso {
+  public:
+    Progreso(bool mostrar, long long asiento) : mostrar_(mostrar) {
+        if (!mostrar_) return;
+        frmMess* m = frmMess::Ventana();
+        m->Mensaje(kMsgRecomponiendoSaldos);
+        m->Mostrar();
+        if (asiento != kTodosLosAsientos) {
+            m->Mensaje(MensajeProcesandoAsiento(asiento));
+            m->Mostrar();
+        }
+    }
+    ~Progreso() {
+        if (mostrar_ && frmMess::Existe()) frmMess::Ventana()->Cerrar();
+    }
+    Progreso(const Progreso&) = delete;
+    Progreso& operator=(const Progreso&) = delete;
+
+  private:
+    bool mostrar_;
+};
+
+}  // namespace
+
+QString MensajeProcesandoAsiento(long long asiento) {
+    return QStringLiteral("Procesando Asiento ") + QString::number(asiento);
+}
+
+bool RecomponerSaldosPagados(BaseDatos& db, long long asiento, std::optional<long long> ejercicio,
+                             bool progreso) {
+    CursorEspera espera;
+    // Shown before the transaction starts: it lets pending events run once.
+    Progreso ventana(progreso, asiento);
+    return EscribirConReintento(db, [&] {
+        if (ejercicio)
+            RecomponerTransportados(db, asiento, *ejercicio);
+        else
+            RecomponerActuales(db, asiento);
+        return true;
+    });
+}
+
+bool HayComprobantes(BaseDatos& db) {
+    return db
+        .Valor(QStringLiteral("SELECT EXISTS (SELECT 1 FROM AsiCabeza) OR EXISTS (SELECT 1 FROM "
+                              "SaldosPend)"))
+        .toBool();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The applied amount `Pagado` of every voucher is derived from the applications between
+// vouchers (esquema_aplicaciones.h):
+//   - of a current-year voucher (AsiCabeza): the sum of MONTO over the APLIC_ACTUAL rows in
+//     which it is the applicant or the applied voucher, and over the APLIC_ACTUALPEND rows in
+//     which it is the applicant;
+//   - of a carried voucher (SaldosPend, keyed by entry number and year): the sum of MONTO over
+//     the APLIC_ACTUALPEND rows that name its entry number and its year.
+// A missing MONTO counts as 0; sums are exact. The pending amount is Monto - Pagado, less
+// PagadoOriginal for a carried voucher.
+
+#include <QString>
+#include <optional>
+
+class BaseDatos;
+
+inline constexpr long long kTodosLosAsientos = -1;
+// As the year of carried vouchers: every carried voucher, whatever its year.
+inline constexpr long long kTodosLosEjercicios = -1;
+
+inline const QString kMsgRecomponiendoSaldos = QStringLiteral("Recomponiendo saldos...");
+// "Procesando Asiento N"
+QString MensajeProcesandoAsiento(long long asiento);
+
+// Recomputes Pagado from the application tables on the connection given: the open year's
+// (inside the caller's write transaction when it has one, so a roll-back of the caller undoes
+// it) or another year's.
+//   asiento:   the voucher's entry number, or kTodosLosAsientos.
+//   ejercicio: nullopt for current-year vouchers (AsiCabeza); the year of carried vouchers
+//              (SaldosPend), or kTodosLosEjercicios for carried vouchers of every year.
+//   progreso:  shows the wait window meanwhile.
+// Only rows whose Pagado changes are written. Under the retry rule, as one write transaction
+// (a savepoint inside the caller's); false when the user cancelled the retry prompt, and then
+// nothing was changed. Inside a caller's write transaction a failure is thrown on to the
+// caller's rule instead.
+bool RecomponerSaldosPagados(BaseDatos& db, long long asiento, std::optional<long long> ejercicio,
+                             bool progreso = false);
+
+// True when the year holds voucher headers or carried vouchers. Throws.
+bool HayComprobantes(BaseDatos& db);
