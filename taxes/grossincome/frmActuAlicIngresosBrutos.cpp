@@ -100,16 +100,11 @@ frmActuAlicIngresosBrutos::frmActuAlicIngresosBrutos(QWidget* padre)
     pistas->Agregar(txtNombre,
                     QStringLiteral("Ingresar el Nombre del Producto - [Enter] Confirma"));
     pistas->Agregar(txtAlicuota, QStringLiteral("Ingresar la Alícuota en % - [Enter] Confirma"));
-    const std::pair<QPushButton*, QString> botones[] = {
-        {cmdConfirma, QStringLiteral("Confirma los Datos")},
-        {cmdModiCuenta, QStringLiteral("Modifica los Datos")},
-        {cmdSalir, kTextoVolverMenu},
-        {cmdModifica, QStringLiteral("Modificar Ingreso de Alícuotas")},
-        {cmdAnula, kTextoVolverMenu}};
-    for (const auto& [boton, pista] : botones) {
-        PistaBoton(boton, pista);
-        pistas->Agregar(boton, pista);
-    }
+    pistas->AgregarBotones({{cmdConfirma, QStringLiteral("Confirma los Datos")},
+                            {cmdModiCuenta, QStringLiteral("Modifica los Datos")},
+                            {cmdSalir, kTextoVolverMenu},
+                            {cmdModifica, QStringLiteral("Modificar Ingreso de Alícuotas")},
+                            {cmdAnula, kTextoVolverMenu}});
     pistas->Agregar(cmdBorra, [this] { return cmdBorra->toolTip(); });
     PistaBoton(cmdBorra, QStringLiteral("Borrar el Producto "));
     for (auto [campo, letras] : {std::pair{txtProvincia, 4}, {txtProducto, 4}, {txtAlicuota, 10}})

@@ -75,17 +75,12 @@ frmActuIBCuentaCon::frmActuIBCuentaCon(QWidget* padre)
                                                  "Retenciones [F1] Buscar"));
     pistas->Agregar(medCuenta[1], QStringLiteral("Ingresar la Cuenta Contable para el Saldo a "
                                                  "Favor [F1] Buscar"));
-    const std::pair<QPushButton*, QString> botones[] = {
-        {cmdConfirma, QStringLiteral("Confirma los Datos")},
-        {cmdModiCuenta, QStringLiteral("Modifica los Datos")},
-        {cmdSalir, kTextoVolverMenu},
-        {cmdModifica, QStringLiteral("Modificar Ingreso de Alícuotas")},
-        {cmdBorra, QStringLiteral("Borrar Datos")},
-        {cmdAnula, kTextoVolverMenu}};
-    for (const auto& [boton, pista] : botones) {
-        PistaBoton(boton, pista);
-        pistas->Agregar(boton, pista);
-    }
+    pistas->AgregarBotones({{cmdConfirma, QStringLiteral("Confirma los Datos")},
+                            {cmdModiCuenta, QStringLiteral("Modifica los Datos")},
+                            {cmdSalir, kTextoVolverMenu},
+                            {cmdModifica, QStringLiteral("Modificar Ingreso de Alícuotas")},
+                            {cmdBorra, QStringLiteral("Borrar Datos")},
+                            {cmdAnula, kTextoVolverMenu}});
     txtProvincia->setMinimumWidth(
         txtProvincia->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")));
     for (QLineEdit* cuenta : medCuenta)

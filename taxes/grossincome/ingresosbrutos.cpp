@@ -11,28 +11,31 @@ const QString kDondeAlicuota = QStringLiteral(
     " FROM IB_Alicuotas WHERE trim(Provincia) = ? COLLATE NOCASE AND trim(Producto) = ? "
     "COLLATE NOCASE ORDER BY Provincia, Producto LIMIT 1");
 
-std::optional<long long> FilaAlicuota(BaseDatos& db, const QString& provincia,
-                                      const QString& producto) {
-    const QVariant v = db.Valor(QStringLiteral("SELECT rowid") + kDondeAlicuota,
-                                {provincia.trimmed(), producto.trimmed()});
+// The rowid of the first row a query gives; nullopt when it gives none.
+std::optional<long long> PrimeraFila(BaseDatos& db, const QString& sql, const Parametros& p) {
+    const QVariant v = db.Valor(sql, p);
     if (!v.isValid()) return std::nullopt;
     return v.toLongLong();
+}
+
+std::optional<long long> FilaAlicuota(BaseDatos& db, const QString& provincia,
+                                      const QString& producto) {
+    return PrimeraFila(db, QStringLiteral("SELECT rowid") + kDondeAlicuota,
+                       {provincia.trimmed(), producto.trimmed()});
 }
 
 std::optional<long long> FilaProvincia(BaseDatos& db, const QString& codigo) {
-    const QVariant v = db.Valor(QStringLiteral("SELECT rowid FROM Provincias WHERE trim(Codigo) = "
-                                               "? COLLATE NOCASE ORDER BY Codigo LIMIT 1"),
-                                {codigo.trimmed()});
-    if (!v.isValid()) return std::nullopt;
-    return v.toLongLong();
+    return PrimeraFila(db,
+                       QStringLiteral("SELECT rowid FROM Provincias WHERE trim(Codigo) = ? "
+                                      "COLLATE NOCASE ORDER BY Codigo LIMIT 1"),
+                       {codigo.trimmed()});
 }
 
 std::optional<long long> FilaCuentasIB(BaseDatos& db, const QString& provincia) {
-    const QVariant v = db.Valor(QStringLiteral("SELECT rowid FROM IB_Cuentas WHERE "
-                                               "trim(Provincia) = ? COLLATE NOCASE LIMIT 1"),
-                                {provincia.trimmed()});
-    if (!v.isValid()) return std::nullopt;
-    return v.toLongLong();
+    return PrimeraFila(db,
+                       QStringLiteral("SELECT rowid FROM IB_Cuentas WHERE trim(Provincia) = ? "
+                                      "COLLATE NOCASE LIMIT 1"),
+                       {provincia.trimmed()});
 }
 
 QString CuentaGuardada(const QString& cuenta) {

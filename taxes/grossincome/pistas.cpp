@@ -17,6 +17,13 @@ void PistasEstado::Agregar(QWidget* control, std::function<QString()> pista) {
     control->installEventFilter(this);
 }
 
+void PistasEstado::AgregarBotones(std::initializer_list<std::pair<QPushButton*, QString>> botones) {
+    for (const auto& [boton, pista] : botones) {
+        PistaBoton(boton, pista);
+        Agregar(boton, pista);
+    }
+}
+
 bool PistasEstado::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusIn) {
         const auto it = pistas_.constFind(objeto);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -18,6 +20,8 @@ class PistasEstado : public QObject {
     void Agregar(QWidget* control, const QString& pista);
     // A hint worked out when the control takes the focus.
     void Agregar(QWidget* control, std::function<QString()> pista);
+    // Buttons: each hint also as the button's tooltip (PistaBoton).
+    void AgregarBotones(std::initializer_list<std::pair<QPushButton*, QString>> botones);
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <ostream>
 
 #include "basedatos.h"
@@ -87,19 +85,6 @@ class PruebaIngresosBrutos : public EntornoPrueba {
     static void Campo(const QString& texto) {
         Escribir(texto);
         Tecla(Qt::Key_Return);
-    }
-    // Runs `paso` on the modal window once it shows (looked for while events run), then
-    // closes it if `paso` left it open.
-    static void AlAbrirModal(std::function<void(QWidget*)> paso, int intentos = 200) {
-        QTimer::singleShot(0, [paso, intentos] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w) {
-                if (intentos > 0) AlAbrirModal(paso, intentos - 1);
-                return;
-            }
-            paso(w);
-            if (w->isVisible()) w->close();
-        });
     }
     QStringList Mostrados() const { return mensajes->Textos(); }
     QString RutaBase() const { return ruta_; }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "frmActuAlicIngresosBrutos.h"
 #include "frmBuscar.h"
@@ -285,13 +286,21 @@ TEST_F(Alicuotas, LasBusquedasListanProvinciasYLosProductosDeTodas) {
     frmActuAlicIngresosBrutos w;
     Activar(w);
     int filas = -1;
-    AlAbrirModal([&](QWidget* m) {
-        auto* b = qobject_cast<frmBuscar*>(m);
-        ASSERT_NE(b, nullptr);
-        filas = b->CantidadFilas();
-        b->grdGrilla->setCurrentCell(1, 0);
-        b->Elegir();
-    });
+    // Chooses a row of the lookup once it shows.
+    auto elegir = [&](int fila) {
+        QTimer::singleShot(0, [&filas, fila] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* b = qobject_cast<frmBuscar*>(modal);
+            if (!b) {
+                if (modal) modal->close();
+                return;
+            }
+            filas = b->CantidadFilas();
+            b->grdGrilla->setCurrentCell(fila, 0);
+            b->Elegir();
+        });
+    };
+    elegir(1);
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(filas, 3);
@@ -300,13 +309,7 @@ TEST_F(Alicuotas, LasBusquedasListanProvinciasYLosProductosDeTodas) {
     Tecla(Qt::Key_Return);
     ASSERT_EQ(Foco(), w.txtProducto);
     // "..." opens the products of every jurisdiction, each product and name once.
-    AlAbrirModal([&](QWidget* m) {
-        auto* b = qobject_cast<frmBuscar*>(m);
-        ASSERT_NE(b, nullptr);
-        filas = b->CantidadFilas();
-        b->grdGrilla->setCurrentCell(3, 0);
-        b->Elegir();
-    });
+    elegir(3);
     QTest::mouseClick(w.cmdBrow, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(filas, 4);

@@ -161,6 +161,11 @@ TEST_F(CuentasIBPrueba, EscapeVuelveAlCodigoYEnElCodigoCierra) {
     EXPECT_EQ(w.lblProvincia->text(), "");
     EXPECT_TRUE(w.medCuenta[0]->isEnabled());
     ASSERT_EQ(Foco(), w.txtProvincia);
+    // No confirm button on view: Enter on a blank second account leaves the focus there.
+    w.medCuenta[1]->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Foco(), w.medCuenta[1]);
+    w.txtProvincia->setFocus();
     Tecla(Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
 

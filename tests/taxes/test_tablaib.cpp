@@ -1,5 +1,6 @@
 // Gross-income rates listing: the rows of Informe read back for each kind of range, the
 // report the window hands to the preview as plain text, and the window's keys.
+#include <QAccessible>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,8 @@ TEST_F(TablaIB, TeclasDeLaVentana) {
     EXPECT_EQ(w.windowTitle(), "Tabla de Ingresos Brutos - Acme SA  [2025]");
     EXPECT_EQ(w.cmdBotones[0]->text(), "Aceptar");
     EXPECT_EQ(w.cmdBotones[1]->text(), "Salir");
+    for (QWidget* c : {static_cast<QWidget*>(w.medCodigoD), static_cast<QWidget*>(w.medCodigoH)})
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty());
     ASSERT_EQ(Foco(), w.medCodigoD);
     EXPECT_EQ(w.Estado->text(), "Ingresar el rango de impresión");
     Campo("SF");
