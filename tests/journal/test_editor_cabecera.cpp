@@ -1,7 +1,9 @@
 // The voucher header of the entry editor: dates, voucher type, letter, point of sale,
 // counterparty account with the duplicate-voucher check, jurisdictions and product.
 #include "frmBuscar.h"
+#include "registro_impuestos.h"
 #include "test_editor_fixture.h"
+#include "ventanas.h"
 
 class EditorCabecera : public EditorPrueba {
   protected:
@@ -274,6 +276,11 @@ TEST_F(EditorCabecera, InsertEnElTipoAbreLosTiposDeComprobante) {
 }
 
 TEST_F(EditorCabecera, InsertSinLaVentanaDeAlicuotasNoHaceNada) {
+    // Without the rates window registered (it is put back whatever the outcome).
+    struct SinVentana {
+        SinVentana() { QuitarVentana(QStringLiteral("frmActuAlicIngresosBrutos")); }
+        ~SinVentana() { RegistrarImpuestos(); }
+    } sinVentana;
     ATipo();
     Comprobante("FV");
     w->txtJProd->setFocus();
