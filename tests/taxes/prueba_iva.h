@@ -193,6 +193,29 @@ class PruebaIva : public EntornoPrueba {
     }
     QString Spool() const { return Ruta(QStringLiteral("spool")); }
 
+    // Windows, offscreen: shown and active; keys go to the focused control.
+    static void Activar(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    static QWidget* Foco() { return QApplication::focusWidget(); }
+    static void Tecla(Qt::Key k) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClick(foco, k);
+    }
+    static void Escribir(const QString& texto) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        QTest::keyClicks(foco, texto);
+    }
+    static void Limpiar(QLineEdit* e) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+    }
+
     QString rutaBase;
     QStringList estados;
     bool cancelar = false;
