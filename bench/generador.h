@@ -14,6 +14,11 @@ struct OpcionesGenerador {
     QDate inicio{2025, 1, 1};     // fiscal year
     QDate fin{2025, 12, 31};
     unsigned semilla = 20250101;  // same data on every run
+    // Entries become VAT vouchers (three of four sales, one of four purchases) with the VAT
+    // set-up and rates, customers and suppliers with their CUIT, the book voucher types and the
+    // lines' VAT letters; every 50th sale is to an occasional party. Off: the entries and the
+    // data of the other benchmarks are exactly as before.
+    bool comprobantesIva = false;
 };
 
 // Fills an empty company database; every entry balances and every header has lines, so the
