@@ -98,9 +98,13 @@ VentanaCuentasIva::VentanaCuentasIva(LibroIva libro, const QString& titulo, QWid
     principal->addLayout(rejilla);
     principal->addWidget(CrearAgrega());
 
-    cmdConfirma->setToolTip(QStringLiteral("Confirmar"));
-    cmdModiCuenta->setToolTip(QStringLiteral("Modificar"));
-    cmdSalir->setToolTip(QStringLiteral("Salir"));
+    // Picture buttons: their tooltip and accessible name say what they do.
+    for (auto [boton, texto] : {std::pair{cmdConfirma, QStringLiteral("Confirmar")},
+                                std::pair{cmdModiCuenta, QStringLiteral("Modificar")},
+                                std::pair{cmdSalir, QStringLiteral("Salir")}}) {
+        boton->setToolTip(texto);
+        boton->setAccessibleName(texto);
+    }
     connect(cmdConfirma, &QPushButton::clicked, this, &VentanaCuentasIva::Confirmar);
     connect(cmdModiCuenta, &QPushButton::clicked, this,
             [this] { cuentas.front()->setFocus(Qt::OtherFocusReason); });

@@ -2,11 +2,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,19 +33,11 @@ bool EsMascaraVacia(const QString& texto) {
     return true;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 }  // namespace
 
 VentanaLibroIva::VentanaLibroIva(LibroIva libro, const QString& textoSpoolex,
                                  const QString& textoAyuda, QWidget* padre)
-    : QWidget(padre), libro_(libro) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(CaptionVentana(DefinicionLibro(libro).titulo));
-
+    : VentanaAgrega(DefinicionLibro(libro).titulo, padre), libro_(libro) {
     auto campo = [this](const char* nombre) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nombre));
@@ -138,15 +128,12 @@ VentanaLibroIva::VentanaLibroIva(LibroIva libro, const QString& textoSpoolex,
     connect(cmdCancelPrn, &QPushButton::clicked, this, &VentanaLibroIva::Cancelar);
 
     for (QWidget* w :
-         std::initializer_list<QWidget*>{this, fraBotones, optTipo[0], optTipo[1], chkSpoolex})
+         std::initializer_list<QWidget*>{fraBotones, optTipo[0], optTipo[1], chkSpoolex})
         AplicarColorFondo(w, gColorFondoFormularios);
-    AplicarFuenteFormulario(this);
     ConfigurarBotones(this);
-    FiltroCampos* filtro = FiltroCampos::Instalar(this);
-    for (QLineEdit* f : {medFechaD, medFechaH, medHoja})
-        filtro->Agregar(f, FiltroCampos::Trato::Mascara);
-    // Installed last, so the window sees keys and focus changes before the field filters.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // Colours, fonts, field looks (the dates and the page take the masked look) and the
+    // window's key and focus filter.
+    PrepararControles({medFechaD, medFechaH, medHoja});
 
     CargarValores();
     medFechaD->setFocus();
@@ -256,7 +243,7 @@ bool VentanaLibroIva::Tecla(QWidget* origen, int tecla) {
             medFechaD->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (!EsEnter(tecla)) return false;
+    if (!EsTeclaEnter(tecla)) return false;
     if (origen == medFechaD || origen == medFechaH) {
         AceptarFecha(static_cast<QLineEdit*>(origen));
         return true;
@@ -300,32 +287,6 @@ void VentanaLibroIva::FocoSale(QWidget* control) {
     }
 }
 
-bool VentanaLibroIva::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this) return QWidget::eventFilter(objeto, evento);
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(evento);
-            if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(w, k->key()))
-                return true;
-            break;
-        }
-        case QEvent::FocusIn:
-            FocoEntra(w);
-            break;
-        case QEvent::FocusOut: {
-            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            const bool otraVentana =
-                razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
-            if (!otraVentana && isVisible()) FocoSale(w);
-            break;
-        }
-        default:
-            break;
-    }
-    return QWidget::eventFilter(objeto, evento);
-}
-
 void VentanaLibroIva::closeEvent(QCloseEvent* evento) {
     if (corriendo_) {
         // The run holds this window; it stops at its next step and the window stays.
@@ -333,11 +294,11 @@ void VentanaLibroIva::closeEvent(QCloseEvent* evento) {
         evento->ignore();
         return;
     }
-    QWidget::closeEvent(evento);
+    VentanaAgrega::closeEvent(evento);
 }
 
 void VentanaLibroIva::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
+    VentanaAgrega::showEvent(evento);
     if (centrada_) return;
     centrada_ = true;
     if (const QScreen* pantalla = screen())

@@ -17,9 +17,9 @@
 // dot-matrix option moves to "Aceptar".
 
 #include <QString>
-#include <QWidget>
 
 #include "libro_iva.h"
+#include "ventanaagrega.h"
 
 class QCheckBox;
 class QFrame;
@@ -35,7 +35,7 @@ inline const QString kHintHoja =
 inline const QString kHintTipo = QStringLiteral(
     "Seleccionar si desea mostrarlo por nro. de asiento o de comprobante - [F1] Buscar");
 
-class VentanaLibroIva : public QWidget {
+class VentanaLibroIva : public VentanaAgrega {
     Q_OBJECT
   public:
     ~VentanaLibroIva() override;
@@ -67,14 +67,13 @@ class VentanaLibroIva : public QWidget {
   protected:
     VentanaLibroIva(LibroIva libro, const QString& textoSpoolex, const QString& textoAyuda,
                     QWidget* padre);
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool Tecla(QWidget* origen, int tecla) override;
+    void FocoEntra(QWidget* control) override;
+    void FocoSale(QWidget* control) override;
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 
   private:
-    bool Tecla(QWidget* origen, int tecla);
-    void FocoEntra(QWidget* control);
-    void FocoSale(QWidget* control);
     // Enter in a date field.
     void AceptarFecha(QLineEdit* campo);
     // Leaving a date field: the fiscal date for a text that is not a date, then the fiscal

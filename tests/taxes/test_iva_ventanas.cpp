@@ -1,11 +1,15 @@
 // The VAT book windows, driven with keys offscreen: loading, dates, page field, Esc, and runs
 // from "Aceptar" to the preview or the spooler folder.
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "archivo_spooler.h"
+#include "frmActuIvaCompras.h"
+#include "frmActuIvaVentas.h"
 #include "frmInfIvaCompras.h"
 #include "frmInfIvaVentas.h"
 #include "prueba_iva.h"
@@ -152,6 +156,26 @@ TEST_F(VentanasLibroIva, SpoolerRechazadoGuardaLaCarpeta) {
     EXPECT_EQ(w.UltimoResultado().fin, FinLibroIva::Rechazado);
     EXPECT_TRUE(QDir(Spool()).isEmpty());
     EXPECT_EQ(LeerCarpetaSpooler("IVA COMPRAS"), Spool());
+}
+
+// Screen readers find a name for every control of the four windows.
+TEST_F(VentanasLibroIva, CadaControlTieneNombreAccesible) {
+    frmInfIvaVentas libro;
+    frmActuIvaVentas ventas;
+    frmActuIvaCompras compras;
+    for (QWidget* ventana : std::initializer_list<QWidget*>{&libro, &ventas, &compras}) {
+        Activar(*ventana);
+        for (QWidget* w : ventana->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+                !qobject_cast<QComboBox*>(w))
+                continue;
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(i, nullptr);
+            EXPECT_FALSE(i->text(QAccessible::Name).trimmed().isEmpty())
+                << ventana->objectName().toStdString() << "/" << w->objectName().toStdString();
+        }
+        ventana->close();
+    }
 }
 
 // A second book cannot start while one runs: they share the work tables.
