@@ -510,13 +510,13 @@ std::vector<QString> FormulasLibroIva(const PedidoLibroIva& pedido, long long co
 }
 
 ResultadoLibroIva ArmarLibroIva(const PedidoLibroIva& pedido, const AvisosLibroIva& avisos) {
-    if (gLibroEnCurso) {
-        MsgExclamacion(kTextoLibroEnCurso);
+    if (gLibroEnCurso || !gDbEjercicio) {
+        MsgExclamacion(gLibroEnCurso ? kTextoLibroEnCurso
+                                     : QStringLiteral("No hay un ejercicio abierto"));
         ResultadoLibroIva r;
         r.fin = FinLibroIva::Rechazado;
         return r;
     }
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     gLibroEnCurso = true;
     struct Fin {
         ~Fin() { gLibroEnCurso = false; }

@@ -2,6 +2,7 @@
 // and what refuses it.
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include "archivo_spooler.h"
 #include "cInifile.h"
@@ -180,6 +181,11 @@ TEST_F(SpoolerIva, CarpetaDeCadaLibroEnConfigPrinter) {
     ini.setSection("IVA VENTAS");
     ini.setKey("CARPETA SPOOLER");
     EXPECT_EQ(ini.Value(), "/spool/ventas");
+    // The file is named after the report and the computer.
+    if (!QSysInfo::machineHostName().isEmpty())
+        EXPECT_EQ(NombreArchivoSpooler("IVAVENTAS.TXT"),
+                  "IVAVENTAS.TXT " + QSysInfo::machineHostName());
+    EXPECT_TRUE(NombreArchivoSpooler("MAYOR.TXT").startsWith("MAYOR.TXT "));
 }
 
 }  // namespace
