@@ -182,9 +182,10 @@ TEST_F(SpoolerIva, CarpetaDeCadaLibroEnConfigPrinter) {
     ini.setKey("CARPETA SPOOLER");
     EXPECT_EQ(ini.Value(), "/spool/ventas");
     // The file is named after the report and the computer.
-    if (!QSysInfo::machineHostName().isEmpty())
+    if (!QSysInfo::machineHostName().isEmpty()) {
         EXPECT_EQ(NombreArchivoSpooler("IVAVENTAS.TXT"),
                   "IVAVENTAS.TXT " + QSysInfo::machineHostName());
+    }
     EXPECT_TRUE(NombreArchivoSpooler("MAYOR.TXT").startsWith("MAYOR.TXT "));
 }
 
