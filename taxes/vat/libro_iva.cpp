@@ -68,7 +68,12 @@ class ArmadoLibroIva {
     ResultadoLibroIva Ejecutar();
 
   private:
-    bool Paso(const std::function<void()>& paso) { return regla_.Ejecutar(paso); }
+    // One step under the retry rule; each step has its own 5 seconds of quiet retries, so a
+    // busy file late in a long run is waited for like one at its start.
+    bool Paso(const std::function<void()>& paso) {
+        regla_.Reiniciar();
+        return regla_.Ejecutar(paso);
+    }
     void Estado(const QString& texto) {
         if (a_.estado) a_.estado(texto);
     }
@@ -206,6 +211,7 @@ bool ArmadoLibroIva::CompletarFechasComprobante() {
         }))
         return false;
     if (!faltan) return true;
+    regla_.Reiniciar();
     return EscribirConReintento(
         db_,
         [&] {
@@ -446,6 +452,7 @@ FinLibroIva ArmadoLibroIva::Informar() {
             t.Confirmar();
         }))
         return FinLibroIva::Abandonado;
+    regla_.Reiniciar();
     switch (EscribirArchivoSpooler(r, def_.plantillaMatriz, p_.carpetaSpooler, def_.prefijoArchivo,
                                    regla_)) {
         case ResultadoSpooler::Escrito:

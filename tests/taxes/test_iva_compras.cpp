@@ -1,5 +1,9 @@
 // The purchase VAT book: its own columns, totals, listing rule, rates in ascending order, party
 // rules, and the retry rule it runs under.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "configuracion.h"
 #include "prueba_iva.h"
 
@@ -204,6 +208,25 @@ TEST_F(LibroCompras, UnErrorPreguntaYCancelarTerminaSinInforme) {
     EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
     EXPECT_EQ(estados.back(), kTextoConfirmar);
+}
+
+// Another workstation holding the year file for a moment is waited for without a question.
+TEST_F(LibroCompras, OtroPuestoConElArchivoSeEsperaSinPreguntar) {
+    Asiento(1, QDate(2025, 3, 10), "FC", "2101", {{"5101", 10, 0, "G"}});
+    std::atomic<bool> tomado{false};
+    std::thread otro([&] {
+        auto db = BaseDatos::Abrir(rutaBase, kClavePrueba);
+        db->Ejecutar("BEGIN EXCLUSIVE");
+        tomado = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        db->Ejecutar("COMMIT");
+    });
+    while (!tomado) std::this_thread::yield();
+    const ResultadoLibroIva r = Correr(LibroIva::Compras);
+    otro.join();
+    EXPECT_EQ(r.fin, FinLibroIva::Terminado);
+    EXPECT_EQ(r.comprobantes, 1);
+    EXPECT_EQ(mensajes->Textos(), QStringList{kTextoProcesoFinalizado});
 }
 
 }  // namespace
