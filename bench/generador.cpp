@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "basedatos.h"
@@ -30,6 +31,131 @@ std::vector<Cuenta> Plan(int total) {
                             QStringLiteral("%1").arg(i / sumarias + 1, 4, 10, QLatin1Char('0')),
                         true});
     return plan;
+}
+
+// Accounts of a kind (the chart's kind is the first two digits modulo 10).
+std::vector<QString> DeTipo(const std::vector<QString>& imputables, int tipo, size_t maximo) {
+    std::vector<QString> r;
+    for (const QString& c : imputables)
+        if (c.left(2).toInt() % 10 == tipo && r.size() < maximo) r.push_back(c);
+    if (r.empty()) r.push_back(imputables.front());
+    return r;
+}
+
+// The VAT set-up, parties and voucher types of a year whose entries are VAT vouchers.
+struct MaestrosIva {
+    std::vector<QString> clientes, proveedores, iva;
+    QString ventas, compras;
+    // Sales: DebFiscal1..3 (21, 10,5, 27), NotaCred1, PerVentas; purchases: CredFiscal1..3,
+    // NotaCred1, PerCompras.
+    QString debito[3], notaCredVentas, percepVentas;
+    QString credito[3], notaCredCompras, percepCompras;
+};
+
+MaestrosIva CrearMaestrosIva(BaseDatos& db, const std::vector<QString>& imputables) {
+    MaestrosIva m;
+    m.clientes = DeTipo(imputables, 3, 300);
+    m.proveedores = DeTipo(imputables, 2, 300);
+    m.iva = DeTipo(imputables, 9, 12);
+    while (m.iva.size() < 12) m.iva.push_back(m.iva.back());
+    m.ventas = DeTipo(imputables, 6, 1).front();
+    m.compras = DeTipo(imputables, 7, 1).front();
+    for (int i = 0; i < 3; ++i) {
+        m.debito[i] = m.iva[static_cast<size_t>(i)];
+        m.credito[i] = m.iva[static_cast<size_t>(5 + i)];
+    }
+    m.notaCredVentas = m.iva[3];
+    m.percepVentas = m.iva[4];
+    m.notaCredCompras = m.iva[8];
+    m.percepCompras = m.iva[9];
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH) VALUES "
+        "('FV', 'Factura de venta', 'V', 'S', '+', 1), ('NV', 'Nota de credito de venta', "
+        "'V', 'S', '-', 2), ('FC', 'Factura de compra', 'C', 'N', '-', 2), ('AS', 'Asiento', "
+        "'', 'N', '', 0)"));
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO DatosIvaVentas (DebFiscal1, DebFiscal2, DebFiscal3, NotaCred1, RetNoInsc, "
+            "Reten1, DevReten, PerVentas) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {m.debito[0], m.debito[1], m.debito[2], m.notaCredVentas, m.iva[10], m.iva[11], m.iva[11],
+         m.percepVentas});
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO DatosIvaCompras (CredFiscal1, CredFiscal2, CredFiscal3, NotaCred1, "
+            "PerCompras, PerComprasSumaResta, RetTerceros) VALUES (?, ?, ?, ?, ?, 'S', ?)"),
+        {m.credito[0], m.credito[1], m.credito[2], m.notaCredCompras, m.percepCompras, m.iva[10]});
+    const double tasas[] = {21, 10.5, 27};
+    for (int i = 0; i < 3; ++i) {
+        db.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES (?, ?)"),
+                    {m.debito[i], tasas[i]});
+        db.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES (?, ?)"),
+                    {m.credito[i], tasas[i]});
+    }
+    for (const QString& c : {m.notaCredVentas, m.notaCredCompras})
+        db.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES (?, 21)"),
+                    {c});
+    int n = 0;
+    for (const QString& c : m.clientes)
+        db.Ejecutar(QStringLiteral("INSERT INTO Deudores (Numero, CUIT) VALUES (?, ?)"),
+                    {c, QStringLiteral("30-%1-1").arg(++n, 8, 10, QLatin1Char('0'))});
+    for (const QString& c : m.proveedores)
+        db.Ejecutar(
+            QStringLiteral("INSERT OR IGNORE INTO Proveedores (Numero, CUIT) VALUES (?, ?)"),
+            {c, QStringLiteral("33-%1-9").arg(++n, 8, 10, QLatin1Char('0'))});
+    return m;
+}
+
+struct RenglonGenerado {
+    QString cuenta;
+    long long debe = 0;
+    long long haber = 0;
+    const char* iva = "";
+};
+
+// The header and the five lines of VAT voucher `a`: three of four are sales (every 40th of them
+// a credit note, every 50th to an occasional party), one of four a purchase; amounts in whole
+// cents, VAT at 21, 10,5 or 27 % by turns, a perception on every tenth.
+void VoucherIva(int a, const MaestrosIva& m, QRandomGenerator& rng, QString& tipo, QString& cuenta,
+                bool& ocasional, std::vector<RenglonGenerado>& r) {
+    static const long long kPorMil[3] = {210, 105, 270};
+    const bool venta = a % 4 != 3;
+    const int t = a % 3;
+    const long long neto = static_cast<long long>(rng.bounded(10000, 10000000)) * 100;
+    const long long libre = static_cast<long long>(rng.bounded(0, 100000)) * 100;
+    const long long iva = (neto * kPorMil[t] / 1000 + 50) / 100 * 100;
+    const long long percepcion = a % 10 == 0 ? (neto * 3 / 100 + 50) / 100 * 100 : 0;
+    const long long otros =
+        percepcion == 0 ? static_cast<long long>(rng.bounded(1, 5000)) * 100 : 0;
+    const long long total = neto + libre + iva + percepcion + otros;
+    r.clear();
+    ocasional = false;
+    if (venta) {
+        const bool nota = a % 40 == 0;
+        tipo = nota ? QStringLiteral("NV") : QStringLiteral("FV");
+        ocasional = a % 50 == 1;
+        cuenta = ocasional ? QString() : m.clientes[static_cast<size_t>(a) % m.clientes.size()];
+        const QString& parte =
+            ocasional ? m.clientes[static_cast<size_t>(a) % m.clientes.size()] : cuenta;
+        r.push_back({parte, total, 0, ""});
+        r.push_back({m.ventas, 0, neto, "G"});
+        r.push_back({m.ventas, 0, libre, "E"});
+        r.push_back({nota ? m.notaCredVentas : m.debito[t], 0, iva, ""});
+        if (percepcion)
+            r.push_back({m.percepVentas, 0, percepcion, ""});
+        else
+            r.push_back({m.ventas, 0, otros, "Z"});
+    } else {
+        tipo = QStringLiteral("FC");
+        cuenta = m.proveedores[static_cast<size_t>(a) % m.proveedores.size()];
+        r.push_back({m.compras, neto, 0, "G"});
+        r.push_back({m.compras, libre, 0, "N"});
+        r.push_back({m.credito[t], iva, 0, ""});
+        if (percepcion)
+            r.push_back({m.percepCompras, percepcion, 0, ""});
+        else
+            r.push_back({m.compras, otros, 0, "Z"});
+        r.push_back({cuenta, 0, total, ""});
+    }
 }
 
 }  // namespace
@@ -74,6 +200,13 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
         }
     }
 
+    std::optional<MaestrosIva> maestrosIva;
+    if (o.comprobantesIva) maestrosIva = CrearMaestrosIva(db, imputables);
+    QRandomGenerator rngIva(o.semilla + 1);
+    SQLite::Statement ocasional(sql,
+                                "INSERT INTO Ocasionales (Asiento, Nombre, CUIT) VALUES (?, ?, ?)");
+    std::vector<RenglonGenerado> renglonesIva;
+
     const int dias = static_cast<int>(o.inicio.daysTo(o.fin)) + 1;
     std::vector<std::string> fechas;
     for (int d = 0; d < dias; ++d)
@@ -88,11 +221,59 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
         sql,
         "INSERT INTO AsiReng (Asiento, Fecha, FComp, Cuenta, CuenDesc, Debe, Haber, "
         "Conciliado, ORDEN) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)");
+    SQLite::Statement iva(
+        sql,
+        "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, Detalle, TComp, LComp, BComp, NComp, "
+        "Cuenta, Monto, Pagado, Origen, Carga, Modificado, CodCampo) VALUES (?1, ?2, ?3, "
+        "'Comprobante generado', ?4, ?5, ?6, ?7, ?8, ?9, 0, 1, ?2, ?2, 'BENCH')");
+    SQLite::Statement renIva(
+        sql,
+        "INSERT INTO AsiReng (Asiento, Fecha, FComp, Cuenta, CuenDesc, IVA, Debe, Haber, "
+        "Conciliado, ORDEN) VALUES (?, ?, ?, ?, 'Renglon', ?, ?, ?, 0, ?)");
     const int n = std::max(2, o.renglonesPorAsiento);
     std::vector<long long> importes(static_cast<size_t>(n));
     for (int a = 1; a <= o.asientos; ++a) {
         const std::string& fecha =
             fechas[static_cast<size_t>((static_cast<long long>(a - 1) * dias) / o.asientos)];
+        if (maestrosIva) {
+            QString tipo, cuenta;
+            bool esOcasional = false;
+            VoucherIva(a, *maestrosIva, rngIva, tipo, cuenta, esOcasional, renglonesIva);
+            long long total = 0;
+            for (const RenglonGenerado& r : renglonesIva) total += r.debe;
+            iva.bind(1, static_cast<int64_t>(a));
+            iva.bind(2, fecha);
+            iva.bind(3, fecha);
+            iva.bind(4, U8(tipo));
+            iva.bind(5, a % 7 == 0 ? "B" : "A");
+            iva.bind(6, 1 + a % 5);
+            iva.bind(7, static_cast<int64_t>(a));
+            iva.bind(8, U8(cuenta));
+            iva.bind(9, static_cast<int64_t>(total));
+            iva.exec();
+            iva.reset();
+            if (esOcasional) {
+                ocasional.bind(1, static_cast<int64_t>(a));
+                ocasional.bind(2, U8(QStringLiteral("Cliente ocasional %1").arg(a)));
+                ocasional.bind(3, U8(QStringLiteral("20-%1-3").arg(a, 8, 10, QLatin1Char('0'))));
+                ocasional.exec();
+                ocasional.reset();
+            }
+            int orden = 0;
+            for (const RenglonGenerado& r : renglonesIva) {
+                renIva.bind(1, static_cast<int64_t>(a));
+                renIva.bind(2, fecha);
+                renIva.bind(3, fecha);
+                renIva.bind(4, U8(r.cuenta));
+                renIva.bind(5, r.iva);
+                renIva.bind(6, static_cast<int64_t>(r.debe));
+                renIva.bind(7, static_cast<int64_t>(r.haber));
+                renIva.bind(8, ++orden);
+                renIva.exec();
+                renIva.reset();
+            }
+            continue;
+        }
         // Debit lines first, then credit lines that add up to the same total.
         const int debitos = n / 2;
         long long total = 0;

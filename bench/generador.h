@@ -25,6 +25,11 @@ struct OpcionesGenerador {
     int aplicaciones = 300000;  // rows of both application tables
     int transportados = 5000;   // carried vouchers, half of each earlier year
     int cuentasPorLado = 200;   // customer accounts and supplier accounts
+    // Entries become VAT vouchers (three of four sales, one of four purchases) with the VAT
+    // set-up and rates, customers and suppliers with their CUIT, the book voucher types and the
+    // lines' VAT letters; every 50th sale is to an occasional party. Off: the entries and the
+    // data of the other benchmarks are exactly as before.
+    bool comprobantesIva = false;
 };
 
 // The fiscal-year numbers of the earlier years the carried vouchers come from.

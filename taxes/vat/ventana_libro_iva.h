@@ -1,0 +1,91 @@
+#pragma once
+// What the two VAT book windows share ("I.V.A. Ventas", "I.V.A. Compras"): the range of entry
+// dates, the first page number, entry-number or voucher-number mode, the dot-matrix option
+// with its spooler folder, and the run of the book (ArmarLibroIva) with its cancel button.
+//
+// Controls (objectName): "medFechaD", "medFechaH" (masked dates), "medHoja" (page), "optTipo_0"
+// "Mostrar el Nº del Asiento", "optTipo_1" "Mostrar el Nº del Comprobante", "chkSpoolex",
+// "txtCarpetaSpooler", "cmdBotones_0" "Aceptar", "cmdBotones_1" "Salir" (in the frame
+// "fraBotones"), "cmdCancelPrn" "CANCELAR" (shown while the book runs), "Label2" (the hint
+// about the party's kind), "Estado" (status line).
+//
+// Keys: Esc moves to "Fecha Desde", and closes the window from "Fecha Desde" or the page field.
+// Enter in a date checks it ("La fecha es incorrecta" empties it) and moves on; leaving an
+// empty date puts the fiscal year's start (or end) back, and a date outside the fiscal year
+// keeps the focus ("La fecha no corresponde al ejercicio"). Enter in the page field moves on
+// only when it holds a number, which is shown as six digits; Enter on the mode options or the
+// dot-matrix option moves to "Aceptar".
+
+#include <QString>
+
+#include "libro_iva.h"
+#include "ventanaagrega.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+inline const QString kTextoFechaIncorrectaIva = QStringLiteral("La fecha es incorrecta");
+inline const QString kHintFechas = QStringLiteral("Ingresar el Rango de Impresión - [F1] Buscar");
+inline const QString kHintHoja =
+    QStringLiteral("Ingresar el nro. de hoja para empezar a enumerar - [F1] Buscar");
+inline const QString kHintTipo = QStringLiteral(
+    "Seleccionar si desea mostrarlo por nro. de asiento o de comprobante - [F1] Buscar");
+
+class VentanaLibroIva : public VentanaAgrega {
+    Q_OBJECT
+  public:
+    ~VentanaLibroIva() override;
+
+    LibroIva Libro() const { return libro_; }
+
+    QLineEdit* medFechaD = nullptr;
+    QLineEdit* medFechaH = nullptr;
+    QLineEdit* medHoja = nullptr;
+    QRadioButton* optTipo[2] = {};
+    QCheckBox* chkSpoolex = nullptr;
+    QLineEdit* txtCarpetaSpooler = nullptr;
+    QFrame* fraBotones = nullptr;
+    QPushButton* cmdBotones[2] = {};
+    QPushButton* cmdCancelPrn = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Estado = nullptr;
+
+    // "Aceptar": runs the book with the window's fields, then writes the spooler folder back to
+    // ConfigPrinter.ini whatever the outcome.
+    void Aceptar();
+    // "CANCELAR": the running book stops at its next step.
+    void Cancelar();
+    bool Corriendo() const { return corriendo_; }
+    const ResultadoLibroIva& UltimoResultado() const { return resultado_; }
+    // What a run would be asked from the fields as they stand.
+    PedidoLibroIva Pedido() const;
+
+  protected:
+    VentanaLibroIva(LibroIva libro, const QString& textoSpoolex, const QString& textoAyuda,
+                    QWidget* padre);
+    bool Tecla(QWidget* origen, int tecla) override;
+    void FocoEntra(QWidget* control) override;
+    void FocoSale(QWidget* control) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+  private:
+    // Enter in a date field.
+    void AceptarFecha(QLineEdit* campo);
+    // Leaving a date field: the fiscal date for a text that is not a date, then the fiscal
+    // year check. False (focus back) when the date is outside the fiscal year.
+    bool SalirFecha(QLineEdit* campo);
+    void CargarValores();
+
+    LibroIva libro_;
+    QString ejerFecha1_;  // fiscal year as "dd/mm/yyyy"; empty when not a date
+    QString ejerFecha2_;
+    bool corriendo_ = false;
+    bool cancelar_ = false;
+    bool centrada_ = false;
+    ResultadoLibroIva resultado_;
+};
