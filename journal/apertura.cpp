@@ -193,7 +193,7 @@ ResultadoApertura ControlarApertura(BaseDatos& actual, const AsientoCierreAnteri
 ResultadoApertura EscribirApertura(BaseDatos& actual, const AsientoCierreAnterior& cierre,
                                    const QDate& hoy) {
     ResultadoApertura r;
-    const bool hecho = EscribirConReintento(actual, [&] {
+    const bool corrido = EscribirConReintento(actual, [&] {
         ParametrosApertura p;
         r = Controlar(actual, cierre, p);
         if (r.estado != ResultadoApertura::Creado) return false;
@@ -247,6 +247,7 @@ ResultadoApertura EscribirApertura(BaseDatos& actual, const AsientoCierreAnterio
         }
         return true;
     });
-    if (!hecho && r.estado == ResultadoApertura::Creado) r = ResultadoApertura{};
+    // A cancelled prompt leaves nothing written, whatever the last attempt had found.
+    if (!corrido) r = ResultadoApertura{};
     return r;
 }

@@ -45,7 +45,7 @@ QString SqlRenglonesCierre() {
 
 ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy) {
     ResultadoCierre r;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const bool corrido = EscribirConReintento(db, [&] {
         r = ResultadoCierre{};
         // The earlier closing entry goes first (its lines with the header's cascade, lines
         // without a header directly); a refusal below rolls the deletion back.
@@ -94,7 +94,7 @@ ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const 
         return r.estado == ResultadoCierre::Generado;
     });
     // A cancelled prompt leaves nothing written, whatever the last attempt had found.
-    if (!hecho && r.estado == ResultadoCierre::Generado) r = ResultadoCierre{};
+    if (!corrido) r = ResultadoCierre{};
     return r;
 }
 

@@ -67,7 +67,7 @@ bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r) {
 
 ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& r) {
     bool ocupado = false;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const bool corrido = EscribirConReintento(db, [&] {
         ocupado = false;
         if (r.Vacio()) return true;
         if (!ControlarRangoLibre(db, r)) {
@@ -85,8 +85,8 @@ ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& 
         RecalcularContadorAsiento(db, r, reservados);
         return true;
     });
-    if (hecho) return ResultadoRenumeracion::Hecho;
-    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Cancelado;
+    if (!corrido) return ResultadoRenumeracion::Cancelado;
+    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
 }
 
 // ---- Treasury vouchers
@@ -161,7 +161,7 @@ bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
 ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobante& c,
                                             const RangoRenumeracion& r) {
     bool ocupado = false;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const bool corrido = EscribirConReintento(db, [&] {
         ocupado = false;
         if (r.Vacio()) return true;
         if (!ControlarRangoLibreComprobantes(db, c, r)) {
@@ -211,6 +211,6 @@ ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobant
         }
         return true;
     });
-    if (hecho) return ResultadoRenumeracion::Hecho;
-    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Cancelado;
+    if (!corrido) return ResultadoRenumeracion::Cancelado;
+    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
 }
