@@ -8,14 +8,9 @@
 
 namespace {
 
-QString TextoONada(const Consulta& q, int i) {
-    return q.EsNulo(i) ? QString() : q.Texto(i);
-}
-long long EnteroOCero(const Consulta& q, int i) {
-    return q.EsNulo(i) ? 0 : q.Entero(i);
-}
-Importe ImporteOCero(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(EnteroOCero(q, i));
+// Stored amounts; Null reads as 0 (and a text as empty).
+Importe ImporteDe(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.Entero(i));
 }
 
 // The kind of an account of the open year's chart (trimmed number); nullopt when it is not
@@ -55,18 +50,18 @@ std::optional<AsientoCierreAnterior> LeerAsientoCierre(BaseDatos& anterior) {
         {kAsientoCierre});
     if (!c.Siguiente()) return std::nullopt;
     AsientoCierreAnterior a;
-    a.tComp = TextoONada(c, 0);
-    a.lComp = TextoONada(c, 1);
-    a.bComp = EnteroOCero(c, 2);
-    a.nComp = EnteroOCero(c, 3);
-    a.jProd = TextoONada(c, 4);
-    a.jCom = TextoONada(c, 5);
-    a.prod = TextoONada(c, 6);
-    a.cuenta = TextoONada(c, 7);
-    a.monto = ImporteOCero(c, 8);
-    a.pagado = ImporteOCero(c, 9);
-    a.origen = EnteroOCero(c, 10);
-    a.codCampo = TextoONada(c, 11);
+    a.tComp = c.Texto(0);
+    a.lComp = c.Texto(1);
+    a.bComp = c.Entero(2);
+    a.nComp = c.Entero(3);
+    a.jProd = c.Texto(4);
+    a.jCom = c.Texto(5);
+    a.prod = c.Texto(6);
+    a.cuenta = c.Texto(7);
+    a.monto = ImporteDe(c, 8);
+    a.pagado = ImporteDe(c, 9);
+    a.origen = c.Entero(10);
+    a.codCampo = c.Texto(11);
 
     Consulta r = anterior.Preparar(
         QStringLiteral("SELECT Cuenta, CuenDesc, unidad, PreUni, CAMP, IVA, IB, Debe, Haber FROM "
@@ -74,15 +69,15 @@ std::optional<AsientoCierreAnterior> LeerAsientoCierre(BaseDatos& anterior) {
         {kAsientoCierre});
     while (r.Siguiente()) {
         RenglonCierre l;
-        l.cuenta = TextoONada(r, 0);
+        l.cuenta = r.Texto(0);
         l.cuenDesc = r.Valor(1);
         l.unidad = r.Valor(2);
         l.preUni = r.Valor(3);
         l.camp = r.Valor(4);
         l.iva = r.Valor(5);
         l.ib = r.Valor(6);
-        l.debe = ImporteOCero(r, 7);
-        l.haber = ImporteOCero(r, 8);
+        l.debe = ImporteDe(r, 7);
+        l.haber = ImporteDe(r, 8);
         a.renglones.push_back(std::move(l));
     }
     return a;
@@ -142,7 +137,7 @@ ResultadoApertura LeerParametrosApertura(BaseDatos& db, ParametrosApertura& p) {
         r.estado = ResultadoApertura::FaltaCuentaAper;
         return r;
     }
-    p.cuentaAper = TextoONada(q, 0);
+    p.cuentaAper = q.Texto(0);
     if (p.cuentaAper.trimmed().isEmpty()) {
         r.estado = ResultadoApertura::CuentaAperIncorrecta;
         return r;

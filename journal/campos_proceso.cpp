@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +76,12 @@ void Enfocar(QWidget* control) {
 
 bool EsEnter(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+bool CerrarConEscape(QWidget* ventana, const QKeyEvent* evento) {
+    if (evento->key() != Qt::Key_Escape) return false;
+    ventana->close();
+    return true;
 }
 
 void Centrar(QWidget* ventana) {

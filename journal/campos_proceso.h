@@ -7,6 +7,7 @@
 #include <array>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,5 +34,7 @@ BotonesProceso CrearBotonesProceso(QWidget* padre);
 void Enfocar(QWidget* control);
 // True for the two Enter keys.
 bool EsEnter(int tecla);
+// Esc closes the window: true when the key was Esc.
+bool CerrarConEscape(QWidget* ventana, const QKeyEvent* evento);
 // Moves a top-level window to the centre of its screen.
 void Centrar(QWidget* ventana);

@@ -47,6 +47,7 @@ frmActuAsiAper::frmActuAsiAper(QWidget* padre, std::shared_ptr<BaseDatos> db)
     resize(Pixeles(8490), Pixeles(5955));
     setFixedSize(size().expandedTo(sizeHint()));
     Centrar(this);
+    Tree->setFocus();
 }
 
 void frmActuAsiAper::ConstruirControles() {
@@ -185,10 +186,7 @@ bool frmActuAsiAper::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Escape) {
-            close();
-            return true;
-        }
+        if (CerrarConEscape(this, k)) return true;
         if (w == Tree && EsEnter(k->key())) {
             if (Tree->topLevelItemCount() > 0) {
                 ElegirNodo(Tree->currentItem());
@@ -201,9 +199,5 @@ bool frmActuAsiAper::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmActuAsiAper::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
+    if (!CerrarConEscape(this, evento)) QWidget::keyPressEvent(evento);
 }

@@ -38,6 +38,7 @@ frmActuAsientoCierre::frmActuAsientoCierre(QWidget* padre, std::shared_ptr<BaseD
     adjustSize();
     setFixedSize(size());
     Centrar(this);
+    txtTComp->setFocus();
 }
 
 void frmActuAsientoCierre::ConstruirControles() {
@@ -124,10 +125,7 @@ bool frmActuAsientoCierre::eventFilter(QObject* objeto, QEvent* evento) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(evento);
             if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
-            if (k->key() == Qt::Key_Escape) {
-                close();
-                return true;
-            }
+            if (CerrarConEscape(this, k)) return true;
             if (w == txtTComp && EsEnter(k->key())) {
                 Enfocar(cmdBotones[0]);
                 return true;
@@ -163,9 +161,5 @@ bool frmActuAsientoCierre::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmActuAsientoCierre::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
+    if (!CerrarConEscape(this, evento)) QWidget::keyPressEvent(evento);
 }

@@ -41,6 +41,7 @@ frmInfCompTransportados::frmInfCompTransportados(QWidget* padre, std::shared_ptr
     setWindowTitle(CaptionVentana(kTituloSaldosTransportados));
     adjustSize();
     Centrar(this);
+    med[0]->setFocus();
 }
 
 void frmInfCompTransportados::ConstruirControles() {
@@ -187,10 +188,7 @@ bool frmInfCompTransportados::eventFilter(QObject* objeto, QEvent* evento) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(evento);
             if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
-            if (k->key() == Qt::Key_Escape) {
-                close();
-                return true;
-            }
+            if (CerrarConEscape(this, k)) return true;
             if (i < 0 || !EsEnter(k->key())) break;
             if (i < 2 && !ValidarCuenta(i)) return true;
             if (i >= 2) SalirFecha(i);
@@ -204,11 +202,7 @@ bool frmInfCompTransportados::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmInfCompTransportados::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
+    if (!CerrarConEscape(this, evento)) QWidget::keyPressEvent(evento);
 }
 
 void frmInfCompTransportados::closeEvent(QCloseEvent* evento) {

@@ -28,6 +28,7 @@ frmRenumerarAsientos::frmRenumerarAsientos(QWidget* padre, std::shared_ptr<BaseD
             return r.isEmpty() ? r : r.rightJustified(7, QLatin1Char('0'));
         });
     Terminar(kTituloRenumerarAsientos);
+    med[0]->setFocus();
 }
 
 void frmRenumerarAsientos::Aceptar() {
@@ -37,34 +38,11 @@ void frmRenumerarAsientos::Aceptar() {
         Enfocar(med[2]);
         return;
     }
-    bool libre = false;
-    {
-        CursorEspera espera;
-        MostrarEstado(Estado,
-                      QStringLiteral("Controlando asiento %1 --> %2").arg(r.desde).arg(r.nuevo));
-        if (!ConReintento([&] { libre = ControlarRangoLibre(*db_, r); })) {
-            MostrarEstado(Estado, QString());
-            return;
-        }
-    }
-    if (!libre) {
-        MsgExclamacion(kMsgRangoOcupado);
-        MostrarEstado(Estado, QString());
-        return;
-    }
-    if (!MsgPreguntaSi(kMsgComienzaRenumeracion)) return;
-    Agrega->setEnabled(false);
-    ResultadoRenumeracion resultado;
-    {
-        CursorEspera espera;
-        MostrarEstado(Estado,
-                      QStringLiteral("Renumerando asiento %1 --> %2").arg(r.desde).arg(r.nuevo));
-        resultado = RenumerarAsientos(*db_, r);
-        MostrarEstado(Estado, QString());
-    }
-    if (resultado == ResultadoRenumeracion::Ocupado) MsgExclamacion(kMsgRangoOcupado);
-    if (resultado == ResultadoRenumeracion::Hecho) MsgInformacion(kMsgProcesoFinalizado);
-    Agrega->setEnabled(true);
+    Renumerar(
+        QStringLiteral("Controlando asiento %1 --> %2").arg(r.desde).arg(r.nuevo),
+        kMsgComienzaRenumeracion,
+        QStringLiteral("Renumerando asiento %1 --> %2").arg(r.desde).arg(r.nuevo),
+        [&] { return ControlarRangoLibre(*db_, r); }, [&] { return RenumerarAsientos(*db_, r); });
 }
 
 bool frmRenumerarAsientos::Tecla(QWidget* origen, QKeyEvent* k) {

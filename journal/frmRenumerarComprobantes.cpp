@@ -36,6 +36,7 @@ frmRenumerarComprobantes::frmRenumerarComprobantes(QWidget* padre, std::shared_p
         FiltroBusqueda::Instalar(med[i],
                                  [this, i](QWidget* padre) { return BuscarComprobante(padre, i); });
     Terminar(kTituloRenumerarComprobantes);
+    cboTipo->setFocus();
 }
 
 std::optional<ClaseComprobante> frmRenumerarComprobantes::Clase() const {
@@ -84,33 +85,12 @@ void frmRenumerarComprobantes::Aceptar() {
         Enfocar(med[2]);
         return;
     }
-    bool libre = false;
-    {
-        CursorEspera espera;
-        MostrarEstado(
-            Estado,
-            QStringLiteral("Controlando %1 %2 --> %3").arg(c.texto).arg(r.desde).arg(r.nuevo));
-        if (!ConReintento([&] { libre = ControlarRangoLibreComprobantes(*db_, c, r); })) {
-            MostrarEstado(Estado, QString());
-            return;
-        }
-    }
-    if (!libre) {
-        MsgExclamacion(kMsgRangoOcupado);
-        MostrarEstado(Estado, QString());
-        return;
-    }
-    if (!MsgPreguntaSi(QStringLiteral("¿") + kTextoComenzarProceso + QStringLiteral("?"))) return;
-    Agrega->setEnabled(false);
-    ResultadoRenumeracion resultado;
-    {
-        CursorEspera espera;
-        resultado = RenumerarComprobantes(*db_, c, r);
-        MostrarEstado(Estado, QString());
-    }
-    if (resultado == ResultadoRenumeracion::Ocupado) MsgExclamacion(kMsgRangoOcupado);
-    if (resultado == ResultadoRenumeracion::Hecho) MsgInformacion(kMsgProcesoFinalizado);
-    Agrega->setEnabled(true);
+    Renumerar(
+        QStringLiteral("Controlando %1 %2 --> %3").arg(c.texto).arg(r.desde).arg(r.nuevo),
+        QStringLiteral("¿") + kTextoComenzarProceso + QStringLiteral("?"),
+        QStringLiteral("Renumerando %1 %2 --> %3").arg(c.texto).arg(r.desde).arg(r.nuevo),
+        [&] { return ControlarRangoLibreComprobantes(*db_, c, r); },
+        [&] { return RenumerarComprobantes(*db_, c, r); });
 }
 
 bool frmRenumerarComprobantes::Tecla(QWidget* origen, QKeyEvent* k) {

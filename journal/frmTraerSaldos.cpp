@@ -71,6 +71,7 @@ void frmTraerSaldos::ConstruirControles() {
 
     Frame1_3 = new QGroupBox(this);
     Frame1_3->setObjectName(QStringLiteral("Frame1_3"));
+    Frame1_3->setAccessibleName(QStringLiteral("Rango de cuentas"));
     txtCuentaD = CampoTexto("txtCuentaD", 8, 1300, Frame1_3);
     txtCuentaH = CampoTexto("txtCuentaH", 8, 1300, Frame1_3);
     lblCuentaD =
@@ -89,6 +90,7 @@ void frmTraerSaldos::ConstruirControles() {
 
     Frame1_2 = new QGroupBox(this);
     Frame1_2->setObjectName(QStringLiteral("Frame1_2"));
+    Frame1_2->setAccessibleName(QStringLiteral("Cuentas individuales"));
     grdCuentas = new GrillaMarcas(db_, QStringLiteral("CuenTmp"),
                                   {{QStringLiteral("Numero"), QStringLiteral("Cuenta"), 1300},
                                    {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 4000}},
@@ -162,6 +164,7 @@ void frmTraerSaldos::FormLoad() {
     ElegirModo(true);
     adjustSize();
     Centrar(this);
+    Option1[0]->setFocus();
 }
 
 void frmTraerSaldos::ElegirModo(bool porRango) {
@@ -323,10 +326,7 @@ bool frmTraerSaldos::eventFilter(QObject* objeto, QEvent* evento) {
     auto* k = static_cast<QKeyEvent*>(evento);
     if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return QWidget::eventFilter(objeto, evento);
-    if (k->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
+    if (CerrarConEscape(this, k)) return true;
     if (!EsEnter(k->key())) return QWidget::eventFilter(objeto, evento);
     if (w == Option1[0] || w == Option1[1]) {
         Enfocar(Frame1_3->isVisible() ? static_cast<QWidget*>(txtCuentaD) : grdCuentas->grdGrilla);
@@ -341,9 +341,5 @@ bool frmTraerSaldos::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmTraerSaldos::keyPressEvent(QKeyEvent* evento) {
-    if (evento->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(evento);
+    if (!CerrarConEscape(this, evento)) QWidget::keyPressEvent(evento);
 }

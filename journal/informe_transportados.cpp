@@ -11,10 +11,6 @@ const QString kColumnasInforme = QStringLiteral(
     "CUENTA TEXT, ASIENTO INTEGER, FECHA TEXT, DETALLE TEXT, TCOMP TEXT, LCOMP TEXT, BCOMP "
     "TEXT, NCOMP TEXT, MONTO INTEGER, SALDO INTEGER");
 
-QString TextoONada(const Consulta& q, int i) {
-    return q.EsNulo(i) ? QString() : q.Texto(i);
-}
-
 QString Digitos(const Consulta& q, int i, int ancho) {
     return q.EsNulo(i) ? QString() : Formato(q.Real(i), QString(ancho, QLatin1Char('0')));
 }
@@ -53,11 +49,10 @@ ResultadoListado ArmarListadoTransportados(BaseDatos& db, const FiltroTransporta
     while (q.Siguiente()) {
         const long long asiento = q.Entero(0);
         if (porFila && !porFila(asiento)) return ResultadoListado::Cancelado;
-        const long long monto = q.EsNulo(8) ? 0 : q.Entero(8);
-        const long long original = q.EsNulo(9) ? 0 : q.Entero(9);
-        db.Ejecutar(insertar, {TextoONada(q, 1), asiento, TextoONada(q, 2), TextoONada(q, 3),
-                               TextoONada(q, 4), TextoONada(q, 5), Digitos(q, 6, 4),
-                               Digitos(q, 7, 8), monto, monto - original});
+        const long long monto = q.Entero(8);  // Null reads as 0
+        const long long original = q.Entero(9);
+        db.Ejecutar(insertar, {q.Texto(1), asiento, q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
+                               Digitos(q, 6, 4), Digitos(q, 7, 8), monto, monto - original});
         ++filas;
     }
     if (filas == 0) return ResultadoListado::SinFilas;

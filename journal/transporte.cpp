@@ -14,14 +14,9 @@ QString Clave(const QString& cuenta) {
     return cuenta.trimmed().toUpper();
 }
 
-QString TextoONada(const Consulta& q, int i) {
-    return q.EsNulo(i) ? QString() : q.Texto(i);
-}
-long long EnteroOCero(const Consulta& q, int i) {
-    return q.EsNulo(i) ? 0 : q.Entero(i);
-}
-Importe ImporteOCero(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(EnteroOCero(q, i));
+// Stored amounts; Null reads as 0 (and a text as empty).
+Importe ImporteDe(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.Entero(i));
 }
 
 // The copied fields of a voucher, from column `i` on: Fecha, Cuenta, Detalle, TComp, LComp,
@@ -29,16 +24,16 @@ Importe ImporteOCero(const Consulta& q, int i) {
 void LeerComprobante(const Consulta& q, int i, bool transportado, ComprobantePendiente& c) {
     c.fecha = q.Valor(i);
     c.cuenta = q.Valor(i + 1);
-    c.detalle = TextoONada(q, i + 2);
-    c.tComp = TextoONada(q, i + 3);
-    c.lComp = TextoONada(q, i + 4);
-    c.bComp = EnteroOCero(q, i + 5);
-    c.nComp = EnteroOCero(q, i + 6);
-    c.monto = ImporteOCero(q, i + 7);
-    c.pagado = ImporteOCero(q, i + 8);
+    c.detalle = q.Texto(i + 2);
+    c.tComp = q.Texto(i + 3);
+    c.lComp = q.Texto(i + 4);
+    c.bComp = q.Entero(i + 5);
+    c.nComp = q.Entero(i + 6);
+    c.monto = ImporteDe(q, i + 7);
+    c.pagado = ImporteDe(q, i + 8);
     int n = i + 9;
     c.transportado = transportado;
-    if (transportado) c.pagadoOriginal = ImporteOCero(q, n++);
+    if (transportado) c.pagadoOriginal = ImporteDe(q, n++);
     c.origen = q.EsNulo(n) ? 1 : q.Entero(n);
 }
 

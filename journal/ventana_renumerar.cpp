@@ -18,6 +18,8 @@
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
 #include "rutinas.h"
 
 VentanaRenumerar::VentanaRenumerar(QWidget* padre, const QString& nombre,
@@ -76,6 +78,37 @@ RangoRenumeracion VentanaRenumerar::Rango() const {
 void VentanaRenumerar::FormatearCampo(int i) {
     if (med[i]->text().trimmed().isEmpty()) return;
     med[i]->setText(QString::number(Numero(i)).rightJustified(7, QLatin1Char('0')));
+}
+
+void VentanaRenumerar::Renumerar(const QString& control, const QString& pregunta,
+                                 const QString& movimiento, const std::function<bool()>& controlar,
+                                 const std::function<ResultadoRenumeracion()>& mover) {
+    bool libre = false;
+    {
+        CursorEspera espera;
+        MostrarEstado(Estado, control);
+        if (!ConReintento([&] { libre = controlar(); })) {
+            MostrarEstado(Estado, QString());
+            return;
+        }
+    }
+    if (!libre) {
+        MsgExclamacion(kMsgRangoOcupado);
+        MostrarEstado(Estado, QString());
+        return;
+    }
+    if (!MsgPreguntaSi(pregunta)) return;
+    Agrega->setEnabled(false);
+    ResultadoRenumeracion resultado;
+    {
+        CursorEspera espera;
+        MostrarEstado(Estado, movimiento);
+        resultado = mover();
+        MostrarEstado(Estado, QString());
+    }
+    if (resultado == ResultadoRenumeracion::Ocupado) MsgExclamacion(kMsgRangoOcupado);
+    if (resultado == ResultadoRenumeracion::Hecho) MsgInformacion(kMsgProcesoFinalizado);
+    Agrega->setEnabled(true);
 }
 
 bool VentanaRenumerar::eventFilter(QObject* objeto, QEvent* evento) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "renumeracion.h"
 
@@ -40,6 +41,12 @@ class VentanaRenumerar : public QWidget {
     long long Numero(int i) const;
     // Writes the field's number with seven digits ("" stays "").
     void FormatearCampo(int i);
+    // The run of "Aceptar" once its inputs are checked: the free-number check (`control` in
+    // the status line; a target in use gives text 3208), the question, then the move with the
+    // frame disabled (`movimiento` in the status line) and "Proceso finalizado".
+    void Renumerar(const QString& control, const QString& pregunta, const QString& movimiento,
+                   const std::function<bool()>& controlar,
+                   const std::function<ResultadoRenumeracion()>& mover);
     // Keys seen before the controls; true when handled.
     virtual bool Tecla(QWidget* origen, QKeyEvent* k) = 0;
     // While true the new-start field may be left with 0 (the window moves the focus itself).
