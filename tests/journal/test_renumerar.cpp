@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "frmBuscar.h"
 #include "frmBuscarAsientos.h"
 #include "frmRenumerarAsientos.h"
 #include "frmRenumerarComprobantes.h"
@@ -218,6 +219,13 @@ class RenumerarComprobantesPrueba : public RenumerarPrueba {
             "INSERT INTO FonFinan (Asiento, TOper, NumRec, Origen, Monto) VALUES (40, 0, 5, 0, "
             "1), (60, 0, 154, 1, 2), (40, 0, 5, 1, 3)");
     }
+    // Esc gives the kind list back; another kind is chosen and the focus goes to the range.
+    static void VolverAlTipo(frmRenumerarComprobantes& v, int indice) {
+        v.med[1]->setFocus();
+        QTest::keyClick(v.med[1], Qt::Key_Escape);
+        v.cboTipo->setCurrentIndex(indice);
+        v.med[1]->setFocus();
+    }
     std::unique_ptr<frmRenumerarComprobantes> VentanaComprobantes() {
         auto v = std::make_unique<frmRenumerarComprobantes>();
         Mostrar(v.get());
@@ -319,4 +327,36 @@ TEST_F(RenumerarComprobantesPrueba, SinTipoSePideElTipoYSinTablasNoHayNadaQueMov
     EXPECT_EQ(RenumerarComprobantes(*db, cobros, {1, 900, 1000}), ResultadoRenumeracion::Hecho);
     EXPECT_EQ(Filas(*db, "SELECT Asiento, NComp FROM AsiCabeza WHERE Asiento = 40"),
               QStringList{"40|5"});
+}
+
+TEST_F(RenumerarComprobantesPrueba, F1BuscaLosComprobantesDelTipo) {
+    auto v = VentanaComprobantes();
+    v->cboTipo->setCurrentIndex(1);  // payments on current account: only 5
+    v->med[0]->setFocus();
+    QStringList vistos;
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<frmBuscar*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        for (int i = 0; i < b->grdGrilla->rowCount(); ++i)
+            vistos << b->grdGrilla->item(i, 0)->text() + "|" + b->grdGrilla->item(i, 1)->text();
+        b->Elegir();
+    });
+    QTest::keyClick(v->med[0], Qt::Key_F1);
+    EXPECT_EQ(vistos, QStringList{"5|Pago cinco"});
+    EXPECT_EQ(v->med[0]->text(), "0000005");
+    // Cash collections show the detail of their first line.
+    Reactivar(v.get());
+    VolverAlTipo(*v, 4);
+    vistos.clear();
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<frmBuscar*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        for (int i = 0; i < b->grdGrilla->rowCount(); ++i)
+            vistos << b->grdGrilla->item(i, 0)->text() + "|" + b->grdGrilla->item(i, 1)->text();
+        QTest::keyClick(b, Qt::Key_Escape);
+    });
+    QTest::keyClick(v->med[1], Qt::Key_F1);
+    EXPECT_EQ(vistos, QStringList{"154|Linea"});
+    EXPECT_EQ(v->med[1]->text(), "");
+    EXPECT_TRUE(Mostrados().isEmpty());
 }
