@@ -133,11 +133,11 @@ void frmErrorBase::ConstruirControles() {
         w->installEventFilter(this);
 }
 
-void frmErrorBase::CargarArbolEjercicios() {
+void LlenarArbolEjercicios(QTreeWidget* arbol) {
     ReglaReintento regla(std::chrono::seconds(5), ReglaReintento::Aviso::Fuente);
-    regla.Ejecutar([this] {
+    regla.Ejecutar([arbol] {
         try {
-            Tree->clear();
+            arbol->clear();
             auto rutas = BaseDatos::Abrir(RutaBaseRutas(), gClaveBase);
             QHash<QString, QTreeWidgetItem*> empresas;
             auto c = rutas->Preparar(
@@ -148,7 +148,7 @@ void frmErrorBase::CargarArbolEjercicios() {
                 if (!RegistroValido(c, 1, empresa)) continue;
                 const QString clave = QStringLiteral("r") + empresa;
                 if (empresas.contains(clave.toLower())) continue;
-                auto* n = new QTreeWidgetItem(Tree, {empresa});
+                auto* n = new QTreeWidgetItem(arbol, {empresa});
                 n->setData(0, kRolClave, clave);
                 n->setIcon(0, IconoEmpresa());
                 empresas.insert(clave.toLower(), n);
@@ -171,7 +171,11 @@ void frmErrorBase::CargarArbolEjercicios() {
             throw e;
         }
     });
-    Tree->expandAll();
+    arbol->expandAll();
+}
+
+void frmErrorBase::CargarArbolEjercicios() {
+    LlenarArbolEjercicios(Tree);
 }
 
 void frmErrorBase::ElegirNodo(QTreeWidgetItem* nodo) {

@@ -32,6 +32,10 @@ inline const QString kTextoComenzarReparacion = QStringLiteral("Comenzar con la 
 
 // Key of a year node.
 QString ClaveNodoEjercicio(const QString& empresa, const QString& ejercicio);
+// Fills a tree with the companies of the routes database (one root per company whose check
+// value matches, key "r" + name) and their fiscal years (key as above), under the retry rule
+// whose prompt names the error's source; a Cancel leaves the tree as far as it was built.
+void LlenarArbolEjercicios(QTreeWidget* arbol);
 // Path of the database of a year node's key:
 // <gRutaServidor>/Sociedad/<company>/<year>/<year>.db, the names trimmed from the key.
 QString RutaNodoEjercicio(const QString& clave);

@@ -1,9 +1,15 @@
 #include "registro_asientos.h"
 
 #include "esquema_asientos.h"
+#include "frmActuAsiAper.h"
+#include "frmActuAsientoCierre.h"
 #include "frmActuAsientos.h"
 #include "frmActuOcasionales.h"
 #include "frmBuscarAsientos.h"
+#include "frmInfCompTransportados.h"
+#include "frmRenumerarAsientos.h"
+#include "frmRenumerarComprobantes.h"
+#include "frmTraerSaldos.h"
 #include "ventanas.h"
 
 void RegistrarAsientos() {
@@ -11,4 +17,10 @@ void RegistrarAsientos() {
     RegistrarVentanaDe<frmActuOcasionales>(QStringLiteral("frmActuOcasionales"));
     RegistrarVentanaDe<frmActuAsientos>(QStringLiteral("frmActuAsientos"));
     RegistrarVentanaDe<frmBuscarAsientos>(QStringLiteral("frmBuscarAsientos"));
+    RegistrarVentanaDe<frmActuAsientoCierre>(QStringLiteral("frmActuAsientoCierre"));
+    RegistrarVentanaDe<frmActuAsiAper>(QStringLiteral("frmActuAsiAper"));
+    RegistrarVentanaDe<frmRenumerarAsientos>(QStringLiteral("frmRenumerarAsientos"));
+    RegistrarVentanaDe<frmRenumerarComprobantes>(QStringLiteral("frmRenumerarComprobantes"));
+    RegistrarVentanaDe<frmTraerSaldos>(QStringLiteral("frmTraerSaldos"));
+    RegistrarVentanaDe<frmInfCompTransportados>(QStringLiteral("frmInfCompTransportados"));
 }

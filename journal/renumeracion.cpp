@@ -1,0 +1,216 @@
+#include "renumeracion.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "basedatos.h"
+#include "fin_ejercicio.h"
+#include "globales.h"
+#include "numeracion.h"
+#include "reintento.h"
+
+namespace {
+
+bool Contiene(const std::vector<long long>& v, long long n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+}
+
+// A reserved entry of the block: it stays where it is, so its target is no target.
+bool FuenteReservada(const RangoRenumeracion& r, const std::vector<long long>& reservados,
+                     long long destino) {
+    const long long fuente = destino - r.Desplazamiento();
+    return fuente >= r.desde && fuente <= r.hasta && Contiene(reservados, fuente);
+}
+
+QString Marcadores(size_t n) {
+    QStringList m;
+    for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+bool TieneColumnas(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
+    if (!db.ExisteTabla(tabla)) return false;
+    for (const QString& c : columnas)
+        if (!db.ExisteColumna(tabla, c)) return false;
+    return true;
+}
+
+// The entry counter after the block moved.
+void RecalcularContadorAsiento(BaseDatos& db, const RangoRenumeracion& r,
+                               const std::vector<long long>& reservados) {
+    if (!gProximoAsientoSiguiente) {
+        RecalcularNumeros(db, kRecalculoAsiento);
+        return;
+    }
+    const long long contador = LeerContador(db, Contador::Asiento);
+    if (contador >= r.desde && contador <= r.hasta && !Contiene(reservados, contador))
+        FijarContador(db, Contador::Asiento, contador + r.Desplazamiento());
+}
+
+}  // namespace
+
+bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r) {
+    if (r.Vacio()) return true;
+    const std::vector<long long> reservados = AsientosReservados(db);
+    const long long primero = r.nuevo;
+    const long long ultimo = r.nuevo + (r.hasta - r.desde);
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE Asiento BETWEEN ?1 AND ?2 UNION "
+                       "SELECT Asiento FROM AsiReng WHERE Asiento BETWEEN ?1 AND ?2"),
+        {primero, ultimo});
+    while (q.Siguiente())
+        if (!FuenteReservada(r, reservados, q.Entero(0))) return false;
+    for (long long n : reservados)
+        if (n >= primero && n <= ultimo && !FuenteReservada(r, reservados, n)) return false;
+    return true;
+}
+
+ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& r) {
+    bool ocupado = false;
+    const bool corrido = EscribirConReintento(db, [&] {
+        ocupado = false;
+        if (r.Vacio()) return true;
+        if (!ControlarRangoLibre(db, r)) {
+            ocupado = true;
+            return false;
+        }
+        const std::vector<long long> reservados = AsientosReservados(db);
+        Parametros valores{r.Desplazamiento(), r.desde, r.hasta};
+        for (long long n : reservados) valores.push_back(n);
+        // One statement: every target is free, so no moved header meets another on its way.
+        db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Asiento = Asiento + ? WHERE Asiento "
+                                   "BETWEEN ? AND ? AND Asiento NOT IN (%1)")
+                        .arg(Marcadores(reservados.size())),
+                    valores);
+        RecalcularContadorAsiento(db, r, reservados);
+        return true;
+    });
+    if (!corrido) return ResultadoRenumeracion::Cancelado;
+    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
+}
+
+// ---- Treasury vouchers
+
+QStringList TextosClasesComprobante() {
+    return {QStringLiteral("Cobros Cta. Cte."), QStringLiteral("Pagos Cta. Cte."),
+            QStringLiteral("Trans. Cta. Cte."), QString(30, QLatin1Char('-')),
+            QStringLiteral("Cobros Contado"),   QStringLiteral("Pagos Contado")};
+}
+
+std::optional<ClaseComprobante> ClaseComprobanteDeIndice(int indice) {
+    const QStringList textos = TextosClasesComprobante();
+    if (indice < 0 || indice >= textos.size() || indice == kSeparadorComprobantes)
+        return std::nullopt;
+    ClaseComprobante c;
+    c.texto = textos[indice];
+    c.contado = indice > kSeparadorComprobantes;
+    c.tOper = c.contado ? indice - kSeparadorComprobantes - 1 : indice;
+    return c;
+}
+
+QString SqlBuscarComprobantes(BaseDatos& db, const ClaseComprobante& c) {
+    if (!c.contado) {
+        if (!TieneColumnas(db, QStringLiteral("FonCabeza"),
+                           {QStringLiteral("NumRec"), QStringLiteral("TOper")}))
+            return {};
+        const QString detalle =
+            db.ExisteColumna(QStringLiteral("FonCabeza"), QStringLiteral("Detalle"))
+                ? QStringLiteral("Detalle")
+                : QStringLiteral("'' AS Detalle");
+        return QStringLiteral(
+                   "SELECT NumRec AS Numero, %1 FROM FonCabeza WHERE TOper = ? ORDER "
+                   "BY NumRec")
+            .arg(detalle);
+    }
+    if (!TieneColumnas(db, QStringLiteral("FonContado"),
+                       {QStringLiteral("NumRec"), QStringLiteral("TOper")}))
+        return {};
+    const QString detalle =
+        TieneColumnas(
+            db, QStringLiteral("FonMovCon"),
+            {QStringLiteral("NumRec"), QStringLiteral("TOper"), QStringLiteral("Detalle")})
+            ? QStringLiteral(
+                  "(SELECT m.Detalle FROM FonMovCon m WHERE m.NumRec = c.NumRec AND "
+                  "m.TOper = c.TOper ORDER BY m.rowid LIMIT 1) AS Detalle")
+            : QStringLiteral("'' AS Detalle");
+    return QStringLiteral(
+               "SELECT c.NumRec AS Numero, %1 FROM FonContado c WHERE c.TOper = ? "
+               "ORDER BY c.NumRec")
+        .arg(detalle);
+}
+
+bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
+                                     const RangoRenumeracion& r) {
+    if (r.Vacio()) return true;
+    const QStringList tablas =
+        c.contado ? QStringList{QStringLiteral("FonContado"), QStringLiteral("FonMovCon")}
+                  : QStringList{QStringLiteral("FonCabeza")};
+    for (const QString& tabla : tablas) {
+        if (!TieneColumnas(db, tabla, {QStringLiteral("NumRec"), QStringLiteral("TOper")}))
+            continue;
+        if (db.Valor(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE TOper = ? AND NumRec "
+                                    "BETWEEN ? AND ?)")
+                         .arg(tabla),
+                     {c.tOper, r.nuevo, r.nuevo + (r.hasta - r.desde)})
+                .toBool())
+            return false;
+    }
+    return true;
+}
+
+ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobante& c,
+                                            const RangoRenumeracion& r) {
+    bool ocupado = false;
+    const bool corrido = EscribirConReintento(db, [&] {
+        ocupado = false;
+        if (r.Vacio()) return true;
+        if (!ControlarRangoLibreComprobantes(db, c, r)) {
+            ocupado = true;
+            return false;
+        }
+        const Parametros valores{r.Desplazamiento(), c.tOper, r.desde, r.hasta};
+        const QStringList clave{QStringLiteral("NumRec"), QStringLiteral("TOper")};
+        auto mover = [&](const QString& tabla, const QString& condicion) {
+            QStringList columnas = clave;
+            if (!condicion.isEmpty()) columnas << QStringLiteral("Origen");
+            if (!TieneColumnas(db, tabla, columnas)) return;
+            db.Ejecutar(QStringLiteral("UPDATE %1 SET NumRec = NumRec + ?1 WHERE TOper = ?2 AND "
+                                       "NumRec BETWEEN ?3 AND ?4%2")
+                            .arg(tabla, condicion),
+                        valores);
+        };
+        if (!c.contado) {
+            // The voucher's entry quotes the receipt in its voucher number.
+            if (TieneColumnas(db, QStringLiteral("FonCabeza"),
+                              clave + QStringList{QStringLiteral("Asiento")}))
+                db.Ejecutar(
+                    QStringLiteral("UPDATE AsiCabeza SET NComp = NComp + ?1 WHERE EXISTS (SELECT 1 "
+                                   "FROM FonCabeza f WHERE f.Asiento = AsiCabeza.Asiento AND "
+                                   "f.TOper = ?2 AND f.NumRec BETWEEN ?3 AND ?4 AND f.NumRec = "
+                                   "AsiCabeza.NComp)"),
+                    valores);
+            mover(QStringLiteral("FonCabeza"), {});
+            mover(QStringLiteral("FonFinan"), QStringLiteral(" AND COALESCE(Origen, 0) = 0"));
+            RecalcularNumeros(db, kRecalculoCtaCte);
+        } else {
+            // Each line's entry quotes the receipt in the six digits that head its description.
+            if (TieneColumnas(db, QStringLiteral("FonMovCon"),
+                              clave + QStringList{QStringLiteral("Asiento")}))
+                db.Ejecutar(
+                    QStringLiteral(
+                        "UPDATE AsiCabeza SET Detalle = printf('%06d', CAST(substr(Detalle, 1, "
+                        "6) AS INTEGER) + ?1) || substr(Detalle, 7) WHERE EXISTS (SELECT 1 FROM "
+                        "FonMovCon m WHERE m.Asiento = AsiCabeza.Asiento AND m.TOper = ?2 AND "
+                        "m.NumRec BETWEEN ?3 AND ?4 AND substr(AsiCabeza.Detalle, 1, 6) = "
+                        "printf('%06d', m.NumRec))"),
+                    valores);
+            mover(QStringLiteral("FonMovCon"), {});
+            mover(QStringLiteral("FonContado"), {});
+            mover(QStringLiteral("FonFinan"), QStringLiteral(" AND Origen = 1"));
+            RecalcularNumeros(db, kRecalculoContado);
+        }
+        return true;
+    });
+    if (!corrido) return ResultadoRenumeracion::Cancelado;
+    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
+}
