@@ -2,7 +2,8 @@
 // The long runs of the gross-income reports let pending events run before each jurisdiction,
 // product and entry they visit, so that their CANCELAR button can stop them. Serving the event
 // loop for each of thousands of entries would cost more than the work itself, so inside a loop
-// events run at most every few milliseconds; a call with `siempre` always runs them.
+// events run at most every few milliseconds; the first call and a call with `siempre` always
+// run them.
 
 #include <QElapsedTimer>
 #include <functional>
@@ -17,7 +18,8 @@ class Cesion {
     // True once the run is cancelled. `antes` (the status line's progress) runs when the
     // events do.
     bool Cancelado(bool siempre, const std::function<void()>& antes = {}) {
-        if (!siempre && reloj_.elapsed() < kIntervaloMs) return false;
+        if (!siempre && !primera_ && reloj_.elapsed() < kIntervaloMs) return false;
+        primera_ = false;
         reloj_.restart();
         if (antes) antes();
         return cancelado_ && cancelado_();
@@ -27,4 +29,5 @@ class Cesion {
     static constexpr int kIntervaloMs = 20;
     std::function<bool()> cancelado_;
     QElapsedTimer reloj_;
+    bool primera_ = true;
 };

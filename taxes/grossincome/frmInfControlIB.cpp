@@ -135,6 +135,7 @@ bool frmInfControlIB::ArmarControlIB() {
     enCurso_ = true;
     cancelado_ = false;
     cmdCancelPrn->show();
+    cmdCancelPrn->setFocus(Qt::OtherFocusReason);
     Agrega->setEnabled(false);
     medMes->setEnabled(false);
     medYear->setEnabled(false);
@@ -148,25 +149,22 @@ bool frmInfControlIB::ArmarControlIB() {
     bool hecho = ConReintento([&] {
         resultado = ArmarInformeControlIB(DbEjercicio(), mesAnio->mes, mesAnio->anio, avisos);
     });
+    if (hecho && resultado == ResultadoControlIB::Armado) hecho = ConReintento(ImprimirControlIB);
     cursor.Restaurar();
-    if (hecho && resultado == ResultadoControlIB::SinDatos) {
-        MsgExclamacion(kMsgSinDatosControlIB);
-        hecho = false;
-    } else if (hecho && resultado == ResultadoControlIB::Armado) {
-        cursor.Poner();
-        hecho = ConReintento(ImprimirControlIB);
-        cursor.Restaurar();
-        MostrarEstado(Estado, kTextoComenzar);
-    } else {
-        hecho = false;
-        MostrarEstado(Estado, kTextoComenzar);
-    }
     medMes->setEnabled(true);
     medYear->setEnabled(true);
     Agrega->setEnabled(true);
+    cmdBotones[0]->setFocus(Qt::OtherFocusReason);
     cancelado_ = false;
     cmdCancelPrn->hide();
     enCurso_ = false;
+    if (hecho && resultado == ResultadoControlIB::SinDatos) {
+        MsgExclamacion(kMsgSinDatosControlIB);
+        hecho = false;
+    } else {
+        hecho = hecho && resultado == ResultadoControlIB::Armado;
+        MostrarEstado(Estado, kTextoComenzar);
+    }
     if (cerrarAlTerminar_) close();
     return hecho;
 }
