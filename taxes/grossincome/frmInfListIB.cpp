@@ -1,8 +1,6 @@
 #include "frmInfListIB.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,7 +24,6 @@
 #include "ingresosbrutos.h"
 #include "mensajes.h"
 #include "mesanio.h"
-#include "pistas.h"
 #include "procesoib.h"
 #include "reintento.h"
 #include "rutinas.h"
@@ -41,10 +38,6 @@ const QString kExplicacion = QStringLiteral(
     "haciendo un 'click' sobre la jurisdicción y pulsando el botón Imprimir se procederá a la "
     "impresión por pantalla de los movimientos, los cuales podrán ser emitidos por impresora.");
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // The program's Temporal folder, where the pages go.
 QString CarpetaPaginas() {
     const QString carpeta = BuscarArchivo(gCarpetaPrograma, QStringLiteral("Temporal"));
@@ -54,16 +47,9 @@ QString CarpetaPaginas() {
 
 }  // namespace
 
-frmInfListIB::frmInfListIB(QWidget* padre) : QDialog(padre) {
+frmInfListIB::frmInfListIB(QWidget* padre)
+    : VentanaMesIB(QStringLiteral("frmInfListIB"), kTituloProcesoIB, padre) {
     CursorEspera cursor;
-    setObjectName(QStringLiteral("frmInfListIB"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(CaptionVentana(kTituloProcesoIB));
-
-    campos_ = new CamposMesAnio(this);
-    medMes = campos_->medMes;
-    medYear = campos_->medYear;
     cboProceso = new QComboBox(this);
     cboProceso->setObjectName(QStringLiteral("cboProceso"));
     cboProceso->addItems({QStringLiteral("Producto"), QStringLiteral("Nomenclador")});
@@ -72,16 +58,6 @@ frmInfListIB::frmInfListIB(QWidget* padre) : QDialog(padre) {
     txtOtros->setObjectName(QStringLiteral("txtOtros"));
     txtOtros->setAlignment(Qt::AlignRight);
     txtOtros->setMinimumWidth(txtOtros->fontMetrics().horizontalAdvance(QString(18, u'0')));
-    for (int i = 0; i < 2; ++i) {
-        cmdBotones[i] = new QPushButton(this);
-        cmdBotones[i]->setObjectName(QStringLiteral("cmdBotones_%1").arg(i));
-        cmdBotones[i]->setAutoDefault(true);
-    }
-    ConfigurarBotones(this);
-    cmdCancelPrn = new QPushButton(QStringLiteral("CANCELAR"), this);
-    cmdCancelPrn->setObjectName(QStringLiteral("cmdCancelPrn"));
-    cmdCancelPrn->setAutoDefault(true);
-    cmdCancelPrn->hide();
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     cmdImprimir = new QPushButton(QStringLiteral("IMPRIMIR"), this);
@@ -98,7 +74,6 @@ frmInfListIB::frmInfListIB(QWidget* padre) : QDialog(padre) {
     };
     Barra1 = barra("Barra1", QStringLiteral("Avance de las jurisdicciones"));
     Barra2 = barra("Barra2", QStringLiteral("Avance de los productos"));
-    Estado = CrearEstado(this);
 
     auto etiqueta = [this](const QString& texto, QWidget* campo) {
         auto* l = new QLabel(texto, this);
@@ -141,25 +116,10 @@ frmInfListIB::frmInfListIB(QWidget* padre) : QDialog(padre) {
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     connect(cmdBotones[0], &QPushButton::clicked, this, [this] { Procesar(); });
-    connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { cancelado_ = true; });
     connect(cmdImprimir, &QPushButton::clicked, this, [this] { Imprimir(); });
-
-    AplicarColorFondo(this, gColorFondoFormularios);
-    AplicarFuenteFormulario(this);
-    FiltroCampos::Instalar(this);
-    campos_->Vigilar();
-    // After the field look, which takes the focus events of the fields.
-    auto* pistas = new PistasEstado(Estado);
-    pistas->Agregar(medMes, QStringLiteral("Ingresar el Mes de Proceso"));
-    pistas->Agregar(medYear, QStringLiteral("Ingresar el Año de Proceso"));
-    pistas->Agregar(txtOtros, QStringLiteral("Ingresar el Monto de Otros Pagos del Mes"));
-    pistas->AgregarBotones({{cmdBotones[0], QStringLiteral("Comenzar con el proceso")},
-                            {cmdBotones[1], kTextoVolverMenu}});
-    // Installed last, so the window sees keys before the field filters.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    Preparar();
+    PistaCampo(txtOtros, QStringLiteral("Ingresar el Monto de Otros Pagos del Mes"));
     resize(sizeHint().expandedTo(QSize(640, 400)));
-    medMes->setFocus();
 }
 
 QString frmInfListIB::ArchivoDeItem(int fila, const QListWidget* lista) {
@@ -174,14 +134,10 @@ void frmInfListIB::HabilitarEntrada(bool habilitar) {
 }
 
 bool frmInfListIB::Procesar() {
-    if (enCurso_) return false;
+    if (EnCurso()) return false;
     SalirOtros();
-    const std::optional<MesAnio> mesAnio = campos_->Leer();
-    if (!mesAnio) {
-        MsgInformacion(kMsgIngresarMesAnio);
-        medMes->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    const std::optional<MesAnio> mesAnio = MesAnioDeLaCorrida();
+    if (!mesAnio) return false;
     CursorEspera cursor;
     PedidoProcesoIB pedido;
     pedido.mes = mesAnio->mes;
@@ -193,10 +149,7 @@ bool frmInfListIB::Procesar() {
     pedido.momento = ahora();
 
     AvisosProcesoIB avisos;
-    avisos.cancelado = [this] {
-        QCoreApplication::processEvents();
-        return cancelado_;
-    };
+    avisos.cancelado = Cancelacion();
     avisos.estado = [this](const QString& texto) { MostrarEstado(Estado, texto); };
     avisos.barraJurisdicciones = [this](int v) { Barra1->setValue(v); };
     avisos.barraProductos = [this](int v) { Barra2->setValue(v); };
@@ -205,12 +158,9 @@ bool frmInfListIB::Procesar() {
         it->setData(Qt::UserRole, archivo);
     };
 
-    enCurso_ = true;
-    cancelado_ = false;
     List1->clear();
     HabilitarEntrada(false);
-    cmdCancelPrn->show();
-    cmdCancelPrn->setFocus(Qt::OtherFocusReason);
+    EmpezarCorrida();
     ResultadoProcesoIB r;
     if (!gDbEjercicio)
         r.fin = FinProcesoIB::Interrumpido;
@@ -241,10 +191,7 @@ bool frmInfListIB::Procesar() {
     } else {
         cmdBotones[0]->setFocus(Qt::OtherFocusReason);
     }
-    cancelado_ = false;
-    cmdCancelPrn->hide();
-    enCurso_ = false;
-    if (cerrarAlTerminar_) close();
+    TerminarCorrida();
     return r.fin == FinProcesoIB::Finalizado;
 }
 
@@ -281,28 +228,16 @@ void frmInfListIB::SalirOtros() {
     txtOtros->setText(Formato(valor, QStringLiteral("#############0.00")));
 }
 
-bool frmInfListIB::Tecla(QWidget* origen, int tecla) {
-    if (tecla == Qt::Key_Escape) {
-        if (enCurso_) return true;
-        if (origen == medMes || origen == medYear)
-            close();
-        else
-            medMes->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (!EsEnter(tecla)) return false;
-    QWidget* siguiente = nullptr;
-    if (origen == medMes) siguiente = medYear;
-    if (origen == medYear) siguiente = txtOtros;
-    if (origen == cboProceso) siguiente = cmdBotones[0];
-    if (origen == List1) siguiente = cmdImprimir;
+QWidget* frmInfListIB::SiguienteEnter(QWidget* origen) {
+    if (origen == medMes) return medYear;
+    if (origen == medYear) return txtOtros;
+    if (origen == cboProceso) return cmdBotones[0];
+    if (origen == List1) return cmdImprimir;
     if (origen == txtOtros) {
         if (txtOtros->text().trimmed().isEmpty()) txtOtros->setText(QStringLiteral("0"));
-        siguiente = cmdBotones[0];
+        return cmdBotones[0];
     }
-    if (!siguiente) return false;
-    siguiente->setFocus(Qt::TabFocusReason);
-    return true;
+    return nullptr;
 }
 
 bool frmInfListIB::eventFilter(QObject* objeto, QEvent* evento) {
@@ -312,31 +247,12 @@ bool frmInfListIB::eventFilter(QObject* objeto, QEvent* evento) {
         if (txtOtros->text().trimmed().isEmpty()) txtOtros->setText(QStringLiteral("0"));
         SalirOtros();
     }
-    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
+    if (w == txtOtros && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && Tecla(w, k->key()))
-            return true;
         const QString t = k->text();
-        if (w == txtOtros && !(mods & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 &&
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 &&
             t[0].isPrint())
             return TeclaOtros(t);
     }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmInfListIB::keyPressEvent(QKeyEvent* evento) {
-    if (Tecla(this, evento->key())) return;
-    QDialog::keyPressEvent(evento);
-}
-
-void frmInfListIB::closeEvent(QCloseEvent* evento) {
-    if (enCurso_) {
-        // The run stops at its next test and the window closes then.
-        cancelado_ = true;
-        cerrarAlTerminar_ = true;
-        evento->ignore();
-        return;
-    }
-    QDialog::closeEvent(evento);
+    return VentanaMesIB::eventFilter(objeto, evento);
 }

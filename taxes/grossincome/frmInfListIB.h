@@ -3,26 +3,22 @@
 // year typed, with the other payments of the month subtracted on every page. The run writes
 // one page per jurisdiction named by the year's entries into the program's Temporal folder and
 // lists those that had movement; "IMPRIMIR" shows the selected one's page in the HTML viewer.
-// While the run goes on only "CANCELAR" works; closing the window cancels the run and closes
-// it when the run has stopped.
+// While the run goes on only "CANCELAR" works.
 
 #include <QDateTime>
-#include <QDialog>
 #include <functional>
 
-class CamposMesAnio;
+#include "ventanames.h"
+
 class QComboBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
-class QPushButton;
 
 inline const QString kTituloProcesoIB = QStringLiteral("Proceso de Ingresos Brutos");  // 3035
 inline const QString kTituloPaginaIB = QStringLiteral("Ingresos Brutos");
 inline const QString kMsgNadaParaImprimir = QStringLiteral("No hay nada para imprimir");
 
-class frmInfListIB : public QDialog {
+class frmInfListIB : public VentanaMesIB {
     Q_OBJECT
   public:
     explicit frmInfListIB(QWidget* padre = nullptr);
@@ -39,31 +35,19 @@ class frmInfListIB : public QDialog {
     // The moment the pages show (tests fix it).
     std::function<QDateTime()> ahora = &QDateTime::currentDateTime;
 
-    QLineEdit* medMes;
-    QLineEdit* medYear;
     QComboBox* cboProceso;
     QLineEdit* txtOtros;
-    QPushButton* cmdBotones[2];
-    QPushButton* cmdCancelPrn;
     QListWidget* List1;
     QPushButton* cmdImprimir;
     QProgressBar* Barra1;
     QProgressBar* Barra2;
-    QLabel* Estado;
 
   protected:
+    QWidget* SiguienteEnter(QWidget* origen) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
 
   private:
-    bool Tecla(QWidget* origen, int tecla);
     bool TeclaOtros(const QString& texto);
     void SalirOtros();
     void HabilitarEntrada(bool habilitar);
-
-    CamposMesAnio* campos_;
-    bool enCurso_ = false;
-    bool cancelado_ = false;
-    bool cerrarAlTerminar_ = false;
 };

@@ -3,8 +3,9 @@
 // fiscal year 2025, voucher types that count ("FV") and do not ("FC"), and a helper that writes
 // an entry with its gross-income header fields and marked lines.
 
+#include <QDir>
 #include <QFile>
-#include <QStringDecoder>
+#include <QFileInfo>
 
 #include "prueba_ingresosbrutos.h"
 
@@ -58,5 +59,18 @@ class PruebaMovimientosIB : public PruebaIngresosBrutos {
     static QByteArray LeerBytes(const QString& ruta) {
         QFile f(ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Compares bytes written with a golden file of tests/taxes/golden (rewritten instead when
+    // TALLYRA_ACTUALIZAR_GOLDEN is set).
+    static void CompararDorado(const QByteArray& escrito, const QString& nombre) {
+        const QString golden =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("golden/") + nombre);
+        if (qEnvironmentVariableIsSet("TALLYRA_ACTUALIZAR_GOLDEN")) {
+            QFile f(golden);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(escrito);
+        }
+        EXPECT_EQ(QString::fromLatin1(escrito).toStdString(),
+                  QString::fromLatin1(LeerBytes(golden)).toStdString());
     }
 };

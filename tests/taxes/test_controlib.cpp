@@ -95,14 +95,7 @@ TEST_F(ControlIB, ElInformeDeLaVistaPrevia) {
     EscribirTextoPlano(vista->Visor()->informe(), ruta);
     QByteArray texto = LeerBytes(ruta);
     texto.replace(FormatoFecha(QDate::currentDate()).toLatin1(), "dd/mm/aaaa");
-    const QString golden = Fuente("golden/ContrIB.txt");
-    if (qEnvironmentVariableIsSet("TALLYRA_ACTUALIZAR_GOLDEN")) {
-        QFile f(golden);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
-    }
-    EXPECT_EQ(QString::fromLatin1(texto).toStdString(),
-              QString::fromLatin1(LeerBytes(golden)).toStdString());
+    CompararDorado(texto, "ContrIB.txt");
 }
 
 TEST_F(ControlIB, MensajesYMesesQueNoSeProcesan) {

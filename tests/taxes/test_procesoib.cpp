@@ -198,15 +198,7 @@ TEST_F(ProcesoIB, PaginaDorada) {
     EXPECT_EQ(listados, (QStringList{"Buenos Aires & Cía <Sur>|IBTmp1.htm", "Córdoba|IBTmp2.htm"}));
     EXPECT_FALSE(QFile::exists(Carpeta() + "/IBTmp4.htm"));
 
-    const QByteArray pagina = LeerBytes(Carpeta() + "/IBTmp1.htm");
-    const QString golden = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("golden/IBTmp1.htm");
-    if (qEnvironmentVariableIsSet("TALLYRA_ACTUALIZAR_GOLDEN")) {
-        QFile f(golden);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(pagina);
-    }
-    EXPECT_EQ(QString::fromLatin1(pagina).toStdString(),
-              QString::fromLatin1(LeerBytes(golden)).toStdString());
+    CompararDorado(LeerBytes(Carpeta() + "/IBTmp1.htm"), "IBTmp1.htm");
     // The figures, as read back.
     EXPECT_EQ(Montos(1, "Comercio &lt;minorista&gt;"),
               (QStringList{"1.000,00", "1.000,00", "2.000,00"}));
