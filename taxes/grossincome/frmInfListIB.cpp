@@ -60,6 +60,7 @@ frmInfListIB::frmInfListIB(QWidget* padre)
     txtOtros->setMinimumWidth(txtOtros->fontMetrics().horizontalAdvance(QString(18, u'0')));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Jurisdicciones"));
     cmdImprimir = new QPushButton(QStringLiteral("IMPRIMIR"), this);
     cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
     cmdImprimir->setAutoDefault(true);

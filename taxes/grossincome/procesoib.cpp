@@ -151,42 +151,49 @@ ResultadoProcesoIB Proceso::Correr() {
 
 // The month's entries whose voucher type counts, summed by product and jurisdiction.
 void Proceso::LeerMes() {
+    struct Venta {
+        long long asiento;
+        QString tipo, produce, comercializa, producto;  // keys
+        Importe importe;
+    };
+    // Read at once, so that no read of the company file stays open while events run.
+    std::vector<Venta> ventas;
+    if (!Paso([&] {
+            ventas.clear();
+            Consulta q = db_.Preparar(
+                QStringLiteral(
+                    "SELECT c.Asiento, c.TComp, c.JProd, c.JCom, c.Prod, SUM(CASE trim(r.IB) WHEN "
+                    "'+' THEN COALESCE(r.Haber, 0) - COALESCE(r.Debe, 0) ELSE COALESCE(r.Debe, "
+                    "0) - COALESCE(r.Haber, 0) END) FROM AsiCabeza c JOIN AsiReng r ON "
+                    "r.Asiento = c.Asiento WHERE c.Fecha >= ? AND c.Fecha < ? AND trim(r.IB) IN "
+                    "('+', '-') GROUP BY c.Asiento ORDER BY c.Asiento"),
+                {FechaSql(desde_), FechaSql(hasta_)});
+            while (q.Siguiente())
+                ventas.push_back({q.Entero(0), ClaveCodigoIB(q.Texto(1)), ClaveCodigoIB(q.Texto(2)),
+                                  ClaveCodigoIB(q.Texto(3)), ClaveCodigoIB(q.Texto(4)),
+                                  Importe::DesdeDiezmilesimos(q.Entero(5))});
+        })) {
+        r_.fin = FinProcesoIB::Interrumpido;
+        return;
+    }
     art2_.clear();
     art13_.clear();
-    const bool leido = Paso([&] {
-        art2_.clear();
-        art13_.clear();
-        Consulta q = db_.Preparar(
-            QStringLiteral(
-                "SELECT c.Asiento, c.TComp, c.JProd, c.JCom, c.Prod, SUM(CASE trim(r.IB) WHEN "
-                "'+' THEN COALESCE(r.Haber, 0) - COALESCE(r.Debe, 0) ELSE COALESCE(r.Debe, 0) - "
-                "COALESCE(r.Haber, 0) END) FROM AsiCabeza c JOIN AsiReng r ON r.Asiento = "
-                "c.Asiento WHERE c.Fecha >= ? AND c.Fecha < ? AND trim(r.IB) IN ('+', '-') GROUP "
-                "BY c.Asiento ORDER BY c.Asiento"),
-            {FechaSql(desde_), FechaSql(hasta_)});
-        while (q.Siguiente()) {
-            const long long asiento = q.Entero(0);
-            if (cesion_.Cancelado(false, [&] {
-                    Estado(QStringLiteral("Procesando Asiento ") + QString::number(asiento));
-                })) {
-                r_.fin = FinProcesoIB::Cancelado;
-                return;
-            }
-            if (!afectaIB_.value(ClaveCodigoIB(q.Texto(1)))) continue;
-            const QString produce = ClaveCodigoIB(q.Texto(2));
-            const QString comercializa = ClaveCodigoIB(q.Texto(3));
-            const Importe importe = Importe::DesdeDiezmilesimos(q.Entero(5));
-            auto& sumas = produce == comercializa ? art2_ : art13_;
-            QHash<QString, Importe>& producto = sumas[ClaveCodigoIB(q.Texto(4))];
-            if (produce == comercializa) {
-                producto[produce] += importe;
-            } else {
-                producto[produce] += importe.Multiplicar(0.85, Redondeo::MitadPar);
-                producto[comercializa] += importe.Multiplicar(0.15, Redondeo::MitadPar);
-            }
+    for (const Venta& v : ventas) {
+        if (cesion_.Cancelado(false, [&] {
+                Estado(QStringLiteral("Procesando Asiento ") + QString::number(v.asiento));
+            })) {
+            r_.fin = FinProcesoIB::Cancelado;
+            return;
         }
-    });
-    if (!leido) r_.fin = FinProcesoIB::Interrumpido;
+        if (!afectaIB_.value(v.tipo)) continue;
+        if (v.produce == v.comercializa) {
+            art2_[v.producto][v.produce] += v.importe;
+        } else {
+            QHash<QString, Importe>& producto = art13_[v.producto];
+            producto[v.produce] += v.importe.Multiplicar(0.85, Redondeo::MitadPar);
+            producto[v.comercializa] += v.importe.Multiplicar(0.15, Redondeo::MitadPar);
+        }
+    }
 }
 
 Importe Proceso::BaseArt2(const QString& jurisdiccion, const QString& producto) const {

@@ -7,7 +7,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QAccessible>
+
 #include "prueba_ingresosbrutos.h"
+
+// The controls of a window that take the focus and have no accessible name (a screen reader
+// could not name them).
+inline QStringList SinNombreAccesible(QWidget& ventana) {
+    QStringList r;
+    for (QWidget* w : ventana.findChildren<QWidget*>()) {
+        if (w->focusPolicy() == Qt::NoFocus || w->window() != &ventana) continue;
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        if (!i || i->text(QAccessible::Name).trimmed().isEmpty())
+            r << w->objectName() + "/" + w->metaObject()->className();
+    }
+    return r;
+}
 
 struct RenglonIB {
     const char* cuenta;

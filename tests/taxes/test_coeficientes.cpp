@@ -5,7 +5,7 @@
 #include <QTableWidget>
 
 #include "frmActuCoefIngBrutos.h"
-#include "prueba_ingresosbrutos.h"
+#include "prueba_movimientosib.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ TEST_F(Coeficientes, CargaUnaFilaPorJurisdiccionConLoGuardado) {
     C w;
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Coeficientes Art. 2 - Acme SA  [2025]");
+    EXPECT_EQ(SinNombreAccesible(w), QStringList());
     QStringList titulos;
     for (int c = 0; c < C::kColumnas; ++c) titulos << w.grdGrilla->horizontalHeaderItem(c)->text();
     EXPECT_EQ(titulos, (QStringList{"Cód.", "Nombre", "P.Año", "Año 2025", "P.Año", "Año 2026"}));

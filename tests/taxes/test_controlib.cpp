@@ -154,6 +154,7 @@ TEST_F(ControlIB, TeclasDeLaVentana) {
     frmInfControlIB w;
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Control de Ingresos Brutos - Acme SA  [2025]");
+    EXPECT_EQ(SinNombreAccesible(w), QStringList());
     EXPECT_EQ(w.cmdBotones[0]->text(), "Aceptar");
     ASSERT_EQ(Foco(), w.medMes);
     EXPECT_EQ(w.Estado->text(), "Ingresar el Mes de Proceso");

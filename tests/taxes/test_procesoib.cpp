@@ -315,6 +315,7 @@ TEST_F(VentanaProcesoIB, ElProcesoConSusTeclasListaYMuestraUnaPagina) {
     w.ahora = [] { return kMomento; };
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Proceso de Ingresos Brutos - Acme SA  [2025]");
+    EXPECT_EQ(SinNombreAccesible(w), QStringList());
     EXPECT_EQ(w.cboProceso->currentText(), "Producto");
     EXPECT_FALSE(w.cmdCancelPrn->isVisible());
     ASSERT_EQ(Foco(), w.medMes);
@@ -417,6 +418,23 @@ TEST_F(VentanaProcesoIB, CancelarDetieneElProcesoSinMensaje) {
     EXPECT_FALSE(w.Procesar());
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+// Each run reads the coefficients and voucher types as they stand, also those another
+// workstation saved after the window was opened.
+TEST_F(VentanaProcesoIB, CadaCorridaLeeLosCoeficientesDelMomento) {
+    frmInfListIB w;
+    w.medMes->setText("03");
+    w.medYear->setText("2025");
+    ASSERT_TRUE(w.Procesar());
+    EXPECT_EQ(Montos(1, "Producto")[0], "1.200,00");  // (1000 + 1000) × 0,6
+    auto otro = OtroPuesto();
+    otro->Ejecutar("UPDATE IB_COEF SET ANO1 = 0.75 WHERE Pcia = 'A'");
+    otro->Ejecutar("UPDATE TipoComp SET AfectaIB = 'N' WHERE Codigo = 'FV'");
+    otro->Ejecutar("UPDATE TipoComp SET AfectaIB = 'S' WHERE Codigo = 'FC'");
+    otro->Ejecutar("UPDATE AsiCabeza SET TComp = 'FC' WHERE Asiento = 1");
+    ASSERT_TRUE(w.Procesar());
+    EXPECT_EQ(Montos(1, "Producto")[0], "750,00");
 }
 
 TEST_F(VentanaProcesoIB, EscYEnterEnLosCampos) {
