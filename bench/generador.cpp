@@ -317,6 +317,66 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
         "INSERT INTO Monedas (Moneda1, Moneda2) SELECT 'Pesos', 'Dólares' WHERE NOT EXISTS "
         "(SELECT 1 FROM Monedas)"));
     if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
+    if (o.ingresosBrutos) GenerarIngresosBrutos(db, o);
+    t.Confirmar();
+}
+
+void GenerarIngresosBrutos(BaseDatos& db, const OpcionesGenerador& o) {
+    const int n = std::max(2, o.jurisdicciones);
+    const int productos = std::max(1, o.productosPorJurisdiccion);
+    Transaccion t(db);
+    auto codigo = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
+    std::vector<QString> cuentas;
+    {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 ORDER BY Numero "
+                           "LIMIT ?"),
+            {2 * n});
+        while (q.Siguiente()) cuentas.push_back(q.Texto(0));
+    }
+    // Coefficients of four decimals adding up to 1 without the first-year jurisdiction.
+    const long long parte = 10000 / (n - 1);
+    for (int j = 1; j <= n; ++j) {
+        const QString c = codigo(j);
+        db.Ejecutar(QStringLiteral("INSERT INTO Provincias (Codigo, Nombre) VALUES (?, ?)"),
+                    {c, QStringLiteral("Jurisdicción %1").arg(c)});
+        for (int p = 1; p <= productos; ++p)
+            db.Ejecutar(QStringLiteral("INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre, "
+                                       "Alicuota) VALUES (?, ?, ?, ?)"),
+                        {c, codigo(p), QStringLiteral("Producto %1").arg(codigo(p)),
+                         1 + ((j + p) % 5) * 0.75});
+        const bool primerAnio = j == n;
+        const long long diezmilesimos = primerAnio   ? 10000
+                                        : j == n - 1 ? 10000 - parte * (n - 2)
+                                                     : parte;
+        const double coeficiente = static_cast<double>(diezmilesimos) / 10000;
+        db.Ejecutar(QStringLiteral("INSERT INTO IB_COEF (Pcia, pa1, ANO1, pa2, ANO2) VALUES (?, "
+                                   "?, ?, ?, ?)"),
+                    {c, primerAnio ? 1 : 0, coeficiente, primerAnio ? 1 : 0, coeficiente});
+        const size_t k = static_cast<size_t>(2 * (j - 1));
+        if (k + 1 < cuentas.size())
+            db.Ejecutar(QStringLiteral("INSERT INTO IB_Cuentas (Provincia, CUERET, CUESFAVOR) "
+                                       "VALUES (?, ?, ?)"),
+                        {c, cuentas[k], cuentas[k + 1]});
+    }
+    db.Ejecutar(QStringLiteral(
+        "INSERT OR IGNORE INTO TipoComp (Codigo, Nombre) VALUES ('FV', 'Factura de venta'), "
+        "('FC', 'Factura de compra')"));
+    db.Ejecutar(
+        QStringLiteral("UPDATE TipoComp SET AfectaIB = CASE Codigo WHEN 'FV' THEN 'S' "
+                       "ELSE 'N' END WHERE Codigo IN ('FV', 'FC')"));
+    // Sales: every second generated entry, k its half.
+    db.Ejecutar(
+        QStringLiteral(
+            "UPDATE AsiCabeza SET TComp = 'FV', JProd = printf('%02d', 1 + (Asiento / 2 * 7) % "
+            "?1), JCom = printf('%02d', 1 + (Asiento / 2 * CASE WHEN Asiento / 2 % 10 = 0 THEN "
+            "11 ELSE 7 END) % ?1), Prod = printf('%02d', 1 + (Asiento / 2 * 13) % ?2) WHERE "
+            "Asiento % 2 = 0 AND Asiento <= ?3"),
+        {n, productos, o.asientos});
+    db.Ejecutar(
+        QStringLiteral("UPDATE AsiReng SET IB = CASE WHEN ORDEN = ?1 AND Asiento / 2 % 17 = 0 THEN "
+                       "'-' ELSE '+' END WHERE Haber > 0 AND Asiento % 2 = 0 AND Asiento <= ?2"),
+        {std::max(2, o.renglonesPorAsiento), o.asientos});
     t.Confirmar();
 }
 

@@ -30,6 +30,15 @@ struct OpcionesGenerador {
     // lines' VAT letters; every 50th sale is to an occasional party. Off: the entries and the
     // data of the other benchmarks are exactly as before.
     bool comprobantesIva = false;
+
+    // Gross income, off unless asked for: jurisdictions "01".. with their products, rates,
+    // coefficients (the last jurisdiction in its first year) and accounts; voucher types "FV"
+    // (counts) and "FC" (does not); every second entry made a sale "FV" with producing and
+    // commercialising jurisdictions (different in one sale in ten) and a product on its header,
+    // its credit lines marked "+" (the last one "-" in one sale in seventeen).
+    bool ingresosBrutos = false;
+    int jurisdicciones = 24;
+    int productosPorJurisdiccion = 10;
 };
 
 // The fiscal-year numbers of the earlier years the carried vouchers come from.
@@ -38,6 +47,10 @@ inline constexpr int kEjerciciosAnteriores[] = {1, 2};
 // Fills an empty company database; every entry balances and every header has lines, so the
 // start-up check finds nothing to report. Runs in one transaction.
 void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o = {});
+
+// The gross-income data of `o` alone, on a year that GenerarEjercicio filled with the same
+// options. One transaction.
+void GenerarIngresosBrutos(BaseDatos& db, const OpcionesGenerador& o);
 
 // The current-account data of `o` alone, on a year that GenerarEjercicio filled with the same
 // options (the vouchers are numbered after its entries). One transaction.

@@ -1,18 +1,15 @@
 #include "frmInfTablaIngresosBrutos.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
 #include "campocuenta.h"
-#include "cryReport.h"
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
@@ -21,6 +18,7 @@
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "vistapreviaib.h"
 
 namespace {
 
@@ -30,26 +28,6 @@ const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  
 BaseDatos& DbEjercicio() {
     if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     return *gDbEjercicio;
-}
-
-// The report control's settings for this listing; throws ErrorOperacion.
-void ImprimirTablaIB() {
-    cryReport& r = ControlInforme();
-    r.Formulas.fill(QString());
-    r.WindowTitle = kTituloTablaIB;
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const QRect area = pantalla ? pantalla->geometry() : QRect();
-    r.WindowLeft = 0;
-    r.WindowTop = 0;
-    r.WindowWidth = area.width();
-    r.WindowHeight = area.height();
-    r.WindowState = 0;
-    r.DataFiles[0] = gRutaTemporal;
-    r.ReportFileName = gCarpetaPrograma + QStringLiteral("/Reports/") + kPlantillaTablaIB;
-    r.WindowState = 2;
-    r.Formulas[0] = FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa);
-    r.Destination = 0;
-    r.PrintReport();
 }
 
 }  // namespace
@@ -141,7 +119,7 @@ bool frmInfTablaIngresosBrutos::Listar() {
                         MostrarEstado(Estado, QStringLiteral("Procesando Provincia ") + p);
                     });
                 }) &&
-                ConReintento(ImprimirTablaIB);
+                ConReintento([] { ImprimirVistaPreviaIB(kTituloTablaIB, kPlantillaTablaIB); });
     }
     MostrarEstado(Estado, kTextoComenzar);
     return hecho;

@@ -1,0 +1,18 @@
+#include "lecturasib.h"
+
+#include "basedatos.h"
+#include "coeficientes.h"
+
+QHash<QString, bool> LeerTiposAfectaIB(BaseDatos& db) {
+    QHash<QString, bool> tipos;
+    Consulta q = db.Preparar(QStringLiteral("SELECT Codigo, AfectaIB FROM TipoComp"));
+    while (q.Siguiente())
+        tipos.insert(ClaveCodigoIB(q.Texto(0)),
+                     q.Texto(1).trimmed().toUpper() == QStringLiteral("S"));
+    return tipos;
+}
+
+RangoMesIB RangoDelMes(int mes, int anio) {
+    const QDate desde(anio, mes, 1);
+    return {FechaSql(desde), FechaSql(desde.addMonths(1))};
+}

@@ -1,0 +1,131 @@
+#include "ventanames.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "estado.h"
+#include "globales.h"
+#include "ingresosbrutos.h"
+#include "mensajes.h"
+#include "pistas.h"
+#include "rutinas.h"
+
+VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget* padre)
+    : QDialog(padre) {
+    setObjectName(nombre);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(CaptionVentana(titulo));
+    campos_ = new CamposMesAnio(this);
+    medMes = campos_->medMes;
+    medYear = campos_->medYear;
+    for (int i = 0; i < 2; ++i) {
+        cmdBotones[i] = new QPushButton(this);
+        cmdBotones[i]->setObjectName(QStringLiteral("cmdBotones_%1").arg(i));
+        cmdBotones[i]->setAutoDefault(true);
+    }
+    ConfigurarBotones(this);
+    cmdCancelPrn = new QPushButton(QStringLiteral("CANCELAR"), this);
+    cmdCancelPrn->setObjectName(QStringLiteral("cmdCancelPrn"));
+    cmdCancelPrn->setAutoDefault(true);
+    cmdCancelPrn->hide();
+    Estado = CrearEstado(this);
+    connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { cancelado_ = true; });
+}
+
+void VentanaMesIB::Preparar() {
+    AplicarColorFondo(this, gColorFondoFormularios);
+    AplicarFuenteFormulario(this);
+    FiltroCampos::Instalar(this);
+    // After the field look, which takes the focus events of the fields.
+    campos_->Vigilar();
+    pistas_ = new PistasEstado(Estado);
+    pistas_->Agregar(medMes, QStringLiteral("Ingresar el Mes de Proceso"));
+    pistas_->Agregar(medYear, QStringLiteral("Ingresar el Año de Proceso"));
+    pistas_->AgregarBotones({{cmdBotones[0], QStringLiteral("Comenzar con el proceso")},
+                             {cmdBotones[1], kTextoVolverMenu}});
+    // Installed last, so the window sees keys before the field filters.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    medMes->setFocus();
+}
+
+void VentanaMesIB::PistaCampo(QWidget* control, const QString& pista) {
+    if (pistas_) pistas_->Agregar(control, pista);
+}
+
+std::optional<MesAnio> VentanaMesIB::MesAnioDeLaCorrida() {
+    const std::optional<MesAnio> mesAnio = campos_->Leer();
+    if (!mesAnio) {
+        MsgInformacion(kMsgIngresarMesAnio);
+        medMes->setFocus(Qt::OtherFocusReason);
+    }
+    return mesAnio;
+}
+
+void VentanaMesIB::EmpezarCorrida() {
+    enCurso_ = true;
+    cancelado_ = false;
+    cmdCancelPrn->show();
+    cmdCancelPrn->setFocus(Qt::OtherFocusReason);
+}
+
+void VentanaMesIB::TerminarCorrida() {
+    cancelado_ = false;
+    cmdCancelPrn->hide();
+    enCurso_ = false;
+    if (cerrarAlTerminar_) close();
+}
+
+std::function<bool()> VentanaMesIB::Cancelacion() {
+    return [this] {
+        QCoreApplication::processEvents();
+        return cancelado_;
+    };
+}
+
+bool VentanaMesIB::Tecla(QWidget* origen, int tecla) {
+    if (tecla == Qt::Key_Escape) {
+        if (enCurso_) return true;
+        if (origen == medMes || origen == medYear)
+            close();
+        else
+            medMes->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
+    QWidget* siguiente = SiguienteEnter(origen);
+    if (!siguiente) return false;
+    siguiente->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool VentanaMesIB::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && Tecla(w, k->key()))
+            return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void VentanaMesIB::keyPressEvent(QKeyEvent* evento) {
+    if (Tecla(this, evento->key())) return;
+    QDialog::keyPressEvent(evento);
+}
+
+void VentanaMesIB::closeEvent(QCloseEvent* evento) {
+    if (enCurso_) {
+        // The run stops at its next test and the window closes then.
+        cancelado_ = true;
+        cerrarAlTerminar_ = true;
+        evento->ignore();
+        return;
+    }
+    QDialog::closeEvent(evento);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// Frame of the gross-income windows that work over a month: the month and year fields with
+// their labels, the standard button pair ("Aceptar" runs, "Salir" closes), "CANCELAR" and the
+// status line, with their hints; Enter moves to the field the window names, Esc closes from the
+// month or year and goes back to the month elsewhere. A run serves pending events so that
+// "CANCELAR" can stop it; while it goes on Esc does nothing, and closing the window cancels the
+// run and closes the window once the run has stopped.
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "mesanio.h"
+
+class PistasEstado;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class VentanaMesIB : public QDialog {
+    Q_OBJECT
+  public:
+    QLineEdit* medMes;
+    QLineEdit* medYear;
+    QPushButton* cmdBotones[2];
+    QPushButton* cmdCancelPrn;
+    QLabel* Estado;
+
+  protected:
+    VentanaMesIB(const QString& nombre, const QString& titulo, QWidget* padre);
+
+    // Call at the end of the window's constructor, once every control exists: background,
+    // fonts, field look, hints and the key filter on every control.
+    void Preparar();
+    // A further control's status hint; after Preparar.
+    void PistaCampo(QWidget* control, const QString& pista);
+    // The control Enter moves to from `origen`; nullptr when Enter is left to the control.
+    virtual QWidget* SiguienteEnter(QWidget* origen) = 0;
+
+    // The month and year of a run; nullopt, after kMsgIngresarMesAnio with the focus back in
+    // the month, when they are refused.
+    std::optional<MesAnio> MesAnioDeLaCorrida();
+    // A run: CANCELAR shown and focused while it goes on.
+    void EmpezarCorrida();
+    // After the run: CANCELAR hidden; the window closes when that was asked during the run.
+    void TerminarCorrida();
+    bool EnCurso() const { return enCurso_; }
+    // Serves pending events; true once CANCELAR was pressed (or the window asked to close).
+    std::function<bool()> Cancelacion();
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+    CamposMesAnio* campos_;
+
+  private:
+    bool Tecla(QWidget* origen, int tecla);
+
+    PistasEstado* pistas_ = nullptr;
+    bool enCurso_ = false;
+    bool cancelado_ = false;
+    bool cerrarAlTerminar_ = false;
+};
