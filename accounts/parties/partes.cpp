@@ -39,52 +39,20 @@ bool LetraEnRango(const QString& nombre, const QString& desde, const QString& ha
     return true;
 }
 
-// The party data the listing prints, keyed by the trimmed, upper-cased account number; the
-// first row (in number order) of each key.
-QHash<QString, DatosParte> PartesPorNumero(BaseDatos& db, TablaPartes tabla) {
-    QHash<QString, DatosParte> partes;
-    Consulta q = db.Preparar(QStringLiteral("SELECT Numero, Domicilio, Localidad, Provincia, "
-                                            "CUIT, Telefonos, Telefax FROM ") +
-                             Tabla(tabla) + QStringLiteral(" ORDER BY Numero"));
-    while (q.Siguiente()) {
-        const QString clave = q.Texto(0).trimmed().toUpper();
-        if (partes.contains(clave)) continue;
-        DatosParte p;
-        p.domicilio = q.Texto(1);
-        p.localidad = q.Texto(2);
-        p.provincia = q.Texto(3);
-        p.cuit = q.Texto(4);
-        p.telefonos = q.Texto(5);
-        p.telefax = q.Texto(6);
-        partes.insert(clave, p);
-    }
-    return partes;
+// The columns of a party row, as LeerFilaParte reads them.
+QString ColumnasParte(TablaPartes tabla) {
+    return QStringLiteral(
+               "Numero, Contacto, Domicilio, Localidad, CodPos, Provincia, CUIT, CondIVA, "
+               "Telefonos, Telefax, EMAIL") +
+           (EsProveedor(tabla) ? QStringLiteral(", CODRET, Inscripto") : QString());
 }
 
-}  // namespace
-
-std::optional<DatosParte> LeerParte(BaseDatos& db, TablaPartes tabla, const QString& numero) {
-    const QString sql =
-        QStringLiteral(
-            "SELECT Numero, Contacto, Domicilio, Localidad, CodPos, Provincia, CUIT, CondIVA, "
-            "Telefonos, Telefax, EMAIL%1 FROM %2 WHERE trim(Numero) = ? COLLATE NOCASE ORDER BY "
-            "Numero LIMIT 1")
-            .arg(EsProveedor(tabla) ? QStringLiteral(", CODRET, Inscripto") : QString(),
-                 Tabla(tabla));
-    Consulta q = db.Preparar(sql, {numero.trimmed()});
-    if (!q.Siguiente()) return std::nullopt;
+DatosParte LeerFilaParte(Consulta& q, TablaPartes tabla) {
     DatosParte p;
-    p.numero = q.Texto(0);
-    p.contacto = q.Texto(1);
-    p.domicilio = q.Texto(2);
-    p.localidad = q.Texto(3);
-    p.codPos = q.Texto(4);
-    p.provincia = q.Texto(5);
-    p.cuit = q.Texto(6);
-    p.condIva = q.Texto(7);
-    p.telefonos = q.Texto(8);
-    p.telefax = q.Texto(9);
-    p.email = q.Texto(10);
+    QString* textos[] = {&p.numero,    &p.contacto,  &p.domicilio, &p.localidad,
+                         &p.codPos,    &p.provincia, &p.cuit,      &p.condIva,
+                         &p.telefonos, &p.telefax,   &p.email};
+    for (int i = 0; i < static_cast<int>(std::size(textos)); ++i) *textos[i] = q.Texto(i);
     if (EsProveedor(tabla)) {
         p.codRet = q.Texto(11);
         const long long inscripto = q.EsNulo(12) ? 0 : q.Entero(12);
@@ -93,14 +61,37 @@ std::optional<DatosParte> LeerParte(BaseDatos& db, TablaPartes tabla, const QStr
     return p;
 }
 
+// The party rows keyed by their trimmed, upper-cased account number; the first row (in number
+// order) of each key.
+QHash<QString, DatosParte> PartesPorNumero(BaseDatos& db, TablaPartes tabla) {
+    QHash<QString, DatosParte> partes;
+    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM %2 ORDER BY Numero")
+                                 .arg(ColumnasParte(tabla), Tabla(tabla)));
+    while (q.Siguiente()) {
+        DatosParte p = LeerFilaParte(q, tabla);
+        const QString clave = p.numero.trimmed().toUpper();
+        if (!partes.contains(clave)) partes.insert(clave, std::move(p));
+    }
+    return partes;
+}
+
+}  // namespace
+
+std::optional<DatosParte> LeerParte(BaseDatos& db, TablaPartes tabla, const QString& numero) {
+    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM %2 WHERE trim(Numero) = ? COLLATE "
+                                            "NOCASE ORDER BY Numero LIMIT 1")
+                                 .arg(ColumnasParte(tabla), Tabla(tabla)),
+                             {numero.trimmed()});
+    if (!q.Siguiente()) return std::nullopt;
+    return LeerFilaParte(q, tabla);
+}
+
 void GrabarParte(BaseDatos& db, TablaPartes tabla, const DatosParte& d) {
+    // The columns after Numero, in the order of the values.
+    const QStringList columnas = ColumnasParte(tabla).split(QStringLiteral(", ")).mid(1);
     Parametros valores{d.contacto, d.domicilio, d.localidad, d.codPos,  d.provincia,
                        d.cuit,     d.condIva,   d.telefonos, d.telefax, d.email};
-    QString columnas = QStringLiteral(
-        "Contacto, Domicilio, Localidad, CodPos, Provincia, CUIT, CondIVA, Telefonos, Telefax, "
-        "EMAIL");
     if (EsProveedor(tabla)) {
-        columnas += QStringLiteral(", CODRET, Inscripto");
         valores.push_back(d.codRet);
         valores.push_back(d.inscripto);
     }
@@ -110,21 +101,16 @@ void GrabarParte(BaseDatos& db, TablaPartes tabla, const DatosParte& d) {
                                         .arg(Tabla(tabla)),
                                     {d.numero.trimmed()});
     if (rowid.isValid()) {
-        QString asignaciones;
-        for (const QString& c : columnas.split(QStringLiteral(", ")))
-            asignaciones += (asignaciones.isEmpty() ? QString() : QStringLiteral(", ")) + c +
-                            QStringLiteral(" = ?");
         valores.push_back(rowid);
-        db.Ejecutar(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Tabla(tabla), asignaciones),
-            valores);
+        db.Ejecutar(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?")
+                        .arg(Tabla(tabla), columnas.join(QStringLiteral(" = ?, "))),
+                    valores);
         return;
     }
     valores.insert(valores.begin(), d.numero.trimmed());
-    QString marcas = QStringLiteral("?");
-    for (size_t i = 1; i < valores.size(); ++i) marcas += QStringLiteral(", ?");
-    db.Ejecutar(QStringLiteral("INSERT INTO %1 (Numero, %2) VALUES (%3)")
-                    .arg(Tabla(tabla), columnas, marcas),
+    db.Ejecutar(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                    .arg(Tabla(tabla), ColumnasParte(tabla),
+                         QStringLiteral(", ?").repeated(columnas.size())),
                 valores);
 }
 

@@ -5,12 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <memory>
 
 #include "asientos.h"
 #include "frmActuDeudores.h"
 #include "frmActuProveedores.h"
 #include "frmActuRetenciones.h"
+#include "frmBuscar.h"
+#include "frmBuscarPlanDeCuentas.h"
 #include "prueba_partes.h"
 
 namespace {
@@ -413,6 +417,60 @@ TEST_F(Partes, InsertEnElCodigoDeRetencionAbreLasRetenciones) {
     Tecla(Qt::Key_Return);
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(Proveedores().contains("1302|||20-77777777-8|217|0"));
+}
+
+// F1 in the number offers the accounts of the window's kinds (9 in both); F1 in the province
+// offers the jurisdictions. A choice goes into the field and is checked when it is left.
+TEST_F(Partes, LasBusquedasDeCuentaYDeProvincia) {
+    const struct {
+        bool proveedores;
+        QStringList ofrecidas;
+    } casos[] = {
+        {false, {"1301", "1302", "1399", "3101"}},
+        {true, {"1302", "1399", "2101", "3101"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.proveedores ? "Proveedores" : "Deudores");
+        std::unique_ptr<VentanaParte> w;
+        if (c.proveedores)
+            w = std::make_unique<frmActuProveedores>();
+        else
+            w = std::make_unique<frmActuDeudores>();
+        Activar(*w);
+        QStringList ofrecidas;
+        AlAbrirse<frmBuscarPlanDeCuentas>([&ofrecidas](frmBuscarPlanDeCuentas& b) {
+            QTreeWidgetItem* elegida = nullptr;
+            for (QTreeWidgetItemIterator it(b.trwCuentas); *it; ++it) {
+                const QString numero = (*it)->text(0).section(u' ', 0, 0);
+                ofrecidas << numero;
+                if (numero == "1399") elegida = *it;
+            }
+            b.trwCuentas->setCurrentItem(elegida);
+            b.Elegir();
+        });
+        Tecla(Qt::Key_F1);
+        ofrecidas.sort();
+        EXPECT_EQ(ofrecidas, c.ofrecidas);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_EQ(Foco(), w->txtCuenta);
+        EXPECT_EQ(w->txtCuenta->text(), "1399");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(w->ModoActual(), VentanaParte::Modo::Alta);
+        EXPECT_EQ(w->lblNombre->text(), "Deudores varios");
+        for (int i = 0; i < 4; ++i) Tecla(Qt::Key_Return);
+        ASSERT_EQ(Foco(), w->txtProvincia);
+        AlAbrirse<frmBuscar>([](frmBuscar& b) {
+            EXPECT_EQ(b.CantidadFilas(), 2);
+            b.grdGrilla->setCurrentCell(1, 0);
+            b.Elegir();
+        });
+        Tecla(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_EQ(w->txtProvincia->text(), "CB");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(w->lblProvincia->text(), "Cordoba");
+    }
+    EXPECT_TRUE(Mostrados().isEmpty());
 }
 
 }  // namespace
