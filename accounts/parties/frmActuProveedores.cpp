@@ -19,7 +19,6 @@ frmActuProveedores::frmActuProveedores(QWidget* padre)
     fraRetencion = new QGroupBox(QStringLiteral("Retención Ganancias"), this);
     fraRetencion->setObjectName(QStringLiteral("fraRetencion"));
     txtCodRet = CrearCampo("txtCodRet", 3);
-    txtCodRet->setMinimumWidth(txtCodRet->fontMetrics().averageCharWidth() * 6 + 8);
     cboInscripto = CrearLista("cboInscripto", kOpcionesInscripto);
     auto* g = new QGridLayout(fraRetencion);
     g->addWidget(CrearEtiqueta(QStringLiteral("Codigo:"), txtCodRet), 0, 0);

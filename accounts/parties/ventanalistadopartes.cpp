@@ -61,7 +61,6 @@ VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& tit
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nombre));
         e->setMaxLength(largo);
-        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * (std::max(largo, 2) + 2) + 8);
         return e;
     };
     medCuentaD = campo("medCuentaD", 8);
@@ -125,8 +124,10 @@ VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& tit
         filtro->Agregar(c, FiltroCampos::Trato::Mascara);
     // After the field look, which takes the focus events of the fields.
     auto* pistas = new PistasEstado(Estado);
-    for (QLineEdit* c : {medCuentaD, medCuentaH, txtLetraD, txtLetraH})
+    for (QLineEdit* c : {medCuentaD, medCuentaH, txtLetraD, txtLetraH}) {
         pistas->Agregar(c, kTextoRango);
+        c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(c->maxLength() + 3, u'0')) + 8);
+    }
     pistas->Agregar(cmdBotones[0], kTextoComenzar);
     pistas->Agregar(cmdBotones[1], kTextoVolverMenu);
     // Installed last, so the window sees keys before the field filters.

@@ -23,9 +23,10 @@ bool EsEnter(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
-// Wide enough for `letras` characters of the field's font.
-void AnchoCampo(QLineEdit* campo, int letras) {
-    campo->setMinimumWidth(campo->fontMetrics().averageCharWidth() * (letras + 2) + 8);
+// As wide as its longest text in the field's font (set once the fonts are applied).
+void AnchoCampo(QLineEdit* campo) {
+    campo->setFixedWidth(
+        campo->fontMetrics().horizontalAdvance(QString(campo->maxLength() + 2, u'0')) + 8);
 }
 
 }  // namespace
@@ -67,7 +68,6 @@ VentanaParte::VentanaParte(TablaPartes tabla, const QString& titulo, QWidget* pa
         grilla_->addWidget(CrearEtiqueta(filas[i].first, filas[i].second), i, 0);
         const int largo = filas[i].second->maxLength();
         grilla_->addWidget(filas[i].second, i, 1, 1, largo > 10 ? 2 : 1, Qt::AlignLeft);
-        AnchoCampo(filas[i].second, largo);
     }
     grilla_->addWidget(lblNombre, 0, 2);
     grilla_->addWidget(lblProvincia, 5, 2);
@@ -114,6 +114,7 @@ void VentanaParte::Completar(QWidget* extra, const QList<QWidget*>& orden) {
     for (QWidget* w : orden)
         if (qobject_cast<QLineEdit*>(w)) vigilados << w;
     PrepararControles({txtCuenta, medCUIT}, vigilados);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) AnchoCampo(e);
     FijarTamano();
     txtCuenta->setFocus();
 }

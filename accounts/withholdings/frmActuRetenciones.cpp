@@ -64,19 +64,18 @@ frmActuRetenciones::frmActuRetenciones(QWidget* padre)
     Estado = CrearEstado(this);
 
     auto* g = new QGridLayout;
-    auto fila = [&](int f, const QString& texto, QLineEdit* campo, int ancho) {
+    auto fila = [&](int f, const QString& texto, QLineEdit* campo) {
         g->addWidget(CrearEtiqueta(texto, campo), f, 0);
         g->addWidget(campo, f, 1, Qt::AlignLeft);
-        campo->setMinimumWidth(campo->fontMetrics().averageCharWidth() * (ancho + 2) + 8);
     };
-    fila(0, QStringLiteral("&Tipo de Regimen:"), txtCodigo, 4);
-    fila(1, QStringLiteral("C&oncepto:"), txtConcepto, 50);
+    fila(0, QStringLiteral("&Tipo de Regimen:"), txtCodigo);
+    g->addWidget(CrearEtiqueta(QStringLiteral("C&oncepto:"), txtConcepto), 1, 0);
     g->addWidget(txtConcepto, 1, 1, 1, 3);
-    fila(2, QStringLiteral("Alícuota &Inscripto:"), txtInsc, 10);
-    fila(3, QStringLiteral("Alícuota &No Inscripto:"), txtNoInsc, 10);
-    fila(4, QStringLiteral("Mínimo no sujeto a &Retención:"), txtMinimo, 18);
-    fila(5, QStringLiteral("Cue&nta de Retención:"), txtFields, 9);
-    fila(6, QStringLiteral("R&etención mínima:"), txtRetMinima, 18);
+    fila(2, QStringLiteral("Alícuota &Inscripto:"), txtInsc);
+    fila(3, QStringLiteral("Alícuota &No Inscripto:"), txtNoInsc);
+    fila(4, QStringLiteral("Mínimo no sujeto a &Retención:"), txtMinimo);
+    fila(5, QStringLiteral("Cue&nta de Retención:"), txtFields);
+    fila(6, QStringLiteral("R&etención mínima:"), txtRetMinima);
     for (int f : {2, 3}) g->addWidget(new QLabel(QStringLiteral("%"), this), f, 2);
     g->addWidget(cmdEscalaInsc, 2, 3, Qt::AlignLeft);
     g->addWidget(cmdEscalaNoInsc, 3, 3, Qt::AlignLeft);
@@ -126,6 +125,15 @@ frmActuRetenciones::frmActuRetenciones(QWidget* padre)
                                                  "hacer el proceso"));
     for (QPushButton* b : {cmdConfirma, cmdModiCuenta, cmdModifica, cmdBorra, cmdSalir, cmdAnula})
         pistas->Agregar(b, [b] { return b->toolTip(); });
+    // Widths in the fields' font, once it is applied: what is typed, or the formatted value.
+    for (auto [campo, letras] : {std::pair{txtCodigo, 4},
+                                 {txtConcepto, 50},
+                                 {txtInsc, 10},
+                                 {txtNoInsc, 10},
+                                 {txtMinimo, 18},
+                                 {txtFields, 9},
+                                 {txtRetMinima, 18}})
+        campo->setFixedWidth(campo->fontMetrics().horizontalAdvance(QString(letras + 2, u'0')) + 8);
     FijarPistasCodigo();
     FijarTamano();
     Inactivo();
