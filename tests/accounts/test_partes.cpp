@@ -473,4 +473,31 @@ TEST_F(Partes, LasBusquedasDeCuentaYDeProvincia) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// A confirm that finds the file held by another workstation, cancelled at the retry prompt,
+// writes nothing and keeps what was typed; once the file is free it is written.
+TEST_F(Partes, UnaGrabacionCanceladaNoPierdeLoTecleado) {
+    frmActuProveedores w;
+    Activar(w);
+    Campo("1302");
+    Campo("Ocupado");
+    HastaCuit(w, "20888888889");
+    RelojQueSalta salta;
+    InstalarReloj(&salta);
+    auto otro = OtroPuesto();
+    otro->Ejecutar("BEGIN IMMEDIATE");
+    mensajes->Responder(Respuesta::Cancelar);
+    QTest::mouseClick(w.cmdConfirma, Qt::LeftButton);
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
+    otro->Ejecutar("ROLLBACK");
+    EXPECT_EQ(Contar("SELECT count(*) FROM Proveedores WHERE Numero = '1302'"), 0);
+    EXPECT_EQ(w.ModoActual(), VentanaParte::Modo::Alta);
+    EXPECT_EQ(w.txtContacto->text(), "Ocupado");
+    EXPECT_EQ(w.medCUIT->displayText(), "20-88888888-9");
+    QTest::mouseClick(w.cmdConfirma, Qt::LeftButton);
+    EXPECT_EQ(Filas("SELECT Contacto, CUIT FROM Proveedores WHERE Numero = '1302'"),
+              QStringList{"Ocupado|20-88888888-9"});
+    EXPECT_EQ(mensajes->mostrados.size(), 1u);
+}
+
 }  // namespace

@@ -53,6 +53,8 @@ TEST_F(Retenciones, UnRegimenNuevoSeGrabaYAlVolverASusEscalasSeHabilitan) {
     EXPECT_EQ(w.cmdConfirma->toolTip(), "Confirma la Retención 217");
     Campo("Alquileres");
     ASSERT_EQ(Foco(), w.txtInsc);
+    Escribir("-a");  // neither a sign nor letters in a rate
+    EXPECT_EQ(w.txtInsc->text(), "");
     Campo("");  // empty: 0
     EXPECT_EQ(w.txtInsc->text(), "0,00");
     ASSERT_EQ(Foco(), w.txtNoInsc);
