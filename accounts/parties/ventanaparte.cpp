@@ -163,6 +163,11 @@ void VentanaParte::SalirCuenta() {
         txtCuenta->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The account whose row is being typed: what was typed stays.
+    if (FilaVisible() == 0 && numero.compare(cuenta_, Qt::CaseInsensitive) == 0) {
+        if (txtCuenta->hasFocus()) txtContacto->setFocus(Qt::TabFocusReason);
+        return;
+    }
     CursorEspera cursor;
     std::optional<CuentaPlan> cuenta;
     std::optional<DatosParte> parte;

@@ -159,6 +159,7 @@ void frmActuRetenciones::Limpiar(bool codigo) {
 void frmActuRetenciones::Inactivo() {
     Transicion t(this);
     modo_ = Modo::Ninguno;
+    codigo_.clear();
     Limpiar(true);
     HabilitarCampos(this, true);
     MostrarFila(-1);
@@ -192,6 +193,11 @@ void frmActuRetenciones::SalirCodigo() {
         txtCodigo->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The regime being typed: what was typed stays.
+    if (FilaVisible() == 0 && codigo.compare(codigo_, Qt::CaseInsensitive) == 0) {
+        if (txtCodigo->hasFocus()) txtConcepto->setFocus(Qt::TabFocusReason);
+        return;
+    }
     CursorEspera cursor;
     std::optional<RegimenRetencion> regimen;
     if (!ConReintento([&] { regimen = LeerRetencion(DbEjercicio(), codigo); })) {
@@ -199,6 +205,7 @@ void frmActuRetenciones::SalirCodigo() {
         return;
     }
     cursor.Restaurar();
+    codigo_ = regimen ? regimen->codigo.trimmed() : codigo;
     FijarPistasCodigo();
     if (!regimen) {
         // A regime is stored before its scales can be typed.

@@ -65,4 +65,6 @@ class frmActuRetenciones : public VentanaABM {
     void EnterCifra(QLineEdit* campo);
     void FijarPistasCodigo();
     void Rechazar(QWidget* campo, const QString& mensaje);
+
+    QString codigo_;  // the code of the last look-up
 };

@@ -124,6 +124,14 @@ TEST_F(Partes, UnDeudorNuevoSeGrabaConSuCuitYVuelveAlEstadoInicial) {
     Campo("4101");
     ASSERT_EQ(Foco(), w.txtContacto);
     Campo("Maria Lopez");
+    // Back to the number and on again: what was typed stays.
+    Tecla(Qt::Key_Up);
+    Tecla(Qt::Key_Up);
+    ASSERT_EQ(Foco(), w.txtCuenta);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Foco(), w.txtContacto);
+    EXPECT_EQ(w.txtContacto->text(), "Maria Lopez");
+    Tecla(Qt::Key_Return);
     Campo("San Martin 1");
     Campo("Rosario");
     Campo("2000");

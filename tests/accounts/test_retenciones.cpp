@@ -52,7 +52,15 @@ TEST_F(Retenciones, UnRegimenNuevoSeGrabaYAlVolverASusEscalasSeHabilitan) {
     EXPECT_EQ(w.Estado->text(), "Ingresar el Nombre de la Retención");
     EXPECT_EQ(w.cmdConfirma->toolTip(), "Confirma la Retención 217");
     Campo("Alquileres");
+    // Back to the code and on again: what was typed stays.
+    w.txtCodigo->setFocus();
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(w.txtConcepto->text(), "Alquileres");
+    Tecla(Qt::Key_Return);
     ASSERT_EQ(Foco(), w.txtInsc);
+    // Left on the way back, the empty rate became 0.
+    EXPECT_EQ(w.txtInsc->text(), "0,00");
+    w.txtInsc->clear();
     Escribir("-a");  // neither a sign nor letters in a rate
     EXPECT_EQ(w.txtInsc->text(), "");
     Campo("");  // empty: 0
