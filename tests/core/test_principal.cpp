@@ -222,14 +222,16 @@ TEST_F(Principal, LosItemsSiguenAlRegistroDeVentanas) {
     Ejercicio(1, "2024");
     frmAAAPrincipal* p = Cargar();
     p->ActualizarDisponibilidad();
-    // Every item that opens a window is enabled exactly while that window is registered.
+    // Every item that opens a window is enabled exactly while that window is registered (a
+    // hidden item, such as "Retenciones" without its option, is never enabled).
     QAction* libre = nullptr;
     int items = 0;
     for (QAction* a : p->findChildren<QAction*>()) {
         const QVariant f = a->property(kPropiedadFormulario);
         if (!f.isValid()) continue;
         ++items;
-        EXPECT_EQ(a->isEnabled(), VentanaRegistrada(f.toString())) << a->objectName().toStdString();
+        EXPECT_EQ(a->isEnabled(), VentanaRegistrada(f.toString()) && a->isVisible())
+            << a->objectName().toStdString();
         if (!libre && !a->isEnabled() && a->objectName().startsWith("mnu")) libre = a;
     }
     EXPECT_GT(items, 80);
