@@ -78,10 +78,6 @@ void FijarColores(QWidget* campo, const QColor& fondo, const QColor& texto) {
     campo->setPalette(p);
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // Gives access to the protected focus step so the focus moves exactly as with Tab.
 class AccesoFoco : public QWidget {
   public:
@@ -530,6 +526,26 @@ QString Buscar(int filas, const std::function<QVariant(int, int)>& valor, int co
 }
 
 }  // namespace
+
+bool EsEnter(int tecla) {
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+QString ClaveNormalizada(const QString& clave) {
+    QString r = clave;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return r;
+}
+
+int CompararClaves(const QString& a, const QString& b) {
+    // The database compares UTF-8 bytes; their order is that of the code points.
+    const QByteArray x = ClaveNormalizada(a).toUtf8(), y = ClaveNormalizada(b).toUtf8();
+    const int n = std::min(x.size(), y.size());
+    const int r = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
+    if (r != 0) return r;
+    return static_cast<int>(x.size() - y.size());
+}
 
 bool ValorCoincide(const QVariant& campo, const QVariant& clave) {
     if (campo.isNull() || clave.isNull()) return false;

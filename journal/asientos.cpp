@@ -10,6 +10,7 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ Importe CalcularMontoComprobante(const std::vector<RenglonAsiento>& renglones,
     Importe monto;
     if (c.isEmpty()) return monto;  // no counterparty account: no voucher amount
     for (const RenglonAsiento& r : renglones)
-        if (r.cuenta.trimmed() == c) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
+        if (MismaClave(r.cuenta.trimmed(), c)) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
     return monto;
 }
 

@@ -13,6 +13,7 @@
 #include "mensajes.h"
 #include "numeracion.h"
 #include "reintento.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ bool EditorAsiento::ControlarCuentaEnRenglones() {
     const QString cuenta = cabecera.cuenta.trimmed();
     if (!cuenta.isEmpty())
         for (const RenglonAsiento& r : renglones_)
-            if (r.cuenta.trimmed() == cuenta) return true;
+            if (MismaClave(r.cuenta.trimmed(), cuenta)) return true;
     MsgExclamacion(MensajeCuentaEnRenglones(cuenta));
     return false;
 }
@@ -195,7 +196,7 @@ bool EditorAsiento::ControlarRelacionCtaCte() {
     if (!tipo.existe || tipo.dh == 0) return true;
     const QString cuenta = cabecera.cuenta.trimmed();
     for (const RenglonAsiento& r : renglones_) {
-        if (r.cuenta.trimmed() != cuenta) continue;
+        if (!MismaClave(r.cuenta.trimmed(), cuenta)) continue;
         const bool debe = TieneImporte(r.debe);
         const bool haber = TieneImporte(r.haber);
         if (debe && haber) {
@@ -245,7 +246,9 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
     if (!cuentasIva) return true;
     for (const RenglonAsiento& r : renglones_) {
         const QString cuenta = r.cuenta.trimmed();
-        if (!cuenta.isEmpty() && cuentasIva->contains(cuenta)) return true;
+        if (cuenta.isEmpty()) continue;
+        for (const QString& c : *cuentasIva)
+            if (MismaClave(c, cuenta)) return true;
     }
     MsgExclamacion(kMsgSinCuentaIva);
     return false;

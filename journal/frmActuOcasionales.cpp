@@ -20,9 +20,6 @@
 
 namespace {
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 // A LIKE pattern that finds the text anywhere, with the pattern characters taken literally.
 QString PatronContiene(const QString& texto) {

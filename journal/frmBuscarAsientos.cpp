@@ -28,9 +28,6 @@
 
 namespace {
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 // A stored text equal to a typed one: Null matches nothing; blanks around either and letter
 // case do not count.

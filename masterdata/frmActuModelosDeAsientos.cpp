@@ -28,9 +28,6 @@ BaseDatos& Db() {
     return *gDbEjercicio;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 QTableWidget* CrearGrilla(QWidget* padre, const char* nombre) {
     auto* g = new QTableWidget(0, 2, padre);

@@ -86,7 +86,7 @@ void frmActuNumeros::MostrarUltimosNumerosUsados() {
 
 void frmActuNumeros::Grabar() {
     long long valores[6];
-    for (int i = 0; i < 6; ++i) valores[i] = NumeroInicial(Text[i]->text());
+    for (int i = 0; i < 6; ++i) valores[i] = DigitosIniciales(Text[i]->text());
     CursorEspera espera;
     const bool hecho = ConReintento([&] {
         Transaccion t(Db());
@@ -100,7 +100,7 @@ void frmActuNumeros::Grabar() {
 
 void frmActuNumeros::FocoSale(QWidget* control) {
     for (QLineEdit* t : Text)
-        if (control == t) t->setText(QString::number(NumeroInicial(t->text())));
+        if (control == t) t->setText(QString::number(DigitosIniciales(t->text())));
 }
 
 bool frmActuNumeros::Tecla(QWidget* origen, int tecla) {

@@ -22,9 +22,6 @@ BaseDatos& Db() {
     return *gDbEjercicio;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 // Letters typed into the box become capitals.
 void Mayusculas(QLineEdit* campo) {

@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kTwipsPorPixel = 15;
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 bool Disponible(QWidget* w) {
     return w && w->isEnabled() && w->isVisibleTo(w->window());

@@ -43,9 +43,6 @@ QTreeWidgetItem* Nodo(const NodoCuenta& n) {
     return item;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 }  // namespace
 

@@ -61,6 +61,23 @@ TEST_F(PlanCuentas, ValidarSumarizaAplicaLaReglaDelPadre) {
             << c.numero << " <- " << c.sumariza;
 }
 
+TEST_F(PlanCuentas, LosNumerosConLetrasSeComparanComoLaBase) {
+    // Keys with letters: the parent is the stored row ("1b" names "1B"), and the order is the
+    // database's, which does not tell capitals from small letters.
+    Cuenta("1B", "BIENES", 1, "0", "1");
+    const CasoSumariza casos[] = {
+        {"1B01", "1b", ""},
+        {"1b02", "1B", ""},
+        {"1a01", "1B", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
+        {"1A01", "1b", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
+        {"1b", "1B", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ValidarSumariza(Db(), TablaPlan::Cuentas, c.numero, c.sumariza),
+                  QString::fromUtf8(c.mensaje))
+            << c.numero << " <- " << c.sumariza;
+}
+
 TEST_F(PlanCuentas, UnPadreSinImputableGuardadoNoEsCuentaSumarizadora) {
     Db().Ejecutar("INSERT INTO PlanCuentas (Numero, Nombre) VALUES ('3', 'SIN DATO')");
     EXPECT_EQ(ValidarSumariza(Db(), TablaPlan::Cuentas, "31", "3"),
