@@ -163,7 +163,8 @@ Importe CalcularMontoComprobante(const std::vector<RenglonAsiento>& renglones,
     Importe monto;
     if (c.isEmpty()) return monto;  // no counterparty account: no voucher amount
     for (const RenglonAsiento& r : renglones)
-        if (MismaClave(r.cuenta.trimmed(), c)) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
+        if (MismaClave(r.cuenta.trimmed(), c))
+            monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
     return monto;
 }
 
