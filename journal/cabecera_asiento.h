@@ -86,6 +86,11 @@ struct CuentaEditor {
     QString TipoGrilla() const;
 };
 std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numero);
+// The account check of the editor's counterparty field and lines: the account is read under the
+// retry rule with the hourglass, and a missing or summary account is refused with its message
+// ("Cuenta inexistente", "La cuenta debe ser imputable"); `datos` holds the account when valid.
+enum class CuentaChequeada { Valida, Cancelada, Inexistente, Resumen };
+CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos);
 
 // An account of kind 2, 3, 4 or 9 (Null read as "0") that has neither a supplier nor a
 // customer record. False for a missing account.

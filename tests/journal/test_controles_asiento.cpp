@@ -199,7 +199,22 @@ TEST_F(ControlesAsientoPrueba, IngresosBrutosYPeriodoDeIvaCerrado) {
     EXPECT_FALSE(editor->ControlarIngresosBrutos());
     EXPECT_EQ(mensajes->Textos(), QStringList{kMsgFaltaJCom});
     EXPECT_EQ(enfocados, (QStringList{"txtJProd", "txtJCom"}));
+    // Filled, the codes must exist in their tables.
     editor->cabecera.jCom = "C";
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Juridicción Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtJProd");
+    db->Ejecutar(
+        "INSERT INTO Provincias (Codigo, Nombre) VALUES ('B', 'Buenos Aires'), "
+        "('C', 'Capital')");
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Producto Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtProd");
+    db->Ejecutar(
+        "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre) VALUES ('B', '1', "
+        "'Cereales')");
     EXPECT_TRUE(editor->ControlarIngresosBrutos());
 
     // Bounds included; a type without book, or bounds that are not dates, never refuse.
