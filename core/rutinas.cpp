@@ -721,8 +721,20 @@ bool ExisteArchivoDispositivo(const QString& ruta) {
     return r == Lectura::Encontrado;
 }
 
+namespace {
+std::function<QStringList()>& ListaImpresoras() {
+    static std::function<QStringList()> lista;
+    return lista;
+}
+}  // namespace
+
+void InstalarListaImpresoras(std::function<QStringList()> lista) {
+    ListaImpresoras() = std::move(lista);
+}
+
 bool HayImpresora() {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    const auto& lista = ListaImpresoras();
+    return !(lista ? lista() : QPrinterInfo::availablePrinterNames()).isEmpty();
 }
 
 void AbrirDocumento(const QString& documento) {

@@ -196,6 +196,8 @@ bool ExisteImagen(const QString& ruta);
 bool ExisteArchivoDispositivo(const QString& ruta);
 // False when the system knows no printer.
 bool HayImpresora();
+// Replaces the look-up of the system's printers (tests); nullptr restores it.
+void InstalarListaImpresoras(std::function<QStringList()> lista);
 // Opens a file, folder or link with the desktop's associated program.
 void AbrirDocumento(const QString& documento);
 

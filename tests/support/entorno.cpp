@@ -11,6 +11,7 @@
 #include "globales.h"
 #include "regional.h"
 #include "rutas.h"
+#include "rutinas.h"
 #include "verificador.h"
 
 void EntornoPrueba::SetUp() {
@@ -51,6 +52,7 @@ void EntornoPrueba::TearDown() {
     InstalarPresentador(nullptr);
     InstalarFinPrograma(nullptr);
     InstalarReloj(nullptr);
+    InstalarListaImpresoras(nullptr);
     ReiniciarGlobales();
     RecargarConfiguracionRegional();
     dir_.reset();
