@@ -75,6 +75,8 @@ TEST_F(Compactacion, ElEjercicioCompactadoTieneLasMismasFilas) {
     const QByteArray original = Huella(ruta_);
     const qint64 tamano = QFileInfo(ruta_).size();
 
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     CompactarEjercicio();
 
     EXPECT_EQ(mensajes->Textos(),
@@ -110,6 +112,8 @@ TEST_F(Compactacion, UnaFallaDejaElOriginal) {
     const QByteArray original = Huella(ruta_);
     const QStringList antes = Contenido(*gDbEjercicio);
 
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     CompactarEjercicio();
 
     ASSERT_EQ(mensajes->mostrados.size(), 3u);

@@ -380,6 +380,7 @@ TEST_F(Principal, CambiarDeEjercicioDesdeLaBarra) {
 
     // Yes: Conta.txt names the new year and the year is loaded.
     mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Si);
     p->MenuEjercicios()->findChild<QAction*>("k2025")->trigger();
     EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma el uso del ejercicio 2025?"});
     EXPECT_EQ(gNumeroEjercicio, 2);
@@ -400,6 +401,7 @@ TEST_F(Principal, LosEjerciciosDelMenuSonLosQueElCambioEncuentra) {
     frmAAAPrincipal* p = Cargar();
     QAction* entrada = p->MenuEjercicios()->findChild<QAction*>("k2025");
     ASSERT_NE(entrada, nullptr);
+    mensajes->Responder(Respuesta::Si);
     entrada->trigger();
     EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma el uso del ejercicio 2025?"});
     EXPECT_EQ(gNumeroEjercicio, 2);
@@ -420,6 +422,7 @@ TEST_F(Principal, ElCambioDeEjercicioPideCerrarLasVentanasAbiertas) {
     const QByteArray antes = Contenido(conta);
 
     // One window refuses (unsaved edits): the switch does not happen.
+    mensajes->Responder(Respuesta::Si);
     EXPECT_FALSE(p->CambiarEjercicio("2025"));
     EXPECT_EQ(abiertas[0]->pedidosCierre, 1);
     EXPECT_TRUE(abiertas[0]->isVisible());
@@ -428,6 +431,7 @@ TEST_F(Principal, ElCambioDeEjercicioPideCerrarLasVentanasAbiertas) {
 
     // Once it lets go, every window closes before the new year is loaded.
     abiertas[0]->rehusar = false;
+    mensajes->Responder(Respuesta::Si);
     EXPECT_TRUE(p->CambiarEjercicio("2025"));
     EXPECT_FALSE(abiertas[0]->isVisible());
     EXPECT_TRUE(!otra || !otra->isVisible());
@@ -458,6 +462,8 @@ TEST_F(Principal, CompactarReduceElArchivoYConservaLosDatos) {
     }
     frmAAAPrincipal* p = Cargar();
     const qint64 antes = QFileInfo(ruta).size();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     Accion(p, "mnuCompactar")->trigger();
     EXPECT_EQ(mensajes->Textos().last(), "La base de datos ha sido compactada");
     EXPECT_LT(QFileInfo(ruta).size(), antes);

@@ -291,8 +291,10 @@ TEST_F(Reparacion, LaVentanaNoHaceNadaConNoYAvisaLoQueFalla) {
     EXPECT_EQ(Huella(ruta_), danada);
 
     mensajes->mostrados.clear();
-    QTest::mouseClick(v.cmdBotones[0], Qt::LeftButton);  // Yes by default
+    mensajes->Responder(Respuesta::Si);
+    QTest::mouseClick(v.cmdBotones[0], Qt::LeftButton);
     ASSERT_EQ(mensajes->mostrados.size(), 2u);
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
     EXPECT_EQ(mensajes->mostrados[1].icono, Icono::Exclamacion);
     EXPECT_FALSE(mensajes->mostrados[1].texto.contains("finalizado"));
     EXPECT_EQ(Huella(ruta_), danada);

@@ -210,6 +210,7 @@ TEST_F(EditorGrabar, BorrarPreguntaConNoPorDefecto) {
     Grabado(57, {{"1102", 10000, 0}, {"4101", 0, 10000}});
     Abrir();
     Numero("57");
+    mensajes->Responder(Respuesta::No);
     Tecla(Qt::Key_F3);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto, "¿Desea borrar el asiento?");

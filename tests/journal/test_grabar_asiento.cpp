@@ -24,6 +24,7 @@ struct Caso {
 
 class GrabarAsientoPrueba : public AsientosPrueba {
   public:
+    void Responder(Respuesta r) { mensajes->Responder(r); }
     // Entry 57 already stored, with one line reconciled when asked.
     void AsientoExistente(long long numero, int conciliado = 0) {
         if (db->Valor("SELECT 1 FROM AsiCabeza WHERE Asiento = ?", {numero}).isValid()) return;
@@ -205,6 +206,7 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.Tipo("FC");
              p.editor->cabecera.cuenta = "2101";
              p.Lineas({p.R("1101", "100,00", "", "X"), p.R("2101", "", "100,00")});
+             p.Responder(Respuesta::Cancelar);
          },
          {kMsgSinBaseIva}},
         {"gravado sin cuenta de IVA",

@@ -203,6 +203,7 @@ TEST_F(EjerciciosPrueba, ElegirReescribeContaYRecargaOAvisaSiOtroPuestoLoQuito) 
     w.CargarArbolEjercicios();
     const QPoint punto = arbol->visualItemRect(arbol->topLevelItem(1)->child(0)).center();
     QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, punto);
+    mensajes->Responder(Respuesta::Si);
     QTest::mouseDClick(arbol->viewport(), Qt::LeftButton, {}, punto);
     EXPECT_EQ(recargas, 1);
     EXPECT_FALSE(w.isVisible());
@@ -333,6 +334,7 @@ TEST_F(EjerciciosPrueba, ChequeosDelNombreDelEjercicio) {
     for (const auto& c : casos) {
         mensajes->mostrados.clear();
         const int antes = CantidadRutas();
+        if (c.mensaje.isEmpty()) mensajes->Responder(Respuesta::No);  // no inheritance
         const bool creado = Crear("Acme SA", codigo++, c.nombre);
         if (c.mensaje.isEmpty()) {
             EXPECT_TRUE(creado) << c.nombre.toStdString();

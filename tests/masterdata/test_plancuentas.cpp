@@ -266,6 +266,7 @@ TEST_F(PlanCuentas, BorrarPreguntaConNoPorDefectoYRespetaLaRespuesta) {
     Activar(w);
     Escribir("2");
     Tecla(Qt::Key_Return);
+    mensajes->Responder(Respuesta::No);
     QTest::mouseClick(w.cmdBorra, Qt::LeftButton);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto, QString::fromUtf8("¿Desea eliminar la cuenta?"));

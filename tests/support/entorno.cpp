@@ -49,6 +49,9 @@ void EntornoPrueba::TearDown() {
     EXPECT_TRUE(mensajes->reintentosSinGuion.isEmpty())
         << "Pedidos de reintento que la prueba no esperaba: "
         << mensajes->reintentosSinGuion.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(mensajes->preguntasSinGuion.isEmpty())
+        << "Preguntas que la prueba no respondió: "
+        << mensajes->preguntasSinGuion.join(QStringLiteral(" | ")).toStdString();
     InstalarPresentador(nullptr);
     InstalarFinPrograma(nullptr);
     InstalarReloj(nullptr);
