@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,6 +153,7 @@ void frmAAAPrincipal::ConstruirControles() {
     picture3_->setObjectName(QStringLiteral("Picture3"));
     wbPropaganda_ = new QTextBrowser(this);
     wbPropaganda_->setObjectName(QStringLiteral("wbPropaganda_0"));
+    wbPropaganda_->setAccessibleName(QStringLiteral("Novedades"));
     wbPropaganda_->setOpenExternalLinks(true);
     wbPropaganda_->setFrameShape(QFrame::NoFrame);
     wbPropaganda_->setVisible(false);
@@ -403,8 +405,13 @@ void frmAAAPrincipal::closeEvent(QCloseEvent* e) {
 void frmAAAPrincipal::Activar() {
     setWindowTitle(kTituloActivacion + QStringLiteral(" - ") + gNombreEmpresa +
                    QStringLiteral("  [") + gNombreEjercicio + u']');
-    if (QAction* ej = findChild<QAction*>(QStringLiteral("Ejercicios")))
+    if (QAction* ej = findChild<QAction*>(QStringLiteral("Ejercicios"))) {
         ej->setText(gNombreEmpresa);
+        // The toolbar makes room for the company's name now, not at its next resize.
+        if (QWidget* boton = toolbar_->widgetForAction(ej)) boton->updateGeometry();
+        toolbar_->layout()->invalidate();
+        toolbar_->layout()->activate();
+    }
     forzarDisposicion_ = true;
     ActualizarDisponibilidad();
     ReacomodarLinks();

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr int Px(int twips) {
-    return (twips + 7) / 15;
-}
-
 QString SN(bool b) {
     return b ? QStringLiteral("S") : QStringLiteral("N");
 }
@@ -125,7 +121,7 @@ frmActuImpresorasMatriciales::frmActuImpresorasMatriciales(QWidget* padre) : QDi
 frmActuImpresorasMatriciales::~frmActuImpresorasMatriciales() = default;
 
 void frmActuImpresorasMatriciales::ConstruirControles() {
-    setFixedSize(Px(7600), Px(6000));
+    setFixedSize(Pixeles(7600), Pixeles(6000));
     struct Campo {
         QLineEdit** campo;
         const char* nombre;
@@ -204,7 +200,7 @@ void frmActuImpresorasMatriciales::Form_Load() {
     IconosBotonesABM(this);
     setWindowTitle(CaptionVentana(kTituloImpresoras));
     for (QFrame* f : {Frame1_0, Frame1_1}) {
-        f->setGeometry(Px(50), Px(5000), 160, 48);
+        f->setGeometry(Pixeles(50), Pixeles(5000), 160, 48);
         f->hide();
     }
     // Fields select their text on focus and move on with Enter; the window sees keys first.

@@ -96,6 +96,7 @@ void frmErrorBase::ConstruirControles() {
     setFixedSize(520, 420);
     Tree = new QTreeWidget(this);
     Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setAccessibleName(QStringLiteral("Empresas y ejercicios"));
     Tree->setHeaderHidden(true);
     Tree->setGeometry(8, 8, 504, 250);
     connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ElegirNodo(n); });

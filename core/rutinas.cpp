@@ -28,6 +28,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "accesibilidad.h"
 #include "archivos.h"
 #include "basedatos.h"
 #include "configuracion.h"
@@ -65,10 +66,13 @@ bool EsCampoDeTexto(const QWidget* w) {
            EsTextoMultilinea(w);
 }
 
-void FijarIcono(QWidget* ventana, const char* nombre, QStyle::StandardPixmap pixmap) {
+// The picture of a button found by name; a button without a caption is named by `texto`.
+void FijarIcono(QWidget* ventana, const char* nombre, QStyle::StandardPixmap pixmap,
+                const QString& texto) {
     auto* b = ventana->findChild<QAbstractButton*>(QString::fromLatin1(nombre));
     if (!b) return;
     b->setIcon(b->style()->standardIcon(pixmap, nullptr, b));
+    if (b->text().trimmed().isEmpty()) NombrarBotonIcono(b, texto);
 }
 
 void FijarColores(QWidget* campo, const QColor& fondo, const QColor& texto) {
@@ -98,18 +102,19 @@ void ConfigurarBotones(QWidget* ventana) {
 
 void IconosBotonesABM(QWidget* ventana) {
     if (!ventana) return;
-    FijarIcono(ventana, "cmdConfirma", QStyle::SP_DialogSaveButton);
-    FijarIcono(ventana, "cmdModiCuenta", QStyle::SP_FileDialogDetailedView);
-    FijarIcono(ventana, "cmdModifica", QStyle::SP_FileDialogDetailedView);
-    FijarIcono(ventana, "cmdSalir", QStyle::SP_DialogCancelButton);
-    FijarIcono(ventana, "cmdAnula", QStyle::SP_DialogCancelButton);
-    FijarIcono(ventana, "cmdBorra", QStyle::SP_TrashIcon);
+    FijarIcono(ventana, "cmdConfirma", QStyle::SP_DialogSaveButton, QStringLiteral("Aceptar"));
+    FijarIcono(ventana, "cmdModiCuenta", QStyle::SP_FileDialogDetailedView,
+               QStringLiteral("Editar"));
+    FijarIcono(ventana, "cmdModifica", QStyle::SP_FileDialogDetailedView, QStringLiteral("Editar"));
+    FijarIcono(ventana, "cmdSalir", QStyle::SP_DialogCancelButton, QStringLiteral("Salir"));
+    FijarIcono(ventana, "cmdAnula", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar"));
+    FijarIcono(ventana, "cmdBorra", QStyle::SP_TrashIcon, QStringLiteral("Eliminar"));
 }
 
 void IconoBotonBuscar(QWidget* ventana) {
     if (!ventana) return;
-    FijarIcono(ventana, "cmdBuscar", QStyle::SP_FileDialogContentsView);
-    FijarIcono(ventana, "cmdBuscar2", QStyle::SP_FileDialogContentsView);
+    FijarIcono(ventana, "cmdBuscar", QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"));
+    FijarIcono(ventana, "cmdBuscar2", QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"));
 }
 
 void AplicarFuenteFormulario(QWidget* ventana) {

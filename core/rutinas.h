@@ -23,6 +23,15 @@ class Consulta;
 
 // ---- Window set-up (load event)
 
+// Twips of the original layout units, 15 to a pixel (96 dpi), rounded to the nearest pixel.
+inline constexpr int kTwipsPorPixel = 15;
+constexpr int Twips(int pixeles) {
+    return pixeles * kTwipsPorPixel;
+}
+constexpr int Pixeles(int twips) {
+    return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPorPixel;
+}
+
 // "Aceptar" on the button named "cmdBotones_0" and "Salir" on "cmdBotones_1"; missing ones
 // are skipped.
 void ConfigurarBotones(QWidget* ventana);

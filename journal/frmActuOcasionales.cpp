@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // A LIKE pattern that finds the text anywhere, with the pattern characters taken literally.
 QString PatronContiene(const QString& texto) {
     QString t = texto;
@@ -83,6 +82,7 @@ frmActuOcasionales::frmActuOcasionales(QWidget* padre, std::shared_ptr<BaseDatos
 
     List1 = new QTreeWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Ocasionales"));
     List1->setRootIsDecorated(false);
     List1->setHeaderHidden(true);
     List1->setColumnCount(2);

@@ -54,6 +54,7 @@ QString PistaColumna(int columna) {
 GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
     : QTableWidget(0, kColumnas, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla"));
+    setAccessibleName(QStringLiteral("Renglones del asiento"));
     setHorizontalHeaderLabels({QStringLiteral("Nº Cuenta"), QString(), QStringLiteral("P.U."),
                                QStringLiteral("C"), QStringLiteral("IVA"), QStringLiteral("IB"),
                                QStringLiteral("DEBE"), QStringLiteral("HABER")});

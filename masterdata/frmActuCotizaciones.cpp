@@ -39,6 +39,7 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     setWindowTitle(CaptionVentana(QStringLiteral("Carga de cotizaciones")));
     grdGrilla = new QTableWidget(0, 6, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Cotizaciones"));
     grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);
     grdGrilla->setSelectionBehavior(QAbstractItemView::SelectItems);

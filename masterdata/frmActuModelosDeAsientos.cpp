@@ -28,7 +28,6 @@ BaseDatos& Db() {
     return *gDbEjercicio;
 }
 
-
 QTableWidget* CrearGrilla(QWidget* padre, const char* nombre) {
     auto* g = new QTableWidget(0, 2, padre);
     g->setObjectName(QString::fromLatin1(nombre));
@@ -73,6 +72,8 @@ frmActuModelosDeAsientos::frmActuModelosDeAsientos(QWidget* padre)
     lblCodigo->setObjectName(QStringLiteral("lblCodigo"));
     grdDebe = CrearGrilla(this, "grdDebe");
     grdHaber = CrearGrilla(this, "grdHaber");
+    grdDebe->setAccessibleName(QStringLiteral("Cuentas del debe"));
+    grdHaber->setAccessibleName(QStringLiteral("Cuentas del haber"));
     Estado = new QLabel(this);
     Estado->setObjectName(QStringLiteral("Estado"));
     Estado->setFrameShape(QFrame::Panel);

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kTwipsPorPixel = 15;
-
-
 bool Disponible(QWidget* w) {
     return w && w->isEnabled() && w->isVisibleTo(w->window());
 }
@@ -136,7 +133,7 @@ void VentanaABM::PrepararControles(const QList<QWidget*>& mascaras,
 }
 
 void VentanaABM::FijarTamano() {
-    const QSize documentado(anchoTwips_ / kTwipsPorPixel, altoTwips_ / kTwipsPorPixel);
+    const QSize documentado(Pixeles(anchoTwips_), Pixeles(altoTwips_));
     setFixedSize(sizeHint().expandedTo(documentado));
 }
 
