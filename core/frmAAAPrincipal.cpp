@@ -201,11 +201,31 @@ void frmAAAPrincipal::FijarColorFondo(long color) {
     AplicarColorFondo(centro_, color);
 }
 
+namespace {
+
+// A heading whose items are all disabled (or hidden) is disabled too; true when it is enabled.
+bool HabilitarEncabezado(QMenu* menu) {
+    bool alguno = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (QMenu* sub = a->menu())
+            alguno = HabilitarEncabezado(sub) || alguno;
+        else
+            alguno = alguno || a->isEnabled();
+    }
+    menu->menuAction()->setEnabled(alguno);
+    return alguno;
+}
+
+}  // namespace
+
 void frmAAAPrincipal::ActualizarDisponibilidad() {
     for (QAction* a : findChildren<QAction*>()) {
         const QVariant f = a->property(kPropiedadFormulario);
         if (f.isValid()) a->setEnabled(VentanaRegistrada(f.toString()));
     }
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* m = a->menu()) HabilitarEncabezado(m);
     for (QWidget* w : picWzd_->findChildren<QWidget*>()) {
         const QVariant f = w->property(kPropiedadFormulario);
         if (f.isValid()) w->setEnabled(VentanaRegistrada(f.toString()));

@@ -254,6 +254,40 @@ TEST_F(Principal, LosItemsSiguenAlRegistroDeVentanas) {
     EXPECT_TRUE(creadas.empty());
 }
 
+TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
+    Ejercicio(1, "2024");
+    frmAAAPrincipal* p = Cargar();
+    // Every heading, at any depth, is enabled exactly while one of its items is.
+    std::function<bool(QMenu*)> revisar = [&](QMenu* m) {
+        bool alguno = false;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            alguno = (a->menu() ? revisar(a->menu()) : a->isEnabled()) || alguno;
+        }
+        EXPECT_EQ(m->menuAction()->isEnabled(), alguno) << m->objectName().toStdString();
+        return alguno;
+    };
+    for (QAction* a : p->menuBar()->actions())
+        if (a->menu()) revisar(a->menu());
+    auto encabezado = [p](const char* nombre) {
+        QMenu* m = p->findChild<QMenu*>(nombre);
+        return m && m->menuAction()->isEnabled();
+    };
+    // Without the report windows, "Informes" and its "Balances" are disabled; one window of
+    // the submenu enables the submenu and the heading above it.
+    if (VentanaRegistrada("frmInfSumas")) GTEST_SKIP() << "the trial balance window exists";
+    const bool informes = encabezado("mnuListados");
+    EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
+    Registrar("frmInfSumas");
+    p->ActualizarDisponibilidad();
+    EXPECT_TRUE(encabezado("mnuBalanceGeneral"));
+    EXPECT_TRUE(encabezado("mnuListados"));
+    QuitarVentana("frmInfSumas");
+    p->ActualizarDisponibilidad();
+    EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
+    EXPECT_EQ(encabezado("mnuListados"), informes);
+}
+
 TEST_F(Principal, UnItemAbreSuVentanaYUnSegundoClicLaTraeAlFrente) {
     Ejercicio(1, "2024");
     frmAAAPrincipal* p = Cargar();
