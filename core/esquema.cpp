@@ -63,3 +63,9 @@ std::shared_ptr<BaseDatos> CrearBaseEmpresa(const QString& ruta, const QString& 
     db->FijarVersionEsquema(kVersionEsquema);
     return db;
 }
+
+QString CitarNombreSql(const QString& nombre) {
+    QString n = nombre;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}

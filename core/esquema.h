@@ -15,6 +15,10 @@ struct ModuloEsquema {
     QString ddl;     // CREATE TABLE IF NOT EXISTS / CREATE INDEX IF NOT EXISTS statements
 };
 
+// A table, column or index name quoted for SQL text ("" inside doubled). Names come from the
+// code's fixed lists or from a file's own catalogue, never from typed text.
+QString CitarNombreSql(const QString& nombre);
+
 // Registers a subsystem's DDL; a module of the same name is replaced.
 void RegistrarModuloEsquema(const QString& nombre, const QString& ddl);
 const std::vector<ModuloEsquema>& ModulosEsquema();

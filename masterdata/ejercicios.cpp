@@ -10,6 +10,7 @@
 
 #include "actualizacion.h"
 #include "archivos.h"
+#include "esquema.h"
 #include "basedatos.h"
 #include "configuracion.h"
 #include "constantes.h"
@@ -29,10 +30,6 @@ const QString kMascaraCuitVacia = QStringLiteral("  -        - ");
 const QString kPreguntaHerencia =
     QStringLiteral("¿ Hereda la información del ultimo ejercicio en la lista de la empresa ");
 
-QString Citar(const QString& nombre) {
-    return QLatin1Char('"') + nombre + QLatin1Char('"');
-}
-
 bool MismoTexto(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -50,18 +47,18 @@ QStringList ColumnasComunes(BaseDatos& origen, BaseDatos& nuevo, const QString& 
 // table lacks are left out).
 void FijarPrimeraFila(BaseDatos& db, const QString& tabla,
                       const std::vector<std::pair<QString, QVariant>>& valores) {
-    if (!db.Valor(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Citar(tabla))).isValid())
-        db.Ejecutar(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Citar(tabla)));
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(CitarNombreSql(tabla))).isValid())
+        db.Ejecutar(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(CitarNombreSql(tabla)));
     QStringList asignaciones;
     Parametros params;
     for (const auto& [columna, valor] : valores) {
         if (!db.ExisteColumna(tabla, columna)) continue;
-        asignaciones << Citar(columna) + QStringLiteral(" = ?");
+        asignaciones << CitarNombreSql(columna) + QStringLiteral(" = ?");
         params.push_back(valor);
     }
     if (asignaciones.isEmpty()) return;
     db.Ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
-                    .arg(Citar(tabla), asignaciones.join(QStringLiteral(", "))),
+                    .arg(CitarNombreSql(tabla), asignaciones.join(QStringLiteral(", "))),
                 params);
 }
 
@@ -73,9 +70,9 @@ std::optional<std::map<QString, QVariant>> PrimeraFila(BaseDatos& db, const QStr
         if (db.ExisteColumna(tabla, c)) presentes << c;
     if (presentes.isEmpty()) return std::nullopt;
     QStringList citadas;
-    for (const QString& c : presentes) citadas << Citar(c);
+    for (const QString& c : presentes) citadas << CitarNombreSql(c);
     auto c = db.Preparar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
-                             .arg(citadas.join(QStringLiteral(", ")), Citar(tabla)));
+                             .arg(citadas.join(QStringLiteral(", ")), CitarNombreSql(tabla)));
     if (!c.Siguiente()) return std::nullopt;
     std::map<QString, QVariant> fila;
     for (int i = 0; i < presentes.size(); ++i) fila[presentes[i].toUpper()] = c.Valor(i);
@@ -157,7 +154,7 @@ void CopiarTabla(BaseDatos& origen, BaseDatos& nuevo, const TablaHerencia& t,
                  const QStringList& columnas, const std::function<void(const QString&)>& estado) {
     QStringList citadas, marcas;
     for (const QString& c : columnas) {
-        citadas << Citar(c);
+        citadas << CitarNombreSql(c);
         marcas << QStringLiteral("?");
     }
     const QString lista = citadas.join(QStringLiteral(", "));
@@ -171,9 +168,9 @@ void CopiarTabla(BaseDatos& origen, BaseDatos& nuevo, const TablaHerencia& t,
         return;
     }
     const QString insertar = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                 .arg(Citar(t.tabla), lista, marcas.join(QStringLiteral(", ")));
+                                 .arg(CitarNombreSql(t.tabla), lista, marcas.join(QStringLiteral(", ")));
     auto c = origen.Preparar(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lista, Citar(t.tabla)));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lista, CitarNombreSql(t.tabla)));
     bool primera = true;
     while (c.Siguiente()) {
         if (primera && estado) estado(t.estado);
