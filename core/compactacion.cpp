@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "archivos.h"
-#include "esquema.h"
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "esquema.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"

@@ -25,7 +25,8 @@ const std::vector<ModuloEsquema>& ModulosEsquema();
 
 // Registers a table whose rows hang on an entry number: deleting an AsiCabeza row deletes
 // them, renumbering it renumbers them.
-void RegistrarDependienteAsiento(const QString& tabla, const QString& columna = QStringLiteral("Asiento"));
+void RegistrarDependienteAsiento(const QString& tabla,
+                                 const QString& columna = QStringLiteral("Asiento"));
 const std::vector<std::pair<QString, QString>>& DependientesAsiento();
 
 // Creates every registered table, index and the entry cascades in the database

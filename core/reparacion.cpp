@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "archivos.h"
-#include "esquema.h"
 #include "basedatos.h"
 #include "clave.h"
+#include "esquema.h"
 #include "globales.h"
 #include "reintento.h"
 #include "rutas.h"
@@ -26,7 +26,6 @@ constexpr long long kMinimo = std::numeric_limits<long long>::min();
 constexpr long long kMaximo = std::numeric_limits<long long>::max();
 // Starting points tried inside a stretch of a table that neither end could read.
 constexpr int kSondas = 64;
-const char* const kTablaSeguridad = "TallyraSeguridad";
 
 [[noreturn]] void Fallar(const QString& texto) {
     throw ErrorOperacion(0, texto);
@@ -143,7 +142,8 @@ class CopiaTabla {
         : origen_(origen), destino_(destino), tabla_(tabla) {}
 
     bool Copiar() {
-        Sentencia info(destino_, QStringLiteral("PRAGMA table_xinfo(%1)").arg(CitarNombreSql(tabla_)));
+        Sentencia info(destino_,
+                       QStringLiteral("PRAGMA table_xinfo(%1)").arg(CitarNombreSql(tabla_)));
         if (!info.Valida()) Fallar(destino_.Error());
         while (info.Paso() == SQLITE_ROW)
             if (sqlite3_column_int(info.st(), 6) == 0) columnas_ << CitarNombreSql(info.Texto(1));
@@ -151,20 +151,22 @@ class CopiaTabla {
         const QString lista = columnas_.join(QStringLiteral(", "));
 
         conRowid_ =
-            Sentencia(origen_, QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(CitarNombreSql(tabla_)))
+            Sentencia(origen_,
+                      QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(CitarNombreSql(tabla_)))
                 .Valida();
         QStringList marcas;
         for (int i = 0; i < columnas_.size() + (conRowid_ ? 1 : 0); ++i)
             marcas << QStringLiteral("?");
         insercion_ = std::make_unique<Sentencia>(
-            destino_, QStringLiteral("INSERT OR IGNORE INTO %1 (%2%3) VALUES (%4)")
-                          .arg(CitarNombreSql(tabla_), conRowid_ ? QStringLiteral("rowid, ") : QString(),
-                               lista, marcas.join(QStringLiteral(", "))));
+            destino_,
+            QStringLiteral("INSERT OR IGNORE INTO %1 (%2%3) VALUES (%4)")
+                .arg(CitarNombreSql(tabla_), conRowid_ ? QStringLiteral("rowid, ") : QString(),
+                     lista, marcas.join(QStringLiteral(", "))));
         if (!insercion_->Valida()) Fallar(destino_.Error());
 
-        const QString base =
-            QStringLiteral("SELECT %1%2 FROM %3")
-                .arg(conRowid_ ? QStringLiteral("rowid, ") : QString(), lista, CitarNombreSql(tabla_));
+        const QString base = QStringLiteral("SELECT %1%2 FROM %3")
+                                 .arg(conRowid_ ? QStringLiteral("rowid, ") : QString(), lista,
+                                      CitarNombreSql(tabla_));
         long long ultimo = kMinimo;
         if (Recorrer(base, {}, kMaximo, &ultimo, true)) return true;
         if (!conRowid_) return false;
@@ -244,20 +246,9 @@ long long Pragma(Conexion& c, const char* nombre, long long defecto) {
 // The password verifier of the copy: a readable one that does not match refuses the repair.
 // True when it could not be read (a new one is written into the rebuilt file).
 bool ComprobarVerificador(Conexion& c, const QString& clave) {
-    Sentencia s(c, QStringLiteral("SELECT Sal, Iteraciones, Verificador FROM %1")
-                       .arg(QString::fromLatin1(kTablaSeguridad)));
-    if (!s.Valida()) return true;
-    const int rc = s.Paso();
-    if (rc != SQLITE_ROW) return true;
-    auto blob = [&](int i) {
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s.st(), i)),
-                          sqlite3_column_bytes(s.st(), i));
-    };
-    VerificadorClave v;
-    v.sal = blob(0);
-    v.iteraciones = sqlite3_column_int(s.st(), 1);
-    v.verificador = blob(2);
-    if (!ComprobarClave(clave, v))
+    const LecturaVerificador l = LeerVerificador(c.db());
+    if (l.estado != LecturaVerificador::Estado::Leido) return true;
+    if (!ComprobarClave(clave, l.verificador))
         Fallar(QStringLiteral("no es una contraseña válida para esta base de datos"));
     return false;
 }

@@ -10,11 +10,11 @@
 
 #include "actualizacion.h"
 #include "archivos.h"
-#include "esquema.h"
 #include "basedatos.h"
 #include "configuracion.h"
 #include "constantes.h"
 #include "cursorespera.h"
+#include "esquema.h"
 #include "estado.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -167,8 +167,9 @@ void CopiarTabla(BaseDatos& origen, BaseDatos& nuevo, const TablaHerencia& t,
         FijarPrimeraFila(nuevo, t.tabla, valores);
         return;
     }
-    const QString insertar = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                 .arg(CitarNombreSql(t.tabla), lista, marcas.join(QStringLiteral(", ")));
+    const QString insertar =
+        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+            .arg(CitarNombreSql(t.tabla), lista, marcas.join(QStringLiteral(", ")));
     auto c = origen.Preparar(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lista, CitarNombreSql(t.tabla)));
     bool primera = true;
