@@ -41,8 +41,8 @@ QString MensajeComprobanteExistente(const QString& cuenta) {
 
 std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& codigo) {
     Consulta q =
-        db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte FROM TipoComp WHERE "
-                                   "trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+        db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte, DH FROM TipoComp "
+                                   "WHERE trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
                     {codigo.trimmed()});
     if (!q.Siguiente()) return std::nullopt;
     DatosTipoComp d;
@@ -52,6 +52,7 @@ std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& cod
     d.afectaNulo = afecta.isEmpty();
     d.afectaNo = afecta == u"N";
     d.ctaCte = !q.Texto(3).trimmed().isEmpty();
+    d.dh = q.EsNulo(4) ? 0 : static_cast<int>(q.Entero(4));
     return d;
 }
 

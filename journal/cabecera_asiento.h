@@ -64,8 +64,10 @@ struct DatosTipoComp {
     bool afectaNulo = true;  // AfectaIB Null (or blank): frame hidden, fields left enabled
     bool afectaNo = false;   // AfectaIB "N": frame hidden, fields cleared and disabled
     bool ctaCte = false;     // CtaCte not blank
+    int dh = 0;              // side of the counterparty account; Null read as 0
 };
-// The type whose trimmed code equals the trimmed text (any case); nullopt when missing.
+// The type whose trimmed code equals the trimmed text (any case); nullopt when missing. The one
+// reader of a voucher type's facts for the editor.
 std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& codigo);
 
 // Name of a jurisdiction (trimmed code, any case); nullopt when missing. A Null name reads as

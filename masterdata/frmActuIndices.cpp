@@ -17,12 +17,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-
 const QString kCero = QStringLiteral("0");
 
 }  // namespace
@@ -92,7 +86,7 @@ void frmActuIndices::SalirAnio() {
     anio_ = AnioTipeado(medYear->text());
     medYear->setText(QString::number(anio_));
     std::optional<ValoresIndices> valores;
-    if (!ConReintento([&] { valores = LeerIndices(Db(), anio_); })) {
+    if (!ConReintento([&] { valores = LeerIndices(DbEjercicio(), anio_); })) {
         medYear->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -129,9 +123,11 @@ void frmActuIndices::Grabar() {
     }
     bool grabado = false;
     const bool alta = modo_ == Modo::Agrega;
-    if (!ConReintento([&] { grabado = GrabarIndices(Db(), anio_, valores, alta); })) return;
+    if (!ConReintento([&] { grabado = GrabarIndices(DbEjercicio(), anio_, valores, alta); }))
+        return;
     // A year deleted meanwhile by another workstation is written again.
-    if (!grabado && !ConReintento([&] { GrabarIndices(Db(), anio_, valores, true); })) return;
+    if (!grabado && !ConReintento([&] { GrabarIndices(DbEjercicio(), anio_, valores, true); }))
+        return;
     Transicion t(this);
     modo_ = Modo::Ninguno;
     MostrarFila(-1);
@@ -141,7 +137,7 @@ void frmActuIndices::Grabar() {
 }
 
 void frmActuIndices::Eliminar() {
-    if (!ConReintento([&] { BorrarIndices(Db(), anio_); })) return;
+    if (!ConReintento([&] { BorrarIndices(DbEjercicio(), anio_); })) return;
     Transicion t(this);
     modo_ = Modo::Ninguno;
     MesesEnCero();

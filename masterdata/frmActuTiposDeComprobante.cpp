@@ -17,12 +17,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-
 // Letters typed into the box become capitals.
 void Mayusculas(QLineEdit* campo) {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
@@ -140,7 +134,7 @@ void frmActuTiposDeComprobante::SalirCodigo() {
         return;
     }
     std::optional<TipoComprobante> tipo;
-    if (!ConReintento([&] { tipo = LeerTipoComp(Db(), txtCodigo->text()); })) return;
+    if (!ConReintento([&] { tipo = LeerTipoComp(DbEjercicio(), txtCodigo->text()); })) return;
     if (!tipo) {
         modo_ = Modo::Agrega;
         mostrado_.clear();
@@ -185,7 +179,8 @@ void frmActuTiposDeComprobante::Grabar() {
     tipo.ctaCte = txtCtaCte->text();
     tipo.dh = cboDH->isEnabled() ? cboDH->currentIndex() : 0;
     ResultadoTipoComp r = ResultadoTipoComp::Grabado;
-    if (!ConReintento([&] { r = GrabarTipoComp(Db(), tipo, modo_ != Modo::Modifica); })) return;
+    if (!ConReintento([&] { r = GrabarTipoComp(DbEjercicio(), tipo, modo_ != Modo::Modifica); }))
+        return;
     Transicion t(this);
     switch (r) {
         case ResultadoTipoComp::Grabado:
@@ -212,7 +207,7 @@ void frmActuTiposDeComprobante::Grabar() {
 void frmActuTiposDeComprobante::Eliminar() {
     const QString codigo = mostrado_.isEmpty() ? txtCodigo->text() : mostrado_;
     bool borrado = false;
-    if (!ConReintento([&] { borrado = BorrarTipoComp(Db(), codigo); })) return;
+    if (!ConReintento([&] { borrado = BorrarTipoComp(DbEjercicio(), codigo); })) return;
     if (!borrado) {
         MsgExclamacion(kMsgTipoCompConModelo);
         return;

@@ -113,11 +113,6 @@ void VentanaABM::ConectarCierre() {
     connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
 }
 
-BaseDatos& VentanaABM::DbEjercicio() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 void VentanaABM::PrepararControles(const QList<QWidget*>& mascaras,
                                    const QList<QWidget*>& vigilados) {
     AplicarColorFondo(this, gColorFondoFormularios);
