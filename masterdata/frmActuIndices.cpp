@@ -91,13 +91,13 @@ void frmActuIndices::SalirAnio() {
         return;
     }
     if (!valores) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         MesesEnCero();
         MostrarFila(0);
         txtMes[0]->setFocus(Qt::TabFocusReason);
         return;
     }
-    modo_ = Modo::Modifica;
+    modo_ = Modo::Cambio;
     for (int i = 0; i < 12; ++i) {
         const auto& v = (*valores)[static_cast<size_t>(i)];
         txtMes[i]->setText(v ? Formato(*v, QString()) : QString());
@@ -122,7 +122,7 @@ void frmActuIndices::Grabar() {
         valores[static_cast<size_t>(i)] = EsNumerico(t) ? CDbl(t) : 0;
     }
     bool grabado = false;
-    const bool alta = modo_ == Modo::Agrega;
+    const bool alta = modo_ == Modo::Alta;
     if (!ConReintento([&] { grabado = GrabarIndices(DbEjercicio(), anio_, valores, alta); }))
         return;
     // A year deleted meanwhile by another workstation is written again.

@@ -185,13 +185,13 @@ void frmActuModelosDeAsientos::SalirCodigo() {
         return;
     }
     if (!hayModelo) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         LimpiarGrillas();
         MostrarFila(0);
         HabilitarCampos(this, true);
         grdDebe->setFocus(Qt::OtherFocusReason);
     } else {
-        modo_ = Modo::Modifica;
+        modo_ = Modo::Cambio;
         for (int i = 0; i < 2; ++i) {
             QTableWidget* g = i == 0 ? grdDebe : grdHaber;
             const auto& lineas = i == 0 ? modelo.debe : modelo.haber;

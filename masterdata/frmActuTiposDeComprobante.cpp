@@ -136,7 +136,7 @@ void frmActuTiposDeComprobante::SalirCodigo() {
     std::optional<TipoComprobante> tipo;
     if (!ConReintento([&] { tipo = LeerTipoComp(DbEjercicio(), txtCodigo->text()); })) return;
     if (!tipo) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         mostrado_.clear();
         HabilitarCampos(this, true);
         LimpiarCampos();
@@ -144,7 +144,7 @@ void frmActuTiposDeComprobante::SalirCodigo() {
         MostrarFila(0);
         return;
     }
-    modo_ = Modo::Modifica;
+    modo_ = Modo::Cambio;
     mostrado_ = tipo->codigo;
     txtNombre->setText(tipo->nombre);
     txtSubdiario->setText(tipo->subdiario);
@@ -172,14 +172,14 @@ void frmActuTiposDeComprobante::Grabar() {
         return;
     }
     TipoComprobante tipo;
-    tipo.codigo = modo_ == Modo::Modifica ? mostrado_ : txtCodigo->text();
+    tipo.codigo = modo_ == Modo::Cambio ? mostrado_ : txtCodigo->text();
     tipo.nombre = txtNombre->text();
     tipo.subdiario = txtSubdiario->text();
     tipo.afectaIB = cboAfectaIB->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("N");
     tipo.ctaCte = txtCtaCte->text();
     tipo.dh = cboDH->isEnabled() ? cboDH->currentIndex() : 0;
     ResultadoTipoComp r = ResultadoTipoComp::Grabado;
-    if (!ConReintento([&] { r = GrabarTipoComp(DbEjercicio(), tipo, modo_ != Modo::Modifica); }))
+    if (!ConReintento([&] { r = GrabarTipoComp(DbEjercicio(), tipo, modo_ != Modo::Cambio); }))
         return;
     Transicion t(this);
     switch (r) {
@@ -230,7 +230,7 @@ bool frmActuTiposDeComprobante::Tecla(QWidget* origen, int tecla) {
             return true;
         }
         SalirCodigo();
-        if (modo_ == Modo::Agrega) {
+        if (modo_ == Modo::Alta) {
             Transicion t(this);
             txtNombre->setFocus(Qt::TabFocusReason);
         }
