@@ -15,6 +15,15 @@ class EditorCarga : public EditorPrueba {
             "CREATE TABLE APLIC_ACTUALPEND (EJERCICIO INTEGER, APLICANTE INTEGER, "
             "APLICADO INTEGER, MONTO INTEGER)");
     }
+    // Lines of entry 57 without a header (taken over from an older system), loaded.
+    void RenglonesSinCabecera() {
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
+            "'2025-05-02', '1102', 50000, 0), (57, '2025-05-02', '4101', 0, 50000)");
+        Abrir();
+        Numero("57");
+        EXPECT_EQ(w->Modo(), "Agregar");
+    }
 };
 
 TEST_F(EditorCarga, CabeceraYFormatosDeLosRenglones) {
@@ -203,12 +212,7 @@ TEST_F(EditorCarga, UnaCabeceraSinRenglonesSeCompletaConSuNumero) {
 }
 
 TEST_F(EditorCarga, RenglonesSinCabeceraSeMuestranYAlGrabarTienenCabecera) {
-    db->Ejecutar(
-        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
-        "'2025-05-02', '1102', 50000, 0), (57, '2025-05-02', '4101', 0, 50000)");
-    Abrir();
-    Numero("57");
-    EXPECT_EQ(w->Modo(), "Agregar");
+    RenglonesSinCabecera();
     ASSERT_EQ(Grilla()->CantidadRenglones(), 2);
     EXPECT_EQ(Renglon(0).debe, "5,00");
     Campo("10052025");
@@ -222,12 +226,7 @@ TEST_F(EditorCarga, RenglonesSinCabeceraSeMuestranYAlGrabarTienenCabecera) {
 }
 
 TEST_F(EditorCarga, RenglonesSinCabeceraSeBorranConF3) {
-    db->Ejecutar(
-        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
-        "'2025-05-02', '1102', 50000, 0), (57, '2025-05-02', '4101', 0, 50000)");
-    Abrir();
-    Numero("57");
-    EXPECT_EQ(w->Modo(), "Agregar");
+    RenglonesSinCabecera();
     EXPECT_TRUE(w->mnuEliminar->isEnabled());
     Campo("10052025");
     mensajes->Responder(Respuesta::Si);

@@ -45,6 +45,7 @@ struct CasoSumariza {
 };
 
 TEST_F(PlanCuentas, ValidarSumarizaAplicaLaReglaDelPadre) {
+    Cuenta("1B", "BIENES", 1, "0", "1");
     const CasoSumariza casos[] = {
         {"1102", "", ""},
         {"1102", "  ", ""},
@@ -54,18 +55,8 @@ TEST_F(PlanCuentas, ValidarSumarizaAplicaLaReglaDelPadre) {
         {"11", "11", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
         {"1101", "11", ""},
         {"1102", "1", ""},  // any depth of summary accounts
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(ValidarSumariza(Db(), TablaPlan::Cuentas, c.numero, c.sumariza),
-                  QString::fromUtf8(c.mensaje))
-            << c.numero << " <- " << c.sumariza;
-}
-
-TEST_F(PlanCuentas, LosNumerosConLetrasSeComparanComoLaBase) {
-    // Keys with letters: the parent is the stored row ("1b" names "1B"), and the order is the
-    // database's, which does not tell capitals from small letters.
-    Cuenta("1B", "BIENES", 1, "0", "1");
-    const CasoSumariza casos[] = {
+        // Keys with letters: the parent is the stored row ("1b" names "1B"), and the order is
+        // the database's, which does not tell capitals from small letters.
         {"1B01", "1b", ""},
         {"1b02", "1B", ""},
         {"1a01", "1B", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
