@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "accesibilidad.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "frmBuscar.h"
@@ -206,6 +207,7 @@ void frmActuImpresorasMatriciales::Form_Load() {
     // Fields select their text on focus and move on with Enter; the window sees keys first.
     FiltroCampos::Instalar(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    EscalarAlTexto(this);  // room for the captions in the user's font
     txtCodigo->setFocus();
 }
 

@@ -352,6 +352,10 @@ void frmActuAsientos::FormLoad() {
     });
     setWindowTitle(CaptionVentana(kTituloAsientos));
     AplicarFuenteFormulario(this);
+    // The voucher amount has room for the largest amount in the user's font.
+    lblMonto->setMinimumWidth(std::max(Pixeles(1600), lblMonto->fontMetrics().horizontalAdvance(
+                                                          QStringLiteral("99.999.999.999.999,99")) +
+                                                          2 * lblMonto->frameWidth() + 4));
     AplicarFormatoGrilla(grdGrilla);
     if (db_) {
         try {

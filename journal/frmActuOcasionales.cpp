@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "accesibilidad.h"
 #include "asientos.h"
 #include "basedatos.h"
 #include "formato.h"
@@ -95,6 +96,7 @@ frmActuOcasionales::frmActuOcasionales(QWidget* padre, std::shared_ptr<BaseDatos
     setTabOrder(txtNombre, aceptar);
     setTabOrder(aceptar, salir);
     AplicarFuenteFormulario(this);
+    EscalarAlTexto(this);  // room for the captions in the user's font
     for (QWidget* w : {static_cast<QWidget*>(medCUIT), static_cast<QWidget*>(txtNombre),
                        static_cast<QWidget*>(List1), static_cast<QWidget*>(aceptar),
                        static_cast<QWidget*>(salir)})

@@ -123,7 +123,28 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
     QPointer<QWidget> ventana_;
 };
 
+// The same windows with the user's character font at 14 points, bold.
+class VentanasLetraGrande : public VentanasAccesibles {
+  protected:
+    void SetUp() override {
+        VentanasAccesibles::SetUp();
+        gOpcionesFuente[3] = QStringLiteral("14");
+        gOpcionesFuente[4] = QStringLiteral("True");
+    }
+};
+
 }  // namespace
+
+TEST_P(VentanasLetraGrande, SeLeeEntera) {
+    ventana_ = GetParam().crear();
+    ASSERT_NE(ventana_, nullptr);
+    ventana_->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
+    const QStringList fallas = RevisarVentana(ventana_);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+}
 
 TEST_P(VentanasAccesibles, SeLeeEntera) {
     ventana_ = GetParam().crear();
@@ -137,6 +158,11 @@ TEST_P(VentanasAccesibles, SeLeeEntera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Todas, VentanasAccesibles, ::testing::ValuesIn(Ventanas()),
+                         [](const ::testing::TestParamInfo<CasoVentana>& i) {
+                             return i.param.nombre.toStdString();
+                         });
+
+INSTANTIATE_TEST_SUITE_P(LetraGrande, VentanasLetraGrande, ::testing::ValuesIn(Ventanas()),
                          [](const ::testing::TestParamInfo<CasoVentana>& i) {
                              return i.param.nombre.toStdString();
                          });
