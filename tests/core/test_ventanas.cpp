@@ -120,6 +120,17 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
         DescargarVentanaPrincipal();
         EntornoPrueba::TearDown();
     }
+    // Shows the window of the case offscreen and reads it.
+    void Revisar() {
+        ventana_ = GetParam().crear();
+        ASSERT_NE(ventana_, nullptr);
+        ventana_->show();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
+        const QStringList fallas = RevisarVentana(ventana_);
+        EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+    }
     QPointer<QWidget> ventana_;
 };
 
@@ -136,25 +147,11 @@ class VentanasLetraGrande : public VentanasAccesibles {
 }  // namespace
 
 TEST_P(VentanasLetraGrande, SeLeeEntera) {
-    ventana_ = GetParam().crear();
-    ASSERT_NE(ventana_, nullptr);
-    ventana_->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
-    const QStringList fallas = RevisarVentana(ventana_);
-    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+    Revisar();
 }
 
 TEST_P(VentanasAccesibles, SeLeeEntera) {
-    ventana_ = GetParam().crear();
-    ASSERT_NE(ventana_, nullptr);
-    ventana_->show();
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
-    const QStringList fallas = RevisarVentana(ventana_);
-    EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+    Revisar();
 }
 
 INSTANTIATE_TEST_SUITE_P(Todas, VentanasAccesibles, ::testing::ValuesIn(Ventanas()),
