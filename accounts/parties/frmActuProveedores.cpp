@@ -9,6 +9,7 @@
 #include "basedatos.h"
 #include "campocuenta.h"
 #include "frmAAAPrincipal.h"
+#include "globales.h"
 #include "reintento.h"
 #include "retenciones.h"
 #include "ventanas.h"

@@ -35,10 +35,6 @@ BaseDatos& Db() {
     return *gDbEjercicio;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 }  // namespace
 
 VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& titulo,

@@ -10,6 +10,7 @@
 #include "basedatos.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
+#include "globales.h"
 #include "ingresosbrutos.h"
 #include "mensajes.h"
 #include "pistas.h"
@@ -18,10 +19,6 @@
 #include "rutinas.h"
 
 namespace {
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 // As wide as its longest text in the field's font (set once the fonts are applied).
 void AnchoCampo(QLineEdit* campo) {

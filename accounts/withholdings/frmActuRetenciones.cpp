@@ -22,10 +22,6 @@
 
 namespace {
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 const QString kTasaVacia = QStringLiteral("  0,00");
 const QString kMinimoVacio = QStringLiteral("         0,00");
 

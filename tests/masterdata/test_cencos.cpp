@@ -142,7 +142,9 @@ TEST_F(CentrosResultado, BorrarUnCentroQueSoloNombranCuentasDelPlanSiSePuede) {
     Activar(w);
     Escribir("V");
     Tecla(Qt::Key_Return);
-    QTest::mouseClick(w.cmdBorra, Qt::LeftButton);  // No is the default answer
+    mensajes->Responder(Respuesta::No);
+    QTest::mouseClick(w.cmdBorra, Qt::LeftButton);
+    EXPECT_EQ(mensajes->mostrados.at(0).porDefecto, Respuesta::No);
     EXPECT_EQ(Contar("SELECT count(*) FROM CenCos WHERE Numero = 'V'"), 1);
     mensajes->Responder(Respuesta::Si);
     QTest::mouseClick(w.cmdBorra, Qt::LeftButton);

@@ -211,7 +211,8 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     Fila(1);
     frmActuNumeros w;
     Activar(w);
-    const char* tecleado[6] = {"120", "12abc", "", "abc", "7", "0009"};
+    // The leading number of each box; a sign is not a digit ("-5" stores 0, not -5).
+    const char* tecleado[6] = {"120", "12abc", "", "-5", "abc7", "0009"};
     for (int i = 0; i < 6; ++i) {
         w.Text[i]->setFocus();
         w.Text[i]->selectAll();
@@ -222,6 +223,8 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     }
     EXPECT_EQ(w.Text[1]->text(), "12");
     EXPECT_EQ(w.Text[2]->text(), "0");
+    EXPECT_EQ(w.Text[3]->text(), "0");
+    EXPECT_EQ(w.Text[4]->text(), "0");
     EXPECT_EQ(w.Text[5]->text(), "9");
     ASSERT_EQ(Foco(), w.cmdConfirma);
     Tecla(Qt::Key_Return);
@@ -230,7 +233,7 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     EXPECT_EQ(Contador("COBRO_CC").toLongLong(), 12);
     EXPECT_EQ(Contador("PAGO_CC").toLongLong(), 0);
     EXPECT_EQ(Contador("TRANS_CC").toLongLong(), 0);
-    EXPECT_EQ(Contador("COBRO_CON").toLongLong(), 7);
+    EXPECT_EQ(Contador("COBRO_CON").toLongLong(), 0);
     EXPECT_EQ(Contador("PAGO_CON").toLongLong(), 9);
     EXPECT_EQ(Contador("RETENCION").toLongLong(), 33);
 }
