@@ -120,6 +120,9 @@ CREATE TABLE IF NOT EXISTS Reten_Archivo (
 );
 CREATE INDEX IF NOT EXISTS Reten_Archivo_Asiento ON Reten_Archivo (ASIENTO);
 CREATE INDEX IF NOT EXISTS Reten_Archivo_Proveedor ON Reten_Archivo (PROV, FECHA);
+
+-- The save of a new receipt looks for an entry that already carries its voucher number.
+CREATE INDEX IF NOT EXISTS AsiCabeza_NumeroComprobante ON AsiCabeza (NComp, TComp);
 )SQL";
 
 void RegistrarEsquemaCuentas() {

@@ -136,9 +136,9 @@ std::optional<long long> AsientoConComprobante(BaseDatos& db, const QString& tip
                                                long long excluir) {
     if (tipo.trimmed().isEmpty()) return std::nullopt;
     const QVariant v = db.Valor(
-        QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE trim(TComp) = ? COLLATE NOCASE AND "
-                       "NComp = ? AND Asiento <> ? ORDER BY Asiento LIMIT 1"),
-        {tipo.trimmed(), numero, excluir});
+        QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE NComp = ? AND TComp = ? AND Asiento "
+                       "<> ? ORDER BY Asiento LIMIT 1"),
+        {numero, tipo.trimmed(), excluir});
     if (!v.isValid()) return std::nullopt;
     return v.toLongLong();
 }
