@@ -39,11 +39,14 @@ class EditorRecibo {
 
     std::function<void(const QString& control)> enfocar;
     std::function<QDate()> hoy;
-    // What the save does after its commit, for a payment with a withholding regime and for the
-    // print question; both belong to the withholding and printing of receipts and are left
-    // empty until those are installed.
+    // The withholding and printing of receipts, installed by whoever provides them (empty:
+    // not available). After a committed save: `pasoRetencion` for a payment while the
+    // income-tax withholdings option is on, then `imprimirRecibo` (which asks first). The
+    // window's F4 runs `imprimirRecibo` on a stored receipt and F11 `imprimirConstancia` on a
+    // stored receipt with archived withholdings.
     std::function<void(EditorRecibo&)> pasoRetencion;
     std::function<void(EditorRecibo&)> imprimirRecibo;
+    std::function<void(EditorRecibo&)> imprimirConstancia;
 
     BaseDatos& Db() { return *db_; }
 

@@ -281,34 +281,25 @@ void frmActuCtaCte::ConstruirControles() {
     connect(cboTOper, &QComboBox::activated, this, &frmActuCtaCte::ElegirOperacion);
 
     // Account lookups: F1 or Ctrl alone; Insert opens the chart.
-    auto buscar = [this](QLineEdit* campo, std::function<FiltroCuentas()> filtro) {
-        FiltroBusqueda::Instalar(
-            campo,
-            [this, campo, filtro](QWidget* padre) {
-                busqueda_ = true;
-                const QString r = BuscarCuenta(padre, filtro());
-                busqueda_ = false;
-                activateWindow();
-                Enfocar(campo);
-                return r.trimmed();
-            },
-            true);
-    };
-    buscar(txtCuentas[0], [] { return FiltroCuentas::Financieras(); });
-    for (int i = 1; i < 4; ++i) buscar(txtCuentas[i], [] { return FiltroCuentas::Todas(); });
-    buscar(txtCuentaDest, [this] {
-        if (!editor_ || editor_->retencionIva) return FiltroCuentas::Todas();
-        switch (editor_->cabecera.operacion) {
-            case kCobro:
-                return FiltroCuentas{{QStringLiteral("3"), QStringLiteral("4")}};
-            case kPago:
-                return FiltroCuentas{{QStringLiteral("2"), QStringLiteral("4")}};
-            case kTransferencia:
-                return FiltroCuentas::Financieras();
-            default:
-                return FiltroCuentas::Todas();
-        }
-    });
+    FiltroBusqueda::InstalarCuenta(txtCuentas[0], FiltroCuentas::Financieras(), true);
+    for (int i = 1; i < 4; ++i) FiltroBusqueda::InstalarCuenta(txtCuentas[i], {}, true);
+    // The destination's lookup offers the accounts of the operation.
+    FiltroBusqueda::Instalar(
+        txtCuentaDest,
+        [this](QWidget* padre) {
+            FiltroCuentas filtro;
+            if (editor_ && !editor_->retencionIva) {
+                const int op = editor_->cabecera.operacion;
+                if (op == kCobro)
+                    filtro.tipos = {QStringLiteral("3"), QStringLiteral("4")};
+                else if (op == kPago)
+                    filtro.tipos = {QStringLiteral("2"), QStringLiteral("4")};
+                else if (op == kTransferencia)
+                    filtro = FiltroCuentas::Financieras();
+            }
+            return BuscarCuenta(padre, filtro);
+        },
+        true);
     FiltroBusqueda::Instalar(txtNumero, [this](QWidget*) { return BuscarNumero(); });
     FiltroCampos::Instalar(this);
     // Installed last: the window sees the keys and focus changes of its controls first.
@@ -350,8 +341,14 @@ void frmActuCtaCte::ConstruirMenus() {
     connect(mnuEliminar, &QAction::triggered, this, &frmActuCtaCte::Borrar);
     connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
     connect(mnuTeclas, &QAction::triggered, this, &frmActuCtaCte::TeclasRapidas);
-    // Printing the receipt and the withholding certificate are not part of this window yet:
-    // their items stay disabled.
+    // Printing the receipt and the withholding certificate: their items stay disabled while
+    // nothing provides them (MenusConfirmado).
+    connect(mnuImprimir, &QAction::triggered, this, [this] {
+        if (editor_ && editor_->imprimirRecibo) editor_->imprimirRecibo(*editor_);
+    });
+    connect(mnuImprimirRetencion, &QAction::triggered, this, [this] {
+        if (editor_ && editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
+    });
     mnuImprimir->setEnabled(false);
     mnuImprimirRetencion->setEnabled(false);
 }
@@ -415,7 +412,8 @@ void frmActuCtaCte::MenusConfirmado() {
     mnuCancelar->setEnabled(true);
     mnuImprimir->setEnabled(existente && editor_->imprimirRecibo != nullptr);
     mnuEliminar->setEnabled(existente);
-    mnuImprimirRetencion->setEnabled(false);
+    mnuImprimirRetencion->setEnabled(existente && c.tieneRetenciones &&
+                                     editor_->imprimirConstancia != nullptr);
 }
 
 // ---- Header <-> fields

@@ -21,7 +21,6 @@ constexpr int kAnchos[GrillaCtaCte::kColumnas] = {600,  900,  450,  300,  600,
                                                   1000, 2400, 1400, 1400, 1400};
 constexpr int kLargoAsiento = 8;
 constexpr int kLargoImporte = 16;
-const QString kPatronTotal = QStringLiteral("#############,##0.00");
 
 bool EsImporte(int columna) {
     return columna == GrillaCtaCte::kMonto || columna == GrillaCtaCte::kPendiente ||
@@ -36,7 +35,7 @@ Importe Centavos(const Importe& v) {
 }  // namespace
 
 GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaRecibo(kColumnas, padre), db_(std::move(db)) {
+    : GrillaFilas(kColumnas, kAsiento, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(kTituloGrillaCtaCte);
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("Asiento"),
@@ -47,13 +46,10 @@ GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
     for (int c = 0; c < kColumnas; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     horizontalHeader()->setSectionResizeMode(kDetalle, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
-    connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
-        if (columna == kBorra) Marcar(fila);
-    });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int fila, int columna) {
         if (columna == kAsiento && !Fila(fila).Grabada()) BuscarComprobante(fila);
     });
-    connect(this, &QTableWidget::currentCellChanged, this, [this] { MostrarTransportado(); });
+    connect(this, &QTableWidget::currentCellChanged, this, [this] { FilaCambiada(); });
 }
 
 // ---- Rows
@@ -84,27 +80,11 @@ QString GrillaCtaCte::TextoCelda(const FilaCtaCte& f, int columna) const {
     return valor;
 }
 
-void GrillaCtaCte::MostrarFila(int fila) {
-    if (fila < 0 || fila >= CantidadFilas()) return;
-    const FilaCtaCte& f = Fila(fila);
-    for (int c = 0; c < kColumnas; ++c) {
-        QTableWidgetItem* it = item(fila, c);
-        if (!it) {
-            it = new QTableWidgetItem;
-            setItem(fila, c, it);
-        }
-        it->setText(TextoCelda(f, c));
-        if (EsImporte(c) || c == kAsiento)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        else if (c == kBorra)
-            it->setTextAlignment(Qt::AlignCenter);
-        // What cannot be typed shows in the window colour.
-        const bool escribible = Escribible(fila, c) || c == kBorra;
-        it->setBackground(escribible ? palette().base() : palette().window());
-    }
+bool GrillaCtaCte::AlineadaDerecha(int columna) const {
+    return EsImporte(columna) || columna == kAsiento;
 }
 
-void GrillaCtaCte::MostrarTransportado() {
+void GrillaCtaCte::FilaCambiada() {
     if (!lblTransportado) return;
     const int fila = currentRow();
     lblTransportado->setText(fila < 0 || fila >= CantidadFilas() ? QString()
@@ -112,50 +92,26 @@ void GrillaCtaCte::MostrarTransportado() {
                                                                  : QStringLiteral("No"));
 }
 
-void GrillaCtaCte::Refrescar() {
-    std::vector<FilaCtaCte> nuevas;
-    ConReintento([&] { nuevas = LeerFilasCtaCte(*db_); });
-    OlvidarEdicion();
-    filas_ = std::move(nuevas);
-    setRowCount(CantidadFilas());
-    for (int i = 0; i < CantidadFilas(); ++i) MostrarFila(i);
-    if (CantidadFilas() > 0) Mover(0, kAsiento);
-    MostrarTransportado();
-    Totalizar();
+std::vector<FilaCtaCte> GrillaCtaCte::LeerTabla() {
+    return LeerFilasCtaCte(*db_);
 }
 
-bool GrillaCtaCte::CambiarFila(int fila, const FilaCtaCte& f) {
-    if (fila < 0 || fila >= CantidadFilas()) return false;
-    if (!ConReintento([&] { GuardarFilaCtaCte(*db_, f); })) {
-        MostrarFila(fila);
-        return false;
-    }
-    filas_[static_cast<size_t>(fila)] = f;
-    if (EnEdicion(fila, currentColumn())) OlvidarEdicion();
-    MostrarFila(fila);
-    MostrarTransportado();
-    return true;
+void GrillaCtaCte::GuardarEnTabla(const FilaCtaCte& f) {
+    GuardarFilaCtaCte(*db_, f);
 }
 
-bool GrillaCtaCte::AgregarFilaEnBlanco() {
-    FilaCtaCte f = FilaCtaCteEnBlanco();
-    if (!ConReintento([&] { f.item = AgregarFilaCtaCte(*db_, f); })) return false;
-    filas_.push_back(f);
-    setRowCount(CantidadFilas());
-    MostrarFila(CantidadFilas() - 1);
-    return true;
+long long GrillaCtaCte::AgregarEnTabla(const FilaCtaCte& f) {
+    return AgregarFilaCtaCte(*db_, f);
+}
+
+Importe GrillaCtaCte::Total(const std::vector<FilaCtaCte>& filas) const {
+    return TotalAplicaciones(filas);
 }
 
 void GrillaCtaCte::Blanquear(int fila) {
     FilaCtaCte f = FilaCtaCteEnBlanco();
     f.item = Fila(fila).item;
     CambiarFila(fila, f);
-}
-
-Importe GrillaCtaCte::Totalizar() {
-    const Importe total = TotalAplicaciones(filas_);
-    if (lblTotal) lblTotal->setText(Formato(total, kPatronTotal));
-    return total;
 }
 
 // ---- Typing
@@ -208,28 +164,10 @@ bool GrillaCtaCte::GuardarCelda(int fila, int columna, const QString& texto) {
 
 // ---- Keys
 
-bool GrillaCtaCte::Tecla(int tecla) {
-    switch (tecla) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            TeclaEnter();
-            return true;
-        case Qt::Key_F1:
-            TeclaF1();
-            return true;
-        case Qt::Key_F5:
-            TeclaF5();
-            return true;
-        case Qt::Key_F9:
-            TeclaF9();
-            return true;
-        case Qt::Key_Space:
-            if (currentColumn() != kBorra) return false;
-            Marcar(currentRow());
-            return true;
-        default:
-            return false;
-    }
+bool GrillaCtaCte::TeclaPropia(int tecla) {
+    if (tecla != Qt::Key_F5) return false;
+    TeclaF5();
+    return true;
 }
 
 void GrillaCtaCte::ControlSolo() {
@@ -399,24 +337,15 @@ void GrillaCtaCte::TeclaF5() {
 void GrillaCtaCte::TeclaF9() {
     const int fila = currentRow();
     if (fila < 0 || currentColumn() != kImporte || !Escribible(fila, kImporte)) return;
-    if (!ConfirmarEdicion()) return;
-    const QString valor = ImporteDeCalculadora(window());
-    setFocus(Qt::OtherFocusReason);
-    if (valor.isEmpty()) return;
-    FilaCtaCte f = Fila(fila);
-    f.importe = valor;
-    CambiarFila(fila, f);
+    Calculadora(fila, &FilaCtaCte::importe);
 }
 
 void GrillaCtaCte::Marcar(int fila) {
     if (fila < 0 || fila >= CantidadFilas()) return;
     ConfirmarEdicion();
-    FilaCtaCte f = Fila(fila);
-    if (f.SinComprobante()) {
+    if (Fila(fila).SinComprobante()) {
         MsgExclamacion(kMsgNoAgregadaAun);
         return;
     }
-    f.borrar = f.Marcada() ? QString() : kMarcaX;
-    CambiarFila(fila, f);
-    Totalizar();
+    AlternarMarca(fila);
 }

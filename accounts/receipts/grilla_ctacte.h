@@ -22,7 +22,7 @@
 class BaseDatos;
 class QLabel;
 
-class GrillaCtaCte : public GrillaRecibo {
+class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -41,18 +41,6 @@ class GrillaCtaCte : public GrillaRecibo {
 
     GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
-    // Reads the work table again; the cursor goes to the first row's "Asiento".
-    void Refrescar();
-    int CantidadFilas() const { return static_cast<int>(filas_.size()); }
-    const FilaCtaCte& Fila(int fila) const { return filas_.at(static_cast<size_t>(fila)); }
-    const std::vector<FilaCtaCte>& Filas() const { return filas_; }
-    // Changes a row and stores it in the work table; false when the retry prompt was cancelled.
-    bool CambiarFila(int fila, const FilaCtaCte& f);
-    bool AgregarFilaEnBlanco();
-
-    // The total of the rows not marked for removal, shown in lblTotal.
-    Importe Totalizar();
-    QLabel* lblTotal = nullptr;
     QLabel* lblTransportado = nullptr;  // "Sí" or "No" for the current row
 
     // ---- What the grid reads of its window
@@ -63,12 +51,12 @@ class GrillaCtaCte : public GrillaRecibo {
     std::function<void(bool)> busqueda;        // the window's lookup flag
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter();
-    void TeclaF1();
+    void TeclaEnter() override;
+    void TeclaF1() override;
     void TeclaF5();
-    void TeclaF9();
+    void TeclaF9() override;
     // The button of "Borra": toggles the removal mark; a row without a voucher is refused.
-    void Marcar(int fila);
+    void Marcar(int fila) override;
     // The pending-voucher picker for a row.
     void BuscarComprobante(int fila);
 
@@ -77,13 +65,18 @@ class GrillaCtaCte : public GrillaRecibo {
                                    const QString& actual, QChar c) override;
     bool Escribible(int fila, int columna) const override;
     bool GuardarCelda(int fila, int columna, const QString& texto) override;
-    bool Tecla(int tecla) override;
+    bool TeclaPropia(int tecla) override;
     void ControlSolo() override;
+    bool AlineadaDerecha(int columna) const override;
+    std::vector<FilaCtaCte> LeerTabla() override;
+    void GuardarEnTabla(const FilaCtaCte& f) override;
+    long long AgregarEnTabla(const FilaCtaCte& f) override;
+    QString TextoCelda(const FilaCtaCte& f, int columna) const override;
+    Importe Total(const std::vector<FilaCtaCte>& filas) const override;
+    // The indicator of the current row's origin.
+    void FilaCambiada() override;
 
   private:
-    QString TextoCelda(const FilaCtaCte& f, int columna) const;
-    void MostrarFila(int fila);
-    void MostrarTransportado();
     void EnterAsiento(int fila);
     void EnterImporte(int fila);
     void Siguiente(int fila);
@@ -91,5 +84,4 @@ class GrillaCtaCte : public GrillaRecibo {
     void Blanquear(int fila);
 
     std::shared_ptr<BaseDatos> db_;
-    std::vector<FilaCtaCte> filas_;
 };

@@ -21,12 +21,11 @@ namespace {
 // Widths in twips; the centre's name takes what is left.
 constexpr int kAnchos[GrillaFinanzas::kColumnas] = {600, 900, 3000, 700, 2800, 1500};
 constexpr int kLargos[GrillaFinanzas::kColumnas] = {0, 6, 0, 3, 0, 16};
-const QString kPatronTotal = QStringLiteral("#############,##0.00");
 
 }  // namespace
 
 GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaRecibo(kColumnas, padre), db_(std::move(db)) {
+    : GrillaFilas(kColumnas, kCentro, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(kTituloGrillaFinanzas);
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("C.Res."),
@@ -35,9 +34,6 @@ GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
     for (int c = 0; c < kColumnas; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     horizontalHeader()->setSectionResizeMode(kNombreCentro, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
-    connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
-        if (columna == kBorra) Marcar(fila);
-    });
 }
 
 QString GrillaFinanzas::PistaColumna(int columna) const {
@@ -67,61 +63,24 @@ QString GrillaFinanzas::TextoCelda(const FilaFinanzas& f, int columna) const {
     }
 }
 
-void GrillaFinanzas::MostrarFila(int fila) {
-    if (fila < 0 || fila >= CantidadFilas()) return;
-    const FilaFinanzas& f = Fila(fila);
-    for (int c = 0; c < kColumnas; ++c) {
-        QTableWidgetItem* it = item(fila, c);
-        if (!it) {
-            it = new QTableWidgetItem;
-            setItem(fila, c, it);
-        }
-        it->setText(TextoCelda(f, c));
-        if (c == kImporte)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        else if (c == kBorra)
-            it->setTextAlignment(Qt::AlignCenter);
-        const bool escribible = Escribible(fila, c) || c == kBorra;
-        it->setBackground(escribible ? palette().base() : palette().window());
-    }
+bool GrillaFinanzas::AlineadaDerecha(int columna) const {
+    return columna == kImporte;
 }
 
-void GrillaFinanzas::Refrescar() {
-    std::vector<FilaFinanzas> nuevas;
-    ConReintento([&] { nuevas = LeerFilasFinanzas(*db_); });
-    OlvidarEdicion();
-    filas_ = std::move(nuevas);
-    setRowCount(CantidadFilas());
-    for (int i = 0; i < CantidadFilas(); ++i) MostrarFila(i);
-    if (CantidadFilas() > 0) Mover(0, kCentro);
-    Totalizar();
+std::vector<FilaFinanzas> GrillaFinanzas::LeerTabla() {
+    return LeerFilasFinanzas(*db_);
 }
 
-bool GrillaFinanzas::CambiarFila(int fila, const FilaFinanzas& f) {
-    if (fila < 0 || fila >= CantidadFilas()) return false;
-    if (!ConReintento([&] { GuardarFilaFinanzas(*db_, f); })) {
-        MostrarFila(fila);
-        return false;
-    }
-    filas_[static_cast<size_t>(fila)] = f;
-    if (EnEdicion(fila, currentColumn())) OlvidarEdicion();
-    MostrarFila(fila);
-    return true;
+void GrillaFinanzas::GuardarEnTabla(const FilaFinanzas& f) {
+    GuardarFilaFinanzas(*db_, f);
 }
 
-bool GrillaFinanzas::AgregarFilaEnBlanco() {
-    FilaFinanzas f = FilaFinanzasEnBlanco();
-    if (!ConReintento([&] { f.item = AgregarFilaFinanzas(*db_, f); })) return false;
-    filas_.push_back(f);
-    setRowCount(CantidadFilas());
-    MostrarFila(CantidadFilas() - 1);
-    return true;
+long long GrillaFinanzas::AgregarEnTabla(const FilaFinanzas& f) {
+    return AgregarFilaFinanzas(*db_, f);
 }
 
-Importe GrillaFinanzas::Totalizar() {
-    const Importe total = TotalFinanzas(filas_);
-    if (lblTotal) lblTotal->setText(Formato(total, kPatronTotal));
-    return total;
+Importe GrillaFinanzas::Total(const std::vector<FilaFinanzas>& filas) const {
+    return TotalFinanzas(filas);
 }
 
 // ---- Typing
@@ -155,28 +114,10 @@ bool GrillaFinanzas::GuardarCelda(int fila, int columna, const QString& texto) {
 
 // ---- Keys
 
-bool GrillaFinanzas::Tecla(int tecla) {
-    switch (tecla) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            TeclaEnter();
-            return true;
-        case Qt::Key_F1:
-            TeclaF1();
-            return true;
-        case Qt::Key_F9:
-            TeclaF9();
-            return true;
-        case Qt::Key_Insert:
-            TeclaInsert();
-            return true;
-        case Qt::Key_Space:
-            if (currentColumn() != kBorra) return false;
-            Marcar(currentRow());
-            return true;
-        default:
-            return false;
-    }
+bool GrillaFinanzas::TeclaPropia(int tecla) {
+    if (tecla != Qt::Key_Insert) return false;
+    TeclaInsert();
+    return true;
 }
 
 void GrillaFinanzas::TeclaEnter() {
@@ -267,13 +208,8 @@ void GrillaFinanzas::TeclaF1() {
 
 void GrillaFinanzas::TeclaF9() {
     const int fila = currentRow();
-    if (fila < 0 || currentColumn() != kImporte || !ConfirmarEdicion()) return;
-    const QString valor = ImporteDeCalculadora(window());
-    setFocus(Qt::OtherFocusReason);
-    if (valor.isEmpty()) return;
-    FilaFinanzas f = Fila(fila);
-    f.importe = valor;
-    CambiarFila(fila, f);
+    if (fila < 0 || currentColumn() != kImporte) return;
+    Calculadora(fila, &FilaFinanzas::importe);
 }
 
 void GrillaFinanzas::TeclaInsert() {
@@ -291,8 +227,5 @@ void GrillaFinanzas::TeclaInsert() {
 void GrillaFinanzas::Marcar(int fila) {
     if (fila < 0 || fila >= CantidadFilas()) return;
     ConfirmarEdicion();
-    FilaFinanzas f = Fila(fila);
-    f.borrar = f.Marcada() ? QString() : QStringLiteral("X");
-    CambiarFila(fila, f);
-    Totalizar();
+    AlternarMarca(fila);
 }

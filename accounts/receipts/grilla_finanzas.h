@@ -18,7 +18,7 @@
 class BaseDatos;
 class QLabel;
 
-class GrillaFinanzas : public GrillaRecibo {
+class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -33,39 +33,31 @@ class GrillaFinanzas : public GrillaRecibo {
 
     GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
-    // Reads the work table again; the cursor goes to the first row's centre.
-    void Refrescar();
-    int CantidadFilas() const { return static_cast<int>(filas_.size()); }
-    const FilaFinanzas& Fila(int fila) const { return filas_.at(static_cast<size_t>(fila)); }
-    bool CambiarFila(int fila, const FilaFinanzas& f);
-    bool AgregarFilaEnBlanco();
-
-    // The total of the rows not marked for removal, shown in lblTotal.
-    Importe Totalizar();
-    QLabel* lblTotal = nullptr;
-
     // ---- Keys (also reachable directly)
-    void TeclaEnter();
-    void TeclaF1();
-    void TeclaF9();
+    void TeclaEnter() override;
+    void TeclaF1() override;
+    void TeclaF9() override;
     void TeclaInsert();
-    void Marcar(int fila);
+    void Marcar(int fila) override;
 
   protected:
     std::optional<QString> Admitir(int fila, int columna, const QString& base,
                                    const QString& actual, QChar c) override;
     bool Escribible(int fila, int columna) const override;
     bool GuardarCelda(int fila, int columna, const QString& texto) override;
-    bool Tecla(int tecla) override;
+    bool TeclaPropia(int tecla) override;
     QString PistaColumna(int columna) const override;
+    bool AlineadaDerecha(int columna) const override;
+    std::vector<FilaFinanzas> LeerTabla() override;
+    void GuardarEnTabla(const FilaFinanzas& f) override;
+    long long AgregarEnTabla(const FilaFinanzas& f) override;
+    QString TextoCelda(const FilaFinanzas& f, int columna) const override;
+    Importe Total(const std::vector<FilaFinanzas>& filas) const override;
 
   private:
-    QString TextoCelda(const FilaFinanzas& f, int columna) const;
-    void MostrarFila(int fila);
     void EnterCentro(int fila);
     void EnterCuentaFin(int fila);
     void EnterImporte(int fila);
 
     std::shared_ptr<BaseDatos> db_;
-    std::vector<FilaFinanzas> filas_;
 };

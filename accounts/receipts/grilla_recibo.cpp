@@ -21,6 +21,31 @@ GrillaRecibo::GrillaRecibo(int columnas, QWidget* padre) : QTableWidget(0, colum
                     ConfirmarEdicion();
                 if (columna != columnaAntes || fila != filaAntes) emit Pista(PistaColumna(columna));
             });
+    connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
+        if (columna == 0) Marcar(fila);
+    });
+}
+
+bool GrillaRecibo::Tecla(int tecla) {
+    switch (tecla) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            TeclaEnter();
+            return true;
+        case Qt::Key_F1:
+            TeclaF1();
+            return true;
+        case Qt::Key_F9:
+            TeclaF9();
+            return true;
+        case Qt::Key_Space:
+            if (currentColumn() != 0) break;
+            Marcar(currentRow());
+            return true;
+        default:
+            break;
+    }
+    return TeclaPropia(tecla);
 }
 
 QString GrillaRecibo::PistaColumna(int) const {
@@ -32,6 +57,21 @@ void GrillaRecibo::IrA(int fila, int columna) {
     if (filaEdicion_ >= 0 && (filaEdicion_ != fila || columnaEdicion_ != columna))
         ConfirmarEdicion();
     setCurrentCell(fila, columna);
+}
+
+void GrillaRecibo::MostrarCelda(int fila, int columna, const QString& texto) {
+    QTableWidgetItem* it = item(fila, columna);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(fila, columna, it);
+    }
+    it->setText(texto);
+    if (AlineadaDerecha(columna))
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else if (columna == 0)
+        it->setTextAlignment(Qt::AlignCenter);
+    const bool escribible = columna == 0 || Escribible(fila, columna);
+    it->setBackground(escribible ? palette().base() : palette().window());
 }
 
 void GrillaRecibo::Mover(int fila, int columna) {

@@ -15,7 +15,6 @@
 #include "finanzas_recibo.h"
 #include "formato.h"
 #include "frmActuCtaCte.h"
-#include "frmBuscarCompPendientes.h"
 #include "grilla_ctacte.h"
 #include "grilla_finanzas.h"
 #include "prueba_cuentas.h"
@@ -160,19 +159,6 @@ class RecibosPrueba : public CuentasPrueba {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QCoreApplication::processEvents();
     }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static QString NombreFoco() { return Foco() ? Foco()->objectName() : QString(); }
-    static void Tecla(Qt::Key k) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k);
-    }
-    static void Enter() { Tecla(Qt::Key_Return); }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
     // Chooses the operation in the list as a user does (the number is confirmed at once).
     void Operacion(int indice) {
         w->cboTOper->setFocus(Qt::OtherFocusReason);
@@ -188,20 +174,6 @@ class RecibosPrueba : public CuentasPrueba {
         w->txtNumero->selectAll();
         Escribir(numero);
         Enter();
-    }
-    // The pending-voucher picker that F1 is about to open picks the row of `asiento` (and
-    // year, for a carried one).
-    static void ElegirEnPicker(long long asiento, const QVariant& ejercicio = QVariant()) {
-        QTimer::singleShot(0, [asiento, ejercicio] {
-            auto* b = qobject_cast<frmBuscarCompPendientes*>(QApplication::activeModalWidget());
-            ASSERT_NE(b, nullptr);
-            for (int i = 0; i < b->CantidadFilas(); ++i)
-                if (b->Fila(i).asiento == asiento &&
-                    (ejercicio.isNull() ? !b->Fila(i).transportado
-                                        : b->Fila(i).ejercicio == ejercicio))
-                    b->grdGrilla->setCurrentCell(i, 1);
-            b->Elegir();
-        });
     }
     // Types into a field: focus, replace its text, Enter.
     void EnCampo(QLineEdit* campo, const QString& texto) {

@@ -282,6 +282,42 @@ TEST_F(GrabarRecibo, NumeroDeAsientoTomadoOFueraDeRango) {
     EXPECT_EQ(Bytes(), antes);
 }
 
+// The withholding step and the printing of receipts run after the commit, when provided: the
+// withholding only for a payment while the income-tax withholdings option is on.
+TEST_F(GrabarRecibo, PasosPosterioresTrasElCommit) {
+    QStringList pasos;
+    auto instalar = [&] {
+        ed->pasoRetencion = [&](EditorRecibo& e) {
+            pasos << QStringLiteral("retención %1").arg(e.cabecera.asiento);
+            // It may ask the user: nothing of the year is held any more.
+            MsgInformacion(QStringLiteral("paso"));
+        };
+        ed->imprimirRecibo = [&](EditorRecibo& e) {
+            pasos << QStringLiteral("impresión %1").arg(e.cabecera.numero);
+        };
+    };
+    for (bool opcion : {false, true}) {
+        SCOPED_TRACE(opcion);
+        gRetencionesGanancias = opcion;
+        for (int toper : {kCobro, kPago}) {
+            Nuevo(toper);
+            instalar();
+            Cabecera(toper == kCobro ? "1301" : "2101", "10");
+            ASSERT_TRUE(ed->Grabar());
+        }
+    }
+    // (Each save sets the receipt counters to the highest numbers in use: the payments of the
+    // fixture start from 1.)
+    EXPECT_EQ(pasos, QStringList({"impresión 000012", "impresión 000001", "impresión 000013",
+                                  "retención 104", "impresión 000002"}));
+    // A refused save runs neither.
+    pasos.clear();
+    Nuevo(kPago);
+    instalar();
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_TRUE(pasos.isEmpty());
+}
+
 // Another workstation holds the year's write lock: the save retries, asks, and when the user
 // cancels nothing of the receipt is left.
 TEST_F(GrabarRecibo, CanceladoAlReintentarNoDejaNada) {

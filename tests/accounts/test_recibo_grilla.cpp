@@ -39,29 +39,6 @@ class GrillaRecibo : public RecibosPrueba {
         Escribir(importe);
         Enter();
     }
-    // "applicant>applied=amount" of both application tables.
-    QStringList Aplicaciones() {
-        QStringList r;
-        Consulta q = db->Preparar(
-            "SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY rowid");
-        while (q.Siguiente())
-            r << QStringLiteral("%1:%2>%3=%4")
-                     .arg(q.Texto(0))
-                     .arg(q.Entero(1))
-                     .arg(q.Entero(2))
-                     .arg(q.Entero(3) / P);
-        Consulta t = db->Preparar(
-            "SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM APLIC_ACTUALPEND ORDER BY "
-            "rowid");
-        while (t.Siguiente())
-            r << QStringLiteral("%1:%2>%3/%4=%5")
-                     .arg(t.Texto(0))
-                     .arg(t.Entero(1))
-                     .arg(t.Entero(2))
-                     .arg(t.Entero(3))
-                     .arg(t.Entero(4) / P);
-        return r;
-    }
     void F2() { QTest::keyClick(Foco(), Qt::Key_F2); }
 };
 

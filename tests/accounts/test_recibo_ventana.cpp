@@ -236,6 +236,49 @@ TEST_F(VentanaRecibo, LocalizarChequeCargaElRecibo) {
               QStringList({"Cheque inexistente en los comprobantes de cuenta corriente"}));
 }
 
+TEST_F(VentanaRecibo, ImpresionYConstanciaSoloConQuienLasProvea) {
+    const long long asiento = Guardado(kPago, "2101", "100");
+    db->Ejecutar(
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) VALUES "
+        "('2025-06-10', '2101', 7, ?, 1000, 'N')",
+        {asiento});
+    ed.reset();
+    Abrir();
+    int impresos = 0;
+    int constancias = 0;
+    auto cargar = [&] {
+        w->cboTOper->setEnabled(true);
+        Operacion(kPago);
+        mensajes->Responder(Respuesta::Si);
+        Tecla(Qt::Key_Escape);
+        Cargar("5");
+        ASSERT_EQ(w->Cabecera().modo, "Modificar");
+    };
+    cargar();
+    EXPECT_FALSE(w->mnuImprimir->isEnabled());
+    EXPECT_FALSE(w->mnuImprimirRetencion->isEnabled());
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F4);
+    Tecla(Qt::Key_F11);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    w->Editor().imprimirRecibo = [&](EditorRecibo&) { ++impresos; };
+    w->Editor().imprimirConstancia = [&](EditorRecibo&) { ++constancias; };
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_Escape);
+    cargar();
+    EXPECT_TRUE(w->mnuImprimir->isEnabled());
+    EXPECT_TRUE(w->mnuImprimirRetencion->isEnabled());
+    Tecla(Qt::Key_F4);
+    Tecla(Qt::Key_F11);
+    EXPECT_EQ(impresos, 1);
+    EXPECT_EQ(constancias, 1);
+    // In the operation list the keys are off.
+    w->cboTOper->setEnabled(true);
+    w->cboTOper->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->cboTOper, Qt::Key_F4);
+    EXPECT_EQ(impresos, 1);
+}
+
 TEST_F(VentanaRecibo, TeclasRapidas) {
     Abrir();
     w->mnuTeclas->trigger();
