@@ -531,7 +531,7 @@ void frmActuCtaCte::NuevoComprobante() {
 
 void frmActuCtaCte::Grabar() {
     if (!editor_ || !ComprobarCampoActual()) return;
-    if (!grdGrilla1->ConfirmarEdicion() || !grdGrilla2->ConfirmarEdicion()) return;
+    if (!grdGrilla1->ConfirmarParaGrabar() || !grdGrilla2->ConfirmarEdicion()) return;
     SincronizarCabecera();
     const bool grabado = editor_->Grabar();
     {

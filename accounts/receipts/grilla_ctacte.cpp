@@ -239,29 +239,46 @@ void GrillaCtaCte::EnterAsiento(int fila) {
     if (CambiarFila(fila, g)) IrA(fila, kImporte);
 }
 
-void GrillaCtaCte::EnterImporte(int fila) {
+bool GrillaCtaCte::ControlarImporte(int fila) {
     FilaCtaCte f = Fila(fila);
-    if (!f.Grabada()) {
-        if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
-        if (Centavos(f.Pendiente()) < Centavos(f.ImporteAplicado())) {
-            MsgExclamacion(kMsgSuperaTotalPendiente);
-            f.importe = QStringLiteral("0");
-            CambiarFila(fila, f);
-            IrA(fila, kImporte);
-            return;
-        }
-        if (!CambiarFila(fila, f)) return;
-        for (int i = 0; i < CantidadFilas(); ++i)
-            if (i != fila && Fila(i).MismoComprobante(f)) {
-                MsgExclamacion(MensajeImputacionHecha(f.asiento));
-                Blanquear(fila);
-                IrA(fila, kAsiento);
-                Totalizar();
-                return;
-            }
+    if (f.Grabada()) return true;
+    if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
+    if (Centavos(f.Pendiente()) < Centavos(f.ImporteAplicado())) {
+        MsgExclamacion(kMsgSuperaTotalPendiente);
+        f.importe = QStringLiteral("0");
+        CambiarFila(fila, f);
+        IrA(fila, kImporte);
+        Totalizar();
+        return false;
     }
+    if (!CambiarFila(fila, f)) return false;
+    for (int i = 0; i < CantidadFilas(); ++i)
+        if (i != fila && Fila(i).MismoComprobante(f)) {
+            MsgExclamacion(MensajeImputacionHecha(f.asiento));
+            Blanquear(fila);
+            IrA(fila, kAsiento);
+            Totalizar();
+            return false;
+        }
+    return true;
+}
+
+void GrillaCtaCte::EnterImporte(int fila) {
+    if (!ControlarImporte(fila)) return;
     Siguiente(fila);
     Totalizar();
+}
+
+bool GrillaCtaCte::ConfirmarParaGrabar() {
+    const int fila = currentRow();
+    const bool importe = EnEdicion(fila, kImporte);
+    if (!ConfirmarEdicion()) return false;
+    if (importe && !ControlarImporte(fila)) {
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    Totalizar();
+    return true;
 }
 
 void GrillaCtaCte::Siguiente(int fila) {

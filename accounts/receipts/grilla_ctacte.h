@@ -59,6 +59,9 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     void Marcar(int fila) override;
     // The pending-voucher picker for a row.
     void BuscarComprobante(int fila);
+    // Before a save: stores the cell being typed; an amount typed and not yet confirmed is
+    // checked as Enter checks it. False, after its message, when it was refused.
+    bool ConfirmarParaGrabar();
 
   protected:
     std::optional<QString> Admitir(int fila, int columna, const QString& base,
@@ -79,6 +82,8 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
   private:
     void EnterAsiento(int fila);
     void EnterImporte(int fila);
+    // The amount's checks of Enter: within the voucher's pending amount, one row per voucher.
+    bool ControlarImporte(int fila);
     void Siguiente(int fila);
     void ProponerImporte(int fila);
     void Blanquear(int fila);

@@ -80,6 +80,24 @@ TEST_F(GrillaRecibo, ImporteSuperiorAlPendienteSeRechazaYElExactoSeToma) {
     EXPECT_EQ(NombreFoco(), "cboTOper");
 }
 
+TEST_F(GrillaRecibo, UnImporteTecleadoSinEnterSeControlaAlGrabar) {
+    Cobro("300");
+    Escribir("10");
+    Enter();
+    Escribir("150");
+    F2();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Celda(0, GrillaCtaCte::kImporte), "0,00");
+    EXPECT_EQ(NombreFoco(), "grdGrilla1");
+    EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza").toInt(), 0);
+    mensajes->mostrados.clear();
+    Escribir("100");
+    F2();
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101"}));
+    EXPECT_EQ(Pagado(10), 100 * P);
+}
+
 TEST_F(GrillaRecibo, ElMismoComprobanteDosVecesSeRechaza) {
     Cobro("300");
     Renglon("10", "40");
