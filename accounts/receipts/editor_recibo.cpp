@@ -30,9 +30,8 @@ EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
     const ParametrosAsientos p = LeerParametrosAsientos(*db_);
     ejercicioDesde = FechaDeSql(p.ejerFecha1);
     ejercicioHasta = FechaDeSql(p.ejerFecha2);
-    retencionIva = LeerValor(kOpcRetencionIvaCobros) == kSiAcento;
-    if (LeerValor(kOpcRetencionIvaCobros) == kValorFaltante)
-        GrabarValor(kOpcRetencionIvaCobros, kNo);
+    // Written "No" when missing; the options dialog writes "Sí".
+    retencionIva = EsSi(LeerConDefecto(kOpcRetencionIvaCobros, kNo));
     CrearTablasCtaCte(*db_);
     CrearTablaFinanzas(*db_);
     ReiniciarCtaCte(*db_);
