@@ -191,6 +191,8 @@ void frmActuCtaCte::ConstruirControles() {
     cmdCheque->setAccessibleName(kTituloLocalizarCheque);
     cmdCheque->setFocusPolicy(Qt::NoFocus);
     cmdCheque->setAutoDefault(false);
+    cmdCheque->setFixedWidth(cmdCheque->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                             Pixeles(240));
     txtBanco = Campo(QStringLiteral("txtBanco"), 20, 2800, p);
     auto* fila7 = new QHBoxLayout;
     fila7->addWidget(EtiquetaCampo(QStringLiteral("Mon&eda:"), p, cboMoneda));

@@ -43,7 +43,7 @@ GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
                                QStringLiteral("Número"), QStringLiteral("Detalle"),
                                QStringLiteral("Saldo Factura"), QStringLiteral("Saldo Pendiente"),
                                QStringLiteral("Aplic/Aplicado")});
-    for (int c = 0; c < kColumnas; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
+    FijarAnchos(kAnchos);
     horizontalHeader()->setSectionResizeMode(kDetalle, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int fila, int columna) {

@@ -31,7 +31,7 @@ GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("C.Res."),
                                QStringLiteral("Centro de Resultados"), QStringLiteral("C. Fin."),
                                QStringLiteral("Cuenta Financiera"), QStringLiteral("Importe")});
-    for (int c = 0; c < kColumnas; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
+    FijarAnchos(kAnchos);
     horizontalHeader()->setSectionResizeMode(kNombreCentro, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
 }

@@ -74,6 +74,11 @@ void GrillaRecibo::MostrarCelda(int fila, int columna, const QString& texto) {
     it->setBackground(escribible ? palette().base() : palette().window());
 }
 
+void GrillaRecibo::FijarAnchos(const int* anchos) {
+    for (int c = 0; c < columnCount(); ++c)
+        setColumnWidth(c, std::max(Pixeles(anchos[c]), horizontalHeader()->sectionSizeHint(c)));
+}
+
 void GrillaRecibo::Mover(int fila, int columna) {
     ++cambiando_;
     setCurrentCell(fila, columna);

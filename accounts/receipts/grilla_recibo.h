@@ -67,6 +67,9 @@ class GrillaRecibo : public QTableWidget {
     void MostrarCelda(int fila, int columna, const QString& texto);
     virtual bool AlineadaDerecha(int columna) const = 0;
 
+    // Column widths in twips, each at least as wide as its heading.
+    void FijarAnchos(const int* anchos);
+
     // Moves the cursor without storing (the grid rewrites its rows).
     void Mover(int fila, int columna);
     // Forgets the cell being typed (its row was rewritten).
