@@ -2,6 +2,7 @@
 
 #include "esquema_cuentas.h"
 #include "frmActuAplica.h"
+#include "frmActuCtaCte.h"
 #include "frmActuDeudores.h"
 #include "frmActuEscalaAplicable.h"
 #include "frmActuProveedores.h"
@@ -18,6 +19,7 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmActuRecomSaldos>(QStringLiteral("frmActuRecomSaldos"));
     RegistrarVentanaDe<frmBuscarCompPendientes>(QStringLiteral("frmBuscarCompPendientes"));
     RegistrarVentanaDe<frmActuAplica>(QStringLiteral("frmActuAplica"));
+    RegistrarVentanaDe<frmActuCtaCte>(QStringLiteral("frmActuCtaCte"));
     RegistrarVentanaDe<frmActuDeudores>(QStringLiteral("frmActuDeudores"));
     RegistrarVentanaDe<frmActuProveedores>(QStringLiteral("frmActuProveedores"));
     RegistrarVentanaDe<frmInfDeudores>(QStringLiteral("frmInfDeudores"));

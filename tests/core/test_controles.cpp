@@ -27,6 +27,7 @@ class ControlesPrueba : public EntornoPrueba {
     }
     void TablasTesoreria() {
         Db().EjecutarScript(
+            "DROP TABLE IF EXISTS FonCabeza;"
             "CREATE TABLE FonCabeza (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);"
             "CREATE TABLE FonMovCon (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);");
     }

@@ -154,6 +154,7 @@ TEST_F(CentrosResultado, BorrarUnCentroQueSoloNombranCuentasDelPlanSiSePuede) {
 }
 
 TEST_F(CentrosResultado, SinTablaDeImputacionesNadaImpideBorrar) {
+    Db().Ejecutar("DROP TABLE IF EXISTS FonFinan");
     EXPECT_FALSE(Db().ExisteTabla("FonFinan"));
     EXPECT_TRUE(BorrarCentro(Db(), "V"));
     EXPECT_EQ(Contar("SELECT count(*) FROM CenCos WHERE Numero = 'V'"), 0);

@@ -17,7 +17,6 @@ class Numeracion : public PruebaPlan {
   protected:
     void SetUp() override {
         PruebaPlan::SetUp();
-        Db().Ejecutar("CREATE TABLE FonCabeza (NumRec INTEGER, TOper INTEGER)");
         Db().Ejecutar("CREATE TABLE FonContado (NumRec INTEGER, TOper INTEGER)");
         Db().Ejecutar("DELETE FROM Numeros");
     }
@@ -98,7 +97,7 @@ TEST_F(Numeracion, CadaTipoSoloTocaSusContadores) {
     Fila(10);
     for (int n : {3, 12, 7}) Db().Ejecutar("INSERT INTO FonContado VALUES (?, 0)", {n});
     Db().Ejecutar("INSERT INTO FonContado VALUES (4, 1)");
-    Db().Ejecutar("INSERT INTO FonCabeza VALUES (21, 0), (22, 1), (20, 0)");
+    Db().Ejecutar("INSERT INTO FonCabeza (NumRec, TOper) VALUES (21, 0), (22, 1), (20, 0)");
     for (bool siguiente : {true, false}) {
         SCOPED_TRACE(siguiente);
         gProximoAsientoSiguiente = siguiente;
@@ -196,7 +195,7 @@ TEST_F(Numeracion, VentanaMuestraLosMayoresEnUsoSinLosReservados) {
     Fila(1);
     Asientos({57, 80, 9999999, 9999998});
     for (int n : {3, 12, 7}) Db().Ejecutar("INSERT INTO FonContado VALUES (?, 0)", {n});
-    Db().Ejecutar("INSERT INTO FonCabeza VALUES (5, 1)");
+    Db().Ejecutar("INSERT INTO FonCabeza (NumRec, TOper) VALUES (5, 1)");
     frmActuNumeros w;
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Números de Comprobante - Empresa Prueba  [2024]");
