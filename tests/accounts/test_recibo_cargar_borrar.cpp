@@ -90,6 +90,7 @@ TEST_F(CargarBorrarRecibo, NumeroCeroEsInvalido) {
 TEST_F(CargarBorrarRecibo, F3EnUnReciboNuevoPreguntaYNoBorra) {
     Abrir();
     Operacion(kCobro);
+    mensajes->Responder(Respuesta::Cancelar);
     QTest::keyClick(Foco(), Qt::Key_F3);  // Cancel is preselected
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     const Mensaje& m = mensajes->mostrados[0];

@@ -214,6 +214,7 @@ TEST_F(GrillaRecibo, F5QuitaUnaFilaNuevaTrasPreguntar) {
     Renglon("10", "100");
     Renglon("11", "50");
     Grilla()->IrA(0, GrillaCtaCte::kAsiento);
+    mensajes->Responder(Respuesta::No);
     QTest::keyClick(Grilla(), Qt::Key_F5);  // No is preselected
     EXPECT_EQ(Grilla()->CantidadFilas(), 3);
     mensajes->Responder(Respuesta::Si);

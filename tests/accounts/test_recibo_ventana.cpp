@@ -73,7 +73,8 @@ TEST_F(VentanaRecibo, ElegirPagoProponeYConfirmaElNumero) {
 TEST_F(VentanaRecibo, EscCierraDesdeLaOperacionYPreguntaEnOtroCampo) {
     Abrir();
     Operacion(kCobro);
-    Tecla(Qt::Key_Escape);  // Yes preselected? The question's default is the first button.
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_Escape);
     ASSERT_EQ(Mostrados(), QStringList({"¿Desea cancelar la operación?"}));
     EXPECT_EQ(NombreFoco(), "cboTOper");
     EXPECT_TRUE(w->txtNumero->isEnabled());

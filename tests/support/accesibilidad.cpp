@@ -123,6 +123,16 @@ bool ControlANombrar(const QWidget* w, const QWidget* ventana) {
     return qobject_cast<const QAbstractButton*>(w) && w->isVisibleTo(ventana);
 }
 
+// On Linux a combo box's name is its current text, so a combo with nothing chosen yet has
+// none: the screen reader reads the label it is labelled by instead.
+bool ComboRotulado(const QWidget* w, QAccessibleInterface* i) {
+    if (!qobject_cast<const QComboBox*>(w)) return false;
+    if (!w->accessibleName().trimmed().isEmpty()) return true;
+    for (const auto& [otro, relacion] : i->relations(QAccessible::Label))
+        if (otro && !otro->text(QAccessible::Name).trimmed().isEmpty()) return true;
+    return false;
+}
+
 }  // namespace
 
 QStringList RevisarVentana(QWidget* ventana) {
@@ -139,7 +149,7 @@ QStringList RevisarVentana(QWidget* ventana) {
         if (w->isWindow()) continue;  // a menu, a popup: a window of its own
         if (ControlANombrar(w, ventana)) {
             QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-            if (!i || i->text(QAccessible::Name).trimmed().isEmpty())
+            if (!i || (i->text(QAccessible::Name).trimmed().isEmpty() && !ComboRotulado(w, i)))
                 fallas << Nombre(w) + QStringLiteral(": sin nombre accesible");
         }
         if (!w->isVisibleTo(ventana)) continue;
