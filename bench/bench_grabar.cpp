@@ -63,6 +63,11 @@ void PrepararMaestros(BaseDatos& db) {
                        "CtaCte, DH) VALUES ('FV', 'Factura de venta', 'V', 'S', '+', 1)"));
     db.Ejecutar(QStringLiteral("INSERT INTO Deudores (Numero) VALUES (?)"), {kCliente});
     db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES (?)"), {kIva});
+    // The jurisdiction and product the invoices name (the save checks both).
+    db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO Provincias (Codigo, Nombre) VALUES ('B', "
+                               "'Buenos Aires')"));
+    db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO IB_Alicuotas (Provincia, Producto, Nombre, "
+                               "Alicuota) VALUES ('B', '1', 'Ventas', 3.5)"));
 }
 
 RenglonAsiento Renglon(const QString& cuenta, const QString& debe, const QString& haber,
