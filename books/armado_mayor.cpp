@@ -1,0 +1,727 @@
+#include "armado_mayor.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "basedatos.h"
+#include "cotizaciones.h"
+#include "formato.h"
+#include "mensajes.h"
+#include "reintento.h"
+#include "renglon_mayor.h"
+
+const char* const kColumnasMayor =
+    "Cuenta TEXT, Nombre TEXT, Acumulado TEXT, AcuUnidad REAL, AcuPreUni REAL, AcuDebe INTEGER, "
+    "AcuHaber INTEGER, AcuSaldo INTEGER, NomUnid TEXT, Cheque TEXT, Unidad REAL, PreUni REAL, "
+    "TotPreUni REAL, TotPreUni2 REAL, NomUnid2 TEXT, Promedia INTEGER, Fecha TEXT, "
+    "MesAMostrar TEXT, Asiento TEXT, Comentario TEXT, TipoComp TEXT, Comprob TEXT, Debe INTEGER, "
+    "Haber INTEGER, Saldo INTEGER, NComp TEXT, LComp TEXT, BComp TEXT, Mes TEXT, Trans TEXT, "
+    "SaldoMes INTEGER";
+
+namespace {
+
+// Lines read through the index before the rest is read in one pass.
+constexpr long long kLineasPorIndiceDefecto = 20000;
+
+// Columns of the INSERT, from 1.
+enum Col {
+    cCuenta = 1,
+    cNombre,
+    cAcumulado,
+    cAcuUnidad,
+    cAcuPreUni,
+    cAcuDebe,
+    cAcuHaber,
+    cAcuSaldo,
+    cNomUnid,
+    cCheque,
+    cUnidad,
+    cPreUni,
+    cTotPreUni,
+    cTotPreUni2,
+    cNomUnid2,
+    cPromedia,
+    cFecha,
+    cMesAMostrar,
+    cAsiento,
+    cComentario,
+    cTipoComp,
+    cComprob,
+    cDebe,
+    cHaber,
+    cSaldo,
+    cNComp,
+    cLComp,
+    cBComp,
+    cMes,
+    cTrans,
+    cSaldoMes
+};
+
+std::string U8(const QString& s) {
+    return s.toStdString();
+}
+
+// An account number as lines and the chart are matched: blanks around it dropped, letters
+// in upper case.
+std::string ClaveCuenta(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string k(s);
+    for (char& c : k)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
+}
+
+// "YYYY-MM-DD..." as yyyymmdd; 0 when it is not a date.
+int FechaDeTexto(const unsigned char* t, int n) {
+    if (!t || n < 10 || t[4] != '-' || t[7] != '-') return 0;
+    int partes[3] = {0, 0, 0};
+    const int desde[3] = {0, 5, 8};
+    const int largo[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
+            if (t[i] < '0' || t[i] > '9') return 0;
+            partes[p] = partes[p] * 10 + (t[i] - '0');
+        }
+    if (!QDate::isValid(partes[0], partes[1], partes[2])) return 0;
+    return partes[0] * 10000 + partes[1] * 100 + partes[2];
+}
+
+// A prepared statement that is finalized when it goes.
+class Sentencia {
+  public:
+    Sentencia(BaseDatos& db, const QString& sql) : db_(db) {
+        const QByteArray texto = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db.Sql().getHandle(), texto.constData(),
+                                          static_cast<int>(texto.size()), &st_, nullptr);
+        if (rc != SQLITE_OK) Fallar(rc);
+    }
+    ~Sentencia() { sqlite3_finalize(st_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    sqlite3_stmt* st() const { return st_; }
+    // The next row; false at the end.
+    bool Paso() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fallar(rc);
+    }
+    void Ejecutar() {
+        const int rc = sqlite3_step(st_);
+        sqlite3_reset(st_);
+        if (rc != SQLITE_DONE) Fallar(rc);
+    }
+    void Reiniciar() { sqlite3_reset(st_); }
+    // An empty view binds the empty text, not Null. The text must outlive the next step.
+    void Texto(int i, std::string_view s) {
+        sqlite3_bind_text(st_, i, s.empty() ? "" : s.data(), static_cast<int>(s.size()),
+                          SQLITE_STATIC);
+    }
+    void Entero(int i, long long v) { sqlite3_bind_int64(st_, i, v); }
+    void Real(int i, double v) { sqlite3_bind_double(st_, i, v); }
+    void Nulo(int i) { sqlite3_bind_null(st_, i); }
+    void TextoCopia(int i, const QString& s) {
+        const QByteArray b = s.toUtf8();
+        sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+
+    bool EsNulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+    long long LeerEntero(int i) const { return sqlite3_column_int64(st_, i); }
+    double LeerReal(int i) const { return sqlite3_column_double(st_, i); }
+    std::string_view LeerTexto(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st_, i)))
+                 : std::string_view();
+    }
+    QVariant LeerValor(int i) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_NULL:
+                return {};
+            case SQLITE_INTEGER:
+                return LeerEntero(i);
+            case SQLITE_FLOAT:
+                return LeerReal(i);
+            default: {
+                const std::string_view t = LeerTexto(i);
+                return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+            }
+        }
+    }
+    int Fecha(int i) const {
+        return FechaDeTexto(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i));
+    }
+
+  private:
+    [[noreturn]] void Fallar(int rc) {
+        throw ErrorSqlite(SQLite::Exception(db_.Sql().getHandle(), rc), db_.Ruta());
+    }
+    BaseDatos& db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+struct CuentaMayor {
+    std::string numero, nombre, nomUnid, nomUnid2;
+    std::string acumulado;  // "(Acumulado hasta dd/mm/yyyy)" or empty
+    bool financiera = false;
+    bool cheque = false;
+    int promedia = 0;
+    bool imputable = true;
+    // Sums before the "from" date.
+    double vUnidad = 0, vPreUni = 0, vImporte = 0;
+    long long vDebe = 0, vHaber = 0;
+    bool ConApertura() const { return vUnidad != 0 || vPreUni != 0 || vDebe != 0 || vHaber != 0; }
+};
+
+// The voucher of an entry header, its columns made on first use.
+struct Cabecera {
+    long long asiento = 0;
+    QVariant tipo, letra, boca, numero;
+    bool hecho = false;
+    std::string cTipo, cLetra, cBoca, cNumero, cColumna;
+    void Formatear() {
+        if (hecho) return;
+        const ComprobanteMayor c = ArmarComprobanteMayor(tipo, letra, boca, numero);
+        cTipo = U8(c.tipo);
+        cLetra = U8(c.letra);
+        cBoca = U8(c.boca);
+        cNumero = U8(c.numero);
+        cColumna = U8(c.columna);
+        hecho = true;
+    }
+};
+
+struct Linea {
+    long long rowid = 0;
+    long long asiento = 0;
+    long long debe = 0, haber = 0;
+    double unidad = 0, precio = 0;
+    int cuenta = 0;
+    int fecha = 0;      // yyyymmdd; 0 without a date
+    int cabecera = -1;  // in Datos::cabeceras; -1 when the entry has no header
+    bool asientoNulo = false;
+    uint32_t desc = 0;  // in Datos::textos
+    uint32_t largoDesc = 0;
+};
+
+struct TextosFecha {
+    std::string fecha, mes, mostrar;
+};
+
+// Where the writing stands: the account in hand and what is carried along its lines.
+struct Cursor {
+    int cuenta = 0;
+    size_t linea = 0;
+    bool empezada = false;
+    bool conRenglones = false;
+    long long saldo = 0, saldoMes = 0;
+    int mes = 0;       // yyyymm of the current month
+    int fechaMes = 0;  // a date of that month (its key)
+    std::optional<PreciosMayor> precios;
+    long long filas = 0;
+};
+
+}  // namespace
+
+struct ArmadoMayor::Datos {
+    BaseDatos& db;
+    PedidoMayor p;
+    std::vector<CuentaMayor> cuentas;
+    std::unordered_map<std::string, int> indiceCuenta;
+
+    // Headers of the lines read through the index, then every header read in one pass (from
+    // `ordenadas` on, by entry number).
+    std::vector<Cabecera> cabeceras;
+    size_t ordenadas = 0;
+    std::vector<QString> avisos;  // messages to show once the block is written
+    std::string textos;           // the lines' descriptions, one after the other
+
+    // Lines of one account read through the index, or of every remaining account read at once.
+    std::vector<Linea> lineasCuenta;
+    int cuentaLeida = -1;
+    long long leidasPorIndice = 0;
+    long long lineasPorIndice = kLineasPorIndiceDefecto;
+    bool escaneado = false;
+    int primeraEscaneada = 0;
+    std::vector<Linea> escaneo;
+    std::vector<size_t> inicio;  // per account from primeraEscaneada, into escaneo
+
+    std::unordered_map<int, TextosFecha> fechas;
+    std::unordered_map<int, double> cotizaciones;
+    std::string clave;  // the month key of the last row written
+
+    Cursor c;
+    bool preparado = false;
+    bool cancelado = false;
+
+    Datos(BaseDatos& base, const PedidoMayor& pedido) : db(base), p(pedido) {}
+
+    QString FiltroFechas(const QString& columna, int& n) const {
+        QString w;
+        if (p.desde.isValid()) w += QStringLiteral(" AND %1 >= ?%2").arg(columna).arg(++n);
+        if (p.hasta.isValid()) w += QStringLiteral(" AND %1 <= ?%2").arg(columna).arg(++n);
+        return w;
+    }
+    void AtarFechas(Sentencia& s, int desde) {
+        if (p.desde.isValid())
+            s.TextoCopia(desde++, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
+        if (p.hasta.isValid()) s.TextoCopia(desde, p.hasta.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    void LeerCuentas();
+    void LeerAperturas();
+    void LeerPorIndice(int cuenta);
+    void Escanear(int desdeCuenta);
+    const Linea* Lineas(int cuenta, size_t& cantidad);
+    const TextosFecha& Fecha(int fecha);
+    double Cotizacion(int fecha);
+    // The quoted mode's message for a line without a date (it keeps its own price).
+    void SinFecha(const CuentaMayor& cuenta, const Linea& l) {
+        avisos.push_back(
+            QStringLiteral(
+                "Error al leer: No se pudo leer la fecha del movimiento. No se mostrará la "
+                "cotización de este movimiento.\nCuenta: ") +
+            QString::fromStdString(cuenta.numero) + QStringLiteral("\nAsiento: ") +
+            QString::number(l.asientoNulo ? -1 : l.asiento));
+    }
+    int BuscarCabecera(long long asiento) const;
+};
+
+void ArmadoMayor::Datos::LeerCuentas() {
+    cuentas.clear();
+    indiceCuenta.clear();
+    QString sql = QStringLiteral(
+        "SELECT Numero, Nombre, TipoCuenta, Promedia, IMPUTABLE, Unidad, Unidad2 FROM "
+        "PlanCuentas");
+    std::vector<QString> valores;
+    if (p.marcadas) {
+        sql += QStringLiteral(
+            " WHERE Numero IN (SELECT Numero FROM temporal.Mayor_CuenTmp WHERE "
+            "upper(trim(Marca)) = 'X')");
+    } else {
+        QStringList w;
+        if (!p.cuentaD.isEmpty()) {
+            w << QStringLiteral("Numero >= ?%1").arg(valores.size() + 1);
+            valores.push_back(p.cuentaD);
+        }
+        if (!p.cuentaH.isEmpty()) {
+            w << QStringLiteral("Numero <= ?%1").arg(valores.size() + 1);
+            valores.push_back(p.cuentaH);
+        }
+        if (!w.isEmpty()) sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
+    }
+    sql += QStringLiteral(" ORDER BY Numero");
+    Sentencia s(db, sql);
+    for (size_t i = 0; i < valores.size(); ++i) s.TextoCopia(static_cast<int>(i) + 1, valores[i]);
+    const QString acumulado = p.desde.isValid() ? QStringLiteral("(Acumulado hasta ") +
+                                                      FormatoFecha(p.desde) + QStringLiteral(")")
+                                                : QString();
+    while (s.Paso()) {
+        if (s.EsNulo(0)) continue;
+        CuentaMayor c;
+        c.numero = std::string(s.LeerTexto(0));
+        c.nombre = std::string(s.LeerTexto(1));
+        c.financiera = ClaveCuenta(s.LeerTexto(2)) == "1";
+        c.promedia = s.EsNulo(3) ? 0 : static_cast<int>(s.LeerEntero(3));
+        // A Null mark counts as postable, as everywhere in the chart.
+        c.imputable = s.EsNulo(4) || s.LeerEntero(4) == 0;
+        c.nomUnid = std::string(s.LeerTexto(5));
+        c.nomUnid2 =
+            p.modo == ModoMayor::Cotizado ? U8(kTextoCotizacion) : std::string(s.LeerTexto(6));
+        c.cheque = EsUnidadCheque(QString::fromStdString(c.nomUnid));
+        c.acumulado = U8(acumulado);
+        indiceCuenta.emplace(ClaveCuenta(c.numero), static_cast<int>(cuentas.size()));
+        cuentas.push_back(std::move(c));
+    }
+}
+
+void ArmadoMayor::Datos::LeerAperturas() {
+    if (!p.desde.isValid() || cuentas.empty()) return;
+    Sentencia s(
+        db, QStringLiteral("SELECT Cuenta, total(unidad), total(PreUni), sum(Debe), sum(Haber), "
+                           "total(unidad * PreUni) FROM AsiReng WHERE Fecha < ?1 GROUP BY Cuenta"));
+    s.TextoCopia(1, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
+    while (s.Paso()) {
+        auto it = indiceCuenta.find(ClaveCuenta(s.LeerTexto(0)));
+        if (it == indiceCuenta.end()) continue;
+        CuentaMayor& c = cuentas[static_cast<size_t>(it->second)];
+        c.vUnidad += s.LeerReal(1);
+        c.vPreUni += s.LeerReal(2);
+        c.vDebe += s.LeerEntero(3);
+        c.vHaber += s.LeerEntero(4);
+        c.vImporte += s.LeerReal(5);
+    }
+    for (CuentaMayor& c : cuentas)
+        if (!c.ConApertura()) c.acumulado.clear();
+}
+
+int ArmadoMayor::Datos::BuscarCabecera(long long asiento) const {
+    auto desde = cabeceras.begin() + static_cast<std::ptrdiff_t>(ordenadas);
+    auto it = std::lower_bound(desde, cabeceras.end(), asiento,
+                               [](const Cabecera& c, long long a) { return c.asiento < a; });
+    if (it == cabeceras.end() || it->asiento != asiento) return -1;
+    return static_cast<int>(it - cabeceras.begin());
+}
+
+void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
+    lineasCuenta.clear();
+    int n = 1;
+    const QString fechas = FiltroFechas(QStringLiteral("r.Fecha"), n);
+    Sentencia s(db, QStringLiteral(
+                        "SELECT r.rowid, r.Fecha, r.Asiento, r.Debe, r.Haber, r.unidad, r.PreUni, "
+                        "r.CuenDesc, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp FROM AsiReng r "
+                        "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE r.Cuenta = ?1") +
+                        fechas + QStringLiteral(" ORDER BY r.Fecha, r.Asiento, r.rowid"));
+    const std::string& numero = cuentas[static_cast<size_t>(cuenta)].numero;
+    s.Texto(1, numero);
+    AtarFechas(s, 2);
+    while (s.Paso()) {
+        Linea l;
+        l.rowid = s.LeerEntero(0);
+        l.fecha = s.Fecha(1);
+        l.asientoNulo = s.EsNulo(2);
+        l.asiento = s.LeerEntero(2);
+        l.debe = s.LeerEntero(3);
+        l.haber = s.LeerEntero(4);
+        l.unidad = s.LeerReal(5);
+        l.precio = s.LeerReal(6);
+        l.cuenta = cuenta;
+        const std::string_view d = s.LeerTexto(7);
+        l.desc = static_cast<uint32_t>(textos.size());
+        l.largoDesc = static_cast<uint32_t>(d.size());
+        textos.append(d);
+        if (!s.EsNulo(8)) {
+            Cabecera c;
+            c.asiento = s.LeerEntero(8);
+            c.tipo = s.LeerValor(9);
+            c.letra = s.LeerValor(10);
+            c.boca = s.LeerValor(11);
+            c.numero = s.LeerValor(12);
+            l.cabecera = static_cast<int>(cabeceras.size());
+            cabeceras.push_back(std::move(c));
+        }
+        lineasCuenta.push_back(l);
+    }
+    cuentaLeida = cuenta;
+    leidasPorIndice += static_cast<long long>(lineasCuenta.size());
+}
+
+void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
+    // Every entry header, by entry number.
+    ordenadas = cabeceras.size();
+    {
+        Sentencia s(
+            db, QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp FROM AsiCabeza ORDER BY "
+                               "Asiento"));
+        while (s.Paso()) {
+            Cabecera c;
+            c.asiento = s.LeerEntero(0);
+            c.tipo = s.LeerValor(1);
+            c.letra = s.LeerValor(2);
+            c.boca = s.LeerValor(3);
+            c.numero = s.LeerValor(4);
+            cabeceras.push_back(std::move(c));
+        }
+    }
+    // The lines of the period of the accounts not yet written, in one pass over the table.
+    escaneo.clear();
+    int n = 0;
+    QString fechas = FiltroFechas(QStringLiteral("Fecha"), n);
+    if (!fechas.isEmpty()) fechas = QStringLiteral(" WHERE ") + fechas.mid(5);
+    Sentencia s(db, QStringLiteral("SELECT rowid, Cuenta, Fecha, Asiento, Debe, Haber, unidad, "
+                                   "PreUni, CuenDesc FROM AsiReng NOT INDEXED") +
+                        fechas);
+    AtarFechas(s, 1);
+    std::string clave;
+    while (s.Paso()) {
+        const std::string_view cuenta = s.LeerTexto(1);
+        auto it = indiceCuenta.find(ClaveCuenta(cuenta));
+        if (it == indiceCuenta.end() || it->second < desdeCuenta) continue;
+        Linea l;
+        l.cuenta = it->second;
+        l.rowid = s.LeerEntero(0);
+        l.fecha = s.Fecha(2);
+        l.asientoNulo = s.EsNulo(3);
+        l.asiento = s.LeerEntero(3);
+        l.debe = s.LeerEntero(4);
+        l.haber = s.LeerEntero(5);
+        l.unidad = s.LeerReal(6);
+        l.precio = s.LeerReal(7);
+        const std::string_view d = s.LeerTexto(8);
+        l.desc = static_cast<uint32_t>(textos.size());
+        l.largoDesc = static_cast<uint32_t>(d.size());
+        textos.append(d);
+        l.cabecera = l.asientoNulo ? -1 : BuscarCabecera(l.asiento);
+        escaneo.push_back(l);
+    }
+    std::sort(escaneo.begin(), escaneo.end(), [](const Linea& a, const Linea& b) {
+        if (a.cuenta != b.cuenta) return a.cuenta < b.cuenta;
+        if (a.fecha != b.fecha) return a.fecha < b.fecha;
+        if (a.asiento != b.asiento) return a.asiento < b.asiento;
+        return a.rowid < b.rowid;
+    });
+    primeraEscaneada = desdeCuenta;
+    inicio.assign(cuentas.size() - static_cast<size_t>(desdeCuenta) + 1, 0);
+    size_t j = 0;
+    for (size_t k = 0; k + 1 < inicio.size(); ++k) {
+        inicio[k] = j;
+        while (j < escaneo.size() && escaneo[j].cuenta == static_cast<int>(k) + desdeCuenta) ++j;
+    }
+    inicio.back() = escaneo.size();
+    escaneado = true;
+    lineasCuenta.clear();
+    lineasCuenta.shrink_to_fit();
+}
+
+const Linea* ArmadoMayor::Datos::Lineas(int cuenta, size_t& cantidad) {
+    if (!escaneado && cuentaLeida != cuenta) {
+        if (leidasPorIndice < lineasPorIndice)
+            LeerPorIndice(cuenta);
+        else
+            Escanear(cuenta);
+    }
+    if (escaneado) {
+        const size_t k = static_cast<size_t>(cuenta - primeraEscaneada);
+        cantidad = inicio[k + 1] - inicio[k];
+        return escaneo.data() + inicio[k];
+    }
+    cantidad = lineasCuenta.size();
+    return lineasCuenta.data();
+}
+
+const TextosFecha& ArmadoMayor::Datos::Fecha(int fecha) {
+    auto it = fechas.find(fecha);
+    if (it != fechas.end()) return it->second;
+    TextosFecha t;
+    t.fecha = U8(FechaMayor(fecha));
+    const QString clave = ClaveMesMayor(fecha);
+    t.mes = U8(clave);
+    t.mostrar = U8(MesAMostrarMayor(clave));
+    return fechas.emplace(fecha, std::move(t)).first->second;
+}
+
+double ArmadoMayor::Datos::Cotizacion(int fecha) {
+    auto it = cotizaciones.find(fecha);
+    if (it != cotizaciones.end()) return it->second;
+    const double tasa = CotizacionDelDia(db, p.moneda, FechaDeEntera(fecha));
+    cotizaciones.emplace(fecha, tasa);
+    return tasa;
+}
+
+ArmadoMayor::ArmadoMayor(BaseDatos& db, const PedidoMayor& pedido)
+    : d_(std::make_unique<Datos>(db, pedido)) {}
+
+ArmadoMayor::~ArmadoMayor() = default;
+
+void ArmadoMayor::Preparar() {
+    Datos& d = *d_;
+    {
+        Transaccion t(d.db, TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(d.db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
+        t.Confirmar();
+    }
+    d.LeerCuentas();
+    d.LeerAperturas();
+    d.c = Cursor{};
+    d.cuentaLeida = -1;
+    d.leidasPorIndice = 0;
+    d.escaneado = false;
+    d.cabeceras.clear();
+    d.ordenadas = 0;
+    d.avisos.clear();
+    d.textos.clear();
+    d.preparado = true;
+    d.cancelado = false;
+}
+
+void ArmadoMayor::FijarLineasPorIndice(long long lineas) {
+    d_->lineasPorIndice = lineas;
+}
+
+bool ArmadoMayor::Cancelado() const {
+    return d_->cancelado;
+}
+
+bool ArmadoMayor::Completo() const {
+    return d_->preparado && d_->c.cuenta >= static_cast<int>(d_->cuentas.size());
+}
+
+long long ArmadoMayor::FilasEscritas() const {
+    return d_->c.filas;
+}
+
+int ArmadoMayor::CuentasElegidas() const {
+    return static_cast<int>(d_->cuentas.size());
+}
+
+QString ArmadoMayor::CuentaActual() const {
+    const Datos& d = *d_;
+    if (d.c.cuenta >= static_cast<int>(d.cuentas.size())) return {};
+    return QString::fromStdString(d.cuentas[static_cast<size_t>(d.c.cuenta)].numero);
+}
+
+bool ArmadoMayor::Completar(const std::function<bool()>& sondeo) {
+    while (Escribir(kBloqueMayor, sondeo)) {
+    }
+    return !Cancelado();
+}
+
+bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo) {
+    Datos& d = *d_;
+    if (!d.preparado || d.cancelado) return false;
+    const Cursor antes = d.c;
+    const std::string claveAntes = d.clave;
+    try {
+        Transaccion t(d.db, TipoTransaccion::Trabajo);
+        Sentencia ins(d.db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, "
+                                           "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+                                           "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "
+                                           "?25, ?26, ?27, ?28, ?29, ?30, ?31)"));
+        Cursor& c = d.c;
+        const long long meta = c.filas + filas;
+        const bool cotizado = d.p.modo == ModoMayor::Cotizado;
+        char asiento[24];
+        std::string cheque;
+        auto cancelar = [&] {
+            d.cancelado = true;
+            d.avisos.clear();
+            d.c = antes;
+            d.clave = claveAntes;
+            return false;
+        };
+        while (c.cuenta < static_cast<int>(d.cuentas.size()) && c.filas < meta) {
+            if (sondeo && !sondeo()) return cancelar();
+            const CuentaMayor& cu = d.cuentas[static_cast<size_t>(c.cuenta)];
+            size_t cantidad = 0;
+            const Linea* lineas = d.Lineas(c.cuenta, cantidad);
+            if (!c.empezada) {
+                c.empezada = true;
+                c.conRenglones = false;
+                c.linea = 0;
+                c.saldo = cu.vDebe - cu.vHaber;
+                c.saldoMes = 0;
+                c.precios.emplace(cu.promedia != 0, cu.financiera, cu.vUnidad, cu.vPreUni,
+                                  cu.vImporte);
+                c.mes = cantidad > 0 && lineas[0].fecha > 0 ? lineas[0].fecha / 100 : 0;
+                c.fechaMes = 0;
+                d.clave.clear();
+            }
+            {
+                // What every row of the account carries (bound again in every block).
+                ins.Texto(cCuenta, cu.numero);
+                ins.Texto(cNombre, cu.nombre);
+                ins.Texto(cAcumulado, cu.acumulado);
+                ins.Real(cAcuUnidad, cu.vUnidad);
+                ins.Real(cAcuPreUni, cu.vPreUni);
+                ins.Entero(cAcuDebe, cu.vDebe);
+                ins.Entero(cAcuHaber, cu.vHaber);
+                ins.Entero(cAcuSaldo, cu.vDebe - cu.vHaber);
+                ins.Texto(cNomUnid, cu.nomUnid);
+                ins.Texto(cNomUnid2, cu.nomUnid2);
+                ins.Entero(cPromedia, cu.promedia);
+                ins.Nulo(cTrans);
+            }
+            while (c.linea < cantidad && c.filas < meta) {
+                if (sondeo && !sondeo()) return cancelar();
+                const Linea& l = lineas[c.linea];
+                if (l.fecha > 0 && l.fecha / 100 != c.mes) {
+                    c.saldoMes = 0;
+                    c.precios->NuevoMes();
+                    c.mes = l.fecha / 100;
+                }
+                c.precios->Agregar(l.unidad, l.precio);
+                const long long debe = RedondearCentavos(l.debe);
+                const long long haber = RedondearCentavos(l.haber);
+                c.saldo += debe - haber;
+                c.saldoMes += debe - haber;
+                cheque =
+                    l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
+                ins.Texto(cCheque, cheque);
+                ins.Real(cUnidad, l.unidad);
+                ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
+                ins.Real(cTotPreUni, c.precios->TotPreUni());
+                ins.Real(cTotPreUni2, c.precios->TotPreUni2());
+                if (l.fecha > 0) {
+                    const TextosFecha& f = d.Fecha(l.fecha);
+                    ins.Texto(cFecha, f.fecha);
+                    ins.Texto(cMesAMostrar, f.mostrar);
+                    ins.Texto(cMes, f.mes);
+                    d.clave = f.mes;
+                } else {
+                    // A line without a date keeps the previous row's month.
+                    ins.Texto(cFecha, std::string_view());
+                    const std::string_view mes(d.clave);
+                    ins.Texto(cMes, mes);
+                    ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
+                    if (cotizado) d.SinFecha(cu, l);
+                }
+                const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
+                                               l.asientoNulo ? -1LL : l.asiento);
+                ins.Texto(cAsiento,
+                          std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
+                ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
+                if (l.cabecera >= 0) {
+                    Cabecera& cab = d.cabeceras[static_cast<size_t>(l.cabecera)];
+                    cab.Formatear();
+                    ins.Texto(cTipoComp, cab.cTipo);
+                    ins.Texto(cComprob, cab.cColumna);
+                    ins.Texto(cNComp, cab.cNumero);
+                    ins.Texto(cLComp, cab.cLetra);
+                    ins.Texto(cBComp, cab.cBoca);
+                } else {
+                    for (int col : {cTipoComp, cComprob, cNComp, cLComp, cBComp})
+                        ins.Texto(col, std::string_view());
+                }
+                ins.Entero(cDebe, debe);
+                ins.Entero(cHaber, haber);
+                ins.Entero(cSaldo, c.saldo);
+                ins.Entero(cSaldoMes, c.saldoMes);
+                ins.Ejecutar();
+                c.conRenglones = true;
+                ++c.linea;
+                ++c.filas;
+            }
+            if (c.linea < cantidad) break;  // the block is full
+            if (!c.conRenglones && cu.imputable && cu.ConApertura()) {
+                // The opening row: its balance and nothing of a line.
+                ins.Texto(cCheque, std::string_view());
+                ins.Real(cUnidad, 0);
+                ins.Real(cPreUni, 0);
+                ins.Real(cTotPreUni, 0);
+                ins.Nulo(cTotPreUni2);
+                ins.Texto(cFecha, std::string_view());
+                ins.Nulo(cMesAMostrar);
+                ins.Texto(cAsiento, "0");
+                ins.Texto(cComentario, std::string_view());
+                ins.Texto(cTipoComp, std::string_view());
+                ins.Texto(cComprob, std::string_view());
+                ins.Entero(cDebe, 0);
+                ins.Entero(cHaber, 0);
+                ins.Entero(cSaldo, cu.vDebe - cu.vHaber);
+                for (int col : {cNComp, cLComp, cBComp, cMes, cSaldoMes}) ins.Nulo(col);
+                ins.Ejecutar();
+                ++c.filas;
+            }
+            ++c.cuenta;
+            c.empezada = false;
+        }
+        t.Confirmar();
+    } catch (...) {
+        d.avisos.clear();
+        d.c = antes;
+        d.clave = claveAntes;
+        throw;
+    }
+    for (const QString& aviso : std::exchange(d.avisos, {})) MsgExclamacion(aviso);
+    return d.c.cuenta < static_cast<int>(d.cuentas.size());
+}
