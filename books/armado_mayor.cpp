@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -81,6 +82,23 @@ std::string ClaveCuenta(std::string_view s) {
     return k;
 }
 
+// The accounts by their key, looked up with a view of the stored text.
+struct HashClave {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using IndiceCuentas = std::unordered_map<std::string, int, HashClave, std::equal_to<>>;
+
+// The key of a stored account number without allocating: the text itself when it needs no
+// change (the usual case), else its key in `bufer`.
+std::string_view VistaClave(std::string_view s, std::string& bufer) {
+    bool cambia = !s.empty() && (s.front() == ' ' || s.back() == ' ');
+    for (char c : s) cambia = cambia || (c >= 'a' && c <= 'z');
+    if (!cambia) return s;
+    bufer = ClaveCuenta(s);
+    return bufer;
+}
+
 // "YYYY-MM-DD..." as yyyymmdd; 0 when it is not a date.
 int FechaDeTexto(const unsigned char* t, int n) {
     if (!t || n < 10 || t[4] != '-' || t[7] != '-') return 0;
@@ -123,16 +141,37 @@ class Sentencia {
         if (rc != SQLITE_DONE) Fallar(rc);
     }
     void Reiniciar() { sqlite3_reset(st_); }
+    // The bindings skip a value already bound to the parameter: a repeated number, or the
+    // same text storage (SQLite reads it at the step, so the text there is the one wanted).
     // An empty view binds the empty text, not Null. The text must outlive the next step.
     void Texto(int i, std::string_view s) {
-        sqlite3_bind_text(st_, i, s.empty() ? "" : s.data(), static_cast<int>(s.size()),
-                          SQLITE_STATIC);
+        const char* p = s.empty() ? "" : s.data();
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_TEXT && a.p == p && a.n == s.size()) return;
+        a = {SQLITE_TEXT, 0, 0, p, s.size()};
+        sqlite3_bind_text(st_, i, p, static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    void Entero(int i, long long v) { sqlite3_bind_int64(st_, i, v); }
-    void Real(int i, double v) { sqlite3_bind_double(st_, i, v); }
-    void Nulo(int i) { sqlite3_bind_null(st_, i); }
+    void Entero(int i, long long v) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_INTEGER && a.i == v) return;
+        a = {SQLITE_INTEGER, v, 0, nullptr, 0};
+        sqlite3_bind_int64(st_, i, v);
+    }
+    void Real(int i, double v) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_FLOAT && a.d == v) return;
+        a = {SQLITE_FLOAT, 0, v, nullptr, 0};
+        sqlite3_bind_double(st_, i, v);
+    }
+    void Nulo(int i) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_NULL) return;
+        a = {SQLITE_NULL, 0, 0, nullptr, 0};
+        sqlite3_bind_null(st_, i);
+    }
     void TextoCopia(int i, const QString& s) {
         const QByteArray b = s.toUtf8();
+        atados_[static_cast<size_t>(i)] = {};
         sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
 
@@ -144,20 +183,6 @@ class Sentencia {
         return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st_, i)))
                  : std::string_view();
     }
-    QVariant LeerValor(int i) const {
-        switch (sqlite3_column_type(st_, i)) {
-            case SQLITE_NULL:
-                return {};
-            case SQLITE_INTEGER:
-                return LeerEntero(i);
-            case SQLITE_FLOAT:
-                return LeerReal(i);
-            default: {
-                const std::string_view t = LeerTexto(i);
-                return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-            }
-        }
-    }
     int Fecha(int i) const {
         return FechaDeTexto(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i));
     }
@@ -166,8 +191,16 @@ class Sentencia {
     [[noreturn]] void Fallar(int rc) {
         throw ErrorSqlite(SQLite::Exception(db_.Sql().getHandle(), rc), db_.Ruta());
     }
+    struct Atado {
+        int tipo = 0;  // 0: nothing known
+        long long i = 0;
+        double d = 0;
+        const char* p = nullptr;
+        size_t n = 0;
+    };
     BaseDatos& db_;
     sqlite3_stmt* st_ = nullptr;
+    std::array<Atado, 40> atados_{};
 };
 
 struct CuentaMayor {
@@ -183,22 +216,12 @@ struct CuentaMayor {
     bool ConApertura() const { return vUnidad != 0 || vPreUni != 0 || vDebe != 0 || vHaber != 0; }
 };
 
-// The voucher of an entry header, its columns made on first use.
+// The voucher columns of an entry header, kept one after the other in Datos::comprobantes:
+// type, voucher column, number, letter and point of sale.
 struct Cabecera {
     long long asiento = 0;
-    QVariant tipo, letra, boca, numero;
-    bool hecho = false;
-    std::string cTipo, cLetra, cBoca, cNumero, cColumna;
-    void Formatear() {
-        if (hecho) return;
-        const ComprobanteMayor c = ArmarComprobanteMayor(tipo, letra, boca, numero);
-        cTipo = U8(c.tipo);
-        cLetra = U8(c.letra);
-        cBoca = U8(c.boca);
-        cNumero = U8(c.numero);
-        cColumna = U8(c.columna);
-        hecho = true;
-    }
+    uint32_t desde = 0;
+    std::array<uint8_t, 5> largo{};
 };
 
 struct Linea {
@@ -207,8 +230,10 @@ struct Linea {
     long long debe = 0, haber = 0;
     double unidad = 0, precio = 0;
     int cuenta = 0;
-    int fecha = 0;      // yyyymmdd; 0 without a date
-    int cabecera = -1;  // in Datos::cabeceras; -1 when the entry has no header
+    int fecha = 0;             // yyyymmdd; 0 without a date
+    bool conCabecera = false;  // the entry has a header: its voucher columns are these
+    std::array<uint8_t, 5> largo{};
+    uint32_t comprobante = 0;  // in Datos::comprobantes
     bool asientoNulo = false;
     uint32_t desc = 0;  // in Datos::textos
     uint32_t largoDesc = 0;
@@ -237,12 +262,13 @@ struct ArmadoMayor::Datos {
     BaseDatos& db;
     PedidoMayor p;
     std::vector<CuentaMayor> cuentas;
-    std::unordered_map<std::string, int> indiceCuenta;
+    IndiceCuentas indiceCuenta;
 
     // Headers of the lines read through the index, then every header read in one pass (from
     // `ordenadas` on, by entry number).
     std::vector<Cabecera> cabeceras;
     size_t ordenadas = 0;
+    std::string comprobantes;
     std::vector<QString> avisos;  // messages to show once the block is written
     std::string textos;           // the lines' descriptions, one after the other
 
@@ -276,6 +302,40 @@ struct ArmadoMayor::Datos {
         if (p.desde.isValid())
             s.TextoCopia(desde++, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
         if (p.hasta.isValid()) s.TextoCopia(desde, p.hasta.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
+    // A header's voucher columns from columns desde..desde+3 (TComp, LComp, BComp, NComp).
+    void AgregarCabecera(long long asiento, const Sentencia& s, int desde) {
+        auto entero = [&](int i) -> std::optional<long long> {
+            if (s.EsNulo(i)) return std::nullopt;
+            return s.LeerEntero(i);
+        };
+        const ComprobanteMayor c = ArmarComprobanteMayor(s.LeerTexto(desde), s.LeerTexto(desde + 1),
+                                                         entero(desde + 2), entero(desde + 3));
+        Cabecera cab;
+        cab.asiento = asiento;
+        cab.desde = static_cast<uint32_t>(comprobantes.size());
+        const std::string* partes[5] = {&c.tipo, &c.columna, &c.numero, &c.letra, &c.boca};
+        for (size_t i = 0; i < 5; ++i) {
+            const std::string& t = *partes[i];
+            const size_t n = std::min<size_t>(t.size(), 255);
+            cab.largo[i] = static_cast<uint8_t>(n);
+            comprobantes.append(t.data(), n);
+        }
+        cabeceras.push_back(cab);
+    }
+    // Column `i` of a line's voucher (0 type, 1 voucher column, 2 number, 3 letter, 4 point of
+    // sale).
+    std::string_view Comprobante(const Linea& l, int i) const {
+        size_t desde = l.comprobante;
+        for (int k = 0; k < i; ++k) desde += l.largo[static_cast<size_t>(k)];
+        return std::string_view(comprobantes).substr(desde, l.largo[static_cast<size_t>(i)]);
+    }
+    void FijarCabecera(Linea& l, size_t cabecera) const {
+        const Cabecera& c = cabeceras[cabecera];
+        l.conCabecera = true;
+        l.comprobante = c.desde;
+        l.largo = c.largo;
     }
 
     void LeerCuentas();
@@ -401,14 +461,8 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
         l.largoDesc = static_cast<uint32_t>(d.size());
         textos.append(d);
         if (!s.EsNulo(8)) {
-            Cabecera c;
-            c.asiento = s.LeerEntero(8);
-            c.tipo = s.LeerValor(9);
-            c.letra = s.LeerValor(10);
-            c.boca = s.LeerValor(11);
-            c.numero = s.LeerValor(12);
-            l.cabecera = static_cast<int>(cabeceras.size());
-            cabeceras.push_back(std::move(c));
+            AgregarCabecera(s.LeerEntero(8), s, 9);
+            FijarCabecera(l, cabeceras.size() - 1);
         }
         lineasCuenta.push_back(l);
     }
@@ -423,15 +477,7 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
         Sentencia s(
             db, QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp FROM AsiCabeza ORDER BY "
                                "Asiento"));
-        while (s.Paso()) {
-            Cabecera c;
-            c.asiento = s.LeerEntero(0);
-            c.tipo = s.LeerValor(1);
-            c.letra = s.LeerValor(2);
-            c.boca = s.LeerValor(3);
-            c.numero = s.LeerValor(4);
-            cabeceras.push_back(std::move(c));
-        }
+        while (s.Paso()) AgregarCabecera(s.LeerEntero(0), s, 1);
     }
     // The lines of the period of the accounts not yet written, in one pass over the table.
     escaneo.clear();
@@ -442,10 +488,10 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
                                    "PreUni, CuenDesc FROM AsiReng NOT INDEXED") +
                         fechas);
     AtarFechas(s, 1);
-    std::string clave;
+    std::string bufer;
     while (s.Paso()) {
         const std::string_view cuenta = s.LeerTexto(1);
-        auto it = indiceCuenta.find(ClaveCuenta(cuenta));
+        auto it = indiceCuenta.find(VistaClave(cuenta, bufer));
         if (it == indiceCuenta.end() || it->second < desdeCuenta) continue;
         Linea l;
         l.cuenta = it->second;
@@ -461,23 +507,32 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
         l.desc = static_cast<uint32_t>(textos.size());
         l.largoDesc = static_cast<uint32_t>(d.size());
         textos.append(d);
-        l.cabecera = l.asientoNulo ? -1 : BuscarCabecera(l.asiento);
+        const int cabecera = l.asientoNulo ? -1 : BuscarCabecera(l.asiento);
+        if (cabecera >= 0) FijarCabecera(l, static_cast<size_t>(cabecera));
         escaneo.push_back(l);
     }
-    std::sort(escaneo.begin(), escaneo.end(), [](const Linea& a, const Linea& b) {
-        if (a.cuenta != b.cuenta) return a.cuenta < b.cuenta;
-        if (a.fecha != b.fecha) return a.fecha < b.fecha;
-        if (a.asiento != b.asiento) return a.asiento < b.asiento;
-        return a.rowid < b.rowid;
-    });
+    // By account (a counting pass keeps each account's lines in table order), then each
+    // account's lines by date, entry and table order.
     primeraEscaneada = desdeCuenta;
-    inicio.assign(cuentas.size() - static_cast<size_t>(desdeCuenta) + 1, 0);
-    size_t j = 0;
-    for (size_t k = 0; k + 1 < inicio.size(); ++k) {
-        inicio[k] = j;
-        while (j < escaneo.size() && escaneo[j].cuenta == static_cast<int>(k) + desdeCuenta) ++j;
+    const size_t cuentasEscaneadas = cuentas.size() - static_cast<size_t>(desdeCuenta);
+    inicio.assign(cuentasEscaneadas + 1, 0);
+    for (const Linea& l : escaneo) ++inicio[static_cast<size_t>(l.cuenta - desdeCuenta) + 1];
+    for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
+    {
+        std::vector<Linea> porCuenta(escaneo.size());
+        std::vector<size_t> siguiente(inicio.begin(), inicio.end() - 1);
+        for (const Linea& l : escaneo)
+            porCuenta[siguiente[static_cast<size_t>(l.cuenta - desdeCuenta)]++] = l;
+        escaneo.swap(porCuenta);
     }
-    inicio.back() = escaneo.size();
+    for (size_t k = 0; k < cuentasEscaneadas; ++k)
+        std::sort(escaneo.begin() + static_cast<std::ptrdiff_t>(inicio[k]),
+                  escaneo.begin() + static_cast<std::ptrdiff_t>(inicio[k + 1]),
+                  [](const Linea& a, const Linea& b) {
+                      if (a.fecha != b.fecha) return a.fecha < b.fecha;
+                      if (a.asiento != b.asiento) return a.asiento < b.asiento;
+                      return a.rowid < b.rowid;
+                  });
     escaneado = true;
     lineasCuenta.clear();
     lineasCuenta.shrink_to_fit();
@@ -537,6 +592,7 @@ void ArmadoMayor::Preparar() {
     d.leidasPorIndice = 0;
     d.escaneado = false;
     d.cabeceras.clear();
+    d.comprobantes.clear();
     d.ordenadas = 0;
     d.avisos.clear();
     d.textos.clear();
@@ -562,6 +618,10 @@ long long ArmadoMayor::FilasEscritas() const {
 
 int ArmadoMayor::CuentasElegidas() const {
     return static_cast<int>(d_->cuentas.size());
+}
+
+int ArmadoMayor::IndiceCuentaActual() const {
+    return d_->c.cuenta;
 }
 
 QString ArmadoMayor::CuentaActual() const {
@@ -670,14 +730,12 @@ bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo)
                 ins.Texto(cAsiento,
                           std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
                 ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
-                if (l.cabecera >= 0) {
-                    Cabecera& cab = d.cabeceras[static_cast<size_t>(l.cabecera)];
-                    cab.Formatear();
-                    ins.Texto(cTipoComp, cab.cTipo);
-                    ins.Texto(cComprob, cab.cColumna);
-                    ins.Texto(cNComp, cab.cNumero);
-                    ins.Texto(cLComp, cab.cLetra);
-                    ins.Texto(cBComp, cab.cBoca);
+                if (l.conCabecera) {
+                    ins.Texto(cTipoComp, d.Comprobante(l, 0));
+                    ins.Texto(cComprob, d.Comprobante(l, 1));
+                    ins.Texto(cNComp, d.Comprobante(l, 2));
+                    ins.Texto(cLComp, d.Comprobante(l, 3));
+                    ins.Texto(cBComp, d.Comprobante(l, 4));
                 } else {
                     for (int col : {cTipoComp, cComprob, cNComp, cLComp, cBComp})
                         ins.Texto(col, std::string_view());

@@ -50,8 +50,9 @@ class ArmadoMayor {
     bool Completo() const;
     long long FilasEscritas() const;
     int CuentasElegidas() const;
-    // The account being written ("" before the first).
+    // The account being written ("" once every account is written) and its position.
     QString CuentaActual() const;
+    int IndiceCuentaActual() const;
 
   private:
     struct Datos;

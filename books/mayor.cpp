@@ -39,13 +39,20 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
     }
     if (!gDbEjercicio) return FinMayor::Abandonado;
     auto armado = std::make_shared<ArmadoMayor>(*gDbEjercicio, p);
+    // The progress is told when the account changes; the poll runs at every line.
+    int cuentaAvisada = -1;
     std::function<bool()> sondeo = [&] {
-        if (avisos.progreso) avisos.progreso(armado->CuentaActual());
+        if (avisos.progreso && armado->IndiceCuentaActual() != cuentaAvisada) {
+            cuentaAvisada = armado->IndiceCuentaActual();
+            avisos.progreso(armado->CuentaActual());
+        }
         return !avisos.sondeo || avisos.sondeo();
     };
     if (!sondeo()) return FinMayor::Cancelado;
     ReglaReintento regla;
     if (!regla.Ejecutar([&] { armado->Preparar(); })) return FinMayor::Abandonado;
+    // The text file needs every line: read them in one pass from the start.
+    if (p.spoolex) armado->FijarLineasPorIndice(0);
 
     // The whole table for the text file; the first block for the screen.
     const long long primero = p.spoolex ? kBloqueMayor : kPrimerBloqueMayor;

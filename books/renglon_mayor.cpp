@@ -1,5 +1,7 @@
 #include "renglon_mayor.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "formato.h"
@@ -33,28 +35,30 @@ QString MesAMostrarMayor(const QString& claveMes) {
 }
 
 namespace {
-bool Nulo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-long long Entero(const QVariant& v) {
-    return static_cast<long long>(Val(v.toString()));
-}
-QString Ceros(long long n, int digitos) {
-    return QStringLiteral("%1").arg(std::llabs(n), digitos, 10, QLatin1Char('0'));
+// |n| with at least `digitos` digits, zeros in front.
+std::string Ceros(long long n, int digitos) {
+    char b[24];
+    const unsigned long long v =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    const auto fin = std::to_chars(b, b + sizeof b, v).ptr;
+    const int largo = static_cast<int>(fin - b);
+    return std::string(static_cast<size_t>(std::max(0, digitos - largo)), '0') +
+           std::string(b, fin);
 }
 }  // namespace
 
-ComprobanteMayor ArmarComprobanteMayor(const QVariant& tipo, const QVariant& letra,
-                                       const QVariant& boca, const QVariant& numero) {
+ComprobanteMayor ArmarComprobanteMayor(std::string_view tipo, std::string_view letra,
+                                       std::optional<long long> boca,
+                                       std::optional<long long> numero) {
     ComprobanteMayor c;
-    c.tipo = Nulo(tipo) ? QString() : tipo.toString();
-    const QString l = Nulo(letra) ? QString() : letra.toString().trimmed();
-    c.letra = l.isEmpty() ? QStringLiteral(" ") : l;
-    c.boca = Nulo(boca) ? QStringLiteral("0000") : Ceros(Entero(boca), 4);
-    c.numero = Nulo(numero) ? QStringLiteral("00000000") : Ceros(Entero(numero), 8);
-    const QString cinco =
-        Nulo(numero) ? QStringLiteral("00000") : Ceros(Entero(numero) % 100000, 5);
-    c.columna = c.letra + u' ' + c.boca + u'-' + cinco;
+    c.tipo = std::string(tipo);
+    while (!letra.empty() && letra.front() == ' ') letra.remove_prefix(1);
+    while (!letra.empty() && letra.back() == ' ') letra.remove_suffix(1);
+    c.letra = letra.empty() ? std::string(" ") : std::string(letra);
+    c.boca = Ceros(boca.value_or(0), 4);
+    c.numero = Ceros(numero.value_or(0), 8);
+    const std::string cinco = Ceros(numero ? *numero % 100000 : 0, 5);
+    c.columna = c.letra + ' ' + c.boca + '-' + cinco;
     return c;
 }
 

@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
+#include <optional>
+#include <string>
+#include <string_view>
 
 // A stored date as the whole number yyyymmdd (0 for Null or a text that is not a date).
 int FechaEntera(const QDate& fecha);
@@ -18,16 +20,18 @@ QString ClaveMesMayor(int fecha);
 // The key from its 6th character ("03/24").
 QString MesAMostrarMayor(const QString& claveMes);
 
-// The voucher of an entry header as the ledger shows it. Letter blank or Null: one blank.
+// The voucher of an entry header as the ledger shows it (UTF-8).
 struct ComprobanteMayor {
-    QString tipo;     // TComp; empty when Null
-    QString letra;    // LComp; one blank when Null or blank
-    QString boca;     // BComp "0000" ("0000" when Null)
-    QString numero;   // NComp "00000000" ("00000000" when Null)
-    QString columna;  // letter, blank, point of sale, "-", last five digits: "A 0001-00123"
+    std::string tipo;     // TComp; empty when Null
+    std::string letra;    // LComp; one blank when Null or blank
+    std::string boca;     // BComp "0000" ("0000" when Null)
+    std::string numero;   // NComp "00000000" ("00000000" when Null)
+    std::string columna;  // letter, blank, point of sale, "-", last five digits: "A 0001-00123"
 };
-ComprobanteMayor ArmarComprobanteMayor(const QVariant& tipo, const QVariant& letra,
-                                       const QVariant& boca, const QVariant& numero);
+// `boca` and `numero` are nullopt when Null.
+ComprobanteMayor ArmarComprobanteMayor(std::string_view tipo, std::string_view letra,
+                                       std::optional<long long> boca,
+                                       std::optional<long long> numero);
 
 // The unit column: "CH: " and the units in general number format on a cheque account
 // ("CH: 123"), else the units as "########,##0.00" ("1.234,50"); empty for 0 units.

@@ -47,6 +47,10 @@ class SpoolerMayor : public PruebaLibros {
         Cabecera(4, "2025-04-15", "RC", QVariant(), 3, 123456);
         Renglon(4, "2025-04-15", "1101", P(500), 0, 4711, 0, "Cheque del cliente");
         Renglon(4, "2025-04-15", "1301", 0, P(500));
+        Cabecera(5, "2025-05-02", "FC", "A", 2, 77);
+        Renglon(5, "2025-05-02", "1202", P(50), 0, 10, 5, "Trigo");
+        Renglon(5, "2025-05-02", "1202", P(210), 0, 30, 7, "Trigo");
+        Renglon(5, "2025-05-02", "2101", 0, P(260));
     }
     // Compares with tests/books/golden/<nombre>; TALLYRA_ACTUALIZAR_GOLDEN=1 rewrites it.
     static void CompararGolden(const QByteArray& obtenido, const QString& nombre) {
@@ -79,11 +83,11 @@ TEST_F(SpoolerMayor, ArchivoEnLaCarpetaConUnSaldoFinalPorCuenta) {
     }
     const QByteArray texto = Leer(Archivo());
     ASSERT_FALSE(texto.isEmpty());
-    // Four accounts print (1101, 1301, 2101, 4101), each closed by exactly one line.
-    EXPECT_EQ(texto.count("SALDO FINAL:"), 4);
+    // Five accounts print (1101, 1202, 1301, 2101, 4101), each closed by exactly one line.
+    EXPECT_EQ(texto.count("SALDO FINAL:"), 5);
     EXPECT_EQ(QString::fromLatin1(texto).count(
                   QRegularExpression("saldo final:", QRegularExpression::CaseInsensitiveOption)),
-              4);
+              5);
     EXPECT_TRUE(texto.startsWith("Empresa Demo S.A."));
     EXPECT_EQ(CarpetaGuardada(), Spool());
     CompararGolden(texto, "mayor.txt");
@@ -163,12 +167,12 @@ TEST_F(SpoolerMayor, SpoolexPaginaElMayorCortandoEnCadaSaldoFinal) {
         Spool(), Archivo(), TipoArchivoMatricial(QFileInfo(Archivo()).fileName()), p);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     // One page per account, and Spoolex's page with only the header after the last one.
-    EXPECT_EQ(r.paginas, 5);
+    EXPECT_EQ(r.paginas, 6);
     const QList<QByteArray> renglones =
         Leer(ArchivoEnCarpeta(Spool(), kArchivoPaginas)).split('\n');
     // Every page holds exactly 20 lines (the first) or 2 + 20 (the others), and each
     // "SALDO FINAL:" is the last printed line of its page.
-    EXPECT_EQ(renglones.size() - 1, 20 + 4 * 22);
+    EXPECT_EQ(renglones.size() - 1, 20 + 5 * 22);
     int paginaDelSaldo = 0;
     for (int i = 0; i < renglones.size(); ++i) {
         if (!renglones[i].contains("SALDO FINAL:")) continue;
@@ -176,7 +180,7 @@ TEST_F(SpoolerMayor, SpoolexPaginaElMayorCortandoEnCadaSaldoFinal) {
         for (int j = i + 1; j < renglones.size() && !renglones[j].trimmed().isEmpty(); ++j)
             ADD_FAILURE() << "algo impreso después del saldo: " << renglones[j].toStdString();
     }
-    EXPECT_EQ(paginaDelSaldo, 4);
+    EXPECT_EQ(paginaDelSaldo, 5);
     EXPECT_TRUE(renglones[0].trimmed().endsWith("Pagina: 1"));
 }
 
