@@ -28,10 +28,6 @@
 
 namespace {
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // A stored text equal to a typed one, without regard to blanks around them or to case; Null
 // (an empty stored text) matches nothing.
 bool TextoIgual(const QString& guardado, const QString& tecleado) {

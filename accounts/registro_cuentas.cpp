@@ -2,8 +2,15 @@
 
 #include "esquema_cuentas.h"
 #include "frmActuAplica.h"
+#include "frmActuCtaCte.h"
+#include "frmActuDeudores.h"
+#include "frmActuEscalaAplicable.h"
+#include "frmActuProveedores.h"
 #include "frmActuRecomSaldos.h"
+#include "frmActuRetenciones.h"
 #include "frmBuscarCompPendientes.h"
+#include "frmInfDeudores.h"
+#include "frmInfProveedores.h"
 #include "ventanas.h"
 
 // Each family of current-account tables and windows registers itself here.
@@ -12,4 +19,11 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmActuRecomSaldos>(QStringLiteral("frmActuRecomSaldos"));
     RegistrarVentanaDe<frmBuscarCompPendientes>(QStringLiteral("frmBuscarCompPendientes"));
     RegistrarVentanaDe<frmActuAplica>(QStringLiteral("frmActuAplica"));
+    RegistrarVentanaDe<frmActuCtaCte>(QStringLiteral("frmActuCtaCte"));
+    RegistrarVentanaDe<frmActuDeudores>(QStringLiteral("frmActuDeudores"));
+    RegistrarVentanaDe<frmActuProveedores>(QStringLiteral("frmActuProveedores"));
+    RegistrarVentanaDe<frmInfDeudores>(QStringLiteral("frmInfDeudores"));
+    RegistrarVentanaDe<frmInfProveedores>(QStringLiteral("frmInfProveedores"));
+    RegistrarVentanaDe<frmActuRetenciones>(QStringLiteral("frmActuRetenciones"));
+    RegistrarVentanaDe<frmActuEscalaAplicable>(QStringLiteral("frmActuEscalaAplicable"));
 }

@@ -317,6 +317,7 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
         "INSERT INTO Monedas (Moneda1, Moneda2) SELECT 'Pesos', 'Dólares' WHERE NOT EXISTS "
         "(SELECT 1 FROM Monedas)"));
     if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
+    if (o.cuentasCorrientes && o.recibosCtaCte) GenerarRecibos(db);
     if (o.ingresosBrutos) GenerarIngresosBrutos(db, o);
     if (o.unidadesYPrecios) {
         db.Ejecutar(QStringLiteral(
@@ -329,6 +330,52 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
             "UPDATE AsiReng SET unidad = 10000000 + rowid WHERE Cuenta IN (SELECT Numero FROM "
             "PlanCuentas WHERE Unidad = 'CHEQUE')"));
     }
+    t.Confirmar();
+}
+
+void GenerarRecibos(BaseDatos& db) {
+    Transaccion t(db);
+    const QString financiera =
+        db.Valor(QStringLiteral("SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
+                                "TipoCuenta = '1' ORDER BY Numero LIMIT 1"))
+            .toString();
+    db.Ejecutar(QStringLiteral(
+        "INSERT OR IGNORE INTO TipoComp (Codigo, Nombre, CtaCte) VALUES ('TR', 'Transferencia', "
+        "''), ('CC', 'Cobro contado', ''), ('PC', 'Pago contado', '')"));
+    db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
+                       "('RC', 'OP', 'TR', 'CC', 'PC')"));
+    db.Ejecutar(
+        QStringLiteral("INSERT OR IGNORE INTO CenCos (Numero, Nombre, IMPUTABLE) VALUES "
+                       "('V01', 'Ventas', 0), ('A01', 'Administración', 0)"));
+    db.Ejecutar(
+        QStringLiteral("INSERT OR IGNORE INTO CuentasFin (Numero, Nombre) VALUES ('F01', "
+                       "'Cobranzas'), ('F02', 'Pagos')"));
+    // Each generated collection and payment, numbered within its operation in entry order.
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
+            "cuentadisp, CuentaRet1, CuentaRet2, CuentaRet3, NUMRET, cuentadest, ImpDisp, "
+            "ImpRet1, ImpRet2, ImpRet3, Moneda, CHEQUE, Banco, ImpCheque, IE) SELECT Asiento, "
+            "Fecha, CASE TComp WHEN 'RC' THEN 0 ELSE 1 END, ROW_NUMBER() OVER (PARTITION BY TComp "
+            "ORDER BY Asiento), Fecha, FComp, Detalle, ?1, '', '', '', 0, Cuenta, Monto, 0, 0, 0, "
+            "0, '', '', Monto, CASE TComp WHEN 'RC' THEN 'I' ELSE 'E' END FROM AsiCabeza WHERE "
+            "TComp IN ('RC', 'OP') ORDER BY Asiento"),
+        {financiera});
+    for (const char* centro : {"V01", "A01"})
+        db.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, "
+                                   "NumRec, CenCos, CuentaFin, Moneda, Monto, CuentaDisp) SELECT "
+                                   "0, Asiento, Fecha, FComp, TOper, NumRec, ?1, 'F01', '0', "
+                                   "(CASE TOper WHEN 0 THEN 1 ELSE -1 END) * ImpDisp / 2, "
+                                   "cuentadisp FROM FonCabeza ORDER BY Asiento"),
+                    {QString::fromLatin1(centro)});
+    db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO Numeros (ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
+        "RETENCION) SELECT (SELECT MAX(Asiento) FROM AsiCabeza), (SELECT COALESCE(MAX(NumRec), "
+        "0) FROM FonCabeza WHERE TOper = 0), (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza "
+        "WHERE TOper = 1), 0, 0, 0, 0"));
     t.Confirmar();
 }
 

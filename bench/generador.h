@@ -25,6 +25,11 @@ struct OpcionesGenerador {
     int aplicaciones = 300000;  // rows of both application tables
     int transportados = 5000;   // carried vouchers, half of each earlier year
     int cuentasPorLado = 200;   // customer accounts and supplier accounts
+    // Current-account receipts, off unless asked for (needs cuentasCorrientes): the generated
+    // collections and payments (`recibos`) get their FonCabeza rows through the first financial
+    // account with two allocation rows each, and the year gets the automatic voucher types, the
+    // counters at the highest numbers in use, two result centres and two financial accounts.
+    bool recibosCtaCte = false;
     // Entries become VAT vouchers (three of four sales, one of four purchases) with the VAT
     // set-up and rates, customers and suppliers with their CUIT, the book voucher types and the
     // lines' VAT letters; every 50th sale is to an occasional party. Off: the entries and the
@@ -61,3 +66,7 @@ void GenerarIngresosBrutos(BaseDatos& db, const OpcionesGenerador& o);
 // The current-account data of `o` alone, on a year that GenerarEjercicio filled with the same
 // options (the vouchers are numbered after its entries). One transaction.
 void GenerarCuentasCorrientes(BaseDatos& db, const OpcionesGenerador& o);
+
+// The receipt rows of `recibosCtaCte` alone, on a year whose current accounts were generated. One
+// transaction.
+void GenerarRecibos(BaseDatos& db);

@@ -17,13 +17,6 @@
 
 namespace {
 
-// An identifier taken from a catalogue, quoted for SQL text.
-QString Citar(const QString& nombre) {
-    QString s = nombre;
-    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
-}
-
 // ---- Catalogue
 
 struct Indice {
@@ -84,12 +77,12 @@ bool ExisteObjeto(BaseDatos& db, const QString& nombre) {
 bool HayDuplicados(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
     QStringList citadas, noNulas;
     for (const QString& c : columnas) {
-        citadas << Citar(c);
-        noNulas << Citar(c) + QStringLiteral(" IS NOT NULL");
+        citadas << CitarNombreSql(c);
+        noNulas << CitarNombreSql(c) + QStringLiteral(" IS NOT NULL");
     }
     return db
         .Valor(QStringLiteral("SELECT 1 FROM %1 WHERE %2 GROUP BY %3 HAVING COUNT(*) > 1 LIMIT 1")
-                   .arg(Citar(tabla), noNulas.join(QStringLiteral(" AND ")),
+                   .arg(CitarNombreSql(tabla), noNulas.join(QStringLiteral(" AND ")),
                         citadas.join(QStringLiteral(", "))))
         .isValid();
 }
@@ -111,7 +104,7 @@ void QuitarColumna(BaseDatos& db, const QString& tabla, const QString& columna) 
         if (i.nombre.startsWith(QStringLiteral("sqlite_autoindex_"), Qt::CaseInsensitive)) continue;
         for (const QString& c : i.columnas)
             if (c.compare(columna, Qt::CaseInsensitive) == 0) {
-                db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(Citar(i.nombre)));
+                db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(CitarNombreSql(i.nombre)));
                 break;
             }
     }
@@ -266,7 +259,7 @@ void ClaveFonFinan(BaseDatos& db) {
                              {tabla});
         while (c.Siguiente())
             if (c.Texto(0).compare(QStringLiteral("NumFin"), Qt::CaseInsensitive) != 0)
-                columnas << Citar(c.Texto(0));
+                columnas << CitarNombreSql(c.Texto(0));
     }
     const bool teniaNumFin = db.ExisteColumna(tabla, QStringLiteral("NumFin"));
     if (!columnas.isEmpty())

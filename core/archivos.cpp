@@ -1,5 +1,7 @@
 #include "archivos.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,4 +60,17 @@ bool NombreSeguroCarpeta(const QString& nombre, QString* motivo) {
 bool CopiarArchivo(const QString& origen, const QString& destino) {
     if (QFileInfo::exists(destino) && !QFile::remove(destino)) return false;
     return QFile::copy(origen, destino);
+}
+
+bool RenombrarArchivo(const QString& de, const QString& a, QString* error) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(de).toStdString()),
+                            std::filesystem::path(QFile::encodeName(a).toStdString()), ec);
+    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
+    return !ec;
+}
+
+void BorrarArchivoBase(const QString& ruta) {
+    QFile::remove(ruta);
+    QFile::remove(ruta + QStringLiteral("-journal"));
 }

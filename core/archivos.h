@@ -21,3 +21,8 @@ bool NombreSeguroCarpeta(const QString& nombre, QString* motivo = nullptr);
 
 // Copies a file, replacing the target. False on failure.
 bool CopiarArchivo(const QString& origen, const QString& destino);
+// Renames a file in one step, replacing `a` when it exists (the system's rename); the reason
+// in `error` when it fails.
+bool RenombrarArchivo(const QString& de, const QString& a, QString* error = nullptr);
+// Removes a database file and its rollback journal.
+void BorrarArchivoBase(const QString& ruta);

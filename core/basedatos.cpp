@@ -14,7 +14,6 @@
 namespace {
 
 // Table inside every password-protected database holding the password's verifier.
-const char* kTablaSeguridad = "TallyraSeguridad";
 
 std::string U8(const QString& s) {
     return s.toStdString();
@@ -235,18 +234,10 @@ ErrorOperacion ErrorDeApertura(const SQLite::Exception& e, const QString& ruta) 
 // once as a damaged or foreign file.
 void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QString& clave) {
     if (!db.tableExists(kTablaSeguridad)) return;
-    SQLite::Statement st(
-        db, std::string("SELECT Sal, Iteraciones, Verificador FROM ") + kTablaSeguridad);
-    if (!st.executeStep() || !st.getColumn(0).isBlob() || !st.getColumn(1).isInteger() ||
-        !st.getColumn(2).isBlob() || !IteracionesValidas(st.getColumn(1).getInt64()))
+    const LecturaVerificador l = LeerVerificador(db.getHandle());
+    if (l.estado != LecturaVerificador::Estado::Leido)
         throw ErrorDanada(ruta, QStringLiteral("el verificador de la contraseña no es válido"));
-    VerificadorClave v;
-    v.sal =
-        QByteArray(static_cast<const char*>(st.getColumn(0).getBlob()), st.getColumn(0).getBytes());
-    v.iteraciones = static_cast<int>(st.getColumn(1).getInt64());
-    v.verificador =
-        QByteArray(static_cast<const char*>(st.getColumn(2).getBlob()), st.getColumn(2).getBytes());
-    if (!ComprobarClave(clave, v))
+    if (!ComprobarClave(clave, l.verificador))
         throw ErrorOperacion(
             3031,
             QStringLiteral("No es una contraseña válida para la base de datos '%1'.").arg(ruta));

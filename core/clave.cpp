@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <mutex>
@@ -59,4 +60,40 @@ bool ComprobarClave(const QString& clave, const VerificadorClave& v) {
         return false;
     const QByteArray d = DerivarRecordado(clave, v.sal, v.iteraciones);
     return CRYPTO_memcmp(d.constData(), v.verificador.constData(), kLargo) == 0;
+}
+
+LecturaVerificador LeerVerificador(sqlite3* db) {
+    LecturaVerificador r;
+    sqlite3_stmt* st = nullptr;
+    const std::string existe =
+        std::string("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '") +
+        kTablaSeguridad + "'";
+    if (sqlite3_prepare_v2(db, existe.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_DONE) {
+        sqlite3_finalize(st);
+        return r;  // no security table
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    r.estado = LecturaVerificador::Estado::Invalido;
+    const std::string sql =
+        std::string("SELECT Sal, Iteraciones, Verificador FROM ") + kTablaSeguridad;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return r;
+    }
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) == SQLITE_BLOB &&
+        sqlite3_column_type(st, 1) == SQLITE_INTEGER && sqlite3_column_type(st, 2) == SQLITE_BLOB &&
+        IteracionesValidas(sqlite3_column_int64(st, 1))) {
+        auto blob = [st](int i) {
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                              sqlite3_column_bytes(st, i));
+        };
+        r.verificador.sal = blob(0);
+        r.verificador.iteraciones = static_cast<int>(sqlite3_column_int64(st, 1));
+        r.verificador.verificador = blob(2);
+        r.estado = LecturaVerificador::Estado::Leido;
+    }
+    sqlite3_finalize(st);
+    return r;
 }

@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+struct sqlite3;
 
 struct VerificadorClave {
     QByteArray sal;
@@ -20,3 +23,19 @@ VerificadorClave CrearVerificador(const QString& clave);
 // True when the password matches the verifier. The key of one salt and count is derived once
 // per process; later checks of the same file compare against the remembered result.
 bool ComprobarClave(const QString& clave, const VerificadorClave& v);
+
+// The table of a password-protected file that holds its verifier (one row).
+inline constexpr const char* kTablaSeguridad = "TallyraSeguridad";
+
+// The verifier stored in a file, read on an open connection.
+struct LecturaVerificador {
+    enum class Estado {
+        SinTabla,  // the file has no security table (not protected)
+        Invalido,  // no row, or a row the program did not write (wrong types, an iteration
+                   // count outside its range)
+        Leido
+    } estado = Estado::SinTabla;
+    VerificadorClave verificador;
+};
+// Never throws; a statement that fails reads as Invalido (a table that cannot be read).
+LecturaVerificador LeerVerificador(sqlite3* db);

@@ -11,17 +11,12 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "esquema.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
 
 namespace {
-
-QString Citar(const QString& nombre) {
-    QString n = nombre;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
 
 [[noreturn]] void Fallar(const QString& texto) {
     throw ErrorOperacion(0, texto);
@@ -48,7 +43,7 @@ void CompararContenido(BaseDatos& original, BaseDatos& copia) {
     if (Tablas(copia) != tablas)
         Fallar(QStringLiteral("la copia compactada no tiene las mismas tablas"));
     for (const QString& t : tablas) {
-        const QString sql = QStringLiteral("SELECT count(*) FROM main.%1").arg(Citar(t));
+        const QString sql = QStringLiteral("SELECT count(*) FROM main.%1").arg(CitarNombreSql(t));
         if (original.Valor(sql).toLongLong() != copia.Valor(sql).toLongLong())
             Fallar(QStringLiteral("la copia compactada no tiene las mismas filas en %1").arg(t));
     }
@@ -64,18 +59,6 @@ void CopiarPaginas(BaseDatos& origen, BaseDatos& destino) {
     if (paso != SQLITE_DONE || fin != SQLITE_OK)
         Fallar(QStringLiteral("no se pudo reemplazar el contenido de la base de datos (%1)")
                    .arg(QString::fromUtf8(sqlite3_errstr(paso != SQLITE_DONE ? paso : fin))));
-}
-
-bool Renombrar(const QString& de, const QString& a) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(de).toStdString()),
-                            std::filesystem::path(QFile::encodeName(a).toStdString()), ec);
-    return !ec;
-}
-
-void Borrar(const QString& ruta) {
-    QFile::remove(ruta);
-    QFile::remove(ruta + QStringLiteral("-journal"));
 }
 
 }  // namespace
@@ -121,7 +104,7 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
     }
 
     try {
-        Borrar(compactada);
+        BorrarArchivoBase(compactada);
         try {
             bloqueo->Ejecutar(QStringLiteral("VACUUM main INTO ?"), {compactada});
         } catch (...) {
@@ -142,7 +125,7 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
 
         // The original is kept before anything is written into it.
         const QString temporal = copia + QStringLiteral(".tmp");
-        if (!CopiarArchivo(ruta, temporal) || !Renombrar(temporal, copia)) {
+        if (!CopiarArchivo(ruta, temporal) || !RenombrarArchivo(temporal, copia)) {
             QFile::remove(temporal);
             Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1'").arg(copia));
         }
@@ -170,7 +153,7 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
         r.error = ErrorActual().descripcion;
     }
     bloqueo.reset();
-    Borrar(compactada);
+    BorrarArchivoBase(compactada);
     return r;
 }
 

@@ -103,6 +103,11 @@ long long NumeroInicial(const QString& texto) {
     return negativo ? -valor : valor;
 }
 
+long long DigitosIniciales(const QString& texto) {
+    const QString t = texto.trimmed();
+    return (!t.isEmpty() && t[0] >= u'0' && t[0] <= u'9') ? NumeroInicial(t) : 0;
+}
+
 long long LeerOpcionNumerica(const QString& nombre) {
     const QString v = LeerValor(nombre);
     return v == kValorFaltante ? -1 : NumeroInicial(v);

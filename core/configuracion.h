@@ -68,6 +68,9 @@ long long LeerOpcionNumerica(const QString& nombre);
 // Leading whole number of a text: blanks skipped, optional sign, then digits; 0 when there
 // is none or it does not fit.
 long long NumeroInicial(const QString& texto);
+// Leading digits of a text as a whole number (blanks before them skipped): 0 when the text does
+// not start with a digit (a sign included) or the number does not fit.
+long long DigitosIniciales(const QString& texto);
 
 // Yes of a yes/no value: "Si", or "Sí" as two of the values spell it.
 bool EsSi(const QString& valor);

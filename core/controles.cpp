@@ -179,13 +179,14 @@ bool VerificarComprobantesAutomaticos() {
         auto c = db.Preparar(QStringLiteral("SELECT * FROM DefComp ORDER BY rowid LIMIT 1"));
         if (!c.Siguiente()) return;
         hayFila = true;
-        // A missing column reads as an undefined code.
+        // Codes as stored (a Null or a missing column reads as an undefined code); a code of
+        // blanks is not undefined and is looked up as it is.
         for (size_t i = 0; i < kCampos.size(); ++i) {
             codigos[i].clear();
             for (int k = 0; k < c.Columnas(); ++k)
                 if (c.NombreColumna(k).compare(QString::fromLatin1(kCampos[i]),
                                                Qt::CaseInsensitive) == 0)
-                    codigos[i] = c.Texto(k).trimmed();
+                    codigos[i] = c.Texto(k);
         }
         const bool hayTipos = db.ExisteTabla(QStringLiteral("TipoComp"));
         for (size_t i = 0; i < codigos.size(); ++i)
@@ -218,7 +219,7 @@ bool VerificarComprobantesAutomaticos() {
     }
     for (size_t i = 0; i < codigos.size(); ++i)
         for (size_t j = i + 1; j < codigos.size(); ++j)
-            if (codigos[i].compare(codigos[j], Qt::CaseInsensitive) == 0) {
+            if (codigos[i] == codigos[j]) {  // exact comparison of the stored texts
                 MsgExclamacion(kVerificarDefinicion +
                                QStringLiteral("Al menos dos campo de esa opción tienen definido el "
                                               "mismo tipo de comprobante"));

@@ -8,6 +8,10 @@
 class CursorEspera {
   public:
     CursorEspera() { Poner(); }
+    // false: the pointer is put later, with Poner().
+    explicit CursorEspera(bool poner) {
+        if (poner) Poner();
+    }
     ~CursorEspera() { Restaurar(); }
     CursorEspera(const CursorEspera&) = delete;
     CursorEspera& operator=(const CursorEspera&) = delete;

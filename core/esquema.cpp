@@ -24,7 +24,9 @@ void RegistrarModuloEsquema(const QString& nombre, const QString& ddl) {
     Modulos().push_back({nombre, ddl});
 }
 
-const std::vector<ModuloEsquema>& ModulosEsquema() { return Modulos(); }
+const std::vector<ModuloEsquema>& ModulosEsquema() {
+    return Modulos();
+}
 
 void RegistrarDependienteAsiento(const QString& tabla, const QString& columna) {
     if (!IdentificadorValido(tabla) || !IdentificadorValido(columna)) return;
@@ -33,7 +35,9 @@ void RegistrarDependienteAsiento(const QString& tabla, const QString& columna) {
     Dependientes().emplace_back(tabla, columna);
 }
 
-const std::vector<std::pair<QString, QString>>& DependientesAsiento() { return Dependientes(); }
+const std::vector<std::pair<QString, QString>>& DependientesAsiento() {
+    return Dependientes();
+}
 
 void CrearCascadasAsiento(BaseDatos& db) {
     if (!db.ExisteTabla(QStringLiteral("AsiCabeza"))) return;
@@ -62,4 +66,10 @@ std::shared_ptr<BaseDatos> CrearBaseEmpresa(const QString& ruta, const QString& 
     AplicarEsquema(*db);
     db->FijarVersionEsquema(kVersionEsquema);
     return db;
+}
+
+QString CitarNombreSql(const QString& nombre) {
+    QString n = nombre;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }

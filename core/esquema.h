@@ -15,13 +15,18 @@ struct ModuloEsquema {
     QString ddl;     // CREATE TABLE IF NOT EXISTS / CREATE INDEX IF NOT EXISTS statements
 };
 
+// A table, column or index name quoted for SQL text ("" inside doubled). Names come from the
+// code's fixed lists or from a file's own catalogue, never from typed text.
+QString CitarNombreSql(const QString& nombre);
+
 // Registers a subsystem's DDL; a module of the same name is replaced.
 void RegistrarModuloEsquema(const QString& nombre, const QString& ddl);
 const std::vector<ModuloEsquema>& ModulosEsquema();
 
 // Registers a table whose rows hang on an entry number: deleting an AsiCabeza row deletes
 // them, renumbering it renumbers them.
-void RegistrarDependienteAsiento(const QString& tabla, const QString& columna = QStringLiteral("Asiento"));
+void RegistrarDependienteAsiento(const QString& tabla,
+                                 const QString& columna = QStringLiteral("Asiento"));
 const std::vector<std::pair<QString, QString>>& DependientesAsiento();
 
 // Creates every registered table, index and the entry cascades in the database

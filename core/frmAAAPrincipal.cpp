@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,6 +153,7 @@ void frmAAAPrincipal::ConstruirControles() {
     picture3_->setObjectName(QStringLiteral("Picture3"));
     wbPropaganda_ = new QTextBrowser(this);
     wbPropaganda_->setObjectName(QStringLiteral("wbPropaganda_0"));
+    wbPropaganda_->setAccessibleName(QStringLiteral("Novedades"));
     wbPropaganda_->setOpenExternalLinks(true);
     wbPropaganda_->setFrameShape(QFrame::NoFrame);
     wbPropaganda_->setVisible(false);
@@ -199,11 +201,31 @@ void frmAAAPrincipal::FijarColorFondo(long color) {
     AplicarColorFondo(centro_, color);
 }
 
+namespace {
+
+// A heading whose items are all disabled (or hidden) is disabled too; true when it is enabled.
+bool HabilitarEncabezado(QMenu* menu) {
+    bool alguno = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        if (QMenu* sub = a->menu())
+            alguno = HabilitarEncabezado(sub) || alguno;
+        else
+            alguno = alguno || a->isEnabled();
+    }
+    menu->menuAction()->setEnabled(alguno);
+    return alguno;
+}
+
+}  // namespace
+
 void frmAAAPrincipal::ActualizarDisponibilidad() {
     for (QAction* a : findChildren<QAction*>()) {
         const QVariant f = a->property(kPropiedadFormulario);
         if (f.isValid()) a->setEnabled(VentanaRegistrada(f.toString()));
     }
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* m = a->menu()) HabilitarEncabezado(m);
     for (QWidget* w : picWzd_->findChildren<QWidget*>()) {
         const QVariant f = w->property(kPropiedadFormulario);
         if (f.isValid()) w->setEnabled(VentanaRegistrada(f.toString()));
@@ -403,8 +425,13 @@ void frmAAAPrincipal::closeEvent(QCloseEvent* e) {
 void frmAAAPrincipal::Activar() {
     setWindowTitle(kTituloActivacion + QStringLiteral(" - ") + gNombreEmpresa +
                    QStringLiteral("  [") + gNombreEjercicio + u']');
-    if (QAction* ej = findChild<QAction*>(QStringLiteral("Ejercicios")))
+    if (QAction* ej = findChild<QAction*>(QStringLiteral("Ejercicios"))) {
         ej->setText(gNombreEmpresa);
+        // The toolbar makes room for the company's name now, not at its next resize.
+        if (QWidget* boton = toolbar_->widgetForAction(ej)) boton->updateGeometry();
+        toolbar_->layout()->invalidate();
+        toolbar_->layout()->activate();
+    }
     forzarDisposicion_ = true;
     ActualizarDisponibilidad();
     ReacomodarLinks();

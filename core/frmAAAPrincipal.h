@@ -18,21 +18,14 @@
 #include <QStringList>
 #include <functional>
 
+#include "rutinas.h"
+
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QTextBrowser;
 class QToolBar;
-
-// Twips of the original layout units, 15 to a pixel.
-inline constexpr int kTwipsPorPixel = 15;
-inline int Twips(int pixeles) {
-    return pixeles * kTwipsPorPixel;
-}
-inline int Pixeles(int twips) {
-    return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPorPixel;
-}
 
 // Texts of the main window.
 inline const QString kTextoAbandonar = QStringLiteral("¿ Desea abandonar Koval Tallyra?");

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "constantes.h"
+#include "rutinas.h"
 
 #ifndef TALLYRA_VERSION_MAYOR
 #define TALLYRA_VERSION_MAYOR 0
@@ -16,11 +17,6 @@
 #endif
 
 namespace {
-
-// Design sizes are in twips: 15 to a pixel on a 96-dpi screen.
-constexpr int Px(int twips) {
-    return (twips + 7) / 15;
-}
 
 QPixmap LogoDeVentanaPrincipal() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -66,7 +62,7 @@ frmAbout::frmAbout(QWidget* padre, const QPixmap& logo) : QDialog(padre) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(Px(6750), Px(6420));
+    setFixedSize(Pixeles(6750), Pixeles(6420));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -75,7 +71,7 @@ frmAbout::frmAbout(QWidget* padre, const QPixmap& logo) : QDialog(padre) {
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     imgLogo->setScaledContents(true);
-    imgLogo->setGeometry((width() - Px(2295)) / 2, Px(240), Px(2295), Px(2295));
+    imgLogo->setGeometry((width() - Pixeles(2295)) / 2, Pixeles(240), Pixeles(2295), Pixeles(2295));
 
     lblTitle = new QLabel(this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -84,7 +80,7 @@ frmAbout::frmAbout(QWidget* padre, const QPixmap& logo) : QDialog(padre) {
     ft.setPointSizeF(27.75);
     ft.setBold(true);
     lblTitle->setFont(ft);
-    lblTitle->setGeometry(Px(120), Px(2700), width() - 2 * Px(120), Px(840));
+    lblTitle->setGeometry(Pixeles(120), Pixeles(2700), width() - 2 * Pixeles(120), Pixeles(840));
 
     QFont fe = font();
     fe.setPointSizeF(9.75);
@@ -94,19 +90,19 @@ frmAbout::frmAbout(QWidget* padre, const QPixmap& logo) : QDialog(padre) {
     lblModulo->setObjectName(QStringLiteral("lblModulo"));
     lblModulo->setAlignment(Qt::AlignCenter);
     lblModulo->setFont(fe);
-    lblModulo->setGeometry(Px(120), Px(3720), width() - 2 * Px(120), Px(360));
+    lblModulo->setGeometry(Pixeles(120), Pixeles(3720), width() - 2 * Pixeles(120), Pixeles(360));
 
     lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignCenter);
     lblVersion->setFont(fe);
-    lblVersion->setGeometry(Px(120), Px(4140), width() - 2 * Px(120), Px(360));
+    lblVersion->setGeometry(Pixeles(120), Pixeles(4140), width() - 2 * Pixeles(120), Pixeles(360));
 
     cmdOK = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
-    cmdOK->setGeometry((width() - Px(1260)) / 2, Px(5400), Px(1260), Px(375));
+    cmdOK->setGeometry((width() - Pixeles(1260)) / 2, Pixeles(5400), Pixeles(1260), Pixeles(375));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     Form_Load(logo);

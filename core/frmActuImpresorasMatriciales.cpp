@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "accesibilidad.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "frmBuscar.h"
@@ -19,10 +20,6 @@
 #include "rutinas.h"
 
 namespace {
-
-constexpr int Px(int twips) {
-    return (twips + 7) / 15;
-}
 
 QString SN(bool b) {
     return b ? QStringLiteral("S") : QStringLiteral("N");
@@ -47,14 +44,14 @@ long long EnteroObligatorio(const QString& texto) {
 std::optional<DefinicionImpresora> BuscarImpresora(BaseDatos& db, const QString& codigo) {
     auto c = db.Preparar(
         QStringLiteral(
-            "SELECT rowid, Codigo, Nombre, RenglonesXPagina, RenglonesEncabezado, "
+            "SELECT 1, Codigo, Nombre, RenglonesXPagina, RenglonesEncabezado, "
             "ImprimeEnLPT, NombreEnLaRed, CodigoComprimido, CodigoNuevaPagina, "
             "ImprimeNroPagina, ImprimeTotalesIVA, VistaPrevia FROM ImpresorasMatriciales "
             "WHERE Codigo = ? ORDER BY Codigo, rowid LIMIT 1"),
         {codigo});
     if (!c.Siguiente()) return std::nullopt;
     DefinicionImpresora d;
-    d.fila = c.Entero(0);
+    d.guardada = true;
     d.codigo = c.Texto(1);
     d.nombre = c.Texto(2);
     d.renglonesPagina = c.Texto(3);
@@ -82,14 +79,15 @@ void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d) {
                                 SN(d.vistaPrevia)};
     Transaccion t(db);
     int cambiadas = 0;
-    if (d.fila != 0) {
+    if (d.guardada) {
         Parametros p = valores;
-        p.push_back(d.fila);
+        p.push_back(d.codigo);
         cambiadas = db.Ejecutar(
             QStringLiteral("UPDATE ImpresorasMatriciales SET Nombre = ?, RenglonesXPagina = ?, "
                            "RenglonesEncabezado = ?, ImprimeEnLPT = ?, NombreEnLaRed = ?, "
                            "CodigoComprimido = ?, CodigoNuevaPagina = ?, ImprimeNroPagina = ?, "
-                           "ImprimeTotalesIVA = ?, VistaPrevia = ? WHERE rowid = ?"),
+                           "ImprimeTotalesIVA = ?, VistaPrevia = ? WHERE rowid = (SELECT rowid "
+                           "FROM ImpresorasMatriciales WHERE Codigo = ? ORDER BY rowid LIMIT 1)"),
             p);
     }
     if (cambiadas == 0) {
@@ -101,13 +99,15 @@ void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d) {
                                    "ImprimeNroPagina, ImprimeTotalesIVA, VistaPrevia) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     p);
-        d.fila = db.UltimoId();
+        d.guardada = true;
     }
     t.Confirmar();
 }
 
-void BorrarImpresora(BaseDatos& db, long long fila) {
-    db.Ejecutar(QStringLiteral("DELETE FROM ImpresorasMatriciales WHERE rowid = ?"), {fila});
+void BorrarImpresora(BaseDatos& db, const QString& codigo) {
+    db.Ejecutar(QStringLiteral("DELETE FROM ImpresorasMatriciales WHERE rowid = (SELECT rowid FROM "
+                               "ImpresorasMatriciales WHERE Codigo = ? ORDER BY rowid LIMIT 1)"),
+                {codigo});
 }
 
 // ---- Window
@@ -122,7 +122,7 @@ frmActuImpresorasMatriciales::frmActuImpresorasMatriciales(QWidget* padre) : QDi
 frmActuImpresorasMatriciales::~frmActuImpresorasMatriciales() = default;
 
 void frmActuImpresorasMatriciales::ConstruirControles() {
-    setFixedSize(Px(7600), Px(6000));
+    setFixedSize(Pixeles(7600), Pixeles(6000));
     struct Campo {
         QLineEdit** campo;
         const char* nombre;
@@ -201,12 +201,13 @@ void frmActuImpresorasMatriciales::Form_Load() {
     IconosBotonesABM(this);
     setWindowTitle(CaptionVentana(kTituloImpresoras));
     for (QFrame* f : {Frame1_0, Frame1_1}) {
-        f->setGeometry(Px(50), Px(5000), 160, 48);
+        f->setGeometry(Pixeles(50), Pixeles(5000), 160, 48);
         f->hide();
     }
     // Fields select their text on focus and move on with Enter; the window sees keys first.
     FiltroCampos::Instalar(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    EscalarAlTexto(this);  // room for the captions in the user's font
     txtCodigo->setFocus();
 }
 
@@ -225,8 +226,8 @@ void frmActuImpresorasMatriciales::Mostrar(const DefinicionImpresora& d) {
 
 DefinicionImpresora frmActuImpresorasMatriciales::Leer() const {
     DefinicionImpresora d;
-    d.fila = modo_ == Modo::Modifica ? fila_ : 0;
-    d.codigo = txtCodigo->text().trimmed();
+    d.guardada = modo_ == Modo::Modifica;
+    d.codigo = modo_ == Modo::Modifica ? codigoMostrado_ : txtCodigo->text().trimmed();
     d.nombre = txtNombre->text();
     d.renglonesPagina = txtRenglonesPagina->text();
     d.renglonesEncabezado = txtRenglonesEncabezado->text();
@@ -250,7 +251,6 @@ void frmActuImpresorasMatriciales::HabilitarTodo(bool habilitar) {
 
 void frmActuImpresorasMatriciales::Reiniciar() {
     modo_ = Modo::Vacio;
-    fila_ = 0;
     codigoMostrado_.clear();
     HabilitarTodo(true);
     Mostrar(DefinicionImpresora{});
@@ -280,7 +280,6 @@ void frmActuImpresorasMatriciales::SalirCodigo() {
     codigoMostrado_ = codigo;
     if (!d) {
         modo_ = Modo::Agrega;
-        fila_ = 0;
         HabilitarTodo(true);
         Mostrar(DefinicionImpresora{});
         Frame1_1->hide();
@@ -288,7 +287,6 @@ void frmActuImpresorasMatriciales::SalirCodigo() {
         return;
     }
     modo_ = Modo::Modifica;
-    fila_ = d->fila;
     Mostrar(*d);
     HabilitarTodo(false);
     Frame1_0->hide();
@@ -331,18 +329,19 @@ void frmActuImpresorasMatriciales::Confirmar() {
     DefinicionImpresora d = Leer();
     bool repetido = false;
     {
+        if (!gDbEjercicio) return;
         CursorEspera espera;
-        ReglaReintento regla;
-        if (!regla.Ejecutar([&] {
-                if (!gDbEjercicio)
-                    throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto."));
-                // Codes stay unique: another workstation may have added this one meanwhile.
-                if (d.fila == 0 && BuscarImpresora(*gDbEjercicio, d.codigo)) {
-                    repetido = true;
-                    return;
-                }
-                GrabarImpresora(*gDbEjercicio, d);
-            }))
+        if (!EscribirConReintento(*gDbEjercicio,
+                                  [&] {
+                                      // Codes stay unique: another workstation may have added this
+                                      // one meanwhile.
+                                      repetido =
+                                          !d.guardada && BuscarImpresora(*gDbEjercicio, d.codigo);
+                                      if (repetido) return false;
+                                      GrabarImpresora(*gDbEjercicio, d);
+                                      return true;
+                                  }) &&
+            !repetido)
             return;
     }
     if (repetido) {
@@ -361,13 +360,11 @@ void frmActuImpresorasMatriciales::Modificar() {
 }
 
 void frmActuImpresorasMatriciales::Borrar() {
-    if (modo_ != Modo::Modifica || fila_ == 0) return;
+    if (modo_ != Modo::Modifica || !gDbEjercicio) return;
     CursorEspera espera;
-    ReglaReintento regla;
-    if (!regla.Ejecutar([&] {
-            if (!gDbEjercicio)
-                throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto."));
-            BorrarImpresora(*gDbEjercicio, fila_);
+    if (!EscribirConReintento(*gDbEjercicio, [&] {
+            BorrarImpresora(*gDbEjercicio, codigoMostrado_);
+            return true;
         }))
         return;
     espera.Restaurar();

@@ -22,8 +22,8 @@ class QPushButton;
 // One printer definition. The numeric columns keep the text of their boxes until they are
 // written; a new definition starts with 0, 0 and port 1.
 struct DefinicionImpresora {
-    long long fila = 0;  // rowid; 0 for a definition not yet stored
-    QString codigo;
+    bool guardada = false;  // stored under its code (false for a new definition)
+    QString codigo;         // the key: the table has no other
     QString nombre;
     QString renglonesPagina = QStringLiteral("0");
     QString renglonesEncabezado = QStringLiteral("0");
@@ -39,10 +39,12 @@ struct DefinicionImpresora {
 // The first definition with that code (compared without regard to case); Null texts read as
 // empty, a Null port as 1, a switch is on only when its column is "S".
 std::optional<DefinicionImpresora> BuscarImpresora(BaseDatos& db, const QString& codigo);
-// Writes the definition: a new row when `fila` is 0 (then `fila` is set), else that row.
-// The numeric boxes must hold whole numbers (ErrorOperacion otherwise).
+// Writes the definition: a new row for a new one (then it is `guardada`), else the first row
+// with its code (a new row when that code is gone meanwhile). The numeric boxes must hold
+// whole numbers (ErrorOperacion otherwise).
 void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d);
-void BorrarImpresora(BaseDatos& db, long long fila);
+// Deletes the first definition with that code; nothing when there is none.
+void BorrarImpresora(BaseDatos& db, const QString& codigo);
 
 inline const QString kTituloImpresoras = QStringLiteral("Impresoras Matriciales");
 inline const QString kTextoNumeroInvalido =
@@ -104,7 +106,6 @@ class frmActuImpresorasMatriciales : public QDialog {
     bool ValidarNumeros();
 
     Modo modo_ = Modo::Vacio;
-    long long fila_ = 0;
     QString codigoMostrado_;
     bool buscando_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "accesibilidad.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "globales.h"
@@ -232,6 +233,9 @@ void frmActuPropiedades::Form_Load() {
 
     LeerOpciones();
     AplicarSkin(this, cboSkin->currentIndex() == 0 ? QString() : cboSkin->currentText());
+    // The samples show the fonts themselves; every caption fits its text in the font in use.
+    for (QLabel* muestra : Letra) muestra->setWordWrap(true);
+    EscalarAlTexto(this);
     cargando_ = false;
 }
 

@@ -1,4 +1,5 @@
 #include "frmAyuda.h"
+#include "rutinas.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -6,14 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-// Design sizes are in twips: 15 to a pixel on a 96-dpi screen.
-constexpr int Px(int twips) {
-    return (twips + 7) / 15;
-}
-constexpr int Twips(int px) {
-    return px * 15;
-}
 
 constexpr int kAnchoBarra = 255;  // twips
 constexpr int kMargen = 120;      // twips, left and top of the first label
@@ -26,22 +19,22 @@ frmAyuda::frmAyuda(QWidget* padre) : QDialog(padre) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    setFixedSize(Px(11640), Px(8745));
+    setFixedSize(Pixeles(11640), Pixeles(8745));
     setWindowTitle(QStringLiteral("Ayuda"));
 
-    const int barra = Px(kAnchoBarra);
+    const int barra = Pixeles(kAnchoBarra);
     area_ = new QWidget(this);
     area_->setGeometry(0, 0, width() - barra, height() - barra);
 
     Picture1 = new QWidget(area_);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, Px(50000), Px(12120));
+    Picture1->setGeometry(0, 0, Pixeles(50000), Pixeles(12120));
     for (int i = 0; i < kLineas; ++i) {
         auto* l = new QLabel(QStringLiteral("Label1"), Picture1);
         l->setObjectName(QStringLiteral("Label1_%1").arg(i));
         l->setWordWrap(false);
         l->setTextFormat(Qt::PlainText);
-        l->move(Px(kMargen), Px(kMargen));
+        l->move(Pixeles(kMargen), Pixeles(kMargen));
         Label1[static_cast<size_t>(i)] = l;
     }
 
@@ -75,7 +68,7 @@ void frmAyuda::Form_Load() {
         l->adjustSize();
         if (i > 0) {
             const QLabel* anterior = Label1[static_cast<size_t>(i - 1)];
-            l->move(anterior->x(), anterior->y() + l->height() + Px(kEspacio));
+            l->move(anterior->x(), anterior->y() + l->height() + Pixeles(kEspacio));
         }
     }
     AjustarRangoHorizontal();
@@ -93,16 +86,16 @@ void frmAyuda::AjustarRangoHorizontal() {
     // Enough steps of 100 twips to bring the end of the longest line into view.
     int derecha = 0;
     for (const QLabel* l : Label1) derecha = std::max(derecha, l->x() + l->width());
-    const int sobra = Twips(derecha + Px(kMargen) - area_->width());
+    const int sobra = Twips(derecha + Pixeles(kMargen) - area_->width());
     HScroll1->setRange(0, std::max(0, (sobra + 99) / 100));
 }
 
 void frmAyuda::VScroll1_Change(int valor) {
-    Picture1->move(Picture1->x(), -Px(100 * valor));
+    Picture1->move(Picture1->x(), -Pixeles(100 * valor));
 }
 
 void frmAyuda::HScroll1_Change(int valor) {
-    Picture1->move(-Px(100 * valor), Picture1->y());
+    Picture1->move(-Pixeles(100 * valor), Picture1->y());
 }
 
 std::array<QString, frmAyuda::kLineas> frmAyuda::TextosRecomendaciones(

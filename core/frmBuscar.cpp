@@ -16,13 +16,9 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "rutinas.h"
 
 namespace {
-
-// Twips to screen pixels (15 twips a pixel at 96 dpi).
-int Pixeles(int twips) {
-    return twips / 15;
-}
 
 QString TextoCelda(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
@@ -59,6 +55,7 @@ frmBuscar::frmBuscar(QWidget* padre, const Parametros& parametros, std::shared_p
 
     grdGrilla = new QTableWidget(this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Resultados de la búsqueda"));
     grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGrilla->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "accesibilidad.h"
 #include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
@@ -96,6 +97,7 @@ void frmErrorBase::ConstruirControles() {
     setFixedSize(520, 420);
     Tree = new QTreeWidget(this);
     Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setAccessibleName(QStringLiteral("Empresas y ejercicios"));
     Tree->setHeaderHidden(true);
     Tree->setGeometry(8, 8, 504, 250);
     connect(Tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { ElegirNodo(n); });
@@ -127,6 +129,7 @@ void frmErrorBase::ConstruirControles() {
     Estado->setFrameShape(QFrame::Panel);
     Estado->setFrameShadow(QFrame::Sunken);
     Estado->setGeometry(0, 396, 520, 24);
+    EscalarAlTexto(this);  // room for the captions in the user's font
 
     for (QWidget* w : {static_cast<QWidget*>(Tree), static_cast<QWidget*>(txtRuta),
                        static_cast<QWidget*>(cmdBotones[0]), static_cast<QWidget*>(cmdBotones[1])})

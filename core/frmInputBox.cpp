@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "constantes.h"
 #include "globales.h"
 #include "rutinas.h"
 
@@ -52,12 +53,14 @@ frmInputBox::frmInputBox(QWidget* padre) : QDialog(padre) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     gParamIntercambio2.clear();
+    setWindowTitle(kTituloPrograma);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Label1->setBuddy(Text1);
     auto* l = new QVBoxLayout(this);
     l->addWidget(Label1);
     l->addWidget(Text1);
@@ -129,7 +132,7 @@ QString PedirTexto(const QString& prompt, const QString& titulo, const QString& 
     gParamIntercambio2.clear();
     frmInputBox d(padre);
     d.Label1->setText(prompt);
-    d.setWindowTitle(titulo);
+    if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     d.setPasswordChar(caracterClave);
     d.setOnlyNum(soloNumeros);
     if (largoMaximo > 0) d.setMaxLength(largoMaximo);

@@ -34,6 +34,7 @@ frmInputFecha::frmInputFecha(QWidget* padre) : DialogoIntercambio(padre) {
     mskFecha->setInputMask(QStringLiteral("99/99/9999; "));
     if (inicial.isValid()) mskFecha->setText(FormatoFecha(inicial));
     Label1->setBuddy(mskFecha);
+    if (prompt.trimmed().isEmpty()) mskFecha->setAccessibleName(QStringLiteral("Fecha"));
 
     auto* botones = new QHBoxLayout;
     botones->addStretch();

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "accesibilidad.h"
+#include "constantes.h"
 #include "globales.h"
 #include "rutinas.h"
 
@@ -14,6 +16,7 @@ frmListBox::frmListBox(QWidget* padre) : QDialog(padre) {
     // No control box: the button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral(" "));
+    setAccessibleName(kTituloPrograma);  // the caption is left blank
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -38,9 +41,14 @@ frmListBox::frmListBox(QWidget* padre) : QDialog(padre) {
     AplicarFuenteFormulario(this);
 }
 
+void frmListBox::FijarEtiqueta(const QString& etiqueta) {
+    Label1->setText(etiqueta);
+    List1->setAccessibleName(SinMnemonicos(etiqueta));
+}
+
 void MostrarLista(const QString& etiqueta, const QStringList& lineas, QWidget* padre) {
     frmListBox d(padre);
-    d.Label1->setText(etiqueta);
+    d.FijarEtiqueta(etiqueta);
     d.List1->addItems(lineas);
     d.exec();
 }

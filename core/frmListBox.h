@@ -17,6 +17,8 @@ class frmListBox : public QDialog {
     explicit frmListBox(QWidget* padre = nullptr);
 
     QLabel* Label1;
+    // The caption above the list, which also names the list for screen readers.
+    void FijarEtiqueta(const QString& etiqueta);
     QListWidget* List1;
     QPushButton* cmdBotones_1;
 };

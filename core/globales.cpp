@@ -1,6 +1,12 @@
 #include "globales.h"
 
 #include "basedatos.h"
+#include "reintento.h"
+
+BaseDatos& DbEjercicio() {
+    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return *gDbEjercicio;
+}
 
 void LimpiarIntercambio() {
     gParamIntercambio.clear();

@@ -162,7 +162,10 @@ Respuesta MensajesGuion::Presentar(const Mensaje& m) {
         reintentosSinGuion << m.texto;
         return Respuesta::Cancelar;
     }
-    if (guion_.empty()) return BotonPorDefecto(m);
+    if (guion_.empty()) {
+        if (m.botones != Botones::Aceptar) preguntasSinGuion << m.texto;
+        return BotonPorDefecto(m);
+    }
     Respuesta r = guion_.front();
     guion_.erase(guion_.begin());
     return r;

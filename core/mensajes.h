@@ -45,8 +45,10 @@ Respuesta MensajeSeguro(const QString& texto, Icono icono, Botones botones, cons
 // Replaces the presenter; returns the previous one. nullptr restores the default.
 std::shared_ptr<PresentadorMensajes> InstalarPresentador(std::shared_ptr<PresentadorMensajes> p);
 
-// Presenter for tests: records each message and answers from a script (the default button
-// when the script is empty; Cancel, recorded apart, for a retry prompt).
+// Presenter for tests: records each message and answers from a script. A prompt (a message
+// with a choice of buttons) that arrives with an empty script is recorded apart, so the test
+// fails: a question is answered with its default button, a retry prompt with Cancel (Retry
+// could repeat it for ever). A message with the OK button alone needs no script.
 class MensajesGuion : public PresentadorMensajes {
   public:
     Respuesta Presentar(const Mensaje& m) override;
@@ -59,6 +61,8 @@ class MensajesGuion : public PresentadorMensajes {
     QStringList conEscrituraAbierta;
     // Retry prompts that arrived with an empty script: answered Cancel and recorded.
     QStringList reintentosSinGuion;
+    // Other prompts that arrived with an empty script: answered by default and recorded.
+    QStringList preguntasSinGuion;
 
   private:
     std::vector<Respuesta> guion_;

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "accesibilidad.h"
 #include "claveinstalacion.h"
 #include "compactacion.h"
 #include "frmAcercaDe.h"
@@ -399,7 +400,8 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
          QStyle::SP_DirIcon, false},
         {"Movimientos_Aplicados", QStringLiteral("Movimientos aplicados"), "frmInfMovPendApli", F,
          Nor, QStyle::SP_ArrowRight, false},
-        {"EOAF", QString(), "frmInfEOAF", F, Nor, QStyle::SP_BrowserReload, false},
+        {"EOAF", QStringLiteral("Estado de origen y aplicación de fondos"), "frmInfEOAF", F, Nor,
+         QStyle::SP_BrowserReload, false},
     };
     for (const Boton& b : botones) {
         QAction* a = barra->addAction(estilo->standardIcon(b.icono), QString());
@@ -482,6 +484,7 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         });
         if (b.separadorDespues) barra->addSeparator();
     }
+    NombrarBotonesSinTexto(barra);
     return anios;
 }
 

@@ -15,6 +15,7 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "clave.h"
+#include "esquema.h"
 #include "globales.h"
 #include "reintento.h"
 #include "rutas.h"
@@ -25,7 +26,6 @@ constexpr long long kMinimo = std::numeric_limits<long long>::min();
 constexpr long long kMaximo = std::numeric_limits<long long>::max();
 // Starting points tried inside a stretch of a table that neither end could read.
 constexpr int kSondas = 64;
-const char* const kTablaSeguridad = "TallyraSeguridad";
 
 [[noreturn]] void Fallar(const QString& texto) {
     throw ErrorOperacion(0, texto);
@@ -33,13 +33,6 @@ const char* const kTablaSeguridad = "TallyraSeguridad";
 
 QString Sufijo(const QString& ruta, const char* sufijo) {
     return ruta + QString::fromLatin1(sufijo);
-}
-
-// An identifier of the file's own catalogue, quoted for SQL.
-QString Citar(const QString& nombre) {
-    QString n = nombre;
-    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
 }
 
 // A raw connection: the repair copies values exactly as stored and must keep going past
@@ -149,28 +142,31 @@ class CopiaTabla {
         : origen_(origen), destino_(destino), tabla_(tabla) {}
 
     bool Copiar() {
-        Sentencia info(destino_, QStringLiteral("PRAGMA table_xinfo(%1)").arg(Citar(tabla_)));
+        Sentencia info(destino_,
+                       QStringLiteral("PRAGMA table_xinfo(%1)").arg(CitarNombreSql(tabla_)));
         if (!info.Valida()) Fallar(destino_.Error());
         while (info.Paso() == SQLITE_ROW)
-            if (sqlite3_column_int(info.st(), 6) == 0) columnas_ << Citar(info.Texto(1));
+            if (sqlite3_column_int(info.st(), 6) == 0) columnas_ << CitarNombreSql(info.Texto(1));
         if (columnas_.isEmpty()) return true;
         const QString lista = columnas_.join(QStringLiteral(", "));
 
         conRowid_ =
-            Sentencia(origen_, QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(Citar(tabla_)))
+            Sentencia(origen_,
+                      QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(CitarNombreSql(tabla_)))
                 .Valida();
         QStringList marcas;
         for (int i = 0; i < columnas_.size() + (conRowid_ ? 1 : 0); ++i)
             marcas << QStringLiteral("?");
         insercion_ = std::make_unique<Sentencia>(
-            destino_, QStringLiteral("INSERT OR IGNORE INTO %1 (%2%3) VALUES (%4)")
-                          .arg(Citar(tabla_), conRowid_ ? QStringLiteral("rowid, ") : QString(),
-                               lista, marcas.join(QStringLiteral(", "))));
+            destino_,
+            QStringLiteral("INSERT OR IGNORE INTO %1 (%2%3) VALUES (%4)")
+                .arg(CitarNombreSql(tabla_), conRowid_ ? QStringLiteral("rowid, ") : QString(),
+                     lista, marcas.join(QStringLiteral(", "))));
         if (!insercion_->Valida()) Fallar(destino_.Error());
 
-        const QString base =
-            QStringLiteral("SELECT %1%2 FROM %3")
-                .arg(conRowid_ ? QStringLiteral("rowid, ") : QString(), lista, Citar(tabla_));
+        const QString base = QStringLiteral("SELECT %1%2 FROM %3")
+                                 .arg(conRowid_ ? QStringLiteral("rowid, ") : QString(), lista,
+                                      CitarNombreSql(tabla_));
         long long ultimo = kMinimo;
         if (Recorrer(base, {}, kMaximo, &ultimo, true)) return true;
         if (!conRowid_) return false;
@@ -250,20 +246,9 @@ long long Pragma(Conexion& c, const char* nombre, long long defecto) {
 // The password verifier of the copy: a readable one that does not match refuses the repair.
 // True when it could not be read (a new one is written into the rebuilt file).
 bool ComprobarVerificador(Conexion& c, const QString& clave) {
-    Sentencia s(c, QStringLiteral("SELECT Sal, Iteraciones, Verificador FROM %1")
-                       .arg(QString::fromLatin1(kTablaSeguridad)));
-    if (!s.Valida()) return true;
-    const int rc = s.Paso();
-    if (rc != SQLITE_ROW) return true;
-    auto blob = [&](int i) {
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s.st(), i)),
-                          sqlite3_column_bytes(s.st(), i));
-    };
-    VerificadorClave v;
-    v.sal = blob(0);
-    v.iteraciones = sqlite3_column_int(s.st(), 1);
-    v.verificador = blob(2);
-    if (!ComprobarClave(clave, v))
+    const LecturaVerificador l = LeerVerificador(c.db());
+    if (l.estado != LecturaVerificador::Estado::Leido) return true;
+    if (!ComprobarClave(clave, l.verificador))
         Fallar(QStringLiteral("no es una contraseña válida para esta base de datos"));
     return false;
 }
@@ -368,19 +353,6 @@ bool MismoArchivo(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool Renombrar(const QString& de, const QString& a, QString* error) {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(de).toStdString()),
-                            std::filesystem::path(QFile::encodeName(a).toStdString()), ec);
-    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
-    return !ec;
-}
-
-void Borrar(const QString& ruta) {
-    QFile::remove(ruta);
-    QFile::remove(Sufijo(ruta, "-journal"));
-}
-
 bool TieneCabeceraSqlite(const QString& ruta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -418,13 +390,13 @@ ResultadoReparacion RepararBaseDatos(const QString& rutaDada, const QString& cla
     const QString trabajo = Sufijo(ruta, ".reparando");
     const QString nuevo = Sufijo(ruta, ".reparada");
     const QString diario = Sufijo(ruta, "-journal");
-    Borrar(trabajo);
-    Borrar(nuevo);
+    BorrarArchivoBase(trabajo);
+    BorrarArchivoBase(nuevo);
     struct Limpieza {
         QString a, b;
         ~Limpieza() {
-            Borrar(a);
-            Borrar(b);
+            BorrarArchivoBase(a);
+            BorrarArchivoBase(b);
         }
     } limpieza{trabajo, nuevo};
 
@@ -454,10 +426,10 @@ ResultadoReparacion RepararBaseDatos(const QString& rutaDada, const QString& cla
         QString error;
         // A pending journal of the damaged file must not be applied to the new one.
         const bool conDiario = QFile::exists(diario);
-        bool ok = !conDiario || Renombrar(diario, Sufijo(copia, "-journal"), &error);
+        bool ok = !conDiario || RenombrarArchivo(diario, Sufijo(copia, "-journal"), &error);
         if (ok) {
-            ok = Renombrar(nuevo, ruta, &error);
-            if (!ok && conDiario) Renombrar(Sufijo(copia, "-journal"), diario, nullptr);
+            ok = RenombrarArchivo(nuevo, ruta, &error);
+            if (!ok && conDiario) RenombrarArchivo(Sufijo(copia, "-journal"), diario, nullptr);
         }
         if (!ok) QFile::remove(copia);
         try {

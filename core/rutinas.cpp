@@ -28,6 +28,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "accesibilidad.h"
 #include "archivos.h"
 #include "basedatos.h"
 #include "configuracion.h"
@@ -65,10 +66,13 @@ bool EsCampoDeTexto(const QWidget* w) {
            EsTextoMultilinea(w);
 }
 
-void FijarIcono(QWidget* ventana, const char* nombre, QStyle::StandardPixmap pixmap) {
+// The picture of a button found by name; a button without a caption is named by `texto`.
+void FijarIcono(QWidget* ventana, const char* nombre, QStyle::StandardPixmap pixmap,
+                const QString& texto) {
     auto* b = ventana->findChild<QAbstractButton*>(QString::fromLatin1(nombre));
     if (!b) return;
     b->setIcon(b->style()->standardIcon(pixmap, nullptr, b));
+    if (b->text().trimmed().isEmpty()) NombrarBotonIcono(b, texto);
 }
 
 void FijarColores(QWidget* campo, const QColor& fondo, const QColor& texto) {
@@ -76,10 +80,6 @@ void FijarColores(QWidget* campo, const QColor& fondo, const QColor& texto) {
     p.setColor(QPalette::Base, fondo);
     p.setColor(QPalette::Text, texto);
     campo->setPalette(p);
-}
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
 // Gives access to the protected focus step so the focus moves exactly as with Tab.
@@ -102,18 +102,19 @@ void ConfigurarBotones(QWidget* ventana) {
 
 void IconosBotonesABM(QWidget* ventana) {
     if (!ventana) return;
-    FijarIcono(ventana, "cmdConfirma", QStyle::SP_DialogSaveButton);
-    FijarIcono(ventana, "cmdModiCuenta", QStyle::SP_FileDialogDetailedView);
-    FijarIcono(ventana, "cmdModifica", QStyle::SP_FileDialogDetailedView);
-    FijarIcono(ventana, "cmdSalir", QStyle::SP_DialogCancelButton);
-    FijarIcono(ventana, "cmdAnula", QStyle::SP_DialogCancelButton);
-    FijarIcono(ventana, "cmdBorra", QStyle::SP_TrashIcon);
+    FijarIcono(ventana, "cmdConfirma", QStyle::SP_DialogSaveButton, QStringLiteral("Aceptar"));
+    FijarIcono(ventana, "cmdModiCuenta", QStyle::SP_FileDialogDetailedView,
+               QStringLiteral("Editar"));
+    FijarIcono(ventana, "cmdModifica", QStyle::SP_FileDialogDetailedView, QStringLiteral("Editar"));
+    FijarIcono(ventana, "cmdSalir", QStyle::SP_DialogCancelButton, QStringLiteral("Salir"));
+    FijarIcono(ventana, "cmdAnula", QStyle::SP_DialogCancelButton, QStringLiteral("Cancelar"));
+    FijarIcono(ventana, "cmdBorra", QStyle::SP_TrashIcon, QStringLiteral("Eliminar"));
 }
 
 void IconoBotonBuscar(QWidget* ventana) {
     if (!ventana) return;
-    FijarIcono(ventana, "cmdBuscar", QStyle::SP_FileDialogContentsView);
-    FijarIcono(ventana, "cmdBuscar2", QStyle::SP_FileDialogContentsView);
+    FijarIcono(ventana, "cmdBuscar", QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"));
+    FijarIcono(ventana, "cmdBuscar2", QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"));
 }
 
 void AplicarFuenteFormulario(QWidget* ventana) {
@@ -531,6 +532,26 @@ QString Buscar(int filas, const std::function<QVariant(int, int)>& valor, int co
 
 }  // namespace
 
+bool EsEnter(int tecla) {
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+QString ClaveNormalizada(const QString& clave) {
+    QString r = clave;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return r;
+}
+
+int CompararClaves(const QString& a, const QString& b) {
+    // The database compares UTF-8 bytes; their order is that of the code points.
+    const QByteArray x = ClaveNormalizada(a).toUtf8(), y = ClaveNormalizada(b).toUtf8();
+    const int n = std::min(x.size(), y.size());
+    const int r = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
+    if (r != 0) return r;
+    return static_cast<int>(x.size() - y.size());
+}
+
 bool ValorCoincide(const QVariant& campo, const QVariant& clave) {
     if (campo.isNull() || clave.isNull()) return false;
     if (EsTipoNumerico(clave)) {
@@ -705,8 +726,20 @@ bool ExisteArchivoDispositivo(const QString& ruta) {
     return r == Lectura::Encontrado;
 }
 
+namespace {
+std::function<QStringList()>& ListaImpresoras() {
+    static std::function<QStringList()> lista;
+    return lista;
+}
+}  // namespace
+
+void InstalarListaImpresoras(std::function<QStringList()> lista) {
+    ListaImpresoras() = std::move(lista);
+}
+
 bool HayImpresora() {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    const auto& lista = ListaImpresoras();
+    return !(lista ? lista() : QPrinterInfo::availablePrinterNames()).isEmpty();
 }
 
 void AbrirDocumento(const QString& documento) {

@@ -23,6 +23,15 @@ class Consulta;
 
 // ---- Window set-up (load event)
 
+// Twips of the original layout units, 15 to a pixel (96 dpi), rounded to the nearest pixel.
+inline constexpr int kTwipsPorPixel = 15;
+constexpr int Twips(int pixeles) {
+    return pixeles * kTwipsPorPixel;
+}
+constexpr int Pixeles(int twips) {
+    return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPorPixel;
+}
+
 // "Aceptar" on the button named "cmdBotones_0" and "Salir" on "cmdBotones_1"; missing ones
 // are skipped.
 void ConfigurarBotones(QWidget* ventana);
@@ -66,6 +75,9 @@ inline const QColor kColorFondoConFoco{0, 0, 255};
 inline const QColor kColorTextoConFoco{255, 255, 255};
 inline const QColor kColorFondoSinFoco{255, 255, 255};
 inline const QColor kColorTextoSinFoco{0x40, 0x40, 0x40};
+
+// Enter of either keyboard block.
+bool EsEnter(int tecla);
 
 // Enter: focus to the next control in tab order (as Tab would); Up: to the previous one (as
 // Shift+Tab). Other keys are left alone. The key itself is not consumed: the caller decides.
@@ -152,6 +164,16 @@ class TablaFilas {
     int actual_ = -1;
 };
 
+// Keys (account numbers, codes) compared as the database compares its NOCASE key columns:
+// ASCII letters folded to lower case, then character code by character code. Negative, 0 or
+// positive as `a` sorts before, equal to or after `b`.
+int CompararClaves(const QString& a, const QString& b);
+inline bool MismaClave(const QString& a, const QString& b) {
+    return CompararClaves(a, b) == 0;
+}
+// The form of a key under which keys the database holds equal are equal (hash look-ups).
+QString ClaveNormalizada(const QString& clave);
+
 // True when a stored value equals the key value: numbers (integer, double) and dates compare
 // as values, anything else as text, the key trimmed, without regard to case.
 bool ValorCoincide(const QVariant& campo, const QVariant& clave);
@@ -183,6 +205,8 @@ bool ExisteImagen(const QString& ruta);
 bool ExisteArchivoDispositivo(const QString& ruta);
 // False when the system knows no printer.
 bool HayImpresora();
+// Replaces the look-up of the system's printers (tests); nullptr restores it.
+void InstalarListaImpresoras(std::function<QStringList()> lista);
 // Opens a file, folder or link with the desktop's associated program.
 void AbrirDocumento(const QString& documento);
 

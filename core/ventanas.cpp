@@ -7,13 +7,26 @@ QHash<QString, FabricaVentana>& Fabricas() {
     static QHash<QString, FabricaVentana> f;
     return f;
 }
+QHash<QString, QString>& Nombres() {  // lower case -> as registered
+    static QHash<QString, QString> n;
+    return n;
+}
 }  // namespace
 
 void RegistrarVentana(const QString& nombre, FabricaVentana fabrica) {
     Fabricas().insert(nombre.toLower(), std::move(fabrica));
+    Nombres().insert(nombre.toLower(), nombre);
 }
 
-bool VentanaRegistrada(const QString& nombre) { return Fabricas().contains(nombre.toLower()); }
+QStringList VentanasRegistradas() {
+    QStringList r = Nombres().values();
+    r.sort(Qt::CaseInsensitive);
+    return r;
+}
+
+bool VentanaRegistrada(const QString& nombre) {
+    return Fabricas().contains(nombre.toLower());
+}
 
 QWidget* CrearVentana(const QString& nombre, QWidget* padre) {
     auto it = Fabricas().constFind(nombre.toLower());
@@ -21,4 +34,7 @@ QWidget* CrearVentana(const QString& nombre, QWidget* padre) {
     return (*it)(padre);
 }
 
-void QuitarVentana(const QString& nombre) { Fabricas().remove(nombre.toLower()); }
+void QuitarVentana(const QString& nombre) {
+    Fabricas().remove(nombre.toLower());
+    Nombres().remove(nombre.toLower());
+}

@@ -4,6 +4,7 @@
 // higher subsystem.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -15,6 +16,8 @@ bool VentanaRegistrada(const QString& nombre);
 // Creates the window; nullptr when no subsystem has registered it.
 QWidget* CrearVentana(const QString& nombre, QWidget* padre = nullptr);
 void QuitarVentana(const QString& nombre);  // tests
+// The names registered, as given, in alphabetical order.
+QStringList VentanasRegistradas();
 
 // Registers a form class under its name: the factory creates it over `padre`. Whoever opens it
 // (the main window, MostrarVentanaModal) decides when it is deleted.

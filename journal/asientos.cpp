@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "basedatos.h"
+#include "cabecera_asiento.h"
 #include "consultas.h"
 #include "cursorespera.h"
 #include "esquema.h"
@@ -10,6 +11,7 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -117,16 +119,13 @@ ParametrosAsientos LeerParametrosAsientos(BaseDatos& db) {
 
 TipoComprobanteAsiento LeerTipoComprobante(BaseDatos& db, const QString& codigo) {
     TipoComprobanteAsiento t;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT Subdiario, AfectaIB, CtaCte, DH FROM TipoComp WHERE Codigo = ?"),
-        {codigo.trimmed()});
-    if (!q.Siguiente()) return t;
+    const std::optional<DatosTipoComp> d = LeerDatosTipoComp(db, codigo);
+    if (!d) return t;
     t.existe = true;
-    t.subdiario = q.Texto(0).trimmed();
-    const QString ib = q.Texto(1).trimmed().toUpper();
-    t.afectaIB = !ib.isEmpty() && ib != QStringLiteral("N");
-    t.ctaCte = !q.Texto(2).trimmed().isEmpty();
-    t.dh = q.EsNulo(3) ? 0 : static_cast<int>(q.Entero(3));
+    t.subdiario = d->subdiario;
+    t.afectaIB = !d->afectaNulo && !d->afectaNo;
+    t.ctaCte = d->ctaCte;
+    t.dh = d->dh;
     return t;
 }
 
@@ -162,7 +161,8 @@ Importe CalcularMontoComprobante(const std::vector<RenglonAsiento>& renglones,
     Importe monto;
     if (c.isEmpty()) return monto;  // no counterparty account: no voucher amount
     for (const RenglonAsiento& r : renglones)
-        if (r.cuenta.trimmed() == c) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
+        if (MismaClave(r.cuenta.trimmed(), c))
+            monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
     return monto;
 }
 

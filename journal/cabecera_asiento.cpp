@@ -41,8 +41,8 @@ QString MensajeComprobanteExistente(const QString& cuenta) {
 
 std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& codigo) {
     Consulta q =
-        db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte FROM TipoComp WHERE "
-                                   "trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+        db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte, DH FROM TipoComp "
+                                   "WHERE trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
                     {codigo.trimmed()});
     if (!q.Siguiente()) return std::nullopt;
     DatosTipoComp d;
@@ -52,6 +52,7 @@ std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& cod
     d.afectaNulo = afecta.isEmpty();
     d.afectaNo = afecta == u"N";
     d.ctaCte = !q.Texto(3).trimmed().isEmpty();
+    d.dh = q.EsNulo(4) ? 0 : static_cast<int>(q.Entero(4));
     return d;
 }
 
@@ -88,6 +89,25 @@ std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numer
     c.unidad = q.Texto(3);
     c.unidad2 = q.Texto(4);
     return c;
+}
+
+CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos) {
+    std::optional<CuentaEditor> leida;
+    {
+        CursorEspera espera;
+        if (!ConReintento([&] { leida = LeerCuentaEditor(db, cuenta); }))
+            return CuentaChequeada::Cancelada;
+    }
+    if (!leida) {
+        MsgExclamacion(kMsgCuentaInexistente);
+        return CuentaChequeada::Inexistente;
+    }
+    if (!leida->imputable) {
+        MsgExclamacion(kMsgCuentaImputable);
+        return CuentaChequeada::Resumen;
+    }
+    datos = *leida;
+    return CuentaChequeada::Valida;
 }
 
 bool EsCuentaCtaCteSinFicha(BaseDatos& db, const QString& cuenta) {
@@ -411,43 +431,40 @@ void frmActuAsientos::SalirCuenta() {
         lblCuenta->clear();
         return;
     }
-    std::optional<CuentaEditor> datos;
-    {
-        CursorEspera espera;
-        if (!ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) return;
-    }
-    auto rechazar = [&](const QString& mensaje) {
-        MsgExclamacion(mensaje);
+    auto vaciar = [&] {
         txtCuenta->clear();
         lblCuenta->clear();
         if (txtCuenta->isEnabled()) Enfocar(txtCuenta);
     };
-    if (!datos) {
-        MsgExclamacion(kMsgCuentaInexistente);
-        if (grdGrilla->currentRow() >= 0)
-            grdGrilla->IrA(grdGrilla->currentRow(), GrillaAsiento::kCuenta);
-        txtCuenta->clear();
-        lblCuenta->clear();
-        if (txtCuenta->isEnabled()) Enfocar(txtCuenta);
-        return;
-    }
-    if (!datos->imputable) {
-        rechazar(kMsgCuentaImputable);
-        return;
+    CuentaEditor datos;
+    switch (ChequearCuentaEditor(*db_, cuenta, datos)) {
+        case CuentaChequeada::Cancelada:
+            return;
+        case CuentaChequeada::Inexistente:
+            if (grdGrilla->currentRow() >= 0)
+                grdGrilla->IrA(grdGrilla->currentRow(), GrillaAsiento::kCuenta);
+            vaciar();
+            return;
+        case CuentaChequeada::Resumen:
+            vaciar();
+            return;
+        case CuentaChequeada::Valida:
+            break;
     }
     if (Modo() == kModoAgregar && !CuentaSinFicha(cuenta) && Duplicado()) {
-        rechazar(MensajeComprobanteExistente(txtCuenta->text()));
+        MsgExclamacion(MensajeComprobanteExistente(txtCuenta->text()));
+        vaciar();
         return;
     }
-    lblCuenta->setText(datos->nombre);
+    lblCuenta->setText(datos.nombre);
     // The counterparty line of a current-account voucher: the current line, when it has none.
     const int fila = grdGrilla->currentRow();
     if (editor_->cabecera.ctaCte && Modo() == kModoAgregar && fila >= 0 &&
         grdGrilla->Renglon(fila).cuenta.trimmed().isEmpty()) {
         RenglonAsiento r = grdGrilla->Renglon(fila);
         r.cuenta = cuenta;
-        r.nombre = datos->nombre;
-        r.tipoCuenta = datos->TipoGrilla();
+        r.nombre = datos.nombre;
+        r.tipoCuenta = datos.TipoGrilla();
         grdGrilla->CambiarRenglon(fila, r);
     }
 }
@@ -518,42 +535,4 @@ void frmActuAsientos::SincronizarCabecera() {
     c.cuenta = txtCuenta->text().trimmed();
     c.cuentaHabilitada = txtCuenta->isEnabled();
     c.monto = lblMonto->text().trimmed();
-}
-
-bool frmActuAsientos::ControlesPrevios() {
-    if (!grdGrilla->ConfirmarEdicion()) return false;
-    const CabeceraAsiento& cab = editor_->cabecera;
-    // The chain refuses such an entry with its own message.
-    if (cab.imagenNoGenerado || cab.imagenOtroCampo) return true;
-
-    // Every line's account must be a postable account of the chart (a template or a stored
-    // entry may name one that was removed or made a summary account since); each line gets
-    // its account's kind, which the campaign test reads.
-    for (int i = 0; i < grdGrilla->CantidadRenglones(); ++i) {
-        RenglonAsiento r = grdGrilla->Renglon(i);
-        const QString cuenta = r.cuenta.trimmed();
-        if (cuenta.isEmpty()) continue;
-        std::optional<CuentaEditor> datos;
-        if (!ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) return false;
-        if (!datos || !datos->imputable) {
-            MsgExclamacion(!datos ? kMsgCuentaInexistente : kMsgCuentaImputable);
-            grdGrilla->IrA(i, GrillaAsiento::kCuenta);
-            Enfocar(grdGrilla);
-            return false;
-        }
-        if (r.tipoCuenta != datos->TipoGrilla() || r.nombre.isEmpty()) {
-            r.tipoCuenta = datos->TipoGrilla();
-            r.nombre = datos->nombre;
-            if (!grdGrilla->CambiarRenglon(i, r)) return false;
-        }
-    }
-
-    // The gross-income codes are checked again: a code typed without Enter, or removed from
-    // its table meanwhile, is not saved.
-    if (cab.afectaIB) {
-        if (!ValidarJurisdiccion(txtJProd, lblJProd, false)) return false;
-        if (!ValidarJurisdiccion(txtJCom, lblJCom, false)) return false;
-        if (!ValidarProducto(false)) return false;
-    }
-    return true;
 }

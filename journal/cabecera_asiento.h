@@ -64,8 +64,10 @@ struct DatosTipoComp {
     bool afectaNulo = true;  // AfectaIB Null (or blank): frame hidden, fields left enabled
     bool afectaNo = false;   // AfectaIB "N": frame hidden, fields cleared and disabled
     bool ctaCte = false;     // CtaCte not blank
+    int dh = 0;              // side of the counterparty account; Null read as 0
 };
-// The type whose trimmed code equals the trimmed text (any case); nullopt when missing.
+// The type whose trimmed code equals the trimmed text (any case); nullopt when missing. The one
+// reader of a voucher type's facts for the editor.
 std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& codigo);
 
 // Name of a jurisdiction (trimmed code, any case); nullopt when missing. A Null name reads as
@@ -86,6 +88,11 @@ struct CuentaEditor {
     QString TipoGrilla() const;
 };
 std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numero);
+// The account check of the editor's counterparty field and lines: the account is read under the
+// retry rule with the hourglass, and a missing or summary account is refused with its message
+// ("Cuenta inexistente", "La cuenta debe ser imputable"); `datos` holds the account when valid.
+enum class CuentaChequeada { Valida, Cancelada, Inexistente, Resumen };
+CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos);
 
 // An account of kind 2, 3, 4 or 9 (Null read as "0") that has neither a supplier nor a
 // customer record. False for a missing account.

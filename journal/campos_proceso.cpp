@@ -74,10 +74,6 @@ void Enfocar(QWidget* control) {
         control->setFocus(Qt::OtherFocusReason);
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 bool CerrarConEscape(QWidget* ventana, const QKeyEvent* evento) {
     if (evento->key() != Qt::Key_Escape) return false;
     ventana->close();

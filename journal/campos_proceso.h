@@ -32,8 +32,6 @@ BotonesProceso CrearBotonesProceso(QWidget* padre);
 
 // Gives a control the focus when it can take it.
 void Enfocar(QWidget* control);
-// True for the two Enter keys.
-bool EsEnter(int tecla);
 // Esc closes the window: true when the key was Esc.
 bool CerrarConEscape(QWidget* ventana, const QKeyEvent* evento);
 // Moves a top-level window to the centre of its screen.

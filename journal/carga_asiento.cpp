@@ -128,6 +128,7 @@ bool frmActuAsientos::CargarAsiento() {
     QuitarSeleccion(txtNumero);
     const long long numero = NumeroCampo();
     AsientoEditor a;
+    sinCabecera_ = false;
     if (!ConReintento([&] { a = LeerAsientoEditor(*db_, numero, gOrdenarCuentasAsientos); })) {
         MostrarEstado(this, QString());
         return false;
@@ -204,8 +205,10 @@ bool frmActuAsientos::CargarAsiento() {
         grdGrilla->Refrescar();
     }
     if (!a.tieneCabecera) {
-        // Lines without a header (taken over from an older system): saving writes the header.
+        // Lines without a header (taken over from an older system): saving writes the header,
+        // F3 deletes the lines.
         cab.modo = kModoAgregar;
+        sinCabecera_ = true;
     } else {
         // An entry written by the current-account or cash windows, or by another workstation.
         cab.imagenNoGenerado = a.origen.isValid() && !a.origen.isNull() && a.origen.toInt() == 2;

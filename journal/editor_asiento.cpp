@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "basedatos.h"
+#include "cabecera_asiento.h"
 #include "cursorespera.h"
 #include "formato.h"
 #include "frmActuOcasionales.h"
@@ -13,6 +14,7 @@
 #include "mensajes.h"
 #include "numeracion.h"
 #include "reintento.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -86,8 +88,9 @@ bool EditorAsiento::LeerRenglones() {
 //  the opening entry);  5. a debit total of 0 (silent);  6. the voucher amount is recomputed;
 //  7. an entry with applications whose amount changed;  8. the balance;  9. the counterparty
 //  account in the lines;  10. the side of the counterparty lines;  11. VAT codes and
-//  gross-income signs;  12. gross-income fields and closed VAT period, campaigns, and the
-//  occasional party (asked before any write, so no lock is held while the dialog waits);
+//  gross-income signs;  12. gross-income fields (filled, and codes that exist) and closed VAT
+//  period, the lines' accounts (postable accounts of the chart), campaigns, and the occasional
+//  party (asked before any write, so no lock is held while the dialog waits);
 //  then, in one transaction: header, lines, occasional party, balance of the written lines,
 //  counter, and the counter rebuild under "Ultimo".
 bool EditorAsiento::Grabar() {
@@ -183,7 +186,7 @@ bool EditorAsiento::ControlarCuentaEnRenglones() {
     const QString cuenta = cabecera.cuenta.trimmed();
     if (!cuenta.isEmpty())
         for (const RenglonAsiento& r : renglones_)
-            if (r.cuenta.trimmed() == cuenta) return true;
+            if (MismaClave(r.cuenta.trimmed(), cuenta)) return true;
     MsgExclamacion(MensajeCuentaEnRenglones(cuenta));
     return false;
 }
@@ -195,7 +198,7 @@ bool EditorAsiento::ControlarRelacionCtaCte() {
     if (!tipo.existe || tipo.dh == 0) return true;
     const QString cuenta = cabecera.cuenta.trimmed();
     for (const RenglonAsiento& r : renglones_) {
-        if (r.cuenta.trimmed() != cuenta) continue;
+        if (!MismaClave(r.cuenta.trimmed(), cuenta)) continue;
         const bool debe = TieneImporte(r.debe);
         const bool haber = TieneImporte(r.haber);
         if (debe && haber) {
@@ -245,7 +248,9 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
     if (!cuentasIva) return true;
     for (const RenglonAsiento& r : renglones_) {
         const QString cuenta = r.cuenta.trimmed();
-        if (!cuenta.isEmpty() && cuentasIva->contains(cuenta)) return true;
+        if (cuenta.isEmpty()) continue;
+        for (const QString& c : *cuentasIva)
+            if (MismaClave(c, cuenta)) return true;
     }
     MsgExclamacion(kMsgSinCuentaIva);
     return false;
@@ -263,8 +268,48 @@ bool EditorAsiento::ControlarIngresosBrutos() {
                 Enfocar(QString::fromLatin1(campos[i].second));
                 return false;
             }
+        // The codes are checked again against their tables: a code typed without Enter, or
+        // removed meanwhile, is not saved.
+        for (int i = 0; i < 3; ++i) {
+            std::optional<QString> nombre;
+            if (!ConReintento([&] {
+                    nombre = i < 2 ? NombreProvincia(*db_, *campos[i].first)
+                                   : NombreProducto(*db_, cabecera.jProd, cabecera.prod);
+                }))
+                return false;
+            if (!nombre) {
+                MsgExclamacion(i < 2 ? kMsgJurisdiccionInexistente : kMsgProductoInexistente);
+                Enfocar(QString::fromLatin1(campos[i].second));
+                return false;
+            }
+        }
     }
     return !AfectaIvaCerrado();
+}
+
+bool EditorAsiento::ControlarCuentasRenglones() {
+    for (size_t i = 0; i < renglones_.size(); ++i) {
+        RenglonAsiento& r = renglones_[i];
+        const QString cuenta = r.cuenta.trimmed();
+        if (cuenta.isEmpty()) continue;
+        CuentaEditor datos;
+        switch (ChequearCuentaEditor(*db_, cuenta, datos)) {
+            case CuentaChequeada::Cancelada:
+                return false;
+            case CuentaChequeada::Inexistente:
+            case CuentaChequeada::Resumen:
+                if (irARenglon) irARenglon(static_cast<int>(i));
+                return false;
+            case CuentaChequeada::Valida:
+                break;
+        }
+        if (r.tipoCuenta != datos.TipoGrilla() || r.nombre.isEmpty()) {
+            r.tipoCuenta = datos.TipoGrilla();
+            r.nombre = datos.nombre;
+            if (cambiarRenglon && !cambiarRenglon(static_cast<int>(i), r)) return false;
+        }
+    }
+    return true;
 }
 
 bool EditorAsiento::AfectaIvaCerrado() {
@@ -327,6 +372,7 @@ bool EditorAsiento::PrepararGrabacion() {
     CabeceraAsiento& cab = cabecera;
     grabarOcasional_ = false;
     if (!ControlarIngresosBrutos()) return false;
+    if (!ControlarCuentasRenglones()) return false;
     for (const RenglonAsiento& r : renglones_)
         if (r.tipoCuenta.trimmed() == u"5" && !EsNumerico(r.camp)) {
             MsgExclamacion(MensajeCampania(r.cuenta));
@@ -439,7 +485,8 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
 
 // ---- F3
 
-// Nothing happens for an entry that is not stored. Then, in this order: status image 0
+// Nothing happens for an entry that is not stored (lines without a header count as stored).
+// Then, in this order: status image 0
 // (3168), reconciled lines (3167), the entry date (3241), the closed VAT period, applications
 // to or from the entry (their rows would be left naming an entry that no longer exists), the
 // question (3172, No preselected); the header is deleted (the cascade takes the rest) and,
@@ -448,9 +495,19 @@ bool EditorAsiento::Borrar() {
     CabeceraAsiento& cab = cabecera;
     BaseDatos& db = *db_;
     const long long numero = Numero();
-    if (cab.modo != kModoModificar || numero <= 0) return false;
+    if (numero <= 0) return false;
+    // A stored entry; in mode "Agregar", only lines without a header (taken over from an older
+    // system), never a header another workstation wrote meanwhile under a new number.
     bool grabado = false;
-    if (!ConReintento([&] { grabado = AsientoGrabado(db, numero); }) || !grabado) return false;
+    bool conCabecera = false;
+    if (!ConReintento([&] {
+            grabado = AsientoGrabado(db, numero);
+            conCabecera =
+                db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
+                    .isValid();
+        }))
+        return false;
+    if (!grabado || (cab.modo != kModoModificar && conCabecera)) return false;
 
     if (cab.imagenNoGenerado) {
         MsgInformacion(kMsgNoGenerado);

@@ -33,6 +33,10 @@ class EditorAsiento {
     // Hooks for the window: focus moves, and how the occasional-party dialog is shown (by
     // default frmActuOcasionales, modal over `ventana`). Today's date can be fixed by tests.
     std::function<void(const QString& control)> enfocar;
+    // The window's grid: a line the chain completed (its account's name and kind) and the line
+    // the focus goes to when the chain refuses its account.
+    std::function<bool(int fila, const RenglonAsiento& r)> cambiarRenglon;
+    std::function<void(int fila)> irARenglon;
     std::function<void()> mostrarOcasionales;
     std::function<QDate()> hoy;
     QWidget* ventana = nullptr;
@@ -49,6 +53,10 @@ class EditorAsiento {
     bool ControlarRelacionCtaCte();
     bool ControlarIvaIngresosBrutos();
     bool ControlarIngresosBrutos();
+    // Every line's account is a postable account of the chart (a template or a stored entry may
+    // name one removed or made a summary account since); each line gets its account's kind,
+    // which the campaign test reads.
+    bool ControlarCuentasRenglones();
     bool AfectaIvaCerrado();
     // The account of the first line (with an account) that is a supplier or customer
     // account; "" when none or when the retry prompt was cancelled.

@@ -50,6 +50,9 @@ void frmActuAsientoCierre::ConstruirControles() {
     BotonesProceso botones = CrearBotonesProceso(this);
     cmdBotones = botones.cmdBotones;
     Estado = LineaEstado(this);
+    // The status line holds the longest hint whole.
+    Estado->setMinimumWidth(Estado->fontMetrics().horizontalAdvance(kPistaTipoCierre) +
+                            2 * Estado->frameWidth() + Estado->margin() * 2 + 8);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(Label1_1);

@@ -342,9 +342,20 @@ void frmActuAsientos::FormLoad() {
         editor_->ventana = this;
         editor_->hoy = [this] { return hoy(); };
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
+        editor_->cambiarRenglon = [this](int fila, const RenglonAsiento& r) {
+            return grdGrilla->CambiarRenglon(fila, r);
+        };
+        editor_->irARenglon = [this](int fila) {
+            grdGrilla->IrA(fila, GrillaAsiento::kCuenta);
+            Enfocar(grdGrilla);
+        };
     });
     setWindowTitle(CaptionVentana(kTituloAsientos));
     AplicarFuenteFormulario(this);
+    // The voucher amount has room for the largest amount in the user's font.
+    lblMonto->setMinimumWidth(std::max(Pixeles(1600), lblMonto->fontMetrics().horizontalAdvance(
+                                                          QStringLiteral("99.999.999.999.999,99")) +
+                                                          2 * lblMonto->frameWidth() + 4));
     AplicarFormatoGrilla(grdGrilla);
     if (db_) {
         try {
@@ -417,6 +428,7 @@ void frmActuAsientos::EnfocarControl(const QString& nombre) {
 // ---- New entry
 
 void frmActuAsientos::NuevoAsiento(bool fechas) {
+    sinCabecera_ = false;
     if (!editor_) return;
     Transicion t(transicion_);
     CursorEspera espera;
@@ -540,7 +552,8 @@ void frmActuAsientos::SalirNumero() {
 
 void frmActuAsientos::ActualizarMenus() {
     const CabeceraAsiento& cab = editor_->cabecera;
-    const bool existente = cab.modo == kModoModificar;
+    // Lines without a header are stored too: F3 deletes them.
+    const bool existente = cab.modo == kModoModificar || sinCabecera_;
     mnuNuevo->setEnabled(false);
     mnuGrabar->setEnabled(true);
     mnuCancelar->setEnabled(true);
@@ -589,8 +602,7 @@ void frmActuAsientos::Cancelar() {
 }
 
 void frmActuAsientos::Grabar() {
-    if (!editor_) return;
-    if (!ControlesPrevios()) return;
+    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
     SincronizarCabecera();
     const bool grabado = editor_->Grabar();
     MostrarMonto(editor_->cabecera.monto);

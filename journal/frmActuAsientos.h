@@ -181,15 +181,12 @@ class frmActuAsientos : public QWidget {
     void LimpiarIngresosBrutos(bool habilitar);
     // The header as the save chain reads it.
     void SincronizarCabecera();
-    // Checks made before the save chain: pending grid edit, accounts of the lines, and the
-    // gross-income codes against their tables. False when one refused.
-    bool ControlesPrevios();
 
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<EditorAsiento> editor_;
-    bool busqueda_ = false;  // a lookup from the number, type or account field is open
-    int transicion_ = 0;     // leave handlers are quiet while the window moves the focus
+    bool sinCabecera_ = false;  // the loaded number has lines but no header
+    bool busqueda_ = false;     // a lookup from the number, type or account field is open
+    int transicion_ = 0;        // leave handlers are quiet while the window moves the focus
     QString errorCarga_;
     QString tipoAplicado_;  // the voucher type whose facts the window holds
 };
-

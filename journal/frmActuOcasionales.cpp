@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "accesibilidad.h"
 #include "asientos.h"
 #include "basedatos.h"
 #include "formato.h"
@@ -19,10 +20,6 @@
 #include "rutinas.h"
 
 namespace {
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 // A LIKE pattern that finds the text anywhere, with the pattern characters taken literally.
 QString PatronContiene(const QString& texto) {
@@ -86,6 +83,7 @@ frmActuOcasionales::frmActuOcasionales(QWidget* padre, std::shared_ptr<BaseDatos
 
     List1 = new QTreeWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("Ocasionales"));
     List1->setRootIsDecorated(false);
     List1->setHeaderHidden(true);
     List1->setColumnCount(2);
@@ -98,6 +96,7 @@ frmActuOcasionales::frmActuOcasionales(QWidget* padre, std::shared_ptr<BaseDatos
     setTabOrder(txtNombre, aceptar);
     setTabOrder(aceptar, salir);
     AplicarFuenteFormulario(this);
+    EscalarAlTexto(this);  // room for the captions in the user's font
     for (QWidget* w : {static_cast<QWidget*>(medCUIT), static_cast<QWidget*>(txtNombre),
                        static_cast<QWidget*>(List1), static_cast<QWidget*>(aceptar),
                        static_cast<QWidget*>(salir)})

@@ -28,10 +28,6 @@
 
 namespace {
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // A stored text equal to a typed one: Null matches nothing; blanks around either and letter
 // case do not count.
 bool TextoIgual(const QVariant& guardado, const QString& tecleado) {
@@ -57,6 +53,7 @@ frmBuscarAsientos::frmBuscarAsientos(QWidget* padre, std::shared_ptr<BaseDatos> 
 
     grdGrilla = new QTableWidget(0, 2, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Asientos"));
     grdGrilla->setHorizontalHeaderLabels(
         {QStringLiteral("Asiento Nº"), QStringLiteral("Descripcion del Asiento")});
     grdGrilla->setColumnWidth(0, Pixeles(1300));

@@ -34,6 +34,7 @@ frmBuscarDetallesDelAsiento::frmBuscarDetallesDelAsiento(const QString& detalleC
 
     grdGrilla = new QTableWidget(0, 1, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Detalles"));
     grdGrilla->setHorizontalHeaderLabels({QStringLiteral("Detalle")});
     grdGrilla->horizontalHeader()->setStretchLastSection(true);
     grdGrilla->verticalHeader()->hide();

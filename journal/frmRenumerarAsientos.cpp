@@ -1,4 +1,5 @@
 #include "frmRenumerarAsientos.h"
+#include "rutinas.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -54,6 +54,7 @@ QString PistaColumna(int columna) {
 GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
     : QTableWidget(0, kColumnas, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla"));
+    setAccessibleName(QStringLiteral("Renglones del asiento"));
     setHorizontalHeaderLabels({QStringLiteral("Nº Cuenta"), QString(), QStringLiteral("P.U."),
                                QStringLiteral("C"), QStringLiteral("IVA"), QStringLiteral("IB"),
                                QStringLiteral("DEBE"), QStringLiteral("HABER")});
@@ -276,6 +277,24 @@ bool GrillaAsiento::ConfirmarEdicion() {
     return Escribir(fila, columna, texto);
 }
 
+bool GrillaAsiento::AceptarCuenta(int fila, const QString& cuenta, CuentaEditor& datos) {
+    switch (ChequearCuentaEditor(*db_, cuenta, datos)) {
+        case CuentaChequeada::Valida:
+            return true;
+        case CuentaChequeada::Cancelada:
+            MostrarFila(fila);
+            return false;
+        case CuentaChequeada::Inexistente:
+        case CuentaChequeada::Resumen:
+            break;
+    }
+    RenglonAsiento r = filas_.at(fila).r;
+    r.cuenta.clear();
+    CambiarRenglon(fila, r);
+    IrA(fila, kCuenta);
+    return false;
+}
+
 // The check of an account cell: a missing or summary account is refused with its message,
 // the cell emptied and made current. An accepted account is stored with its name and kind.
 bool GrillaAsiento::ValidarCuenta(int fila, const QString& cuenta) {
@@ -287,24 +306,11 @@ bool GrillaAsiento::ValidarCuenta(int fila, const QString& cuenta) {
         CambiarRenglon(fila, r);
         return true;
     }
-    std::optional<CuentaEditor> datos;
-    {
-        CursorEspera espera;
-        if (!ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) {
-            MostrarFila(fila);
-            return false;
-        }
-    }
-    if (!datos || !datos->imputable) {
-        MsgExclamacion(!datos ? kMsgCuentaInexistente : kMsgCuentaImputable);
-        r.cuenta.clear();
-        CambiarRenglon(fila, r);
-        IrA(fila, kCuenta);
-        return false;
-    }
+    CuentaEditor datos;
+    if (!AceptarCuenta(fila, cuenta, datos)) return false;
     r.cuenta = cuenta;
-    r.nombre = datos->nombre;
-    r.tipoCuenta = datos->TipoGrilla();
+    r.nombre = datos.nombre;
+    r.tipoCuenta = datos.TipoGrilla();
     return CambiarRenglon(fila, r);
 }
 
@@ -539,32 +545,19 @@ void GrillaAsiento::TeclaEnter() {
 void GrillaAsiento::EnterCuenta(int fila) {
     RenglonAsiento r = filas_[fila].r;
     const QString cuenta = r.cuenta.trimmed();
-    std::optional<CuentaEditor> datos;
-    {
-        CursorEspera espera;
-        if (!ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) {
-            MostrarFila(fila);
-            return;
-        }
-    }
-    if (!datos || !datos->imputable) {
-        MsgExclamacion(!datos ? kMsgCuentaInexistente : kMsgCuentaImputable);
-        r.cuenta.clear();
-        CambiarRenglon(fila, r);
-        IrA(fila, kCuenta);
-        return;
-    }
-    horizontalHeaderItem(kUnidad)->setText(datos->unidad);
-    horizontalHeaderItem(kPreUni)->setText(datos->unidad2);
+    CuentaEditor datos;
+    if (!AceptarCuenta(fila, cuenta, datos)) return;
+    horizontalHeaderItem(kUnidad)->setText(datos.unidad);
+    horizontalHeaderItem(kPreUni)->setText(datos.unidad2);
     r.cuenta = cuenta;
-    r.nombre = datos->nombre;
-    r.tipoCuenta = datos->TipoGrilla();
+    r.nombre = datos.nombre;
+    r.tipoCuenta = datos.TipoGrilla();
     bloqueada_[kUnidad] = bloqueada_[kPreUni] = false;
     int elegida = kUnidad;
-    if (datos->unidad.trimmed().isEmpty()) {
+    if (datos.unidad.trimmed().isEmpty()) {
         bloqueada_[kUnidad] = true;
         r.unidad.clear();
-        if (datos->unidad2.trimmed().isEmpty()) {
+        if (datos.unidad2.trimmed().isEmpty()) {
             bloqueada_[kPreUni] = true;
             r.preUni.clear();
             elegida = kIva;
@@ -572,7 +565,7 @@ void GrillaAsiento::EnterCuenta(int fila) {
             elegida = kPreUni;
         }
     }
-    const QString tipo = datos->tipo;
+    const QString tipo = datos.tipo;
     if (tipo == u"5") {
         if (bloqueada_[kUnidad] && bloqueada_[kPreUni]) elegida = kCamp;
     } else if (tipo != u"6" && tipo != u"7" && tipo != u"8") {

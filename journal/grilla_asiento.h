@@ -19,6 +19,7 @@
 #include "asientos.h"
 
 class BaseDatos;
+struct CuentaEditor;
 class QLabel;
 
 // Hints of the status line per column.
@@ -139,6 +140,8 @@ class GrillaAsiento : public QTableWidget {
     bool Escribir(int fila, int columna, const QString& valor);
     bool Tipear(QKeyEvent* k);
     bool ValidarCuenta(int fila, const QString& cuenta);
+    // The editor's account check on a line; a refused account is emptied and made current.
+    bool AceptarCuenta(int fila, const QString& cuenta, CuentaEditor& datos);
     void EnterCuenta(int fila);
     void EnterUnidades(int fila, int columna);
     void EnterImporte(int fila, int columna);

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "basedatos.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::vector<NodoCuenta> ArmarArbolCuentas(BaseDatos& db, TablaPlan tabla,
             n.numero = c.Texto(0);
             n.texto = TextoNodo(n.numero, c.Texto(1));
             n.resumen = true;
-            indice.insert(n.numero.trimmed(), arbol.size());
+            indice.insert(ClaveNormalizada(n.numero.trimmed()), arbol.size());
             arbol.push_back(std::move(n));
         }
     }
@@ -154,7 +155,7 @@ std::vector<NodoCuenta> ArmarArbolCuentas(BaseDatos& db, TablaPlan tabla,
         NodoCuenta n;
         n.numero = c.Texto(0);
         n.texto = TextoNodo(n.numero, c.Texto(1));
-        const auto it = indice.constFind(c.Texto(2).trimmed());
+        const auto it = indice.constFind(ClaveNormalizada(c.Texto(2).trimmed()));
         if (it != indice.constEnd()) {
             arbol[*it].hijos.push_back(std::move(n));
         } else {

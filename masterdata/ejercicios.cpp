@@ -14,6 +14,7 @@
 #include "configuracion.h"
 #include "constantes.h"
 #include "cursorespera.h"
+#include "esquema.h"
 #include "estado.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -28,10 +29,6 @@ const QString kTablaPlan = QStringLiteral("PlanCuentas");
 const QString kMascaraCuitVacia = QStringLiteral("  -        - ");
 const QString kPreguntaHerencia =
     QStringLiteral("¿ Hereda la información del ultimo ejercicio en la lista de la empresa ");
-
-QString Citar(const QString& nombre) {
-    return QLatin1Char('"') + nombre + QLatin1Char('"');
-}
 
 bool MismoTexto(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -50,18 +47,18 @@ QStringList ColumnasComunes(BaseDatos& origen, BaseDatos& nuevo, const QString& 
 // table lacks are left out).
 void FijarPrimeraFila(BaseDatos& db, const QString& tabla,
                       const std::vector<std::pair<QString, QVariant>>& valores) {
-    if (!db.Valor(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(Citar(tabla))).isValid())
-        db.Ejecutar(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Citar(tabla)));
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(CitarNombreSql(tabla))).isValid())
+        db.Ejecutar(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(CitarNombreSql(tabla)));
     QStringList asignaciones;
     Parametros params;
     for (const auto& [columna, valor] : valores) {
         if (!db.ExisteColumna(tabla, columna)) continue;
-        asignaciones << Citar(columna) + QStringLiteral(" = ?");
+        asignaciones << CitarNombreSql(columna) + QStringLiteral(" = ?");
         params.push_back(valor);
     }
     if (asignaciones.isEmpty()) return;
     db.Ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
-                    .arg(Citar(tabla), asignaciones.join(QStringLiteral(", "))),
+                    .arg(CitarNombreSql(tabla), asignaciones.join(QStringLiteral(", "))),
                 params);
 }
 
@@ -73,9 +70,9 @@ std::optional<std::map<QString, QVariant>> PrimeraFila(BaseDatos& db, const QStr
         if (db.ExisteColumna(tabla, c)) presentes << c;
     if (presentes.isEmpty()) return std::nullopt;
     QStringList citadas;
-    for (const QString& c : presentes) citadas << Citar(c);
+    for (const QString& c : presentes) citadas << CitarNombreSql(c);
     auto c = db.Preparar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
-                             .arg(citadas.join(QStringLiteral(", ")), Citar(tabla)));
+                             .arg(citadas.join(QStringLiteral(", ")), CitarNombreSql(tabla)));
     if (!c.Siguiente()) return std::nullopt;
     std::map<QString, QVariant> fila;
     for (int i = 0; i < presentes.size(); ++i) fila[presentes[i].toUpper()] = c.Valor(i);
@@ -131,8 +128,10 @@ void HeredarParametros(BaseDatos& origen, BaseDatos& nuevo) {
     FijarPrimeraFila(nuevo, t, valores);
 }
 
+}  // namespace
+
 // The counters start from this workstation's ranges; the previous year's are not read.
-void HeredarNumeros(BaseDatos& nuevo) {
+void IniciarNumeros(BaseDatos& nuevo) {
     const QString t = QStringLiteral("Numeros");
     if (!nuevo.ExisteTabla(t)) return;
     const std::pair<const char*, const char*> contadores[] = {
@@ -148,19 +147,31 @@ void HeredarNumeros(BaseDatos& nuevo) {
     FijarPrimeraFila(nuevo, t, valores);
 }
 
+namespace {
+
 // Appends the source rows with the listed columns; a row the new table refuses is left out.
 void CopiarTabla(BaseDatos& origen, BaseDatos& nuevo, const TablaHerencia& t,
                  const QStringList& columnas, const std::function<void(const QString&)>& estado) {
     QStringList citadas, marcas;
     for (const QString& c : columnas) {
-        citadas << Citar(c);
+        citadas << CitarNombreSql(c);
         marcas << QStringLiteral("?");
     }
     const QString lista = citadas.join(QStringLiteral(", "));
-    const QString insertar = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
-                                 .arg(Citar(t.tabla), lista, marcas.join(QStringLiteral(", ")));
+    if (t.unaFila) {
+        const auto fila = PrimeraFila(origen, t.tabla, columnas);
+        if (!fila) return;
+        if (estado) estado(t.estado);
+        std::vector<std::pair<QString, QVariant>> valores;
+        for (const QString& c : columnas) valores.emplace_back(c, Campo(fila, c));
+        FijarPrimeraFila(nuevo, t.tabla, valores);
+        return;
+    }
+    const QString insertar =
+        QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+            .arg(CitarNombreSql(t.tabla), lista, marcas.join(QStringLiteral(", ")));
     auto c = origen.Preparar(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lista, Citar(t.tabla)));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(lista, CitarNombreSql(t.tabla)));
     bool primera = true;
     while (c.Siguiente()) {
         if (primera && estado) estado(t.estado);
@@ -364,12 +375,12 @@ const std::vector<TablaHerencia>& TablasHerencia() {
         {QStringLiteral("DATOSIVACOMPRAS"),
          l({"CredFiscal1", "CredFiscal2", "NotaCred1", "PerCompras", "RETEN", "NotaCredPer",
             "CredFiscal3", "NotaCred2", "CredFiscal4", "DevReten"}),
-         QStringLiteral("Traspasando datos de iva compras...")},
+         QStringLiteral("Traspasando datos de iva compras..."), true},
         {QStringLiteral("DATOSIVAVENTAS"),
          l({"PerVentas", "DebFiscal1", "DebFiscal2", "DebFiscal3", "DebFiscal4", "NotaCred1",
             "NotaCred2", "NotaCred3", "NotaCred4", "RetNoInsc", "Reten1", "Reten2", "DevReten",
             "ConsFin"}),
-         QStringLiteral("Traspasando datos de iva ventas...")},
+         QStringLiteral("Traspasando datos de iva ventas..."), true},
         {QStringLiteral("DEUDORES"),
          l({"Numero", "Contacto", "DOMICILIO", "LOCALIDAD", "Provincia", "CUIT", "CondIVA",
             "Telefonos", "Telefax", "EMAIL", "CodPos"}),
@@ -387,7 +398,7 @@ const std::vector<TablaHerencia>& TablasHerencia() {
             "septiembre", "octubre", "noviembre", "diciembre"}),
          QStringLiteral("Traspasando índices...")},
         {QStringLiteral("MONEDAS"), l({"Moneda1", "Moneda2", "Moneda3", "Moneda4", "Moneda5"}),
-         QStringLiteral("Traspasando monedas...")},
+         QStringLiteral("Traspasando monedas..."), true},
         {QStringLiteral("PROVINCIAS"), l({"CODIGO", "NOMBRE"}),
          QStringLiteral("Traspasando provincias...")},
         {QStringLiteral("RETENCIONES"),
@@ -404,7 +415,7 @@ const std::vector<TablaHerencia>& TablasHerencia() {
         {QStringLiteral("MODELOS"), l({"CODIGO", "Cuenta", "DH"}),
          QStringLiteral("Traspasando modelos de asiento...")},
         {QStringLiteral("DEFCOMP"), l({"Cobro", "PAGO", "Trans", "CobroCo", "PagoCo"}),
-         QStringLiteral("Traspasando definición de comprobantes...")},
+         QStringLiteral("Traspasando definición de comprobantes..."), true},
     };
     return tablas;
 }
@@ -414,7 +425,7 @@ QStringList HeredarEjercicio(BaseDatos& origen, BaseDatos& nuevo,
     QStringList omitidas;
     Transaccion t(nuevo);
     HeredarParametros(origen, nuevo);
-    HeredarNumeros(nuevo);
+    IniciarNumeros(nuevo);
     for (const TablaHerencia& tabla : TablasHerencia()) {
         if (!origen.ExisteTabla(tabla.tabla) || !nuevo.ExisteTabla(tabla.tabla)) {
             omitidas << tabla.tabla;
@@ -436,109 +447,137 @@ bool QuitarRutaEjercicio(BaseDatos& rutas, const QString& empresa, const QString
     return false;
 }
 
-bool CrearEjercicio(QWidget* ventana, const DialogosEjercicio& dialogos,
-                    const std::function<void()>& recargarArbol) {
-    auto estado = [ventana](const QString& texto) { MostrarEstado(ventana, texto); };
-    auto recargar = [&] {
-        if (recargarArbol) recargarArbol();
-    };
+namespace {
 
-    // 1-3: company, code and name.
+// What the user asked for: company, code and year name.
+struct PedidoEjercicio {
+    QString empresa;
+    int codigo = 0;
+    QString nombre;
+};
+
+// Stages of a new year. Each shows its own refusal or failure and gives false; the cursor is
+// restored before any message.
+class CreacionEjercicio {
+  public:
+    CreacionEjercicio(QWidget* ventana, const std::function<void()>& recargarArbol)
+        : ventana_(ventana), recargarArbol_(recargarArbol) {}
+
+    // 1-4: company, code and name from the dialogs, with the checks of the name.
+    bool Pedir(const DialogosEjercicio& dialogos);
+    // 5, 8-9: the name is free within the company; the source of the inheritance exists.
+    bool BuscarOrigen();
+    // 7: the year's folder (a file left there by a year removed from the list is never
+    // replaced).
+    bool PrepararCarpeta();
+    // 13: the inheritance question; the template of a company's first year has nothing to give.
+    void PreguntarHerencia();
+    // 10, 12, 14: the copy of the template under a temporary name, its schema, the inheritance
+    // (or the counters alone) and its check; then the final name.
+    bool ArmarBase();
+    // 11: the RUTAS row, last.
+    bool Listar();
+    void Terminar();
+
+  private:
+    bool Falla(const QString& texto) {
+        cursor_.Restaurar();
+        MsgExclamacion(texto);
+        return false;
+    }
+    void Recargar() {
+        if (recargarArbol_) recargarArbol_();
+    }
+
+    QWidget* ventana_;
+    std::function<void()> recargarArbol_;
+    PedidoEjercicio pedido_;
+    std::optional<FilaEjercicio> anterior_;
+    QString origen_;
+    QString carpeta_;
+    QString archivo_;
+    bool heredar_ = false;
+    CursorEspera cursor_{false};
+    Limpieza limpieza_;
+};
+
+bool CreacionEjercicio::Pedir(const DialogosEjercicio& dialogos) {
     QString empresa, registro;
     if (!dialogos.elegirSociedad || !dialogos.elegirSociedad(empresa, registro)) return false;
-    empresa = empresa.trimmed();
-    if (const auto motivo = ValidarNombreEmpresa(empresa)) {
-        MsgExclamacion(*motivo);
-        return false;
-    }
+    pedido_.empresa = empresa.trimmed();
+    if (const auto motivo = ValidarNombreEmpresa(pedido_.empresa)) return Falla(*motivo);
     const std::optional<int> codigo = dialogos.pedirCodigo ? dialogos.pedirCodigo() : std::nullopt;
     if (!codigo || *codigo <= 0 || *codigo > kCodigoEjercicioMaximo) return false;
-    const QString nombre = dialogos.pedirNombre ? dialogos.pedirNombre().trimmed() : QString();
-    if (nombre.isEmpty()) return false;
-    if (const auto motivo = ValidarNombreEjercicio(nombre)) {
+    pedido_.codigo = *codigo;
+    pedido_.nombre = dialogos.pedirNombre ? dialogos.pedirNombre().trimmed() : QString();
+    if (pedido_.nombre.isEmpty()) return false;
+    if (const auto motivo = ValidarNombreEjercicio(pedido_.nombre)) {
         MsgExclamacion(*motivo);
-        recargar();
+        Recargar();
         return false;
     }
+    return true;
+}
 
-    // 4-5: the name within the company and the source of the inheritance.
-    CursorEspera cursor;
-    std::optional<QString> duplicado;
-    std::optional<FilaEjercicio> anterior;
+bool CreacionEjercicio::BuscarOrigen() {
+    cursor_.Poner();
     try {
         AsegurarBaseRutas();
     } catch (...) {
-        cursor.Restaurar();
+        cursor_.Restaurar();
         MsgCritico(ErrorActual().descripcion);
         return false;
     }
+    std::optional<QString> duplicado;
     if (!ConReintento([&] {
-            duplicado = EjercicioDuplicado(*gDbRutas, empresa, nombre);
-            anterior.reset();
+            duplicado = EjercicioDuplicado(*gDbRutas, pedido_.empresa, pedido_.nombre);
+            anterior_.reset();
             for (const FilaEjercicio& f : LeerEjercicios(*gDbRutas))
-                if (MismoTexto(f.sociedad, empresa)) anterior = f;
+                if (MismoTexto(f.sociedad, pedido_.empresa)) anterior_ = f;
         }))
         return false;
-    if (duplicado) {
-        cursor.Restaurar();
-        MsgExclamacion(*duplicado);
-        return false;
-    }
-    const QString origen = anterior ? RutaBaseEjercicio(*anterior) : RutaPlantilla();
-    if (origen.isEmpty() || !QFileInfo(origen).isFile()) {
-        cursor.Restaurar();
-        MsgExclamacion(kTextoSinAnterior);
-        return false;
-    }
+    if (duplicado) return Falla(*duplicado);
+    origen_ = anterior_ ? RutaBaseEjercicio(*anterior_) : RutaPlantilla();
+    if (origen_.isEmpty() || !QFileInfo(origen_).isFile()) return Falla(kTextoSinAnterior);
+    return true;
+}
 
-    // The year's folder; a file left there by a year removed from the list is never replaced.
+bool CreacionEjercicio::PrepararCarpeta() {
     const QString carpetaSociedades = BuscarArchivo(gRutaServidor, kCarpetaSociedad);
-    const QString carpetaEmpresa = QDir(carpetaSociedades).filePath(empresa);
-    const QString carpeta = QDir(carpetaEmpresa).filePath(nombre);
-    const QString archivo = QDir(carpeta).filePath(nombre + kExtensionBase);
-    if (QFileInfo::exists(BuscarArchivo(carpeta, nombre + kExtensionBase))) {
-        cursor.Restaurar();
-        MsgExclamacion(QStringLiteral("Ya existe el archivo ") + archivo +
-                       QStringLiteral(", de un ejercicio quitado de la lista. No se lo "
-                                      "reemplaza: elija otro nombre para el ejercicio."));
-        return false;
-    }
-    Limpieza limpieza;
-    for (const QString& c : {carpeta, carpetaEmpresa})
-        if (!QFileInfo::exists(c)) limpieza.carpetas << c;
-    if (!QDir().mkpath(carpeta)) {
-        cursor.Restaurar();
-        MsgExclamacion(FalloCreacion(QStringLiteral("la creación de la carpeta ") + carpeta, {}));
-        return false;
-    }
+    const QString carpetaEmpresa = QDir(carpetaSociedades).filePath(pedido_.empresa);
+    carpeta_ = QDir(carpetaEmpresa).filePath(pedido_.nombre);
+    archivo_ = QDir(carpeta_).filePath(pedido_.nombre + kExtensionBase);
+    if (QFileInfo::exists(BuscarArchivo(carpeta_, pedido_.nombre + kExtensionBase)))
+        return Falla(QStringLiteral("Ya existe el archivo ") + archivo_ +
+                     QStringLiteral(", de un ejercicio quitado de la lista. No se lo "
+                                    "reemplaza: elija otro nombre para el ejercicio."));
+    for (const QString& c : {carpeta_, carpetaEmpresa})
+        if (!QFileInfo::exists(c)) limpieza_.carpetas << c;
+    if (!QDir().mkpath(carpeta_))
+        return Falla(FalloCreacion(QStringLiteral("la creación de la carpeta ") + carpeta_, {}));
+    return true;
+}
 
-    // The inheritance question; the template of a company's first year has nothing to give.
-    bool heredar = false;
-    if (anterior) {
-        cursor.Restaurar();
-        heredar = MsgBox(kPreguntaHerencia + empresa + QStringLiteral(" ?"), Icono::Pregunta,
-                         Botones::SiNo, Respuesta::Si) == Respuesta::Si;
-        cursor.Poner();
-    }
+void CreacionEjercicio::PreguntarHerencia() {
+    if (!anterior_) return;
+    cursor_.Restaurar();
+    heredar_ = MsgBox(kPreguntaHerencia + pedido_.empresa + QStringLiteral(" ?"), Icono::Pregunta,
+                      Botones::SiNo, Respuesta::Si) == Respuesta::Si;
+    cursor_.Poner();
+}
 
-    // The copy of the template under a temporary name.
-    QTemporaryFile temporal(QDir(carpeta).filePath(nombre + QStringLiteral(".XXXXXX.nuevo")));
+bool CreacionEjercicio::ArmarBase() {
+    QTemporaryFile temporal(
+        QDir(carpeta_).filePath(pedido_.nombre + QStringLiteral(".XXXXXX.nuevo")));
     temporal.setAutoRemove(false);
     QString error;
-    if (!temporal.open()) {
-        cursor.Restaurar();
-        MsgExclamacion(
+    if (!temporal.open())
+        return Falla(
             FalloCreacion(QStringLiteral("la copia de la plantilla"), temporal.errorString()));
-        return false;
-    }
-    limpieza.archivos << temporal.fileName();
-    if (!CopiarPlantilla(RutaPlantilla(), temporal, &error)) {
-        cursor.Restaurar();
-        MsgExclamacion(FalloCreacion(QStringLiteral("la copia de la plantilla"), error));
-        return false;
-    }
+    limpieza_.archivos << temporal.fileName();
+    if (!CopiarPlantilla(RutaPlantilla(), temporal, &error))
+        return Falla(FalloCreacion(QStringLiteral("la copia de la plantilla"), error));
 
-    // Schema, inheritance and check, on the new file.
     QString paso;
     try {
         paso = QStringLiteral("la apertura de la base nueva");
@@ -548,72 +587,87 @@ bool CrearEjercicio(QWidget* ventana, const DialogosEjercicio& dialogos,
                                                    "nueva del programa."));
         paso = QStringLiteral("la actualización de la estructura");
         if (!ActualizarEsquema(*nueva)) throw ErrorOperacion(0, QString());
-        if (heredar) {
-            paso = QStringLiteral("la apertura del ejercicio anterior ") + origen;
-            auto fuente = BaseDatos::Abrir(origen, gClaveBase, true);
+        ReglaReintento regla;
+        if (heredar_) {
+            paso = QStringLiteral("la apertura del ejercicio anterior ") + origen_;
+            auto fuente = BaseDatos::Abrir(origen_, gClaveBase, true);
             paso = QStringLiteral("la herencia del ejercicio anterior");
-            ReglaReintento regla;
+            auto estado = [this](const QString& texto) { MostrarEstado(ventana_, texto); };
             if (!regla.Ejecutar([&] { HeredarEjercicio(*fuente, *nueva, estado); }))
+                throw regla.UltimoError();
+        } else {
+            // Without inheritance the counters still start from this workstation's ranges.
+            paso = QStringLiteral("los contadores de numeración");
+            if (!regla.Ejecutar([&] {
+                    Transaccion t(*nueva);
+                    IniciarNumeros(*nueva);
+                    t.Confirmar();
+                }))
                 throw regla.UltimoError();
         }
         paso = QStringLiteral("la verificación de la base nueva");
         const QVariant chequeo = nueva->Valor(QStringLiteral("PRAGMA integrity_check"));
         if (chequeo.toString() != QStringLiteral("ok")) throw ErrorOperacion(0, chequeo.toString());
     } catch (...) {
-        const ErrorOperacion e = ErrorActual();
-        cursor.Restaurar();
-        MsgExclamacion(FalloCreacion(paso, e.descripcion));
-        return false;
+        return Falla(FalloCreacion(paso, ErrorActual().descripcion));
     }
 
     // The final name: refused when another workstation made the same file meanwhile.
-    if (!QFile::rename(temporal.fileName(), archivo)) {
-        cursor.Restaurar();
-        MsgExclamacion(FalloCreacion(QStringLiteral("el nombre final del archivo ") + archivo,
-                                     QStringLiteral("Otro puesto puede estar creando el mismo "
-                                                    "ejercicio.")));
-        return false;
-    }
-    limpieza.archivos << archivo;
+    if (!QFile::rename(temporal.fileName(), archivo_))
+        return Falla(FalloCreacion(QStringLiteral("el nombre final del archivo ") + archivo_,
+                                   QStringLiteral("Otro puesto puede estar creando el mismo "
+                                                  "ejercicio.")));
+    limpieza_.archivos << archivo_;
+    return true;
+}
 
-    // The RUTAS row last: the key refuses a code taken meanwhile, and a name taken meanwhile is
-    // seen after the insertion, inside the same transaction.
+bool CreacionEjercicio::Listar() {
+    // The key refuses a code taken meanwhile, and a name taken meanwhile is seen after the
+    // insertion, inside the same transaction.
     std::optional<QString> rechazo;
+    const auto& p = pedido_;
     if (!ConReintento([&] {
             rechazo.reset();
             Transaccion t(*gDbRutas);
             try {
-                AgregarRuta(*gDbRutas, *codigo, empresa, nombre);
+                AgregarRuta(*gDbRutas, p.codigo, p.empresa, p.nombre);
             } catch (const SQLite::Exception& e) {
                 if (e.getErrorCode() != SQLITE_CONSTRAINT) throw;
                 rechazo = QStringLiteral("El código %1 ya fue usado por otro ejercicio.")
-                              .arg(*codigo, 4, 10, QLatin1Char('0'));
+                              .arg(p.codigo, 4, 10, QLatin1Char('0'));
                 return;
             }
             int iguales = 0;
             for (const FilaEjercicio& f : LeerTodasLasRutas(*gDbRutas))
-                if (MismoTexto(f.sociedad, empresa) && MismoTexto(f.nombre, nombre)) ++iguales;
+                if (MismoTexto(f.sociedad, p.empresa) && MismoTexto(f.nombre, p.nombre)) ++iguales;
             if (iguales > 1) {
-                rechazo = EjercicioDuplicado(*gDbRutas, empresa, nombre);
+                rechazo = EjercicioDuplicado(*gDbRutas, p.empresa, p.nombre);
                 return;
             }
             t.Confirmar();
-        })) {
-        cursor.Restaurar();
-        MsgExclamacion(FalloCreacion(QStringLiteral("el alta en la lista de ejercicios"), {}));
-        return false;
-    }
-    if (rechazo) {
-        cursor.Restaurar();
-        MsgExclamacion(
-            FalloCreacion(QStringLiteral("el alta en la lista de ejercicios"), *rechazo));
-        return false;
-    }
-    limpieza.activa = false;
+        }))
+        return Falla(FalloCreacion(QStringLiteral("el alta en la lista de ejercicios"), {}));
+    if (rechazo)
+        return Falla(FalloCreacion(QStringLiteral("el alta en la lista de ejercicios"), *rechazo));
+    limpieza_.activa = false;
+    return true;
+}
 
-    estado(QStringLiteral("OK"));
-    recargar();
-    cursor.Restaurar();
+void CreacionEjercicio::Terminar() {
+    MostrarEstado(ventana_, QStringLiteral("OK"));
+    Recargar();
+    cursor_.Restaurar();
     MsgInformacion(kTextoEjercicioCreado);
+}
+
+}  // namespace
+
+bool CrearEjercicio(QWidget* ventana, const DialogosEjercicio& dialogos,
+                    const std::function<void()>& recargarArbol) {
+    CreacionEjercicio c(ventana, recargarArbol);
+    if (!c.Pedir(dialogos) || !c.BuscarOrigen() || !c.PrepararCarpeta()) return false;
+    c.PreguntarHerencia();
+    if (!c.ArmarBase() || !c.Listar()) return false;
+    c.Terminar();
     return true;
 }

@@ -84,13 +84,19 @@ bool VerificarPlantilla();
 // start on 29 February gives 1 March.
 QDate FechaAnioSiguiente(const QDate& fecha, bool cierre);
 
-// The master tables a new year inherits, in order, with their columns and status texts.
+// The master tables a new year inherits, in order, with their columns and status texts. Of a
+// one-row table (the windows read its first row) the source's first row becomes the new first
+// row; the rows of the others are appended.
 struct TablaHerencia {
     QString tabla;
     QStringList columnas;
     QString estado;
+    bool unaFila = false;
 };
 const std::vector<TablaHerencia>& TablasHerencia();
+
+// The counters of a new year (Numeros, its first row) from this workstation's "Desde" values.
+void IniciarNumeros(BaseDatos& nuevo);
 
 // The inheritance from the previous year's database into a new one (both open): parameters
 // with the dates moved one year on, the counters from this workstation's "Desde" values and the

@@ -79,19 +79,6 @@ frmActuCentrosDeResultados::frmActuCentrosDeResultados(QWidget* padre)
     medCodigo->setFocus();
 }
 
-void frmActuCentrosDeResultados::fnSelTxt(QLineEdit* campo) {
-    SeleccionarTexto(campo);
-}
-void frmActuCentrosDeResultados::fnUnSelTxt(QLineEdit* campo) {
-    QuitarSeleccion(campo);
-}
-void frmActuCentrosDeResultados::fnSelMed(QLineEdit* campo) {
-    ColorCampoConFoco(campo);
-}
-void frmActuCentrosDeResultados::fnUnSelMed(QLineEdit* campo) {
-    ColorCampoSinFoco(campo);
-}
-
 void frmActuCentrosDeResultados::Limpiar() {
     txtNombre->clear();
     cboImputable->setCurrentIndex(0);

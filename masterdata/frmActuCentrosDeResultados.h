@@ -21,12 +21,6 @@ class frmActuCentrosDeResultados : public VentanaABM {
     void Eliminar();  // cmdBorra
     void Editar();    // cmdModifica
 
-    // Focus look of the fields (text boxes and masked fields).
-    void fnSelTxt(QLineEdit* campo);
-    void fnUnSelTxt(QLineEdit* campo);
-    void fnSelMed(QLineEdit* campo);
-    void fnUnSelMed(QLineEdit* campo);
-
     QLineEdit* medCodigo;
     QLineEdit* txtNombre;
     QLineEdit* medSumariza;

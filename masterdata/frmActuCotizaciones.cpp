@@ -23,11 +23,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 QString TextoTasa(const std::optional<double>& t) {
     return t ? Formato(*t, QString()) : QString();
 }
@@ -39,6 +34,7 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     setWindowTitle(CaptionVentana(QStringLiteral("Carga de cotizaciones")));
     grdGrilla = new QTableWidget(0, 6, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
+    grdGrilla->setAccessibleName(QStringLiteral("Cotizaciones"));
     grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);
     grdGrilla->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -82,15 +78,15 @@ void frmActuCotizaciones::Cargar() {
     std::optional<NombresMonedas> nombres;
     std::vector<FilaCotizacion> filas;
     const bool leido = ConReintento([&] {
-        nombres = LeerMonedas(Db());
-        BorrarCotizacionesSinFecha(Db());
-        if (LeerCotizaciones(Db()).empty()) {
+        nombres = LeerMonedas(DbEjercicio());
+        BorrarCotizacionesSinFecha(DbEjercicio());
+        if (LeerCotizaciones(DbEjercicio()).empty()) {
             FilaCotizacion hoy;
             hoy.fecha = QDate::currentDate();
             hoy.tasas.fill(0.0);
-            AgregarCotizacion(Db(), hoy);
+            AgregarCotizacion(DbEjercicio(), hoy);
         }
-        filas = LeerCotizaciones(Db());
+        filas = LeerCotizaciones(DbEjercicio());
     });
     QStringList titulos{QStringLiteral("Fecha")};
     for (int i = 0; i < 5; ++i)
@@ -160,11 +156,12 @@ bool frmActuCotizaciones::GrabarPendiente() {
     }
     bool repetida = false;
     const bool hecho = ConReintento([&] {
-        Transaccion t(Db());
-        repetida = ExisteCotizacion(Db(), f.fecha, f.id);
+        Transaccion t(DbEjercicio());
+        repetida = ExisteCotizacion(DbEjercicio(), f.fecha, f.id);
         if (repetida) return;
         // A row deleted meanwhile by another workstation is written again.
-        if (f.id == 0 || !ActualizarCotizacion(Db(), f)) f.id = AgregarCotizacion(Db(), f);
+        if (f.id == 0 || !ActualizarCotizacion(DbEjercicio(), f))
+            f.id = AgregarCotizacion(DbEjercicio(), f);
         t.Confirmar();
     });
     if (!hecho) return false;
@@ -192,7 +189,7 @@ void frmActuCotizaciones::BorrarFila() {
     const int fila = grdGrilla->currentRow();
     if (fila < 0) return;
     const long long id = Id(fila);
-    if (id > 0 && !ConReintento([&] { BorrarCotizacion(Db(), id); })) return;
+    if (id > 0 && !ConReintento([&] { BorrarCotizacion(DbEjercicio(), id); })) return;
     volviendo_ = true;
     grdGrilla->removeRow(fila);
     if (pendiente_ == fila)

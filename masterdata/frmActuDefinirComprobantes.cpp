@@ -18,11 +18,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 const QString kDosBlancos = QStringLiteral("  ");
 
 }  // namespace
@@ -94,7 +89,7 @@ bool frmActuDefinirComprobantes::Aceptar(int i, bool mover) {
         return true;
     }
     std::optional<QString> nombre;
-    if (!ConReintento([&] { nombre = NombreTipoComp(Db(), codigo); })) return false;
+    if (!ConReintento([&] { nombre = NombreTipoComp(DbEjercicio(), codigo); })) return false;
     if (!nombre) {
         MsgExclamacion(kMsgTipoCompInexistente);
         caja->setText(kDosBlancos);
@@ -110,7 +105,7 @@ bool frmActuDefinirComprobantes::Aceptar(int i, bool mover) {
 
 void frmActuDefinirComprobantes::MostrarDefiniciones() {
     std::optional<CodigosDefComp> codigos;
-    if (!ConReintento([&] { codigos = LeerDefComp(Db()); })) return;
+    if (!ConReintento([&] { codigos = LeerDefComp(DbEjercicio()); })) return;
     if (!codigos) return;
     for (int i = 0; i < 5; ++i) medCodComp[i]->setText((*codigos)[static_cast<size_t>(i)]);
     for (int i = 0; i < 5; ++i) Aceptar(i, false);
@@ -120,7 +115,7 @@ void frmActuDefinirComprobantes::MostrarDefiniciones() {
 void frmActuDefinirComprobantes::Grabar() {
     CodigosDefComp c;
     for (int i = 0; i < 5; ++i) c[static_cast<size_t>(i)] = medCodComp[i]->text();
-    if (!ConReintento([&] { GrabarDefComp(Db(), c); })) return;
+    if (!ConReintento([&] { GrabarDefComp(DbEjercicio(), c); })) return;
     close();
 }
 

@@ -25,9 +25,7 @@ const char* const kEtiquetas[14] = {
 }  // namespace
 
 QString TextoRango(const QString& texto) {
-    long long n = NumeroInicial(texto);
-    if (n < 0) n = 0;
-    return Formato(static_cast<double>(n), QStringLiteral("00000000"));
+    return Formato(static_cast<double>(DigitosIniciales(texto)), QStringLiteral("00000000"));
 }
 
 frmActuDefinirRangos::frmActuDefinirRangos(QWidget* padre)

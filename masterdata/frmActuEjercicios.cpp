@@ -1,6 +1,7 @@
 #include "frmActuEjercicios.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
@@ -8,8 +9,10 @@
 #include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "accesibilidad.h"
 #include "basedatos.h"
 #include "carga.h"
 #include "conta.h"
@@ -76,7 +79,6 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("frmActuEjercicios"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Pixeles(7395), Pixeles(7575));
     consulta_ = gParamIntercambio == kConsulta;
     dialogos_ = DialogosEstandar(this);
     nombreEmpresa_ = [this] {
@@ -84,12 +86,12 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
     };
     recargar_ = [] { return CargarEjercicio(); };
 
-    // 1. Colours, pictures and controls.
+    // 1. Colours, pictures and controls, in layouts so every caption fits its text.
     AplicarColorFondo(this, gColorFondoFormularios);
     arbol_ = new QTreeWidget(this);
     arbol_->setObjectName(QStringLiteral("Tree2"));
+    arbol_->setAccessibleName(QStringLiteral("Empresas y ejercicios"));
     arbol_->setHeaderHidden(true);
-    arbol_->setGeometry(Pixeles(90), Pixeles(90), Pixeles(7230), Pixeles(5805));
     arbol_->installEventFilter(this);
     connect(arbol_, &QTreeWidget::currentItemChanged, this, [this] { ActualizarSeleccion(); });
     connect(arbol_, &QTreeWidget::itemClicked, this, [this] { ActualizarSeleccion(); });
@@ -97,11 +99,10 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
 
     auto* titulo = new QLabel(QStringLiteral("Código interno del ejercicio:"), this);
     titulo->setObjectName(QStringLiteral("Label1_0"));
-    titulo->setGeometry(Pixeles(150), Pixeles(6120), Pixeles(2000), Pixeles(255));
 
     codigo_ = new QLabel(this);
     codigo_->setObjectName(QStringLiteral("Label1_1"));
-    codigo_->setGeometry(Pixeles(2190), Pixeles(6030), Pixeles(675), Pixeles(375));
+    codigo_->setAccessibleName(titulo->text());
     codigo_->setAlignment(Qt::AlignCenter);
     codigo_->setFrameShape(QFrame::Box);
     codigo_->setAutoFillBackground(true);
@@ -112,32 +113,43 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
     fuente.setPointSizeF(9.75);
     fuente.setBold(true);
     codigo_->setFont(fuente);
+    codigo_->setMinimumSize(
+        std::max(Pixeles(675), QFontMetrics(fuente).horizontalAdvance(QStringLiteral("00000")) + 8),
+        std::max(Pixeles(375), QFontMetrics(fuente).height() + 8));
 
-    const struct {
-        int izquierda;
-        const char* texto;
-    } botones[5] = {{1230, "Nuevo Ejercicio"},
-                    {2310, "Elegir Ejercicio"},
-                    {3390, "Quitar Ejercicio"},
-                    {6390, ""},
-                    {150, "Nueva Empresa"}};
+    static const char* const kTextos[5] = {"Nuevo Ejercicio", "Elegir Ejercicio",
+                                           "Quitar Ejercicio", "", "Nueva Empresa"};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(botones[i].texto), this);
+        auto* b = new QPushButton(QString::fromUtf8(kTextos[i]), this);
         b->setObjectName(QStringLiteral("cmdBoton_%1").arg(i));
-        b->setGeometry(Pixeles(botones[i].izquierda), Pixeles(6825), Pixeles(900), Pixeles(600));
+        b->setMinimumSize(Pixeles(900), Pixeles(600));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, i] { Boton(i); });
         botones_[i] = b;
     }
     botones_[3]->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     botones_[3]->setIconSize(QSize(24, 24));
-    botones_[3]->setToolTip(QStringLiteral("Salir"));
+    NombrarBotonIcono(botones_[3], QStringLiteral("Salir"));
 
     auto* estado = new QLabel(this);
     estado->setObjectName(QStringLiteral("Estado"));
-    estado->setGeometry(0, Pixeles(7575) - Pixeles(255), Pixeles(7395), Pixeles(255));
     estado->setFrameShape(QFrame::Panel);
     estado->setFrameShadow(QFrame::Sunken);
+
+    auto* filaCodigo = new QHBoxLayout;
+    filaCodigo->addWidget(titulo);
+    filaCodigo->addWidget(codigo_);
+    filaCodigo->addStretch();
+    auto* filaBotones = new QHBoxLayout;
+    for (int i : {4, 0, 1, 2}) filaBotones->addWidget(botones_[i]);
+    filaBotones->addStretch();
+    filaBotones->addWidget(botones_[3]);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(Pixeles(90), Pixeles(90), Pixeles(90), 0);
+    v->addWidget(arbol_, 1);
+    v->addLayout(filaCodigo);
+    v->addLayout(filaBotones);
+    v->addWidget(estado);
 
     // 2-3. The tree.
     codigo_->setText(kSinCodigo);
@@ -147,11 +159,12 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
     // 4. The mode.
     if (consulta_) {
         for (int i : {0, 2, 4}) botones_[i]->hide();
-        botones_[1]->move(Pixeles(150), Pixeles(6825));
         setWindowTitle(kTituloElegirEmpresa);
     } else {
         setWindowTitle(kTituloEmpresas);
     }
+    // At least the documented size (7395 x 7575 twips), fixed.
+    setFixedSize(sizeHint().expandedTo(QSize(Pixeles(7395), Pixeles(7575))));
     // 5.
     gParamIntercambio.clear();
 }

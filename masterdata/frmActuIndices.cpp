@@ -17,15 +17,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 const QString kCero = QStringLiteral("0");
 
 }  // namespace
@@ -95,18 +86,18 @@ void frmActuIndices::SalirAnio() {
     anio_ = AnioTipeado(medYear->text());
     medYear->setText(QString::number(anio_));
     std::optional<ValoresIndices> valores;
-    if (!ConReintento([&] { valores = LeerIndices(Db(), anio_); })) {
+    if (!ConReintento([&] { valores = LeerIndices(DbEjercicio(), anio_); })) {
         medYear->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!valores) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         MesesEnCero();
         MostrarFila(0);
         txtMes[0]->setFocus(Qt::TabFocusReason);
         return;
     }
-    modo_ = Modo::Modifica;
+    modo_ = Modo::Cambio;
     for (int i = 0; i < 12; ++i) {
         const auto& v = (*valores)[static_cast<size_t>(i)];
         txtMes[i]->setText(v ? Formato(*v, QString()) : QString());
@@ -131,10 +122,12 @@ void frmActuIndices::Grabar() {
         valores[static_cast<size_t>(i)] = EsNumerico(t) ? CDbl(t) : 0;
     }
     bool grabado = false;
-    const bool alta = modo_ == Modo::Agrega;
-    if (!ConReintento([&] { grabado = GrabarIndices(Db(), anio_, valores, alta); })) return;
+    const bool alta = modo_ == Modo::Alta;
+    if (!ConReintento([&] { grabado = GrabarIndices(DbEjercicio(), anio_, valores, alta); }))
+        return;
     // A year deleted meanwhile by another workstation is written again.
-    if (!grabado && !ConReintento([&] { GrabarIndices(Db(), anio_, valores, true); })) return;
+    if (!grabado && !ConReintento([&] { GrabarIndices(DbEjercicio(), anio_, valores, true); }))
+        return;
     Transicion t(this);
     modo_ = Modo::Ninguno;
     MostrarFila(-1);
@@ -144,7 +137,7 @@ void frmActuIndices::Grabar() {
 }
 
 void frmActuIndices::Eliminar() {
-    if (!ConReintento([&] { BorrarIndices(Db(), anio_); })) return;
+    if (!ConReintento([&] { BorrarIndices(DbEjercicio(), anio_); })) return;
     Transicion t(this);
     modo_ = Modo::Ninguno;
     MesesEnCero();

@@ -12,9 +12,6 @@ class frmActuIndices : public VentanaABM {
   public:
     explicit frmActuIndices(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Agrega, Modifica };
-    Modo ModoActual() const { return modo_; }
-
     void SalirAnio();
     void Grabar();    // cmdConfirma
     void Eliminar();  // cmdBorra
@@ -32,6 +29,5 @@ class frmActuIndices : public VentanaABM {
     void MesesEnCero();
     int IndiceMes(QWidget* w) const;
 
-    Modo modo_ = Modo::Ninguno;
     int anio_ = 0;  // the year shown
 };

@@ -23,15 +23,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 QTableWidget* CrearGrilla(QWidget* padre, const char* nombre) {
     auto* g = new QTableWidget(0, 2, padre);
     g->setObjectName(QString::fromLatin1(nombre));
@@ -76,6 +67,8 @@ frmActuModelosDeAsientos::frmActuModelosDeAsientos(QWidget* padre)
     lblCodigo->setObjectName(QStringLiteral("lblCodigo"));
     grdDebe = CrearGrilla(this, "grdDebe");
     grdHaber = CrearGrilla(this, "grdHaber");
+    grdDebe->setAccessibleName(QStringLiteral("Cuentas del debe"));
+    grdHaber->setAccessibleName(QStringLiteral("Cuentas del haber"));
     Estado = new QLabel(this);
     Estado->setObjectName(QStringLiteral("Estado"));
     Estado->setFrameShape(QFrame::Panel);
@@ -179,9 +172,9 @@ void frmActuModelosDeAsientos::SalirCodigo() {
     bool hayModelo = false;
     Modelo modelo;
     const bool leido = ConReintento([&] {
-        tipo = LeerTipoComp(Db(), codigo);
-        hayModelo = tipo && ExisteModelo(Db(), codigo);
-        if (hayModelo) modelo = LeerModelo(Db(), codigo);
+        tipo = LeerTipoComp(DbEjercicio(), codigo);
+        hayModelo = tipo && ExisteModelo(DbEjercicio(), codigo);
+        if (hayModelo) modelo = LeerModelo(DbEjercicio(), codigo);
     });
     if (!leido) return;
     if (!tipo) {
@@ -192,13 +185,13 @@ void frmActuModelosDeAsientos::SalirCodigo() {
         return;
     }
     if (!hayModelo) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         LimpiarGrillas();
         MostrarFila(0);
         HabilitarCampos(this, true);
         grdDebe->setFocus(Qt::OtherFocusReason);
     } else {
-        modo_ = Modo::Modifica;
+        modo_ = Modo::Cambio;
         for (int i = 0; i < 2; ++i) {
             QTableWidget* g = i == 0 ? grdDebe : grdHaber;
             const auto& lineas = i == 0 ? modelo.debe : modelo.haber;
@@ -238,13 +231,13 @@ void frmActuModelosDeAsientos::Grabar() {
     }
     const QStringList debe = Cuentas(grdDebe);
     const QStringList haber = Cuentas(grdHaber);
-    if (!ConReintento([&] { GrabarModelo(Db(), codigo, debe, haber); })) return;
+    if (!ConReintento([&] { GrabarModelo(DbEjercicio(), codigo, debe, haber); })) return;
     Vaciar(true);
 }
 
 void frmActuModelosDeAsientos::Eliminar() {
     const QString codigo = txtCodigo->text().trimmed();
-    if (!ConReintento([&] { BorrarModelo(Db(), codigo); })) return;
+    if (!ConReintento([&] { BorrarModelo(DbEjercicio(), codigo); })) return;
     Vaciar(true);
 }
 
@@ -254,7 +247,8 @@ void frmActuModelosDeAsientos::AceptarCuenta(QTableWidget* g) {
     QTableWidgetItem* item = g->item(fila, 0);
     const QString cuenta = item ? item->text().trimmed() : QString();
     std::optional<QString> nombre;
-    if (!ConReintento([&] { nombre = NombreDe(Db(), TablaNombres::PlanCuentas, cuenta); })) return;
+    if (!ConReintento([&] { nombre = NombreDe(DbEjercicio(), TablaNombres::PlanCuentas, cuenta); }))
+        return;
     const int i = g == grdDebe ? 0 : 1;
     if (!nombre) {
         MsgExclamacion(kMsgCuentaInexistente);

@@ -16,9 +16,6 @@ class frmActuModelosDeAsientos : public VentanaABM {
   public:
     explicit frmActuModelosDeAsientos(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Agrega, Modifica };
-    Modo ModoActual() const { return modo_; }
-
     void SalirCodigo();
     void Grabar();    // cmdConfirma
     void Eliminar();  // cmdBorra
@@ -49,7 +46,6 @@ class frmActuModelosDeAsientos : public VentanaABM {
     void IrAGrilla(QTableWidget* grilla);
     QTableWidget* Grilla(QObject* o) const;
 
-    Modo modo_ = Modo::Ninguno;
     bool controlSolo_ = false;
     TecleoGrilla* tecleo_[2] = {nullptr, nullptr};
 };

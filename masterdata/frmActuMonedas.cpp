@@ -13,15 +13,6 @@
 #include "monedas.h"
 #include "reintento.h"
 
-namespace {
-
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-}  // namespace
-
 frmActuMonedas::frmActuMonedas(QWidget* padre)
     : VentanaAgrega(QStringLiteral("Definición de monedas"), padre) {
     setObjectName(QStringLiteral("frmActuMonedas"));
@@ -56,7 +47,7 @@ void frmActuMonedas::PrimeraActivacion() {
 
 bool frmActuMonedas::MostrarMonedas() {
     std::optional<NombresMonedas> nombres;
-    if (!ConReintento([&] { nombres = LeerMonedas(Db()); })) return false;
+    if (!ConReintento([&] { nombres = LeerMonedas(DbEjercicio()); })) return false;
     if (!nombres) return true;
     for (int i = 0; i < 5; ++i) txtMoneda[i]->setText((*nombres)[static_cast<size_t>(i)]);
     return true;
@@ -66,7 +57,7 @@ void frmActuMonedas::Grabar() {
     NombresMonedas n;
     for (int i = 0; i < 5; ++i) n[static_cast<size_t>(i)] = txtMoneda[i]->text();
     CursorEspera espera;
-    if (!ConReintento([&] { GrabarMonedas(Db(), n); })) return;
+    if (!ConReintento([&] { GrabarMonedas(DbEjercicio(), n); })) return;
     espera.Restaurar();
     close();
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 const Contador kContadoresVentana[6] = {Contador::Asiento,      Contador::CobroCtaCte,
                                         Contador::PagoCtaCte,   Contador::TransCtaCte,
                                         Contador::CobroContado, Contador::PagoContado};
@@ -68,10 +63,10 @@ void frmActuNumeros::MostrarUltimosNumerosUsados() {
         std::optional<long long> n;
         const bool hecho = regla.Ejecutar([&] {
             if (i == 0) {
-                const long long a = MayorAsientoEnUso(Db());
+                const long long a = MayorAsientoEnUso(DbEjercicio());
                 if (a >= 0) n = a;
             } else {
-                n = MayorReciboEnUso(Db(), kContadoresVentana[i]);
+                n = MayorReciboEnUso(DbEjercicio(), kContadoresVentana[i]);
             }
         });
         if (!hecho) break;
@@ -86,11 +81,11 @@ void frmActuNumeros::MostrarUltimosNumerosUsados() {
 
 void frmActuNumeros::Grabar() {
     long long valores[6];
-    for (int i = 0; i < 6; ++i) valores[i] = NumeroInicial(Text[i]->text());
+    for (int i = 0; i < 6; ++i) valores[i] = DigitosIniciales(Text[i]->text());
     CursorEspera espera;
     const bool hecho = ConReintento([&] {
-        Transaccion t(Db());
-        for (int i = 0; i < 6; ++i) FijarContador(Db(), kContadoresVentana[i], valores[i]);
+        Transaccion t(DbEjercicio());
+        for (int i = 0; i < 6; ++i) FijarContador(DbEjercicio(), kContadoresVentana[i], valores[i]);
         t.Confirmar();
     });
     if (!hecho) return;
@@ -100,7 +95,7 @@ void frmActuNumeros::Grabar() {
 
 void frmActuNumeros::FocoSale(QWidget* control) {
     for (QLineEdit* t : Text)
-        if (control == t) t->setText(QString::number(NumeroInicial(t->text())));
+        if (control == t) t->setText(QString::number(DigitosIniciales(t->text())));
 }
 
 bool frmActuNumeros::Tecla(QWidget* origen, int tecla) {

@@ -17,15 +17,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // Letters typed into the box become capitals.
 void Mayusculas(QLineEdit* campo) {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
@@ -143,9 +134,9 @@ void frmActuTiposDeComprobante::SalirCodigo() {
         return;
     }
     std::optional<TipoComprobante> tipo;
-    if (!ConReintento([&] { tipo = LeerTipoComp(Db(), txtCodigo->text()); })) return;
+    if (!ConReintento([&] { tipo = LeerTipoComp(DbEjercicio(), txtCodigo->text()); })) return;
     if (!tipo) {
-        modo_ = Modo::Agrega;
+        modo_ = Modo::Alta;
         mostrado_.clear();
         HabilitarCampos(this, true);
         LimpiarCampos();
@@ -153,7 +144,7 @@ void frmActuTiposDeComprobante::SalirCodigo() {
         MostrarFila(0);
         return;
     }
-    modo_ = Modo::Modifica;
+    modo_ = Modo::Cambio;
     mostrado_ = tipo->codigo;
     txtNombre->setText(tipo->nombre);
     txtSubdiario->setText(tipo->subdiario);
@@ -181,14 +172,15 @@ void frmActuTiposDeComprobante::Grabar() {
         return;
     }
     TipoComprobante tipo;
-    tipo.codigo = modo_ == Modo::Modifica ? mostrado_ : txtCodigo->text();
+    tipo.codigo = modo_ == Modo::Cambio ? mostrado_ : txtCodigo->text();
     tipo.nombre = txtNombre->text();
     tipo.subdiario = txtSubdiario->text();
     tipo.afectaIB = cboAfectaIB->currentIndex() == 0 ? QStringLiteral("S") : QStringLiteral("N");
     tipo.ctaCte = txtCtaCte->text();
     tipo.dh = cboDH->isEnabled() ? cboDH->currentIndex() : 0;
     ResultadoTipoComp r = ResultadoTipoComp::Grabado;
-    if (!ConReintento([&] { r = GrabarTipoComp(Db(), tipo, modo_ != Modo::Modifica); })) return;
+    if (!ConReintento([&] { r = GrabarTipoComp(DbEjercicio(), tipo, modo_ != Modo::Cambio); }))
+        return;
     Transicion t(this);
     switch (r) {
         case ResultadoTipoComp::Grabado:
@@ -215,7 +207,7 @@ void frmActuTiposDeComprobante::Grabar() {
 void frmActuTiposDeComprobante::Eliminar() {
     const QString codigo = mostrado_.isEmpty() ? txtCodigo->text() : mostrado_;
     bool borrado = false;
-    if (!ConReintento([&] { borrado = BorrarTipoComp(Db(), codigo); })) return;
+    if (!ConReintento([&] { borrado = BorrarTipoComp(DbEjercicio(), codigo); })) return;
     if (!borrado) {
         MsgExclamacion(kMsgTipoCompConModelo);
         return;
@@ -238,7 +230,7 @@ bool frmActuTiposDeComprobante::Tecla(QWidget* origen, int tecla) {
             return true;
         }
         SalirCodigo();
-        if (modo_ == Modo::Agrega) {
+        if (modo_ == Modo::Alta) {
             Transicion t(this);
             txtNombre->setFocus(Qt::TabFocusReason);
         }

@@ -13,9 +13,6 @@ class frmActuTiposDeComprobante : public VentanaABM {
   public:
     explicit frmActuTiposDeComprobante(QWidget* padre = nullptr);
 
-    enum class Modo { Ninguno, Agrega, Modifica };
-    Modo ModoActual() const { return modo_; }
-
     void SalirCodigo();
     void Grabar();    // cmdConfirma
     void Eliminar();  // cmdBorra
@@ -38,6 +35,5 @@ class frmActuTiposDeComprobante : public VentanaABM {
     void Vaciar();  // empty state after write or delete
     void ActualizarDH();
 
-    Modo modo_ = Modo::Ninguno;
     QString mostrado_;  // code of the row shown in "Modifica"
 };

@@ -22,6 +22,7 @@ frmBuscarSociedades::frmBuscarSociedades(QWidget* padre) : QDialog(padre) {
 
     grilla_ = new QTableWidget(0, 1, this);
     grilla_->setObjectName(QStringLiteral("grdGrilla"));
+    grilla_->setAccessibleName(QStringLiteral("Sociedades"));
     grilla_->setGeometry(0, 0, Pixeles(5730), Pixeles(5475));
     grilla_->setHorizontalHeaderLabels({QStringLiteral("NOMBRE DE LA EMPRESA")});
     grilla_->horizontalHeader()->setStretchLastSection(true);

@@ -1,12 +1,14 @@
 #include "frmCodigoEjercicio.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "basedatos.h"
 #include "ejercicios.h"
@@ -27,37 +29,54 @@ frmCodigoEjercicio::frmCodigoEjercicio(QWidget* padre) : QDialog(padre) {
     setWindowTitle(kTituloCodigoEjercicio);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Pixeles(8580), Pixeles(7140));
     AplicarColorFondo(this, gColorFondoFormularios);
 
     auto* etiqueta = new QLabel(QStringLiteral("Codigo interno del ejercicio a Crear:"), this);
     etiqueta->setObjectName(QStringLiteral("Label1_0"));
-    etiqueta->setGeometry(Pixeles(240), Pixeles(240), Pixeles(3000), Pixeles(300));
 
     medCodigo_ = new QLineEdit(this);
     medCodigo_->setObjectName(QStringLiteral("medCodigo"));
     medCodigo_->setInputMask(QStringLiteral("0000; "));
-    medCodigo_->setGeometry(Pixeles(3360), Pixeles(180), Pixeles(900), Pixeles(330));
+    medCodigo_->setFixedWidth(std::max(
+        Pixeles(900), medCodigo_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12));
+    etiqueta->setBuddy(medCodigo_);
 
     lista_ = new QTreeWidget(this);
     lista_->setObjectName(QStringLiteral("List1"));
+    lista_->setAccessibleName(QStringLiteral("Ejercicios existentes"));
     lista_->setRootIsDecorated(false);
     lista_->setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nombre del ejercicio"),
                              QStringLiteral("Sociedad")});
-    lista_->setGeometry(Pixeles(240), Pixeles(720), Pixeles(8100), Pixeles(5400));
     lista_->header()->resizeSection(0, Pixeles(900));
     lista_->header()->resizeSection(1, Pixeles(3600));
 
     auto* aceptar = new QPushButton(this);
     aceptar->setObjectName(QStringLiteral("cmdBotones_0"));
-    aceptar->setGeometry(Pixeles(5460), Pixeles(6360), Pixeles(1335), Pixeles(420));
     auto* salir = new QPushButton(this);
     salir->setObjectName(QStringLiteral("cmdBotones_1"));
-    salir->setGeometry(Pixeles(6960), Pixeles(6360), Pixeles(1335), Pixeles(420));
     ConfigurarBotones(this);
-    for (auto* b : {aceptar, salir}) b->setAutoDefault(false);
+    for (auto* b : {aceptar, salir}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(Pixeles(1335), Pixeles(420));
+    }
     connect(aceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
     connect(salir, &QPushButton::clicked, this, [this] { Salir(); });
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(etiqueta);
+    arriba->addWidget(medCodigo_);
+    arriba->addStretch();
+    auto* abajo = new QHBoxLayout;
+    abajo->addStretch();
+    abajo->addWidget(aceptar);
+    abajo->addWidget(salir);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(Pixeles(240), Pixeles(180), Pixeles(240), Pixeles(240));
+    v->addLayout(arriba);
+    v->addWidget(lista_, 1);
+    v->addLayout(abajo);
+    // At least the documented size (8580 x 7140 twips), fixed.
+    setFixedSize(sizeHint().expandedTo(QSize(Pixeles(8580), Pixeles(7140))));
 
     FiltroCampos::Instalar(this);
     for (QWidget* w : {static_cast<QWidget*>(medCodigo_), static_cast<QWidget*>(lista_),

@@ -2,6 +2,7 @@
 
 #include "basedatos.h"
 #include "filamaestra.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -135,8 +136,9 @@ QString ValidarSumariza(BaseDatos& db, TablaPlan tabla, const QString& numero,
                              {padre});
     if (!c.Siguiente()) return kMsgCuentaInexistente;
     if (c.EsNulo(1) || c.Entero(1) != 1) return MensajeDebeSerNoImputable(padre);
-    // Numbers compare as texts, character code by character code.
-    if (QString::compare(padre, numero.trimmed(), Qt::CaseSensitive) >= 0) return kMsgSumarizaMayor;
+    // The stored number of the parent against the account's, compared as the database
+    // compares the keys (a typed "1b" names the stored "1B").
+    if (CompararClaves(c.Texto(0).trimmed(), numero.trimmed()) >= 0) return kMsgSumarizaMayor;
     return {};
 }
 

@@ -22,12 +22,6 @@
 
 namespace {
 
-constexpr int kTwipsPorPixel = 15;
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 bool Disponible(QWidget* w) {
     return w && w->isEnabled() && w->isVisibleTo(w->window());
 }
@@ -119,11 +113,6 @@ void VentanaABM::ConectarCierre() {
     connect(cmdAnula, &QPushButton::clicked, this, &QWidget::close);
 }
 
-BaseDatos& VentanaABM::DbEjercicio() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 void VentanaABM::PrepararControles(const QList<QWidget*>& mascaras,
                                    const QList<QWidget*>& vigilados) {
     AplicarColorFondo(this, gColorFondoFormularios);
@@ -139,7 +128,7 @@ void VentanaABM::PrepararControles(const QList<QWidget*>& mascaras,
 }
 
 void VentanaABM::FijarTamano() {
-    const QSize documentado(anchoTwips_ / kTwipsPorPixel, altoTwips_ / kTwipsPorPixel);
+    const QSize documentado(Pixeles(anchoTwips_), Pixeles(altoTwips_));
     setFixedSize(sizeHint().expandedTo(documentado));
 }
 

@@ -56,8 +56,6 @@ class VentanaABM : public QDialog {
     QLabel* CrearEtiquetaNombre(const char* nombre);
     // cmdSalir and cmdAnula close the window.
     void ConectarCierre();
-    // The open company database; throws ErrorOperacion when no year is open.
-    static BaseDatos& DbEjercicio();
     // After every control exists: field look (FiltroCampos), masked look for the given fields,
     // the window's key filter and the leaving reports of the watched fields.
     void PrepararControles(const QList<QWidget*>& mascaras, const QList<QWidget*>& vigilados);

@@ -18,12 +18,7 @@
 
 namespace {
 
-constexpr int kTwipsPorPixel = 15;
 constexpr int kAltoPanelTwips = 615;
-
-int Px(int twips) {
-    return twips / kTwipsPorPixel;
-}
 
 QIcon IconoResumen() {
     QStyle* s = QApplication::style();
@@ -43,10 +38,6 @@ QTreeWidgetItem* Nodo(const NodoCuenta& n) {
     return item;
 }
 
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 }  // namespace
 
 VentanaArbolCuentas::VentanaArbolCuentas(const Estilo& estilo, std::optional<FiltroCuentas> filtro,
@@ -59,11 +50,12 @@ VentanaArbolCuentas::VentanaArbolCuentas(const Estilo& estilo, std::optional<Fil
     if (estilo.minimizar) banderas |= Qt::WindowMinimizeButtonHint;
     setWindowFlags(banderas);
     setWindowTitle(estilo.titulo);
-    resize(Px(estilo.anchoTwips), Px(estilo.altoTwips));
+    resize(Pixeles(estilo.anchoTwips), Pixeles(estilo.altoTwips));
     AplicarColorFondo(this, gColorFondoFormularios);
 
     trwCuentas = new QTreeWidget(this);
     trwCuentas->setObjectName(QStringLiteral("trwCuentas"));
+    trwCuentas->setAccessibleName(QStringLiteral("Plan de cuentas"));
     trwCuentas->setHeaderHidden(true);
     trwCuentas->setRootIsDecorated(true);  // lines from the root
     trwCuentas->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -73,6 +65,7 @@ VentanaArbolCuentas::VentanaArbolCuentas(const Estilo& estilo, std::optional<Fil
     Picture1->setObjectName(QStringLiteral("Picture1"));
     txtBuscar = new QLineEdit(Picture1);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    txtBuscar->setAccessibleName(QStringLiteral("Buscar"));
     txtBuscar->setMaxLength(40);
     QFont fuente(QStringLiteral("Tahoma"), 9);
     fuente.setBold(true);
@@ -193,12 +186,13 @@ void VentanaArbolCuentas::keyPressEvent(QKeyEvent* evento) {
 
 void VentanaArbolCuentas::resizeEvent(QResizeEvent* evento) {
     QDialog::resizeEvent(evento);
-    const int panel = Px(kAltoPanelTwips);
+    const int panel = Pixeles(kAltoPanelTwips);
     Picture1->setGeometry(0, height() - panel, width(), panel);
     txtBuscar->setGeometry(8, (panel - 24) / 2, qMax(40, width() - 140), 24);
     cmdBuscar->setGeometry(width() - 124, (panel - 28) / 2, 116, 28);
     // A window made too small keeps the tree at its smallest size.
-    trwCuentas->setGeometry(8, 8, qMax(1, width() - Px(350)), qMax(1, height() - panel - Px(600)));
+    trwCuentas->setGeometry(8, 8, qMax(1, width() - Pixeles(350)),
+                            qMax(1, height() - panel - Pixeles(600)));
 }
 
 void VentanaArbolCuentas::showEvent(QShowEvent* evento) {

@@ -67,6 +67,7 @@ CR10::CR10(QWidget* padre) : QDialog(padre) {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
     visor_ = new VisorInforme(this);
     visor_->setObjectName(QStringLiteral("CRViewer"));
+    visor_->setAccessibleName(QStringLiteral("Informe"));
     visor_->MostrarBotonImprimir(false);
 
     auto* salir = new QPushButton(QStringLiteral("&Salir"), this);

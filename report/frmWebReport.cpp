@@ -92,6 +92,7 @@ frmWebReport::frmWebReport(QWidget* padre)
         accion("Guardar", QStringLiteral("Guardar"), QStringLiteral("Guardar como..."));
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setAccessibleName(QStringLiteral("Página del informe"));
     Browser->setOpenLinks(false);
     Browser->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* estado = new QLabel(QStringLiteral("Para imprimirla, pulsar el botón derecho del mouse y "

@@ -11,12 +11,9 @@
 #include <filesystem>
 
 #include "basedatos.h"
+#include "esquema.h"
 #include "globales.h"
 #include "reporte_error.h"
-
-QString CitarIdentificador(const QString& nombre) {
-    return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 namespace {
 std::shared_ptr<BaseDatos> AbrirLectura(const QString& ruta) {
@@ -120,17 +117,17 @@ int FuenteDatos::Usar(const QString& columna) {
 
 void FuenteDatos::Preparar() {
     QString lista;
-    for (const QString& c : usadas_) lista += QStringLiteral(", ") + CitarIdentificador(c);
+    for (const QString& c : usadas_) lista += QStringLiteral(", ") + CitarNombreSql(c);
     consulta_ =
         QStringLiteral("SELECT _rowid_%1 FROM %2 WHERE _rowid_ > ? ORDER BY _rowid_ LIMIT ?")
-            .arg(lista, CitarIdentificador(tabla_))
+            .arg(lista, CitarNombreSql(tabla_))
             .toUtf8();
     repeticiones_.assign(usadas_.size(), Repeticion{});
 }
 
 long long FuenteDatos::TotalFilas() {
     return archivo_->Db()
-        .Valor(QStringLiteral("SELECT count(*) FROM %1").arg(CitarIdentificador(tabla_)))
+        .Valor(QStringLiteral("SELECT count(*) FROM %1").arg(CitarNombreSql(tabla_)))
         .toLongLong();
 }
 

@@ -92,6 +92,3 @@ class FuenteDatos {
     };
     std::vector<Repeticion> repeticiones_;
 };
-
-// An identifier of the catalogue between double quotes.
-QString CitarIdentificador(const QString& nombre);

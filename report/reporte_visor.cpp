@@ -60,6 +60,7 @@ QToolButton* Boton(QWidget* padre, const char* nombre, QStyle::StandardPixmap ic
     b->setObjectName(QLatin1String(nombre));
     b->setIcon(padre->style()->standardIcon(icono));
     b->setToolTip(ayuda);
+    b->setAccessibleName(ayuda);
     b->setAutoRaise(true);
     return b;
 }
@@ -96,6 +97,7 @@ VisorInforme::VisorInforme(QWidget* padre) : QWidget(padre) {
     barra->addStretch();
 
     area_ = new QScrollArea(this);
+    area_->setAccessibleName(QStringLiteral("Páginas del informe"));
     area_->setAlignment(Qt::AlignHCenter);
     area_->setBackgroundRole(QPalette::Dark);
     hoja_ = new HojaInforme(area_);
@@ -286,6 +288,7 @@ VistaPreviaInforme::VistaPreviaInforme(std::shared_ptr<Informe> informe, const Q
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titulo);
     visor_ = new VisorInforme(this);
+    visor_->setAccessibleName(QStringLiteral("Informe"));
     auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cerrar->setObjectName(QStringLiteral("cmdCerrar"));
     connect(cerrar, &QPushButton::clicked, this, &QWidget::close);

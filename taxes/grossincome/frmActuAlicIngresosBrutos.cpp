@@ -10,6 +10,7 @@
 #include "campocuenta.h"
 #include "campodecimal.h"
 #include "cursorespera.h"
+#include "globales.h"
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
@@ -20,10 +21,6 @@ const QString kSqlBuscarProductos = QStringLiteral(
     "Select Producto, Nombre From IB_Alicuotas Group by Producto, Nombre Order by Producto");
 // Digits and the comma the rate takes; a minus sign may follow them.
 constexpr int kCifrasAlicuota = 6;
-
-bool EsEnter(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "basedatos.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
+#include "globales.h"
 #include "ingresosbrutos.h"
 #include "mensajes.h"
 #include "pistas.h"

@@ -23,11 +23,6 @@ namespace {
 
 const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");  // 3000
 
-BaseDatos& DbEjercicio() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 frmInfControlIB::frmInfControlIB(QWidget* padre)

@@ -25,11 +25,6 @@ namespace {
 const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");      // 3000
 const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  // 3238
 
-BaseDatos& DbEjercicio() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 frmInfTablaIngresosBrutos::frmInfTablaIngresosBrutos(QWidget* padre) : QDialog(padre) {

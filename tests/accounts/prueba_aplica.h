@@ -45,19 +45,6 @@ class AplicaPrueba : public CuentasPrueba {
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         QCoreApplication::processEvents();
     }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static QString NombreFoco() { return Foco() ? Foco()->objectName() : QString(); }
-    static void Tecla(Qt::Key k) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k);
-    }
-    static void Enter() { Tecla(Qt::Key_Return); }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
     // The account typed and accepted, the focus in the applicant field.
     void Cuenta(const QString& cuenta = QStringLiteral("1301")) {
         ASSERT_EQ(NombreFoco(), "Text_0");
@@ -93,30 +80,6 @@ class AplicaPrueba : public CuentasPrueba {
         for (int i = 0; i < GrillaAplica::kColumnas; ++i) c << Celda(fila, i);
         return c.join(u'|');
     }
-    // The applications recorded: "applicant>applied=amount" (carried: "applicant>applied/year").
-    QStringList Aplicaciones() {
-        QStringList r;
-        Consulta q = db->Preparar(
-            "SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY APLICANTE, "
-            "APLICADO, MONTO");
-        while (q.Siguiente())
-            r << QStringLiteral("%1:%2>%3=%4")
-                     .arg(q.Texto(0))
-                     .arg(q.Entero(1))
-                     .arg(q.Entero(2))
-                     .arg(q.Entero(3) / P);
-        Consulta t = db->Preparar(
-            "SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM APLIC_ACTUALPEND ORDER BY "
-            "APLICANTE, APLICADO, EJERCICIO, MONTO");
-        while (t.Siguiente())
-            r << QStringLiteral("%1:%2>%3/%4=%5")
-                     .arg(t.Texto(0))
-                     .arg(t.Entero(1))
-                     .arg(t.Entero(2))
-                     .arg(t.Entero(3))
-                     .arg(t.Entero(4) / P);
-        return r;
-    }
     // Every Pagado equals what the application tables give.
     void PagadosCoinciden() {
         EXPECT_EQ(Contar("SELECT count(*) FROM AsiCabeza c WHERE Pagado <> COALESCE((SELECT "
@@ -130,20 +93,5 @@ class AplicaPrueba : public CuentasPrueba {
                          "EJERCICIO = s.Ejercicio), 0)"),
                   0);
     }
-    // The pending-voucher picker that F1 is about to open picks the row of `asiento` (and
-    // year, for a carried one).
-    static void ElegirEnPicker(long long asiento, const QVariant& ejercicio = QVariant()) {
-        QTimer::singleShot(0, [asiento, ejercicio] {
-            auto* b = qobject_cast<frmBuscarCompPendientes*>(QApplication::activeModalWidget());
-            ASSERT_NE(b, nullptr);
-            for (int i = 0; i < b->CantidadFilas(); ++i)
-                if (b->Fila(i).asiento == asiento &&
-                    (ejercicio.isNull() ? !b->Fila(i).transportado
-                                        : b->Fila(i).ejercicio == ejercicio))
-                    b->grdGrilla->setCurrentCell(i, 1);
-            b->Elegir();
-        });
-    }
-
     std::unique_ptr<frmActuAplica> w;
 };

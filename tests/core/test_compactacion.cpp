@@ -75,10 +75,15 @@ TEST_F(Compactacion, ElEjercicioCompactadoTieneLasMismasFilas) {
     const QByteArray original = Huella(ruta_);
     const qint64 tamano = QFileInfo(ruta_).size();
 
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     CompactarEjercicio();
 
-    EXPECT_EQ(mensajes->Textos(),
-              (QStringList{kTextoAntesDeCompactar, kTextoConfirmarCompactar, kTextoCompactada}));
+    EXPECT_EQ(
+        mensajes->Textos(),
+        (QStringList{"Antes de compactar la base de datos de este ejercicio es necesario "
+                     "asegurarse de que nadie más esté usando este ejercicio en la red.",
+                     "¿Desea compactar la base de datos?", "La base de datos ha sido compactada"}));
     EXPECT_EQ(mensajes->mostrados[1].porDefecto, Respuesta::Si);
     EXPECT_LT(QFileInfo(ruta_).size(), tamano / 2);
     EXPECT_EQ(Huella(RutaCopiaSeguridad(ruta_)), original);
@@ -110,6 +115,8 @@ TEST_F(Compactacion, UnaFallaDejaElOriginal) {
     const QByteArray original = Huella(ruta_);
     const QStringList antes = Contenido(*gDbEjercicio);
 
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     CompactarEjercicio();
 
     ASSERT_EQ(mensajes->mostrados.size(), 3u);

@@ -27,6 +27,7 @@ class ControlesPrueba : public EntornoPrueba {
     }
     void TablasTesoreria() {
         Db().EjecutarScript(
+            "DROP TABLE IF EXISTS FonCabeza;"
             "CREATE TABLE FonCabeza (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);"
             "CREATE TABLE FonMovCon (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);");
     }
@@ -185,14 +186,17 @@ TEST_F(ControlesPrueba, ComprobantesAutomaticosEnSuOrdenDeAvisos) {
         {{"RC", "OP", "TR", "CC", "PC"}, ""},
         {{"rc", "OP", "TR", "CC", "x'"}, ""},
         {{"RC", "OP", "TR", "CC", QVariant()}, vacio},
-        {{"RC", "  ", "TR", "CC", "PC"}, vacio},
+        // Codes are compared as stored: blanks are a code that does not exist.
+        {{"RC", "  ", "TR", "CC", "PC"},
+         "Verificar la 'Definición de Comprobantes'. El tipo de "
+         "comprobante    no existe"},
         {{"ZZ", "", "TR", "CC", "PC"}, ver + "El tipo de comprobante ZZ no existe"},
         {{"RC", "OP", "TR", "CC", "Y'"}, ver + "El tipo de comprobante Y' no existe"},
         // A duplicate is reported only once every code exists.
         {{"RC", "RC", "TR", "CC", ""}, vacio},
         {{"RC", "RC", "TR", "CC", "ZZ"}, ver + "El tipo de comprobante ZZ no existe"},
         {{"RC", "OP", "TR", "CC", "RC"}, repetido},
-        {{"RC", "OP", "TR", "cc", "CC"}, repetido},
+        {{"RC", "OP", "TR", "cc", "CC"}, ""},  // exact comparison of the two texts
     };
     for (const auto& c : casos) {
         Db().Ejecutar("DELETE FROM DefComp");

@@ -190,6 +190,11 @@ TEST_F(ImpresionTest, PintorSobrePdf) {
 }
 
 TEST_F(ImpresionTest, SinImpresoraNoHaySuperficie) {
-    const auto s = AbrirImpresoraSistema("Asiento");
-    EXPECT_EQ(s != nullptr, HayImpresora());
+    InstalarListaImpresoras([] { return QStringList{}; });
+    EXPECT_FALSE(HayImpresora());
+    EXPECT_EQ(AbrirImpresoraSistema("Asiento"), nullptr);
+    InstalarListaImpresoras([] { return QStringList{"Matricial"}; });
+    EXPECT_TRUE(HayImpresora());
+    EXPECT_NE(AbrirImpresoraSistema("Asiento"), nullptr);
+    InstalarListaImpresoras(nullptr);
 }

@@ -161,6 +161,27 @@ TEST_F(Impresoras, CambiarUnaDefinicion) {
     EXPECT_TRUE(v->txtCodigo->isEnabled());
 }
 
+TEST_F(Impresoras, UnaDefinicionSeCambiaYBorraPorSuCodigo) {
+    // Another workstation deletes the definition shown here and adds another, which takes the
+    // freed row number: changing or deleting the shown one must not reach the new one.
+    Insertar("'07', 'Star', 66, 3, 1, NULL, NULL, NULL, 'N', 'N', 'N'");
+    IngresarCodigo("07");
+    gDbEjercicio->Ejecutar("DELETE FROM ImpresorasMatriciales WHERE Codigo = '07'");
+    Insertar("'09', 'Epson', 72, 0, 2, NULL, NULL, NULL, 'N', 'N', 'N'");
+    ASSERT_EQ(gDbEjercicio->Valor("SELECT rowid FROM ImpresorasMatriciales").toInt(), 1);
+    QTest::mouseClick(v->cmdBorra, Qt::LeftButton);
+    EXPECT_EQ(Filas(), QStringList{"09|Epson|72|0|2||||N|N|N"});
+
+    IngresarCodigo("09");
+    QTest::mouseClick(v->cmdModifica, Qt::LeftButton);
+    gDbEjercicio->Ejecutar("DELETE FROM ImpresorasMatriciales");
+    Insertar("'10', 'Oki', 60, 0, 1, NULL, NULL, NULL, 'N', 'N', 'N'");
+    Escribir(v->txtNombre, "Epson LX");
+    QTest::mouseClick(v->cmdConfirma, Qt::LeftButton);
+    // The change of a definition gone meanwhile writes it anew under its code.
+    EXPECT_EQ(Filas(), (QStringList{"10|Oki|60|0|1||||N|N|N", "09|Epson LX|72|0|2||||N|N|N"}));
+}
+
 TEST_F(Impresoras, UnNumeroInvalidoNoGrabaYLoDice) {
     const std::vector<std::pair<QLineEdit * frmActuImpresorasMatriciales::*, QString>> casos = {
         {&frmActuImpresorasMatriciales::txtRenglonesPagina, "x"},

@@ -306,7 +306,9 @@ TEST_F(Opciones, DisenosDePantallaYAvisoDeReinicio) {
     EXPECT_TRUE(mensajes->mostrados.empty());
 
     v.cboSkin->setCurrentIndex(1);
-    EXPECT_EQ(mensajes->Textos(), QStringList{kTextoReiniciarDiseno});
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{"Para que los cambios de diseño de pantalla surtan efecto debera "
+                          "reiniciar Tallyra"});
     v.cboSkin->setCurrentIndex(0);
     v.GrabarOpciones();
     EXPECT_EQ(gDbEjercicio->Valor("SELECT Skin_Name FROM Parametros").toString(), "");

@@ -222,15 +222,18 @@ TEST_F(Principal, LosItemsSiguenAlRegistroDeVentanas) {
     Ejercicio(1, "2024");
     frmAAAPrincipal* p = Cargar();
     p->ActualizarDisponibilidad();
-    // Every item that opens a window is enabled exactly while that window is registered.
+    // Every item that opens a window is enabled exactly while that window is registered (a
+    // hidden item, such as "Retenciones" without its option, is never enabled).
     QAction* libre = nullptr;
     int items = 0;
     for (QAction* a : p->findChildren<QAction*>()) {
         const QVariant f = a->property(kPropiedadFormulario);
         if (!f.isValid()) continue;
         ++items;
-        EXPECT_EQ(a->isEnabled(), VentanaRegistrada(f.toString())) << a->objectName().toStdString();
-        if (!libre && !a->isEnabled() && a->objectName().startsWith("mnu")) libre = a;
+        EXPECT_EQ(a->isEnabled(), VentanaRegistrada(f.toString()) && a->isVisible())
+            << a->objectName().toStdString();
+        if (!libre && !a->isEnabled() && a->isVisible() && a->objectName().startsWith("mnu"))
+            libre = a;
     }
     EXPECT_GT(items, 80);
     ASSERT_NE(libre, nullptr);
@@ -252,6 +255,40 @@ TEST_F(Principal, LosItemsSiguenAlRegistroDeVentanas) {
     emit menu->aboutToShow();
     EXPECT_FALSE(libre->isEnabled());
     EXPECT_TRUE(creadas.empty());
+}
+
+TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
+    Ejercicio(1, "2024");
+    frmAAAPrincipal* p = Cargar();
+    // Every heading, at any depth, is enabled exactly while one of its items is.
+    std::function<bool(QMenu*)> revisar = [&](QMenu* m) {
+        bool alguno = false;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            alguno = (a->menu() ? revisar(a->menu()) : a->isEnabled()) || alguno;
+        }
+        EXPECT_EQ(m->menuAction()->isEnabled(), alguno) << m->objectName().toStdString();
+        return alguno;
+    };
+    for (QAction* a : p->menuBar()->actions())
+        if (a->menu()) revisar(a->menu());
+    auto encabezado = [p](const char* nombre) {
+        QMenu* m = p->findChild<QMenu*>(nombre);
+        return m && m->menuAction()->isEnabled();
+    };
+    // Without the report windows, "Informes" and its "Balances" are disabled; one window of
+    // the submenu enables the submenu and the heading above it.
+    if (VentanaRegistrada("frmInfSumas")) GTEST_SKIP() << "the trial balance window exists";
+    const bool informes = encabezado("mnuListados");
+    EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
+    Registrar("frmInfSumas");
+    p->ActualizarDisponibilidad();
+    EXPECT_TRUE(encabezado("mnuBalanceGeneral"));
+    EXPECT_TRUE(encabezado("mnuListados"));
+    QuitarVentana("frmInfSumas");
+    p->ActualizarDisponibilidad();
+    EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
+    EXPECT_EQ(encabezado("mnuListados"), informes);
 }
 
 TEST_F(Principal, UnItemAbreSuVentanaYUnSegundoClicLaTraeAlFrente) {
@@ -380,6 +417,7 @@ TEST_F(Principal, CambiarDeEjercicioDesdeLaBarra) {
 
     // Yes: Conta.txt names the new year and the year is loaded.
     mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Si);
     p->MenuEjercicios()->findChild<QAction*>("k2025")->trigger();
     EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma el uso del ejercicio 2025?"});
     EXPECT_EQ(gNumeroEjercicio, 2);
@@ -400,6 +438,7 @@ TEST_F(Principal, LosEjerciciosDelMenuSonLosQueElCambioEncuentra) {
     frmAAAPrincipal* p = Cargar();
     QAction* entrada = p->MenuEjercicios()->findChild<QAction*>("k2025");
     ASSERT_NE(entrada, nullptr);
+    mensajes->Responder(Respuesta::Si);
     entrada->trigger();
     EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma el uso del ejercicio 2025?"});
     EXPECT_EQ(gNumeroEjercicio, 2);
@@ -420,6 +459,7 @@ TEST_F(Principal, ElCambioDeEjercicioPideCerrarLasVentanasAbiertas) {
     const QByteArray antes = Contenido(conta);
 
     // One window refuses (unsaved edits): the switch does not happen.
+    mensajes->Responder(Respuesta::Si);
     EXPECT_FALSE(p->CambiarEjercicio("2025"));
     EXPECT_EQ(abiertas[0]->pedidosCierre, 1);
     EXPECT_TRUE(abiertas[0]->isVisible());
@@ -428,6 +468,7 @@ TEST_F(Principal, ElCambioDeEjercicioPideCerrarLasVentanasAbiertas) {
 
     // Once it lets go, every window closes before the new year is loaded.
     abiertas[0]->rehusar = false;
+    mensajes->Responder(Respuesta::Si);
     EXPECT_TRUE(p->CambiarEjercicio("2025"));
     EXPECT_FALSE(abiertas[0]->isVisible());
     EXPECT_TRUE(!otra || !otra->isVisible());
@@ -458,6 +499,8 @@ TEST_F(Principal, CompactarReduceElArchivoYConservaLosDatos) {
     }
     frmAAAPrincipal* p = Cargar();
     const qint64 antes = QFileInfo(ruta).size();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
     Accion(p, "mnuCompactar")->trigger();
     EXPECT_EQ(mensajes->Textos().last(), "La base de datos ha sido compactada");
     EXPECT_LT(QFileInfo(ruta).size(), antes);

@@ -153,3 +153,22 @@ TEST_F(ReintentoPrueba, ConUnaEscrituraAbiertaNadaSePreguntaYLaReglaDeLaTransacc
     EXPECT_EQ(db->Valor("SELECT COUNT(*) FROM Prueba").toInt(), 0);
     EXPECT_EQ(TransaccionesEscrituraAbiertas(), 0);
 }
+
+TEST_F(ReintentoPrueba, UnaPreguntaSinGuionFallaLaPrueba) {
+    // A permanent error in a retried step: the prompt nobody scripted is answered Cancel, so
+    // the step ends instead of looping, and the fixture would fail the test.
+    int intentos = 0;
+    EXPECT_FALSE(ReglaReintento().Ejecutar([&] {
+        ++intentos;
+        throw ErrorOperacion(19, "constraint failed");
+    }));
+    EXPECT_EQ(intentos, 1);
+    EXPECT_EQ(mensajes->reintentosSinGuion.size(), 1);
+    // A question nobody scripted is answered with its default button and recorded too; a
+    // message with OK alone is not a question.
+    EXPECT_FALSE(MsgPreguntaSi("¿Desea borrar el asiento?", true));
+    MsgExclamacion("Cuenta inexistente");
+    EXPECT_EQ(mensajes->preguntasSinGuion, QStringList{"¿Desea borrar el asiento?"});
+    mensajes->reintentosSinGuion.clear();
+    mensajes->preguntasSinGuion.clear();
+}

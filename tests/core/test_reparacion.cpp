@@ -1,5 +1,6 @@
 // Repair of a damaged database: a healthy file is left untouched; pages overwritten or cut
-// off are either rebuilt (the original kept beside) or reported with the original untouched;
+// off are rebuilt (the original kept beside), a destroyed first page is reported with the
+// original untouched;
 // the repair window's tree, path and messages.
 #include <QApplication>
 #include <QCryptographicHash>
@@ -125,16 +126,23 @@ TEST_F(Reparacion, UnaPaginaSobrescritaSeReconstruyeYElOriginalQuedaAlLado) {
     EXPECT_THROW(BaseDatos::Abrir(ruta_, "OtraClave"), ErrorOperacion);
 }
 
-TEST_F(Reparacion, UnArchivoTruncadoSeReparaOSeInforma) {
+TEST_F(Reparacion, CadaDanoDaSuResultado) {
+    // A file cut short loses the pages after the cut, among them the last pages of its
+    // catalogue (the filler table and its index were added to it last); a file whose first page
+    // is gone has lost its header or its catalogue. The repair never guesses a structure it
+    // cannot read: each of these is reported, the original left as it was. Pages overwritten
+    // inside a table are rebuilt (see above).
+    using Estado = ResultadoReparacion::Estado;
     struct Caso {
         const char* nombre;
         std::function<void()> danar;
+        Estado esperado;
     };
     const std::vector<Caso> casos = {
-        {"truncado en la tabla", [&] { Truncar(PaginaMedia()); }},
-        {"sin el índice", [&] { Truncar(ultimaPaginaRelleno_ + 1); }},
-        {"cabecera de la página 1", [&] { Sobrescribir(1); }},
-        {"catálogo de la página 1", [&] { Sobrescribir(1, 100); }},
+        {"truncado en la tabla", [&] { Truncar(PaginaMedia()); }, Estado::Fallida},
+        {"sin el índice", [&] { Truncar(ultimaPaginaRelleno_ + 1); }, Estado::Fallida},
+        {"cabecera de la página 1", [&] { Sobrescribir(1); }, Estado::Fallida},
+        {"catálogo de la página 1", [&] { Sobrescribir(1, 100); }, Estado::Fallida},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -143,8 +151,8 @@ TEST_F(Reparacion, UnArchivoTruncadoSeReparaOSeInforma) {
         c.danar();
         const QByteArray danada = Huella(ruta_);
         const ResultadoReparacion r = RepararBaseDatos(ruta_, kClavePrueba);
-        ASSERT_NE(r.estado, ResultadoReparacion::Estado::Sana);
-        if (r.estado == ResultadoReparacion::Estado::Reparada) {
+        EXPECT_EQ(r.estado, c.esperado) << r.error.toStdString();
+        if (r.estado == Estado::Reparada) {
             EXPECT_TRUE(ComprobarIntegridad(ruta_));
             EXPECT_EQ(Huella(r.copiaOriginal), danada);
             EXPECT_NO_THROW(BaseDatos::Abrir(ruta_, kClavePrueba));
@@ -283,8 +291,10 @@ TEST_F(Reparacion, LaVentanaNoHaceNadaConNoYAvisaLoQueFalla) {
     EXPECT_EQ(Huella(ruta_), danada);
 
     mensajes->mostrados.clear();
-    QTest::mouseClick(v.cmdBotones[0], Qt::LeftButton);  // Yes by default
+    mensajes->Responder(Respuesta::Si);
+    QTest::mouseClick(v.cmdBotones[0], Qt::LeftButton);
     ASSERT_EQ(mensajes->mostrados.size(), 2u);
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
     EXPECT_EQ(mensajes->mostrados[1].icono, Icono::Exclamacion);
     EXPECT_FALSE(mensajes->mostrados[1].texto.contains("finalizado"));
     EXPECT_EQ(Huella(ruta_), danada);

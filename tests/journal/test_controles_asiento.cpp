@@ -100,9 +100,12 @@ TEST_F(ControlesAsientoPrueba, RelacionConLaCuentaCorriente) {
         std::vector<RenglonAsiento> lineas;
         bool resultado;
         QStringList mensajes;
+        QString cuenta = QStringLiteral("1301");  // the counterparty account field
     };
     const std::vector<Caso> casos = {
         {"DH 1 al debe", "CC", {R("1301", "10,00", ""), R("1301", "5,00", "")}, true, {}},
+        // Accounts compare as the database compares its keys: "2a01" is the line's "2A01".
+        {"cuenta con letras", "CC", {R("2A01", "", "10,00")}, false, {kMsgFaltaRelacionar}, "2a01"},
         {"DH 1 con un cero del otro lado", "CC", {R("1301", "10,00", "0,00")}, true, {}},
         {"DH 1 al haber", "CC", {R("1301", "", "10,00")}, false, {kMsgFaltaRelacionar}},
         {"DH 2 al debe", "NC", {R("1301", "10,00", "")}, false, {kMsgFaltaRelacionar}},
@@ -115,7 +118,7 @@ TEST_F(ControlesAsientoPrueba, RelacionConLaCuentaCorriente) {
         SCOPED_TRACE(c.nombre);
         NuevoEditor();
         Tipo(c.tipo);
-        if (editor->cabecera.ctaCte) editor->cabecera.cuenta = "1301";
+        if (editor->cabecera.ctaCte) editor->cabecera.cuenta = c.cuenta;
         Lineas(c.lineas);
         ASSERT_TRUE(editor->LeerRenglones());
         mensajes->mostrados.clear();
@@ -199,7 +202,22 @@ TEST_F(ControlesAsientoPrueba, IngresosBrutosYPeriodoDeIvaCerrado) {
     EXPECT_FALSE(editor->ControlarIngresosBrutos());
     EXPECT_EQ(mensajes->Textos(), QStringList{kMsgFaltaJCom});
     EXPECT_EQ(enfocados, (QStringList{"txtJProd", "txtJCom"}));
+    // Filled, the codes must exist in their tables.
     editor->cabecera.jCom = "C";
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Juridicción Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtJProd");
+    db->Ejecutar(
+        "INSERT INTO Provincias (Codigo, Nombre) VALUES ('B', 'Buenos Aires'), "
+        "('C', 'Capital')");
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Producto Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtProd");
+    db->Ejecutar(
+        "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre) VALUES ('B', '1', "
+        "'Cereales')");
     EXPECT_TRUE(editor->ControlarIngresosBrutos());
 
     // Bounds included; a type without book, or bounds that are not dates, never refuse.

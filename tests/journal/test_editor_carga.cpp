@@ -5,7 +5,18 @@
 #include "carga_asiento.h"
 #include "test_editor_fixture.h"
 
-class EditorCarga : public EditorPrueba {};
+class EditorCarga : public EditorPrueba {
+  protected:
+    // Lines of entry 57 without a header (taken over from an older system), loaded.
+    void RenglonesSinCabecera() {
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
+            "'2025-05-02', '1102', 50000, 0), (57, '2025-05-02', '4101', 0, 50000)");
+        Abrir();
+        Numero("57");
+        EXPECT_EQ(w->Modo(), "Agregar");
+    }
+};
 
 TEST_F(EditorCarga, CabeceraYFormatosDeLosRenglones) {
     Grabado(57,
@@ -191,12 +202,7 @@ TEST_F(EditorCarga, UnaCabeceraSinRenglonesSeCompletaConSuNumero) {
 }
 
 TEST_F(EditorCarga, RenglonesSinCabeceraSeMuestranYAlGrabarTienenCabecera) {
-    db->Ejecutar(
-        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (57, "
-        "'2025-05-02', '1102', 50000, 0), (57, '2025-05-02', '4101', 0, 50000)");
-    Abrir();
-    Numero("57");
-    EXPECT_EQ(w->Modo(), "Agregar");
+    RenglonesSinCabecera();
     ASSERT_EQ(Grilla()->CantidadRenglones(), 2);
     EXPECT_EQ(Renglon(0).debe, "5,00");
     Campo("10052025");
@@ -207,6 +213,27 @@ TEST_F(EditorCarga, RenglonesSinCabeceraSeMuestranYAlGrabarTienenCabecera) {
     EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_EQ(db->Valor("SELECT Fecha FROM AsiCabeza WHERE Asiento = 57").toString(), "2025-05-10");
     EXPECT_EQ(LineasGrabadas(57), (QStringList{"1102|50000|0|||", "4101|0|50000|||"}));
+}
+
+TEST_F(EditorCarga, RenglonesSinCabeceraSeBorranConF3) {
+    RenglonesSinCabecera();
+    EXPECT_TRUE(w->mnuEliminar->isEnabled());
+    Campo("10052025");
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(Mostrados(), QStringList{"¿Desea borrar el asiento?"});
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiReng WHERE Asiento = 57"), 0);
+    EXPECT_EQ(NombreFoco(), "txtNumero");
+
+    // A new number stays out of reach of F3, even when another workstation writes it meanwhile.
+    Numero("58");
+    EXPECT_FALSE(w->mnuEliminar->isEnabled());
+    db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (58, '2025-05-02'); ");
+    Campo("10052025");
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F3);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza WHERE Asiento = 58"), 1);
 }
 
 TEST_F(EditorCarga, LeerAsientoEditorDeUnNumeroInexistente) {

@@ -1,6 +1,6 @@
-// F2 and F3 from the entry editor window: the checks the window adds before the save chain
-// (accounts of the lines, gross-income codes), campaigns, the occasional party, a number taken
-// meanwhile, and deleting.
+// F2 and F3 from the entry editor window: the chain runs in its order through the window (the
+// accounts of the lines and the gross-income codes are checked inside it), campaigns, the
+// occasional party, a number taken meanwhile, and deleting.
 #include "frmActuOcasionales.h"
 #include "test_editor_fixture.h"
 
@@ -70,6 +70,37 @@ TEST_F(EditorGrabar, UnaCuentaDelModeloQueYaNoEstaEnElPlanNoSeGraba) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
 }
 
+TEST_F(EditorGrabar, LaCadenaDeF2CorreEnSuOrden) {
+    // A line whose account left the chart, in an entry dated outside the year: the date is
+    // refused first (text 3241), before any account is checked.
+    db->Ejecutar(
+        "INSERT INTO Modelos (Codigo, Cuenta, DH) VALUES ('AS', '1102', 0), ('AS', "
+        "'9999', 1)");
+    Nuevo("AS");
+    Grilla()->IrA(0, GrillaAsiento::kDebe);
+    Campo("100");
+    Grilla()->IrA(1, GrillaAsiento::kHaber);
+    Tecla(Qt::Key_F1);
+    w->medFecha->setFocus();
+    Escribir("15062030");  // left without Enter, so the field itself checks nothing
+    IrA(0, GrillaAsiento::kCuenta);
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(Mostrados(), QStringList{"La fecha no corresponde a las fechas del ejercicio"});
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
+}
+
+TEST_F(EditorGrabar, UnAsientoEnCeroTerminaSinMensajeAunqueLaJurisdiccionNoExista) {
+    Nuevo("FV", "1301");
+    w->txtJProd->setFocus();
+    Escribir("99");
+    IrA(0, GrillaAsiento::kCuenta);
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F2);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
+}
+
 TEST_F(EditorGrabar, LaCampaniaDeUnaCuentaAgricolaSeTecleaYSeGraba) {
     Nuevo("AS");
     Linea("1102", "300", "");
@@ -104,7 +135,7 @@ TEST_F(EditorGrabar, JurisdiccionYProductoSeControlanAlGrabar) {
     Tecla(Qt::Key_F2);
     EXPECT_EQ(Mostrados(), QStringList{"Juridicción Inexistente"});
     EXPECT_EQ(NombreFoco(), "txtJProd");
-    EXPECT_EQ(w->txtJProd->text(), "");
+    EXPECT_EQ(w->txtJProd->text(), "99");  // a refused save keeps what was typed
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
 
     // A product removed from the rates after it was typed.
@@ -179,6 +210,7 @@ TEST_F(EditorGrabar, BorrarPreguntaConNoPorDefecto) {
     Grabado(57, {{"1102", 10000, 0}, {"4101", 0, 10000}});
     Abrir();
     Numero("57");
+    mensajes->Responder(Respuesta::No);
     Tecla(Qt::Key_F3);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto, "¿Desea borrar el asiento?");

@@ -274,6 +274,7 @@ TEST_F(EditorGrilla, F5PreguntaYNoBorraElUnicoRenglon) {
     AGrilla();
     Cuenta("1102");
     Importe(GrillaAsiento::kDebe, "10");
+    mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto, "¿Desea borrar la imputación?");
@@ -298,6 +299,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     mensajes->Responder(Respuesta::Cancelar);
     Tecla(Qt::Key_F5);
     EXPECT_EQ(Grilla()->CantidadRenglones(), 3);
+    mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
     ASSERT_EQ(Grilla()->CantidadRenglones(), 2);
     EXPECT_EQ(Grilla()->currentRow(), 1);
@@ -305,6 +307,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     EXPECT_EQ(w->lblTotalHaber->text(), "6,00");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp WHERE Cuenta = '4102'"), 0);
     // Removing the last line goes to the new last one.
+    mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
     EXPECT_EQ(Grilla()->CantidadRenglones(), 1);
     EXPECT_EQ(Grilla()->currentRow(), 0);

@@ -77,7 +77,8 @@ TEST_F(EditorModelo, ConRenglonesEscritosPreguntaAntesDeReemplazar) {
     Escribir("1102");
     Enter();
     w->txtTComp->setFocus();
-    Campo("FV");  // answered No (the default)
+    mensajes->Responder(Respuesta::No);
+    Campo("FV");
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto,
               "El asiento ya tiene renglones ingresados. ¿Desea reemplazarlos por los del modelo "
@@ -145,6 +146,7 @@ TEST_F(EditorImpresion, F4PreguntaEImprimeLoQueMuestraLaVentana) {
     Tecla(Qt::Key_F4);
     EXPECT_EQ(Mostrados(), QStringList{"¿Desea imprimir el asiento?"});
     EXPECT_EQ(superficie, nullptr);
+    mensajes->Responder(Respuesta::Si);
     Tecla(Qt::Key_F4);
     ASSERT_NE(superficie, nullptr);
     EXPECT_TRUE(superficie->terminado);
@@ -221,6 +223,7 @@ TEST_F(EditorImpresion, SinImpresoraAvisa) {
     Abrir();
     w->abrirImpresora = [] { return std::shared_ptr<SuperficieImpresion>(); };
     NuevoConFecha("57");
+    mensajes->Responder(Respuesta::Si);
     Tecla(Qt::Key_F4);
     EXPECT_EQ(Mostrados(),
               (QStringList{"¿Desea imprimir el asiento?", "No hay una impresora instalada"}));

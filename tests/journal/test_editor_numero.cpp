@@ -115,7 +115,8 @@ TEST_F(EditorNumero, EscEnElNumeroCierraYEnOtroCampoPreguntaYReinicia) {
     EXPECT_EQ(w->Modo(), "Agregar");
 
     mensajes->mostrados.clear();
-    Tecla(Qt::Key_Escape);  // answered Yes
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_Escape);
     EXPECT_EQ(Mostrados(), QStringList{"¿Desea cancelar la operación?"});
     EXPECT_EQ(NombreFoco(), "txtNumero");
     EXPECT_TRUE(w->txtNumero->isEnabled());

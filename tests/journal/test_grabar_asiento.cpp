@@ -24,6 +24,7 @@ struct Caso {
 
 class GrabarAsientoPrueba : public AsientosPrueba {
   public:
+    void Responder(Respuesta r) { mensajes->Responder(r); }
     // Entry 57 already stored, with one line reconciled when asked.
     void AsientoExistente(long long numero, int conciliado = 0) {
         if (db->Valor("SELECT 1 FROM AsiCabeza WHERE Asiento = ?", {numero}).isValid()) return;
@@ -124,6 +125,7 @@ TEST_F(GrabarAsientoPrueba, UnAsientoNuevoGrabaCabeceraRenglonesYContador) {
     EXPECT_TRUE(ConfirmarAsiento(*db, 57));
 }
 
+// The messages as the system words them (not the code's constants), so that a typo fails.
 TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
     const QString conciliada = MensajeCuentaConciliada("1101");
     std::vector<Caso> casos = {
@@ -132,24 +134,28 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.editor->cabecera.imagenNoGenerado = true;
              p.editor->cabecera.fecha = "01/01/2030";
          },
-         {kMsgNoGenerado}},
+         {"Asiento no generado desde la registración contable. No podrá modificarse ni "
+          "borrarse desde la registración contable"}},
         {"fecha fuera del ejercicio antes que la imagen 1",
          [](auto& p) {
              p.editor->cabecera.fecha = "01/01/2026";
              p.editor->cabecera.imagenOtroCampo = true;
          },
-         {kMsgFechaFueraDeEjercicio}},
+         {"La fecha no corresponde a las fechas del ejercicio"}},
         {"fecha que no es fecha",
          [](auto& p) { p.editor->cabecera.fecha = "31/02/2025"; },
-         {kMsgFechaFueraDeEjercicio}},
-        {"imagen 1", [](auto& p) { p.editor->cabecera.imagenOtroCampo = true; }, {kMsgOtroCampo}},
+         {"La fecha no corresponde a las fechas del ejercicio"}},
+        {"imagen 1",
+         [](auto& p) { p.editor->cabecera.imagenOtroCampo = true; },
+         {"Asiento generado en otro campo. No podrá modificarse"}},
         {"renglón conciliado",
          [](auto& p) {
              p.AsientoExistente(57, 2);
              p.Modificar();
              p.Lineas({p.R("1101", "", "")});  // would end silently afterwards
          },
-         {conciliada, kMsgConciliado}},
+         {conciliada,
+          "Este asiento tiene hechas conciliaciones y no podrá modificarse ni eliminarse"}},
         {"debe total cero: sin mensaje",
          [](auto& p) {
              p.Lineas({p.R("1101", "", "5,00"), p.R("4101", "0,00", "")});
@@ -163,18 +169,19 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.editor->cabecera.montoAlCargar = "50,00";
              p.Lineas({p.R("1301", "100,00", ""), p.R("4101", "", "99,00")});
          },
-         {kMsgImputacionesMonto}},
+         {"Este comprobante tiene imputaciones asociadas y no se puede alterar el monto "
+          "del comprobante"}},
         {"no balancea",
          [](auto& p) {
              p.Lineas({p.R("1101", "100,00", ""), p.R("4101", "", "99,99")});
          },
-         {kMsgDebeBalancear}},
+         {"El asiento debe balancear para registrarse"}},
         {"cuenta corriente fuera de los renglones",
          [](auto& p) {
              p.Tipo("CC");
              p.editor->cabecera.cuenta = "1301";
          },
-         {MensajeCuentaEnRenglones("1301")}},
+         {"Debe ingresar la cuenta 1301 en los renglones del asiento"}},
         {"cuenta corriente vacía",
          [](auto& p) { p.Tipo("CC"); },
          {QStringLiteral("Debe ingresar la cuenta  en los renglones del asiento")}},
@@ -184,14 +191,14 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.editor->cabecera.cuenta = "1301";
              p.Lineas({p.R("1301", "100,00", "20,00"), p.R("4101", "", "80,00")});
          },
-         {kMsgEntradaNoValida}},
+         {"Entrada no válida en las imputaciones del asiento"}},
         {"cuenta corriente del lado contrario",
          [](auto& p) {
              p.Tipo("CC");
              p.editor->cabecera.cuenta = "1301";
              p.Lineas({p.R("1301", "", "100,00"), p.R("4101", "100,00", "")});
          },
-         {kMsgFaltaRelacionar}},
+         {"Falta relacionar el asiento con la cuenta corriente"}},
         {"ingresos brutos sin signo",
          [](auto& p) {
              p.Tipo("FV");
@@ -199,14 +206,18 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.Lineas({p.R("1301", "121,00", ""), p.R("4101", "", "100,00", "G"),
                        p.R("2202", "", "21,00")});
          },
-         {kMsgSinSignoIB}},
+         {"El tipo de comprobante de este asiento afecta ingresos brutos, pero Ud. no "
+          "especificó ninguna cuenta como que afecta ingresos brutos. Eso se consigue "
+          "colocando + o - en la columna 'IB'."}},
         {"sin importe gravado, no gravado ni exento: Cancelar",
          [](auto& p) {
              p.Tipo("FC");
              p.editor->cabecera.cuenta = "2101";
              p.Lineas({p.R("1101", "100,00", "", "X"), p.R("2101", "", "100,00")});
+             p.Responder(Respuesta::Cancelar);
          },
-         {kMsgSinBaseIva}},
+         {"Debe ingresar algún importe como Gravado, No Gravado o Exento.\n¿Desea grabar el "
+          "asiento de todas formas, omitiendo este control?"}},
         {"gravado sin cuenta de IVA",
          [](auto& p) {
              p.Tipo("FC");
@@ -214,7 +225,7 @@ TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
              p.Lineas({p.R("1101", "100,00", "", "G"), p.R("2203", "21,00", ""),
                        p.R("2101", "", "121,00")});
          },
-         {kMsgSinCuentaIva}},
+         {"Ud. ingresó importe gravado pero no agregó ninguna cuenta de IVA"}},
     };
     Rechazos(casos);
 }

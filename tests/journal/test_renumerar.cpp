@@ -194,7 +194,10 @@ class RenumerarComprobantesPrueba : public RenumerarPrueba {
   protected:
     void SetUp() override {
         RenumerarPrueba::SetUp();
+        // Tables of the shape older files have, in place of the template's.
         db->EjecutarScript(R"SQL(
+            DROP TABLE IF EXISTS FonCabeza;
+            DROP TABLE IF EXISTS FonFinan;
             CREATE TABLE FonCabeza (TOper INTEGER, NumRec INTEGER, Asiento INTEGER, Detalle TEXT,
                                     PRIMARY KEY (TOper, NumRec));
             CREATE TABLE FonFinan (NumFin INTEGER PRIMARY KEY, Asiento INTEGER, TOper INTEGER,

@@ -73,6 +73,14 @@ TEST_F(BuscarCuentas, UnaHijaSinPadreEnElArbolQuedaArribaAlFinal) {
     EXPECT_EQ(arbol[5].texto, "1401 - ");
 }
 
+TEST_F(BuscarCuentas, UnaHijaEncuentraASuPadreSinDistinguirMayusculas) {
+    Cuenta("2A", "PASIVO CORRIENTE", 1);
+    Cuenta("2A01", "PROVEEDORES", 0, "2", "2a");
+    Cuenta("2A02", "ACREEDORES", 0, "2", " 2A ");
+    const auto arbol = ArmarArbolCuentas(Db(), TablaPlan::Cuentas, FiltroCuentas::Todas());
+    EXPECT_EQ(Forma(arbol), (QStringList{"1", "11[1101,1102]", "13[1301,1302]", "2A[2A01,2A02]"}));
+}
+
 TEST_F(BuscarCuentas, ConFiltroDeFinancierasLaHijaDeOtroTipoQuedaArriba) {
     const auto arbol = ArmarArbolCuentas(Db(), TablaPlan::Cuentas, FiltroCuentas::Financieras());
     EXPECT_EQ(Forma(arbol), (QStringList{"1101", "1102"}));

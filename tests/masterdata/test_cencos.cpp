@@ -142,7 +142,9 @@ TEST_F(CentrosResultado, BorrarUnCentroQueSoloNombranCuentasDelPlanSiSePuede) {
     Activar(w);
     Escribir("V");
     Tecla(Qt::Key_Return);
-    QTest::mouseClick(w.cmdBorra, Qt::LeftButton);  // No is the default answer
+    mensajes->Responder(Respuesta::No);
+    QTest::mouseClick(w.cmdBorra, Qt::LeftButton);
+    EXPECT_EQ(mensajes->mostrados.at(0).porDefecto, Respuesta::No);
     EXPECT_EQ(Contar("SELECT count(*) FROM CenCos WHERE Numero = 'V'"), 1);
     mensajes->Responder(Respuesta::Si);
     QTest::mouseClick(w.cmdBorra, Qt::LeftButton);
@@ -152,6 +154,7 @@ TEST_F(CentrosResultado, BorrarUnCentroQueSoloNombranCuentasDelPlanSiSePuede) {
 }
 
 TEST_F(CentrosResultado, SinTablaDeImputacionesNadaImpideBorrar) {
+    Db().Ejecutar("DROP TABLE IF EXISTS FonFinan");
     EXPECT_FALSE(Db().ExisteTabla("FonFinan"));
     EXPECT_TRUE(BorrarCentro(Db(), "V"));
     EXPECT_EQ(Contar("SELECT count(*) FROM CenCos WHERE Numero = 'V'"), 0);

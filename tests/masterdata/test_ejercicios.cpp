@@ -203,6 +203,7 @@ TEST_F(EjerciciosPrueba, ElegirReescribeContaYRecargaOAvisaSiOtroPuestoLoQuito) 
     w.CargarArbolEjercicios();
     const QPoint punto = arbol->visualItemRect(arbol->topLevelItem(1)->child(0)).center();
     QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, punto);
+    mensajes->Responder(Respuesta::Si);
     QTest::mouseDClick(arbol->viewport(), Qt::LeftButton, {}, punto);
     EXPECT_EQ(recargas, 1);
     EXPECT_FALSE(w.isVisible());
@@ -333,6 +334,7 @@ TEST_F(EjerciciosPrueba, ChequeosDelNombreDelEjercicio) {
     for (const auto& c : casos) {
         mensajes->mostrados.clear();
         const int antes = CantidadRutas();
+        if (c.mensaje.isEmpty()) mensajes->Responder(Respuesta::No);  // no inheritance
         const bool creado = Crear("Acme SA", codigo++, c.nombre);
         if (c.mensaje.isEmpty()) {
             EXPECT_TRUE(creado) << c.nombre.toStdString();
@@ -373,6 +375,58 @@ TEST_F(EjerciciosPrueba, PrimerEjercicioDeUnaEmpresaSaleDeLaPlantillaSinPregunta
     EXPECT_EQ(QDir(QFileInfo(base).absolutePath()).entryList(QDir::Files), QStringList{"2026.db"});
     EXPECT_EQ(gDbRutas->Valor("SELECT REGISTRO FROM RUTAS WHERE EJERCICIO = 1").toDouble(),
               CodigoVerificador("Nueva SA").toDouble());
+}
+
+TEST_F(EjerciciosPrueba, ContadoresDelEjercicioNuevoDesdeLosRangosDelPuesto) {
+    // A company's first year and a year made without inheritance start their counters from the
+    // workstation's "Desde" values, as an inherited year does.
+    GrabarValor("Asiento Desde", "1000");
+    GrabarValor("Cobro Contado Desde", "500");
+    GrabarValor("Retenciones Desde", "7");
+    ASSERT_TRUE(Crear("Nueva SA", 1, "2026"));
+    mensajes->Responder(Respuesta::No);
+    ASSERT_TRUE(Crear("Nueva SA", 2, "2027"));
+    for (const char* nombre : {"2026", "2027"}) {
+        auto db = BaseDatos::Abrir(BaseDe("Nueva SA", nombre), kClavePrueba);
+        auto c = db->Preparar(
+            "SELECT ASIENTO, COBRO_CC, COBRO_CON, RETENCION, COUNT(*) OVER () FROM Numeros");
+        ASSERT_TRUE(c.Siguiente()) << nombre;
+        EXPECT_EQ(c.Entero(0), 1000) << nombre;
+        EXPECT_EQ(c.Entero(1), 0) << nombre;
+        EXPECT_EQ(c.Entero(2), 500) << nombre;
+        EXPECT_EQ(c.Entero(3), 7) << nombre;
+        EXPECT_EQ(c.Entero(4), 1) << nombre;
+    }
+}
+
+TEST_F(EjerciciosPrueba, ElNuevoEjercicioConservaLosNombresDeMonedasDelAnterior) {
+    const QString anterior = CrearEjercicio(1, "Acme SA", "2025");
+    {
+        auto db = BaseDatos::Abrir(anterior, kClavePrueba);
+        db->Ejecutar("DELETE FROM Monedas");
+        db->Ejecutar(
+            "INSERT INTO Monedas (Moneda1, Moneda2, Moneda3, Moneda4, Moneda5) VALUES "
+            "('Pesos', 'Dólares', 'Euros', 'Reales', 'Yenes')");
+        db->Ejecutar(
+            "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
+            "('RC', 'OP', 'TR', 'CC', 'PC')");
+    }
+    mensajes->Responder(Respuesta::Si);
+    ASSERT_TRUE(Crear("Acme SA", 2, "2026"));
+    auto db = BaseDatos::Abrir(BaseDe("Acme SA", "2026"), kClavePrueba);
+    // One row, the first, which is the one the windows read.
+    auto c = db->Preparar(
+        "SELECT Moneda1, Moneda2, Moneda3, Moneda4, Moneda5, COUNT(*) OVER () FROM Monedas "
+        "ORDER BY rowid");
+    ASSERT_TRUE(c.Siguiente());
+    EXPECT_EQ(c.Texto(0), "Pesos");
+    EXPECT_EQ(c.Texto(1), "Dólares");
+    EXPECT_EQ(c.Texto(2), "Euros");
+    EXPECT_EQ(c.Texto(3), "Reales");
+    EXPECT_EQ(c.Texto(4), "Yenes");
+    EXPECT_EQ(c.Entero(5), 1);
+    EXPECT_EQ(db->Valor("SELECT COUNT(*) FROM DefComp").toInt(), 1);
+    EXPECT_EQ(db->Valor("SELECT PagoCo FROM DefComp").toString(), "PC");
 }
 
 TEST_F(EjerciciosPrueba, HerenciaCorreFechasUnAnioYCopiaParametros) {
@@ -504,18 +558,13 @@ TEST_F(EjerciciosPrueba, LasTablasHeredadasLleganConExactamenteSusColumnas) {
     CrearBaseEmpresa(Ruta("nuevo.db"));
     auto origen = BaseDatos::Abrir(Ruta("origen.db"), kClavePrueba);
     auto nuevo = BaseDatos::Abrir(Ruta("nuevo.db"), kClavePrueba);
-    // Tables of later parts that the template may not hold yet are made with the listed
-    // columns and one more.
-    for (BaseDatos* db : {origen.get(), nuevo.get()}) {
-        for (const TablaHerencia& t : TablasHerencia())
-            if (!db->ExisteTabla(t.tabla))
-                db->Ejecutar(
-                    QString("CREATE TABLE %1 (%2, Otra TEXT)").arg(t.tabla, t.columnas.join(", ")));
-        if (!db->ExisteTabla("Numeros"))
-            db->Ejecutar(
-                "CREATE TABLE Numeros (ASIENTO INTEGER, COBRO_CC INTEGER, PAGO_CC INTEGER, "
-                "TRANS_CC INTEGER, COBRO_CON INTEGER, PAGO_CON INTEGER, RETENCION INTEGER)");
+    // The template holds every inherited table with every listed column.
+    for (const TablaHerencia& t : TablasHerencia()) {
+        ASSERT_TRUE(origen->ExisteTabla(t.tabla)) << t.tabla.toStdString();
+        for (const QString& c : t.columnas)
+            EXPECT_TRUE(origen->ExisteColumna(t.tabla, c)) << (t.tabla + "." + c).toStdString();
     }
+    ASSERT_TRUE(origen->ExisteTabla("Numeros"));
     // One marked row per table in the source, every column of it filled.
     std::map<QString, std::map<QString, QString>> marcas;
     for (const TablaHerencia& t : TablasHerencia()) {

@@ -56,7 +56,7 @@ TEST_F(Indices, AltaTecleadaConComasYValoresNoNumericosEnCero) {
     Escribir("5");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(w.medYear->text(), "2005");
-    EXPECT_EQ(w.ModoActual(), frmActuIndices::Modo::Agrega);
+    EXPECT_EQ(w.ModoActual(), frmActuIndices::Modo::Alta);
     ASSERT_EQ(Foco(), w.txtMes[0]);
     EXPECT_EQ(w.txtMes[0]->text(), "0");
     Escribir("1.234,5");
@@ -87,7 +87,7 @@ TEST_F(Indices, UnAnioExistenteSeMuestraSeCambiaYSeBorraSinPregunta) {
     Activar(w);
     Escribir("99");
     Tecla(Qt::Key_Return);
-    ASSERT_EQ(w.ModoActual(), frmActuIndices::Modo::Modifica);
+    ASSERT_EQ(w.ModoActual(), frmActuIndices::Modo::Cambio);
     EXPECT_EQ(w.txtMes[0]->text(), "2,5");
     EXPECT_EQ(w.txtMes[1]->text(), "");
     EXPECT_FALSE(w.txtMes[0]->isEnabled());

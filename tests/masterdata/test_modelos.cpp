@@ -69,7 +69,7 @@ TEST_F(Modelos, AltaTecleadaEnLasGrillas) {
     EXPECT_EQ(w.Estado->text(), "Ingresar el Tipo de Comprobante [F1] Buscar - [Esc] Salida");
     Escribir("fa");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Agrega);
+    EXPECT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Alta);
     EXPECT_EQ(w.lblCodigo->text(), "FACTURA A");
     EXPECT_EQ(w.grdDebe->rowCount(), 1);
     EXPECT_EQ(w.grdHaber->rowCount(), 1);
@@ -113,7 +113,7 @@ TEST_F(Modelos, UnModeloExistenteSeMuestraSeCambiaYSeReemplaza) {
     Activar(w);
     Escribir("FA");
     Tecla(Qt::Key_Return);
-    ASSERT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Modifica);
+    ASSERT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Cambio);
     EXPECT_EQ(w.FilaVisible(), 1);
     EXPECT_FALSE(w.grdDebe->isEnabled());
     ASSERT_EQ(w.grdDebe->rowCount(), 2);

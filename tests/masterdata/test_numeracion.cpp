@@ -17,7 +17,6 @@ class Numeracion : public PruebaPlan {
   protected:
     void SetUp() override {
         PruebaPlan::SetUp();
-        Db().Ejecutar("CREATE TABLE FonCabeza (NumRec INTEGER, TOper INTEGER)");
         Db().Ejecutar("CREATE TABLE FonContado (NumRec INTEGER, TOper INTEGER)");
         Db().Ejecutar("DELETE FROM Numeros");
     }
@@ -98,7 +97,7 @@ TEST_F(Numeracion, CadaTipoSoloTocaSusContadores) {
     Fila(10);
     for (int n : {3, 12, 7}) Db().Ejecutar("INSERT INTO FonContado VALUES (?, 0)", {n});
     Db().Ejecutar("INSERT INTO FonContado VALUES (4, 1)");
-    Db().Ejecutar("INSERT INTO FonCabeza VALUES (21, 0), (22, 1), (20, 0)");
+    Db().Ejecutar("INSERT INTO FonCabeza (NumRec, TOper) VALUES (21, 0), (22, 1), (20, 0)");
     for (bool siguiente : {true, false}) {
         SCOPED_TRACE(siguiente);
         gProximoAsientoSiguiente = siguiente;
@@ -196,7 +195,7 @@ TEST_F(Numeracion, VentanaMuestraLosMayoresEnUsoSinLosReservados) {
     Fila(1);
     Asientos({57, 80, 9999999, 9999998});
     for (int n : {3, 12, 7}) Db().Ejecutar("INSERT INTO FonContado VALUES (?, 0)", {n});
-    Db().Ejecutar("INSERT INTO FonCabeza VALUES (5, 1)");
+    Db().Ejecutar("INSERT INTO FonCabeza (NumRec, TOper) VALUES (5, 1)");
     frmActuNumeros w;
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Números de Comprobante - Empresa Prueba  [2024]");
@@ -211,7 +210,8 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     Fila(1);
     frmActuNumeros w;
     Activar(w);
-    const char* tecleado[6] = {"120", "12abc", "", "abc", "7", "0009"};
+    // The leading number of each box; a sign is not a digit ("-5" stores 0, not -5).
+    const char* tecleado[6] = {"120", "12abc", "", "-5", "abc7", "0009"};
     for (int i = 0; i < 6; ++i) {
         w.Text[i]->setFocus();
         w.Text[i]->selectAll();
@@ -222,6 +222,8 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     }
     EXPECT_EQ(w.Text[1]->text(), "12");
     EXPECT_EQ(w.Text[2]->text(), "0");
+    EXPECT_EQ(w.Text[3]->text(), "0");
+    EXPECT_EQ(w.Text[4]->text(), "0");
     EXPECT_EQ(w.Text[5]->text(), "9");
     ASSERT_EQ(Foco(), w.cmdConfirma);
     Tecla(Qt::Key_Return);
@@ -230,7 +232,7 @@ TEST_F(Numeracion, VentanaGrabaElNumeroInicialDeCadaCajaYNoTocaRetencion) {
     EXPECT_EQ(Contador("COBRO_CC").toLongLong(), 12);
     EXPECT_EQ(Contador("PAGO_CC").toLongLong(), 0);
     EXPECT_EQ(Contador("TRANS_CC").toLongLong(), 0);
-    EXPECT_EQ(Contador("COBRO_CON").toLongLong(), 7);
+    EXPECT_EQ(Contador("COBRO_CON").toLongLong(), 0);
     EXPECT_EQ(Contador("PAGO_CON").toLongLong(), 9);
     EXPECT_EQ(Contador("RETENCION").toLongLong(), 33);
 }

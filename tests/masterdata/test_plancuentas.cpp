@@ -45,6 +45,7 @@ struct CasoSumariza {
 };
 
 TEST_F(PlanCuentas, ValidarSumarizaAplicaLaReglaDelPadre) {
+    Cuenta("1B", "BIENES", 1, "0", "1");
     const CasoSumariza casos[] = {
         {"1102", "", ""},
         {"1102", "  ", ""},
@@ -54,6 +55,13 @@ TEST_F(PlanCuentas, ValidarSumarizaAplicaLaReglaDelPadre) {
         {"11", "11", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
         {"1101", "11", ""},
         {"1102", "1", ""},  // any depth of summary accounts
+        // Keys with letters: the parent is the stored row ("1b" names "1B"), and the order is
+        // the database's, which does not tell capitals from small letters.
+        {"1B01", "1b", ""},
+        {"1b02", "1B", ""},
+        {"1a01", "1B", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
+        {"1A01", "1b", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
+        {"1b", "1B", "La Cuenta a la que sumariza no puede ser ni mayor ni igual"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ValidarSumariza(Db(), TablaPlan::Cuentas, c.numero, c.sumariza),
@@ -249,6 +257,7 @@ TEST_F(PlanCuentas, BorrarPreguntaConNoPorDefectoYRespetaLaRespuesta) {
     Activar(w);
     Escribir("2");
     Tecla(Qt::Key_Return);
+    mensajes->Responder(Respuesta::No);
     QTest::mouseClick(w.cmdBorra, Qt::LeftButton);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto, QString::fromUtf8("¿Desea eliminar la cuenta?"));

@@ -59,7 +59,7 @@ TEST_F(TiposComprobante, AltaTecleadaConLibroSignoYLado) {
     EXPECT_EQ(w.windowTitle(), "Tipos de comprobante - Empresa Prueba  [2024]");
     Escribir("nc");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(w.ModoActual(), frmActuTiposDeComprobante::Modo::Agrega);
+    EXPECT_EQ(w.ModoActual(), frmActuTiposDeComprobante::Modo::Alta);
     EXPECT_EQ(w.FilaVisible(), 0);
     ASSERT_EQ(Foco(), w.txtNombre);
     Escribir("NOTA DE CREDITO");
@@ -103,7 +103,7 @@ TEST_F(TiposComprobante, SinCuentaCorrienteElLadoSeGuardaCero) {
     Activar(w);
     Escribir("FA");
     Tecla(Qt::Key_Return);
-    ASSERT_EQ(w.ModoActual(), frmActuTiposDeComprobante::Modo::Modifica);
+    ASSERT_EQ(w.ModoActual(), frmActuTiposDeComprobante::Modo::Cambio);
     EXPECT_EQ(w.txtNombre->text(), "FACTURA A");
     EXPECT_EQ(w.cboDH->currentIndex(), 1);
     EXPECT_FALSE(w.txtNombre->isEnabled());

@@ -11,6 +11,7 @@
 #include "globales.h"
 #include "regional.h"
 #include "rutas.h"
+#include "rutinas.h"
 #include "verificador.h"
 
 void EntornoPrueba::SetUp() {
@@ -48,9 +49,13 @@ void EntornoPrueba::TearDown() {
     EXPECT_TRUE(mensajes->reintentosSinGuion.isEmpty())
         << "Pedidos de reintento que la prueba no esperaba: "
         << mensajes->reintentosSinGuion.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(mensajes->preguntasSinGuion.isEmpty())
+        << "Preguntas que la prueba no respondió: "
+        << mensajes->preguntasSinGuion.join(QStringLiteral(" | ")).toStdString();
     InstalarPresentador(nullptr);
     InstalarFinPrograma(nullptr);
     InstalarReloj(nullptr);
+    InstalarListaImpresoras(nullptr);
     ReiniciarGlobales();
     RecargarConfiguracionRegional();
     dir_.reset();

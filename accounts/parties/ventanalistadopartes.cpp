@@ -1,0 +1,266 @@
+#include "ventanalistadopartes.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "basedatos.h"
+#include "campocuenta.h"
+#include "cryReport.h"
+#include "cursorespera.h"
+#include "estado.h"
+#include "globales.h"
+#include "ingresosbrutos.h"
+#include "mensajes.h"
+#include "pistas.h"
+#include "reintento.h"
+#include "rutinas.h"
+
+namespace {
+
+const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");      // 3000
+const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  // 3238
+
+BaseDatos& Db() {
+    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return *gDbEjercicio;
+}
+
+}  // namespace
+
+VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& titulo,
+                                           const QString& sinFilas, const QString& progreso,
+                                           const QString& plantillaNumero,
+                                           const QString& plantillaNombre, QWidget* padre)
+    : QDialog(padre),
+      tabla_(tabla),
+      titulo_(titulo),
+      sinFilas_(sinFilas),
+      progreso_(progreso),
+      plantillas_{plantillaNumero, plantillaNombre} {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(CaptionVentana(titulo));
+    cboListado = new QComboBox(this);
+    cboListado->setObjectName(QStringLiteral("cboListado"));
+    cboListado->addItems({QStringLiteral("Número de Cuenta"), QStringLiteral("Nombre")});
+    auto campo = [this](const char* nombre, int largo) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nombre));
+        e->setMaxLength(largo);
+        return e;
+    };
+    medCuentaD = campo("medCuentaD", 8);
+    medCuentaH = campo("medCuentaH", 8);
+    txtLetraD = campo("txtLetraD", 1);
+    txtLetraH = campo("txtLetraH", 1);
+    fraBotones = new QFrame(this);
+    fraBotones->setObjectName(QStringLiteral("fraBotones"));
+    auto* botones = new QHBoxLayout(fraBotones);
+    botones->setContentsMargins(0, 0, 0, 0);
+    botones->addStretch();
+    for (int i = 0; i < 2; ++i) {
+        cmdBotones[i] = new QPushButton(fraBotones);
+        cmdBotones[i]->setObjectName(QStringLiteral("cmdBotones_%1").arg(i));
+        cmdBotones[i]->setAutoDefault(true);
+        botones->addWidget(cmdBotones[i]);
+    }
+    ConfigurarBotones(this);
+    cmdCancelar = new QPushButton(QStringLiteral("CANCELAR"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+    cmdCancelar->hide();
+    Estado = CrearEstado(this);
+
+    auto* g = new QGridLayout;
+    auto fila = [&](int f, const QString& texto, QWidget* control) {
+        auto* l = new QLabel(texto, this);
+        l->setBuddy(control);
+        g->addWidget(l, f, 0);
+        g->addWidget(control, f, 1, Qt::AlignLeft);
+    };
+    fila(0, QStringLiteral("&Realizar listado por:"), cboListado);
+    fila(1, QStringLiteral("&Desde Cuenta:"), medCuentaD);
+    fila(2, QStringLiteral("&Hasta Cuenta:"), medCuentaH);
+    fila(3, QStringLiteral("Desde &Letra:"), txtLetraD);
+    fila(4, QStringLiteral("Hasta L&etra:"), txtLetraH);
+    g->setColumnStretch(2, 1);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdCancelar);
+    pie->addWidget(fraBotones, 1);
+    auto* principal = new QVBoxLayout(this);
+    principal->addLayout(g);
+    principal->addStretch();
+    principal->addLayout(pie);
+    principal->addWidget(Estado);
+
+    QWidget* orden[] = {cboListado, medCuentaD,    medCuentaH,    txtLetraD,
+                        txtLetraH,  cmdBotones[0], cmdBotones[1], cmdCancelar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    for (QLineEdit* c : {medCuentaD, medCuentaH}) FiltroBusqueda::InstalarCuenta(c);
+    connect(cboListado, &QComboBox::currentIndexChanged, this, &VentanaListadoPartes::ElegirOrden);
+    connect(cmdBotones[0], &QPushButton::clicked, this, [this] { Listar(); });
+    connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdCancelar, &QPushButton::clicked, this, &VentanaListadoPartes::Cancelar);
+
+    AplicarColorFondo(this, gColorFondoFormularios);
+    AplicarFuenteFormulario(this);
+    FiltroCampos* filtro = FiltroCampos::Instalar(this);
+    for (QLineEdit* c : {medCuentaD, medCuentaH, txtLetraD, txtLetraH})
+        filtro->Agregar(c, FiltroCampos::Trato::Mascara);
+    // After the field look, which takes the focus events of the fields.
+    auto* pistas = new PistasEstado(Estado);
+    for (QLineEdit* c : {medCuentaD, medCuentaH, txtLetraD, txtLetraH}) {
+        pistas->Agregar(c, kTextoRango);
+        c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(c->maxLength() + 3, u'0')) + 8);
+    }
+    pistas->Agregar(cmdBotones[0], kTextoComenzar);
+    pistas->Agregar(cmdBotones[1], kTextoVolverMenu);
+    // Installed last, so the window sees keys before the field filters.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    ElegirOrden(0);
+    resize(sizeHint().expandedTo(QSize(380, 240)));
+    cboListado->setFocus();
+}
+
+void VentanaListadoPartes::ElegirOrden(int orden) {
+    const bool porNumero = orden == 0;
+    medCuentaD->setEnabled(porNumero);
+    medCuentaH->setEnabled(porNumero);
+    txtLetraD->setEnabled(!porNumero);
+    txtLetraH->setEnabled(!porNumero);
+}
+
+bool VentanaListadoPartes::Cancelado() {
+    QCoreApplication::processEvents();
+    return cancelar_;
+}
+
+bool VentanaListadoPartes::Listar() {
+    if (corriendo_) return false;
+    corriendo_ = true;
+    cancelar_ = false;
+    fraBotones->setEnabled(false);
+    cmdCancelar->show();
+    const bool hecho = Ejecutar();
+    fraBotones->setEnabled(true);
+    cancelar_ = false;
+    cmdCancelar->hide();
+    corriendo_ = false;
+    MostrarEstado(Estado, kTextoComenzar);
+    return hecho;
+}
+
+bool VentanaListadoPartes::Ejecutar() {
+    const bool porNombre = cboListado->currentIndex() == 1;
+    const QString desde = porNombre ? txtLetraD->text() : medCuentaD->text();
+    const QString hasta = porNombre ? txtLetraH->text() : medCuentaH->text();
+    const OrdenListado orden = porNombre ? OrdenListado::PorNombre : OrdenListado::PorNumero;
+    CursorEspera cursor;
+    if (Cancelado() || !ConReintento([] { CrearInformePartes(Db()); }) || Cancelado()) return false;
+    std::vector<FilaListadoParte> filas;
+    if (!ConReintento([&] { filas = LeerListadoPartes(Db(), tabla_, orden, desde, hasta); }))
+        return false;
+    if (filas.empty()) {
+        cursor.Restaurar();
+        MsgInformacion(sinFilas_);
+        return false;
+    }
+    bool completo = true;
+    // The step writes the whole table again when it is retried.
+    if (!ConReintento([&] {
+            CrearInformePartes(Db());
+            completo = EscribirInformePartes(Db(), filas, [&](int i) {
+                MostrarEstado(Estado, progreso_ + filas[static_cast<size_t>(i)].numero);
+                return !Cancelado();
+            });
+        }) ||
+        !completo || Cancelado())
+        return false;
+    return ConReintento([&] { Imprimir(porNombre); });
+}
+
+void VentanaListadoPartes::Imprimir(bool porNombre) {
+    cryReport& r = ControlInforme();
+    r.Formulas.fill(QString());
+    r.WindowTitle = titulo_;
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const QRect area = pantalla ? pantalla->geometry() : QRect();
+    r.WindowLeft = 0;
+    r.WindowTop = 0;
+    r.WindowWidth = area.width();
+    r.WindowHeight = area.height();
+    r.WindowState = 0;
+    r.DataFiles[0] = gRutaTemporal;
+    r.ReportFileName =
+        gCarpetaPrograma + QStringLiteral("/Reports/") + plantillas_[porNombre ? 1 : 0];
+    r.WindowState = 2;
+    r.Formulas[0] = FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa);
+    r.Destination = 0;
+    r.PrintReport();
+}
+
+bool VentanaListadoPartes::Tecla(QWidget* origen, int tecla) {
+    // While a listing runs Esc, or Enter on "CANCELAR", cancels it; nothing else acts.
+    if (corriendo_) {
+        if (tecla == Qt::Key_Escape || (EsEnter(tecla) && origen == cmdCancelar)) Cancelar();
+        return tecla == Qt::Key_Escape || EsEnter(tecla);
+    }
+    const bool campo = origen == cboListado || origen == medCuentaD || origen == medCuentaH ||
+                       origen == txtLetraD || origen == txtLetraH;
+    if (tecla == Qt::Key_Escape) {
+        if (campo)
+            close();
+        else
+            cboListado->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!EsEnter(tecla)) return false;
+    QWidget* destino = nullptr;
+    if (origen == cboListado)
+        destino = cboListado->currentIndex() == 0 ? medCuentaD : txtLetraD;
+    else if (origen == medCuentaD)
+        destino = medCuentaH;
+    else if (origen == txtLetraD)
+        destino = txtLetraH;
+    else if (origen == medCuentaH || origen == txtLetraH)
+        destino = cmdBotones[0];
+    if (!destino) return false;
+    destino->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool VentanaListadoPartes::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(w, k->key()))
+            return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void VentanaListadoPartes::keyPressEvent(QKeyEvent* evento) {
+    if (Tecla(this, evento->key())) return;
+    QDialog::keyPressEvent(evento);
+}
+
+void VentanaListadoPartes::closeEvent(QCloseEvent* evento) {
+    // Closing while a listing runs cancels it; the window closes once it has stopped.
+    if (corriendo_) {
+        cancelar_ = true;
+        evento->ignore();
+        return;
+    }
+    QDialog::closeEvent(evento);
+}

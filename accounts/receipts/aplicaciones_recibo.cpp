@@ -1,0 +1,324 @@
+#include "aplicaciones_recibo.h"
+
+#include <set>
+
+#include "basedatos.h"
+#include "formato.h"
+#include "recibo.h"
+#include "recomposicion.h"
+
+namespace {
+
+const QString kColumnasTabla = QStringLiteral(
+    "ITEM INTEGER PRIMARY KEY, BORRAR TEXT, Asiento INTEGER, Ejercicio INTEGER, TComp TEXT, "
+    "LComp TEXT, BComp TEXT, NComp TEXT, Detalle TEXT, Monto TEXT, Pendiente TEXT, Importe TEXT, "
+    "Pago INTEGER, SaldPend TEXT, Marca TEXT");
+const QString kColumnas = QStringLiteral(
+    "ITEM, BORRAR, Asiento, Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, Pendiente, "
+    "Importe, Pago, SaldPend, Marca");
+
+Importe ImporteTexto(const QString& texto) {
+    return LeerImporte(texto.trimmed()).value_or(Importe());
+}
+
+// Amounts in the work table: two decimals, decimal comma, no grouping.
+QString Texto(const Importe& v) {
+    return Formato(v.Redondear(2, Redondeo::MitadLejosDeCero), QStringLiteral("0.00"));
+}
+
+QString Digitos(const Consulta& q, int i, int cifras) {
+    if (q.EsNulo(i)) return QString();
+    return QStringLiteral("%1").arg(q.Entero(i), cifras, 10, QLatin1Char('0'));
+}
+
+Importe Columna(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
+}
+
+// A voucher read from AsiCabeza or SaldosPend: Asiento, TComp, LComp, BComp, NComp, Detalle,
+// Monto and what has been applied to it, in these columns from `desde`.
+FilaCtaCte FilaDeComprobante(const Consulta& q, int desde) {
+    FilaCtaCte f;
+    f.asiento = q.Entero(desde);
+    f.tComp = q.Texto(desde + 1).trimmed();
+    f.lComp = q.Texto(desde + 2).trimmed();
+    f.bComp = Digitos(q, desde + 3, 4);
+    f.nComp = Digitos(q, desde + 4, 8);
+    f.detalle = q.Texto(desde + 5);
+    const Importe monto = Columna(q, desde + 6);
+    f.monto = Texto(monto);
+    f.pendiente = Texto(monto - Columna(q, desde + 7));
+    return f;
+}
+
+Parametros Valores(const FilaCtaCte& f) {
+    return {f.borrar,   f.asiento, f.ejercicio, f.tComp,     f.lComp,   f.bComp,
+            f.nComp,    f.detalle, f.monto,     f.pendiente, f.importe, f.pago.Diezmilesimos(),
+            f.saldPend, f.marca};
+}
+
+}  // namespace
+
+QString MensajeImputacionHecha(long long asiento) {
+    return QStringLiteral("Ya hay hecha una imputación para el asiento ") +
+           QString::number(asiento) + QStringLiteral(" en este comprobante");
+}
+
+Importe FilaCtaCte::Monto() const {
+    return ImporteTexto(monto);
+}
+
+Importe FilaCtaCte::Pendiente() const {
+    return ImporteTexto(pendiente);
+}
+
+Importe FilaCtaCte::ImporteAplicado() const {
+    return ImporteTexto(importe);
+}
+
+bool FilaCtaCte::MismoComprobante(const FilaCtaCte& otra) const {
+    if (SinComprobante() || otra.SinComprobante()) return false;
+    if (asiento != otra.asiento || Transportada() != otra.Transportada()) return false;
+    return !Transportada() || ejercicio < 0 || otra.ejercicio < 0 || ejercicio == otra.ejercicio;
+}
+
+FilaCtaCte FilaCtaCteEnBlanco() {
+    return FilaCtaCte{};
+}
+
+void CrearTablasCtaCte(BaseDatos& db) {
+    CrearTablaTrabajo(db, kTablaCtaCte, kColumnasTabla);
+    CrearTablaTrabajo(db, kTablaCtaCteReemplazada, kColumnasTabla);
+}
+
+void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte));
+    FilaCtaCte f = FilaCtaCteEnBlanco();
+    f.asiento = asientoBlanco;
+    AgregarFilaCtaCte(db, f);
+    t.Confirmar();
+}
+
+void VaciarCtaCteReemplazada(BaseDatos& db) {
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCteReemplazada));
+}
+
+std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
+    const QString nombre =
+        tabla == kTablaCtaCteReemplazada ? kTablaCtaCteReemplazada : kTablaCtaCte;
+    std::vector<FilaCtaCte> filas;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, nombre));
+    while (q.Siguiente()) {
+        FilaCtaCte f;
+        f.item = q.Entero(0);
+        f.borrar = q.Texto(1).trimmed();
+        f.asiento = q.EsNulo(2) ? -1 : q.Entero(2);
+        f.ejercicio = q.EsNulo(3) ? -1 : q.Entero(3);
+        f.tComp = q.Texto(4);
+        f.lComp = q.Texto(5);
+        f.bComp = q.Texto(6);
+        f.nComp = q.Texto(7);
+        f.detalle = q.Texto(8);
+        f.monto = q.Texto(9);
+        f.pendiente = q.Texto(10);
+        f.importe = q.Texto(11);
+        f.pago = Columna(q, 12);
+        // A row without an origin mark is a current-year one.
+        f.saldPend = q.Texto(13).trimmed() == u"S" ? QStringLiteral("S") : QStringLiteral("N");
+        f.marca = q.Texto(14).trimmed();
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, "
+                               "LComp, BComp, NComp, Detalle, Monto, Pendiente, Importe, Pago, "
+                               "SaldPend, Marca) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kTablaCtaCte),
+                Valores(f));
+    return db.UltimoId();
+}
+
+void GuardarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
+    Parametros p = Valores(f);
+    p.push_back(f.item);
+    db.Ejecutar(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, Ejercicio = ?, "
+                               "TComp = ?, LComp = ?, BComp = ?, NComp = ?, Detalle = ?, Monto = "
+                               "?, Pendiente = ?, Importe = ?, Pago = ?, SaldPend = ?, Marca = ? "
+                               "WHERE ITEM = ?")
+                    .arg(kTablaCtaCte),
+                p);
+}
+
+void QuitarFilaCtaCte(BaseDatos& db, long long item) {
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1 WHERE ITEM = ?").arg(kTablaCtaCte), {item});
+}
+
+void CopiarAplicacionesCtaCte(BaseDatos& db) {
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, "
+                               "LComp, BComp, NComp, Detalle, Monto, Pendiente, Importe, Pago, "
+                               "SaldPend, Marca) SELECT BORRAR, Asiento, Ejercicio, TComp, LComp, "
+                               "BComp, NComp, Detalle, Monto, Pendiente, Importe, Pago, SaldPend, "
+                               "Marca FROM temporal.%2 ORDER BY ITEM")
+                    .arg(kTablaCtaCteReemplazada, kTablaCtaCte));
+}
+
+Importe TotalAplicaciones(const std::vector<FilaCtaCte>& filas) {
+    Importe total;
+    for (const FilaCtaCte& f : filas)
+        if (!f.Marcada()) total += f.ImporteAplicado();
+    return total;
+}
+
+// ---- Reading
+
+void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long aplicante) {
+    const QString c = cuenta.trimmed();
+    std::vector<FilaCtaCte> filas;
+    if (aplicante > 0 && !c.isEmpty()) {
+        Consulta q = db.Preparar(
+            QStringLiteral(
+                "SELECT a.MONTO, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp, c.Detalle, "
+                "c.Monto, c.Pagado FROM APLIC_ACTUAL a JOIN AsiCabeza c ON c.Asiento = "
+                "a.APLICADO WHERE a.APLICANTE = ?1 AND trim(a.CUENTA) = ?2 AND trim(c.Cuenta) = "
+                "?2 ORDER BY a.rowid"),
+            {aplicante, c});
+        while (q.Siguiente()) {
+            FilaCtaCte f = FilaDeComprobante(q, 1);
+            f.pago = Columna(q, 0);
+            f.importe = Texto(f.pago);
+            f.marca = kMarcaX;
+            filas.push_back(std::move(f));
+        }
+        // The carried voucher of the year the application names.
+        Consulta t = db.Preparar(
+            QStringLiteral(
+                "SELECT p.MONTO, s.Asiento, s.TComp, s.LComp, s.BComp, s.NComp, s.Detalle, "
+                "s.Monto, s.Pagado + s.PagadoOriginal, s.Ejercicio FROM APLIC_ACTUALPEND p JOIN "
+                "SaldosPend s ON s.Asiento = p.APLICADO AND s.Ejercicio = p.EJERCICIO WHERE "
+                "p.APLICANTE = ?1 AND trim(p.CUENTA) = ?2 AND trim(s.Cuenta) = ?2 ORDER BY "
+                "p.rowid"),
+            {aplicante, c});
+        while (t.Siguiente()) {
+            FilaCtaCte f = FilaDeComprobante(t, 1);
+            f.ejercicio = t.Entero(9);
+            f.saldPend = QStringLiteral("S");
+            f.pago = Columna(t, 0);
+            f.importe = Texto(f.pago);
+            f.marca = kMarcaX;
+            filas.push_back(std::move(f));
+        }
+    }
+    Transaccion tr(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte));
+    if (filas.empty()) filas.push_back(FilaCtaCteEnBlanco());
+    for (const FilaCtaCte& f : filas) AgregarFilaCtaCte(db, f);
+    tr.Confirmar();
+}
+
+std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cuenta,
+                                                long long asiento, bool transportado,
+                                                long long ejercicio) {
+    const QString c = cuenta.trimmed();
+    if (c.isEmpty() || asiento <= 0) return std::nullopt;
+    if (!transportado) {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado "
+                           "FROM AsiCabeza WHERE Asiento = ? AND trim(Cuenta) = ?"),
+            {asiento, c});
+        if (!q.Siguiente()) return std::nullopt;
+        return FilaDeComprobante(q, 0);
+    }
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado + "
+                       "PagadoOriginal, Ejercicio FROM SaldosPend WHERE Asiento = ?1 AND "
+                       "trim(Cuenta) = ?2 AND (?3 < 0 OR Ejercicio = ?3) ORDER BY Ejercicio "
+                       "LIMIT 1"),
+        {asiento, c, ejercicio});
+    if (!q.Siguiente()) return std::nullopt;
+    FilaCtaCte f = FilaDeComprobante(q, 0);
+    f.ejercicio = q.Entero(8);
+    f.saldPend = QStringLiteral("S");
+    return f;
+}
+
+// ---- Writing
+
+void GrabarAplicacionesRecibo(BaseDatos& db, int toper, long long aplicante, const QString& cuenta,
+                              bool cuentaReemplazada) {
+    if (toper == kTransferencia || aplicante <= 0) return;
+    const QString c = cuenta.trimmed();
+    std::vector<ComprobanteAplicado> recomponer;
+    auto quitar = [&](const FilaCtaCte& f) {
+        if (f.Transportada()) {
+            db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUALPEND WHERE APLICANTE = ? AND "
+                                       "APLICADO = ? AND (? < 0 OR EJERCICIO = ?)"),
+                        {aplicante, f.asiento, f.ejercicio, f.ejercicio});
+        } else {
+            db.Ejecutar(
+                QStringLiteral("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND APLICADO = ?"),
+                {aplicante, f.asiento});
+        }
+        recomponer.push_back(
+            {f.asiento, f.Transportada() ? std::optional<long long>(
+                                               f.ejercicio < 0 ? kTodosLosEjercicios : f.ejercicio)
+                                         : std::nullopt});
+    };
+    // The applications of an account that was replaced go first.
+    if (cuentaReemplazada)
+        for (const FilaCtaCte& f : LeerFilasCtaCte(db, kTablaCtaCteReemplazada))
+            if (!f.SinComprobante()) quitar(f);
+    for (const FilaCtaCte& f : LeerFilasCtaCte(db)) {
+        if (f.SinComprobante()) continue;
+        quitar(f);
+        if (f.Marcada() || f.Monto().EsCero()) continue;
+        const long long importe = f.ImporteAplicado().Diezmilesimos();
+        if (f.Transportada())
+            db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "
+                                       "APLICADO, EJERCICIO, MONTO) VALUES (?, ?, ?, ?, ?)"),
+                        {c, aplicante, f.asiento, f.ejercicio, importe});
+        else
+            db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, "
+                                       "MONTO) VALUES (?, ?, ?, ?)"),
+                        {c, aplicante, f.asiento, importe});
+    }
+    recomponer.push_back({aplicante, std::nullopt});
+    RecomponerComprobantes(db, recomponer);
+}
+
+std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante) {
+    std::vector<ComprobanteAplicado> r;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT DISTINCT APLICADO FROM APLIC_ACTUAL WHERE APLICANTE = ?"),
+        {aplicante});
+    while (q.Siguiente())
+        if (!q.EsNulo(0)) r.push_back({q.Entero(0), std::nullopt});
+    Consulta t = db.Preparar(
+        QStringLiteral(
+            "SELECT DISTINCT APLICADO, EJERCICIO FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"),
+        {aplicante});
+    while (t.Siguiente())
+        if (!t.EsNulo(0))
+            r.push_back({t.Entero(0), t.EsNulo(1) ? kTodosLosEjercicios : t.Entero(1)});
+    return r;
+}
+
+void RecomponerComprobantes(BaseDatos& db, const std::vector<ComprobanteAplicado>& comprobantes) {
+    std::set<std::pair<long long, long long>> hechos;
+    for (const ComprobanteAplicado& c : comprobantes) {
+        // Current-year vouchers take a year below every real one.
+        const long long clave = c.ejercicio ? *c.ejercicio : -2;
+        if (!hechos.insert({c.asiento, clave}).second) continue;
+        RecomponerSaldosPagados(db, c.asiento, c.ejercicio);
+    }
+}
+
+bool TieneImputacionesRecibidas(BaseDatos& db, long long asiento) {
+    if (asiento <= 0) return false;
+    return db
+        .Valor(QStringLiteral("SELECT 1 FROM APLIC_ACTUAL WHERE APLICADO = ? LIMIT 1"), {asiento})
+        .isValid();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The vouchers a receipt settles: the work table CtaTmpCtaCte of the receipt window's grid
+// "IMPUTACIÓN EN CTA. CTE" (one row per voucher, amounts as text), CtaTmpCtaCte2 (the rows set
+// aside when the receipt's account is replaced), the loading of a receipt's applications, the
+// look-up of a voucher typed in the grid and the writing of the grid into APLIC_ACTUAL and
+// APLIC_ACTUALPEND with the recomposition of the applied amounts.
+//
+// Work-table routines and readers throw ErrorOperacion (callers run them under the retry rule);
+// GrabarAplicacionesRecibo runs inside the save's write transaction. Nothing here shows a
+// message.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "importe.h"
+
+class BaseDatos;
+
+inline const QString kTablaCtaCte = QStringLiteral("CtaTmpCtaCte");
+inline const QString kTablaCtaCteReemplazada = QStringLiteral("CtaTmpCtaCte2");
+
+// ---- Texts of the grid
+
+inline const QString kTituloGrillaCtaCte = QStringLiteral("IMPUTACIÓN EN CTA. CTE");
+inline const QString kPistaGrillasRecibo =
+    QStringLiteral("[F2] Grabar - [F3] Borrar comprobante - [F4] Imprimir - [F5] Borra Imputación");
+inline const QString kMsgSuperaTotalPendiente =
+    QStringLiteral("El importe a aplicar no puede ser superior al total pendiente");
+// "Ya hay hecha una imputación para el asiento N en este comprobante"
+QString MensajeImputacionHecha(long long asiento);
+
+// ---- Rows
+
+inline const QString kMarcaX = QStringLiteral("X");
+
+struct FilaCtaCte {
+    long long item = 0;  // ITEM: the row's key and order
+    QString borrar;      // "X": marked for removal
+    long long asiento = -1;
+    long long ejercicio = -1;  // the carried voucher's year; -1 for a current-year voucher
+    QString tComp;
+    QString lComp;
+    QString bComp;
+    QString nComp;
+    QString detalle;
+    QString monto = QStringLiteral("0");
+    QString pendiente = QStringLiteral("0");
+    QString importe = QStringLiteral("0");   // the amount applied, as typed
+    Importe pago;                            // the amount applied as it was stored at load
+    QString saldPend = QStringLiteral("N");  // "S": a voucher carried from an earlier year
+    QString marca;                           // "X": loaded from the database
+
+    bool Marcada() const { return borrar == kMarcaX; }
+    bool Grabada() const { return marca == kMarcaX; }
+    bool Transportada() const { return saldPend == u"S"; }
+    bool SinComprobante() const { return asiento <= 0; }
+    Importe Monto() const;            // 0 when the text is not a number
+    Importe Pendiente() const;        // 0 when the text is not a number
+    Importe ImporteAplicado() const;  // 0 when the text is not a number
+    // The same voucher: entry number, origin and, for a carried one, its year.
+    bool MismoComprobante(const FilaCtaCte& otra) const;
+};
+
+// The blank row: no voucher, current-year, amounts 0.
+FilaCtaCte FilaCtaCteEnBlanco();
+
+// Drops and creates both work tables in the scratch database.
+void CrearTablasCtaCte(BaseDatos& db);
+// Empties the grid's table and adds one blank row (`asientoBlanco` as its entry number).
+void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco = -1);
+void VaciarCtaCteReemplazada(BaseDatos& db);
+std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla = kTablaCtaCte);
+// Adds a row to the grid's table; returns its ITEM.
+long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f);
+void GuardarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f);
+void QuitarFilaCtaCte(BaseDatos& db, long long item);
+// Appends every row of the grid's table to CtaTmpCtaCte2.
+void CopiarAplicacionesCtaCte(BaseDatos& db);
+
+// The sum of the amounts of the rows not marked for removal.
+Importe TotalAplicaciones(const std::vector<FilaCtaCte>& filas);
+
+// ---- Reading
+
+// Fills the grid's table with what the receipt `aplicante` has applied to vouchers of the
+// account: its APLIC_ACTUAL rows, then its APLIC_ACTUALPEND rows, each in written order, with
+// the voucher's identity and its pending amount (rows whose voucher no longer belongs to the
+// account are left out); one blank row when there is none.
+void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long aplicante);
+
+// The voucher of the account with that entry number, as a grid row (amounts as text, pending
+// = Monto - Pagado, less PagadoOriginal for a carried one): current-year, or carried of the
+// given year (the first of that number when the year is negative). nullopt when none.
+std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cuenta,
+                                                long long asiento, bool transportado,
+                                                long long ejercicio);
+
+// ---- Writing (inside the save's transaction)
+
+// Writes the grid for the receipt's entry `aplicante` on `cuenta`: removes the applications of
+// the rows marked "X", replaces those of the other rows that name a voucher (a row whose
+// voucher total is 0 is not written), removes the applications of CtaTmpCtaCte2 when the
+// account was replaced, and recomposes the applied amount of every voucher concerned and of
+// the receipt. A transfer writes nothing.
+void GrabarAplicacionesRecibo(BaseDatos& db, int toper, long long aplicante, const QString& cuenta,
+                              bool cuentaReemplazada);
+
+// The vouchers the entry applies to, both tables (used by the deletion before the cascade
+// takes the rows).
+struct ComprobanteAplicado {
+    long long asiento = 0;
+    std::optional<long long> ejercicio;  // carried voucher's year
+};
+std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante);
+// Recomposes the applied amount of each voucher once.
+void RecomponerComprobantes(BaseDatos& db, const std::vector<ComprobanteAplicado>& comprobantes);
+// True when another voucher applies to the entry (an APLIC_ACTUAL row names it as applied).
+bool TieneImputacionesRecibidas(BaseDatos& db, long long asiento);

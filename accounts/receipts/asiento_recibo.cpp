@@ -1,0 +1,236 @@
+#include "asiento_recibo.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include "basedatos.h"
+#include "formato.h"
+#include "globales.h"
+#include "reintento.h"
+
+namespace {
+
+Importe ImporteDeTextoCampo(const QString& texto) {
+    const auto v = LeerImporte(texto.trimmed());
+    return v ? v->Redondear(2, Redondeo::MitadLejosDeCero) : Importe();
+}
+
+bool EsClaveDuplicada(const SQLite::Exception& e) {
+    return e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE ||
+           e.getExtendedErrorCode() == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+// The entry number of a new receipt; 0 when the counters row is missing.
+long long NumeroAsientoNuevo(BaseDatos& db) {
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) return 0;
+    // An empty counter reads as the entry editor reads it.
+    const long long n = gProximoAsientoSiguiente ? ProximoNumero(db, Contador::Asiento)
+                                                 : std::max(MayorAsientoEnUso(db), 0LL) + 1;
+    return n == 0 ? 1 : n;
+}
+
+}  // namespace
+
+long long CabeceraRecibo::Numero() const {
+    const auto n = LeerNumero(numero.trimmed());
+    return n && *n > 0 ? static_cast<long long>(*n) : 0;
+}
+
+Importe CabeceraRecibo::ImporteCampo(int i) const {
+    return i >= 0 && i < 4 ? ImporteDeTextoCampo(importes[i]) : Importe();
+}
+
+Importe CabeceraRecibo::Total() const {
+    return ImporteCampo(0) + ImporteCampo(1) + ImporteCampo(2) + ImporteCampo(3);
+}
+
+long long CabeceraRecibo::NumeroRetencion() const {
+    return static_cast<long long>(Val(numRet));
+}
+
+std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
+    const bool cobro = c.operacion == kCobro;
+    std::vector<RenglonRecibo> r;
+    auto agregar = [&](const QString& cuenta, const Importe& importe, double unidad, bool debe) {
+        RenglonRecibo l;
+        l.cuenta = cuenta.trimmed();
+        l.unidad = unidad;
+        (debe ? l.debe : l.haber) = importe;
+        r.push_back(l);
+    };
+    const double cheque = LeerNumero(c.cheque.trimmed()).value_or(0.0);
+    agregar(c.cuentas[0], c.ImporteCampo(0), cheque, cobro);
+    for (int i = 1; i <= 2; ++i)
+        if (!c.cuentas[i].trimmed().isEmpty()) agregar(c.cuentas[i], c.ImporteCampo(i), 0, cobro);
+    if (cobro && !c.cuentas[3].trimmed().isEmpty())
+        agregar(c.cuentas[3], c.ImporteCampo(3), 0, true);
+    agregar(c.cuentaDest, c.Total(), 0, !cobro);
+    return r;
+}
+
+EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
+                                       const Importe& pagado, const QDate& hoy) {
+    EscrituraRecibo e;
+    const DatosOperacion* op = Operacion(c.operacion);
+    const long long numero = c.Numero();
+    const QDate fecha = LeerFecha(c.fecha);
+    const QDate fComp = LeerFecha(c.fComp);
+    if (!op || numero <= 0 || !fecha.isValid() || !fComp.isValid())
+        throw ErrorOperacion(0, QStringLiteral("Recibo sin operación, número o fechas válidos"));
+    const QVariant hoySql = FechaSql(hoy);
+
+    // 1. The entry's number.
+    long long asiento = c.Existente() ? c.asiento : -1;
+    if (asiento <= 0) {
+        asiento = NumeroAsientoNuevo(db);
+        e.asiento = asiento;
+        if (asiento == 0) {
+            e.resultado = EscrituraRecibo::NumeroAsientoInvalido;
+            return e;
+        }
+        if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {asiento})
+                .isValid()) {
+            e.resultado = EscrituraRecibo::AsientoExistente;
+            return e;
+        }
+        if (!NumeroEnRango(Contador::Asiento, asiento)) {
+            e.resultado = EscrituraRecibo::AsientoFueraDeRango;
+            return e;
+        }
+        e.asientoNuevo = true;
+    }
+    e.asiento = asiento;
+
+    // 2. A new receipt takes neither a number of its operation nor a voucher already posted.
+    if (!c.Existente()) {
+        if (ExisteRecibo(db, c.operacion, numero)) {
+            e.resultado = EscrituraRecibo::ReciboExistente;
+            return e;
+        }
+        if (const auto otro = AsientoConComprobante(db, c.tipoComp, numero)) {
+            e.resultado = EscrituraRecibo::ComprobanteExistente;
+            e.otroAsiento = *otro;
+            return e;
+        }
+    }
+
+    // 3. Header and lines.
+    const Importe total = c.Total();
+    const long long nComp = c.NumeroRetencion() != 0 ? c.NumeroRetencion() : numero;
+    const QString cuentaDest = c.cuentaDest.trimmed();
+    const QString campo = gCodigoCampo.trimmed();
+    const Parametros cabecera{campo,
+                              FechaSql(fecha),
+                              FechaSql(fComp),
+                              FechaSql(fecha),
+                              c.detalle,
+                              c.tipoComp.trimmed(),
+                              nComp,
+                              cuentaDest,
+                              total.Diezmilesimos(),
+                              pagado.Diezmilesimos(),
+                              hoySql,
+                              asiento};
+    int cambiadas = 0;
+    if (!e.asientoNuevo)
+        cambiadas = db.Ejecutar(
+            QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp = ?, "
+                           "FVenc = ?, Detalle = ?, TComp = ?, LComp = '', BComp = 0, NComp = ?, "
+                           "JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto = ?, Pagado = ?, "
+                           "Modificado = ?11, Carga = COALESCE(Carga, ?11) WHERE Asiento = ?12"),
+            cabecera);
+    if (cambiadas == 0)
+        db.Ejecutar(
+            QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
+                           "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, "
+                           "Pagado, Modificado, Carga, Asiento) VALUES (?1, 2, ?2, ?3, ?4, ?5, ?6, "
+                           "'', 0, ?7, '', '', '', ?8, ?9, ?10, ?11, ?11, ?12)"),
+            cabecera);
+
+    db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {asiento});
+    const QString cuenDesc = c.detalle.left(30);
+    Importe debe, haber;
+    for (const RenglonRecibo& r : RenglonesRecibo(c)) {
+        db.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
+                                   "CuenDesc, unidad, PreUni, CAMP, IVA, IB, Debe, Haber, "
+                                   "Conciliado) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '', '', '', ?, ?, "
+                                   "0)"),
+                    {asiento, FechaSql(fecha), FechaSql(fComp), FechaSql(fecha), r.cuenta, cuenDesc,
+                     r.unidad, r.debe.Diezmilesimos(), r.haber.Diezmilesimos()});
+        debe += r.debe;
+        haber += r.haber;
+    }
+    if (debe != haber) {
+        e.resultado = EscrituraRecibo::NoBalancea;
+        e.diferencia = debe - haber;
+        return e;
+    }
+    if (e.asientoNuevo) {
+        FijarContador(db, Contador::Asiento, asiento);
+        if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento);
+    }
+
+    // 4. The receipt's row: a changed receipt keeps the day it was first recorded.
+    const Importe impDisp = c.ImporteCampo(0);
+    const Parametros recibo{asiento,
+                            FechaSql(fecha),
+                            FechaSql(fComp),
+                            c.detalle,
+                            c.cuentas[0].trimmed(),
+                            c.cuentas[1].trimmed(),
+                            c.cuentas[2].trimmed(),
+                            c.cuentas[3].trimmed(),
+                            c.NumeroRetencion(),
+                            cuentaDest,
+                            impDisp.Diezmilesimos(),
+                            c.ImporteCampo(1).Diezmilesimos(),
+                            c.ImporteCampo(2).Diezmilesimos(),
+                            c.ImporteCampo(3).Diezmilesimos(),
+                            c.moneda,
+                            c.cheque.trimmed(),
+                            c.banco,
+                            impDisp.Diezmilesimos(),
+                            op->ie,
+                            c.operacion,
+                            numero};
+    cambiadas = 0;
+    if (c.Existente())
+        cambiadas = db.Ejecutar(
+            QStringLiteral("UPDATE FonCabeza SET Asiento = ?, Fecha = ?, FComp = ?, Detalle = ?, "
+                           "cuentadisp = ?, CuentaRet1 = ?, CuentaRet2 = ?, CuentaRet3 = ?, "
+                           "NUMRET = ?, cuentadest = ?, ImpDisp = ?, ImpRet1 = ?, ImpRet2 = ?, "
+                           "ImpRet3 = ?, Moneda = ?, CHEQUE = ?, Banco = ?, ImpCheque = ?, IE = ? "
+                           "WHERE TOper = ? AND NumRec = ?"),
+            recibo);
+    if (cambiadas == 0) {
+        Parametros nuevo = recibo;
+        nuevo.push_back(hoySql);
+        try {
+            db.Ejecutar(
+                QStringLiteral(
+                    "INSERT INTO FonCabeza (Asiento, Fecha, FComp, Detalle, cuentadisp, "
+                    "CuentaRet1, CuentaRet2, CuentaRet3, NUMRET, cuentadest, ImpDisp, ImpRet1, "
+                    "ImpRet2, ImpRet3, Moneda, CHEQUE, Banco, ImpCheque, IE, TOper, NumRec, "
+                    "Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?)"),
+                nuevo);
+        } catch (const SQLite::Exception& ex) {
+            if (!EsClaveDuplicada(ex)) throw;
+            e.resultado = EscrituraRecibo::ReciboExistente;
+        }
+    }
+    return e;
+}
+
+void ActualizarContadoresRecibo(BaseDatos& db, int toper, long long numero, long long asientoNuevo,
+                                bool ultimoComprobante) {
+    const DatosOperacion* op = Operacion(toper);
+    if (ultimoComprobante && op) {
+        FijarContador(db, op->contador, numero);
+        return;
+    }
+    // A changed or deleted receipt leaves the entry counter where it stands.
+    long long asiento = asientoNuevo;
+    if (asiento <= 0) asiento = std::max(LeerContador(db, Contador::Asiento), 0LL);
+    RecalcularNumeros(db, kRecalculoCtaCte, asiento);
+}

@@ -1,0 +1,411 @@
+#include "editor_recibo.h"
+
+#include "aplicaciones_recibo.h"
+#include "asientos.h"
+#include "basedatos.h"
+#include "configuracion.h"
+#include "cursorespera.h"
+#include "finanzas_recibo.h"
+#include "formato.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+const QString kPatronImporteCampo = QStringLiteral("#############0.00");
+
+QString TextoImporteCampo(const Importe& v) {
+    return Formato(v, kPatronImporteCampo);
+}
+
+QString TextoFecha(const QDate& d) {
+    return d.isValid() ? FormatoFecha(d) : kFechaReciboVacia;
+}
+
+}  // namespace
+
+EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
+    if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    const ParametrosAsientos p = LeerParametrosAsientos(*db_);
+    ejercicioDesde = FechaDeSql(p.ejerFecha1);
+    ejercicioHasta = FechaDeSql(p.ejerFecha2);
+    // Written "No" when missing; the options dialog writes "Sí".
+    retencionIva = EsSi(LeerConDefecto(kOpcRetencionIvaCobros, kNo));
+    CrearTablasCtaCte(*db_);
+    CrearTablaFinanzas(*db_);
+    ReiniciarCtaCte(*db_);
+    ReiniciarFinanzas(*db_);
+}
+
+EditorRecibo::EditorRecibo() : EditorRecibo(gDbEjercicio) {}
+
+void EditorRecibo::Enfocar(const QString& control) {
+    if (enfocar) enfocar(control);
+}
+
+QDate EditorRecibo::Hoy() const {
+    return hoy ? hoy() : QDate::currentDate();
+}
+
+// ---- Operation and number
+
+bool EditorRecibo::ElegirOperacion(int toper) {
+    CabeceraRecibo& c = cabecera;
+    c.operacion = Operacion(toper) ? toper : kSinOperacion;
+    c.tipoComp.clear();
+    if (c.operacion == kSinOperacion) return true;
+    return ConReintento([&] { c.tipoComp = TipoComprobanteOperacion(*db_, c.operacion); });
+}
+
+bool EditorRecibo::Nuevo() {
+    CabeceraRecibo& c = cabecera;
+    if (c.operacion == kSinOperacion) return true;
+    QString numero;
+    if (!ConReintento([&] { numero = ProponerNumeroRecibo(*db_, c.operacion); })) return false;
+    c.numero = numero;
+    c.asiento = -1;
+    c.fecha = c.fComp = FormatoFecha(Hoy());
+    c.detalle.clear();
+    for (int i = 0; i < 4; ++i) {
+        c.cuentas[i].clear();
+        c.importes[i] = kImporteCero;
+    }
+    c.numRet.clear();
+    c.cuentaDest.clear();
+    c.destinoAceptado.clear();
+    c.primerDestino.clear();
+    c.destinoReemplazado = false;
+    c.moneda = 0;
+    c.cheque.clear();
+    c.banco.clear();
+    c.codRet.clear();
+    c.inscripto = 0;
+    c.tieneRetenciones = false;
+    return ConReintento([&] {
+        ReiniciarCtaCte(*db_);
+        VaciarCtaCteReemplazada(*db_);
+        ReiniciarFinanzas(*db_);
+    });
+}
+
+EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
+    CabeceraRecibo& c = cabecera;
+    CursorEspera espera;
+    const long long numero = c.Numero();
+    if (numero == 0) {
+        espera.Restaurar();
+        MsgExclamacion(kMsgNumeroReciboInvalido);
+        c.numero = NumeroReciboTexto(0);
+        return Confirmacion::Invalido;
+    }
+    c.numero = NumeroReciboTexto(numero);
+    std::optional<ReciboCtaCte> r;
+    if (!ConReintento([&] { r = LeerRecibo(*db_, c.operacion, numero); }))
+        return Confirmacion::Cancelado;
+    if (!r) {
+        c.modo = kModoReciboAgregar;
+        c.asiento = -1;
+    } else {
+        c.modo = kModoReciboModificar;
+        c.asiento = r->asiento;
+        c.fecha = TextoFecha(r->fecha);
+        c.fComp = TextoFecha(r->fComp);
+        c.detalle = r->detalle;
+        c.cuentas[0] = r->cuentaDisp;
+        c.cuentas[1] = r->cuentaRet[0];
+        c.cuentas[2] = r->cuentaRet[1];
+        c.cuentaDest = r->cuentaDest;
+        c.destinoAceptado = c.primerDestino = r->cuentaDest;
+        c.destinoReemplazado = false;
+        if (retencionIva) {
+            c.numRet = r->numRet != 0 ? QString::number(r->numRet) : QString();
+            c.cuentas[3] = r->cuentaRet[2];
+        } else {
+            c.numRet.clear();
+            c.cuentas[3].clear();
+        }
+        c.importes[0] = TextoImporteCampo(r->impDisp);
+        for (int i = 0; i < 3; ++i) c.importes[i + 1] = TextoImporteCampo(r->impRet[i]);
+        c.moneda = 0;
+        c.cheque = r->cheque;
+        c.banco = r->banco;
+    }
+    const bool grillas = ConReintento([&] {
+        CargarPendientesCtaCte(*db_, c.cuentaDest, c.asiento);
+        VaciarCtaCteReemplazada(*db_);
+        if (c.operacion == kTransferencia)
+            ReiniciarFinanzas(*db_);
+        else
+            CargarFinanzasCtaCte(*db_, c.asiento);
+        c.tieneRetenciones = ComprobanteTieneRetenciones(*db_, c.asiento);
+    });
+    if (!grillas) return Confirmacion::Cancelado;
+    return c.Existente() ? Confirmacion::Modificar : Confirmacion::Agregar;
+}
+
+bool EditorRecibo::ControlarRangoNumero() {
+    const CabeceraRecibo& c = cabecera;
+    if (ReciboEnRango(c.operacion, c.Numero())) return true;
+    MsgExclamacion(MensajeReciboFueraDeRango(c.operacion, c.numero));
+    return false;
+}
+
+// ---- Amounts
+
+void EditorRecibo::FormatearImportes() {
+    for (QString& t : cabecera.importes) {
+        const auto v = LeerImporte(t.trimmed());
+        t = TextoImporteCampo(v ? *v : Importe());
+    }
+}
+
+Importe EditorRecibo::TotalAplicaciones() {
+    Importe total;
+    ConReintento([&] { total = ::TotalAplicaciones(LeerFilasCtaCte(*db_)); });
+    return total;
+}
+
+Importe EditorRecibo::TotalFinanzas() {
+    Importe total;
+    ConReintento([&] { total = ::TotalFinanzas(LeerFilasFinanzas(*db_)); });
+    return total;
+}
+
+// ---- F2
+
+bool EditorRecibo::FechaEnEjercicio() const {
+    const QDate f = LeerFecha(cabecera.fecha);
+    return f.isValid() && ejercicioDesde.isValid() && ejercicioHasta.isValid() &&
+           f >= ejercicioDesde && f <= ejercicioHasta;
+}
+
+// The dates, the two accounts that every receipt needs, the rows of the applications grid, and
+// a voucher of the operation's type with the receipt's number already posted (a new receipt).
+bool EditorRecibo::ValidarComprobanteCtaCte() {
+    const CabeceraRecibo& c = cabecera;
+    const std::pair<const QString*, const char*> fechas[] = {{&c.fecha, "medFecha"},
+                                                             {&c.fComp, "medFComp"}};
+    for (const auto& [texto, control] : fechas)
+        if (!EsFecha(*texto)) {
+            MsgExclamacion(kMsgFechaIncorrecta);
+            Enfocar(QString::fromLatin1(control));
+            return false;
+        }
+    if (c.cuentas[0].trimmed().isEmpty()) {
+        MsgExclamacion(kMsgFaltaCuentaFinanciera);
+        Enfocar(QStringLiteral("txtCuentas_0"));
+        return false;
+    }
+    if (c.cuentaDest.trimmed().isEmpty()) {
+        MsgExclamacion(kMsgFaltaCuentaDestino);
+        Enfocar(QStringLiteral("txtCuentaDest"));
+        return false;
+    }
+    std::vector<FilaCtaCte> filas;
+    if (!ConReintento([&] { filas = LeerFilasCtaCte(*db_); })) return false;
+    for (const FilaCtaCte& f : filas) {
+        if (f.ImporteAplicado().EsCero()) continue;
+        const QString* falta = f.tComp.trimmed().isEmpty()   ? &kMsgFaltaTipoComprobante
+                               : f.nComp.trimmed().isEmpty() ? &kMsgFaltaNumeroComprobante
+                                                             : nullptr;
+        if (falta) {
+            MsgExclamacion(*falta);
+            Enfocar(QStringLiteral("grdGrilla1"));
+            return false;
+        }
+    }
+    if (!c.Existente() && c.Numero() > 0) {
+        std::optional<long long> otro;
+        if (!ConReintento([&] { otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero()); }))
+            return false;
+        if (otro) {
+            MsgExclamacion(MensajeComprobanteConAsiento(c.operacion, c.numero.trimmed(), *otro));
+            return false;
+        }
+    }
+    return true;
+}
+
+// In this order; each refusal shows its message and writes nothing:
+//  1. the date within the fiscal year (3241);  2. reconciled lines of a stored receipt's entry
+//  (3167);  3. the amounts reformatted and both grid totals read;  4. an operation (3200);
+//  5. dates, accounts, application rows, a voucher already posted;  6. a numeric number
+//  (3201);  7. the allocation within the total (3237);  8. a stored payment with archived
+//  withholdings;  9. the applications within the total;  10. a withholding amount without its
+//  account (3204).
+// Then one write transaction: entry, lines, receipt, applications, allocation, counters. A
+// refusal found there (entry number, receipt number or voucher taken meanwhile, an entry that
+// does not balance) rolls everything back and shows its message afterwards.
+bool EditorRecibo::Grabar() {
+    CabeceraRecibo& c = cabecera;
+    BaseDatos& db = *db_;
+    if (!FechaEnEjercicio()) {
+        MsgExclamacion(kMsgFechaFueraDeEjercicio);
+        return false;
+    }
+    if (c.Existente() && c.asiento > 0 && EstaConciliado(db, c.asiento)) {
+        MsgExclamacion(kMsgConciliado);
+        return false;
+    }
+    FormatearImportes();
+    const Importe total = c.Total();
+    const Importe aplicado = TotalAplicaciones();
+    const Importe asignado = TotalFinanzas();
+    if (!Operacion(c.operacion)) {
+        MsgExclamacion(kMsgElegirOperacion);
+        Enfocar(QStringLiteral("cboTOper"));
+        return false;
+    }
+    if (!ValidarComprobanteCtaCte()) return false;
+    if (!EsNumerico(c.numero.trimmed())) {
+        MsgExclamacion(kMsgNumeroReciboIncorrecto);
+        Enfocar(QStringLiteral("txtNumero"));
+        return false;
+    }
+    if (total < asignado) {
+        MsgExclamacion(kMsgFinanzasSuperanRecibo);
+        Enfocar(QStringLiteral("grdGrilla2"));
+        return false;
+    }
+    if (c.Existente() && c.operacion == kPago) {
+        bool retenciones = false;
+        if (!ConReintento([&] { retenciones = ComprobanteTieneRetenciones(db, c.asiento); }))
+            return false;
+        if (retenciones) {
+            MsgInformacion(kMsgReciboConRetenciones);
+            return false;
+        }
+    }
+    if (total < aplicado) {
+        MsgExclamacion(kMsgAplicacionesSuperanRecibo);
+        Enfocar(QStringLiteral("grdGrilla1"));
+        return false;
+    }
+    for (int i = 1; i <= 2; ++i)
+        if (!c.ImporteCampo(i).EsCero() && c.cuentas[i].trimmed().isEmpty()) {
+            MsgExclamacion(kMsgFaltaCuentaRetencion);
+            Enfocar(QStringLiteral("txtCuentas_%1").arg(i));
+            return false;
+        }
+
+    CursorEspera espera;
+    const QDate dia = Hoy();
+    // Runs unless the user cancelled at the retry prompt; what it found is in escritura_.
+    const bool corrio = EscribirConReintento(db, [&] {
+        escritura_ = EscrituraRecibo{};
+        escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia);
+        if (escritura_.resultado != EscrituraRecibo::Grabado) return false;
+        const long long asiento = escritura_.asiento;
+        GrabarAplicacionesRecibo(db, c.operacion, asiento, c.cuentaDest, c.destinoReemplazado);
+        GrabarFinanzasRecibo(db, {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
+                                  LeerFecha(c.fComp), c.moneda, c.cuentas[0]});
+        ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
+                                   escritura_.asientoNuevo ? asiento : 0,
+                                   gProximoComprobanteUltimo);
+        return true;
+    });
+    espera.Restaurar();
+    if (!corrio) return false;
+    if (escritura_.resultado != EscrituraRecibo::Grabado) return InformarEscritura();
+    c.asiento = escritura_.asiento;
+    MsgInformacion(escritura_.asientoNuevo ? MensajeAsientoGenerado(c.asiento)
+                                           : MensajeAsientoContabilidad(c.asiento));
+    if (pasoRetencion && c.operacion == kPago && gRetencionesGanancias) pasoRetencion(*this);
+    if (imprimirRecibo) imprimirRecibo(*this);
+    return true;
+}
+
+bool EditorRecibo::InformarEscritura() {
+    const EscrituraRecibo& e = escritura_;
+    switch (e.resultado) {
+        case EscrituraRecibo::Grabado:
+            return true;
+        case EscrituraRecibo::NumeroAsientoInvalido:
+            MsgExclamacion(kMsgNumeroAsientoInvalido);
+            break;
+        case EscrituraRecibo::AsientoExistente:
+            MsgExclamacion(MensajeAsientoExistente(e.asiento));
+            break;
+        case EscrituraRecibo::AsientoFueraDeRango:
+            MsgExclamacion(MensajeFueraDeRango(Contador::Asiento, e.asiento));
+            break;
+        case EscrituraRecibo::NoBalancea:
+            MsgExclamacion(MensajeNoBalancea(QString::number(e.asiento), e.diferencia));
+            break;
+        case EscrituraRecibo::ReciboExistente: {
+            const long long numero = cabecera.Numero();
+            MsgExclamacion(MensajeReciboExistente(numero));
+            cabecera.numero = NumeroReciboTexto(numero + 1);
+            break;
+        }
+        case EscrituraRecibo::ComprobanteExistente:
+            MsgExclamacion(MensajeComprobanteConAsiento(cabecera.operacion,
+                                                        cabecera.numero.trimmed(), e.otroAsiento));
+            break;
+    }
+    return false;
+}
+
+// ---- F3
+
+// In this order: the date within the fiscal year (3241), reconciled lines (3167), vouchers
+// applied to this receipt by others (their rows would name an entry that no longer exists),
+// the question (3173, Cancel preselected), a receipt that is not stored; then one write
+// transaction.
+bool EditorRecibo::Borrar() {
+    CabeceraRecibo& c = cabecera;
+    BaseDatos& db = *db_;
+    if (!FechaEnEjercicio()) {
+        MsgExclamacion(kMsgFechaFueraDeEjercicio);
+        return false;
+    }
+    const bool guardado = c.Existente() && c.asiento > 0;
+    if (guardado && EstaConciliado(db, c.asiento)) {
+        MsgExclamacion(kMsgConciliado);
+        return false;
+    }
+    if (guardado) {
+        bool recibidas = false;
+        if (!ConReintento([&] { recibidas = TieneImputacionesRecibidas(db, c.asiento); }))
+            return false;
+        if (recibidas) {
+            MsgExclamacion(kMsgImputacionesBorrar);
+            return false;
+        }
+    }
+    if (MsgBox(kMsgBorrarComprobante, Icono::Pregunta, Botones::AceptarCancelar,
+               Respuesta::Cancelar) != Respuesta::Aceptar)
+        return false;
+    if (!guardado) {
+        MsgInformacion(kMsgReciboNoAgregado);
+        return false;
+    }
+
+    CursorEspera espera;
+    const long long asiento = c.asiento;
+    const QDate fecha = LeerFecha(c.fecha);
+    const bool hecho = EscribirConReintento(db, [&] {
+        const std::vector<ComprobanteAplicado> aplicados = ComprobantesAplicados(db, asiento);
+        db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ?"), {asiento});
+        db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"), {asiento});
+        db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento});
+        // A row left without its entry header goes too.
+        db.Ejecutar(QStringLiteral("DELETE FROM FonCabeza WHERE TOper = ? AND NumRec = ? AND "
+                                   "(Asiento = ? OR Asiento IS NULL)"),
+                    {c.operacion, c.Numero(), asiento});
+        RecomponerComprobantes(db, aplicados);
+        // The supplier's last withholding of the month is current again.
+        db.Ejecutar(QStringLiteral("UPDATE Reten_Archivo SET ANULADO = 'N' WHERE rowid = (SELECT "
+                                   "rowid FROM Reten_Archivo WHERE trim(PROV) = ? AND "
+                                   "substr(FECHA, 1, 7) = ? ORDER BY NUMRET DESC, rowid DESC "
+                                   "LIMIT 1)"),
+                    {c.cuentaDest.trimmed(), FechaSql(fecha).toString().left(7)});
+        ActualizarContadoresRecibo(db, c.operacion, c.Numero(), 0, false);
+        return true;
+    });
+    espera.Restaurar();
+    if (!hecho) return false;
+    MsgInformacion(kMsgReciboEliminado);
+    return true;
+}

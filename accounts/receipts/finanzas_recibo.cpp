@@ -1,0 +1,167 @@
+#include "finanzas_recibo.h"
+
+#include "basedatos.h"
+#include "formato.h"
+#include "recibo.h"
+
+namespace {
+
+const QString kColumnasTabla = QStringLiteral(
+    "ITEM INTEGER PRIMARY KEY, BORRAR TEXT, Asiento INTEGER, NumFin INTEGER, TOper INTEGER, "
+    "NumRec INTEGER, CenCos TEXT, CuentaFin TEXT, Descrip1 TEXT, Descrip2 TEXT, Monto INTEGER, "
+    "Moneda TEXT, TCambio REAL, Fecha TEXT, FComp TEXT, CuentaDisp TEXT, Importe TEXT");
+
+Parametros Valores(const FilaFinanzas& f) {
+    return {f.borrar,    f.asiento,  f.numFin,   f.cenCos,
+            f.cuentaFin, f.descrip1, f.descrip2, f.importe};
+}
+
+}  // namespace
+
+Importe FilaFinanzas::ImporteAsignado() const {
+    return LeerImporte(importe.trimmed()).value_or(Importe());
+}
+
+FilaFinanzas FilaFinanzasEnBlanco() {
+    return FilaFinanzas{};
+}
+
+void CrearTablaFinanzas(BaseDatos& db) {
+    CrearTablaTrabajo(db, kTablaFinanzas, kColumnasTabla);
+}
+
+void ReiniciarFinanzas(BaseDatos& db) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
+    AgregarFilaFinanzas(db, FilaFinanzasEnBlanco());
+    t.Confirmar();
+}
+
+std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db) {
+    std::vector<FilaFinanzas> filas;
+    Consulta q = db.Preparar(QStringLiteral("SELECT ITEM, BORRAR, Asiento, NumFin, CenCos, "
+                                            "CuentaFin, Descrip1, Descrip2, Importe FROM "
+                                            "temporal.%1 ORDER BY ITEM")
+                                 .arg(kTablaFinanzas));
+    while (q.Siguiente()) {
+        FilaFinanzas f;
+        f.item = q.Entero(0);
+        f.borrar = q.Texto(1).trimmed();
+        f.asiento = q.EsNulo(2) ? -1 : q.Entero(2);
+        f.numFin = q.EsNulo(3) ? 0 : q.Entero(3);
+        f.cenCos = q.Texto(4);
+        f.cuentaFin = q.Texto(5);
+        f.descrip1 = q.Texto(6);
+        f.descrip2 = q.Texto(7);
+        f.importe = q.Texto(8);
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f) {
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
+                               "CuentaFin, Descrip1, Descrip2, Importe) VALUES (?, ?, ?, ?, ?, ?, "
+                               "?, ?)")
+                    .arg(kTablaFinanzas),
+                Valores(f));
+    return db.UltimoId();
+}
+
+void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f) {
+    Parametros p = Valores(f);
+    p.push_back(f.item);
+    db.Ejecutar(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, NumFin = ?, "
+                               "CenCos = ?, CuentaFin = ?, Descrip1 = ?, Descrip2 = ?, Importe = "
+                               "? WHERE ITEM = ?")
+                    .arg(kTablaFinanzas),
+                p);
+}
+
+Importe TotalFinanzas(const std::vector<FilaFinanzas>& filas) {
+    Importe total;
+    for (const FilaFinanzas& f : filas)
+        if (!f.Marcada()) total += f.ImporteAsignado();
+    return total;
+}
+
+void CargarFinanzasCtaCte(BaseDatos& db, long long asiento) {
+    std::vector<FilaFinanzas> filas;
+    if (asiento > 0) {
+        Consulta q = db.Preparar(
+            QStringLiteral(
+                "SELECT f.NumFin, f.CenCos, f.CuentaFin, f.Monto, (SELECT c.Nombre FROM CenCos c "
+                "WHERE c.Numero = trim(f.CenCos)), (SELECT x.Nombre FROM CuentasFin x WHERE "
+                "x.Numero = trim(f.CuentaFin)) FROM FonFinan f WHERE f.Asiento = ? ORDER BY "
+                "f.NumFin"),
+            {asiento});
+        while (q.Siguiente()) {
+            FilaFinanzas f;
+            f.asiento = asiento;
+            f.numFin = q.Entero(0);
+            f.cenCos = q.Texto(1).trimmed();
+            f.cuentaFin = q.Texto(2).trimmed();
+            const long long monto = q.EsNulo(3) ? 0 : q.Entero(3);
+            f.importe = Formato(Importe::DesdeDiezmilesimos(monto < 0 ? -monto : monto),
+                                QStringLiteral("0.00"));
+            f.descrip1 = q.Texto(4);
+            f.descrip2 = q.Texto(5);
+            filas.push_back(std::move(f));
+        }
+    }
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
+    if (filas.empty()) filas.push_back(FilaFinanzasEnBlanco());
+    for (const FilaFinanzas& f : filas) AgregarFilaFinanzas(db, f);
+    t.Confirmar();
+}
+
+std::optional<CentroFinanzas> LeerCentroFinanzas(BaseDatos& db, const QString& numero) {
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT Numero, Nombre, IMPUTABLE FROM CenCos WHERE Numero = ?"),
+                    {numero.trimmed()});
+    if (!q.Siguiente()) return std::nullopt;
+    return CentroFinanzas{q.Texto(0).trimmed(), q.Texto(1), !q.EsNulo(2) && q.Entero(2) != 1};
+}
+
+std::optional<std::pair<QString, QString>> LeerCuentaFinanzas(BaseDatos& db,
+                                                              const QString& numero) {
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT Numero, Nombre FROM CuentasFin WHERE Numero = ?"),
+                    {numero.trimmed()});
+    if (!q.Siguiente()) return std::nullopt;
+    return std::make_pair(q.Texto(0).trimmed(), q.Texto(1));
+}
+
+void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r) {
+    const QVariant fecha = FechaSql(r.fecha);
+    const QVariant fComp = FechaSql(r.fComp);
+    const QString moneda = QString::number(r.moneda);
+    for (const FilaFinanzas& f : LeerFilasFinanzas(db)) {
+        Importe monto = f.ImporteAsignado();
+        if (monto < Importe()) monto = -monto;
+        if (r.toper != kCobro) monto = -monto;
+        const bool quitar = f.Marcada() || monto.EsCero();
+        if (f.numFin > 0) {
+            if (quitar) {
+                db.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {f.numFin});
+                continue;
+            }
+            const int cambiadas = db.Ejecutar(
+                QStringLiteral("UPDATE FonFinan SET Origen = 0, Asiento = ?, Fecha = ?, FComp = "
+                               "?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin = ?, Moneda = ?, "
+                               "Monto = ?, CuentaDisp = ? WHERE NumFin = ?"),
+                {r.asiento, fecha, fComp, r.toper, r.numRec, f.cenCos.trimmed(),
+                 f.cuentaFin.trimmed(), moneda, monto.Diezmilesimos(), r.cuentaDisp.trimmed(),
+                 f.numFin});
+            if (cambiadas > 0) continue;
+        } else if (quitar) {
+            continue;
+        }
+        db.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, "
+                                   "NumRec, CenCos, CuentaFin, Moneda, Monto, CuentaDisp) VALUES "
+                                   "(0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {r.asiento, fecha, fComp, r.toper, r.numRec, f.cenCos.trimmed(),
+                     f.cuentaFin.trimmed(), moneda, monto.Diezmilesimos(), r.cuentaDisp.trimmed()});
+    }
+}

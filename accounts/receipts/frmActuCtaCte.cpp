@@ -1,0 +1,723 @@
+#include "frmActuCtaCte.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "aplicaciones_recibo.h"
+#include "basedatos.h"
+#include "campocuenta.h"
+#include "campos_proceso.h"
+#include "configuracion.h"
+#include "cursorespera.h"
+#include "editor_recibo.h"
+#include "estado.h"
+#include "finanzas_recibo.h"
+#include "formato.h"
+#include "frmAAAPrincipal.h"
+#include "frmActuAsientos.h"
+#include "frmInputBox.h"
+#include "globales.h"
+#include "grilla_ctacte.h"
+#include "grilla_finanzas.h"
+#include "mensajes.h"
+#include "opciones.h"
+#include "reintento.h"
+#include "rutinas.h"
+
+QString TextoTeclasRecibo() {
+    return QStringLiteral(
+        "F2  = Grabar comprobante\nF3  = Eliminar comprobante\nF4  = Imprimir comprobante\nF5  "
+        "= Eliminar imputación nueva\nF6  = Ir a la lista de comprobantes\nF7  = Ir a la lista de "
+        "imputaciones financieras\nF11 = Imprimir constancia de retención a las ganancias");
+}
+
+namespace {
+
+struct Transicion {
+    explicit Transicion(int& n) : n_(n) { ++n_; }
+    ~Transicion() { --n_; }
+    int& n_;
+};
+
+QLineEdit* Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
+                 const QString& mascara = {}) {
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    if (mascara.isEmpty())
+        e->setMaxLength(largo);
+    else
+        e->setInputMask(mascara);
+    if (ancho > 0) e->setFixedWidth(Pixeles(ancho));
+    return e;
+}
+
+// A panel that shows an amount.
+QLabel* PanelImporte(const char* nombre, const QString& accesible, QWidget* padre) {
+    QLabel* l = PanelValor(nombre, accesible, 1800, padre);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+const QString kPatronTotal = QStringLiteral("#############,##0.00");
+constexpr int kIndiceSinOperacion = 3;
+
+}  // namespace
+
+frmActuCtaCte::frmActuCtaCte(QWidget* padre, std::shared_ptr<BaseDatos> db)
+    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
+    setObjectName(QStringLiteral("frmActuCtaCte"));
+    setWindowFlag(Qt::Window, true);
+    ConstruirControles();
+    ConstruirMenus();
+    FormLoad();
+}
+
+frmActuCtaCte::~frmActuCtaCte() = default;
+
+EditorRecibo& frmActuCtaCte::Editor() {
+    return *editor_;
+}
+
+const CabeceraRecibo& frmActuCtaCte::Cabecera() const {
+    return editor_->cabecera;
+}
+
+// ---- Building
+
+void frmActuCtaCte::ConstruirControles() {
+    resize(Pixeles(12000), Pixeles(8400));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 0, 4, 4);
+    raiz->setSpacing(4);
+
+    Campos[0] = new QFrame(this);
+    Campos[0]->setObjectName(QStringLiteral("Campos_0"));
+    Campos[0]->setFrameShape(QFrame::StyledPanel);
+    auto* arriba = new QVBoxLayout(Campos[0]);
+    QWidget* p = Campos[0];
+
+    // Row 1: operation, number, dates, description.
+    cboTOper = new QComboBox(p);
+    cboTOper->setObjectName(QStringLiteral("cboTOper"));
+    cboTOper->addItems(TextosOperacion());
+    txtNumero = Campo(QStringLiteral("txtNumero"), 6, 900, p);
+    medFecha = Campo(QStringLiteral("medFecha"), 10, 1300, p, QStringLiteral("99/99/9999; "));
+    medFComp = Campo(QStringLiteral("medFComp"), 10, 1300, p, QStringLiteral("99/99/9999; "));
+    txtDetalle = Campo(QStringLiteral("txtDetalle"), 30, 0, p);
+    auto* fila1 = new QHBoxLayout;
+    fila1->addWidget(EtiquetaCampo(QStringLiteral("&C/P/T:"), p, cboTOper));
+    fila1->addWidget(cboTOper);
+    fila1->addWidget(EtiquetaCampo(QStringLiteral("&Nro.:"), p, txtNumero));
+    fila1->addWidget(txtNumero);
+    fila1->addWidget(EtiquetaCampo(QStringLiteral("&Fecha:"), p, medFecha));
+    fila1->addWidget(medFecha);
+    fila1->addWidget(EtiquetaCampo(QStringLiteral("&Realiz.:"), p, medFComp));
+    fila1->addWidget(medFComp);
+    fila1->addWidget(EtiquetaCampo(QStringLiteral("&Detalle:"), p, txtDetalle));
+    fila1->addWidget(txtDetalle, 1);
+    arriba->addLayout(fila1);
+
+    // Rows 2 to 5: the financial account and the withholdings with their amounts.
+    const QString titulos[4] = {QStringLiteral("C&uenta Finan.:"),
+                                QStringLiteral("Ret. Imp. &Gan.:"), QStringLiteral("Otra Ret.:"),
+                                QStringLiteral("&Ret. de IVA:")};
+    const QString importes[4] = {QStringLiteral("I&mporte:"), QStringLiteral("Imp&orte:"),
+                                 QStringLiteral("Impor&te:"), QStringLiteral("Impor&te:")};
+    static const char* const kNombresCuentas[3] = {"lblCuentas_0", "lblCuentas_1", "lblCuentas_2"};
+    const QString accesiblesImporte[4] = {QStringLiteral("Importe de la cuenta financiera"),
+                                          QStringLiteral("Importe de la retención a las ganancias"),
+                                          QStringLiteral("Importe de otra retención"),
+                                          QStringLiteral("Importe de la retención de IVA")};
+    const QString nombres[3] = {QStringLiteral("Nombre de la cuenta financiera"),
+                                QStringLiteral("Nombre de la cuenta de retención a las ganancias"),
+                                QStringLiteral("Nombre de la cuenta de otra retención")};
+    auto* grilla = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        txtCuentas[i] = Campo(QStringLiteral("txtCuentas_%1").arg(i), 8, 1200, p);
+        txtImp[i] = Campo(QStringLiteral("txtImp_%1").arg(i), 16, 1800, p);
+        txtImp[i]->setAlignment(Qt::AlignRight);
+        txtImp[i]->setAccessibleName(accesiblesImporte[i]);
+        auto* titulo = EtiquetaCampo(titulos[i], p, txtCuentas[i]);
+        titulo->setObjectName(QStringLiteral("lblTitulo_%1").arg(i));
+        grilla->addWidget(titulo, i, 0);
+        grilla->addWidget(txtCuentas[i], i, 1);
+        if (i < 3) {
+            lblCuentas[i] = PanelValor(kNombresCuentas[i], nombres[i], 3500, p);
+            grilla->addWidget(lblCuentas[i], i, 2);
+        }
+        auto* titImp = EtiquetaCampo(importes[i], p, txtImp[i]);
+        titImp->setObjectName(QStringLiteral("lblTituloImporte_%1").arg(i));
+        grilla->addWidget(titImp, i, 3);
+        grilla->addWidget(txtImp[i], i, 4);
+    }
+    txtNumRet = Campo(QStringLiteral("txtNumRet"), 8, 1200, p);
+    lblNumRet = EtiquetaCampo(QStringLiteral("Nro. de retención:"), p, txtNumRet);
+    lblNumRet->setObjectName(QStringLiteral("lblNumRet"));
+    auto* filaIva = new QHBoxLayout;
+    filaIva->addWidget(lblNumRet);
+    filaIva->addWidget(txtNumRet);
+    filaIva->addStretch();
+    grilla->addLayout(filaIva, 3, 2);
+    grilla->setColumnStretch(2, 1);
+
+    // Row 6: the destination and the receipt's total.
+    txtCuentaDest = Campo(QStringLiteral("txtCuentaDest"), 8, 1200, p);
+    lblCuentaDest =
+        PanelValor("lblCuentaDest", QStringLiteral("Nombre de la cuenta destino"), 3500, p);
+    lblImporte = PanelImporte("lblImporte", QStringLiteral("Total del comprobante"), p);
+    grilla->addWidget(EtiquetaCampo(QStringLiteral("Cuenta &Dest:"), p, txtCuentaDest), 4, 0);
+    grilla->addWidget(txtCuentaDest, 4, 1);
+    grilla->addWidget(lblCuentaDest, 4, 2);
+    grilla->addWidget(EtiquetaCampo(QStringLiteral("Total:"), p, lblImporte), 4, 3);
+    grilla->addWidget(lblImporte, 4, 4);
+    arriba->addLayout(grilla);
+
+    // Row 7: currency, cheque, bank.
+    cboMoneda = new QComboBox(p);
+    cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
+    txtCheque = Campo(QStringLiteral("txtCheque"), 10, 1400, p);
+    cmdCheque = new QPushButton(QStringLiteral("..."), p);
+    cmdCheque->setObjectName(QStringLiteral("cmdCheque"));
+    cmdCheque->setToolTip(kTituloLocalizarCheque);
+    cmdCheque->setAccessibleName(kTituloLocalizarCheque);
+    cmdCheque->setFocusPolicy(Qt::NoFocus);
+    cmdCheque->setAutoDefault(false);
+    cmdCheque->setFixedWidth(cmdCheque->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                             Pixeles(240));
+    txtBanco = Campo(QStringLiteral("txtBanco"), 20, 2800, p);
+    auto* fila7 = new QHBoxLayout;
+    fila7->addWidget(EtiquetaCampo(QStringLiteral("Mon&eda:"), p, cboMoneda));
+    fila7->addWidget(cboMoneda);
+    fila7->addWidget(EtiquetaCampo(QStringLiteral("C&heque:"), p, txtCheque));
+    fila7->addWidget(txtCheque);
+    fila7->addWidget(cmdCheque);
+    fila7->addWidget(EtiquetaCampo(QStringLiteral("&Banco:"), p, txtBanco));
+    fila7->addWidget(txtBanco);
+    fila7->addStretch();
+    arriba->addLayout(fila7);
+    raiz->addWidget(Campos[0]);
+
+    // The applications grid and its strip.
+    grdGrilla1 = new GrillaCtaCte(db_, this);
+    auto* tituloGrilla1 = EtiquetaCampo(kTituloGrillaCtaCte, this, grdGrilla1);
+    raiz->addWidget(tituloGrilla1);
+    raiz->addWidget(grdGrilla1, 1);
+    lblTotCtaCte =
+        PanelImporte("lblTotCtaCte", QStringLiteral("Total imputado en cta. cte."), this);
+    lblTransportado =
+        PanelValor("lblTransportado", QStringLiteral("¿Asiento transportado?"), 500, this);
+    auto* tira1 = new QHBoxLayout;
+    tira1->addWidget(
+        EtiquetaCampo(QStringLiteral("¿Asiento transportado?"), this, lblTransportado));
+    tira1->addWidget(lblTransportado);
+    tira1->addStretch();
+    tira1->addWidget(lblTotCtaCte);
+    tira1->addSpacing(Pixeles(300));
+    raiz->addLayout(tira1);
+
+    // The allocation grid.
+    grdGrilla2 = new GrillaFinanzas(db_, this);
+    raiz->addWidget(EtiquetaCampo(kTituloGrillaFinanzas, this, grdGrilla2));
+    raiz->addWidget(grdGrilla2, 1);
+
+    // Lower panel.
+    Campos[1] = new QFrame(this);
+    Campos[1]->setObjectName(QStringLiteral("Campos_1"));
+    Campos[1]->setFrameShape(QFrame::StyledPanel);
+    auto* abajo = new QVBoxLayout(Campos[1]);
+    lblTotFinan =
+        PanelImporte("lblTotFinan", QStringLiteral("Total imputado financieramente"), Campos[1]);
+    lblAsiento[0] = EtiquetaCampo(QStringLiteral("Asiento generado:"), Campos[1]);
+    lblAsiento[0]->setObjectName(QStringLiteral("lblAsiento_0"));
+    lblAsiento[1] = PanelValor("lblAsiento_1", QStringLiteral("Asiento generado"), 1200, Campos[1]);
+    lblAsiento[0]->setBuddy(lblAsiento[1]);
+    cmdCargarFinAutom = new QPushButton(kTextoAutomatico, Campos[1]);
+    cmdCargarFinAutom->setObjectName(QStringLiteral("cmdCargarFinAutom"));
+    cmdCargarFinAutom->setAutoDefault(false);
+    auto* fila8 = new QHBoxLayout;
+    fila8->addWidget(lblAsiento[0]);
+    fila8->addWidget(lblAsiento[1]);
+    fila8->addWidget(cmdCargarFinAutom);
+    fila8->addStretch();
+    fila8->addWidget(lblTotFinan);
+    fila8->addSpacing(Pixeles(300));
+    abajo->addLayout(fila8);
+    Estado = LineaEstado(Campos[1]);
+    abajo->addWidget(Estado);
+    raiz->addWidget(Campos[1]);
+
+    QWidget* orden[] = {cboTOper,         txtNumero,     medFecha,      medFComp,   txtDetalle,
+                        txtCuentas[0],    txtImp[0],     txtCuentas[1], txtImp[1],  txtCuentas[2],
+                        txtImp[2],        txtCuentas[3], txtNumRet,     txtImp[3],  txtCuentaDest,
+                        cboMoneda,        txtCheque,     txtBanco,      grdGrilla1, grdGrilla2,
+                        cmdCargarFinAutom};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    grdGrilla1->lblTotal = lblTotCtaCte;
+    grdGrilla1->lblTransportado = lblTransportado;
+    grdGrilla1->cuenta = [this] { return txtCuentaDest->text().trimmed(); };
+    grdGrilla1->operacion = [this] { return editor_ ? editor_->cabecera.operacion : 0; };
+    grdGrilla1->asientoRecibo = [this] { return editor_ ? editor_->cabecera.asiento : -1; };
+    grdGrilla1->totalRecibo = [this] {
+        SincronizarCabecera();
+        return editor_ ? editor_->cabecera.Total() : Importe();
+    };
+    grdGrilla1->busqueda = [this](bool b) { busqueda_ = b; };
+    grdGrilla2->lblTotal = lblTotFinan;
+    for (GrillaRecibo* g :
+         {static_cast<GrillaRecibo*>(grdGrilla1), static_cast<GrillaRecibo*>(grdGrilla2)})
+        connect(g, &GrillaRecibo::Pista, this,
+                [this](const QString& texto) { MostrarEstado(this, texto); });
+    connect(cmdCheque, &QPushButton::clicked, this, &frmActuCtaCte::LocalizarCheque);
+    connect(cmdCargarFinAutom, &QPushButton::clicked, this,
+            &frmActuCtaCte::CargarFinanzasAutomaticas);
+    connect(cboTOper, &QComboBox::activated, this, &frmActuCtaCte::ElegirOperacion);
+
+    // Account lookups: F1 or Ctrl alone; Insert opens the chart.
+    FiltroBusqueda::InstalarCuenta(txtCuentas[0], FiltroCuentas::Financieras(), true);
+    for (int i = 1; i < 4; ++i) FiltroBusqueda::InstalarCuenta(txtCuentas[i], {}, true);
+    // The destination's lookup offers the accounts of the operation.
+    FiltroBusqueda::Instalar(
+        txtCuentaDest,
+        [this](QWidget* padre) {
+            FiltroCuentas filtro;
+            if (editor_ && !editor_->retencionIva) {
+                const int op = editor_->cabecera.operacion;
+                if (op == kCobro)
+                    filtro.tipos = {QStringLiteral("3"), QStringLiteral("4")};
+                else if (op == kPago)
+                    filtro.tipos = {QStringLiteral("2"), QStringLiteral("4")};
+                else if (op == kTransferencia)
+                    filtro = FiltroCuentas::Financieras();
+            }
+            return BuscarCuenta(padre, filtro);
+        },
+        true);
+    FiltroBusqueda::Instalar(txtNumero, [this](QWidget*) { return BuscarNumero(); });
+    FiltroCampos::Instalar(this);
+    // Installed last: the window sees the keys and focus changes of its controls first.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void frmActuCtaCte::ConstruirMenus() {
+    menuPrincipal = new QMenuBar(this);
+    menuPrincipal->setObjectName(QStringLiteral("menuPrincipal"));
+    layout()->setMenuBar(menuPrincipal);
+    auto accion = [this](QMenu* menu, const char* nombre, const QString& texto) {
+        QAction* a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        return a;
+    };
+    QMenu* archivo = menuPrincipal->addMenu(QStringLiteral("Archivo"));
+    mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo comprobante"));
+    mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar comprobante"));
+    mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
+    mnuLocalizarCheque = accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
+    archivo->addSeparator();
+    mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir comprobante"));
+    mnuImprimirRetencion =
+        accion(archivo, "mnuImprimirRetencion", QStringLiteral("Imprimir constancia de retención"));
+    archivo->addSeparator();
+    mnuEliminar = accion(archivo, "mnuEliminar", QStringLiteral("Eliminar comprobante"));
+    archivo->addSeparator();
+    mnuSalir = accion(archivo, "mnuSalir", QStringLiteral("Salir"));
+    QMenu* ayuda = menuPrincipal->addMenu(QStringLiteral("Ayuda"));
+    mnuTeclas = accion(ayuda, "mnuTeclas", QStringLiteral("Teclas rápidas"));
+
+    connect(mnuNuevo, &QAction::triggered, this, [this] {
+        NuevoComprobante();
+        txtCuentaDest->setEnabled(true);
+    });
+    connect(mnuGrabar, &QAction::triggered, this, &frmActuCtaCte::Grabar);
+    connect(mnuCancelar, &QAction::triggered, this, &frmActuCtaCte::Cancelar);
+    connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuCtaCte::LocalizarCheque);
+    connect(mnuEliminar, &QAction::triggered, this, &frmActuCtaCte::Borrar);
+    connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
+    connect(mnuTeclas, &QAction::triggered, this, &frmActuCtaCte::TeclasRapidas);
+    // Printing the receipt and the withholding certificate: their items stay disabled while
+    // nothing provides them (MenusConfirmado).
+    connect(mnuImprimir, &QAction::triggered, this, [this] {
+        if (editor_ && editor_->imprimirRecibo) editor_->imprimirRecibo(*editor_);
+    });
+    connect(mnuImprimirRetencion, &QAction::triggered, this, [this] {
+        if (editor_ && editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
+    });
+    mnuImprimir->setEnabled(false);
+    mnuImprimirRetencion->setEnabled(false);
+}
+
+// Every step's error is kept and shown at the end.
+void frmActuCtaCte::FormLoad() {
+    CursorEspera espera;
+    QString error;
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Campos[0]),
+                       static_cast<QWidget*>(Campos[1])})
+        AplicarColorFondo(w, gColorFondoFormularios);
+    setWindowTitle(CaptionVentana(kTituloCtaCte));
+    AplicarFuenteFormulario(this);
+    AplicarFormatoGrilla(grdGrilla1);
+    AplicarFormatoGrilla(grdGrilla2);
+    try {
+        editor_ = std::make_unique<EditorRecibo>(db_);
+        editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
+    } catch (...) {
+        error = ErrorActual().descripcion;
+    }
+    LeerConDefecto(kOpcAlertaAplicaciones, kSi);
+    LeerConDefecto(QStringLiteral("Editar Aplicaciones Financieras Cuenta Corriente"), kNo);
+    cboMoneda->addItem(QStringLiteral("Pesos"));
+    {
+        Transicion t(transicion_);
+        cboTOper->setCurrentIndex(kIndiceSinOperacion);
+        for (QLineEdit* i : txtImp) i->setText(kImporteCero);
+        lblImporte->setText(Formato(Importe(), kPatronTotal));
+        MostrarFilaIva();
+        if (editor_) {
+            grdGrilla1->Refrescar();
+            grdGrilla2->Refrescar();
+        }
+    }
+    MenusTrasLimpiar();
+    mnuNuevo->setEnabled(false);
+    mnuCancelar->setEnabled(false);
+    if (!editor_) {
+        for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(grdGrilla1),
+                           static_cast<QWidget*>(grdGrilla2)})
+            w->setEnabled(false);
+        mnuLocalizarCheque->setEnabled(false);
+    }
+    espera.Restaurar();
+    if (!error.isEmpty()) MsgExclamacion(error);
+}
+
+// ---- Menus
+
+void frmActuCtaCte::MenusTrasLimpiar() {
+    for (QAction* a : {mnuGrabar, mnuImprimir, mnuEliminar, mnuImprimirRetencion})
+        a->setEnabled(false);
+}
+
+void frmActuCtaCte::MenusConfirmado() {
+    const CabeceraRecibo& c = editor_->cabecera;
+    const bool existente = c.Existente();
+    mnuNuevo->setEnabled(!existente);
+    mnuGrabar->setEnabled(true);
+    mnuCancelar->setEnabled(true);
+    mnuImprimir->setEnabled(existente && editor_->imprimirRecibo != nullptr);
+    mnuEliminar->setEnabled(existente);
+    mnuImprimirRetencion->setEnabled(existente && c.tieneRetenciones &&
+                                     editor_->imprimirConstancia != nullptr);
+}
+
+// ---- Header <-> fields
+
+void frmActuCtaCte::SincronizarCabecera() {
+    if (!editor_) return;
+    CabeceraRecibo& c = editor_->cabecera;
+    c.numero = txtNumero->text();
+    c.fecha = medFecha->displayText();
+    c.fComp = medFComp->displayText();
+    c.detalle = txtDetalle->text();
+    for (int i = 0; i < 4; ++i) {
+        c.cuentas[i] = txtCuentas[i]->text();
+        c.importes[i] = txtImp[i]->text();
+    }
+    c.numRet = txtNumRet->text();
+    c.cuentaDest = txtCuentaDest->text();
+    c.moneda = std::max(cboMoneda->currentIndex(), 0);
+    c.cheque = txtCheque->text();
+    c.banco = txtBanco->text();
+}
+
+void frmActuCtaCte::MostrarCabecera() {
+    const CabeceraRecibo& c = editor_->cabecera;
+    txtNumero->setText(c.numero);
+    medFecha->setText(c.fecha);
+    medFComp->setText(c.fComp);
+    txtDetalle->setText(c.detalle);
+    for (int i = 0; i < 4; ++i) {
+        txtCuentas[i]->setText(c.cuentas[i]);
+        txtImp[i]->setText(c.importes[i]);
+    }
+    txtNumRet->setText(c.numRet);
+    txtCuentaDest->setText(c.cuentaDest);
+    cboMoneda->setCurrentIndex(c.moneda);
+    txtCheque->setText(c.cheque);
+    txtBanco->setText(c.banco);
+    MostrarAsiento();
+}
+
+void frmActuCtaCte::MostrarAsiento() {
+    const long long a = editor_ ? editor_->cabecera.asiento : -1;
+    lblAsiento[1]->setText(a > 0 ? QString::number(a) : QString());
+}
+
+// The VAT-withholding row shows for collections while the option is on; its number field only
+// once an account has been accepted.
+void frmActuCtaCte::MostrarFilaIva() {
+    const bool visible = editor_ && editor_->retencionIva && editor_->cabecera.operacion == kCobro;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtCuentas[3], txtImp[3], findChild<QLabel*>(QStringLiteral("lblTitulo_3")),
+             findChild<QLabel*>(QStringLiteral("lblTituloImporte_3"))})
+        if (w) w->setVisible(visible);
+    const bool numero = visible && !txtNumRet->text().trimmed().isEmpty();
+    txtNumRet->setVisible(numero);
+    lblNumRet->setVisible(numero);
+}
+
+void frmActuCtaCte::MostrarTotales() {
+    if (!editor_) return;
+    SincronizarCabecera();
+    lblImporte->setText(Formato(editor_->cabecera.Total(), kPatronTotal));
+    grdGrilla1->Totalizar();
+    grdGrilla2->Totalizar();
+}
+
+void frmActuCtaCte::Enfocar(QWidget* campo) {
+    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
+        campo->setFocus(Qt::OtherFocusReason);
+}
+
+void frmActuCtaCte::EnfocarControl(const QString& nombre) {
+    Enfocar(findChild<QWidget*>(nombre));
+}
+
+// ---- Actions
+
+void frmActuCtaCte::ElegirOperacion(int indice) {
+    if (!editor_) return;
+    Transicion t(transicion_);
+    const int toper = indice >= 0 && indice < kIndiceSinOperacion ? indice : kSinOperacion;
+    if (!editor_->ElegirOperacion(toper)) return;
+    MostrarFilaIva();
+    grdGrilla1->setEnabled(toper != kTransferencia);
+    NuevoComprobante();
+    if (toper == kSinOperacion) return;
+    // The proposed number is confirmed at once and the focus goes on to the date.
+    Enfocar(txtNumero);
+    ConfirmarNumero();
+}
+
+void frmActuCtaCte::NuevoComprobante() {
+    if (!editor_) return;
+    Transicion t(transicion_);
+    cboTOper->setEnabled(true);
+    if (editor_->cabecera.operacion == kSinOperacion) {
+        Enfocar(cboTOper);
+        return;
+    }
+    CursorEspera espera;
+    if (!editor_->Nuevo()) return;
+    txtNumero->setEnabled(true);
+    MostrarCabecera();
+    for (QLabel* l : lblCuentas) l->clear();
+    lblCuentaDest->clear();
+    txtNumRet->clear();
+    MostrarFilaIva();
+    grdGrilla1->Refrescar();
+    grdGrilla2->Refrescar();
+    grdGrilla2->setEnabled(editor_->cabecera.operacion != kTransferencia);
+    MostrarTotales();
+    MenusTrasLimpiar();
+    Enfocar(cboTOper);
+}
+
+void frmActuCtaCte::Grabar() {
+    if (!editor_ || !ComprobarCampoActual()) return;
+    if (!grdGrilla1->ConfirmarParaGrabar() || !grdGrilla2->ConfirmarEdicion()) return;
+    SincronizarCabecera();
+    const bool grabado = editor_->Grabar();
+    {
+        Transicion t(transicion_);
+        for (int i = 0; i < 4; ++i) txtImp[i]->setText(editor_->cabecera.importes[i]);
+        txtNumero->setText(editor_->cabecera.numero);
+        MostrarTotales();
+        MostrarAsiento();
+    }
+    if (!grabado) return;
+    NuevoComprobante();
+    txtCuentaDest->setEnabled(true);
+}
+
+void frmActuCtaCte::Borrar() {
+    if (!editor_) return;
+    if (!grdGrilla1->ConfirmarEdicion() || !grdGrilla2->ConfirmarEdicion()) return;
+    SincronizarCabecera();
+    if (!editor_->Borrar()) return;
+    NuevoComprobante();
+    txtCuentaDest->setEnabled(true);
+}
+
+void frmActuCtaCte::Cancelar() {
+    if (!editor_ || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
+    NuevoComprobante();
+    txtCuentaDest->setEnabled(true);
+}
+
+void frmActuCtaCte::IrAGrilla1() {
+    if (grdGrilla1->CantidadFilas() == 0) return;
+    Enfocar(grdGrilla1);
+    grdGrilla1->IrA(0, GrillaCtaCte::kAsiento);
+}
+
+void frmActuCtaCte::IrAGrilla2() {
+    if (grdGrilla2->CantidadFilas() == 0) return;
+    Enfocar(grdGrilla2);
+    grdGrilla2->IrA(0, GrillaFinanzas::kCentro);
+}
+
+void frmActuCtaCte::LocalizarCheque() {
+    if (!editor_) return;
+    const QString texto =
+        PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
+    activateWindow();
+    const auto numero = LeerNumero(texto.trimmed());
+    if (!numero) return;
+    std::optional<std::pair<int, long long>> hallado;
+    {
+        CursorEspera espera;
+        if (!ConReintento(
+                [&] { hallado = BuscarCheque(editor_->Db(), static_cast<long long>(*numero)); }))
+            return;
+    }
+    if (!hallado) {
+        MsgInformacion(kMsgChequeInexistente);
+        return;
+    }
+    Transicion t(transicion_);
+    cboTOper->setEnabled(true);
+    cboTOper->setCurrentIndex(hallado->first);
+    if (!editor_->ElegirOperacion(hallado->first)) return;
+    MostrarFilaIva();
+    grdGrilla1->setEnabled(hallado->first != kTransferencia);
+    NuevoComprobante();
+    editor_->cabecera.modo.clear();
+    txtNumero->setText(NumeroReciboTexto(hallado->second));
+    ConfirmarNumero();
+}
+
+void frmActuCtaCte::CargarFinanzasAutomaticas() {
+    if (!editor_) return;
+    if (editor_->cabecera.operacion == kTransferencia) {
+        MsgExclamacion(kMsgTransferenciaSinFinanzas);
+        return;
+    }
+    // The automatic allocation has no rule of its own: answering changes nothing.
+    MsgPreguntaSi(kMsgCargarFinanzasAutomatico);
+}
+
+void frmActuCtaCte::TeclasRapidas() {
+    MsgInformacion(TextoTeclasRecibo());
+}
+
+// ---- Events
+
+bool frmActuCtaCte::TeclaFormulario(int tecla) {
+    switch (tecla) {
+        case Qt::Key_Escape:
+            Cancelar();
+            return true;
+        case Qt::Key_F2:
+            Grabar();
+            return true;
+        case Qt::Key_F3:
+            Borrar();
+            return true;
+        case Qt::Key_F4:
+            if (mnuImprimir->isEnabled()) mnuImprimir->trigger();
+            return true;
+        case Qt::Key_F6:
+            IrAGrilla1();
+            return true;
+        case Qt::Key_F7:
+            IrAGrilla2();
+            return true;
+        case Qt::Key_F11:
+            if (mnuImprimirRetencion->isEnabled()) mnuImprimirRetencion->trigger();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool frmActuCtaCte::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || w->window() != this || !editor_) return QWidget::eventFilter(objeto, evento);
+    switch (evento->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+            // The operation list: Enter to the number, Esc closes; no window keys.
+            if (w == cboTOper) {
+                if (m != Qt::NoModifier) break;
+                if (k->key() == Qt::Key_Escape) {
+                    close();
+                    return true;
+                }
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                    Enfocar(txtNumero);
+                    return true;
+                }
+                const int t = k->key();
+                if (t == Qt::Key_F2 || t == Qt::Key_F3 || t == Qt::Key_F4 || t == Qt::Key_F6 ||
+                    t == Qt::Key_F7 || t == Qt::Key_F11)
+                    return true;
+                break;
+            }
+            if (m == Qt::NoModifier && TeclaFormulario(k->key())) return true;
+            if (TeclaCampo(w, k)) return true;
+            break;
+        }
+        case QEvent::FocusIn:
+            MostrarPista(w);
+            break;
+        case QEvent::FocusOut: {
+            auto* campo = qobject_cast<QLineEdit*>(w);
+            if (!campo) break;
+            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
+                razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
+                break;
+            // The field's own focus handling runs first.
+            static_cast<QObject*>(w)->event(evento);
+            if (campo->inputMask().isEmpty())
+                QuitarSeleccion(campo);
+            else
+                ColorCampoSinFoco(campo);
+            Transicion t(transicion_);
+            SalirCampo(w);
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void frmActuCtaCte::keyPressEvent(QKeyEvent* evento) {
+    if (editor_ && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        TeclaFormulario(evento->key()))
+        return;
+    QWidget::keyPressEvent(evento);
+}
+
+void frmActuCtaCte::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    transicion_ = 0;
+    if (!focusWidget()) Enfocar(cboTOper);
+}
+
+void frmActuCtaCte::closeEvent(QCloseEvent* evento) {
+    ++transicion_;
+    QWidget::closeEvent(evento);
+    if (!evento->isAccepted()) --transicion_;
+}

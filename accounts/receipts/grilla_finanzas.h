@@ -1,0 +1,63 @@
+#pragma once
+// The receipt window's grid "IMPUTACION FINANCIERA" (object name "grdGrilla2") over the work
+// table FinTmpCtaCte: the receipt's money allocated to result centres and financial accounts.
+// The centre, the financial account and the amount are typed; Enter checks the centre (it must
+// exist and take allocations) and the financial account and moves on; F1 (or Ctrl alone) looks
+// them up, Insert opens their maintenance windows, F9 takes the amount from the calculator;
+// Space or a click in "Borra" marks a row for removal.
+//
+// Columns: 0 "Borra", 1 "C.Res.", 2 "Centro de Resultados", 3 "C. Fin.", 4 "Cuenta
+// Financiera", 5 "Importe".
+
+#include <memory>
+#include <vector>
+
+#include "finanzas_recibo.h"
+#include "grilla_recibo.h"
+
+class BaseDatos;
+class QLabel;
+
+class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
+    Q_OBJECT
+  public:
+    enum Columna : int {
+        kBorra = 0,
+        kCentro = 1,
+        kNombreCentro = 2,
+        kCuentaFin = 3,
+        kNombreCuentaFin = 4,
+        kImporte = 5,
+        kColumnas = 6
+    };
+
+    GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre);
+
+    // ---- Keys (also reachable directly)
+    void TeclaEnter() override;
+    void TeclaF1() override;
+    void TeclaF9() override;
+    void TeclaInsert();
+    void Marcar(int fila) override;
+
+  protected:
+    std::optional<QString> Admitir(int fila, int columna, const QString& base,
+                                   const QString& actual, QChar c) override;
+    bool Escribible(int fila, int columna) const override;
+    bool GuardarCelda(int fila, int columna, const QString& texto) override;
+    bool TeclaPropia(int tecla) override;
+    QString PistaColumna(int columna) const override;
+    bool AlineadaDerecha(int columna) const override;
+    std::vector<FilaFinanzas> LeerTabla() override;
+    void GuardarEnTabla(const FilaFinanzas& f) override;
+    long long AgregarEnTabla(const FilaFinanzas& f) override;
+    QString TextoCelda(const FilaFinanzas& f, int columna) const override;
+    Importe Total(const std::vector<FilaFinanzas>& filas) const override;
+
+  private:
+    void EnterCentro(int fila);
+    void EnterCuentaFin(int fila);
+    void EnterImporte(int fila);
+
+    std::shared_ptr<BaseDatos> db_;
+};

@@ -1,0 +1,375 @@
+// Times the save of current-account collections (F2: the checks, then one write transaction
+// with the entry, the receipt row, five applications with the recomposition of the vouchers
+// they settle and of the receipt, two allocation rows and the counters) for 1,000 collections
+// saved one after another into a large generated year with 300,000 applications and 100,000
+// stored receipts, and prints collections per second (target >= 100). In the same run,
+// interleaved in rounds so both see the same disk, a plain SQLite loop does the same writes on
+// its own connection (one durable commit per collection, prepared statements); the ratio of
+// the two rates is the figure that holds on a noisy machine.
+//
+//   tallyra-bench-recibos [--carpeta DIR] [--recibos N] [--generados N] [--vueltas N]
+//
+// Without --carpeta the files live in a temporary folder removed by the run.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <map>
+#include <vector>
+
+#include "aplicaciones_recibo.h"
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "editor_recibo.h"
+#include "esquema.h"
+#include "finanzas_recibo.h"
+#include "formato.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "rutas.h"
+
+namespace {
+
+constexpr double kObjetivoPorSegundo = 100.0;
+constexpr int kAplicacionesPorRecibo = 5;
+
+// The same recomposition the program runs, on one current-year voucher.
+const char* const kRecomponer =
+    "UPDATE AsiCabeza SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
+    "APLICANTE = ?1), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICADO = ?1), "
+    "0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUALPEND WHERE APLICANTE = ?1), 0) WHERE "
+    "Asiento = ?1";
+
+struct Cliente {
+    QString cuenta;
+    std::vector<long long> facturas;
+};
+
+// Customers with at least five invoices, with their invoices in entry order.
+std::vector<Cliente> Clientes(BaseDatos& db) {
+    std::map<QString, std::vector<long long>> porCuenta;
+    Consulta q = db.Preparar(QStringLiteral(
+        "SELECT Cuenta, Asiento FROM AsiCabeza WHERE TComp = 'FV' AND Cuenta IN (SELECT Numero "
+        "FROM Deudores) ORDER BY Asiento"));
+    while (q.Siguiente()) porCuenta[q.Texto(0)].push_back(q.Entero(1));
+    std::vector<Cliente> r;
+    for (auto& [cuenta, facturas] : porCuenta)
+        if (facturas.size() >= kAplicacionesPorRecibo) r.push_back({cuenta, std::move(facturas)});
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption recibos(QStringLiteral("recibos"),
+                               QStringLiteral("Collections saved (default 1000)."),
+                               QStringLiteral("N"), QStringLiteral("1000"));
+    QCommandLineOption generados(QStringLiteral("generados"),
+                                 QStringLiteral("Entries of the generated year (default 200000)."),
+                                 QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds alternating the two loops (default 10)."),
+                               QStringLiteral("N"), QStringLiteral("10"));
+    p.addOptions({carpeta, recibos, generados, vueltas});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    auto& mensajes = entorno.mensajes;
+    gCodigoCampo = QStringLiteral("PUESTO01  ");
+    gProximoAsientoSiguiente = true;
+    gProximoComprobanteUltimo = false;
+
+    const int total = std::max(1, p.value(recibos).toInt());
+    const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    QString financiera;
+    try {
+        QFile::remove(ruta);
+        CrearBaseEmpresa(ruta, kClaveBench);
+        {
+            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            OpcionesGenerador o;
+            o.asientos = std::max(1, p.value(generados).toInt());
+            o.cuentasCorrientes = true;
+            o.recibosCtaCte = true;
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(*db, o);
+            Salida(
+                QStringLiteral("Generado: %1 asientos, %2 comprobantes de cta. cte., %3 "
+                               "aplicaciones, %4 recibos en %5 s (%6 MB)")
+                    .arg(o.asientos)
+                    .arg(o.facturas + o.recibos)
+                    .arg(db->Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
+                                                  "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
+                             .toLongLong())
+                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
+                    .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+            financiera =
+                db->Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
+        }
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+    } catch (...) {
+        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+        return 1;
+    }
+
+    BaseDatos& db = *gDbEjercicio;
+    const std::vector<Cliente> clientes = Clientes(db);
+    if (clientes.empty()) {
+        Salida(QStringLiteral("El ejercicio generado no tiene clientes con facturas"));
+        return 1;
+    }
+    EditorRecibo editor(gDbEjercicio);
+    editor.hoy = [] { return QDate(2025, 7, 1); };
+    editor.ElegirOperacion(kCobro);
+
+    // The plain loop: its own connection, the same journal and sync as the program's.
+    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
+    plano.exec("PRAGMA journal_mode = DELETE");
+    SQLite::Statement leerContador(plano, "SELECT ASIENTO, COBRO_CC FROM Numeros");
+    SQLite::Statement cabecera(
+        plano,
+        "INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, Detalle, TComp, LComp, "
+        "BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, Pagado, Modificado, Carga, Asiento) "
+        "VALUES ('PUESTO01', 2, ?1, ?1, ?1, 'Cobranza', 'RC', '', 0, ?2, '', '', '', ?3, "
+        "1000000, 50000, '2025-07-01', '2025-07-01', ?4)");
+    SQLite::Statement renglon(
+        plano,
+        "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, PreUni, "
+        "CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?1, ?2, ?2, ?2, ?3, 'Cobranza', 0, 0, "
+        "'', '', '', ?4, ?5, 0)");
+    SQLite::Statement recibo(
+        plano,
+        "INSERT INTO FonCabeza (Asiento, Fecha, FComp, Detalle, cuentadisp, CuentaRet1, "
+        "CuentaRet2, CuentaRet3, NUMRET, cuentadest, ImpDisp, ImpRet1, ImpRet2, ImpRet3, Moneda, "
+        "CHEQUE, Banco, ImpCheque, IE, TOper, NumRec, Carga) VALUES (?1, ?2, ?2, 'Cobranza', ?3, "
+        "'', '', '', 0, ?4, 1000000, 0, 0, 0, 0, '', '', 1000000, 'I', 0, ?5, '2025-07-01')");
+    SQLite::Statement quitar(plano,
+                             "DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND APLICADO = ?");
+    SQLite::Statement aplicar(
+        plano, "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES (?, ?, ?, ?)");
+    SQLite::Statement recomponer(plano, kRecomponer);
+    SQLite::Statement asignar(
+        plano,
+        "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, CenCos, CuentaFin, "
+        "Moneda, Monto, CuentaDisp) VALUES (0, ?1, ?2, ?2, 0, ?3, ?4, 'F01', '0', ?5, ?6)");
+    SQLite::Statement contadores(
+        plano,
+        "UPDATE Numeros SET ASIENTO = ?1, COBRO_CC = (SELECT MAX(NumRec) FROM FonCabeza WHERE "
+        "TOper = 0), PAGO_CC = (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza WHERE TOper = 1), "
+        "TRANS_CC = (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza WHERE TOper = 2)");
+    auto grabarPlano = [&](int i) {
+        const Cliente& c = clientes[static_cast<size_t>(i) % clientes.size()];
+        const std::string cuenta = c.cuenta.toStdString();
+        const std::string fecha =
+            QDate(2025, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        plano.exec("BEGIN IMMEDIATE");
+        leerContador.executeStep();
+        const long long asiento = leerContador.getColumn(0).getInt64() + 1;
+        const long long numero = leerContador.getColumn(1).getInt64() + 1;
+        leerContador.reset();
+        cabecera.bind(1, fecha);
+        cabecera.bind(2, static_cast<int64_t>(numero));
+        cabecera.bind(3, cuenta);
+        cabecera.bind(4, static_cast<int64_t>(asiento));
+        cabecera.exec();
+        cabecera.reset();
+        const std::pair<std::string, bool> lineas[] = {{financiera.toStdString(), true},
+                                                       {cuenta, false}};
+        for (const auto& [cta, debe] : lineas) {
+            renglon.bind(1, static_cast<int64_t>(asiento));
+            renglon.bind(2, fecha);
+            renglon.bind(3, cta);
+            renglon.bind(4, static_cast<int64_t>(debe ? 1000000 : 0));
+            renglon.bind(5, static_cast<int64_t>(debe ? 0 : 1000000));
+            renglon.exec();
+            renglon.reset();
+        }
+        recibo.bind(1, static_cast<int64_t>(asiento));
+        recibo.bind(2, fecha);
+        recibo.bind(3, financiera.toStdString());
+        recibo.bind(4, cuenta);
+        recibo.bind(5, static_cast<int64_t>(numero));
+        recibo.exec();
+        recibo.reset();
+        std::vector<long long> vouchers;
+        for (int a = 0; a < kAplicacionesPorRecibo; ++a) {
+            const long long factura =
+                c.facturas[(static_cast<size_t>(i / clientes.size()) * kAplicacionesPorRecibo + a) %
+                           c.facturas.size()];
+            quitar.bind(1, static_cast<int64_t>(asiento));
+            quitar.bind(2, static_cast<int64_t>(factura));
+            quitar.exec();
+            quitar.reset();
+            aplicar.bind(1, cuenta);
+            aplicar.bind(2, static_cast<int64_t>(asiento));
+            aplicar.bind(3, static_cast<int64_t>(factura));
+            aplicar.bind(4, static_cast<int64_t>(10000));
+            aplicar.exec();
+            aplicar.reset();
+            vouchers.push_back(factura);
+        }
+        vouchers.push_back(asiento);
+        for (long long v : vouchers) {
+            recomponer.bind(1, static_cast<int64_t>(v));
+            recomponer.exec();
+            recomponer.reset();
+        }
+        const std::pair<const char*, long long> filas[] = {{"V01", 600000}, {"A01", 400000}};
+        for (const auto& [centro, monto] : filas) {
+            asignar.bind(1, static_cast<int64_t>(asiento));
+            asignar.bind(2, fecha);
+            asignar.bind(3, static_cast<int64_t>(numero));
+            asignar.bind(4, centro);
+            asignar.bind(5, static_cast<int64_t>(monto));
+            asignar.bind(6, financiera.toStdString());
+            asignar.exec();
+            asignar.reset();
+        }
+        contadores.bind(1, static_cast<int64_t>(asiento));
+        contadores.exec();
+        contadores.reset();
+        plano.exec("COMMIT");
+    };
+
+    QElapsedTimer reloj;
+    qint64 nsGrabar = 0;
+    qint64 nsTotal = 0;
+    qint64 nsPlano = 0;
+    int grabados = 0;
+    int planos = 0;
+    int informados = 0;  // the information message of each new entry
+    const int rondas = std::max(1, p.value(vueltas).toInt());
+    bool fallo = false;
+    for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
+        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
+        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
+        for (int i = desde; i < hasta; ++i) {
+            const Cliente& cli = clientes[static_cast<size_t>(i) % clientes.size()];
+            QElapsedTimer vuelta;
+            vuelta.start();
+            // What the window does from clearing to the moment F2 is pressed: the number
+            // proposed and confirmed, the header typed, five vouchers looked up in the grid,
+            // two allocation rows.
+            if (!editor.Nuevo() ||
+                editor.ConfirmarNumero() != EditorRecibo::Confirmacion::Agregar) {
+                fallo = true;
+                break;
+            }
+            CabeceraRecibo& c = editor.cabecera;
+            c.fecha = c.fComp = FormatoFecha(QDate(2025, 1, 1).addDays(i % 365));
+            c.detalle = QStringLiteral("Cobranza %1").arg(i + 1);
+            c.cuentas[0] = financiera;
+            c.importes[0] = QStringLiteral("100,00");
+            c.cuentaDest = cli.cuenta;
+            const bool grillas = ConReintento([&] {
+                Transaccion t(db, TipoTransaccion::Trabajo);
+                db.Ejecutar(QStringLiteral("DELETE FROM temporal.CtaTmpCtaCte"));
+                for (int a = 0; a < kAplicacionesPorRecibo; ++a) {
+                    const long long factura =
+                        cli.facturas[(static_cast<size_t>(i / clientes.size()) *
+                                          kAplicacionesPorRecibo +
+                                      a) %
+                                     cli.facturas.size()];
+                    auto fila = LeerComprobanteCtaCte(db, cli.cuenta, factura, false, -1);
+                    if (!fila) throw ErrorOperacion(0, QStringLiteral("Factura no encontrada"));
+                    fila->importe = QStringLiteral("1,00");
+                    AgregarFilaCtaCte(db, *fila);
+                }
+                db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpCtaCte"));
+                for (const char* centro : {"V01", "A01"}) {
+                    FilaFinanzas f;
+                    f.cenCos = QString::fromLatin1(centro);
+                    f.cuentaFin = QStringLiteral("F01");
+                    f.importe = QString::fromLatin1(centro[0] == 'V' ? "60,00" : "40,00");
+                    AgregarFilaFinanzas(db, f);
+                }
+                t.Confirmar();
+            });
+            if (!grillas) {
+                fallo = true;
+                break;
+            }
+            reloj.start();
+            const bool ok = editor.Grabar();
+            nsGrabar += reloj.nsecsElapsed();
+            nsTotal += vuelta.nsecsElapsed();
+            if (!ok) {
+                fallo = true;
+                break;
+            }
+            ++grabados;
+            if (!mensajes->textos.isEmpty() &&
+                mensajes->textos.last().startsWith(QStringLiteral("Se ha generado el asiento"))) {
+                mensajes->textos.removeLast();
+                ++informados;
+            }
+        }
+        reloj.start();
+        for (int i = desde; i < hasta && !fallo; ++i) {
+            grabarPlano(i);
+            ++planos;
+        }
+        nsPlano += reloj.nsecsElapsed();
+    }
+
+    const double sGrabar = nsGrabar / 1e9;
+    const double sTotal = nsTotal / 1e9;
+    const double sPlano = nsPlano / 1e9;
+    const double tasaGrabar = grabados / std::max(sGrabar, 1e-9);
+    const double tasaTotal = grabados / std::max(sTotal, 1e-9);
+    const double tasaPlano = planos / std::max(sPlano, 1e-9);
+    Salida(QStringLiteral("Grabados: %1 de %2 cobros, %3 aplicaciones y 2 imputaciones "
+                          "financieras cada uno")
+               .arg(grabados)
+               .arg(total)
+               .arg(kAplicacionesPorRecibo));
+    Salida(QStringLiteral("F2 (controles + transacción): %1 s, %2 cobros/s (objetivo >= %3): %4")
+               .arg(sGrabar, 0, 'f', 2)
+               .arg(tasaGrabar, 0, 'f', 0)
+               .arg(kObjetivoPorSegundo, 0, 'f', 0)
+               .arg(tasaGrabar >= kObjetivoPorSegundo ? QStringLiteral("dentro del objetivo")
+                                                      : QStringLiteral("FUERA DEL OBJETIVO")));
+    Salida(QStringLiteral("Con número, cabecera y grillas: %1 s, %2 cobros/s")
+               .arg(sTotal, 0, 'f', 2)
+               .arg(tasaTotal, 0, 'f', 0));
+    Salida(QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro): %1 s, %2 "
+                          "cobros/s")
+               .arg(sPlano, 0, 'f', 2)
+               .arg(tasaPlano, 0, 'f', 0));
+    Salida(QStringLiteral("Razón (F2 / SQLite solo): %1; (con grillas / SQLite solo): %2")
+               .arg(tasaGrabar / std::max(tasaPlano, 1e-9), 0, 'f', 3)
+               .arg(tasaTotal / std::max(tasaPlano, 1e-9), 0, 'f', 3));
+    const long long desajustes =
+        db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
+                                "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "
+                                "c.Asiento), 0)"))
+            .toLongLong();
+    Salida(QStringLiteral("Recibos con su aplicado recompuesto: %1; desajustes: %2")
+               .arg(grabados - desajustes)
+               .arg(desajustes));
+    if (!mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") +
+               mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
+    const bool bien = grabados == total && informados == total && desajustes == 0 &&
+                      mensajes->textos.isEmpty() && entorno.finales.empty();
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
+    return bien ? 0 : 1;
+}
