@@ -54,8 +54,8 @@ bool SinModificadores(const QKeyEvent* k) {
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-bool EsEnter(const QKeyEvent* k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && SinModificadores(k);
+bool EnterSolo(const QKeyEvent* k) {
+    return EsEnter(k->key()) && SinModificadores(k);
 }
 
 }  // namespace
@@ -368,7 +368,7 @@ QWidget* frmInfMayor::SiguienteDe(QLineEdit* campo) {
 }
 
 bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
-    if (origen == txtBuscar && EsEnter(k)) {
+    if (origen == txtBuscar && EnterSolo(k)) {
         cmdBuscar->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -378,7 +378,7 @@ bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
     }
     if ((origen == medYear || origen == txtCarpetaSpooler || qobject_cast<QCheckBox*>(origen) ||
          qobject_cast<QRadioButton*>(origen)) &&
-        EsEnter(k)) {
+        EnterSolo(k)) {
         MoverFoco(origen, true);
         return true;
     }

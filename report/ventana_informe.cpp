@@ -42,10 +42,6 @@ QSize TamanoPantalla() {
     return pantalla ? pantalla->geometry().size() : QSize();
 }
 
-bool EsEnterInforme(int tecla) {
-    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-}
-
 // Shows a registered lookup modally with the hand-over slot prepared; its answer, trimmed.
 QString AbrirBusqueda(const QString& formulario, const QString& filtro, QWidget* padre) {
     gParamIntercambio = filtro;
@@ -521,7 +517,7 @@ bool VentanaInforme::TeclaCampo(QLineEdit* campo, const Campo& c, QKeyEvent* k) 
         return true;
     }
     if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    if (EsEnterInforme(k->key())) {
+    if (EsEnter(k->key())) {
         EnterEnCampo(campo);
         return true;
     }
@@ -566,7 +562,7 @@ bool VentanaInforme::eventFilter(QObject* objeto, QEvent* evento) {
             }
             if (Tecla(w, k)) return true;
             if (c && campo) return TeclaCampo(campo, *c, k);
-            if (qobject_cast<QComboBox*>(w) && EsEnterInforme(k->key()) &&
+            if (qobject_cast<QComboBox*>(w) && EsEnter(k->key()) &&
                 (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 MoverFoco(w, true);
                 return true;
