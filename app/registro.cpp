@@ -8,6 +8,7 @@
 #include "registro_asientos.h"
 #include "registro_cuentas.h"
 #include "registro_impuestos.h"
+#include "registro_libros.h"
 #include "registro_maestros.h"
 #include "registro_nucleo.h"
 
@@ -22,6 +23,7 @@ void RegistrarSubsistemas() {
     RegistrarAsientos();
     RegistrarEsquemaAplicaciones();
     RegistrarEsquemaControles();
+    RegistrarLibros();
     RegistrarImpuestos();
     RegistrarCuentasCorrientes();
 }

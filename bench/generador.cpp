@@ -319,6 +319,17 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
     if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
     if (o.cuentasCorrientes && o.recibosCtaCte) GenerarRecibos(db);
     if (o.ingresosBrutos) GenerarIngresosBrutos(db, o);
+    if (o.unidadesYPrecios) {
+        db.Ejecutar(QStringLiteral(
+            "UPDATE AsiReng SET unidad = 1 + rowid % 50, PreUni = 100 + rowid % 900 WHERE Cuenta "
+            "IN (SELECT Numero FROM PlanCuentas WHERE TipoCuenta = '5' AND IMPUTABLE = 0)"));
+        db.Ejecutar(QStringLiteral(
+            "UPDATE PlanCuentas SET Promedia = 0 WHERE TipoCuenta = '5' AND IMPUTABLE = 0 AND "
+            "CAST(substr(Numero, 3) AS INTEGER) % 2 = 0"));
+        db.Ejecutar(QStringLiteral(
+            "UPDATE AsiReng SET unidad = 10000000 + rowid WHERE Cuenta IN (SELECT Numero FROM "
+            "PlanCuentas WHERE Unidad = 'CHEQUE')"));
+    }
     t.Confirmar();
 }
 

@@ -43,6 +43,12 @@ struct OpcionesGenerador {
     // its credit lines marked "+" (the last one "-" in one sale in seventeen).
     bool ingresosBrutos = false;
     int jurisdicciones = 24;
+
+    // Units and prices for the ledger, off unless asked for: the lines of the accounts of kind
+    // 5 carry units (1 to 50) and a price (100 to 999), and those of every second such account
+    // are not averaged (Promedia 0); the lines of the cash accounts (unit "CHEQUE") carry a
+    // cheque number. Written after the entries, so the entries themselves stay as they are.
+    bool unidadesYPrecios = false;
     int productosPorJurisdiccion = 10;
 };
 

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSysInfo>
+#include <functional>
 
+#include "CR10.h"
 #include "archivos.h"
 #include "cInifile.h"
 #include "constantes.h"
@@ -99,9 +101,12 @@ bool ComprobarCarpetaSpooler(const QString& carpeta) {
     return true;
 }
 
-ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
-                                        const QString& carpeta, const QString& prefijo,
-                                        ReglaReintento& regla) {
+namespace {
+// The road shared by both outputs: the folder, the template, the old file; `imprimir` writes
+// the text at the path it is given and answers false when its retry prompt was cancelled.
+ResultadoSpooler EscribirEnCarpeta(
+    const QString& plantilla, const QString& carpeta, const QString& prefijo,
+    const std::function<bool(const QString& plantilla, const QString& destino)>& imprimir) {
     if (!ComprobarCarpetaSpooler(carpeta)) return ResultadoSpooler::Rechazado;
     EsperaArchivo espera;
     const QString rutaPlantilla = gCarpetaPrograma + u'/' + kCarpetaReports + u'/' + plantilla;
@@ -112,10 +117,6 @@ ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
         MsgExclamacion(MensajeNoExisteArchivo(rutaPlantilla));
         return ResultadoSpooler::Rechazado;
     }
-    r.ReportFileName = encontrada;
-    r.Destination = 2;
-    r.PrintFileType = 2;
-
     const QString nombre = NombreArchivoSpooler(prefijo);
     const QString destino = QDir(carpeta).filePath(nombre);
     // An earlier file of this workstation, whatever the case of its name.
@@ -128,7 +129,33 @@ ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
             return ResultadoSpooler::Rechazado;
         }
     }
-    r.PrintFileName = destino;
-    if (!regla.Ejecutar([&] { r.PrintReport(); })) return ResultadoSpooler::Cancelado;
+    if (!imprimir(encontrada, destino)) return ResultadoSpooler::Cancelado;
     return QFileInfo::exists(destino) ? ResultadoSpooler::Escrito : ResultadoSpooler::SinRegistros;
+}
+}  // namespace
+
+ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
+                                        const QString& carpeta, const QString& prefijo,
+                                        ReglaReintento& regla) {
+    return EscribirEnCarpeta(plantilla, carpeta, prefijo,
+                             [&](const QString& encontrada, const QString& destino) {
+                                 r.ReportFileName = encontrada;
+                                 r.Destination = 2;
+                                 r.PrintFileType = 2;
+                                 r.PrintFileName = destino;
+                                 return regla.Ejecutar([&] { r.PrintReport(); });
+                             });
+}
+
+ResultadoSpooler EscribirArchivoSpooler(CR10& v, const QString& plantilla, const QString& carpeta,
+                                        const QString& prefijo) {
+    return EscribirEnCarpeta(plantilla, carpeta, prefijo,
+                             [&](const QString& encontrada, const QString& destino) {
+                                 v.ReportFileName = encontrada;
+                                 v.Destination = QStringLiteral("2");
+                                 v.PrintFileType = QStringLiteral("2");
+                                 v.PrintFileName = destino;
+                                 v.PrintReport();
+                                 return true;
+                             });
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class CR10;
 class cryReport;
 class ReglaReintento;
 
@@ -20,7 +21,7 @@ inline const QString kClaveCarpetaSpooler = QStringLiteral("CARPETA SPOOLER");
 inline const QString kMensajeGenerandoArchivo =
     QStringLiteral("Generando Archivo para Imprimir...");
 inline const QString kMensajeFaltaCarpetaSpooler =
-    QStringLiteral("Debe ingresar la Carpeta de Impresion.");
+    QStringLiteral("Debe indicar la carpeta de impresión");
 // "No existe la carpeta <folder>"
 QString MensajeNoExisteCarpeta(const QString& carpeta);
 // "No existe el archivo <path>"
@@ -64,3 +65,8 @@ enum class ResultadoSpooler {
 ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
                                         const QString& carpeta, const QString& prefijo,
                                         ReglaReintento& regla);
+
+// The same road through the report viewer (destination "2", plain text): the viewer shows its
+// own failures, so a report that could not be written gives SinRegistros after its message.
+ResultadoSpooler EscribirArchivoSpooler(CR10& v, const QString& plantilla, const QString& carpeta,
+                                        const QString& prefijo);

@@ -1,0 +1,60 @@
+#pragma once
+// The general ledger's work table frmInfMayor in the scratch database: per chosen account, in
+// number order, one row per journal line of the period (date and entry order) with the
+// voucher of its entry, the running and monthly balances, units and price columns, or one
+// opening row for a postable account with an opening balance and no line in the period.
+//
+// The table is written in blocks, each in one work-table transaction, so a report can be
+// handed over after the first block while the rest is written on demand. The first lines are
+// read account by account through the index on (Cuenta, Fecha); past a few thousand lines
+// the rest of the period is read in one pass over the lines and sorted in memory, with the
+// entry headers read once.
+//
+// Money columns (AcuDebe, AcuHaber, AcuSaldo, Debe, Haber, Saldo, SaldoMes) are INTEGER
+// ten-thousandths; units, prices and their averages REAL.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "mayor.h"
+
+class BaseDatos;
+
+// The columns of frmInfMayor, in order.
+extern const char* const kColumnasMayor;
+
+class ArmadoMayor {
+  public:
+    ArmadoMayor(BaseDatos& db, const PedidoMayor& pedido);
+    ~ArmadoMayor();
+    ArmadoMayor(const ArmadoMayor&) = delete;
+    ArmadoMayor& operator=(const ArmadoMayor&) = delete;
+
+    // Drops and creates frmInfMayor, reads the chosen accounts and their sums before the "from"
+    // date. Throws ErrorOperacion; may run again after a failure.
+    void Preparar();
+    // Writes the next `filas` rows (fewer at the end) in one transaction and answers whether
+    // rows remain. `sondeo` runs at each account and each line: when it answers false the
+    // block is rolled back and the run is cancelled (Cancelado()). A failure rolls the block
+    // back and throws ErrorOperacion; the next call writes the same block again.
+    bool Escribir(long long filas, const std::function<bool()>& sondeo = {});
+    // Writes the rest.
+    bool Completar(const std::function<bool()>& sondeo = {});
+
+    // How many lines are read through the index before the rest is read in one pass (20,000
+    // unless set; 0 reads everything in one pass).
+    void FijarLineasPorIndice(long long lineas);
+
+    bool Cancelado() const;
+    bool Completo() const;
+    long long FilasEscritas() const;
+    int CuentasElegidas() const;
+    // The account being written ("" once every account is written) and its position.
+    QString CuentaActual() const;
+    int IndiceCuentaActual() const;
+
+  private:
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};

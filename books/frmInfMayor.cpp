@@ -1,0 +1,401 @@
+#include "frmInfMayor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "archivo_spooler.h"
+#include "basedatos.h"
+#include "campocuenta.h"
+#include "cursorespera.h"
+#include "formato.h"
+#include "globales.h"
+#include "grilla_marcas.h"
+#include "indices.h"
+#include "monedas.h"
+#include "reintento.h"
+#include "rutinas.h"
+
+namespace {
+
+const QString kTablaCuentas = QStringLiteral("Mayor_CuenTmp");
+const QString kPistaFechas = QStringLiteral("Ingresar el rango de fechas del mayor");
+const QString kPistaCuentas = QStringLiteral(
+    "Ingresar el rango de cuentas - [F1] Buscar. Sin cuentas marcadas se usa el rango");
+const QString kPistaLista =
+    QStringLiteral("Marcar o desmarcar la cuenta con la barra espaciadora; [Enter] para comenzar");
+const QString kPistaBuscar =
+    QStringLiteral("Ingresar el comienzo del número o una parte del nombre de la cuenta");
+const QString kPistaAnio = QStringLiteral("Ingresar el año del índice de cierre - [F1] Buscar");
+
+VentanaInforme::Variante VarianteMayor() {
+    VentanaInforme::Variante v;
+    v.fechas = VentanaInforme::SalidaFecha::Defecto;
+    v.cuentaVaciaADefecto = true;
+    return v;
+}
+
+QString TituloModo(ModoMayor modo) {
+    return modo == ModoMayor::REI ? kTituloMayor + QStringLiteral("-R.E.I.") : kTituloMayor;
+}
+
+bool SinModificadores(const QKeyEvent* k) {
+    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool EnterSolo(const QKeyEvent* k) {
+    return EsEnter(k->key()) && SinModificadores(k);
+}
+
+}  // namespace
+
+frmInfMayor::frmInfMayor(QWidget* padre)
+    : VentanaInforme("frmInfMayor", kTituloMayor, VarianteMayor(), padre) {
+    CursorEspera espera;
+    modo_ = ModoMayorDesdePalabra(gParamIntercambio);
+    FijarTitulo(TituloModo(modo_));
+    ConstruirControles();
+    Preparar();
+    IconoBotonBuscar(this);
+    optBuscar[0]->setChecked(true);
+    chkSinPU->setChecked(false);
+    CrearMayorCuenTmp();
+    CargarMayorCuenTmp();
+    CargarDefectos(true, true, false);
+    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
+    cboMes->setCurrentIndex(0);
+    if (modo_ == ModoMayor::Cotizado) CargarMonedas();
+    Label1_6->setVisible(modo_ == ModoMayor::Cotizado);
+    cboMoneda->setVisible(modo_ == ModoMayor::Cotizado);
+    MostrarControlesREI();
+    txtCarpetaSpooler->setText(LeerCarpetaSpooler(kSeccionSpoolerMayor));
+    adjustSize();
+    medFechaD->setFocus();
+}
+
+frmInfMayor::~frmInfMayor() = default;
+
+void frmInfMayor::ConstruirControles() {
+    lblCuentaD = CrearPanelNombre("lblCuentaD", QStringLiteral("Nombre de la cuenta desde"));
+    lblCuentaH = CrearPanelNombre("lblCuentaH", QStringLiteral("Nombre de la cuenta hasta"));
+    medFechaD = CrearCampoFecha("medFechaD", kPistaFechas, true);
+    medFechaH = CrearCampoFecha("medFechaH", kPistaFechas);
+    medCuentaD = CrearCampoCuenta("medCuentaD", lblCuentaD, kPistaCuentas, true);
+    medCuentaH = CrearCampoCuenta("medCuentaH", lblCuentaH, kPistaCuentas, true);
+
+    grdCuentas = new GrillaMarcas(DbCompartida(), kTablaCuentas,
+                                  {{QStringLiteral("Numero"), QStringLiteral("Cuenta"), 1300},
+                                   {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 4200}},
+                                  this);
+    grdCuentas->cmdAnularSel->setText(QStringLiteral("X"));
+    grdCuentas->cmdAnularSel->setAccessibleName(kTextoAnularSeleccion);
+    grdCuentas->cmdAnularSel->setToolTip(kTextoAnularSeleccion);
+    FijarPista(grdCuentas->grdGrilla, kPistaLista);
+
+    Frame1_3 = new QGroupBox(QStringLiteral("&Búsquedas"), this);
+    Frame1_3->setObjectName(QStringLiteral("Frame1_3"));
+    optBuscar[0] = new QRadioButton(QStringLiteral("Nº Cuenta"), Frame1_3);
+    optBuscar[1] = new QRadioButton(QStringLiteral("Nombre Cuenta"), Frame1_3);
+    txtBuscar = new QLineEdit(Frame1_3);
+    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
+    txtBuscar->setAccessibleName(QStringLiteral("Texto a buscar"));
+    FijarPista(txtBuscar, kPistaBuscar);
+    cmdBuscar = new QPushButton(QStringLiteral("Buscar"), Frame1_3);
+    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
+    cmdBuscar->setAutoDefault(false);
+    auto* lb = new QVBoxLayout(Frame1_3);
+    for (int i = 0; i < 2; ++i) {
+        optBuscar[i]->setObjectName(QStringLiteral("optBuscar_%1").arg(i));
+        lb->addWidget(optBuscar[i]);
+    }
+    lb->addWidget(txtBuscar);
+    lb->addWidget(cmdBuscar);
+    lb->addStretch();
+
+    auto opcion = [this](const char* nombre, const QString& texto) {
+        auto* c = new QCheckBox(texto, this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        return c;
+    };
+    chkHoja = opcion("chkHoja", QStringLiteral("Una cuenta por Página"));
+    chkSinPU = opcion("chkSinPU", QStringLiteral("Mas espacio para Observaciones"));
+    chkMov = opcion("chkMov", QStringLiteral("Cuentas con movimientos"));
+    chkSpoolex = opcion("chkSpoolex", QStringLiteral("Imprimir en Impresora Matricial"));
+    txtCarpetaSpooler = new QLineEdit(this);
+    txtCarpetaSpooler->setObjectName(QStringLiteral("txtCarpetaSpooler"));
+    txtCarpetaSpooler->setMinimumWidth(fontMetrics().horizontalAdvance(QString(36, u'n')));
+    QLabel* label7 = CrearEtiqueta(QStringLiteral("Carpeta de Im&presion"), txtCarpetaSpooler);
+    label7->setObjectName(QStringLiteral("Label1_7"));
+
+    cboMes = new QComboBox(this);
+    cboMes->setObjectName(QStringLiteral("cboMes"));
+    medYear = new QLineEdit(this);
+    medYear->setObjectName(QStringLiteral("medYear"));
+    medYear->setMaxLength(4);
+    medYear->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), medYear));
+    medYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    medYear->setAccessibleName(QStringLiteral("Año del índice de cierre"));
+    FijarPista(medYear, kPistaAnio);
+    Label1_2 =
+        CrearEtiqueta(QStringLiteral("&Indice de cierre correspodiente al Mes / Año:"), cboMes);
+    Label1_2->setObjectName(QStringLiteral("Label1_2"));
+    Label1_5 = new QLabel(QStringLiteral("0,00"), this);
+    Label1_5->setObjectName(QStringLiteral("Label1_5"));
+    Label1_5->setAccessibleName(QStringLiteral("Indice de cierre"));
+    cboMoneda = new QComboBox(this);
+    cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
+    Label1_6 = CrearEtiqueta(QStringLiteral("Seleccionar la &Moneda"), cboMoneda);
+    Label1_6->setObjectName(QStringLiteral("Label1_6"));
+
+    CrearBotones();
+    CrearEstado();
+
+    auto* rango = new QGridLayout;
+    rango->addWidget(CrearEtiqueta(QStringLiteral("&Desde Fecha:"), medFechaD), 0, 0);
+    rango->addWidget(medFechaD, 0, 1);
+    rango->addWidget(CrearEtiqueta(QStringLiteral("&Hasta Fecha:"), medFechaH), 1, 0);
+    rango->addWidget(medFechaH, 1, 1);
+    rango->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 2, 0);
+    rango->addWidget(medCuentaD, 2, 1);
+    rango->addWidget(lblCuentaD, 2, 2);
+    rango->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 3, 0);
+    rango->addWidget(medCuentaH, 3, 1);
+    rango->addWidget(lblCuentaH, 3, 2);
+    rango->setColumnStretch(2, 1);
+
+    auto* lista = new QHBoxLayout;
+    lista->addWidget(grdCuentas, 1);
+    lista->addWidget(Frame1_3);
+
+    auto* opciones = new QGridLayout;
+    opciones->addWidget(chkHoja, 0, 0);
+    opciones->addWidget(chkSinPU, 0, 1);
+    opciones->addWidget(chkMov, 1, 0);
+    opciones->addWidget(chkSpoolex, 1, 1);
+    opciones->addWidget(label7, 2, 0);
+    opciones->addWidget(txtCarpetaSpooler, 2, 1);
+
+    auto* rei = new QHBoxLayout;
+    rei->addWidget(Label1_2);
+    rei->addWidget(cboMes);
+    rei->addWidget(medYear);
+    rei->addWidget(Label1_5);
+    rei->addStretch();
+    auto* moneda = new QHBoxLayout;
+    moneda->addWidget(Label1_6);
+    moneda->addWidget(cboMoneda);
+    moneda->addStretch();
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdCancelPrn);
+    pie->addStretch();
+    pie->addWidget(Agrega);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(rango);
+    raiz->addLayout(lista, 1);
+    raiz->addLayout(opciones);
+    raiz->addLayout(rei);
+    raiz->addLayout(moneda);
+    raiz->addLayout(pie);
+    raiz->addWidget(Estado);
+
+    setTabOrder(medFechaD, medFechaH);
+    setTabOrder(medFechaH, medCuentaD);
+    setTabOrder(medCuentaD, medCuentaH);
+    setTabOrder(medCuentaH, grdCuentas->grdGrilla);
+    setTabOrder(grdCuentas->grdGrilla, grdCuentas->cmdAnularSel);
+    setTabOrder(grdCuentas->cmdAnularSel, optBuscar[0]);
+    setTabOrder(optBuscar[0], optBuscar[1]);
+    setTabOrder(optBuscar[1], txtBuscar);
+    setTabOrder(txtBuscar, cmdBuscar);
+    setTabOrder(cmdBuscar, chkHoja);
+    setTabOrder(chkHoja, chkSinPU);
+    setTabOrder(chkSinPU, chkMov);
+    setTabOrder(chkMov, chkSpoolex);
+    setTabOrder(chkSpoolex, txtCarpetaSpooler);
+    setTabOrder(txtCarpetaSpooler, cboMes);
+    setTabOrder(cboMes, medYear);
+    setTabOrder(medYear, cboMoneda);
+    setTabOrder(cboMoneda, cmdBotones[0]);
+    setTabOrder(cmdBotones[0], cmdBotones[1]);
+
+    connect(grdCuentas, &GrillaMarcas::Enter, this,
+            [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
+    connect(cmdBuscar, &QPushButton::clicked, this, &frmInfMayor::BuscarEnLista);
+}
+
+void frmInfMayor::MostrarControlesREI() {
+    const bool rei = modo_ == ModoMayor::REI;
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1_2, Label1_5, cboMes, medYear})
+        w->setVisible(rei);
+}
+
+void frmInfMayor::CargarMonedas() {
+    std::optional<NombresMonedas> nombres;
+    if (Db()) ConReintento([&] { nombres = LeerMonedas(*Db()); });
+    cboMoneda->clear();
+    for (int i = 0; i < 5; ++i) {
+        const QString nombre = nombres ? (*nombres)[static_cast<size_t>(i)].trimmed() : QString();
+        cboMoneda->addItem(nombre.isEmpty() ? QStringLiteral("Moneda %1").arg(i + 1) : nombre);
+    }
+    cboMoneda->setCurrentIndex(0);
+}
+
+void frmInfMayor::CrearMayorCuenTmp() {
+    if (!Db()) return;
+    ConReintento([&] {
+        Transaccion t(*Db(), TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(*Db(), kTablaCuentas,
+                          QStringLiteral("Marca TEXT, Numero TEXT, Nombre TEXT"));
+        t.Confirmar();
+    });
+}
+
+bool frmInfMayor::CargarMayorCuenTmp() {
+    if (!Db()) return false;
+    const bool copiado = ConReintento([&] {
+        Transaccion t(*Db(), TipoTransaccion::Trabajo);
+        Db()->Ejecutar(QStringLiteral("DELETE FROM temporal.Mayor_CuenTmp"));
+        Db()->Ejecutar(
+            QStringLiteral("INSERT INTO temporal.Mayor_CuenTmp (Marca, Numero, Nombre) SELECT "
+                           "'', Numero, Nombre FROM PlanCuentas ORDER BY Numero"));
+        t.Confirmar();
+    });
+    grdCuentas->Cargar();
+    // The counter shows nothing until the first mark or clearing.
+    grdCuentas->lblContador->clear();
+    return copiado;
+}
+
+void frmInfMayor::BuscarEnLista() {
+    const QString texto = txtBuscar->text().trimmed();
+    const bool porNumero = optBuscar[0]->isChecked();
+    const int n = grdCuentas->CantidadFilas();
+    auto coincide = [&](int fila) {
+        if (porNumero)
+            return grdCuentas->Valor(fila, QStringLiteral("Numero"))
+                .startsWith(texto, Qt::CaseInsensitive);
+        return grdCuentas->Valor(fila, QStringLiteral("Nombre"))
+            .contains(texto, Qt::CaseInsensitive);
+    };
+    const int actual = grdCuentas->FilaActual();
+    int encontrada = -1;
+    // After the current row to the end, then from the top; nothing found: the first row.
+    for (int i = 1; i <= n && encontrada < 0; ++i) {
+        const int fila = (actual + i) % n;
+        if (coincide(fila)) encontrada = fila;
+    }
+    if (n > 0) grdCuentas->grdGrilla->setCurrentCell(encontrada < 0 ? 0 : encontrada, 1);
+    grdCuentas->grdGrilla->setFocus(Qt::OtherFocusReason);
+}
+
+void frmInfMayor::MostrarIndiceCierre() {
+    const int anio = static_cast<int>(Val(medYear->text()));
+    medYear->setText(Formato(static_cast<double>(anio), QStringLiteral("0000")));
+    Label1_5->setText(Formato(IndiceMes(anio, cboMes->currentIndex() + 1), QString()));
+}
+
+void frmInfMayor::BuscarAnio() {
+    const QString sql = QStringLiteral("select year as Año,") +
+                        NombreMes(cboMes->currentIndex() + 1) + QStringLiteral(" from Indices");
+    const QString elegido = BuscarGenerico(this, sql, QStringLiteral("Año")).trimmed();
+    if (!elegido.isEmpty()) medYear->setText(elegido);
+    medYear->setFocus(Qt::OtherFocusReason);
+}
+
+PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool marcadas) const {
+    PedidoMayor p;
+    p.desde = desde;
+    p.hasta = hasta;
+    p.cuentaD = medCuentaD->text().trimmed();
+    p.cuentaH = medCuentaH->text().trimmed();
+    p.marcadas = marcadas;
+    p.modo = modo_;
+    p.moneda = std::max(0, cboMoneda->currentIndex()) + 1;
+    p.sinPU = chkSinPU->isChecked();
+    p.hoja = chkHoja->isChecked();
+    p.spoolex = chkSpoolex->isChecked();
+    p.carpetaSpooler = txtCarpetaSpooler->text();
+    return p;
+}
+
+bool frmInfMayor::Generar() {
+    ultimoFin_ = FinMayor::Cancelado;
+    // The folder is kept for the next time whatever this run does.
+    GrabarCarpetaSpooler(kSeccionSpoolerMayor, txtCarpetaSpooler->text());
+    QDate desde, hasta;
+    if (!LeerRangoFechas(medFechaD, medFechaH, desde, hasta)) return false;
+    // The marks as the work table holds them now.
+    long long marcadas = 0;
+    if (Db() && !ConReintento([&] {
+            marcadas = Db()->Valor(QStringLiteral("SELECT count(*) FROM temporal.Mayor_CuenTmp "
+                                                  "WHERE upper(trim(Marca)) = 'X'"))
+                           .toLongLong();
+        }))
+        return false;
+    AvisosMayor avisos;
+    avisos.sondeo = [this] { return Sondear(); };
+    QElapsedTimer reloj;
+    reloj.start();
+    avisos.progreso = [this, &reloj](const QString& cuenta) {
+        if (reloj.elapsed() < 100) return;
+        reloj.restart();
+        MostrarEstadoTexto(QStringLiteral("Procesando cuenta ") + cuenta);
+    };
+    avisos.antesDeMostrar = [this] { PunteroNormal(); };
+    ultimoFin_ = GenerarMayor(Pedido(desde, hasta, marcadas > 0), avisos, this);
+    MostrarEstadoTexto(QString());
+    if (ultimoFin_ == FinMayor::Rechazado) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
+    return ultimoFin_ == FinMayor::Mostrado || ultimoFin_ == FinMayor::Escrito;
+}
+
+QWidget* frmInfMayor::SiguienteDe(QLineEdit* campo) {
+    if (campo == medCuentaH) return grdCuentas->grdGrilla;
+    return nullptr;
+}
+
+bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
+    if (origen == txtBuscar && EnterSolo(k)) {
+        cmdBuscar->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (origen == medYear && k->key() == Qt::Key_F1 && SinModificadores(k)) {
+        BuscarAnio();
+        return true;
+    }
+    if ((origen == medYear || origen == txtCarpetaSpooler || qobject_cast<QCheckBox*>(origen) ||
+         qobject_cast<QRadioButton*>(origen)) &&
+        EnterSolo(k)) {
+        MoverFoco(origen, true);
+        return true;
+    }
+    return false;
+}
+
+bool frmInfMayor::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == medYear) {
+        if (evento->type() == QEvent::FocusOut) MostrarIndiceCierre();
+        if (evento->type() == QEvent::KeyPress)
+            anioControlSolo_ = static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control;
+        if (evento->type() == QEvent::KeyRelease && anioControlSolo_ &&
+            static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control) {
+            anioControlSolo_ = false;
+            BuscarAnio();
+            return true;
+        }
+    }
+    return VentanaInforme::eventFilter(objeto, evento);
+}

@@ -1,0 +1,117 @@
+#include "renglon_mayor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "formato.h"
+
+int FechaEntera(const QDate& fecha) {
+    return fecha.isValid() ? fecha.year() * 10000 + fecha.month() * 100 + fecha.day() : 0;
+}
+
+QDate FechaDeEntera(int fecha) {
+    return fecha > 0 ? QDate(fecha / 10000, fecha / 100 % 100, fecha % 100) : QDate();
+}
+
+QString FechaMayor(int fecha) {
+    if (fecha <= 0) return {};
+    return QStringLiteral("%1/%2/%3")
+        .arg(fecha % 100, 2, 10, QLatin1Char('0'))
+        .arg(fecha / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(fecha / 10000 % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString ClaveMesMayor(int fecha) {
+    if (fecha <= 0) return {};
+    return QStringLiteral("%1-%2/%3")
+        .arg(fecha / 10000, 4, 10, QLatin1Char('0'))
+        .arg(fecha / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(fecha / 10000 % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString MesAMostrarMayor(const QString& claveMes) {
+    return claveMes.mid(5);
+}
+
+namespace {
+// |n| with at least `digitos` digits, zeros in front.
+std::string Ceros(long long n, int digitos) {
+    char b[24];
+    const unsigned long long v =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    const auto fin = std::to_chars(b, b + sizeof b, v).ptr;
+    const int largo = static_cast<int>(fin - b);
+    return std::string(static_cast<size_t>(std::max(0, digitos - largo)), '0') +
+           std::string(b, fin);
+}
+}  // namespace
+
+ComprobanteMayor ArmarComprobanteMayor(std::string_view tipo, std::string_view letra,
+                                       std::optional<long long> boca,
+                                       std::optional<long long> numero) {
+    ComprobanteMayor c;
+    c.tipo = std::string(tipo);
+    while (!letra.empty() && letra.front() == ' ') letra.remove_prefix(1);
+    while (!letra.empty() && letra.back() == ' ') letra.remove_suffix(1);
+    c.letra = letra.empty() ? std::string(" ") : std::string(letra);
+    c.boca = Ceros(boca.value_or(0), 4);
+    c.numero = Ceros(numero.value_or(0), 8);
+    const std::string cinco = Ceros(numero ? *numero % 100000 : 0, 5);
+    c.columna = c.letra + ' ' + c.boca + '-' + cinco;
+    return c;
+}
+
+bool EsUnidadCheque(const QString& nombreUnidad) {
+    return nombreUnidad.trimmed().compare(QLatin1String("CHEQUE"), Qt::CaseInsensitive) == 0;
+}
+
+QString ColumnaUnidadMayor(double unidad, bool cuentaCheque) {
+    if (unidad == 0) return {};
+    if (cuentaCheque) return QStringLiteral("CH: ") + Formato(unidad, QString());
+    return Formato(unidad, QStringLiteral("########,##0.00"));
+}
+
+long long RedondearCentavos(long long v) {
+    const long long resto = v % 100;
+    if (resto == 0) return v;
+    const long long base = v - resto;
+    if (resto >= 50) return base + 100;
+    if (resto <= -50) return base - 100;
+    return base;
+}
+
+PreciosMayor::PreciosMayor(bool promedia, bool financiera, double aperturaUnidades,
+                           double aperturaPrecios, double aperturaImporte)
+    : promedia_(promedia) {
+    unidadesMes_ = unidades_ = aperturaUnidades;
+    importeMes_ = importe_ = financiera ? 0 : aperturaImporte;
+    precios_ = financiera ? 0 : aperturaPrecios;
+}
+
+void PreciosMayor::NuevoMes() {
+    if (promedia_) return;
+    unidadesMes_ = 0;
+    importeMes_ = 0;
+}
+
+void PreciosMayor::Agregar(double unidad, double precio) {
+    if (promedia_) {
+        precios_ += precio;
+        return;
+    }
+    unidadesMes_ += unidad;
+    unidades_ += unidad;
+    importeMes_ += unidad * precio;
+    importe_ += unidad * precio;
+}
+
+double PreciosMayor::TotPreUni() const {
+    if (promedia_) return precios_;
+    return importeMes_ / (unidadesMes_ == 0 ? 1 : unidadesMes_);
+}
+
+double PreciosMayor::TotPreUni2() const {
+    if (promedia_) return precios_;
+    return importe_ / (unidades_ == 0 ? 1 : unidades_);
+}
