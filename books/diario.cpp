@@ -179,6 +179,19 @@ long long LeerAsientoApertura(BaseDatos& db) {
 std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
                                      const std::function<bool()>& sondeo) {
     auto seguir = [&] { return !sondeo || sondeo(); };
+    // The whole year's lines are sorted once: a larger page cache keeps the sort in memory.
+    const QVariant cache = db.Valor(QStringLiteral("PRAGMA cache_size"));
+    db.Ejecutar(QStringLiteral("PRAGMA cache_size = -262144"));
+    struct Restaurar {
+        BaseDatos& db;
+        QVariant cache;
+        ~Restaurar() {
+            try {
+                db.Ejecutar(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
+            } catch (...) {
+            }
+        }
+    } restaurar{db, cache};
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (EsResumen(p.tipo)) {
         CrearTablaTrabajo(db, QStringLiteral("Informe2"), kColumnasInforme2);
