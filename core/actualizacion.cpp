@@ -158,6 +158,32 @@ void CrearObjetosFaltantes(BaseDatos& db, BaseDatos& ref) {
         if (!ExisteObjeto(db, ct.Texto(0)) && db.ExisteTabla(ct.Texto(1))) db.Ejecutar(ct.Texto(2));
 }
 
+// Indexes of the current schema whose columns changed since the file was made (AsiReng_Cuenta
+// became a covering index): the file's index of that name is dropped when the new one can be
+// built, so that CrearObjetosFaltantes builds it as it is now.
+void IndicesCambiados(BaseDatos& db, BaseDatos& ref) {
+    std::vector<std::pair<QString, QString>> indices;
+    {
+        auto ci = ref.Preparar(QStringLiteral(
+            "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+            "ORDER BY rowid"));
+        while (ci.Siguiente()) indices.emplace_back(ci.Texto(0), ci.Texto(1));
+    }
+    for (const auto& [nombre, tabla] : indices) {
+        if (!db.ExisteTabla(tabla) || !ExisteIndiceDe(db, tabla, nombre)) continue;
+        const QStringList nuevas = ColumnasIndice(ref, nombre);
+        if (nuevas.isEmpty() || MismasColumnas(ColumnasIndice(db, nombre), nuevas)) continue;
+        bool unico = false;
+        for (const auto& i : IndicesDe(ref, tabla))
+            if (i.nombre == nombre) unico = i.unico;
+        bool sePuede = true;
+        for (const QString& c : nuevas)
+            if (c.isEmpty() || !db.ExisteColumna(tabla, c)) sePuede = false;
+        if (!sePuede || (unico && HayDuplicados(db, tabla, nuevas))) continue;
+        db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(CitarNombreSql(nombre)));
+    }
+}
+
 // ---- The key of the treasury allocations
 
 // The column list of a CREATE TABLE text split at its top-level commas.
@@ -477,6 +503,7 @@ bool ActualizarEsquema(BaseDatos& db) {
         CuentasIvaVentas,
         TablaImpresorasMatriciales,
         ClaveFonFinan,
+        [&](BaseDatos& b) { IndicesCambiados(b, *ref); },
         [&](BaseDatos& b) { CrearObjetosFaltantes(b, *ref); },
         [](BaseDatos& b) {
             if (b.VersionEsquema() != kVersionEsquema) b.FijarVersionEsquema(kVersionEsquema);

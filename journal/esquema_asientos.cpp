@@ -48,7 +48,8 @@ CREATE TABLE IF NOT EXISTS AsiReng (
   ORDEN INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS AsiReng_Asiento ON AsiReng (Asiento);
-CREATE INDEX IF NOT EXISTS AsiReng_Cuenta ON AsiReng (Cuenta, Fecha);
+-- Covers the grouped passes by account (trial balance, balance sheets, closing entry).
+CREATE INDEX IF NOT EXISTS AsiReng_Cuenta ON AsiReng (Cuenta, Fecha, Asiento, Debe, Haber, unidad);
 
 CREATE TABLE IF NOT EXISTS Ocasionales (
   Asiento INTEGER NOT NULL PRIMARY KEY,

@@ -584,3 +584,41 @@ TEST_F(ActualizacionPrueba, ConsultasDeRenglonesConParametros) {
     }
     EXPECT_EQ(n, 2);
 }
+
+// The account index of the lines became a covering index: an existing file gets it in place
+// of the old (Cuenta, Fecha) one, and the grouped pass by account reads the index alone.
+TEST_F(ActualizacionPrueba, IndiceDeCuentaDeRenglonesPasaASerCubriente) {
+    const QString ruta = BaseVieja(R"(
+        CREATE TABLE AsiReng (Asiento INTEGER NOT NULL, Fecha TEXT, Cuenta TEXT COLLATE NOCASE,
+                              Debe INTEGER NOT NULL DEFAULT 0, Haber INTEGER NOT NULL DEFAULT 0,
+                              unidad REAL DEFAULT 0);
+        CREATE INDEX AsiReng_Cuenta ON AsiReng (Cuenta, Fecha);
+        INSERT INTO AsiReng VALUES (1, '2019-03-01', '1101', 10000, 0, 0), (1, '2019-03-01', '4101', 0, 10000, 0);
+    )");
+    Actualizar();
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join("\n").toStdString();
+    auto db = Abrir(ruta);
+    EXPECT_EQ(db->Valor("SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                        "pragma_index_info('AsiReng_Cuenta') ORDER BY seqno)")
+                  .toString(),
+              "Cuenta,Fecha,Asiento,Debe,Haber,unidad");
+    // The old index is gone, not kept beside the new one.
+    EXPECT_FALSE(db->Valor("SELECT 1 FROM pragma_index_list('AsiReng') l WHERE (SELECT "
+                           "group_concat(name, ',') FROM (SELECT name FROM "
+                           "pragma_index_info(l.name) ORDER BY seqno)) = 'Cuenta,Fecha'")
+                     .isValid());
+    {
+        auto q = db->Preparar(
+            "EXPLAIN QUERY PLAN SELECT Cuenta, sum(Debe), sum(Haber) FROM AsiReng WHERE Asiento "
+            "<> 9999998 GROUP BY Cuenta");
+        QString detalle;
+        while (q.Siguiente()) detalle += q.Texto(3);
+        EXPECT_TRUE(detalle.contains("COVERING INDEX AsiReng_Cuenta")) << detalle.toStdString();
+    }
+    EXPECT_EQ(db->Valor("SELECT count(*) FROM AsiReng").toInt(), 2);
+    // A second upgrade leaves it alone.
+    db.reset();
+    Actualizar();
+    EXPECT_EQ(
+        Abrir(ruta)->Valor("SELECT count(*) FROM pragma_index_info('AsiReng_Cuenta')").toInt(), 6);
+}

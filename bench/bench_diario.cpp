@@ -1,0 +1,278 @@
+// Times the trial balance and the four journals over a large generated year (200,000 entries,
+// 1,000,000 lines, 2,000 accounts) and prints, per round:
+//   - the trial balance of every account for the whole year with opening balances (target
+//     0.3 s), beside the same grouped pass by plain SQLite, and a check of every account's
+//     balance against a plain sum of its lines;
+//   - each journal of the whole year: its work table, then the book as plain text through its
+//     template (target 5 s for both), beside the general journal's lines written as
+//     fixed-column text by plain SQLite and snprintf;
+//   - the size of AsiReng's covering account index.
+//
+//   tallyra-bench-diario [--carpeta DIR] [--asientos N] [--vueltas N]
+//
+// Without --carpeta everything lives in a temporary folder. With --carpeta the year is
+// generated there the first time and used again afterwards.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "diario.h"
+#include "esquema.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "reporte_informe.h"
+#include "reporte_plantilla.h"
+#include "reporte_texto.h"
+#include "rutas.h"
+#include "sumas.h"
+
+namespace {
+
+double Segundos(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString S(double s) {
+    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
+}
+
+const QDate kDesde(2025, 1, 1);
+const QDate kHasta(2025, 12, 31);
+
+// The trial balance of every account; the accounts written.
+double MedirSumas(long long* filas) {
+    PedidoSumas p;
+    p.desde = kDesde.addMonths(3);  // with opening balances
+    p.hasta = kHasta;
+    QElapsedTimer t;
+    t.start();
+    *filas = ArmarSumas(*gDbEjercicio, p);
+    return Segundos(t);
+}
+
+// The same sums by plain SQLite: one grouped pass, read into memory.
+double MedirSumasSqlite(const QString& base) {
+    QElapsedTimer t;
+    t.start();
+    SQLite::Database db(QFile::encodeName(base).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement st(db,
+                         "SELECT Cuenta, sum(CASE WHEN Fecha < '2025-04-01' THEN Debe - Haber "
+                         "ELSE 0 END), sum(CASE WHEN Fecha >= '2025-04-01' AND Asiento <> "
+                         "9999998 THEN Debe ELSE 0 END), sum(CASE WHEN Fecha >= '2025-04-01' "
+                         "AND Asiento <> 9999998 THEN Haber ELSE 0 END) FROM AsiReng WHERE "
+                         "Fecha <= '2025-12-31' GROUP BY Cuenta");
+    long long n = 0;
+    while (st.executeStep()) n += st.getColumn(1).getInt64() != 0;
+    return Segundos(t);
+}
+
+// Accounts whose trial-balance balance differs from the plain sum of their lines.
+int ComprobarSumas() {
+    Consulta q = gDbEjercicio->Preparar(QStringLiteral(
+        "SELECT count(*) FROM temporal.Informe i LEFT JOIN (SELECT Cuenta, sum(Debe - Haber) AS "
+        "S FROM AsiReng WHERE Fecha <= '2025-12-31' GROUP BY Cuenta) s ON s.Cuenta = i.Cuenta "
+        "WHERE coalesce(s.S, 0) <> i.Saldo"));
+    q.Siguiente();
+    return static_cast<int>(q.Entero(0));
+}
+
+struct Libro {
+    double tabla = 0;
+    double texto = 0;
+    long long filas = 0;
+    double mb = 0;
+};
+
+Libro MedirDiario(TipoDiario tipo, const QString& salida) {
+    PedidoDiario p;
+    p.tipo = tipo;
+    p.desde = kDesde;
+    p.hasta = kHasta;
+    p.renumerar = 1;
+    p.asientoApertura = 1;
+    Libro r;
+    QElapsedTimer t;
+    t.start();
+    r.filas = ArmarDiario(*gDbEjercicio, p).value_or(-1);
+    r.tabla = Segundos(t);
+    auto inf =
+        Informe::Abrir(QDir(gCarpetaPrograma)
+                           .filePath(kCarpetaReports + u'/' + PlantillaDiario(tipo, false, false)),
+                       gRutaTemporal);
+    inf->AplicarFormula(FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa));
+    inf->AplicarFormula(FormulaTexto(QStringLiteral("Titulo"), TituloLibroDiario(tipo)));
+    EscribirTextoPlano(inf, salida);
+    r.texto = Segundos(t);
+    r.mb = QFileInfo(salida).size() / 1048576.0;
+    return r;
+}
+
+// The general journal's lines by plain SQLite and snprintf: entry, date, description, account,
+// name, debit and credit in fixed columns.
+double MedirDiarioSqlite(const QString& base, const QString& salida) {
+    QElapsedTimer t;
+    t.start();
+    SQLite::Database db(QFile::encodeName(base).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement st(db,
+                         "SELECT r.Asiento, r.Fecha, c.Detalle, r.Cuenta, p.Nombre, r.Debe, "
+                         "r.Haber FROM AsiReng r LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
+                         "LEFT JOIN PlanCuentas p ON p.Numero = r.Cuenta WHERE r.Fecha BETWEEN "
+                         "'2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, r.Haber, "
+                         "r.Debe");
+    QSaveFile f(salida);
+    f.open(QIODevice::WriteOnly);
+    std::string bufer;
+    char linea[256];
+    while (st.executeStep()) {
+        const std::string fecha = st.getColumn(1).getString();
+        const int k = std::snprintf(
+            linea, sizeof linea, "%07lld %.2s/%.2s/%.4s %-30.30s %-8s %-40.40s %15.2f %15.2f\r\n",
+            static_cast<long long>(st.getColumn(0).getInt64()), fecha.c_str() + 8,
+            fecha.c_str() + 5, fecha.c_str(), st.getColumn(2).getText(), st.getColumn(3).getText(),
+            st.getColumn(4).getText(), st.getColumn(5).getInt64() / 10000.0,
+            st.getColumn(6).getInt64() / 10000.0);
+        bufer.append(linea, static_cast<size_t>(k));
+        if (bufer.size() > (1 << 20)) {
+            f.write(bufer.data(), static_cast<qint64>(bufer.size()));
+            bufer.clear();
+        }
+    }
+    f.write(bufer.data(), static_cast<qint64>(bufer.size()));
+    f.commit();
+    return Segundos(t);
+}
+
+// The pages of an index, in MB (-1 when the build lacks the dbstat table).
+double MegasIndice(const QString& indice) {
+    try {
+        return gDbEjercicio
+                   ->Valor(QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name = ?"),
+                           {indice})
+                   .toDouble() /
+               1048576.0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption asientos(QStringLiteral("asientos"),
+                                QStringLiteral("Entries of the year, 5 lines each (200000)."),
+                                QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds of the measurements (default 2)."),
+                               QStringLiteral("N"), QStringLiteral("2"));
+    p.addOptions({carpeta, asientos, vueltas});
+    p.process(app);
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    gNombreEmpresa = QStringLiteral("Bench S.A.");
+    gNombreEjercicio = QStringLiteral("2025");
+    gFechaInicioEjercicio = kDesde;
+    gFechaFinEjercicio = kHasta;
+    const int total = std::max(1, p.value(asientos).toInt());
+    const QString ruta =
+        QDir(raiz).filePath(QStringLiteral("Diario%1").arg(total) + kExtensionBase);
+    int salida = 0;
+    try {
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+        QString error;
+        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
+                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
+            throw ErrorOperacion(0, error);
+        const QString marca = ruta + QStringLiteral(".ok");
+        if (!QFile::exists(marca)) {
+            QFile::remove(ruta);
+            CrearBaseEmpresa(ruta, kClaveBench);
+            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            OpcionesGenerador o;
+            o.asientos = total;
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(*db, o);
+            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
+                       .arg(o.asientos)
+                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
+                       .arg(o.cuentas)
+                       .arg(S(Segundos(t)))
+                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+            QFile(marca).open(QIODevice::WriteOnly);
+        }
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+        Salida(QStringLiteral("Archivo del ejercicio: %1 MB; índice AsiReng_Cuenta: %2 MB")
+                   .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1)
+                   .arg(MegasIndice(QStringLiteral("AsiReng_Cuenta")), 0, 'f', 1));
+        const int n = std::max(1, p.value(vueltas).toInt());
+        const QString texto = QDir(raiz).filePath(QStringLiteral("DIARIO.TXT"));
+        for (int v = 1; v <= n; ++v) {
+            Salida(QStringLiteral("Vuelta %1").arg(v));
+            long long cuentas = 0;
+            const double sumas = MedirSumas(&cuentas);
+            const double sumasSqlite = MedirSumasSqlite(ruta);
+            const int distintas = ComprobarSumas();
+            Salida(QStringLiteral("  Sumas y saldos de todas las cuentas, con saldos iniciales: "
+                                  "%1 (%2 cuentas; objetivo 0,3 s)")
+                       .arg(S(sumas))
+                       .arg(cuentas));
+            Salida(QStringLiteral("  Misma pasada agrupada con SQLite: %1; relación %2")
+                       .arg(S(sumasSqlite))
+                       .arg(sumas / sumasSqlite, 0, 'f', 2));
+            Salida(QStringLiteral("  Comprobación: %1 cuentas con el saldo distinto de la suma de "
+                                  "sus renglones")
+                       .arg(distintas));
+            if (distintas > 0) salida = 1;
+            const double sqlite =
+                MedirDiarioSqlite(ruta, QDir(raiz).filePath(QStringLiteral("SQLITE.TXT")));
+            const std::pair<TipoDiario, const char*> libros[] = {
+                {TipoDiario::General, "Diario general"},
+                {TipoDiario::Resumen, "Diario resumido"},
+                {TipoDiario::Copiativo, "Diario copiativo"},
+                {TipoDiario::ResumenCopiativo, "Diario copiativo resumido"},
+            };
+            for (const auto& [tipo, nombre] : libros) {
+                const Libro l = MedirDiario(tipo, texto);
+                Salida(QStringLiteral("  %1 del año: tabla %2 (%3 filas), como texto %4 en total "
+                                      "(%5 MB; objetivo 5 s)")
+                           .arg(QString::fromLatin1(nombre), S(l.tabla))
+                           .arg(l.filas)
+                           .arg(S(l.texto))
+                           .arg(l.mb, 0, 'f', 1));
+                if (tipo == TipoDiario::General)
+                    Salida(QStringLiteral("  Mismos renglones como texto con SQLite y snprintf: "
+                                          "%1; relación %2")
+                               .arg(S(sqlite))
+                               .arg(l.texto / sqlite, 0, 'f', 2));
+            }
+        }
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    if (!entorno.mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
+    return salida;
+}

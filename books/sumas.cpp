@@ -1,0 +1,81 @@
+#include "sumas.h"
+
+#include "basedatos.h"
+
+namespace {
+
+const QString kColumnasSumas = QStringLiteral(
+    "Linea TEXT, Nombre TEXT, Cuenta TEXT, Imputable TEXT, Sumariza TEXT, Col INTEGER, "
+    "SaldoIni INTEGER, Debe INTEGER, Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, "
+    "TotDebe INTEGER, TotHaber INTEGER, TotSaldo INTEGER");
+
+}  // namespace
+
+long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasSumas);
+
+    Parametros v;
+    // A value bound once, named by its position wherever the text uses it.
+    auto valor = [&v](const QVariant& x) {
+        v.push_back(x);
+        return QStringLiteral("?%1").arg(v.size());
+    };
+    // The period: lines of the dates asked for, the adjustment entry left out.
+    QStringList periodo{QStringLiteral("Asiento <> %1").arg(kAsientoAjusteInflacion)};
+    QString inicial = QStringLiteral("0");
+    const QString desde = p.desde.isValid() ? valor(FechaSql(p.desde)) : QString();
+    const QString hasta = p.hasta.isValid() ? valor(FechaSql(p.hasta)) : QString();
+    if (!desde.isEmpty()) {
+        inicial = QStringLiteral("CASE WHEN Fecha < %1 THEN Debe - Haber ELSE 0 END").arg(desde);
+        periodo << QStringLiteral("Fecha >= ") + desde;
+    }
+    if (!hasta.isEmpty()) periodo << QStringLiteral("Fecha <= ") + hasta;
+    const QString enPeriodo = periodo.join(QStringLiteral(" AND "));
+
+    QStringList lineas, cuentas;
+    // Nothing after the "to" date counts anywhere.
+    if (!hasta.isEmpty()) lineas << QStringLiteral("Fecha <= ") + hasta;
+    if (!p.cuentaD.isEmpty()) {
+        const QString d = valor(p.cuentaD);
+        lineas << QStringLiteral("Cuenta >= ") + d;
+        cuentas << QStringLiteral("p.Numero >= ") + d;
+    }
+    if (!p.cuentaH.isEmpty()) {
+        const QString h = valor(p.cuentaH);
+        lineas << QStringLiteral("Cuenta <= ") + h;
+        cuentas << QStringLiteral("p.Numero <= ") + h;
+    }
+    auto donde = [](const QStringList& c) {
+        return c.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+    };
+
+    // Names are padded (or cut) to 40 characters, counted as characters.
+    const QString sql =
+        QStringLiteral(
+            "WITH s AS MATERIALIZED (SELECT Cuenta, SUM(%1) AS Ini, "
+            "SUM(CASE WHEN %2 THEN Debe ELSE 0 END) AS VDebe, "
+            "SUM(CASE WHEN %2 THEN Haber ELSE 0 END) AS VHaber, "
+            "MAX(CASE WHEN %2 THEN 1 ELSE 0 END) AS EnPeriodo "
+            "FROM AsiReng%3 GROUP BY Cuenta), "
+            "f AS (SELECT trim(p.Numero) AS Cuenta, printf('%!-40.40s', coalesce(p.Nombre, '')) "
+            "AS Nombre, CASE WHEN coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, "
+            "CASE WHEN s.EnPeriodo = 1 THEN coalesce(p.Sumariza, '') ELSE '' END AS Sumariza, "
+            "coalesce(s.Ini, 0) AS SaldoIni, "
+            "CASE WHEN s.EnPeriodo = 1 THEN s.VDebe ELSE 0 END AS Debe, "
+            "CASE WHEN s.EnPeriodo = 1 THEN s.VHaber ELSE 0 END AS Haber, p.Numero AS Orden "
+            "FROM PlanCuentas p LEFT JOIN s ON s.Cuenta = trim(p.Numero)%4) "
+            "INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, Sumariza, Col, "
+            "SaldoIni, Debe, Haber, Saldo, TotSaldoIni, TotDebe, TotHaber, TotSaldo) "
+            "SELECT Cuenta || '  ' || Nombre, Nombre, Cuenta, Imputable, Sumariza, 0, SaldoIni, "
+            "Debe, Haber, SaldoIni + Debe - Haber, "
+            "SUM(SaldoIni) OVER w, SUM(Debe) OVER w, SUM(Haber) OVER w, "
+            "SUM(SaldoIni + Debe - Haber) OVER w FROM f "
+            "WINDOW w AS (ORDER BY Orden ROWS UNBOUNDED PRECEDING) ORDER BY Orden")
+            .arg(inicial, enPeriodo, donde(lineas), donde(cuentas));
+
+    const long long filas = db.Ejecutar(sql, v);
+    t.Confirmar();
+    return filas;
+}

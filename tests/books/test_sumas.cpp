@@ -1,0 +1,186 @@
+// The trial balance: the work table of ArmarSumas (opening balances, the adjustment entry,
+// open bounds, running totals, padded names), the window's messages and ranges, and an
+// independent check against the general ledger over a generated year.
+#include <QLineEdit>
+#include <QRandomGenerator>
+
+#include "frmInfSumas.h"
+#include "prueba_libros.h"
+#include "sumas.h"
+
+namespace {
+
+class Sumas : public PruebaLibros {
+  protected:
+    QStringList Informe(
+        const QString& columnas = "Cuenta, SaldoIni, Debe, Haber, Saldo, Sumariza") {
+        return Filas(
+            QStringLiteral("SELECT %1 FROM temporal.Informe ORDER BY rowid").arg(columnas));
+    }
+    long long Armar(const PedidoSumas& p) { return ArmarSumas(*db, p); }
+    // The row of one account: SaldoIni|Debe|Haber|Saldo|Sumariza.
+    QString Fila(const QString& cuenta) {
+        const QStringList f = Filas(
+            "SELECT SaldoIni, Debe, Haber, Saldo, Sumariza FROM temporal.Informe WHERE Cuenta = ?",
+            {cuenta});
+        return f.isEmpty() ? QString() : f.first();
+    }
+    std::unique_ptr<frmInfSumas> Ventana() {
+        auto v = std::make_unique<frmInfSumas>();
+        Mostrar(v.get());
+        return v;
+    }
+};
+
+TEST_F(Sumas, AjusteSaldoInicialYPeriodo) {
+    db->Ejecutar("UPDATE PlanCuentas SET Sumariza = '1' WHERE Numero IN ('1101', '1301')");
+    Asiento(10, "2025-02-10", "1101", "4101", 100);     // before the period
+    Asiento(11, "2025-05-10", "1101", "4101", 30);      // in it
+    Asiento(9999998, "2025-01-31", "1301", "4101", 7);  // adjustment before the period
+    // Adjustment in the period: left out.
+    Renglon(9999998, "2025-06-30", "1101", P(1000), 0);
+    Renglon(9999998, "2025-06-30", "5101", 0, P(1000));
+    Renglon(12, "2025-07-01", "1301", P(5), 0);  // after the period
+    PedidoSumas p;
+    p.desde = QDate(2025, 3, 1);
+    p.hasta = QDate(2025, 6, 30);
+    EXPECT_EQ(Armar(p), 8);
+    struct Caso {
+        const char* cuenta;
+        QString fila;
+    } casos[] = {
+        {"1101", QString("%1|%2|0|%3|1").arg(P(100)).arg(P(30)).arg(P(130))},
+        // Opening only: zeros in the period and no parent.
+        {"1301", QString("%1|0|0|%1|").arg(P(7))},
+        {"4101", QString("%1|0|%2|%3|").arg(-P(107)).arg(P(30)).arg(-P(137))},
+        {"5101", "0|0|0|0|"},
+        {"2101", "0|0|0|0|"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Fila(c.cuenta), c.fila) << c.cuenta;
+    // The last row carries the totals of the listing.
+    EXPECT_EQ(Filas("SELECT TotSaldoIni, TotDebe, TotHaber, TotSaldo FROM temporal.Informe "
+                    "ORDER BY rowid DESC LIMIT 1"),
+              QStringList{QString("0|%1|%1|0").arg(P(30))});
+    // Rows in number order, summary accounts included.
+    EXPECT_EQ(Informe("Cuenta"),
+              (QStringList{"1", "1101", "1201", "1202", "1301", "2101", "4101", "5101"}));
+    EXPECT_EQ(Informe("Imputable").first(), "N");
+    EXPECT_EQ(Informe("Imputable").at(1), "S");
+
+    // Both dates empty: no opening balance, every entry but 9999998, all dates.
+    EXPECT_EQ(Armar({}), 8);
+    EXPECT_EQ(Fila("1101"), QString("0|%1|0|%1|1").arg(P(130)));
+    EXPECT_EQ(Fila("1301"), QString("0|%1|0|%1|1").arg(P(5)));
+    // Only the "to" date: open at the start, no opening balance.
+    p.desde = QDate();
+    EXPECT_EQ(Armar(p), 8);
+    EXPECT_EQ(Fila("1101"), QString("0|%1|0|%1|1").arg(P(130)));
+    // Only the "from" date: to the last line.
+    p.desde = QDate(2025, 3, 1);
+    p.hasta = QDate();
+    Armar(p);
+    EXPECT_EQ(Fila("1301"), QString("%1|%2|0|%3|1").arg(P(7)).arg(P(5)).arg(P(12)));
+}
+
+TEST_F(Sumas, NombresRellenadosACuarentaCaracteres) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE) VALUES ('6101', "
+        "'Doce letrasñ', 0), ('6102', NULL, NULL), ('6103', ?, 0)",
+        {QString(45, u'x')});
+    Armar({});
+    const QStringList f = Filas(
+        "SELECT Cuenta, Nombre, Linea, Imputable FROM temporal.Informe WHERE Cuenta LIKE '61%' "
+        "ORDER BY rowid");
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0], "6101|Doce letrasñ" + QString(28, u' ') + "|6101  Doce letrasñ" +
+                        QString(28, u' ') + "|S");
+    EXPECT_EQ(f[1], "6102|" + QString(40, u' ') + "|6102  " + QString(40, u' ') + "|S");
+    EXPECT_EQ(f[2].section(u'|', 1, 1), QString(40, u'x'));
+}
+
+TEST_F(Sumas, VentanaRangosYMensajes) {
+    Asiento(10, "2025-02-10", "1301", "4101", 100);
+    auto v = Ventana();
+    // A range that selects no account.
+    v->medCuentaD->setText("8");
+    v->medCuentaH->setText("9");
+    EXPECT_FALSE(v->Aceptar());
+    EXPECT_EQ(Mostrados(), QStringList{"No hay cuentas"});
+    // "From" alone runs to the last account; "to" alone from the first.
+    struct Caso {
+        const char* d;
+        const char* h;
+        QStringList cuentas;
+    } casos[] = {
+        {"4101", "", {"4101", "5101"}},
+        {"", "1101", {"1", "1101"}},
+        {"1301", "2101", {"1301", "2101"}},
+    };
+    for (const auto& c : casos) {
+        v->medCuentaD->setText(c.d);
+        v->medCuentaH->setText(c.h);
+        QStringList cuentas;
+        QStringList texto;
+        AlAbrirVisor([&](CR10* visor) {
+            cuentas = Informe("Cuenta");
+            texto = TextoVisor(visor);
+        });
+        EXPECT_TRUE(v->Aceptar()) << c.d << "-" << c.h;
+        EXPECT_EQ(cuentas, c.cuentas) << c.d << "-" << c.h;
+        EXPECT_TRUE(texto.join('\n').contains("SUMAS Y SALDOS"));
+    }
+    // A single date: open on the other side, no error.
+    v->medCuentaD->clear();
+    v->medCuentaH->clear();
+    v->medFechaD->setText("01/03/2025");
+    AlAbrirVisor([&](CR10*) {});
+    EXPECT_TRUE(v->Aceptar());
+    EXPECT_EQ(Fila("1301"), QString("%1|0|0|%1|").arg(P(100)));
+    EXPECT_EQ(Mostrados(), QStringList{"No hay cuentas"});
+}
+
+// Every account's balance equals the ledger's final balance over the same dates.
+TEST_F(Sumas, CoincideConElMayor) {
+    QRandomGenerator rng(7);
+    QStringList cuentas;
+    {
+        Transaccion t(*db);
+        for (int i = 0; i < 25; ++i) {
+            const QString n = QStringLiteral("7%1").arg(i, 3, 10, QLatin1Char('0'));
+            cuentas << n;
+            db->Ejecutar("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE) VALUES (?, ?, 0)",
+                         {n, "Cuenta " + n});
+        }
+        for (int a = 1; a <= 300; ++a) {
+            const QString fecha =
+                QDate(2025, 1, 1).addDays(rng.bounded(365)).toString("yyyy-MM-dd");
+            Cabecera(a, fecha);
+            long long total = 0;
+            for (int r = 0; r < 3; ++r) {
+                const long long importe = rng.bounded(1, 1000000) * 100LL;
+                total += importe;
+                Renglon(a, fecha, cuentas[rng.bounded(cuentas.size())], importe, 0);
+            }
+            Renglon(a, fecha, cuentas[rng.bounded(cuentas.size())], 0, total);
+        }
+        t.Confirmar();
+    }
+    PedidoMayor m;
+    m.desde = QDate(2025, 4, 1);
+    m.hasta = QDate(2025, 9, 30);
+    m.cuentaD = "7000";
+    m.cuentaH = "7999";
+    PruebaLibros::Armar(m);
+    const QStringList mayor = Filas(
+        "SELECT m.Cuenta, m.Saldo FROM temporal.frmInfMayor m WHERE m.rowid = (SELECT max(rowid) "
+        "FROM temporal.frmInfMayor WHERE Cuenta = m.Cuenta) ORDER BY m.Cuenta");
+    PedidoSumas s;
+    s.desde = m.desde;
+    s.hasta = m.hasta;
+    s.cuentaD = "7000";
+    Armar(s);
+    EXPECT_EQ(Informe("Cuenta, Saldo"), mayor);
+    EXPECT_EQ(mayor.size(), 25);
+}
+
+}  // namespace
