@@ -1,0 +1,107 @@
+#include "frmInfPlanDeCuentasGlobal.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "cryReport.h"
+#include "cursorespera.h"
+#include "listados_maestros.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+const QString kTituloPlan = QStringLiteral("Plan de Cuentas");
+const char* const kPlantillas[] = {"PCuenGl1.Rpt", "PCuenGl2.Rpt", "PCuenGl3.Rpt"};
+
+}  // namespace
+
+frmInfPlanDeCuentasGlobal::frmInfPlanDeCuentasGlobal(QWidget* padre)
+    : VentanaInforme("frmInfPlanDeCuentasGlobal", kTituloPlan,
+                     Variante{SalidaFecha::Formato, false, true}, padre) {
+    CursorEspera espera;
+    medCuentaD = CrearCampoCuenta("medCuentaD", nullptr);
+    medCuentaH = CrearCampoCuenta("medCuentaH", nullptr);
+    auto* tipos = new QGroupBox(QStringLiteral("Tipo de listado"), this);
+    tipos->setObjectName(QStringLiteral("fraTipo"));
+    auto* lt = new QVBoxLayout(tipos);
+    const QString textos[] = {QStringLiteral("Codigo y Nombre"),
+                              QStringLiteral("Codigo, Nombre y mas datos"),
+                              QStringLiteral("Completo")};
+    for (int i = 0; i < 3; ++i) {
+        optTipo[i] = new QRadioButton(textos[i], tipos);
+        optTipo[i]->setObjectName(QStringLiteral("optTipo_%1").arg(i));
+        lt->addWidget(optTipo[i]);
+    }
+    CrearBotones();
+
+    auto* g = new QGridLayout;
+    g->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 0, 0);
+    g->addWidget(medCuentaD, 0, 1, Qt::AlignLeft);
+    g->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 1, 0);
+    g->addWidget(medCuentaH, 1, 1, Qt::AlignLeft);
+    g->setColumnStretch(2, 1);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdCancelPrn);
+    pie->addStretch();
+    pie->addWidget(Agrega);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addWidget(tipos);
+    l->addLayout(pie);
+
+    QWidget* orden[] = {medCuentaD, medCuentaH,    optTipo[0],    optTipo[1],
+                        optTipo[2], cmdBotones[0], cmdBotones[1], cmdCancelPrn};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    Preparar();
+    optTipo[0]->setChecked(true);
+    medCuentaD->setFocus();
+}
+
+QWidget* frmInfPlanDeCuentasGlobal::SiguienteDe(QLineEdit* campo) {
+    if (campo == medCuentaD) return medCuentaH;
+    if (campo == medCuentaH) return optTipo[0];
+    return nullptr;
+}
+
+bool frmInfPlanDeCuentasGlobal::Tecla(QWidget* origen, QKeyEvent* k) {
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (enter && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        qobject_cast<QRadioButton*>(origen)) {
+        cmdBotones[0]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+bool frmInfPlanDeCuentasGlobal::Generar() {
+    BaseDatos* db = Db();
+    if (!db) return false;
+    const int tipo = optTipo[2]->isChecked() ? 2 : optTipo[1]->isChecked() ? 1 : 0;
+    const QString desde = medCuentaD->text();
+    const QString hasta = medCuentaH->text();
+    TablaListado t;
+    if (!ConReintento([&] { t = LeerPlanDeCuentasGlobal(*db, desde, hasta, tipo == 2); }))
+        return false;
+    FinListado fin = FinListado::Listo;
+    if (!ConReintento([&] { fin = EscribirListado(*db, t, [this] { return Sondear(); }); }) ||
+        fin == FinListado::Cancelado)
+        return false;
+    if (t.fuenteVacia) {
+        PunteroNormal();
+        MsgInformacion(kTextoNoHayCuentasInforme);
+        return false;
+    }
+    return ConReintento([&] {
+        cryReport& r = ControlInforme();
+        PrepararControlInforme(r, kTituloPlan, QString::fromLatin1(kPlantillas[tipo]));
+        r.PrintReport();
+    });
+}
