@@ -8,52 +8,34 @@ class frmInfCentrosDeResultados : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfCentrosDeResultados(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerListadoCentrosDeResultados(db); }
 };
 
 class frmInfCuentasFinancieras : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfCuentasFinancieras(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerListadoCuentasFinancieras(db); }
 };
 
 class frmInfPlanDeCuentasReflejo : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfPlanDeCuentasReflejo(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerPlanDeCuentasReflejo(db); }
 };
 
 class frmInfPlanDeCuentasIntegrado : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfPlanDeCuentasIntegrado(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerPlanDeCuentasIntegrado(db); }
 };
 
 class frmInfCotizaciones : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfCotizaciones(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerListadoCotizaciones(db); }
 };
 
 class frmInfTiposDeComprobantes : public VentanaListadoUnico {
     Q_OBJECT
   public:
     explicit frmInfTiposDeComprobantes(QWidget* padre = nullptr);
-
-  protected:
-    TablaListado Leer(BaseDatos& db) override { return LeerListadoTiposDeComprobantes(db); }
 };

@@ -10,11 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "cryReport.h"
 #include "cursorespera.h"
-#include "listados_maestros.h"
-#include "mensajes.h"
-#include "reintento.h"
+#include "ventana_listado_unico.h"
 
 namespace {
 
@@ -82,26 +79,14 @@ bool frmInfPlanDeCuentasGlobal::Tecla(QWidget* origen, QKeyEvent* k) {
 }
 
 bool frmInfPlanDeCuentasGlobal::Generar() {
-    BaseDatos* db = Db();
-    if (!db) return false;
+    if (!Db()) return false;
     const int tipo = optTipo[2]->isChecked() ? 2 : optTipo[1]->isChecked() ? 1 : 0;
     const QString desde = medCuentaD->text();
     const QString hasta = medCuentaH->text();
-    TablaListado t;
-    if (!ConReintento([&] { t = LeerPlanDeCuentasGlobal(*db, desde, hasta, tipo == 2); }))
-        return false;
-    FinListado fin = FinListado::Listo;
-    if (!ConReintento([&] { fin = EscribirListado(*db, t, [this] { return Sondear(); }); }) ||
-        fin == FinListado::Cancelado)
-        return false;
-    if (t.fuenteVacia) {
-        PunteroNormal();
-        MsgInformacion(kTextoNoHayCuentasInforme);
-        return false;
-    }
-    return ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, kTituloPlan, QString::fromLatin1(kPlantillas[tipo]));
-        r.PrintReport();
-    });
+    PasosListado pasos;
+    pasos.sondeo = [this] { return Sondear(); };
+    pasos.antesDelMensaje = [this] { PunteroNormal(); };
+    return CorrerListado(
+        *Db(), [&](BaseDatos& db) { return LeerPlanDeCuentasGlobal(db, desde, hasta, tipo == 2); },
+        kTituloPlan, QString::fromLatin1(kPlantillas[tipo]), kTextoNoHayCuentasInforme, pasos);
 }

@@ -61,35 +61,39 @@ void VentanaListadoUnico::Correr() {
     if (yo) close();
 }
 
-bool VentanaListadoUnico::Generar() {
-    BaseDatos* db = Db();
-    if (!db) return false;
+bool CorrerListado(BaseDatos& db, const LectorListado& leer, const QString& titulo,
+                   const QString& plantilla, const QString& sinFilas, const PasosListado& pasos) {
     TablaListado t;
-    if (!ConReintento([&] { t = Leer(*db); })) {
-        MostrarEstadoTexto(kTextoComenzarListadoInforme);
-        return false;
-    }
-    const auto sondeo = [this] { return !cmdCancelPrn || Sondear(); };
-    const auto progreso = [this](const QString& texto) { MostrarEstadoTexto(texto); };
+    if (!ConReintento([&] { t = leer(db); })) return false;
     FinListado fin = FinListado::Listo;
-    if (!ConReintento([&] { fin = EscribirListado(*db, t, sondeo, progreso); }) ||
-        fin == FinListado::Cancelado) {
-        MostrarEstadoTexto(kTextoComenzarListadoInforme);
+    if (!ConReintento([&] { fin = EscribirListado(db, t, pasos.sondeo, pasos.progreso); }) ||
+        fin == FinListado::Cancelado)
+        return false;
+    if (t.fuenteVacia && !sinFilas.isEmpty()) {
+        if (pasos.antesDelMensaje) pasos.antesDelMensaje();
+        MsgInformacion(sinFilas);
         return false;
     }
-    if (t.fuenteVacia && !def_.sinFilas.isEmpty()) {
-        PunteroNormal();
-        MostrarEstadoTexto(kTextoComenzarListadoInforme);
-        MsgInformacion(def_.sinFilas);
-        return false;
-    }
-    const bool entregado = ConReintento([&] {
+    return ConReintento([&] {
         cryReport& r = ControlInforme();
-        PrepararControlInforme(r, Titulo(), def_.plantilla);
+        PrepararControlInforme(r, titulo, plantilla);
         for (qsizetype i = 0; i < t.formulas.size(); ++i)
             r.Formulas[static_cast<size_t>(i + 1)] = t.formulas[i];
         r.PrintReport();
     });
+}
+
+bool VentanaListadoUnico::Generar() {
+    if (!Db()) return false;
+    PasosListado pasos;
+    if (cmdCancelPrn) pasos.sondeo = [this] { return Sondear(); };
+    pasos.progreso = [this](const QString& texto) { MostrarEstadoTexto(texto); };
+    pasos.antesDelMensaje = [this] {
+        PunteroNormal();
+        MostrarEstadoTexto(kTextoComenzarListadoInforme);
+    };
+    const bool entregado =
+        CorrerListado(*Db(), def_.leer, Titulo(), def_.plantilla, def_.sinFilas, pasos);
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
     return entregado;
 }

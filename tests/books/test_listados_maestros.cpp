@@ -296,7 +296,9 @@ TEST_F(ListadosMaestros, SinFilasAvisaYSeCierraSinInforme) {
         ReiniciarControlInforme();
         EXPECT_TRUE(Abrir(c.formulario));
         EXPECT_EQ(Mostrados(), c.mensajes);
-        if (!c.mensajes.isEmpty()) EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Informacion);
+        if (!c.mensajes.isEmpty()) {
+            EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Informacion);
+        }
         EXPECT_EQ(Vistas(), c.vistas);
     }
     // Rates without a date only: an empty report.
