@@ -3,6 +3,8 @@
 #include "frmInfDiario.h"
 #include "frmInfMayor.h"
 #include "frmInfSumas.h"
+#include "frmInfListadosMaestros.h"
+#include "frmInfPlanDeCuentasGlobal.h"
 #include "ventanas.h"
 
 void RegistrarLibros() {
@@ -13,4 +15,13 @@ void RegistrarLibros() {
     RegistrarVentanaDe<frmInfDiarioCopiativo>(QStringLiteral("frmInfDiarioCopiativo"));
     RegistrarVentanaDe<frmInfDiarioResumenCopiativo>(
         QStringLiteral("frmInfDiarioResumenCopiativo"));
+    // Listings of master data.
+    RegistrarVentanaDe<frmInfCentrosDeResultados>(QStringLiteral("frmInfCentrosDeResultados"));
+    RegistrarVentanaDe<frmInfCuentasFinancieras>(QStringLiteral("frmInfCuentasFinancieras"));
+    RegistrarVentanaDe<frmInfPlanDeCuentasReflejo>(QStringLiteral("frmInfPlanDeCuentasReflejo"));
+    RegistrarVentanaDe<frmInfPlanDeCuentasIntegrado>(
+        QStringLiteral("frmInfPlanDeCuentasIntegrado"));
+    RegistrarVentanaDe<frmInfPlanDeCuentasGlobal>(QStringLiteral("frmInfPlanDeCuentasGlobal"));
+    RegistrarVentanaDe<frmInfCotizaciones>(QStringLiteral("frmInfCotizaciones"));
+    RegistrarVentanaDe<frmInfTiposDeComprobantes>(QStringLiteral("frmInfTiposDeComprobantes"));
 }

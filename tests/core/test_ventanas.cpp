@@ -124,6 +124,8 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
     void Revisar() {
         ventana_ = GetParam().crear();
         ASSERT_NE(ventana_, nullptr);
+        // The one-shot listings would run and close as soon as they are activated.
+        ventana_->setProperty("corridaAlActivarse", false);
         ventana_->show();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
