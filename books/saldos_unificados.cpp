@@ -38,6 +38,11 @@ std::vector<Nombrada> FilasConNombre(const std::map<QString, FilaUnificada>& fil
     return r;
 }
 
+// The codes of a list as an SQL list of literals (fixed codes of the code).
+QString ListaSql(const QStringList& codigos) {
+    return QStringLiteral("('") + codigos.join(QStringLiteral("', '")) + QStringLiteral("')");
+}
+
 }  // namespace
 
 bool CuentaComoVencido(const QString& tipo, const QDate& fecha, const QDate& vencimiento,
@@ -76,22 +81,26 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
         }
     }
     if (sondeo && !sondeo()) return false;
-    // Overdue amounts: the lines of the entries of a known voucher type up to the date.
+    // Overdue amounts: the lines of the entries of a known voucher type up to the date that the
+    // voucher-type rule counts (CuentaComoVencido), summed per account. Lines the rule does not
+    // count add nothing, and the rows they alone would make have no name and are left out.
     {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT r.Cuenta, c.TComp, c.Fecha, c.FVenc, sum(r.Debe - r.Haber) FROM "
-                           "AsiReng r JOIN AsiCabeza c ON c.Asiento = r.Asiento JOIN TipoComp t ON "
-                           "c.TComp = t.Codigo WHERE c.Fecha <= ? AND r.Cuenta <> ? GROUP BY "
-                           "r.Cuenta, c.TComp, c.Fecha, c.FVenc"),
-            {fecha, excluida});
+            QStringLiteral("SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiReng r JOIN AsiCabeza "
+                           "c ON c.Asiento = r.Asiento JOIN TipoComp t ON c.TComp = t.Codigo WHERE "
+                           "c.Fecha <= ?1 AND r.Cuenta <> ?2 AND (upper(trim(c.TComp)) IN %1 OR "
+                           "(upper(trim(c.TComp)) IN %2 AND c.FVenc < ?3) OR "
+                           "(upper(trim(c.TComp)) IN %3 AND c.Fecha < ?3)) GROUP BY r.Cuenta")
+                .arg(ListaSql(kTiposSiempre), ListaSql(kTiposPorVencimiento),
+                     ListaSql(kTiposPorFecha)),
+            {fecha, excluida, FechaSql(pedido_.corte)});
         int n = 0;
         while (q.Siguiente()) {
             if (sondeo && ++n % 256 == 0 && !sondeo()) return false;
             const QString cuenta = q.Texto(0).trimmed();
             FilaUnificada& f = filas[ClaveCuenta(cuenta)];
             if (f.cuenta.isEmpty()) f.cuenta = cuenta;
-            if (CuentaComoVencido(q.Texto(1), q.Fecha(2), q.Fecha(3), pedido_.corte))
-                f.pendiente += Monto(q, 4);
+            f.pendiente += Monto(q, 1);
         }
     }
     lectura.Confirmar();
