@@ -87,12 +87,13 @@ double SumasSqlite(const QStringList& rutas) {
     t.start();
     for (const QString& ruta : rutas) {
         SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement q(db,
-                            "SELECT r.Cuenta, p.Nombre, sum(CASE WHEN r.Fecha < '2025-01-01' THEN "
-                            "r.Debe - r.Haber ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' "
-                            "THEN r.Debe ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' THEN "
-                            "r.Haber ELSE 0 END) FROM AsiReng r JOIN PlanCuentas p ON p.Numero = "
-                            "r.Cuenta WHERE p.TipoCuenta IN ('2', '3', '4', '9') GROUP BY r.Cuenta");
+        SQLite::Statement q(
+            db,
+            "SELECT r.Cuenta, p.Nombre, sum(CASE WHEN r.Fecha < '2025-01-01' THEN "
+            "r.Debe - r.Haber ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' "
+            "THEN r.Debe ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' THEN "
+            "r.Haber ELSE 0 END) FROM AsiReng r JOIN PlanCuentas p ON p.Numero = "
+            "r.Cuenta WHERE p.TipoCuenta IN ('2', '3', '4', '9') GROUP BY r.Cuenta");
         while (q.executeStep()) {
         }
     }
@@ -152,8 +153,9 @@ int main(int argc, char** argv) {
                 QElapsedTimer t;
                 t.start();
                 GenerarEjercicio(*db, o);
-                db->Ejecutar(QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', "
-                                            "EjerFecha2 = '2025-12-31'"));
+                db->Ejecutar(
+                    QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', "
+                                   "EjerFecha2 = '2025-12-31'"));
                 Salida(QStringLiteral("Generado: %1 asientos y %2 facturas en %3")
                            .arg(o.asientos)
                            .arg(o.facturas)
@@ -211,7 +213,8 @@ int main(int argc, char** argv) {
                        .arg(S(unif)));
         }
         if (!entorno.mensajes->textos.isEmpty())
-            Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+            Salida(QStringLiteral("Mensajes: ") +
+                   entorno.mensajes->textos.join(QStringLiteral(" | ")));
     } catch (const ErrorOperacion& e) {
         Salida(QStringLiteral("Error: ") + e.descripcion);
         salida = 1;

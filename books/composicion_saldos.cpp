@@ -22,9 +22,7 @@ const char* const kColumnas =
 QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero) {
     const long long b = boca.isNull() ? 0 : boca.toLongLong();
     const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
-    return QStringLiteral("%1-%2")
-        .arg(b, 4, 10, QLatin1Char('0'))
-        .arg(n, 8, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0'));
 }
 
 ResultadoComposicion ArmarComposicionSaldos(
@@ -52,10 +50,9 @@ ResultadoComposicion ArmarComposicionSaldos(
         const QString donde = condiciones.isEmpty() ? QString()
                                                     : QStringLiteral(" WHERE ") +
                                                           condiciones.join(QStringLiteral(" AND "));
-        Consulta q = db.Preparar(
-            QStringLiteral("SELECT Numero, Nombre FROM PlanCuentas") + donde +
-                QStringLiteral(" ORDER BY Numero"),
-            v);
+        Consulta q = db.Preparar(QStringLiteral("SELECT Numero, Nombre FROM PlanCuentas") + donde +
+                                     QStringLiteral(" ORDER BY Numero"),
+                                 v);
         while (q.Siguiente()) cuentas.push_back({q.Texto(0), q.Texto(1)});
     }
     if (cuentas.empty()) return ResultadoComposicion::SinCuentas;
@@ -70,8 +67,10 @@ ResultadoComposicion ArmarComposicionSaldos(
         while (q.Siguiente())
             negativos.insert(q.Texto(0).trimmed().toUpper(), q.Texto(1).trimmed() == u'-');
     }
-    const QString transferencia =
-        db.Valor(QStringLiteral("SELECT Trans FROM DefComp LIMIT 1")).toString().trimmed().toUpper();
+    const QString transferencia = db.Valor(QStringLiteral("SELECT Trans FROM DefComp LIMIT 1"))
+                                      .toString()
+                                      .trimmed()
+                                      .toUpper();
 
     const QString insertar = QStringLiteral(
         "INSERT INTO temporal.INFORME2 (Cuenta, Nombre, Fecha, Asiento, Pendiente, Detalle, TComp, "
@@ -102,12 +101,11 @@ ResultadoComposicion ArmarComposicionSaldos(
                     monto = -monto;
                     saldo = -saldo;
                 }
-                db.Ejecutar(insertar,
-                            {c.numero, c.nombre, q.Valor(1), asiento,
-                             carried ? QStringLiteral("T") : QString(), q.Texto(2),
-                             q.Texto(3).trimmed(), q.Texto(4),
-                             ComprobanteCompuesto(q.Valor(5), q.Valor(6)), monto.Diezmilesimos(),
-                             saldo.Diezmilesimos()});
+                db.Ejecutar(insertar, {c.numero, c.nombre, q.Valor(1), asiento,
+                                       carried ? QStringLiteral("T") : QString(), q.Texto(2),
+                                       q.Texto(3).trimmed(), q.Texto(4),
+                                       ComprobanteCompuesto(q.Valor(5), q.Valor(6)),
+                                       monto.Diezmilesimos(), saldo.Diezmilesimos()});
             }
         }
     }

@@ -46,17 +46,16 @@ std::vector<EjercicioElegido> EjerciciosElegidos(BaseDatos& db) {
     Consulta q = db.Preparar(
         QStringLiteral("SELECT NroEjercicio, Empresa, NombreEjercicio FROM temporal.Sumas_EjerTmp "
                        "WHERE upper(trim(Marca)) = 'X' ORDER BY rowid"));
-    while (q.Siguiente())
-        r.push_back({static_cast<int>(q.Entero(0)), q.Texto(1), q.Texto(2)});
+    while (q.Siguiente()) r.push_back({static_cast<int>(q.Entero(0)), q.Texto(1), q.Texto(2)});
     return r;
 }
 
 GrillaMarcas* CrearGrillaEjercicios(std::shared_ptr<BaseDatos> db, QWidget* padre) {
-    auto* g = new GrillaMarcas(std::move(db), kTablaEjerciciosConsolidar,
-                               {{QStringLiteral("Empresa"), QStringLiteral("Empresa"), 3600},
-                                {QStringLiteral("NombreEjercicio"), QStringLiteral("Ejercicio"),
-                                 2400}},
-                               padre, PalabrasEjercicios());
+    auto* g =
+        new GrillaMarcas(std::move(db), kTablaEjerciciosConsolidar,
+                         {{QStringLiteral("Empresa"), QStringLiteral("Empresa"), 3600},
+                          {QStringLiteral("NombreEjercicio"), QStringLiteral("Ejercicio"), 2400}},
+                         padre, PalabrasEjercicios());
     g->setObjectName(QStringLiteral("grdEjer"));
     // The list has no "Anular Selección": a mark is taken back with Space on its row.
     g->cmdAnularSel->hide();

@@ -41,14 +41,14 @@ frmInfCompSaldos::frmInfCompSaldos(QWidget* padre, std::shared_ptr<BaseDatos> db
     CursorEspera espera;
     lblCuentaD = CrearPanelNombre("lblCuentaD", QStringLiteral("Nombre de la cuenta desde"));
     lblCuentaH = CrearPanelNombre("lblCuentaH", QStringLiteral("Nombre de la cuenta hasta"));
-    medCuentaD = CrearCampoCuenta("medCuentaD", lblCuentaD,
-                                  QStringLiteral("Ingresar la cuenta desde la cual comenzar a listar"),
-                                  true);
-    medCuentaH = CrearCampoCuenta("medCuentaH", lblCuentaH,
-                                  QStringLiteral("Ingresar la cuenta hasta la cual comenzar a listar"));
-    medFechaH = CrearCampoFecha("medFechaH",
-                                QStringLiteral("Ingresar la fecha hasta la cual comenzar a listar"),
-                                true);
+    medCuentaD = CrearCampoCuenta(
+        "medCuentaD", lblCuentaD,
+        QStringLiteral("Ingresar la cuenta desde la cual comenzar a listar"), true);
+    medCuentaH =
+        CrearCampoCuenta("medCuentaH", lblCuentaH,
+                         QStringLiteral("Ingresar la cuenta hasta la cual comenzar a listar"));
+    medFechaH = CrearCampoFecha(
+        "medFechaH", QStringLiteral("Ingresar la fecha hasta la cual comenzar a listar"), true);
     CrearBotones();
     CrearEstado();
 
@@ -121,8 +121,7 @@ bool frmInfCompSaldos::Generar() {
             if (reloj.elapsed() >= 100) {
                 reloj.restart();
                 QString texto = QStringLiteral("Procesando Cuenta ") + cuenta;
-                if (asiento != 0)
-                    texto += QStringLiteral(" - Asiento ") + QString::number(asiento);
+                if (asiento != 0) texto += QStringLiteral(" - Asiento ") + QString::number(asiento);
                 MostrarEstadoTexto(texto);
             }
             return true;

@@ -22,15 +22,15 @@
 
 namespace {
 
-const QString kPistaRango = QStringLiteral(
-    "Ingresar el rango de impresión por fecha o cuenta. Dejar en blanco para todos");
+const QString kPistaRango =
+    QStringLiteral("Ingresar el rango de impresión por fecha o cuenta. Dejar en blanco para todos");
 const QString kPistaVencidos =
     QStringLiteral("Ingresar la fecha de corte de los vencimientos (no inclusive)");
 const QString kPistaNoIncluir =
     QStringLiteral("Ingresar la cuenta que no se incluye en el listado - [F1] Buscar");
 const QString kPistaImporte = QStringLiteral("Ingresar el importe");
-const QString kPistaLista = QStringLiteral(
-    "Marcar o desmarcar el ejercicio con la barra espaciadora; [Enter] para seguir");
+const QString kPistaLista =
+    QStringLiteral("Marcar o desmarcar el ejercicio con la barra espaciadora; [Enter] para seguir");
 
 VentanaInforme::Variante VarianteUnificados() {
     VentanaInforme::Variante v;
@@ -45,8 +45,8 @@ bool SinModificadores(const QKeyEvent* k) {
 }  // namespace
 
 frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaInforme("frmInfSaldosUnificados", kTituloSaldosUnificados, VarianteUnificados(),
-                     padre, std::move(db)) {
+    : VentanaInforme("frmInfSaldosUnificados", kTituloSaldosUnificados, VarianteUnificados(), padre,
+                     std::move(db)) {
     CursorEspera espera;
     Frame1_0 = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
     Frame1_0->setObjectName(QStringLiteral("Frame1_0"));
@@ -139,10 +139,10 @@ frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<B
     raiz->addLayout(pie);
     raiz->addWidget(Estado);
 
-    QWidget* orden[] = {medFechaH,  medFechaVencidos,  optListado[0],     optListado[1],
-                        optSaldos[0], optSaldos[1],    txtSaldo,          txtDesde,
-                        txtHasta,   txtDesdePendiente, txtHastaPendiente, txtNoIncluir,
-                        grdEjer->grdGrilla, cmdBotones[0], cmdBotones[1]};
+    QWidget* orden[] = {medFechaH,          medFechaVencidos,  optListado[0],     optListado[1],
+                        optSaldos[0],       optSaldos[1],      txtSaldo,          txtDesde,
+                        txtHasta,           txtDesdePendiente, txtHastaPendiente, txtNoIncluir,
+                        grdEjer->grdGrilla, cmdBotones[0],     cmdBotones[1]};
     for (size_t i = 1; i < std::size(orden); ++i) setTabOrder(orden[i - 1], orden[i]);
 
     connect(grdEjer, &GrillaMarcas::Enter, this, [this] { MoverFoco(grdEjer->grdGrilla, true); });

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kPistaRango = QStringLiteral(
-    "Ingresar el rango de impresión por fecha o cuenta. Dejar en blanco para todos");
+const QString kPistaRango =
+    QStringLiteral("Ingresar el rango de impresión por fecha o cuenta. Dejar en blanco para todos");
 const QString kPistaVencidos =
     QStringLiteral("Ingresar la fecha de corte de los vencimientos (no inclusive)");
 const QString kPistaLista = QStringLiteral(
@@ -90,8 +90,7 @@ frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<B
     setTabOrder(cmdBotones[0], cmdBotones[1]);
     connect(grdEjer, &GrillaMarcas::Enter, this,
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
-    connect(grdEjer, &GrillaMarcas::MarcasCambiadas, this,
-            [this] { MostrarContadorEjercicios(); });
+    connect(grdEjer, &GrillaMarcas::MarcasCambiadas, this, [this] { MostrarContadorEjercicios(); });
 
     Preparar();
     CargarEjercicios();

@@ -86,9 +86,12 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
     // count add nothing, and the rows they alone would make have no name and are left out.
     {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiReng r JOIN AsiCabeza "
-                           "c ON c.Asiento = r.Asiento JOIN TipoComp t ON c.TComp = t.Codigo WHERE "
-                           "c.Fecha <= ?1 AND r.Cuenta <> ?2 AND (upper(trim(c.TComp)) IN %1 OR "
+            // Driven from the headers (CROSS JOIN keeps that order): far fewer rows to visit
+            // than the lines, each header's lines found through their index.
+            QStringLiteral("SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiCabeza c CROSS JOIN "
+                           "AsiReng r ON c.Asiento = r.Asiento WHERE c.TComp IN (SELECT Codigo "
+                           "FROM TipoComp) AND c.Fecha <= ?1 AND r.Cuenta <> ?2 AND "
+                           "(upper(trim(c.TComp)) IN %1 OR "
                            "(upper(trim(c.TComp)) IN %2 AND c.FVenc < ?3) OR "
                            "(upper(trim(c.TComp)) IN %3 AND c.Fecha < ?3)) GROUP BY r.Cuenta")
                 .arg(ListaSql(kTiposSiempre), ListaSql(kTiposPorVencimiento),
@@ -123,7 +126,8 @@ std::vector<TotalUnificado> SaldosUnificados::Totales(const FiltrosUnificados& f
     for (const QString& e : filtros.excluidos) excluidos.insert(ClaveNombre(e));
     const bool porPendiente = filtros.pendienteD && filtros.pendienteH;
     std::erase_if(totales, [&](const TotalUnificado& t) {
-        if (porPendiente && t.pendiente >= *filtros.pendienteD && t.pendiente <= *filtros.pendienteH)
+        if (porPendiente && t.pendiente >= *filtros.pendienteD &&
+            t.pendiente <= *filtros.pendienteH)
             return true;
         if (excluidos.contains(ClaveNombre(t.nombre))) return true;
         if (filtros.mayoresOMenores)

@@ -21,9 +21,9 @@
 class BaseDatos;
 
 struct PedidoUnificados {
-    QDate fecha;         // balance date: entries dated on or before it
-    QDate corte;         // due-date cut-off: strictly before it is overdue
-    QString noIncluir;   // an account left out (blank: none)
+    QDate fecha;        // balance date: entries dated on or before it
+    QDate corte;        // due-date cut-off: strictly before it is overdue
+    QString noIncluir;  // an account left out (blank: none)
 };
 
 // The filters of the totals per name.

@@ -35,8 +35,9 @@ QString FiltroRango(const PedidoConsolidado& p, Parametros& valores) {
         condiciones << QStringLiteral("Numero <= ?");
         valores.push_back(p.cuentaH.trimmed());
     }
-    return condiciones.isEmpty() ? QString()
-                                 : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    return condiciones.isEmpty()
+               ? QString()
+               : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
@@ -75,14 +76,14 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         Parametros v;
         const QString donde = FiltroRango(p, v);
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT Numero, Nombre, Sumariza, IMPUTABLE, TipoCuenta FROM PlanCuentas") +
+            QStringLiteral(
+                "SELECT Numero, Nombre, Sumariza, IMPUTABLE, TipoCuenta FROM PlanCuentas") +
                 donde + QStringLiteral(" ORDER BY Numero"),
             v);
         while (q.Siguiente()) {
             const bool imputable = q.EsNulo(3) || q.Entero(3) == 0;
             cuentas.push_back({q.Texto(0).trimmed(), q.Texto(1), q.Texto(2).trimmed(),
-                               imputable ? QStringLiteral("S") : QStringLiteral("N"),
-                               q.Texto(4)});
+                               imputable ? QStringLiteral("S") : QStringLiteral("N"), q.Texto(4)});
         }
     }
     if (cuentas.empty()) {

@@ -135,12 +135,14 @@ TEST_F(ComposicionPrueba, VentanaImprimeYAvisaSinCuentasOSinMovimientos) {
     const QStringList texto = TextoDeLaVista();
     const QString todo = texto.join('\n');
     EXPECT_TRUE(todo.contains("Empresa Demo S.A.")) << todo.toStdString();
-    EXPECT_EQ(texto.filter(QRegularExpression("^01/03/2025 0000010   NC A 0001-00000007 +Comprob"
-                                              "ante 10 +-100,00 +-60,00 +190,00$"))
+    EXPECT_EQ(texto
+                  .filter(QRegularExpression("^01/03/2025 0000010   NC A 0001-00000007 +Comprob"
+                                             "ante 10 +-100,00 +-60,00 +190,00$"))
                   .size(),
               1)
         << todo.toStdString();
-    EXPECT_EQ(texto.filter(QRegularExpression("^01/01/2030 0000200 T FA B 0002-00000200")).size(), 1)
+    EXPECT_EQ(texto.filter(QRegularExpression("^01/01/2030 0000200 T FA B 0002-00000200")).size(),
+              1)
         << todo.toStdString();
     EXPECT_EQ(texto.filter(QRegularExpression("Saldo de la cuenta +3 +280,00 +240,00$")).size(), 1)
         << todo.toStdString();

@@ -23,10 +23,12 @@ TEST(SaldosUnificadosTipos, QueLineasCuentanComoVencidas) {
         bool cuenta;
     };
     const Caso casos[] = {
-        {"FV", antes, antes, true},     {"FC", antes, corte, false},   {"fv", despues, antes, true},
-        {"FV", antes, QDate(), false},  {"CV", antes, despues, true},  {"CC", corte, antes, false},
-        {"AD", despues, despues, true}, {"OC", despues, QDate(), true}, {"OP", corte, corte, true},
-        {"CR", despues, despues, true}, {"PC", despues, despues, true}, {"RC", despues, despues, true},
+        {"FV", antes, antes, true},     {"FC", antes, corte, false},
+        {"fv", despues, antes, true},   {"FV", antes, QDate(), false},
+        {"CV", antes, despues, true},   {"CC", corte, antes, false},
+        {"AD", despues, despues, true}, {"OC", despues, QDate(), true},
+        {"OP", corte, corte, true},     {"CR", despues, despues, true},
+        {"PC", despues, despues, true}, {"RC", despues, despues, true},
         {"FA", antes, antes, false},    {"", antes, antes, false},
     };
     for (const Caso& c : casos)
@@ -40,8 +42,9 @@ class UnificadosPrueba : public PruebaLibros {
         rutaOtra = CrearEjercicio(2, QStringLiteral("Otra Empresa"), QStringLiteral("2025"));
         otra = BaseDatos::Abrir(rutaOtra, kClavePrueba);
         for (BaseDatos* b : {db.get(), otra.get()})
-            b->Ejecutar("INSERT INTO TipoComp (Codigo, Nombre) VALUES ('FV', 'Factura'), ('RC', "
-                        "'Recibo'), ('FA', 'Otra')");
+            b->Ejecutar(
+                "INSERT INTO TipoComp (Codigo, Nombre) VALUES ('FV', 'Factura'), ('RC', "
+                "'Recibo'), ('FA', 'Otra')");
         // The same account in the other year under a new name; another account of the open
         // company's customer name; a summary customer account (left out).
         otra->Ejecutar(
@@ -64,13 +67,15 @@ class UnificadosPrueba : public PruebaLibros {
     // An entry on a customer account against sales.
     static void Entrada(BaseDatos& b, long long asiento, const QString& tipo, const QString& fecha,
                         const QVariant& vence, const QString& cuenta, double importe) {
-        b.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha, FVenc, TComp, Cuenta, Origen) VALUES "
-                   "(?, ?, ?, ?, ?, 1)",
-                   {asiento, fecha, vence, tipo, cuenta});
+        b.Ejecutar(
+            "INSERT INTO AsiCabeza (Asiento, Fecha, FVenc, TComp, Cuenta, Origen) VALUES "
+            "(?, ?, ?, ?, ?, 1)",
+            {asiento, fecha, vence, tipo, cuenta});
         const long long d = importe > 0 ? P(importe) : 0, h = importe < 0 ? P(-importe) : 0;
-        b.Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (?, ?, ?, ?, "
-                   "?), (?, ?, '4101', ?, ?)",
-                   {asiento, fecha, cuenta, d, h, asiento, fecha, h, d});
+        b.Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (?, ?, ?, ?, "
+            "?), (?, ?, '4101', ?, ?)",
+            {asiento, fecha, cuenta, d, h, asiento, fecha, h, d});
     }
     SaldosUnificados Ambos(const QString& noIncluir = {}) {
         SaldosUnificados s({QDate(2025, 12, 31), QDate(2025, 6, 30), noIncluir});
@@ -81,8 +86,10 @@ class UnificadosPrueba : public PruebaLibros {
     static QStringList Totales(const SaldosUnificados& s, const FiltrosUnificados& f) {
         QStringList r;
         for (const TotalUnificado& t : s.Totales(f))
-            r << QStringLiteral("%1|%2|%3").arg(t.nombre).arg(t.saldo.ADouble()).arg(
-                     t.pendiente.ADouble());
+            r << QStringLiteral("%1|%2|%3")
+                     .arg(t.nombre)
+                     .arg(t.saldo.ADouble())
+                     .arg(t.pendiente.ADouble());
         return r;
     }
     QString rutaOtra;
@@ -99,8 +106,8 @@ TEST_F(UnificadosPrueba, UnaFilaPorCuentaYUnTotalPorNombre) {
     // 1301 in both years: one row, the name of the year added last. Rows the overdue step met
     // only (sales) are left out.
     EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Saldo, Pendiente FROM temporal.Informe ORDER BY rowid"),
-              (QStringList{"1|Cliente Renombrado|11500000|8500000", "1| cliente renombrado|700000|0",
-                           "2|Otro Cliente|-50000|-50000"}));
+              (QStringList{"1|Cliente Renombrado|11500000|8500000",
+                           "1| cliente renombrado|700000|0", "2|Otro Cliente|-50000|-50000"}));
     EXPECT_EQ(Filas("SELECT Nombre, VSaldo, VPendiente FROM temporal.Informe2 ORDER BY rowid"),
               (QStringList{"Cliente Renombrado|12200000|8500000", "Otro Cliente|-50000|-50000"}));
     // The excluded account adds neither balance nor overdue amount.
@@ -166,8 +173,9 @@ TEST_F(UnificadosPrueba, VentanaValidaEImprime) {
     QTest::keyClicks(v.txtSaldo, "0.5");
     EXPECT_EQ(v.txtSaldo->text(), "0,5");
     EXPECT_FALSE(v.Aceptar());
-    EXPECT_EQ(Mostrados(), (QStringList{"Debe ingresar una fecha", "Debe ingresar un valor correcto",
-                                        "Debe seleccionar el menos un ejercicio"}));
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"Debe ingresar una fecha", "Debe ingresar un valor correcto",
+                           "Debe seleccionar el menos un ejercicio"}));
     EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
     EXPECT_EQ(mensajes->mostrados[1].icono, Icono::Informacion);
     mensajes->mostrados.clear();

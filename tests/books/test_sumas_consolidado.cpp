@@ -21,8 +21,9 @@ class ConsolidadoPrueba : public PruebaLibros {
         otra = BaseDatos::Abrir(rutaOtra, kClavePrueba);
         // The open company: its customer and supplier with their records, an account of
         // occasional parties that it knows as a customer (a Deudores record).
-        db->Ejecutar("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta, Sumariza) "
-                     "VALUES ('1390', 'Clientes Varios', 0, '3', '1')");
+        db->Ejecutar(
+            "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta, Sumariza) "
+            "VALUES ('1390', 'Clientes Varios', 0, '3', '1')");
         db->Ejecutar("UPDATE PlanCuentas SET Sumariza = '1' WHERE Numero = '1301'");
         db->Ejecutar("INSERT INTO Deudores (Numero) VALUES ('1301'), ('1390')");
         db->Ejecutar("INSERT INTO Proveedores (Numero) VALUES ('2101')");
@@ -40,8 +41,9 @@ class ConsolidadoPrueba : public PruebaLibros {
     }
     static void Linea(BaseDatos& b, long long asiento, const QString& fecha, const QString& cuenta,
                       double debe, double haber) {
-        b.Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (?, ?, ?, ?, ?)",
-                   {asiento, fecha, cuenta, P(debe), P(haber)});
+        b.Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (?, ?, ?, ?, ?)",
+            {asiento, fecha, cuenta, P(debe), P(haber)});
     }
     static void Cabeza(BaseDatos& b, long long asiento, const QString& fecha, const QString& cuenta,
                        const QVariant& vence, double monto, double pagado) {
@@ -126,8 +128,9 @@ TEST_F(ConsolidadoPrueba, CuentaDeOcasionalesSegunLasTablasDeSuPropiaBase) {
     Linea(*otra, 500, "2025-01-10", "1390", 60, 0);
     Linea(*otra, 501, "2025-02-10", "1390", 25, 0);
     Linea(*otra, 502, "2026-02-10", "1390", 0, 9);  // after the period: touches the row only
-    otra->Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (500, '', ' Juan "
-                   "Pérez '), (502, '', 'JUAN PÉREZ')");
+    otra->Ejecutar(
+        "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (500, '', ' Juan "
+        "Pérez '), (502, '', 'JUAN PÉREZ')");
     Cabeza(*otra, 500, "2025-01-10", "1390", "2025-01-15", 100, 0);
     SumasConsolidado s(Anio());
     ASSERT_TRUE(s.AcumularEjercicio(*AbrirLectura(rutaOtra)));
