@@ -109,3 +109,20 @@ bool ImprimirConControl(const QString& titulo, const QString& plantilla,
         r.PrintReport();
     });
 }
+
+bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
+                               const std::function<bool()>& antes,
+                               const std::function<bool(BaseDatos&)>& agregar,
+                               QStringList* agregados) {
+    for (const EjercicioElegido& e : elegidos) {
+        if (antes && !antes()) return false;
+        bool cancelado = false;
+        std::shared_ptr<BaseDatos> base = AbrirEjercicioElegido(e, &cancelado);
+        if (cancelado) return false;
+        if (!base) continue;
+        bool completo = false;
+        if (!ConReintento([&] { completo = agregar(*base); }) || !completo) return false;
+        if (agregados) *agregados << e.Nombre();
+    }
+    return true;
+}

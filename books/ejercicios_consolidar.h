@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,16 @@ GrillaMarcas* CrearGrillaEjercicios(std::shared_ptr<BaseDatos> db, QWidget* padr
 // with the reason, and gives nullptr, as does a Cancel at the retry prompt (`cancelado` then
 // true).
 std::shared_ptr<BaseDatos> AbrirEjercicioElegido(const EjercicioElegido& e, bool* cancelado);
+
+// Adds each picked year in turn: `antes` runs before each one (a poll that answers false
+// stops), then its database is opened read only and handed to `agregar` under the retry rule (a
+// failure runs it again; `agregar` answers false to stop). A year that cannot be opened is
+// named and left out. False when the run stopped (poll, `agregar`, or a Cancel at a retry
+// prompt); `agregados` gets the names of the years added.
+bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
+                               const std::function<bool()>& antes,
+                               const std::function<bool(BaseDatos&)>& agregar,
+                               QStringList* agregados);
 
 // Prints through the report control in the preview: the title, the template of the program's
 // Reports folder, the scratch database, "Empresa" = the company name and the further formula

@@ -276,34 +276,20 @@ bool frmInfSaldosUnificados::Generar() {
     std::vector<EjercicioElegido> elegidos;
     if (!ConReintento([&] { elegidos = EjerciciosElegidos(*Db()); })) return false;
     SaldosUnificados saldos(Pedido());
-    bool seguir = true;
-    int agregados = 0;
-    for (const EjercicioElegido& e : elegidos) {
-        MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
-        if (!Sondear()) {
-            seguir = false;
-            break;
-        }
-        bool cancelado = false;
-        std::shared_ptr<BaseDatos> base = AbrirEjercicioElegido(e, &cancelado);
-        if (cancelado) {
-            seguir = false;
-            break;
-        }
-        if (!base) continue;
-        bool completo = false;
-        if (!ConReintento([&] {
-                completo = saldos.AcumularEjercicio(*base, [this] { return Sondear(); });
-            }) ||
-            !completo) {
-            seguir = false;
-            break;
-        }
-        ++agregados;
-    }
+    QStringList agregados;
+    const bool seguir = AgregarEjerciciosElegidos(
+        elegidos,
+        [this] {
+            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
+            return Sondear();
+        },
+        [&](BaseDatos& base) {
+            return saldos.AcumularEjercicio(base, [this] { return Sondear(); });
+        },
+        &agregados);
     PunteroNormal();
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
-    if (!seguir || agregados == 0) return false;
+    if (!seguir || agregados.isEmpty()) return false;
     if (!ConReintento([&] { saldos.EscribirInformes(*Db(), Filtros()); })) return false;
     return ImprimirConControl(kTituloSaldosUnificados, kPlantillaSaldosUnificados);
 }

@@ -169,23 +169,14 @@ bool frmInfSumasConsolidado::Generar() {
     QStringList agregados;
     QElapsedTimer reloj;
     reloj.start();
-    bool seguir = true;
-    for (const EjercicioElegido& e : elegidos) {
-        MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
-        if (!Sondear()) {
-            seguir = false;
-            break;
-        }
-        bool cancelado = false;
-        std::shared_ptr<BaseDatos> base = AbrirEjercicioElegido(e, &cancelado);
-        if (cancelado) {
-            seguir = false;
-            break;
-        }
-        if (!base) continue;
-        bool completo = false;
-        const bool leido = ConReintento([&] {
-            completo = sumas.AcumularEjercicio(*base, [&](const QString& cuenta) {
+    const bool seguir = AgregarEjerciciosElegidos(
+        elegidos,
+        [this] {
+            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
+            return Sondear();
+        },
+        [&](BaseDatos& base) {
+            return sumas.AcumularEjercicio(base, [&](const QString& cuenta) {
                 if (!Sondear()) return false;
                 if (reloj.elapsed() >= 100) {
                     reloj.restart();
@@ -193,13 +184,8 @@ bool frmInfSumasConsolidado::Generar() {
                 }
                 return true;
             });
-        });
-        if (!leido || !completo) {
-            seguir = false;
-            break;
-        }
-        agregados << e.Nombre();
-    }
+        },
+        &agregados);
     PunteroNormal();
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
     if (!seguir || agregados.isEmpty()) return false;
