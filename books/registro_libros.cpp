@@ -1,10 +1,13 @@
 #include "registro_libros.h"
 
+#include "frmInfCompSaldos.h"
 #include "frmInfDiario.h"
-#include "frmInfMayor.h"
-#include "frmInfSumas.h"
 #include "frmInfListadosMaestros.h"
+#include "frmInfMayor.h"
 #include "frmInfPlanDeCuentasGlobal.h"
+#include "frmInfSaldosUnificados.h"
+#include "frmInfSumas.h"
+#include "frmInfSumasConsolidado.h"
 #include "ventanas.h"
 
 void RegistrarLibros() {
@@ -24,4 +27,9 @@ void RegistrarLibros() {
     RegistrarVentanaDe<frmInfPlanDeCuentasGlobal>(QStringLiteral("frmInfPlanDeCuentasGlobal"));
     RegistrarVentanaDe<frmInfCotizaciones>(QStringLiteral("frmInfCotizaciones"));
     RegistrarVentanaDe<frmInfTiposDeComprobantes>(QStringLiteral("frmInfTiposDeComprobantes"));
+    // Composition of balances; the consolidated trial balance and the unified balances, which
+    // no menu item opens.
+    RegistrarVentanaDe<frmInfCompSaldos>(QStringLiteral("frmInfCompSaldos"));
+    RegistrarVentanaDe<frmInfSumasConsolidado>(QStringLiteral("frmInfSumasConsolidado"));
+    RegistrarVentanaDe<frmInfSaldosUnificados>(QStringLiteral("frmInfSaldosUnificados"));
 }

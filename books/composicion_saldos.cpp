@@ -1,0 +1,117 @@
+#include "composicion_saldos.h"
+
+#include <QHash>
+#include <cstdlib>
+
+#include "basedatos.h"
+#include "importe.h"
+
+namespace {
+
+Importe Centavos(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i))
+        .Redondear(2, Redondeo::MitadLejosDeCero);
+}
+
+const char* const kColumnas =
+    "Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Pendiente TEXT, Detalle TEXT, "
+    "TComp TEXT, LComp TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER";
+
+}  // namespace
+
+QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero) {
+    const long long b = boca.isNull() ? 0 : boca.toLongLong();
+    const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
+    return QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0'));
+}
+
+ResultadoComposicion ArmarComposicionSaldos(
+    BaseDatos& db, const PedidoComposicion& p,
+    const std::function<bool(const QString&, long long)>& avance) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, QStringLiteral("INFORME2"), QString::fromLatin1(kColumnas));
+    CrearTablaTrabajo(db, QStringLiteral("INFORME"), QString::fromLatin1(kColumnas));
+
+    struct Cuenta {
+        QString numero, nombre;
+    };
+    std::vector<Cuenta> cuentas;
+    {
+        QStringList condiciones;
+        Parametros v;
+        if (!p.cuentaD.trimmed().isEmpty()) {
+            condiciones << QStringLiteral("Numero >= ?");
+            v.push_back(p.cuentaD.trimmed());
+        }
+        if (!p.cuentaH.trimmed().isEmpty()) {
+            condiciones << QStringLiteral("Numero <= ?");
+            v.push_back(p.cuentaH.trimmed());
+        }
+        const QString donde = condiciones.isEmpty() ? QString()
+                                                    : QStringLiteral(" WHERE ") +
+                                                          condiciones.join(QStringLiteral(" AND "));
+        Consulta q = db.Preparar(QStringLiteral("SELECT Numero, Nombre FROM PlanCuentas") + donde +
+                                     QStringLiteral(" ORDER BY Numero"),
+                                 v);
+        while (q.Siguiente()) cuentas.push_back({q.Texto(0), q.Texto(1)});
+    }
+    if (cuentas.empty()) return ResultadoComposicion::SinCuentas;
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza LIMIT 1")).isValid() &&
+        !db.Valor(QStringLiteral("SELECT 1 FROM SaldosPend LIMIT 1")).isValid())
+        return ResultadoComposicion::SinMovimientos;
+
+    // The sign of each voucher type and the transfer type, which is never listed.
+    QHash<QString, bool> negativos;
+    {
+        Consulta q = db.Preparar(QStringLiteral("SELECT Codigo, CtaCte FROM TipoComp"));
+        while (q.Siguiente())
+            negativos.insert(q.Texto(0).trimmed().toUpper(), q.Texto(1).trimmed() == u'-');
+    }
+    const QString transferencia = db.Valor(QStringLiteral("SELECT Trans FROM DefComp LIMIT 1"))
+                                      .toString()
+                                      .trimmed()
+                                      .toUpper();
+
+    const QString insertar = QStringLiteral(
+        "INSERT INTO temporal.INFORME2 (Cuenta, Nombre, Fecha, Asiento, Pendiente, Detalle, TComp, "
+        "LComp, Comprob, Monto, Saldo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariant hasta = FechaSql(p.hasta);
+    for (const Cuenta& c : cuentas) {
+        if (avance && !avance(c.numero, 0)) return ResultadoComposicion::Cancelado;
+        // This year's vouchers, then those carried in (any date).
+        for (int carried = 0; carried < 2; ++carried) {
+            Consulta q = db.Preparar(
+                carried ? QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
+                                         "NComp, Monto, Pagado, PagadoOriginal FROM SaldosPend "
+                                         "WHERE Cuenta = ? ORDER BY rowid")
+                        : QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
+                                         "NComp, Monto, Pagado, 0 FROM AsiCabeza WHERE Cuenta = ? "
+                                         "AND (? IS NULL OR Fecha IS NULL OR Fecha <= ?) ORDER BY "
+                                         "Asiento"),
+                carried ? Parametros{c.numero} : Parametros{c.numero, hasta, hasta});
+            while (q.Siguiente()) {
+                const long long asiento = q.EsNulo(0) ? -1 : q.Entero(0);
+                if (avance && !avance(c.numero, asiento)) return ResultadoComposicion::Cancelado;
+                const QString tipo = q.Texto(3).trimmed().toUpper();
+                if (tipo == transferencia) continue;
+                Importe monto = Centavos(q, 7);
+                Importe saldo = monto - Centavos(q, 8) - Centavos(q, 9);
+                if (saldo.EsCero()) continue;
+                if (negativos.value(tipo, false)) {
+                    monto = -monto;
+                    saldo = -saldo;
+                }
+                db.Ejecutar(insertar, {c.numero, c.nombre, q.Valor(1), asiento,
+                                       carried ? QStringLiteral("T") : QString(), q.Texto(2),
+                                       q.Texto(3).trimmed(), q.Texto(4),
+                                       ComprobanteCompuesto(q.Valor(5), q.Valor(6)),
+                                       monto.Diezmilesimos(), saldo.Diezmilesimos()});
+            }
+        }
+    }
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO temporal.INFORME SELECT * FROM temporal.INFORME2 ORDER BY Cuenta, "
+        "coalesce(Fecha, ''), Asiento, rowid"));
+    t.Confirmar();
+    return ResultadoComposicion::Listo;
+}

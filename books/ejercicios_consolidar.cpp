@@ -1,0 +1,128 @@
+#include "ejercicios_consolidar.h"
+
+#include <QPushButton>
+
+#include "basedatos.h"
+#include "cryReport.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "reintento.h"
+#include "rutas.h"
+#include "ventana_informe.h"
+
+PalabrasContador PalabrasEjercicios() {
+    return {QStringLiteral(" ejercicio seleccionado"), QStringLiteral(" ejercicios seleccionados")};
+}
+
+void CrearTablasEjerciciosAConsolidar(BaseDatos& db) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, kTablaEjerciciosConsolidar,
+                      QStringLiteral("Marca TEXT, NroEjercicio INTEGER, Empresa TEXT, "
+                                     "NombreEjercicio TEXT"));
+    t.Confirmar();
+}
+
+void CargarEjerciciosAConsolidar(BaseDatos& db, BaseDatos& rutas) {
+    struct Ruta {
+        QVariant numero;
+        QString empresa, ejercicio;
+    };
+    std::vector<Ruta> filas;
+    Consulta q = rutas.Preparar(QStringLiteral(
+        "SELECT EJERCICIO, SOCIEDAD, NOMBRE FROM RUTAS ORDER BY SOCIEDAD COLLATE ES, "
+        "NOMBRE COLLATE ES, EJERCICIO"));
+    while (q.Siguiente()) filas.push_back({q.Valor(0), q.Texto(1), q.Texto(2)});
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.Sumas_EjerTmp"));
+    for (const Ruta& r : filas)
+        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Sumas_EjerTmp (Marca, NroEjercicio, "
+                                   "Empresa, NombreEjercicio) VALUES ('', ?, ?, ?)"),
+                    {r.numero, r.empresa, r.ejercicio});
+    t.Confirmar();
+}
+
+std::vector<EjercicioElegido> EjerciciosElegidos(BaseDatos& db) {
+    std::vector<EjercicioElegido> r;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT NroEjercicio, Empresa, NombreEjercicio FROM temporal.Sumas_EjerTmp "
+                       "WHERE upper(trim(Marca)) = 'X' ORDER BY rowid"));
+    while (q.Siguiente()) r.push_back({static_cast<int>(q.Entero(0)), q.Texto(1), q.Texto(2)});
+    return r;
+}
+
+GrillaMarcas* CrearGrillaEjercicios(std::shared_ptr<BaseDatos> db, QWidget* padre) {
+    auto* g =
+        new GrillaMarcas(std::move(db), kTablaEjerciciosConsolidar,
+                         {{QStringLiteral("Empresa"), QStringLiteral("Empresa"), 3600},
+                          {QStringLiteral("NombreEjercicio"), QStringLiteral("Ejercicio"), 2400}},
+                         padre, PalabrasEjercicios());
+    g->setObjectName(QStringLiteral("grdEjer"));
+    // The list has no "Anular Selección": a mark is taken back with Space on its row.
+    g->cmdAnularSel->hide();
+    return g;
+}
+
+std::shared_ptr<BaseDatos> AbrirEjercicioElegido(const EjercicioElegido& e, bool* cancelado) {
+    if (cancelado) *cancelado = false;
+    std::shared_ptr<BaseDatos> base;
+    QString motivo;
+    ReglaReintento regla;
+    const bool hecho = regla.Ejecutar([&] {
+        base.reset();
+        motivo.clear();
+        const QString ruta = RutaEjercicio(e.numero, true);
+        if (ruta.isEmpty()) {
+            motivo = QStringLiteral("No se encuentra el archivo del ejercicio.");
+            return;
+        }
+        try {
+            base = BaseDatos::Abrir(ruta, gClaveBase, true);
+            ValidarBaseEmpresa(*base);
+        } catch (...) {
+            const ErrorOperacion err = ErrorActual();
+            base.reset();
+            // A file held by another workstation is waited for; anything else is refused.
+            if (err.transitorio && !err.danada) throw err;
+            motivo = err.danada ? MensajeBaseDanada(err) : err.descripcion;
+        }
+    });
+    if (!hecho) {
+        if (cancelado) *cancelado = true;
+        return nullptr;
+    }
+    if (!base) {
+        QString texto = kMsgNoSePudoAbrirEjercicio + e.Nombre();
+        if (!motivo.isEmpty()) texto += QStringLiteral("\n") + motivo;
+        MsgExclamacion(texto);
+    }
+    return base;
+}
+
+bool ImprimirConControl(const QString& titulo, const QString& plantilla,
+                        const QStringList& formulas) {
+    return ConReintento([&] {
+        cryReport& r = ControlInforme();
+        PrepararControlInforme(r, titulo, plantilla);
+        for (int i = 0; i < formulas.size() && i + 1 < static_cast<int>(r.Formulas.size()); ++i)
+            r.Formulas[static_cast<size_t>(i) + 1] = formulas[i];
+        r.Destination = 0;
+        r.PrintReport();
+    });
+}
+
+bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
+                               const std::function<bool()>& antes,
+                               const std::function<bool(BaseDatos&)>& agregar,
+                               QStringList* agregados) {
+    for (const EjercicioElegido& e : elegidos) {
+        if (antes && !antes()) return false;
+        bool cancelado = false;
+        std::shared_ptr<BaseDatos> base = AbrirEjercicioElegido(e, &cancelado);
+        if (cancelado) return false;
+        if (!base) continue;
+        bool completo = false;
+        if (!ConReintento([&] { completo = agregar(*base); }) || !completo) return false;
+        if (agregados) *agregados << e.Nombre();
+    }
+    return true;
+}

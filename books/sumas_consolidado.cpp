@@ -1,0 +1,259 @@
+#include "sumas_consolidado.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "basedatos.h"
+
+namespace {
+
+constexpr long long kAsientoAjusteInflacion = 9999998;
+
+Importe Monto(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
+}
+Importe Centavos(Importe i) {
+    return i.Redondear(2, Redondeo::MitadLejosDeCero);
+}
+
+struct CuentaPlan {
+    QString numero, nombre, sumariza, imputable, tipo;
+};
+
+struct SumaPeriodo {
+    Importe debe, haber;
+};
+
+// The account range of the request as a WHERE clause on Numero with its values.
+QString FiltroRango(const PedidoConsolidado& p, Parametros& valores) {
+    QStringList condiciones;
+    if (!p.cuentaD.trimmed().isEmpty()) {
+        condiciones << QStringLiteral("Numero >= ?");
+        valores.push_back(p.cuentaD.trimmed());
+    }
+    if (!p.cuentaH.trimmed().isEmpty()) {
+        condiciones << QStringLiteral("Numero <= ?");
+        valores.push_back(p.cuentaH.trimmed());
+    }
+    return condiciones.isEmpty()
+               ? QString()
+               : QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+QString ClaveParte(const QString& nombre) {
+    return nombre.trimmed().toUpper();
+}
+
+bool EsTipoCuentaParte(const QString& tipoCuenta) {
+    const QString t = tipoCuenta.trimmed();
+    return t == QLatin1String("2") || t == QLatin1String("3") || t == QLatin1String("4") ||
+           t == QLatin1String("9");
+}
+
+bool EsCuentaDeOcasionales(BaseDatos& db, const QString& numero) {
+    const QVariant tipo = db.Valor(
+        QStringLiteral("SELECT coalesce(TipoCuenta, '0') FROM PlanCuentas WHERE Numero = ?"),
+        {numero});
+    if (!tipo.isValid() || !EsTipoCuentaParte(tipo.toString())) return false;
+    if (db.Valor(QStringLiteral("SELECT 1 FROM Proveedores WHERE Numero = ?"), {numero}).isValid())
+        return false;
+    return !db.Valor(QStringLiteral("SELECT 1 FROM Deudores WHERE Numero = ?"), {numero}).isValid();
+}
+
+bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
+                                         const std::function<bool(const QString&)>& sondeo) {
+    const PedidoConsolidado& p = pedido_;
+    const QVariant desde = FechaSql(p.desde);
+    const QVariant hasta = FechaSql(p.hasta);
+    // One read snapshot of the database; the rows change only when all of it was read.
+    Transaccion lectura(db, TipoTransaccion::Trabajo);
+    std::map<QString, FilaConsolidado> filas = filas_;
+
+    std::vector<CuentaPlan> cuentas;
+    {
+        Parametros v;
+        const QString donde = FiltroRango(p, v);
+        Consulta q = db.Preparar(
+            QStringLiteral(
+                "SELECT Numero, Nombre, Sumariza, IMPUTABLE, TipoCuenta FROM PlanCuentas") +
+                donde + QStringLiteral(" ORDER BY Numero"),
+            v);
+        while (q.Siguiente()) {
+            const bool imputable = q.EsNulo(3) || q.Entero(3) == 0;
+            cuentas.push_back({q.Texto(0).trimmed(), q.Texto(1), q.Texto(2).trimmed(),
+                               imputable ? QStringLiteral("S") : QStringLiteral("N"), q.Texto(4)});
+        }
+    }
+    if (cuentas.empty()) {
+        lectura.Confirmar();
+        return true;
+    }
+
+    // Period sums per account, without the inflation-adjustment entry.
+    QHash<QString, SumaPeriodo> periodo;
+    {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Cuenta, sum(Debe), sum(Haber) FROM AsiReng WHERE Fecha >= ? "
+                           "AND Fecha <= ? AND Asiento <> ? GROUP BY Cuenta"),
+            {desde, hasta, kAsientoAjusteInflacion});
+        while (q.Siguiente())
+            periodo.insert(q.Texto(0).trimmed().toUpper(), {Monto(q, 1), Monto(q, 2)});
+    }
+    // The occasional parties of the entries.
+    QHash<long long, QString> ocasionales;
+    {
+        Consulta q = db.Preparar(QStringLiteral("SELECT Asiento, Nombre FROM Ocasionales"));
+        while (q.Siguiente()) ocasionales.insert(q.Entero(0), q.Texto(1));
+    }
+
+    auto fila = [&filas](const QString& nombre) -> FilaConsolidado& {
+        return filas[ClaveParte(nombre)];
+    };
+
+    for (const CuentaPlan& c : cuentas) {
+        if (sondeo && !sondeo(c.numero)) return false;
+        if (!EsTipoCuentaParte(c.tipo)) continue;
+        const auto mov = periodo.constFind(c.numero.toUpper());
+        const bool conMovimientos = mov != periodo.cend();
+        if (!EsCuentaDeOcasionales(db, c.numero)) {
+            // The account is the party.
+            Consulta q = db.Preparar(QStringLiteral("SELECT sum(Debe), sum(Haber) FROM AsiReng "
+                                                    "WHERE Cuenta = ? AND Fecha < ?"),
+                                     {c.numero, desde});
+            Importe apertura;
+            if (q.Siguiente()) apertura = Monto(q, 0) - Monto(q, 1);
+            const QString rellenado = c.nombre.leftJustified(40, u' ', true);
+            FilaConsolidado& f = fila(c.nombre);
+            f.linea = rellenado + QStringLiteral("  ") + c.numero;
+            f.cuenta = c.numero;
+            f.nombre = c.nombre.trimmed();
+            f.imputable = c.imputable;
+            f.sumariza = conMovimientos ? c.sumariza : QString();
+            f.saldoIni = Centavos(f.saldoIni) + apertura;
+            f.debe = Centavos(f.debe);
+            f.haber = Centavos(f.haber);
+            if (conMovimientos) {
+                f.debe += mov->debe;
+                f.haber += mov->haber;
+            }
+            continue;
+        }
+        // Entry by entry, to the occasional party named on it.
+        QHash<long long, Importe> aperturas;
+        {
+            Consulta q = db.Preparar(
+                QStringLiteral("SELECT Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE Cuenta = "
+                               "? AND Fecha < ? GROUP BY Asiento"),
+                {c.numero, desde});
+            while (q.Siguiente())
+                aperturas.insert(q.Entero(0), Centavos(Monto(q, 1)) - Centavos(Monto(q, 2)));
+        }
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Fecha, Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE Cuenta "
+                           "= ? GROUP BY Fecha, Asiento ORDER BY Fecha, Asiento"),
+            {c.numero});
+        while (q.Siguiente()) {
+            const QDate fecha = q.Fecha(0);
+            const long long asiento = q.Entero(1);
+            // An entry's opening part counts once, whatever dates its lines carry.
+            Importe apertura;
+            if (const auto a = aperturas.find(asiento); a != aperturas.end()) {
+                apertura = *a;
+                aperturas.erase(a);
+            }
+            QString nombre = c.nombre.trimmed();
+            if (const auto o = ocasionales.constFind(asiento);
+                o != ocasionales.cend() && !o->trimmed().isEmpty())
+                nombre = o->trimmed();
+            Importe debe, haber;
+            if (fecha.isValid() && fecha >= p.desde && fecha <= p.hasta) {
+                debe = Centavos(Monto(q, 2));
+                haber = Centavos(Monto(q, 3));
+            }
+            FilaConsolidado& f = fila(nombre);
+            f.linea = nombre + QStringLiteral("  ") + c.numero;
+            f.cuenta = c.numero;
+            f.nombre = nombre;
+            f.imputable = c.imputable;
+            f.sumariza = c.sumariza;
+            f.saldoIni = Centavos(f.saldoIni) + apertura;
+            f.debe = Centavos(f.debe) + debe;
+            f.haber = Centavos(f.haber) + haber;
+        }
+    }
+
+    // Overdue amounts by name, over every row so far.
+    const QVariant corte = FechaSql(p.corte);
+    QHash<QString, Importe> pendientes;
+    {
+        Consulta q = db.Preparar(QStringLiteral(
+            "SELECT cue.Nombre, sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM SaldosPend s JOIN "
+            "PlanCuentas cue ON s.Cuenta = cue.Numero WHERE s.Monto - s.Pagado - "
+            "s.PagadoOriginal <> 0 GROUP BY cue.Nombre"));
+        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += Monto(q, 1);
+    }
+    {
+        Consulta q = db.Preparar(
+            // A voucher of an occasional-parties account that names its party is that party's
+            // (below), not the account's: it counts once.
+            QStringLiteral("SELECT cue.Nombre, sum(a.Monto - a.Pagado) FROM AsiCabeza a JOIN "
+                           "PlanCuentas cue ON a.Cuenta = cue.Numero WHERE a.FVenc < ? AND "
+                           "a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
+                           "trim(coalesce(cue.TipoCuenta, '')) IN ('2', '3', '4', '9') AND "
+                           "NOT EXISTS (SELECT 1 FROM Proveedores WHERE Numero = a.Cuenta) AND "
+                           "NOT EXISTS (SELECT 1 FROM Deudores WHERE Numero = a.Cuenta) AND "
+                           "EXISTS (SELECT 1 FROM Ocasionales o WHERE o.Asiento = a.Asiento AND "
+                           "trim(coalesce(o.Nombre, '')) <> '')) GROUP BY cue.Nombre"),
+            {corte, desde, hasta});
+        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += Monto(q, 1);
+    }
+    {
+        QHash<long long, Importe> porAsiento;
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Asiento, Monto - Pagado FROM AsiCabeza WHERE Monto - Pagado <> "
+                           "0 AND FVenc < ?"),
+            {corte});
+        while (q.Siguiente()) porAsiento.insert(q.Entero(0), Monto(q, 1));
+        for (auto o = ocasionales.cbegin(); o != ocasionales.cend(); ++o)
+            if (const auto a = porAsiento.constFind(o.key()); a != porAsiento.cend())
+                pendientes[ClaveParte(o.value())] += *a;
+    }
+    for (auto& [clave, f] : filas) {
+        if (const auto pe = pendientes.constFind(clave); pe != pendientes.cend())
+            f.pendiente += *pe;
+        f.saldo = Centavos(f.saldoIni + f.debe - f.haber);
+    }
+    lectura.Confirmar();
+    filas_ = std::move(filas);
+    return true;
+}
+
+std::vector<FilaConsolidado> SumasConsolidado::FilasOrdenadas() const {
+    std::vector<FilaConsolidado> r;
+    r.reserve(filas_.size());
+    for (const auto& [clave, f] : filas_) r.push_back(f);
+    std::stable_sort(r.begin(), r.end(), [](const FilaConsolidado& a, const FilaConsolidado& b) {
+        return CompararEspanol(a.nombre, b.nombre) < 0;
+    });
+    return r;
+}
+
+void SumasConsolidado::EscribirInforme(BaseDatos& db) const {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, QStringLiteral("Informe"),
+                      QStringLiteral("Linea TEXT, Nombre TEXT, Cuenta TEXT, Imputable TEXT, "
+                                     "Sumariza TEXT, Col INTEGER, SaldoIni INTEGER, Debe INTEGER, "
+                                     "Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, TotDebe "
+                                     "INTEGER, TotHaber INTEGER, TotSaldo INTEGER, Pendiente "
+                                     "INTEGER"));
+    for (const FilaConsolidado& f : FilasOrdenadas())
+        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, "
+                                   "Imputable, Sumariza, Col, SaldoIni, Debe, Haber, Saldo, "
+                                   "Pendiente) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+                    {f.linea, f.nombre, f.cuenta, f.imputable, f.sumariza,
+                     f.saldoIni.Diezmilesimos(), f.debe.Diezmilesimos(), f.haber.Diezmilesimos(),
+                     f.saldo.Diezmilesimos(), f.pendiente.Diezmilesimos()});
+    t.Confirmar();
+}

@@ -1,0 +1,173 @@
+// The composition of balances (frmInfCompSaldos, CompSald.Rpt): this year's vouchers and the
+// carried ones that make up each customer or supplier balance at a date.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include "composicion_saldos.h"
+#include "frmInfCompSaldos.h"
+#include "prueba_libros.h"
+#include "reporte_visor.h"
+
+class ComposicionPrueba : public PruebaLibros {
+  protected:
+    void SetUp() override {
+        PruebaLibros::SetUp();
+        db->Ejecutar(
+            "INSERT INTO TipoComp (Codigo, Nombre, CtaCte) VALUES ('FA', 'Factura', '+'), "
+            "('NC', 'Nota de crédito', '-'), ('TR', 'Transferencia', '+'), ('RE', 'Recibo', "
+            "NULL)");
+        db->Ejecutar("INSERT INTO DefComp (Cobro, PAGO, Trans) VALUES ('RE', 'OP', 'TR')");
+        // A credit note 100 of which 40 applied.
+        Voucher(10, "2025-03-01", "1301", "NC", P(100), P(40), 1, 7);
+        // An invoice dated the day after the cut, one with a negative number, one fully
+        // applied, a transfer and a supplier's invoice.
+        Voucher(11, "2026-01-01", "1301", "FA", P(500), 0, 1, 8);
+        Voucher(12, "2025-02-10", "1301", "fa", P(300), P(50), QVariant(), -15);
+        Voucher(13, "2025-04-01", "1301", "FA", P(70), P(70), 1, 9);
+        Voucher(14, "2025-05-01", "1301", "TR", P(90), 0, 1, 10);
+        Voucher(15, "2025-06-01", "2101", "FA", P(1234.56), P(0.56), 3, 11);
+        // Carried in: listed whatever its date.
+        Carried(1, 200, "2030-01-01", "1301", "FA", P(80), P(10), P(20));
+        Carried(1, 201, "2024-01-01", "1301", "FA", P(60), P(60), 0);
+    }
+    void Voucher(long long asiento, const QString& fecha, const QString& cuenta,
+                 const QString& tipo, long long monto, long long pagado, const QVariant& boca,
+                 const QVariant& numero) {
+        db->Ejecutar(
+            "INSERT INTO AsiCabeza (Asiento, Fecha, Detalle, TComp, LComp, BComp, NComp, Cuenta, "
+            "Monto, Pagado, Origen) VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, 2)",
+            {asiento, fecha, QStringLiteral("Comprobante %1").arg(asiento), tipo, boca, numero,
+             cuenta, monto, pagado});
+    }
+    void Carried(long long ejercicio, long long asiento, const QString& fecha,
+                 const QString& cuenta, const QString& tipo, long long monto, long long pagado,
+                 long long original) {
+        db->Ejecutar(
+            "INSERT INTO SaldosPend (Asiento, Ejercicio, Fecha, Cuenta, Detalle, TComp, LComp, "
+            "BComp, NComp, Monto, Pagado, PagadoOriginal) VALUES (?, ?, ?, ?, 'Transportado', ?, "
+            "'B', 2, ?, ?, ?, ?)",
+            {asiento, ejercicio, fecha, cuenta, tipo, asiento, monto, pagado, original});
+    }
+    QStringList Informe() {
+        return Filas(
+            "SELECT Cuenta, Fecha, Asiento, Pendiente, TComp, Comprob, Monto, Saldo FROM "
+            "temporal.INFORME ORDER BY rowid");
+    }
+    QStringList TextoDeLaVista() {
+        const auto vistas = ControlInforme().VistasAbiertas();
+        if (vistas.size() != 1) return {QStringLiteral("vistas abiertas: %1").arg(vistas.size())};
+        const QString destino = Ruta(QStringLiteral("vista.txt"));
+        ExportarInforme(vistas[0]->Visor()->informe(), FormatoExportacion::TextoPlano, destino);
+        QFile f(destino);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+};
+
+TEST_F(ComposicionPrueba, ListaLoPendienteConElSignoDelTipo) {
+    PedidoComposicion p;
+    p.hasta = QDate(2025, 12, 31);
+    ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+    EXPECT_EQ(Informe(), (QStringList{
+                             "1301|2025-02-10|12||fa|0000-00000015|3000000|2500000",
+                             "1301|2025-03-01|10||NC|0001-00000007|-1000000|-600000",
+                             "1301|2030-01-01|200|T|FA|0002-00000200|800000|500000",
+                             "2101|2025-06-01|15||FA|0003-00000011|12345600|12340000",
+                         }));
+}
+
+TEST_F(ComposicionPrueba, RangoDeCuentasYTipoDeTransferencia) {
+    struct Caso {
+        const char* desde;
+        const char* hasta;
+        QStringList asientos;
+    };
+    const Caso casos[] = {
+        {"", "", {"12", "10", "200", "15"}},
+        {"2000", "", {"15"}},
+        {"", "2000", {"12", "10", "200"}},
+        {"1301", "1301", {"12", "10", "200"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta);
+        PedidoComposicion p;
+        p.cuentaD = c.desde;
+        p.cuentaH = c.hasta;
+        p.hasta = QDate(2025, 12, 31);
+        ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+        EXPECT_EQ(Filas("SELECT Asiento FROM temporal.INFORME ORDER BY rowid"), c.asientos);
+    }
+    // Without a transfer type, vouchers without a type are left out the same way.
+    db->Ejecutar("UPDATE DefComp SET Trans = NULL");
+    Voucher(16, "2025-07-01", "2101", QString(), P(5), 0, 1, 12);
+    PedidoComposicion p;
+    p.cuentaD = "2101";
+    p.hasta = QDate(2025, 12, 31);
+    ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+    EXPECT_EQ(Filas("SELECT Asiento FROM temporal.INFORME ORDER BY rowid"), QStringList{"15"});
+}
+
+TEST_F(ComposicionPrueba, VentanaImprimeYAvisaSinCuentasOSinMovimientos) {
+    frmInfCompSaldos v;
+    Mostrar(&v);
+    EXPECT_EQ(v.windowTitle(), "Composición de los Saldos - Empresa Demo S.A.  [2026]");
+    EXPECT_EQ(v.medFechaH->text(), "31/12/2025");
+    EXPECT_TRUE(v.medCuentaD->text().trimmed().isEmpty());
+    // Keys: the "from" account to the "to" account, the date and the run button.
+    v.medCuentaD->setFocus();
+    QTest::keyClicks(v.medCuentaD, "1301");
+    QTest::keyClick(v.medCuentaD, Qt::Key_Return);
+    EXPECT_EQ(v.lblCuentaD->text(), "Cliente Uno");
+    EXPECT_TRUE(v.medCuentaH->hasFocus());
+    QTest::keyClick(v.medCuentaH, Qt::Key_Return);
+    EXPECT_TRUE(v.medFechaH->hasFocus());
+    QTest::keyClick(v.medFechaH, Qt::Key_Return);
+    EXPECT_TRUE(v.cmdBotones[0]->hasFocus());
+
+    EXPECT_TRUE(v.Aceptar());
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(v.Estado->text(), "Comenzar con el listado");
+    ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+    EXPECT_EQ(ControlInforme().VistasAbiertas()[0]->windowTitle(), "Composición de los Saldos");
+    const QStringList texto = TextoDeLaVista();
+    const QString todo = texto.join('\n');
+    EXPECT_TRUE(todo.contains("Empresa Demo S.A.")) << todo.toStdString();
+    EXPECT_EQ(texto
+                  .filter(QRegularExpression("^01/03/2025 0000010   NC A 0001-00000007 +Comprob"
+                                             "ante 10 +-100,00 +-60,00 +190,00$"))
+                  .size(),
+              1)
+        << todo.toStdString();
+    EXPECT_EQ(texto.filter(QRegularExpression("^01/01/2030 0000200 T FA B 0002-00000200")).size(),
+              1)
+        << todo.toStdString();
+    EXPECT_EQ(texto.filter(QRegularExpression("Saldo de la cuenta +3 +280,00 +240,00$")).size(), 1)
+        << todo.toStdString();
+    ReiniciarControlInforme();
+
+    // An empty range, then a year without vouchers: exclamation, no report.
+    v.medCuentaD->setText("9000");
+    v.medCuentaH->setText("9999");
+    EXPECT_FALSE(v.Aceptar());
+    v.medCuentaD->clear();
+    v.medCuentaH->clear();
+    db->Ejecutar("DELETE FROM AsiCabeza");
+    db->Ejecutar("DELETE FROM SaldosPend");
+    EXPECT_FALSE(v.Aceptar());
+    EXPECT_EQ(Mostrados(), (QStringList{"No hay cuentas", "No hay movimientos"}));
+    for (const Mensaje& m : mensajes->mostrados) EXPECT_EQ(m.icono, Icono::Exclamacion);
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+}
+
+TEST_F(ComposicionPrueba, CancelarTerminaSinInforme) {
+    frmInfCompSaldos v;
+    Mostrar(&v);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(v.cmdCancelPrn, Qt::LeftButton); });
+    EXPECT_FALSE(v.Aceptar());
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+    EXPECT_TRUE(v.Agrega->isEnabled());
+}
