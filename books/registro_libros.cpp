@@ -1,8 +1,10 @@
 #include "registro_libros.h"
 
+#include "frmInfEOAF.h"
 #include "frmInfMayor.h"
 #include "ventanas.h"
 
 void RegistrarLibros() {
     RegistrarVentanaDe<frmInfMayor>(QStringLiteral("frmInfMayor"));
+    RegistrarVentanaDe<frmInfEOAF>(QStringLiteral("frmInfEOAF"));
 }
