@@ -1,5 +1,6 @@
 #include "frmInfEOAF.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -97,6 +98,8 @@ void frmInfEOAF::ConstruirControles() {
     cboMoneda = new QComboBox(this);
     cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
     cboMoneda->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The list may be empty (no Monedas row): its drop-down is named on its own.
+    cboMoneda->view()->setAccessibleName(QStringLiteral("Monedas"));
     QLabel* label3 = CrearEtiqueta(QStringLiteral("Seleccionar la &Moneda"), cboMoneda);
     label3->setObjectName(QStringLiteral("Label1_3"));
 
