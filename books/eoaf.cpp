@@ -325,21 +325,24 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
         }
     };
     const Parametros rango{DesdeSql(p), HastaSql(p)};
+    // A voucher is allocated when an allocation of its origin names its operation and number
+    // (kept as one number, NumRec * 4 + TOper, so the look-up is an index search).
+    const QString asignados = QStringLiteral(
+        "NumRec * 4 + TOper NOT IN (SELECT NumRec * 4 + TOper FROM FonFinan WHERE %1 AND TOper "
+        "IS NOT NULL AND NumRec IS NOT NULL)");
     if (ExisteMovCon(db))
         sumarPendientes(db.Preparar(
             QStringLiteral("SELECT CuentaDisp, TOper, SUM(Total) FROM FonMovCon WHERE TOper IN "
-                           "(0, 1) AND Fecha BETWEEN ?1 AND ?2 AND CuentaDisp IN (%1) AND "
-                           "(TOper, NumRec) NOT IN (SELECT TOper, NumRec FROM FonFinan WHERE "
-                           "Origen = 1 AND TOper IS NOT NULL AND NumRec IS NOT NULL) GROUP BY "
-                           "CuentaDisp, TOper")
-                .arg(SqlLista(p.marcadas)),
+                           "(0, 1) AND Fecha BETWEEN ?1 AND ?2 AND CuentaDisp IN (%1) AND %2 "
+                           "GROUP BY CuentaDisp, TOper")
+                .arg(SqlLista(p.marcadas), asignados.arg(QStringLiteral("Origen = 1"))),
             rango));
     sumarPendientes(db.Preparar(
         QStringLiteral("SELECT CuentaDisp, TOper, SUM(%2) FROM FonCabeza WHERE TOper IN (0, 1) "
-                       "AND Fecha BETWEEN ?1 AND ?2 AND CuentaDisp IN (%1) AND (TOper, NumRec) "
-                       "NOT IN (SELECT TOper, NumRec FROM FonFinan WHERE COALESCE(Origen, 0) = 0 "
-                       "AND TOper IS NOT NULL AND NumRec IS NOT NULL) GROUP BY CuentaDisp, TOper")
-            .arg(SqlLista(p.marcadas), kMontoCabeza),
+                       "AND Fecha BETWEEN ?1 AND ?2 AND CuentaDisp IN (%1) AND %3 GROUP BY "
+                       "CuentaDisp, TOper")
+            .arg(SqlLista(p.marcadas), kMontoCabeza,
+                 asignados.arg(QStringLiteral("COALESCE(Origen, 0) = 0"))),
         rango));
     pagina.filas.push_back(FilaImportes(QStringLiteral("Pendientes de Aplicación Financiera"),
                                         Celdas(columnas, pendientes)));
