@@ -2,6 +2,7 @@
 
 #include "frmInfCompSaldos.h"
 #include "frmInfDiario.h"
+#include "frmInfEOAF.h"
 #include "frmInfListadosMaestros.h"
 #include "frmInfMayor.h"
 #include "frmInfPlanDeCuentasGlobal.h"
@@ -32,4 +33,5 @@ void RegistrarLibros() {
     RegistrarVentanaDe<frmInfCompSaldos>(QStringLiteral("frmInfCompSaldos"));
     RegistrarVentanaDe<frmInfSumasConsolidado>(QStringLiteral("frmInfSumasConsolidado"));
     RegistrarVentanaDe<frmInfSaldosUnificados>(QStringLiteral("frmInfSaldosUnificados"));
+    RegistrarVentanaDe<frmInfEOAF>(QStringLiteral("frmInfEOAF"));
 }

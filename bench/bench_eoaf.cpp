@@ -1,0 +1,206 @@
+// Times the statement of sources and uses of funds in its three layouts, from "Aceptar" to the
+// page shown in the HTML viewer, on a large generated year: 200,000 entries, 100,000
+// current-account receipts with two allocations each spread over the funds accounts, 5,000
+// transfers and 20,000 cash voucher lines (half of them allocated). Target: each layout <= 2 s.
+// In the same run a plain SQLite connection computes the grouped sums the layouts read (the
+// allocations by funds account and centre, the opening and closing balances, the unallocated
+// vouchers, the transfers); the ratio of the two times is the figure that holds on a noisy
+// machine.
+//
+//   tallyra-bench-eoaf [--carpeta DIR] [--generados N] [--vueltas N]
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "esquema.h"
+#include "frmInfEOAF.h"
+#include "frmWebReport.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "rutas.h"
+
+namespace {
+
+constexpr double kObjetivoSegundos = 2.0;
+
+// Spreads the receipts over the funds accounts, adds transfers and the cash vouchers.
+void CompletarTesoreria(BaseDatos& db) {
+    Transaccion t(db);
+    db.EjecutarScript(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS FonContado (TOper INTEGER, NumRec INTEGER, Fecha TEXT, "
+        "CuentaDisp TEXT COLLATE NOCASE);"
+        "CREATE TABLE IF NOT EXISTS FonMovCon (TOper INTEGER, NumRec INTEGER, Asiento INTEGER, "
+        "Fecha TEXT, LComp TEXT, BComp INTEGER, NComp INTEGER, CuentaDisp TEXT COLLATE NOCASE, "
+        "CuentaGto TEXT COLLATE NOCASE, Total INTEGER);"
+        "CREATE TEMP TABLE Fondos AS SELECT row_number() OVER (ORDER BY Numero) - 1 AS n, Numero "
+        "FROM PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0;"
+        "UPDATE FonCabeza SET cuentadisp = (SELECT Numero FROM Fondos WHERE n = FonCabeza.NumRec "
+        "% (SELECT count(*) FROM Fondos));"
+        "UPDATE FonFinan SET CuentaDisp = (SELECT cuentadisp FROM FonCabeza c WHERE c.TOper = "
+        "FonFinan.TOper AND c.NumRec = FonFinan.NumRec);"
+        "INSERT INTO FonCabeza (Asiento, TOper, NumRec, Fecha, cuentadisp, cuentadest, ImpDisp) "
+        "SELECT 0, 2, Asiento, Fecha, (SELECT Numero FROM Fondos WHERE n = a.Asiento % (SELECT "
+        "count(*) FROM Fondos)), (SELECT Numero FROM Fondos WHERE n = (a.Asiento + 1) % (SELECT "
+        "count(*) FROM Fondos)), 1000000 + a.Asiento FROM AsiCabeza a WHERE a.Asiento % 40 = 0;"
+        "INSERT INTO FonContado (TOper, NumRec, Fecha, CuentaDisp) SELECT Asiento % 2, Asiento, "
+        "Fecha, (SELECT Numero FROM Fondos WHERE n = a.Asiento % (SELECT count(*) FROM Fondos)) "
+        "FROM AsiCabeza a WHERE a.Asiento % 10 = 3;"
+        "INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, CuentaGto, Total) "
+        "SELECT TOper, NumRec, NumRec, Fecha, CuentaDisp, '', 50000 + NumRec FROM FonContado;"
+        "INSERT INTO FonFinan (Origen, Asiento, Fecha, TOper, NumRec, CenCos, CuentaFin, Monto, "
+        "CuentaDisp) SELECT 1, Asiento, Fecha, TOper, NumRec, 'V01', 'F02', Total, CuentaDisp "
+        "FROM FonMovCon WHERE NumRec % 20 = 3;"
+        "DROP TABLE Fondos;"));
+    t.Confirmar();
+}
+
+// The grouped sums the layouts read, by plain SQLite.
+long long SumasPlanas(SQLite::Database& db) {
+    const char* const consultas[] = {
+        "SELECT CuentaDisp, CenCos, SUM(Monto) FROM FonFinan WHERE Fecha BETWEEN '2025-01-01' "
+        "AND '2025-12-31' GROUP BY CuentaDisp, CenCos",
+        "SELECT TOper, CuentaDisp, CuentaFin, Fecha, SUM(Monto) FROM FonFinan WHERE TOper IN (0, "
+        "1) AND Fecha BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY TOper, CuentaDisp, "
+        "CuentaFin, Fecha",
+        "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
+        "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Fecha <= '2025-12-31' GROUP "
+        "BY Cuenta",
+        "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
+        "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Asiento = 1 GROUP BY Cuenta",
+        "SELECT cuentadisp, TOper, SUM(ImpDisp + ImpRet1 + ImpRet2) FROM FonCabeza WHERE TOper "
+        "IN (0, 1) AND NumRec * 4 + TOper NOT IN (SELECT NumRec * 4 + TOper FROM "
+        "FonFinan WHERE Origen = 0) GROUP BY cuentadisp, TOper",
+        "SELECT CuentaDisp, TOper, SUM(Total) FROM FonMovCon WHERE NumRec * 4 + TOper NOT IN "
+        "(SELECT NumRec * 4 + TOper FROM FonFinan WHERE Origen = 1) GROUP BY CuentaDisp, TOper",
+        "SELECT cuentadest, SUM(ImpDisp) FROM FonCabeza WHERE TOper = 2 GROUP BY cuentadest",
+        "SELECT Asiento, SUM(Monto) FROM FonFinan GROUP BY Asiento"};
+    long long filas = 0;
+    for (const char* sql : consultas) {
+        SQLite::Statement q(db, sql);
+        while (q.executeStep()) ++filas;
+    }
+    return filas;
+}
+
+QString S(double segundos) {
+    return QStringLiteral("%1 s").arg(segundos, 0, 'f', 3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption generados(QStringLiteral("generados"),
+                                 QStringLiteral("Entries of the generated year (default 200000)."),
+                                 QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Runs of each layout (default 3)."),
+                               QStringLiteral("N"), QStringLiteral("3"));
+    p.addOptions({carpeta, generados, vueltas});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    try {
+        QFile::remove(ruta);
+        CrearBaseEmpresa(ruta, kClaveBench);
+        auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        OpcionesGenerador o;
+        o.asientos = std::max(1000, p.value(generados).toInt());
+        o.cuentasCorrientes = true;
+        o.recibosCtaCte = true;
+        QElapsedTimer t;
+        t.start();
+        GenerarEjercicio(*db, o);
+        CompletarTesoreria(*db);
+        Salida(QStringLiteral("Generado: %1 asientos, %2 comprobantes de tesorería, %3 "
+                              "imputaciones, %4 renglones de contado, %5 cuentas de "
+                              "disponibilidades en %6 s")
+                   .arg(o.asientos)
+                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
+                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonFinan")).toLongLong())
+                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonMovCon")).toLongLong())
+                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM PlanCuentas WHERE "
+                                                 "TipoCuenta = '1' AND IMPUTABLE = 0"))
+                            .toLongLong())
+                   .arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        db.reset();
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+        gNombreEmpresa = QStringLiteral("Empresa Grande S.A.");
+        gNombreEjercicio = QStringLiteral("2025");
+        gFechaInicioEjercicio = o.inicio;
+        gFechaFinEjercicio = o.fin;
+    } catch (...) {
+        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+        return 1;
+    }
+
+    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
+    const int n = std::max(1, p.value(vueltas).toInt());
+    bool bien = true;
+    try {
+        frmInfEOAF v;
+        v.medFechaD->setText(QStringLiteral("01/01/2025"));
+        v.medFechaH->setText(QStringLiteral("31/12/2025"));
+        double plana = 1e9;
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer t;
+            t.start();
+            SumasPlanas(plano);
+            plana = std::min(plana, t.elapsed() / 1000.0);
+        }
+        Salida(QStringLiteral("Sumas agrupadas con SQLite solo: %1").arg(S(plana)));
+        const char* const nombres[] = {"Por centro de resultados", "Por cuenta financiera",
+                                       "Por centro y cuenta financiera"};
+        for (int tipo = 0; tipo < 3; ++tipo) {
+            v.optTipo[static_cast<size_t>(tipo)]->setChecked(true);
+            double mejor = 1e9;
+            for (int i = 0; i < n; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const bool mostrada = v.Aceptar();
+                QApplication::processEvents();
+                mejor = std::min(mejor, t.elapsed() / 1000.0);
+                bien = bien && mostrada;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<frmWebReport*>(w)) w->close();
+            }
+            Salida(QStringLiteral("  %1 (EOAF%2.htm, %3 KB): %4 (objetivo %5 s; relación con "
+                                  "SQLite solo %6)")
+                       .arg(QString::fromLatin1(nombres[tipo]))
+                       .arg(tipo + 1)
+                       .arg(QFileInfo(v.UltimaPagina()).size() / 1024)
+                       .arg(S(mejor))
+                       .arg(kObjetivoSegundos, 0, 'f', 1)
+                       .arg(mejor / std::max(plana, 1e-6), 0, 'f', 1));
+            bien = bien && mejor <= kObjetivoSegundos;
+        }
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        return 1;
+    }
+    if (!entorno.mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+    Salida(bien ? QStringLiteral("Resultado: dentro del objetivo")
+                : QStringLiteral("Resultado: FUERA DEL OBJETIVO"));
+    return bien ? 0 : 2;
+}
