@@ -116,11 +116,10 @@ class LectorRenglones {
 // The frame of the four entry checks: one Informe2 row per header for which `estado` gives a
 // finding (nothing: the entry is not listed).
 ResultadoControl RecorrerAsientos(
-    BaseDatos& db, Transaccion& t, const RangoAsientos& rango, bool soloProblemas, OrdenControl orden,
-    const SondeoControl& sondeo, const QString& columnaEstado,
+    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, const RangoAsientos& rango,
+    bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
+    const QString& columnaEstado,
     const std::function<std::optional<QString>(const CabeceraControl&)>& estado) {
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(db, ColumnasAsientos(columnaEstado));
     Consulta q = LeerCabeceras(db, rango);
     bool alguna = false;
     while (q.Siguiente()) {
@@ -134,10 +133,9 @@ ResultadoControl RecorrerAsientos(
     }
     if (!alguna) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(soloProblemas
-                       ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado)
-                       : QString(),
-                   OrdenAsientos(orden));
+    trabajo.Cerrar(
+        soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
+        OrdenAsientos(orden));
     t.Confirmar();
     return ResultadoControl::Listo;
 }
@@ -249,36 +247,42 @@ std::optional<QString> EstadoCuentas(const TipoComprobante* tipo, const QString&
 ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                    OrdenControl orden, const SondeoControl& sondeo) {
     Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
     const TablaTipos tipos = TablaTipos::Leer(db);
     const std::optional<QStringList> ventas = LeerCuentasIvaLibro(db, QStringLiteral("V"));
     const std::optional<QStringList> compras = LeerCuentasIvaLibro(db, QStringLiteral("C"));
     LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
-    return RecorrerAsientos(db, t, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-                            [&](const CabeceraControl& c) -> std::optional<QString> {
-                                const QString tcomp = c.tcomp.toString();
-                                return EstadoIva(tipos.Buscar(tcomp), tcomp,
-                                                 renglones.De(c.asiento), ventas, compras);
-                            });
+    return RecorrerAsientos(
+        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&](const CabeceraControl& c) -> std::optional<QString> {
+            const QString tcomp = c.tcomp.toString();
+            return EstadoIva(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas, compras);
+        });
 }
 
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
                                               bool soloProblemas, OrdenControl orden,
                                               const SondeoControl& sondeo) {
     Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
     const TablaTipos tipos = TablaTipos::Leer(db);
     LectorRenglones renglones(db, rango, QStringLiteral("IB"));
-    return RecorrerAsientos(db, t, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-                            [&](const CabeceraControl& c) -> std::optional<QString> {
-                                const QString tcomp = c.tcomp.toString();
-                                return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp,
-                                                            renglones.De(c.asiento));
-                            });
+    return RecorrerAsientos(
+        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&](const CabeceraControl& c) -> std::optional<QString> {
+            const QString tcomp = c.tcomp.toString();
+            return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento));
+        });
 }
 
 ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
                                         bool soloProblemas, OrdenControl orden,
                                         const SondeoControl& sondeo) {
     Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
     // One grouped pass over the lines (read from the index of their totals), merged with the
     // headers in entry order.
     Parametros v;
@@ -288,7 +292,8 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
                                        .arg(donde),
                                    v);
     bool hay = totales.Siguiente();
-    return RecorrerAsientos(db, t, rango, soloProblemas, orden, sondeo, QStringLiteral("Balancea"),
+    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Balancea"),
                             [&](const CabeceraControl& c) -> std::optional<QString> {
                                 while (hay && totales.Entero(0) < c.asiento)
                                     hay = totales.Siguiente();
@@ -302,9 +307,11 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
                                        bool soloProblemas, OrdenControl orden,
                                        const SondeoControl& sondeo) {
     Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
     const TablaTipos tipos = TablaTipos::Leer(db);
-    return RecorrerAsientos(db, t, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-                            [&](const CabeceraControl& c) {
+    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Estado"), [&](const CabeceraControl& c) {
                                 const QString tcomp = c.tcomp.toString();
                                 return EstadoCuentas(tipos.Buscar(tcomp), tcomp,
                                                      c.cuenta.toString());
@@ -315,7 +322,8 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
 
 TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     : db_(db), columnas_(columnas) {
-    db_.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS temporal.Informe"));
+    // Both tables made now: dropping a table while a reading statement is open is refused.
+    CrearTablaTrabajo(db_, QStringLiteral("Informe"), columnas_);
     CrearTablaTrabajo(db_, QStringLiteral("Informe2"), columnas_);
     const int n = static_cast<int>(columnas_.count(u',')) + 1;
     QStringList marcas;
@@ -332,7 +340,6 @@ void TrabajoControl::Agregar(const std::vector<QVariant>& valores) {
 void TrabajoControl::Cerrar(const QString& condicionBorrar, const QString& orden) {
     if (!condicionBorrar.isEmpty())
         db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Informe2 WHERE %1").arg(condicionBorrar));
-    CrearTablaTrabajo(db_, QStringLiteral("Informe"), columnas_);
     db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe SELECT * FROM temporal.Informe2 "
                                 "ORDER BY %1, rowid")
                      .arg(orden));

@@ -45,7 +45,8 @@ inline const QString kErrSinSubdiario2 = QStringLiteral(" tiene nulo el tipo de 
 inline const QString kErrSinAfectaIB2 = QStringLiteral(" tiene nulo si afecta I.B.");
 inline const QString kErrFaltaBase =
     QStringLiteral("Error: Falta ingresar Gravado, No Gravado o Exento");
-inline const QString kErrFaltaCuentaIva = QStringLiteral("Error: Falta ingresar la Cuenta de I.V.A.");
+inline const QString kErrFaltaCuentaIva =
+    QStringLiteral("Error: Falta ingresar la Cuenta de I.V.A.");
 inline const QString kErrFaltaSignoIB =
     QStringLiteral("Error: Falta ingresar + ó - en el campo de I.B.");
 inline const QString kErrSinCuerpo = QStringLiteral("Error: no se encontró el cuerpo del asiento");

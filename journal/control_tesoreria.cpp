@@ -53,8 +53,8 @@ Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s) {
 // The cash vouchers of the selection.
 Consulta LeerContado(BaseDatos& db, const SeleccionTesoreria& s) {
     Parametros v;
-    const QString donde =
-        Condicion(s, QStringLiteral("Fecha"), QStringLiteral("CuentaDisp"), QStringLiteral("TOper"), v);
+    const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("CuentaDisp"),
+                                    QStringLiteral("TOper"), v);
     return db.Preparar(QStringLiteral("SELECT Fecha, TOper, NumRec, CuentaDisp FROM FonContado%1 "
                                       "ORDER BY Fecha, NumRec, CuentaDisp, rowid")
                            .arg(donde),
@@ -147,8 +147,7 @@ std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& 
         VoucherDeAsiento v;
         v.contado = true;
         v.toper = toper;
-        v.numero =
-            detalle.isNull() ? -1 : static_cast<long long>(Val(detalle.toString().left(6)));
+        v.numero = detalle.isNull() ? -1 : static_cast<long long>(Val(detalle.toString().left(6)));
         return v;
     };
     if (MismoTipo(t.CobroCo, tcomp)) return contado(0);
@@ -183,8 +182,8 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
             trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
-                             HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11),
-                                            q.Texto(12), tipo, q.Texto(7))});
+                             HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11), q.Texto(12),
+                                            tipo, q.Texto(7))});
         }
     }
     // The lines of a cash voucher within the account range, with whether their entry exists.
@@ -192,11 +191,11 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
     const QString dondeLineas =
         Condicion(s, QString(), QStringLiteral("m.CuentaDisp"), QString(), vLineas);
     const QString sqlLineas =
-        QStringLiteral("SELECT m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, a.Asiento IS NOT "
-                       "NULL FROM FonMovCon m LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento "
-                       "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
-            .arg(dondeLineas.isEmpty() ? QString()
-                                       : QStringLiteral(" AND ") + dondeLineas.mid(7));
+        QStringLiteral(
+            "SELECT m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, a.Asiento IS NOT "
+            "NULL FROM FonMovCon m LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento "
+            "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
+            .arg(dondeLineas.isEmpty() ? QString() : QStringLiteral(" AND ") + dondeLineas.mid(7));
     Consulta q = LeerContado(db, s);
     while (q.Siguiente()) {
         alguno = true;
@@ -214,21 +213,21 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
                              HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
         }
         if (!conLineas)
-            trabajo.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
-                             kErrSinImputaciones});
+            trabajo.Agregar(
+                {letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL, kErrSinImputaciones});
     }
     if (!alguno) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'")
-                                 : QString(),
-                   OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
+    trabajo.Cerrar(
+        soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'") : QString(),
+        OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
     t.Confirmar();
     return ResultadoControl::Listo;
 }
 
 ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
-                                                   const TiposTesoreria& tipos,
-                                                   bool soloProblemas, OrdenControl orden,
+                                                   const TiposTesoreria& tipos, bool soloProblemas,
+                                                   OrdenControl orden,
                                                    const SondeoControl& sondeo) {
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
@@ -264,12 +263,11 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
             numero = c->numero;
             hallado = db.Valor(sqlContado, {c->toper, c->numero}).isValid();
         } else {
-            const QVariant recibo =
-                db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
+            const QVariant recibo = db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
             hallado = recibo.isValid();
             numero = hallado ? recibo : NumeroONegativo(q, 4);
         }
-        const QString letra = c->toper == 0 ? QStringLiteral("C")
+        const QString letra = c->toper == 0   ? QStringLiteral("C")
                               : c->toper == 1 ? QStringLiteral("P")
                                               : QStringLiteral("T");
         trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
@@ -281,7 +279,8 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
     if (s.tipo > 0 && s.tipo < kOperacionesTesoreria.size())
         borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")), OrdenTesoreria(orden, QStringLiteral("Asiento")));
+    trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")),
+                   OrdenTesoreria(orden, QStringLiteral("Asiento")));
     t.Confirmar();
     return ResultadoControl::Listo;
 }
@@ -304,8 +303,8 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             const QString tipo = TipoCtaCte(letra, tipos);
             const QVariant numero = NumeroONegativo(q, 3);
             if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
-            const QString moneda = q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P")
-                                                                   : QStringLiteral("S");
+            const QString moneda =
+                q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
             trabajo.Agregar({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
                              Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
         }
@@ -324,8 +323,8 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
         Consulta l =
             db.Preparar(sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
         if (!l.Siguiente()) continue;
-        trabajo.Agregar({q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(),
-                         Monto(l, 2)});
+        trabajo.Agregar(
+            {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
     }
     if (!alguno) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return ResultadoControl::Cancelado;

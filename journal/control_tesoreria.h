@@ -18,7 +18,7 @@
 
 inline const QString kTituloControlComp = QStringLiteral("Control de Comprobantes");  // 3070
 inline const QString kTituloControlAsiAutom =
-    QStringLiteral("Control de Asientos Automáticos");                                  // 3065
+    QStringLiteral("Control de Asientos Automáticos");                             // 3065
 inline const QString kTituloMovRegis = QStringLiteral("Movimientos Registrados");  // 3086
 inline const QString kPlantillaControlComp = QStringLiteral("ContComp.Rpt");
 inline const QString kPlantillaControlAsiAutom = QStringLiteral("ContAsi.Rpt");
@@ -37,9 +37,9 @@ inline const QString kErrPerdioComprobante =
     QStringLiteral("Error: el asiento perdió la relación con el comprobante");
 
 // The operations of cboTipo: "Todas", "Cobros", "Pagos", "Transferencias".
-inline const QStringList kOperacionesTesoreria = {
-    QStringLiteral("Todas"), QStringLiteral("Cobros"), QStringLiteral("Pagos"),
-    QStringLiteral("Transferencias")};
+inline const QStringList kOperacionesTesoreria = {QStringLiteral("Todas"), QStringLiteral("Cobros"),
+                                                  QStringLiteral("Pagos"),
+                                                  QStringLiteral("Transferencias")};
 
 // The voucher types of the automatic vouchers (DefComp), each empty when Null or without a row.
 struct TiposTesoreria {
@@ -85,9 +85,8 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo);
 ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
-                                                   const TiposTesoreria& tipos,
-                                                   bool soloProblemas, OrdenControl orden,
-                                                   const SondeoControl& sondeo);
+                                                   const TiposTesoreria& tipos, bool soloProblemas,
+                                                   OrdenControl orden, const SondeoControl& sondeo);
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo);

@@ -40,11 +40,11 @@ std::optional<long long> NumeroCampo(const QLineEdit* e) {
 VentanaControl::VentanaControl(const char* nombre, const QString& titulo, const QString& plantilla,
                                const DisenoControl& diseno, QWidget* padre,
                                std::shared_ptr<BaseDatos> db)
-    : VentanaInforme(nombre, titulo,
-                     Variante{diseno.tesoreria ? SalidaFecha::DefectoYEjercicio
-                                               : SalidaFecha::Formato,
-                              false, false},
-                     padre, std::move(db)),
+    : VentanaInforme(
+          nombre, titulo,
+          Variante{diseno.tesoreria ? SalidaFecha::DefectoYEjercicio : SalidaFecha::Formato, false,
+                   false},
+          padre, std::move(db)),
       plantilla_(plantilla),
       diseno_(diseno) {
     CursorEspera espera;
@@ -194,9 +194,9 @@ bool VentanaControl::AsientoExiste(QLineEdit* campo) {
     {
         CursorEspera espera;
         if (!ConReintento([&] {
-                existe = Db()->Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
-                                     {*n})
-                             .isValid();
+                existe =
+                    Db()->Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {*n})
+                        .isValid();
             }))
             return false;
     }

@@ -44,11 +44,11 @@ inline const QString kTextoCancelarControl = QStringLiteral("Cancelar impresión
 
 // What tells one control window from another.
 struct DisenoControl {
-    bool tesoreria = false;       // the treasury selection; else the entry range
+    bool tesoreria = false;  // the treasury selection; else the entry range
     const char* nombreCheck = "chkDesbal";
-    QString textoCheck;           // empty: no check box
-    QString pistaCheck;           // empty: no hint
-    bool ordenes = true;          // the order options
+    QString textoCheck;   // empty: no check box
+    QString pistaCheck;   // empty: no hint
+    bool ordenes = true;  // the order options
     OrdenControl ordenInicial = OrdenControl::Asiento;
     bool fechasAlCargar = false;  // the fiscal year's dates written at load
     QString pistaTipo = kPistaTiposOperaciones;

@@ -2,7 +2,8 @@
 
 namespace {
 
-const QString kMostrarConProblemas = QStringLiteral("&Mostrar solamente los asientos con problemas");
+const QString kMostrarConProblemas =
+    QStringLiteral("&Mostrar solamente los asientos con problemas");
 
 DisenoControl DisenoAsientos(const QString& textoCheck, const QString& pistaCheck) {
     DisenoControl d;
@@ -64,9 +65,8 @@ ResultadoControl frmInfControlBalanceo::Correr(const SondeoControl& sondeo) {
 
 frmInfControlAsientosCuenta::frmInfControlAsientosCuenta(QWidget* padre,
                                                          std::shared_ptr<BaseDatos> db)
-    : VentanaControl("frmInfControlAsientosCuenta", kTituloControlCuentas,
-                     kPlantillaControlCuentas, DisenoAsientos(kMostrarConProblemas, QString()),
-                     padre, std::move(db)) {}
+    : VentanaControl("frmInfControlAsientosCuenta", kTituloControlCuentas, kPlantillaControlCuentas,
+                     DisenoAsientos(kMostrarConProblemas, QString()), padre, std::move(db)) {}
 
 ResultadoControl frmInfControlAsientosCuenta::Correr(const SondeoControl& sondeo) {
     return GenerarControlCuentas(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
@@ -87,8 +87,7 @@ ResultadoControl frmInfControlComp::Correr(const SondeoControl& sondeo) {
 
 frmInfControlAsientos::frmInfControlAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : VentanaControl("frmInfControlAsientos", kTituloControlAsiAutom, kPlantillaControlAsiAutom,
-                     DisenoTesoreria("chkMal", kMostrarConProblemas, true), padre,
-                     std::move(db)) {}
+                     DisenoTesoreria("chkMal", kMostrarConProblemas, true), padre, std::move(db)) {}
 
 ResultadoControl frmInfControlAsientos::Correr(const SondeoControl& sondeo) {
     return GenerarControlAsientosAutomaticos(*Db(), SeleccionLeida(), Tipos(), SoloProblemas(),
@@ -96,8 +95,8 @@ ResultadoControl frmInfControlAsientos::Correr(const SondeoControl& sondeo) {
 }
 
 frmInfMovRegis::frmInfMovRegis(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaControl("frmInfMovRegis", kTituloMovRegis, kPlantillaMovRegis, DisenoMovRegis(),
-                     padre, std::move(db)) {}
+    : VentanaControl("frmInfMovRegis", kTituloMovRegis, kPlantillaMovRegis, DisenoMovRegis(), padre,
+                     std::move(db)) {}
 
 ResultadoControl frmInfMovRegis::Correr(const SondeoControl& sondeo) {
     return GenerarMovimientosRegistrados(*Db(), SeleccionLeida(), Tipos(), sondeo);

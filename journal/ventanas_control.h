@@ -41,7 +41,8 @@ class frmInfControlBalanceo : public VentanaControl {
 class frmInfControlAsientosCuenta : public VentanaControl {
     Q_OBJECT
   public:
-    explicit frmInfControlAsientosCuenta(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+    explicit frmInfControlAsientosCuenta(QWidget* padre = nullptr,
+                                         std::shared_ptr<BaseDatos> db = {});
 
   protected:
     ResultadoControl Correr(const SondeoControl& sondeo) override;
