@@ -129,6 +129,13 @@ VentanaControl::VentanaControl(const char* nombre, const QString& titulo, const 
     raiz->addWidget(Estado);
 
     Preparar();
+    // The status line holds the longest hint in the font in use.
+    int ancho = 0;
+    for (const QString& pista :
+         {kPistaRangoAsientos, kPistaRangoFechas, kPistaRangoCuentas, diseno.pistaTipo,
+          diseno.pistaCheck, kPistaOrden, kTextoComenzarListadoInforme})
+        ancho = std::max(ancho, Estado->fontMetrics().horizontalAdvance(pista));
+    Estado->setMinimumWidth(ancho + 2 * Estado->frameWidth() + 12);
     adjustSize();
     Centrar(this);
     PrimerCampo()->setFocus();
