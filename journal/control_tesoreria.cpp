@@ -70,6 +70,21 @@ QVariant NumeroONegativo(const Consulta& q, int i) {
     return q.EsNulo(i) ? QVariant(-1LL) : QVariant(q.Entero(i));
 }
 
+// A treasury voucher as the listings show it: operation letter, voucher type, number.
+struct Voucher {
+    QString letra, tipo;
+    QVariant numero;
+};
+Voucher VoucherCtaCte(const Consulta& q, const TiposTesoreria& t) {
+    Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
+    v.tipo = TipoCtaCte(v.letra, t);
+    return v;
+}
+Voucher VoucherContado(const Consulta& q, const TiposTesoreria& t) {
+    Voucher v{LetraContado(q.Valor(1)), {}, NumeroONegativo(q, 2)};
+    v.tipo = TipoContado(v.letra, t);
+    return v;
+}
 QString Progreso(const QString& tipo, const QVariant& numero) {
     return kProcesandoComprobante + tipo + u' ' + numero.toString();
 }
@@ -176,9 +191,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
         Consulta q = LeerRecibos(db, s);
         while (q.Siguiente()) {
             alguno = true;
-            const QString letra = LetraCtaCte(q.Valor(2));
-            const QString tipo = TipoCtaCte(letra, tipos);
-            const QVariant numero = NumeroONegativo(q, 3);
+            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
             trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
@@ -199,9 +212,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
     Consulta q = LeerContado(db, s);
     while (q.Siguiente()) {
         alguno = true;
-        const QString letra = LetraContado(q.Valor(1));
-        const QString tipo = TipoContado(letra, tipos);
-        const QVariant numero = NumeroONegativo(q, 2);
+        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
         if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
         vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
         vLineas[1] = numero;
@@ -299,9 +310,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
         Consulta q = LeerRecibos(db, s);
         while (q.Siguiente()) {
             alguno = true;
-            const QString letra = LetraCtaCte(q.Valor(2));
-            const QString tipo = TipoCtaCte(letra, tipos);
-            const QVariant numero = NumeroONegativo(q, 3);
+            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
             const QString moneda =
                 q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
@@ -316,9 +325,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
     Consulta q = LeerContado(db, s);
     while (q.Siguiente()) {
         alguno = true;
-        const QString letra = LetraContado(q.Valor(1));
-        const QString tipo = TipoContado(letra, tipos);
-        const QVariant numero = NumeroONegativo(q, 2);
+        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
         if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
         Consulta l =
             db.Preparar(sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
