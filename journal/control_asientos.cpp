@@ -152,13 +152,13 @@ TablaTipos TablaTipos::Leer(BaseDatos& db) {
     return t;
 }
 
-void TablaTipos::Agregar(const TipoComprobante& t) {
+void TablaTipos::Agregar(const TipoControl& t) {
     tipos_.push_back(t);
 }
 
-const TipoComprobante* TablaTipos::Buscar(const QString& codigo) const {
+const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
     const QString clave = ClaveTipo(codigo);
-    for (const TipoComprobante& t : tipos_)
+    for (const TipoControl& t : tipos_)
         if (ClaveTipo(t.codigo) == clave) return &t;
     return nullptr;
 }
@@ -194,14 +194,14 @@ bool ControlarIBAsiento(const std::vector<RenglonControl>& renglones) {
 
 namespace {
 // The findings every entry check starts with: the type not found, or found under an empty code.
-std::optional<QString> EstadoTipo(const TipoComprobante* tipo, const QString& tcomp) {
+std::optional<QString> EstadoTipo(const TipoControl* tipo, const QString& tcomp) {
     if (!tipo) return kErrTipoNoDefinido + tcomp;
     if (tcomp.trimmed().isEmpty()) return kErrTipoIlegible;
     return std::nullopt;
 }
 }  // namespace
 
-QString EstadoIva(const TipoComprobante* tipo, const QString& tcomp,
+QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
                   const std::vector<RenglonControl>& renglones,
                   const std::optional<QStringList>& ventas,
                   const std::optional<QStringList>& compras) {
@@ -220,7 +220,7 @@ QString EstadoIva(const TipoComprobante* tipo, const QString& tcomp,
     }
 }
 
-QString EstadoIngresosBrutos(const TipoComprobante* tipo, const QString& tcomp,
+QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
                              const std::vector<RenglonControl>& renglones) {
     if (auto e = EstadoTipo(tipo, tcomp)) return *e;
     if (EsNuloOVacio(tipo->afectaIB)) return kErrSinSubdiario1 + tcomp + kErrSinAfectaIB2;
@@ -235,7 +235,7 @@ QString EstadoBalanceo(bool hayRenglones, const QVariant& debe, const QVariant& 
     return diferencia.Redondear(2, Redondeo::MitadLejosDeCero).EsCero() ? kOK : kErrNoBalancea;
 }
 
-std::optional<QString> EstadoCuentas(const TipoComprobante* tipo, const QString& tcomp,
+std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tcomp,
                                      const QString& cuenta) {
     if (!tipo || tcomp.trimmed().isEmpty()) return std::nullopt;
     if (tipo->ctaCte.trimmed().isEmpty()) return std::nullopt;

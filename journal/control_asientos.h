@@ -71,7 +71,7 @@ struct RangoAsientos {
 };
 
 // What the entry checks read of a voucher type.
-struct TipoComprobante {
+struct TipoControl {
     QString codigo;
     QVariant subdiario;  // "C", "V", blank, Null
     QVariant afectaIB;   // "S", "N", Null
@@ -83,11 +83,11 @@ struct TipoComprobante {
 class TablaTipos {
   public:
     static TablaTipos Leer(BaseDatos& db);  // throws ErrorOperacion
-    void Agregar(const TipoComprobante& t);
-    const TipoComprobante* Buscar(const QString& codigo) const;
+    void Agregar(const TipoControl& t);
+    const TipoControl* Buscar(const QString& codigo) const;
 
   private:
-    std::vector<TipoComprobante> tipos_;
+    std::vector<TipoControl> tipos_;
 };
 
 // One grouped line of an entry: its VAT code (or gross-income sign) and its account.
@@ -107,18 +107,18 @@ bool ControlarIBAsiento(const std::vector<RenglonControl>& renglones);
 // The VAT finding of an entry whose voucher type `tcomp` is `tipo` (nullptr: not found).
 // `ventas` and `compras` are the VAT accounts of the two books (nothing: no set-up row). An
 // empty result means the type's book is none the check knows: the state stays empty.
-QString EstadoIva(const TipoComprobante* tipo, const QString& tcomp,
+QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
                   const std::vector<RenglonControl>& renglones,
                   const std::optional<QStringList>& ventas,
                   const std::optional<QStringList>& compras);
-QString EstadoIngresosBrutos(const TipoComprobante* tipo, const QString& tcomp,
+QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
                              const std::vector<RenglonControl>& renglones);
 // The balance finding from the entry's line totals (nothing: the entry has no lines; a Null
 // total: unreadable). A difference that rounds to 0,00 balances.
 QString EstadoBalanceo(bool hayRenglones, const QVariant& debe, const QVariant& haber);
 // The account finding; nothing when the entry is not listed (type blank, unknown or without
 // current-account effect).
-std::optional<QString> EstadoCuentas(const TipoComprobante* tipo, const QString& tcomp,
+std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tcomp,
                                      const QString& cuenta);
 
 // The runs. Each throws ErrorOperacion (the caller runs it under the retry rule).
