@@ -25,6 +25,7 @@
 #include "generador.h"
 #include "globales.h"
 #include "reintento.h"
+#include "reporte_plantilla.h"
 #include "rutas.h"
 
 namespace {
@@ -76,6 +77,11 @@ int main(int argc, char** argv) {
     const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
     const QString ruta = QDir(raiz).filePath(QStringLiteral("Controles") + kExtensionBase);
     try {
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
+        QString error;
+        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
+                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
+            throw ErrorOperacion(0, error);
         if (!QFile::exists(ruta)) {
             CrearBaseEmpresa(ruta, kClaveBench);
             auto db = BaseDatos::Abrir(ruta, kClaveBench);
@@ -87,10 +93,7 @@ int main(int argc, char** argv) {
             o.recibosCtaCte = true;
             QElapsedTimer t;
             t.start();
-            GenerarEjercicio(*db, o);
-            GenerarIngresosBrutos(*db, o);
-            GenerarCuentasCorrientes(*db, o);
-            GenerarRecibos(*db);
+            GenerarEjercicio(*db, o);  // with the gross-income and current-account data
             Salida(QStringLiteral("Ejercicio generado en %1 s").arg(Segundos(t), 0, 'f', 1));
         }
         PrepararBaseTemporal();
