@@ -11,6 +11,7 @@
 #include "registro_libros.h"
 #include "registro_maestros.h"
 #include "registro_nucleo.h"
+#include "registro_tesoreria.h"
 
 void RegistrarSubsistemas() {
     static bool hecho = false;
@@ -26,4 +27,5 @@ void RegistrarSubsistemas() {
     RegistrarLibros();
     RegistrarImpuestos();
     RegistrarCuentasCorrientes();
+    RegistrarTesoreria();
 }

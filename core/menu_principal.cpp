@@ -266,6 +266,9 @@ void ConstruirMenuPrincipal(frmAAAPrincipal& ventana) {
            Normal, Ctrl(Qt::Key_S));
     c.Separador(inf, "sep10");
     c.Item(inf, "mnuMovFinan", QStringLiteral("Movimientos Financieros"), "frmInfMovFinan", F);
+    // Hidden whenever the main window loads; nothing else opens its window.
+    c.Item(inf, "mnuMovRegistrados", QStringLiteral("Movimientos Registrados"), "frmInfMovRegis", F)
+        ->setVisible(false);
     c.Item(inf, "mnuPendApli", QStringLiteral("Pend. de aplicación financiera"),
            "frmInfMovPendientes", F);
     c.Item(inf, "mnuEOAF", QStringLiteral("Listado de E.O.A.F."), "frmInfEOAF", F);

@@ -7,6 +7,7 @@
 
 #include "basedatos.h"
 #include "cabecera_asiento.h"
+#include "cuentas_iva.h"
 #include "cursorespera.h"
 #include "formato.h"
 #include "frmActuOcasionales.h"
@@ -22,33 +23,6 @@ namespace {
 bool TieneImporte(const QString& texto) {
     const QString t = texto.trimmed();
     return !t.isEmpty() && !ImporteDeTexto(t).EsCero();
-}
-
-// The VAT accounts of a book's set-up row, in the order the check reads them.
-const QStringList& CuentasIvaVentas() {
-    static const QStringList c{"PerVentas",  "DebFiscal1", "DebFiscal2", "DebFiscal3",
-                               "DebFiscal4", "DebFiscal5", "DebFiscal6", "NotaCred1",
-                               "NotaCred2",  "NotaCred3",  "NotaCred4",  "NotaCred5",
-                               "RetNoInsc",  "Reten1",     "Reten2",     "DevReten"};
-    return c;
-}
-const QStringList& CuentasIvaCompras() {
-    static const QStringList c{"CredFiscal1", "CredFiscal2", "CredFiscal3", "CredFiscal4",
-                               "CredFiscal5", "NotaCred1",   "NotaCred2",   "NotaCred3",
-                               "NotaCred4",   "NotaCred5",   "PerCompras"};
-    return c;
-}
-
-// The accounts of the set-up row; nothing when the table or its row is missing.
-std::optional<QStringList> LeerCuentasIva(BaseDatos& db, const QString& tabla,
-                                          const QStringList& columnas) {
-    if (!db.ExisteTabla(tabla)) return std::nullopt;
-    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
-                                 .arg(columnas.join(QStringLiteral(", ")), tabla));
-    if (!q.Siguiente()) return std::nullopt;
-    QStringList cuentas;
-    for (int i = 0; i < columnas.size(); ++i) cuentas << q.Texto(i).trimmed();
-    return cuentas;
 }
 
 bool EsClaveDuplicada(const SQLite::Exception& e) {
@@ -237,12 +211,7 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
     std::optional<QStringList> cuentasIva;
     if (!ConReintento([&] {
             CursorEspera espera;
-            if (subdiario == u"V")
-                cuentasIva =
-                    LeerCuentasIva(*db_, QStringLiteral("DatosIvaVentas"), CuentasIvaVentas());
-            else if (subdiario == u"C")
-                cuentasIva =
-                    LeerCuentasIva(*db_, QStringLiteral("DatosIvaCompras"), CuentasIvaCompras());
+            cuentasIva = LeerCuentasIvaLibro(*db_, subdiario);
         }))
         return false;
     if (!cuentasIva) return true;

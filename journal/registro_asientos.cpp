@@ -11,6 +11,7 @@
 #include "frmRenumerarComprobantes.h"
 #include "frmTraerSaldos.h"
 #include "ventanas.h"
+#include "ventanas_control.h"
 
 void RegistrarAsientos() {
     RegistrarEsquemaAsientos();
@@ -23,4 +24,12 @@ void RegistrarAsientos() {
     RegistrarVentanaDe<frmRenumerarComprobantes>(QStringLiteral("frmRenumerarComprobantes"));
     RegistrarVentanaDe<frmTraerSaldos>(QStringLiteral("frmTraerSaldos"));
     RegistrarVentanaDe<frmInfCompTransportados>(QStringLiteral("frmInfCompTransportados"));
+    // Control reports.
+    RegistrarVentanaDe<frmInfControlAsientosIVA>(QStringLiteral("frmInfControlAsientosIVA"));
+    RegistrarVentanaDe<frmInfControlAsientosIB>(QStringLiteral("frmInfControlAsientosIB"));
+    RegistrarVentanaDe<frmInfControlBalanceo>(QStringLiteral("frmInfControlBalanceo"));
+    RegistrarVentanaDe<frmInfControlAsientosCuenta>(QStringLiteral("frmInfControlAsientosCuenta"));
+    RegistrarVentanaDe<frmInfControlComp>(QStringLiteral("frmInfControlComp"));
+    RegistrarVentanaDe<frmInfControlAsientos>(QStringLiteral("frmInfControlAsientos"));
+    RegistrarVentanaDe<frmInfMovRegis>(QStringLiteral("frmInfMovRegis"));
 }

@@ -29,6 +29,7 @@ class ControlesPrueba : public EntornoPrueba {
         Db().EjecutarScript(
             "DROP TABLE IF EXISTS FonCabeza;"
             "CREATE TABLE FonCabeza (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);"
+            "DROP TABLE IF EXISTS FonMovCon;"
             "CREATE TABLE FonMovCon (TOper INTEGER, NumRec INTEGER, Asiento INTEGER);");
     }
     void ExpectAvisos(const QStringList& textos) {

@@ -198,6 +198,8 @@ class RenumerarComprobantesPrueba : public RenumerarPrueba {
         db->EjecutarScript(R"SQL(
             DROP TABLE IF EXISTS FonCabeza;
             DROP TABLE IF EXISTS FonFinan;
+            DROP TABLE IF EXISTS FonContado;
+            DROP TABLE IF EXISTS FonMovCon;
             CREATE TABLE FonCabeza (TOper INTEGER, NumRec INTEGER, Asiento INTEGER, Detalle TEXT,
                                     PRIMARY KEY (TOper, NumRec));
             CREATE TABLE FonFinan (NumFin INTEGER PRIMARY KEY, Asiento INTEGER, TOper INTEGER,

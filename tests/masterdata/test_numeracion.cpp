@@ -17,6 +17,7 @@ class Numeracion : public PruebaPlan {
   protected:
     void SetUp() override {
         PruebaPlan::SetUp();
+        Db().Ejecutar("DROP TABLE IF EXISTS FonContado");
         Db().Ejecutar("CREATE TABLE FonContado (NumRec INTEGER, TOper INTEGER)");
         Db().Ejecutar("DELETE FROM Numeros");
     }

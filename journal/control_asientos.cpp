@@ -1,0 +1,346 @@
+#include "control_asientos.h"
+
+#include <QHash>
+
+#include "basedatos.h"
+#include "cuentas_iva.h"
+#include "importe.h"
+#include "rutinas.h"
+
+namespace {
+
+// The key under which a voucher type is looked up: blanks at the end dropped, case folded.
+QString ClaveTipo(const QString& codigo) {
+    QString c = codigo;
+    while (!c.isEmpty() && c.back() == u' ') c.chop(1);
+    return ClaveNormalizada(c);
+}
+
+bool EsNuloOVacio(const QVariant& v) {
+    return v.isNull() || v.toString().isEmpty();
+}
+
+// Informe2 of the four entry checks; the last column is the finding.
+QString ColumnasAsientos(const QString& estado) {
+    return QStringLiteral(
+               "Fecha TEXT, Asiento INTEGER, TComp TEXT COLLATE NOCASE, LComp TEXT COLLATE NOCASE, "
+               "BComp INTEGER, NComp INTEGER, Detalle TEXT, %1 TEXT")
+        .arg(estado);
+}
+
+QString OrdenAsientos(OrdenControl orden) {
+    switch (orden) {
+        case OrdenControl::Fecha:
+            return QStringLiteral("Fecha, Asiento");
+        case OrdenControl::Comprobante:
+            return QStringLiteral("TComp, LComp, BComp, NComp, Fecha");
+        case OrdenControl::Asiento:
+            break;
+    }
+    return QStringLiteral("Asiento");
+}
+
+// The range condition on a table's Asiento column and its bound values.
+QString CondicionRango(const RangoAsientos& r, Parametros& valores) {
+    QStringList c;
+    if (r.desde) {
+        c << QStringLiteral("Asiento >= ?");
+        valores.push_back(*r.desde);
+    }
+    if (r.hasta) {
+        c << QStringLiteral("Asiento <= ?");
+        valores.push_back(*r.hasta);
+    }
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+}
+
+// The entry headers of the range, in entry number order.
+struct CabeceraControl {
+    long long asiento = 0;
+    QVariant fecha, detalle, tcomp, lcomp, bcomp, ncomp, cuenta;
+};
+
+Consulta LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
+    Parametros v;
+    const QString donde = CondicionRango(r, v);
+    return db.Preparar(QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
+                                      "NComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
+                           .arg(donde),
+                       v);
+}
+
+CabeceraControl Cabecera(const Consulta& q) {
+    CabeceraControl c;
+    c.asiento = q.Entero(0);
+    c.fecha = q.Texto(1);
+    c.detalle = q.Texto(2);
+    c.tcomp = q.Texto(3);
+    c.lcomp = q.Texto(4);
+    c.bcomp = q.Valor(5);
+    c.ncomp = q.Valor(6);
+    c.cuenta = q.Texto(7);
+    return c;
+}
+
+// The grouped lines of the range, read alongside the headers (both in entry order).
+class LectorRenglones {
+  public:
+    LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo)
+        : q_(Consultar(db, r, columnaCodigo)) {
+        hay_ = q_.Siguiente();
+    }
+    // The rows of entry `asiento`; those of lower entries are passed over.
+    std::vector<RenglonControl> De(long long asiento) {
+        std::vector<RenglonControl> r;
+        while (hay_ && q_.Entero(0) < asiento) hay_ = q_.Siguiente();
+        while (hay_ && q_.Entero(0) == asiento) {
+            r.push_back({q_.Valor(1), q_.Texto(2)});
+            hay_ = q_.Siguiente();
+        }
+        return r;
+    }
+
+  private:
+    static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna) {
+        Parametros v;
+        const QString donde = CondicionRango(r, v);
+        return db.Preparar(QStringLiteral("SELECT Asiento, %1, Cuenta FROM AsiReng%2 GROUP BY "
+                                          "Asiento, %1, Cuenta ORDER BY Asiento")
+                               .arg(columna, donde),
+                           v);
+    }
+    Consulta q_;
+    bool hay_ = false;
+};
+
+// The frame of the four entry checks: one Informe2 row per header for which `estado` gives a
+// finding (nothing: the entry is not listed).
+ResultadoControl RecorrerAsientos(
+    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, const RangoAsientos& rango,
+    bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
+    const QString& columnaEstado,
+    const std::function<std::optional<QString>(const CabeceraControl&)>& estado) {
+    Consulta q = LeerCabeceras(db, rango);
+    bool alguna = false;
+    while (q.Siguiente()) {
+        alguna = true;
+        const CabeceraControl c = Cabecera(q);
+        if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
+            return ResultadoControl::Cancelado;
+        const std::optional<QString> e = estado(c);
+        if (!e) continue;
+        trabajo.Agregar({c.fecha, c.asiento, c.tcomp, c.lcomp, c.bcomp, c.ncomp, c.detalle, *e});
+    }
+    if (!alguna) return ResultadoControl::SinFilas;
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    trabajo.Cerrar(
+        soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
+        OrdenAsientos(orden));
+    t.Confirmar();
+    return ResultadoControl::Listo;
+}
+
+}  // namespace
+
+// ---- Voucher types
+
+TablaTipos TablaTipos::Leer(BaseDatos& db) {
+    TablaTipos t;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Codigo, Subdiario, AfectaIB, CtaCte FROM TipoComp ORDER BY rowid"));
+    while (q.Siguiente()) t.Agregar({q.Texto(0), q.Valor(1), q.Valor(2), q.Texto(3)});
+    return t;
+}
+
+void TablaTipos::Agregar(const TipoControl& t) {
+    tipos_.push_back(t);
+}
+
+const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
+    const QString clave = ClaveTipo(codigo);
+    for (const TipoControl& t : tipos_)
+        if (ClaveTipo(t.codigo) == clave) return &t;
+    return nullptr;
+}
+
+// ---- Checks
+
+int ControlarIvaAsiento(const std::vector<RenglonControl>& renglones,
+                        const std::optional<QStringList>& cuentasIva) {
+    bool base = false, gravado = false;
+    for (const RenglonControl& r : renglones) {
+        if (r.codigo.isNull()) continue;
+        const QString c = r.codigo.toString().toUpper();
+        if (c == u"G" || c == u"N" || c == u"E" || c == u"Z") base = true;
+        if (c == u"G" || c == u"Y") gravado = true;
+    }
+    if (!base) return 1;
+    if (!gravado || !cuentasIva) return 0;
+    for (const RenglonControl& r : renglones) {
+        const QString cuenta = r.cuenta.trimmed();
+        for (const QString& c : *cuentasIva)
+            if (!c.trimmed().isEmpty() && MismaClave(c.trimmed(), cuenta)) return 0;
+    }
+    return 2;
+}
+
+bool ControlarIBAsiento(const std::vector<RenglonControl>& renglones) {
+    for (const RenglonControl& r : renglones) {
+        const QString s = r.codigo.toString().trimmed();
+        if (s == u"+" || s == u"-") return true;
+    }
+    return false;
+}
+
+namespace {
+// The findings every entry check starts with: the type not found, or found under an empty code.
+std::optional<QString> EstadoTipo(const TipoControl* tipo, const QString& tcomp) {
+    if (!tipo) return kErrTipoNoDefinido + tcomp;
+    if (tcomp.trimmed().isEmpty()) return kErrTipoIlegible;
+    return std::nullopt;
+}
+}  // namespace
+
+QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
+                  const std::vector<RenglonControl>& renglones,
+                  const std::optional<QStringList>& ventas,
+                  const std::optional<QStringList>& compras) {
+    if (auto e = EstadoTipo(tipo, tcomp)) return *e;
+    if (EsNuloOVacio(tipo->subdiario)) return kErrSinSubdiario1 + tcomp + kErrSinSubdiario2;
+    const QString libro = tipo->subdiario.toString().trimmed().toUpper();
+    if (libro.isEmpty()) return kOK;
+    if (libro != u"C" && libro != u"V") return {};
+    switch (ControlarIvaAsiento(renglones, libro == u"V" ? ventas : compras)) {
+        case 1:
+            return kErrFaltaBase;
+        case 2:
+            return kErrFaltaCuentaIva;
+        default:
+            return kOK;
+    }
+}
+
+QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
+                             const std::vector<RenglonControl>& renglones) {
+    if (auto e = EstadoTipo(tipo, tcomp)) return *e;
+    if (EsNuloOVacio(tipo->afectaIB)) return kErrSinSubdiario1 + tcomp + kErrSinAfectaIB2;
+    if (tipo->afectaIB.toString().trimmed().toUpper() == u"N") return kOK;
+    return ControlarIBAsiento(renglones) ? kOK : kErrFaltaSignoIB;
+}
+
+QString EstadoBalanceo(bool hayRenglones, const QVariant& debe, const QVariant& haber) {
+    if (!hayRenglones) return kErrSinCuerpo;
+    if (debe.isNull() || haber.isNull()) return kErrSinSaldo;
+    const Importe diferencia = Importe::DesdeDiezmilesimos(debe.toLongLong() - haber.toLongLong());
+    return diferencia.Redondear(2, Redondeo::MitadLejosDeCero).EsCero() ? kOK : kErrNoBalancea;
+}
+
+std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tcomp,
+                                     const QString& cuenta) {
+    if (!tipo || tcomp.trimmed().isEmpty()) return std::nullopt;
+    if (tipo->ctaCte.trimmed().isEmpty()) return std::nullopt;
+    return cuenta.trimmed().isEmpty() ? kErrCuentaVacia : kOK;
+}
+
+// ---- Runs
+
+ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
+                                   OrdenControl orden, const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    const TablaTipos tipos = TablaTipos::Leer(db);
+    const std::optional<QStringList> ventas = LeerCuentasIvaLibro(db, QStringLiteral("V"));
+    const std::optional<QStringList> compras = LeerCuentasIvaLibro(db, QStringLiteral("C"));
+    LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
+    return RecorrerAsientos(
+        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&](const CabeceraControl& c) -> std::optional<QString> {
+            const QString tcomp = c.tcomp.toString();
+            return EstadoIva(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas, compras);
+        });
+}
+
+ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
+                                              bool soloProblemas, OrdenControl orden,
+                                              const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    const TablaTipos tipos = TablaTipos::Leer(db);
+    LectorRenglones renglones(db, rango, QStringLiteral("IB"));
+    return RecorrerAsientos(
+        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&](const CabeceraControl& c) -> std::optional<QString> {
+            const QString tcomp = c.tcomp.toString();
+            return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento));
+        });
+}
+
+ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
+                                        bool soloProblemas, OrdenControl orden,
+                                        const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
+    // One grouped pass over the lines (read from the index of their totals), merged with the
+    // headers in entry order.
+    Parametros v;
+    const QString donde = CondicionRango(rango, v);
+    Consulta totales = db.Preparar(QStringLiteral("SELECT Asiento, Sum(Debe), Sum(Haber) FROM "
+                                                  "AsiReng%1 GROUP BY Asiento ORDER BY Asiento")
+                                       .arg(donde),
+                                   v);
+    bool hay = totales.Siguiente();
+    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Balancea"),
+                            [&](const CabeceraControl& c) -> std::optional<QString> {
+                                while (hay && totales.Entero(0) < c.asiento)
+                                    hay = totales.Siguiente();
+                                if (!hay || totales.Entero(0) != c.asiento)
+                                    return EstadoBalanceo(false, {}, {});
+                                return EstadoBalanceo(true, totales.Valor(1), totales.Valor(2));
+                            });
+}
+
+ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,
+                                       bool soloProblemas, OrdenControl orden,
+                                       const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    const TablaTipos tipos = TablaTipos::Leer(db);
+    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Estado"), [&](const CabeceraControl& c) {
+                                const QString tcomp = c.tcomp.toString();
+                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp,
+                                                     c.cuenta.toString());
+                            });
+}
+
+// ---- Work table
+
+TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
+    : db_(db), columnas_(columnas) {
+    // Both tables made now: dropping a table while a reading statement is open is refused.
+    CrearTablaTrabajo(db_, QStringLiteral("Informe"), columnas_);
+    CrearTablaTrabajo(db_, QStringLiteral("Informe2"), columnas_);
+    const int n = static_cast<int>(columnas_.count(u',')) + 1;
+    QStringList marcas;
+    for (int i = 0; i < n; ++i) marcas << QStringLiteral("?");
+    insertar_ = QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
+                    .arg(marcas.join(QStringLiteral(", ")));
+}
+
+void TrabajoControl::Agregar(const std::vector<QVariant>& valores) {
+    db_.Ejecutar(insertar_, valores);
+    ++filas_;
+}
+
+void TrabajoControl::Cerrar(const QString& condicionBorrar, const QString& orden) {
+    if (!condicionBorrar.isEmpty())
+        db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Informe2 WHERE %1").arg(condicionBorrar));
+    db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe SELECT * FROM temporal.Informe2 "
+                                "ORDER BY %1, rowid")
+                     .arg(orden));
+}

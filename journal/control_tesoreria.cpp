@@ -1,0 +1,341 @@
+#include "control_tesoreria.h"
+
+#include <QStringList>
+
+#include "basedatos.h"
+#include "formato.h"
+#include "rutinas.h"
+
+namespace {
+
+// A condition on a date column and an account column by the selection's bounds (each bound
+// only when given), and on the operation when `operacion` names its column.
+QString Condicion(const SeleccionTesoreria& s, const QString& fecha, const QString& cuenta,
+                  const QString& operacion, Parametros& valores) {
+    QStringList c;
+    if (!fecha.isEmpty() && s.desde.isValid()) {
+        c << fecha + QStringLiteral(" >= ?");
+        valores.push_back(FechaSql(s.desde));
+    }
+    if (!fecha.isEmpty() && s.hasta.isValid()) {
+        c << fecha + QStringLiteral(" <= ?");
+        valores.push_back(FechaSql(s.hasta));
+    }
+    if (!s.cuentaD.trimmed().isEmpty()) {
+        c << cuenta + QStringLiteral(" >= ?");
+        valores.push_back(s.cuentaD.trimmed());
+    }
+    if (!s.cuentaH.trimmed().isEmpty()) {
+        c << cuenta + QStringLiteral(" <= ?");
+        valores.push_back(s.cuentaH.trimmed());
+    }
+    if (!operacion.isEmpty() && s.tipo > 0) {
+        c << operacion + QStringLiteral(" = ?");
+        valores.push_back(s.tipo - 1);
+    }
+    return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
+}
+
+// The current-account receipts of the selection with the entry each names.
+Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s) {
+    Parametros v;
+    const QString donde = Condicion(s, QStringLiteral("f.Fecha"), QStringLiteral("f.CuentaDisp"),
+                                    QStringLiteral("f.TOper"), v);
+    return db.Preparar(
+        QStringLiteral("SELECT f.CuentaDisp, f.Fecha, f.TOper, f.NumRec, f.ImpDisp, f.ImpRet1, "
+                       "f.ImpRet2, f.CuentaDest, f.Moneda, f.Asiento, a.Asiento IS NOT NULL, "
+                       "a.TComp, a.Cuenta FROM FonCabeza f LEFT JOIN AsiCabeza a ON a.Asiento = "
+                       "f.Asiento%1 ORDER BY f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
+            .arg(donde),
+        v);
+}
+
+// The cash vouchers of the selection.
+Consulta LeerContado(BaseDatos& db, const SeleccionTesoreria& s) {
+    Parametros v;
+    const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("CuentaDisp"),
+                                    QStringLiteral("TOper"), v);
+    return db.Preparar(QStringLiteral("SELECT Fecha, TOper, NumRec, CuentaDisp FROM FonContado%1 "
+                                      "ORDER BY Fecha, NumRec, CuentaDisp, rowid")
+                           .arg(donde),
+                       v);
+}
+
+// Amounts read as stored (ten-thousandths), Null as 0.
+long long Monto(const Consulta& q, int i) {
+    return q.EsNulo(i) ? 0 : q.Entero(i);
+}
+
+QVariant NumeroONegativo(const Consulta& q, int i) {
+    return q.EsNulo(i) ? QVariant(-1LL) : QVariant(q.Entero(i));
+}
+
+// A treasury voucher as the listings show it: operation letter, voucher type, number.
+struct Voucher {
+    QString letra, tipo;
+    QVariant numero;
+};
+Voucher VoucherCtaCte(const Consulta& q, const TiposTesoreria& t) {
+    Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
+    v.tipo = TipoCtaCte(v.letra, t);
+    return v;
+}
+Voucher VoucherContado(const Consulta& q, const TiposTesoreria& t) {
+    Voucher v{LetraContado(q.Valor(1)), {}, NumeroONegativo(q, 2)};
+    v.tipo = TipoContado(v.letra, t);
+    return v;
+}
+QString Progreso(const QString& tipo, const QVariant& numero) {
+    return kProcesandoComprobante + tipo + u' ' + numero.toString();
+}
+
+QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
+    switch (orden) {
+        case OrdenControl::Fecha:
+            return QStringLiteral("Fecha, TComp, NComp");
+        case OrdenControl::Comprobante:
+            return QStringLiteral("TComp, NComp, Fecha");
+        case OrdenControl::Asiento:
+            break;
+    }
+    return asiento;
+}
+
+bool MismoTipo(const QString& tipo, const QString& tcomp) {
+    return !tipo.trimmed().isEmpty() && MismaClave(tipo.trimmed(), tcomp.trimmed());
+}
+
+}  // namespace
+
+TiposTesoreria LeerTiposTesoreria(BaseDatos& db) {
+    TiposTesoreria t;
+    Consulta q = db.Preparar(QStringLiteral(
+        "SELECT Cobro, PAGO, Trans, CobroCo, PagoCo FROM DefComp ORDER BY rowid LIMIT 1"));
+    if (q.Siguiente()) {
+        t.Cobro = q.Texto(0);
+        t.PAGO = q.Texto(1);
+        t.Trans = q.Texto(2);
+        t.CobroCo = q.Texto(3);
+        t.PagoCo = q.Texto(4);
+    }
+    return t;
+}
+
+QString LetraCtaCte(const QVariant& toper) {
+    if (toper.isNull()) return {};
+    const long long o = toper.toLongLong();
+    return o == 0 ? QStringLiteral("C") : o == 1 ? QStringLiteral("P") : QStringLiteral("T");
+}
+
+QString LetraContado(const QVariant& toper) {
+    if (toper.isNull()) return {};
+    return toper.toLongLong() == 0 ? QStringLiteral("C") : QStringLiteral("P");
+}
+
+QString TipoCtaCte(const QString& letra, const TiposTesoreria& t) {
+    return letra == u"C" ? t.Cobro : letra == u"P" ? t.PAGO : t.Trans;
+}
+
+QString TipoContado(const QString& letra, const TiposTesoreria& t) {
+    return letra == u"C" ? t.CobroCo : t.PagoCo;
+}
+
+QString HallazgoCtaCte(const QVariant& asiento, bool hallado, const QString& tcompAsiento,
+                       const QString& cuentaAsiento, const QString& tipo,
+                       const QString& cuentaDest) {
+    if (asiento.isNull()) return kErrAsientoNulo;
+    if (!hallado || !MismoTipo(tipo, tcompAsiento) ||
+        !MismaClave(cuentaAsiento.trimmed(), cuentaDest.trimmed()))
+        return kErrPerdioAsiento;
+    return QString::number(asiento.toLongLong());
+}
+
+QString HallazgoLineaContado(const QVariant& asiento, bool hallado) {
+    if (asiento.isNull()) return kErrAsientoContableNulo;
+    const QString n = QString::number(asiento.toLongLong());
+    return hallado ? n : n + kAsientoInexistente;
+}
+
+std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& detalle,
+                                          const TiposTesoreria& t) {
+    const auto contado = [&](int toper) {
+        VoucherDeAsiento v;
+        v.contado = true;
+        v.toper = toper;
+        v.numero = detalle.isNull() ? -1 : static_cast<long long>(Val(detalle.toString().left(6)));
+        return v;
+    };
+    if (MismoTipo(t.CobroCo, tcomp)) return contado(0);
+    if (MismoTipo(t.PagoCo, tcomp)) return contado(1);
+    const std::pair<const QString*, int> ctacte[] = {{&t.Cobro, 0}, {&t.PAGO, 1}, {&t.Trans, 2}};
+    for (const auto& [tipo, toper] : ctacte)
+        if (MismoTipo(*tipo, tcomp)) {
+            VoucherDeAsiento v;
+            v.toper = toper;
+            return v;
+        }
+    return std::nullopt;
+}
+
+ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
+                                            const TiposTesoreria& tipos, bool soloProblemas,
+                                            OrdenControl orden, const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(
+        db, QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT"));
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    bool alguno = false;
+    {
+        Consulta q = LeerRecibos(db, s);
+        while (q.Siguiente()) {
+            alguno = true;
+            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
+            if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
+            const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
+            trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
+                             HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11), q.Texto(12),
+                                            tipo, q.Texto(7))});
+        }
+    }
+    // The lines of a cash voucher within the account range, with whether their entry exists.
+    Parametros vLineas{QVariant(), QVariant()};
+    const QString dondeLineas =
+        Condicion(s, QString(), QStringLiteral("m.CuentaDisp"), QString(), vLineas);
+    const QString sqlLineas =
+        QStringLiteral(
+            "SELECT m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, a.Asiento IS NOT "
+            "NULL FROM FonMovCon m LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento "
+            "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
+            .arg(dondeLineas.isEmpty() ? QString() : QStringLiteral(" AND ") + dondeLineas.mid(7));
+    Consulta q = LeerContado(db, s);
+    while (q.Siguiente()) {
+        alguno = true;
+        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
+        if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
+        vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
+        vLineas[1] = numero;
+        Consulta l = db.Preparar(sqlLineas, vLineas);
+        bool conLineas = false;
+        while (l.Siguiente()) {
+            conLineas = true;
+            trabajo.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1), Monto(l, 2),
+                             HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
+        }
+        if (!conLineas)
+            trabajo.Agregar(
+                {letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL, kErrSinImputaciones});
+    }
+    if (!alguno) return ResultadoControl::SinFilas;
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    trabajo.Cerrar(
+        soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'") : QString(),
+        OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
+    t.Confirmar();
+    return ResultadoControl::Listo;
+}
+
+ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
+                                                   const TiposTesoreria& tipos, bool soloProblemas,
+                                                   OrdenControl orden,
+                                                   const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(
+        db, QStringLiteral("Asiento INTEGER, TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, "
+                           "NComp INTEGER, CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Obs "
+                           "TEXT"));
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    // The entries of the period whose counterparty account lies in the range.
+    Parametros v;
+    const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("Cuenta"), {}, v);
+    Consulta q = db.Preparar(QStringLiteral("SELECT Asiento, TComp, Cuenta, Detalle, NComp, Fecha "
+                                            "FROM AsiCabeza%1 ORDER BY Asiento")
+                                 .arg(donde),
+                             v);
+    // The voucher is sought among all vouchers, whatever the selection.
+    const QString sqlContado =
+        QStringLiteral("SELECT 1 FROM FonContado WHERE TOper = ? AND NumRec = ? LIMIT 1");
+    const QString sqlRecibo = QStringLiteral(
+        "SELECT NumRec FROM FonCabeza WHERE Asiento = ? AND TOper = ? AND CuentaDest = ? "
+        "ORDER BY rowid LIMIT 1");
+    bool alguno = false;
+    while (q.Siguiente()) {
+        alguno = true;
+        const long long asiento = q.Entero(0);
+        const std::optional<VoucherDeAsiento> c = VoucherDe(q.Texto(1), q.Valor(3), tipos);
+        if (!c) continue;
+        if (!sondeo(kProcesandoAsiento + QString::number(asiento)))
+            return ResultadoControl::Cancelado;
+        QVariant numero;
+        bool hallado = false;
+        if (c->contado) {
+            numero = c->numero;
+            hallado = db.Valor(sqlContado, {c->toper, c->numero}).isValid();
+        } else {
+            const QVariant recibo = db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
+            hallado = recibo.isValid();
+            numero = hallado ? recibo : NumeroONegativo(q, 4);
+        }
+        const QString letra = c->toper == 0   ? QStringLiteral("C")
+                              : c->toper == 1 ? QStringLiteral("P")
+                                              : QStringLiteral("T");
+        trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
+                         QVariant(), hallado ? kOK : kErrPerdioComprobante});
+    }
+    if (!alguno) return ResultadoControl::SinFilas;
+    QStringList borrar;
+    if (soloProblemas) borrar << QStringLiteral("Obs = 'OK'");
+    if (s.tipo > 0 && s.tipo < kOperacionesTesoreria.size())
+        borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")),
+                   OrdenTesoreria(orden, QStringLiteral("Asiento")));
+    t.Confirmar();
+    return ResultadoControl::Listo;
+}
+
+ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
+                                               const TiposTesoreria& tipos,
+                                               const SondeoControl& sondeo) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    TrabajoControl trabajo(
+        db, QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER"));
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    bool alguno = false;
+    {
+        Consulta q = LeerRecibos(db, s);
+        while (q.Siguiente()) {
+            alguno = true;
+            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
+            if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
+            const QString moneda =
+                q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
+            trabajo.Agregar({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
+                             Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
+        }
+    }
+    // A cash voucher is listed once, with the accounts and the amount of its first line.
+    const QString sqlLinea = QStringLiteral(
+        "SELECT CuentaDisp, CuentaGto, Total FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
+        "ORDER BY rowid LIMIT 1");
+    Consulta q = LeerContado(db, s);
+    while (q.Siguiente()) {
+        alguno = true;
+        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
+        if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
+        Consulta l =
+            db.Preparar(sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
+        if (!l.Siguiente()) continue;
+        trabajo.Agregar(
+            {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
+    }
+    if (!alguno) return ResultadoControl::SinFilas;
+    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    trabajo.Cerrar(QString(), QStringLiteral("Fecha, TOper, TComp"));
+    t.Confirmar();
+    return ResultadoControl::Listo;
+}

@@ -1,0 +1,7 @@
+#include "registro_tesoreria.h"
+
+#include "esquema_tesoreria.h"
+
+void RegistrarTesoreria() {
+    RegistrarEsquemaTesoreria();
+}
