@@ -4,7 +4,6 @@
 
 #include "asientos.h"
 #include "basedatos.h"
-#include "consultas.h"
 #include "globales.h"
 #include "importe.h"
 #include "mensajes.h"
@@ -34,8 +33,7 @@ QString LeerCuentaREI(BaseDatos& db) {
         .trimmed();
 }
 
-FinREI GenerarAsientoREI(BaseDatos& db, const Periodo& periodo,
-                         const QHash<QString, double>& reexpresados,
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
                          const std::function<void()>& antesDeMostrar) {
     auto mostrar = [&](const QString& texto, Icono icono) {
         if (antesDeMostrar) antesDeMostrar();
@@ -45,8 +43,7 @@ FinREI GenerarAsientoREI(BaseDatos& db, const Periodo& periodo,
     bool existe = false;
     std::vector<CuentaAjustable> cuentas;
     ReglaReintento regla;
-    // Reads before the transaction: the R.E.I. account, the entry, the adjustable accounts
-    // with their historical balances.
+    // Reads before the transaction: the R.E.I. account, the entry, the adjustable accounts.
     if (!regla.Ejecutar([&] {
             cuentaREI = LeerCuentaREI(db);
             existe =
@@ -57,18 +54,6 @@ FinREI GenerarAsientoREI(BaseDatos& db, const Periodo& periodo,
                 "SELECT Numero FROM PlanCuentas WHERE TipoAjuste = 1 AND (IMPUTABLE IS NULL OR "
                 "trim(IMPUTABLE) = '' OR IMPUTABLE = 0) ORDER BY Numero"));
             while (q.Siguiente()) cuentas.push_back({q.Texto(0).trimmed(), {}});
-            if (cuentas.empty()) return;
-            QHash<QString, Importe> historicos;
-            Consulta h = qrySaldoCuenta(db, cuentas.front().numero, cuentas.back().numero,
-                                        periodo.desde, periodo.hasta);
-            while (h.Siguiente())
-                historicos[ClaveCuenta(h.Texto(0))] +=
-                    Importe::DesdeDiezmilesimos(h.Entero(1)).Redondear(2, Redondeo::MitadPar);
-            for (CuentaAjustable& c : cuentas) {
-                const QString clave = ClaveCuenta(c.numero);
-                c.diferencia =
-                    ACentavos(reexpresados.value(clave)) - historicos.value(clave, Importe());
-            }
         })) {
         return FinREI::Abandonado;
     }
@@ -85,7 +70,13 @@ FinREI GenerarAsientoREI(BaseDatos& db, const Periodo& periodo,
         return FinREI::SinAjustables;
     }
 
-    const QVariant fecha = FechaSql(periodo.hasta);
+    // Each amount in cents before the totals, so that the entry balances exactly.
+    for (CuentaAjustable& c : cuentas) {
+        const QString clave = ClaveCuenta(c.numero);
+        c.diferencia = ACentavos(saldos.reexpresados.value(clave)) -
+                       saldos.historicos.value(clave).Redondear(2, Redondeo::MitadPar);
+    }
+    const QVariant fecha = FechaSql(fechaAsiento);
     FinREI fin = FinREI::Generado;
     const bool escrito = EscribirConReintento(
         db,

@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QString>
 
-#include "balance.h"
+#include "balances.h"
 
 class BaseDatos;
 
@@ -32,9 +32,8 @@ QString LeerCuentaREI(BaseDatos& db);
 
 enum class FinREI { Generado, SinCuentaREI, Existe, SinAjustables, NoBalancea, Abandonado };
 
-// Writes entry 9999998 on `db` from the restated balances (key ClaveCuenta, as the adjusted
-// build gives them) over the period (both bounds valid). Shows the outcome's message (after
-// the transaction); `antesDeMostrar` runs first.
-FinREI GenerarAsientoREI(BaseDatos& db, const Periodo& periodo,
-                         const QHash<QString, double>& reexpresados,
+// Writes entry 9999998 on `db`, dated `fecha`, from the restated and historical balances of
+// an adjusted build. Shows the outcome's message (after the transaction); `antesDeMostrar`
+// runs first.
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
                          const std::function<void()>& antesDeMostrar = {});

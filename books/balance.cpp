@@ -19,8 +19,24 @@ QVariant Cota(const QDate& d) {
 }
 
 // The period's condition on AsiReng.Fecha (?1 from, ?2 to) and the entry left out (?3).
-const char* const kCondicionPeriodo =
+constexpr const char* kCondicionPeriodo =
     "(?1 IS NULL OR Fecha >= ?1) AND (?2 IS NULL OR Fecha <= ?2) AND Asiento <> ?3";
+
+// A stored "yyyy-mm-dd" read on its bytes; anything else is an invalid date.
+QDate FechaTexto(const char* t) {
+    int partes[3] = {0, 0, 0};
+    for (int i = 0, p = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            if (t[i] != '-') return {};
+            ++p;
+        } else if (t[i] >= '0' && t[i] <= '9') {
+            partes[p] = partes[p] * 10 + (t[i] - '0');
+        } else {
+            return {};  // the end of a shorter text too
+        }
+    }
+    return QDate(partes[0], partes[1], partes[2]);
+}
 
 }  // namespace
 
@@ -177,23 +193,38 @@ QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo)
 
 bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
                        const std::function<bool(const GrupoCuentaFecha&)>& cada) {
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng "
-                       "WHERE %1 GROUP BY Cuenta, Fecha")
-            .arg(QLatin1String(kCondicionPeriodo)),
-        {Cota(periodo.desde), Cota(periodo.hasta), kAsientoREI});
+    // Half a million groups: read on the statement itself, the account and date texts made
+    // once per change.
+    SQLite::Statement q(db.Sql(),
+                        "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE " +
+                            std::string(kCondicionPeriodo) + " GROUP BY Cuenta, Fecha");
+    const QVariant cotas[2] = {Cota(periodo.desde), Cota(periodo.hasta)};
+    for (int i = 0; i < 2; ++i)
+        if (cotas[i].isNull())
+            q.bind(i + 1);
+        else
+            q.bind(i + 1, cotas[i].toString().toStdString());
+    q.bind(3, static_cast<int64_t>(kAsientoREI));
     GrupoCuentaFecha g;
-    QString fechaAnterior;
-    while (q.Siguiente()) {
-        g.cuentaNula = q.EsNulo(0);
-        g.cuenta = q.Texto(0).trimmed();
-        const QString fecha = q.Texto(1);
-        if (fecha != fechaAnterior || !g.fecha.isValid()) {
-            g.fecha = FechaDeSql(fecha);
-            fechaAnterior = fecha;
+    std::string cuentaAnterior, fechaAnterior;
+    bool primera = true;
+    while (q.executeStep()) {
+        const SQLite::Column cuenta = q.getColumn(0);
+        const char* c = cuenta.isNull() ? "" : cuenta.getText();
+        if (primera || cuenta.isNull() != g.cuentaNula || cuentaAnterior != c) {
+            g.cuentaNula = cuenta.isNull();
+            cuentaAnterior = c;
+            g.cuenta = QString::fromUtf8(c).trimmed();
         }
-        g.importe = Importe::DesdeDiezmilesimos(q.Entero(2));
-        g.unidad = q.Real(3);
+        const SQLite::Column fecha = q.getColumn(1);
+        const char* f = fecha.isNull() ? "" : fecha.getText();
+        if (primera || fechaAnterior != f) {
+            fechaAnterior = f;
+            g.fecha = FechaTexto(f);
+        }
+        primera = false;
+        g.importe = Importe::DesdeDiezmilesimos(q.getColumn(2).getInt64());
+        g.unidad = q.getColumn(3).getDouble();
         if (!cada(g)) return false;
     }
     return true;
@@ -201,9 +232,12 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
 
 std::vector<LineaSinCuenta> LineasSinCuenta(BaseDatos& db) {
     std::vector<LineaSinCuenta> lineas;
+    // The accounts in use that the chart lacks (one pass over the account index), then their
+    // lines.
     Consulta q = db.Preparar(QStringLiteral(
-        "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE trim(r.Cuenta) <> '' AND NOT EXISTS "
-        "(SELECT 1 FROM PlanCuentas p WHERE p.Numero = r.Cuenta) ORDER BY r.Asiento, r.rowid"));
+        "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (SELECT c FROM (SELECT "
+        "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
+        "PlanCuentas p WHERE p.Numero = c)) ORDER BY r.Asiento, r.rowid"));
     while (q.Siguiente()) lineas.push_back({q.Entero(0), q.Texto(1)});
     return lineas;
 }

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <unordered_map>
 
 #include "basedatos.h"
 #include "cotizaciones.h"
@@ -172,8 +173,8 @@ FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const Ran
     return c.Terminar(filas, rango, true);
 }
 
-FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
-                                QHash<QString, double>* reexpresados, const AvisosBalance& avisos) {
+FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosREI* rei,
+                                const AvisosBalance& avisos) {
     Corrida c(db, avisos);
     std::vector<CuentaBalance> plan;
     // TipoAjuste by account: 1 restates, Null warns.
@@ -190,7 +191,13 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
         return FinBalance::Vacio;
     }
 
-    QHash<QString, SumaCuenta> saldos;
+    // Restated and historical sums by account key; nodes stay where they are, so the group
+    // loop keeps a pointer to the current account's.
+    struct Acumulado {
+        double saldo = 0, unidad = 0;
+        Importe historico;
+    };
+    std::unordered_map<QString, Acumulado> saldos;
     QStringList tipoNulo;  // accounts warned about, in the order met
     bool cuentaNula = false;
     long long grupos = 0;
@@ -201,6 +208,10 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
             tipoNulo.clear();
             cuentaNula = cancelado = false;
             grupos = 0;
+            QString ultima;
+            bool hayUltima = false;
+            Acumulado* acumulado = nullptr;
+            QVariant tipo;
             cancelado = !GruposCuentaFecha(db, p.periodo, [&](const GrupoCuentaFecha& g) {
                 ++grupos;
                 if ((grupos & 255) == 0 && !c.Sondeo()) return false;
@@ -208,13 +219,20 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
                     cuentaNula = true;
                     return true;
                 }
-                const QString clave = ClaveCuenta(g.cuenta);
-                auto tipo = tipos.constFind(clave);
-                if (tipo == tipos.constEnd()) return true;  // not in the chart: no row
+                if (!hayUltima || g.cuenta != ultima) {
+                    hayUltima = true;
+                    ultima = g.cuenta;
+                    const QString clave = ClaveCuenta(g.cuenta);
+                    auto t = tipos.constFind(clave);
+                    // An account the chart lacks has no row.
+                    acumulado = t == tipos.constEnd() ? nullptr : &saldos[clave];
+                    tipo = t == tipos.constEnd() ? QVariant() : *t;
+                    if (acumulado && tipo.isNull() && !tipoNulo.contains(g.cuenta))
+                        tipoNulo << g.cuenta;
+                }
+                if (!acumulado) return true;
                 double coeficiente = 1;
-                if (tipo->isNull()) {
-                    if (!tipoNulo.contains(g.cuenta)) tipoNulo << g.cuenta;
-                } else if (tipo->toInt() == 1) {
+                if (!tipo.isNull() && tipo.toInt() == 1) {
                     double i = 1;
                     if (g.fecha.isValid()) {
                         const int mes = g.fecha.year() * 100 + g.fecha.month();
@@ -225,9 +243,9 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
                     }
                     coeficiente = p.indiceCierre / i;
                 }
-                SumaCuenta& s = saldos[clave];
-                s.saldo += coeficiente * Centavos(g.importe);
-                s.unidad += g.unidad;
+                acumulado->saldo += coeficiente * Centavos(g.importe);
+                acumulado->unidad += g.unidad;
+                acumulado->historico += g.importe;
                 return true;
             });
         }))
@@ -245,10 +263,10 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
     auto filas = ArmarFilasBalance(
         plan, p.rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
-            auto it = saldos.constFind(ClaveCuenta(cuenta.numero));
-            if (it == saldos.constEnd()) return;
-            f.saldo = it->saldo;
-            f.unidad = it->unidad;
+            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            if (it == saldos.end()) return;
+            f.saldo = it->second.saldo;
+            f.unidad = it->second.unidad;
         },
         Opciones(c));
     if (!filas) return FinBalance::Cancelado;
@@ -277,11 +295,13 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p,
             fila->linea2 = Linea2Balance(fila->col, fila->saldo);
         }
     }
-    if (reexpresados) {
-        reexpresados->clear();
+    if (rei) {
+        rei->reexpresados.clear();
+        rei->historicos.clear();
         for (const FilaBalance& f : *filas)
             if (f.imputable == QStringLiteral("S"))
-                reexpresados->insert(ClaveCuenta(f.cuenta), f.saldo);
+                rei->reexpresados.insert(ClaveCuenta(f.cuenta), f.saldo);
+        for (const auto& [clave, a] : saldos) rei->historicos.insert(clave, a.historico);
     }
     return c.Terminar(filas, p.rango, true);
 }
@@ -299,7 +319,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
     QSet<QString> enPlan;
     for (const CuentaBalance& cuenta : plan) enPlan.insert(ClaveCuenta(cuenta.numero));
 
-    QHash<QString, double> saldos;
+    std::unordered_map<QString, double> saldos;
     QHash<qint64, double> tasas;  // by day
     QSet<qint64> faltantes;
     long long grupos = 0;
@@ -308,11 +328,20 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
             saldos.clear();
             faltantes.clear();
             grupos = 0;
+            QString ultima;
+            bool hayUltima = false;
+            double* saldo = nullptr;
             cancelado = !GruposCuentaFecha(db, periodo, [&](const GrupoCuentaFecha& g) {
                 ++grupos;
                 if ((grupos & 255) == 0 && !c.Sondeo()) return false;
-                const QString clave = ClaveCuenta(g.cuenta);
-                if (g.cuentaNula || !enPlan.contains(clave)) return true;
+                if (g.cuentaNula) return true;
+                if (!hayUltima || g.cuenta != ultima) {
+                    hayUltima = true;
+                    ultima = g.cuenta;
+                    const QString clave = ClaveCuenta(g.cuenta);
+                    saldo = enPlan.contains(clave) ? &saldos[clave] : nullptr;
+                }
+                if (!saldo) return true;
                 double tasa = 1;
                 if (g.fecha.isValid()) {
                     const qint64 dia = g.fecha.toJulianDay();
@@ -326,7 +355,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
                     else
                         tasa = *it;
                 }
-                saldos[clave] += g.importe.ADouble() / tasa;
+                *saldo += g.importe.ADouble() / tasa;
                 return true;
             });
         }))
@@ -347,7 +376,8 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
     auto filas = ArmarFilasBalance(
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
-            f.saldo = saldos.value(ClaveCuenta(cuenta.numero));
+            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            f.saldo = it == saldos.end() ? 0 : it->second;
             f.unidad.reset();
         },
         Opciones(c, true));

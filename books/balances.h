@@ -62,12 +62,16 @@ struct PedidoAjustado {
     double indiceCierre = 1;
     QString cuentaREI;  // its row shows its plain balance, entry 9999998 included
 };
+// What the R.E.I. entry needs of an adjusted build, by account key (ClaveCuenta), for every
+// account of the chart whatever the range.
+struct SaldosREI {
+    QHash<QString, double> reexpresados;  // restated balance of each postable account's row
+    QHash<QString, Importe> historicos;   // sum of Debe - Haber of the period's lines
+};
 // Adjusted: the movements of accounts "Por Indices" (TipoAjuste 1) restated by
-// closing index / index of their month. `reexpresados` receives the restated balance of every
-// postable account of the chart (key ClaveCuenta), whatever the range.
+// closing index / index of their month.
 FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& pedido,
-                                QHash<QString, double>* reexpresados = nullptr,
-                                const AvisosBalance& avisos = {});
+                                SaldosREI* rei = nullptr, const AvisosBalance& avisos = {});
 
 // Converted: each (account, date) group divided by the rate of currency `moneda` (1 to 5) on
 // its date; `sinCotizacion` receives the dates that had no usable rate (converted at 1).

@@ -236,11 +236,11 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
     AvisosBalance avisos;
     avisos.sondeo = [this] { return Sondear(); };
     avisos.antesDeMostrar = [this] { PunteroNormal(); };
-    QHash<QString, double> reexpresados;
-    if (ArmarBalanceAjustado(*Db(), p, &reexpresados, avisos) != FinBalance::Armado) return false;
+    SaldosREI saldos;
+    if (ArmarBalanceAjustado(*Db(), p, &saldos, avisos) != FinBalance::Armado) return false;
     PunteroNormal();
     if (Check[2]->isChecked()) {
-        const FinREI fin = GenerarAsientoREI(*Db(), p.periodo, reexpresados);
+        const FinREI fin = GenerarAsientoREI(*Db(), p.periodo.hasta, saldos);
         MsgInformacion(kTextoVerBalanceREI);
         return fin == FinREI::Generado;
     }

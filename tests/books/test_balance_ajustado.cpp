@@ -33,13 +33,14 @@ TEST_F(BalanceAjustado, ReexpresaPorIndices) {
     p.periodo = Anio();
     p.indiceCierre = 132;
     p.cuentaREI = "42";
-    QHash<QString, double> reexpresados;
-    ASSERT_EQ(ArmarBalanceAjustado(*db, p, &reexpresados), FinBalance::Armado);
+    SaldosREI saldos;
+    ASSERT_EQ(ArmarBalanceAjustado(*db, p, &saldos), FinBalance::Armado);
     EXPECT_EQ(Saldos(), (QStringList{"1 2.220,00", "11 1.500,00", "12 720,00", "-", "2 -600,00",
                                      "21 -600,00", "-", "3 -1.320,00", "31 -1.320,00", "-",
                                      "4 -500,00", "41 -500,00", "42 0,00"}));
-    EXPECT_DOUBLE_EQ(reexpresados.value("12"), 720);
-    EXPECT_DOUBLE_EQ(reexpresados.value("31"), -1320);
+    EXPECT_DOUBLE_EQ(saldos.reexpresados.value("12"), 720);
+    EXPECT_DOUBLE_EQ(saldos.reexpresados.value("31"), -1320);
+    EXPECT_EQ(saldos.historicos.value("31"), Importe::DesdeDiezmilesimos(P(-1000)));
 
     // A month whose index is 0 and a year without a row count 1: the coefficient is the
     // closing index itself.
