@@ -32,6 +32,14 @@ class Corrida {
         Antes();
         MsgInformacion(texto);
     }
+    // "No hay cuentas" or "No hay movimientos" when the chart or the movements are empty.
+    bool Vacio(bool sinCuentas, bool sinMovimientos) const {
+        if (sinCuentas)
+            Informar(kTextoNoHayCuentasInforme);
+        else if (sinMovimientos)
+            Informar(kTextoNoHayMovimientosInforme);
+        return sinCuentas || sinMovimientos;
+    }
     void Avisar(const QString& texto) const {
         Antes();
         MsgCritico(texto);
@@ -109,14 +117,7 @@ FinBalance ArmarBalanceHistorico(BaseDatos& db, const Periodo& periodo, const Ra
             sumas = SumasPorCuenta(db, periodo);
         }))
         return FinBalance::Abandonado;
-    if (plan.empty()) {
-        c.Informar(kTextoNoHayCuentasInforme);
-        return FinBalance::Vacio;
-    }
-    if (sumas.isEmpty()) {
-        c.Informar(kTextoNoHayMovimientosInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(plan.empty(), sumas.isEmpty())) return FinBalance::Vacio;
     FinBalance fin = FinBalance::Armado;
     if (!c.ConfirmarCuentas(fin)) return fin;
     auto filas = ArmarFilasBalance(
@@ -152,14 +153,7 @@ FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const Ran
             }
         }))
         return FinBalance::Abandonado;
-    if (plan.empty()) {
-        c.Informar(kTextoNoHayCuentasInforme);
-        return FinBalance::Vacio;
-    }
-    if (sumas.isEmpty()) {
-        c.Informar(kTextoNoHayMovimientosInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(plan.empty(), sumas.isEmpty())) return FinBalance::Vacio;
     auto filas = ArmarFilasBalance(
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
@@ -186,10 +180,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
             while (q.Siguiente()) tipos.insert(ClaveCuenta(q.Texto(0)), q.Valor(1));
         }))
         return FinBalance::Abandonado;
-    if (plan.empty()) {
-        c.Informar(kTextoNoHayCuentasInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
 
     // Restated and historical sums by account key; nodes stay where they are, so the group
     // loop keeps a pointer to the current account's.
@@ -251,10 +242,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
         }))
         return FinBalance::Abandonado;
     if (cancelado) return FinBalance::Cancelado;
-    if (grupos == 0) {
-        c.Informar(kTextoNoHayMovimientosInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(false, grupos == 0)) return FinBalance::Vacio;
     for (const QString& cuenta : tipoNulo) c.Avisar(AvisoTipoAjusteNulo(cuenta));
     if (cuentaNula) c.Avisar(kTextoCuentaNula);
     FinBalance fin = FinBalance::Armado;
@@ -312,10 +300,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
     Corrida c(db, avisos);
     std::vector<CuentaBalance> plan;
     if (!c.Paso([&] { plan = LeerPlan(db); })) return FinBalance::Abandonado;
-    if (plan.empty()) {
-        c.Informar(kTextoNoHayCuentasInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
     QSet<QString> enPlan;
     for (const CuentaBalance& cuenta : plan) enPlan.insert(ClaveCuenta(cuenta.numero));
 
@@ -361,10 +346,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
         }))
         return FinBalance::Abandonado;
     if (cancelado) return FinBalance::Cancelado;
-    if (grupos == 0) {
-        c.Informar(kTextoNoHayMovimientosInforme);
-        return FinBalance::Vacio;
-    }
+    if (c.Vacio(false, grupos == 0)) return FinBalance::Vacio;
     if (sinCotizacion) {
         sinCotizacion->clear();
         QList<qint64> dias(faltantes.begin(), faltantes.end());

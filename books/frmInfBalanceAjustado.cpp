@@ -28,12 +28,6 @@ const QString kPistaCuentas =
 const QString kPistaFechas = QStringLiteral("Ingresar el rango de fechas de los movimientos");
 const QString kPistaAnio = QStringLiteral("Ingresar el año del índice de cierre - [F1] Buscar");
 
-VentanaInforme::Variante VarianteAjustado() {
-    VentanaInforme::Variante v;
-    v.fechas = VentanaInforme::SalidaFecha::DefectoYEjercicio;
-    return v;
-}
-
 bool SinModificadores(const QKeyEvent* k) {
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
@@ -41,23 +35,14 @@ bool SinModificadores(const QKeyEvent* k) {
 }  // namespace
 
 frmInfBalanceAjustado::frmInfBalanceAjustado(QWidget* padre)
-    : VentanaInforme("frmInfBalanceAjustado", kTituloBalanceAjustado, VarianteAjustado(), padre) {
+    : VentanaBalance("frmInfBalanceAjustado", kTituloBalanceAjustado,
+                     VarianteFechas(SalidaFecha::DefectoYEjercicio), padre) {
     CursorEspera espera;
-    Construir();
-    Preparar();
-    CargarDefectos(true, false, false);
-    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
-    cboMes->setCurrentIndex(0);
-    if (Db()) ConReintento([&] { cuentaREI_ = LeerCuentaREI(*Db()); });
-    adjustSize();
-    medCuentaD->setFocus();
-}
-
-void frmInfBalanceAjustado::Construir() {
-    medCuentaD = CrearCampoCuenta("medCuentaD", nullptr, kPistaCuentas, true);
-    medCuentaH = CrearCampoCuenta("medCuentaH", nullptr, kPistaCuentas, true);
-    medFechaD = CrearCampoFecha("medFechaD", kPistaFechas, true);
-    medFechaH = CrearCampoFecha("medFechaH", kPistaFechas);
+    QGridLayout* rango =
+        CrearCampos({QStringLiteral("Nº Cuenta Desde:"), QStringLiteral("Nº Cuenta Hasta:"),
+                     QStringLiteral("Fecha Desde:"), QStringLiteral("Fecha Hasta:"), kPistaCuentas,
+                     kPistaFechas},
+                    3);
     cboMes = new QComboBox(this);
     cboMes->setObjectName(QStringLiteral("cboMes"));
     cboMes->setAccessibleName(QStringLiteral("Mes del índice de cierre"));
@@ -72,55 +57,21 @@ void frmInfBalanceAjustado::Construir() {
     Label1_5 = new QLabel(QStringLiteral("0,00"), this);
     Label1_5->setObjectName(QStringLiteral("Label1_5"));
     Label1_5->setAccessibleName(QStringLiteral("Indice de cierre"));
-    Check[0] = new QCheckBox(QStringLiteral("Incluir Unidades en el informe"), this);
-    Check[1] = new QCheckBox(
-        QStringLiteral("Mostrar los saldos de las cuentas &encolumnados para exportar a Excel"),
-        this);
-    Check[2] = new QCheckBox(QStringLiteral("Crea el asiento R.E.I.?"), this);
-    for (int i = 0; i < 3; ++i) Check[i]->setObjectName(QStringLiteral("Check_%1").arg(i));
-    CrearBotones();
-    CrearEstado();
-
-    auto* rango = new QGridLayout;
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Nº Cuenta Desde:"), medCuentaD), 0, 0);
-    rango->addWidget(medCuentaD, 0, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Nº Cuenta Hasta:"), medCuentaH), 1, 0);
-    rango->addWidget(medCuentaH, 1, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Fecha Desde:"), medFechaD), 2, 0);
-    rango->addWidget(medFechaD, 2, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Fecha Hasta:"), medFechaH), 3, 0);
-    rango->addWidget(medFechaH, 3, 1);
-    rango->setColumnStretch(2, 1);
-
     auto* indice = new QHBoxLayout;
     indice->addWidget(CrearEtiqueta(QStringLiteral("&Indice de cierre del al Mes / Año:"), cboMes));
     indice->addWidget(cboMes);
     indice->addWidget(medYear);
     indice->addWidget(Label1_5);
     indice->addStretch();
-
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addLayout(rango);
-    raiz->addLayout(indice);
-    for (QCheckBox* c : Check) raiz->addWidget(c);
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    setTabOrder(medCuentaD, medCuentaH);
-    setTabOrder(medCuentaH, medFechaD);
-    setTabOrder(medFechaD, medFechaH);
-    setTabOrder(medFechaH, cboMes);
-    setTabOrder(cboMes, medYear);
-    setTabOrder(medYear, Check[0]);
-    setTabOrder(Check[0], Check[1]);
-    setTabOrder(Check[1], Check[2]);
-    setTabOrder(Check[2], cmdBotones[0]);
-    setTabOrder(cmdBotones[0], cmdBotones[1]);
+    Disponer(rango, indice);
+    OrdenTabulacion({cboMes, medYear});
+    Preparar();
+    CargarDefectos(true, false, false);
+    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
+    cboMes->setCurrentIndex(0);
+    if (Db()) ConReintento([&] { cuentaREI_ = LeerCuentaREI(*Db()); });
+    adjustSize();
+    medCuentaD->setFocus();
 }
 
 bool frmInfBalanceAjustado::VerificarCuentaREI() {
@@ -168,11 +119,7 @@ bool frmInfBalanceAjustado::Tecla(QWidget* origen, QKeyEvent* k) {
         Check[0]->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (origen == medCuentaD || origen == medCuentaH || qobject_cast<QCheckBox*>(origen)) {
-        MoverFoco(origen, true);
-        return true;
-    }
-    return false;
+    return VentanaBalance::Tecla(origen, k);
 }
 
 bool frmInfBalanceAjustado::eventFilter(QObject* objeto, QEvent* evento) {
@@ -229,15 +176,12 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
     }
     medFechaD->setText(FormatoFecha(p.periodo.desde));
     medFechaH->setText(FormatoFecha(p.periodo.hasta));
-    p.rango = {medCuentaD->text().trimmed(), medCuentaH->text().trimmed()};
+    p.rango = Rango();
     p.indiceCierre = indice;
     p.cuentaREI = cuentaREI_;
 
-    AvisosBalance avisos;
-    avisos.sondeo = [this] { return Sondear(); };
-    avisos.antesDeMostrar = [this] { PunteroNormal(); };
     SaldosREI saldos;
-    if (ArmarBalanceAjustado(*Db(), p, &saldos, avisos) != FinBalance::Armado) return false;
+    if (ArmarBalanceAjustado(*Db(), p, &saldos, Avisos()) != FinBalance::Armado) return false;
     PunteroNormal();
     if (Check[2]->isChecked()) {
         const FinREI fin = GenerarAsientoREI(*Db(), p.periodo.hasta, saldos);

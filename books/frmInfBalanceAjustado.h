@@ -17,16 +17,12 @@
 // Label1_5, Check_0 (units), Check_1 (columns), Check_2 (the R.E.I. entry), Agrega with
 // cmdBotones_0 and cmdBotones_1, cmdCancelPrn, Estado.
 
-#include <QHash>
-#include <array>
+#include "ventana_balance.h"
 
-#include "balances.h"
-#include "ventana_informe.h"
-
-class QCheckBox;
 class QComboBox;
+class QLabel;
 
-class frmInfBalanceAjustado : public VentanaInforme {
+class frmInfBalanceAjustado : public VentanaBalance {
     Q_OBJECT
   public:
     explicit frmInfBalanceAjustado(QWidget* padre = nullptr);
@@ -39,14 +35,9 @@ class frmInfBalanceAjustado : public VentanaInforme {
     // printed or written.
     bool EmitirBalanceAjustado();
 
-    QLineEdit* medCuentaD = nullptr;
-    QLineEdit* medCuentaH = nullptr;
-    QLineEdit* medFechaD = nullptr;
-    QLineEdit* medFechaH = nullptr;
     QComboBox* cboMes = nullptr;
     QLineEdit* medYear = nullptr;
     QLabel* Label1_5 = nullptr;
-    std::array<QCheckBox*, 3> Check{};
 
   protected:
     bool Generar() override;
@@ -54,7 +45,6 @@ class frmInfBalanceAjustado : public VentanaInforme {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
-    void Construir();
     void BuscarAnio();
     QString cuentaREI_;
     bool anioControlSolo_ = false;

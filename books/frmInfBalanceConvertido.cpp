@@ -17,26 +17,22 @@
 #include "reintento.h"
 #include "rutinas.h"
 
-namespace {
-
-const QString kPistaCuentas =
-    QStringLiteral("Ingresar el rango de cuentas (vacío: sin límite) - [F1] Buscar");
-const QString kPistaFechas =
-    QStringLiteral("Ingresar el rango de fechas (vacío: todo el ejercicio)");
-
-VentanaInforme::Variante VarianteConvertido() {
-    VentanaInforme::Variante v;
-    v.fechas = VentanaInforme::SalidaFecha::Ejercicio;
-    return v;
-}
-
-}  // namespace
-
 frmInfBalanceConvertido::frmInfBalanceConvertido(QWidget* padre)
-    : VentanaInforme("frmInfBalanceConvertido", kTituloBalanceConvertido, VarianteConvertido(),
-                     padre) {
+    : VentanaBalance("frmInfBalanceConvertido", kTituloBalanceConvertido,
+                     VarianteFechas(SalidaFecha::Ejercicio), padre) {
     CursorEspera espera;
-    Construir();
+    QGridLayout* rango = CrearCampos(
+        {QStringLiteral("Nº Cuenta Desde:"), QStringLiteral("Nº Cuenta Hasta:"),
+         QStringLiteral("Fecha Desde:"), QStringLiteral("Fecha Hasta:"),
+         QStringLiteral("Ingresar el rango de cuentas (vacío: sin límite) - [F1] Buscar"),
+         QStringLiteral("Ingresar el rango de fechas (vacío: todo el ejercicio)")},
+        2);
+    cboMoneda = new QComboBox(this);
+    cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
+    rango->addWidget(CrearEtiqueta(QStringLiteral("Moneda"), cboMoneda), 4, 0);
+    rango->addWidget(cboMoneda, 4, 1, 1, 2);
+    Disponer(rango, nullptr);
+    OrdenTabulacion({cboMoneda});
     Preparar();
     if (Db()) {
         ejercicio_ = LeerEjercicioBalance(*Db());
@@ -52,66 +48,6 @@ frmInfBalanceConvertido::frmInfBalanceConvertido(QWidget* padre)
     cboMoneda->setCurrentIndex(cboMoneda->count() > 0 ? 0 : -1);
     adjustSize();
     medCuentaD->setFocus();
-}
-
-void frmInfBalanceConvertido::Construir() {
-    medCuentaD = CrearCampoCuenta("medCuentaD", nullptr, kPistaCuentas, true);
-    medCuentaH = CrearCampoCuenta("medCuentaH", nullptr, kPistaCuentas, true);
-    medFechaD = CrearCampoFecha("medFechaD", kPistaFechas, true);
-    medFechaH = CrearCampoFecha("medFechaH", kPistaFechas);
-    cboMoneda = new QComboBox(this);
-    cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
-    Check[0] = new QCheckBox(QStringLiteral("Incluir Unidades en el informe"), this);
-    Check[1] = new QCheckBox(
-        QStringLiteral("Mostrar los saldos de las cuentas &encolumnados para exportar a Excel"),
-        this);
-    for (int i = 0; i < 2; ++i) Check[i]->setObjectName(QStringLiteral("Check_%1").arg(i));
-    CrearBotones();
-    CrearEstado();
-
-    auto* rango = new QGridLayout;
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Nº Cuenta Desde:"), medCuentaD), 0, 0);
-    rango->addWidget(medCuentaD, 0, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Nº Cuenta Hasta:"), medCuentaH), 1, 0);
-    rango->addWidget(medCuentaH, 1, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Fecha Desde:"), medFechaD), 2, 0);
-    rango->addWidget(medFechaD, 2, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Fecha Hasta:"), medFechaH), 3, 0);
-    rango->addWidget(medFechaH, 3, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Moneda"), cboMoneda), 4, 0);
-    rango->addWidget(cboMoneda, 4, 1, 1, 2);
-    rango->setColumnStretch(2, 1);
-
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addLayout(rango);
-    raiz->addWidget(Check[0]);
-    raiz->addWidget(Check[1]);
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    setTabOrder(medCuentaD, medCuentaH);
-    setTabOrder(medCuentaH, medFechaD);
-    setTabOrder(medFechaD, medFechaH);
-    setTabOrder(medFechaH, cboMoneda);
-    setTabOrder(cboMoneda, Check[0]);
-    setTabOrder(Check[0], Check[1]);
-    setTabOrder(Check[1], cmdBotones[0]);
-    setTabOrder(cmdBotones[0], cmdBotones[1]);
-}
-
-bool frmInfBalanceConvertido::Tecla(QWidget* origen, QKeyEvent* k) {
-    if (!EsEnter(k->key()) || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    if (origen == medCuentaD || origen == medCuentaH || origen == Check[0] || origen == Check[1]) {
-        MoverFoco(origen, true);
-        return true;
-    }
-    return false;
 }
 
 bool frmInfBalanceConvertido::Generar() {
@@ -145,7 +81,7 @@ bool frmInfBalanceConvertido::GenerarBalanceConvertido() {
     PunteroNormal();
     if (!sinCotizacion.isEmpty()) MsgInformacion(MensajeSinCotizacion(sinCotizacion));
     return ImprimirBalanceControl(
-        Titulo(), PlantillaBalance(Check[0]->isChecked(), Check[1]->isChecked()),
+        Titulo(), Plantilla(),
         {TextoPeriodoBalance(periodo, ejercicio_.desde, ejercicio_.hasta),
          QStringLiteral("BALANCE CONVERTIDO"), QString(),
          QStringLiteral("Convertido a ") + cboMoneda->currentText().trimmed()});

@@ -11,15 +11,11 @@
 // Controls (objectName): medCuentaD, medCuentaH, medFechaD, medFechaH, cboMoneda, Check_0,
 // Check_1, Agrega with cmdBotones_0 and cmdBotones_1, cmdCancelPrn, Estado.
 
-#include <array>
+#include "ventana_balance.h"
 
-#include "balances.h"
-#include "ventana_informe.h"
-
-class QCheckBox;
 class QComboBox;
 
-class frmInfBalanceConvertido : public VentanaInforme {
+class frmInfBalanceConvertido : public VentanaBalance {
     Q_OBJECT
   public:
     explicit frmInfBalanceConvertido(QWidget* padre = nullptr);
@@ -27,18 +23,8 @@ class frmInfBalanceConvertido : public VentanaInforme {
     // Builds the work table and prints it; false when nothing was printed.
     bool GenerarBalanceConvertido();
 
-    QLineEdit* medCuentaD = nullptr;
-    QLineEdit* medCuentaH = nullptr;
-    QLineEdit* medFechaD = nullptr;
-    QLineEdit* medFechaH = nullptr;
     QComboBox* cboMoneda = nullptr;
-    std::array<QCheckBox*, 2> Check{};
 
   protected:
     bool Generar() override;
-    bool Tecla(QWidget* origen, QKeyEvent* tecla) override;
-
-  private:
-    void Construir();
-    Periodo ejercicio_;
 };

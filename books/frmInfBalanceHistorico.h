@@ -11,15 +11,9 @@
 // Controls (objectName): medCuentaD, medCuentaH, medFechaD, medFechaH, Check_0 (units),
 // Check_1 (columns by level), Agrega with cmdBotones_0 and cmdBotones_1, cmdCancelPrn, Estado.
 
-#include <QDate>
-#include <array>
+#include "ventana_balance.h"
 
-#include "balances.h"
-#include "ventana_informe.h"
-
-class QCheckBox;
-
-class frmInfBalanceHistorico : public VentanaInforme {
+class frmInfBalanceHistorico : public VentanaBalance {
     Q_OBJECT
   public:
     explicit frmInfBalanceHistorico(QWidget* padre = nullptr);
@@ -27,29 +21,15 @@ class frmInfBalanceHistorico : public VentanaInforme {
     // The period as the run reads it; false (3057 shown, focus on Desde Fecha) when a field
     // holds a text that is not a date.
     bool LeerPeriodo(Periodo& periodo);
-    RangoCuentas Rango() const;
     // The build as the fields ask for it (no output).
     FinBalance GenerarBalanceHistorico();
-
-    QLineEdit* medCuentaD = nullptr;
-    QLineEdit* medCuentaH = nullptr;
-    QLineEdit* medFechaD = nullptr;
-    QLineEdit* medFechaH = nullptr;
-    std::array<QCheckBox*, 2> Check{};
 
   protected:
     // The summarised sheet: its title and lookup.
     frmInfBalanceHistorico(const char* nombre, const QString& titulo, QWidget* padre);
 
     bool Generar() override;
-    bool Tecla(QWidget* origen, QKeyEvent* tecla) override;
     virtual FinBalance Armar(const Periodo& periodo);
     // Hands Informe to the report with the period text.
     virtual void Imprimir(const QString& fechas);
-    AvisosBalance Avisos();
-
-    Periodo ejercicio_;  // the fiscal year's dates, read at load
-
-  private:
-    void Construir();
 };

@@ -18,6 +18,6 @@ FinBalance frmInfBalanceHistoricoResumen::Armar(const Periodo& periodo) {
 
 void frmInfBalanceHistoricoResumen::Imprimir(const QString& fechas) {
     ImprimirBalanceControl(
-        Titulo(), PlantillaBalance(Check[0]->isChecked(), Check[1]->isChecked()),
+        Titulo(), Plantilla(),
         {fechas, QStringLiteral("BALANCE HISTÓRICO"), QStringLiteral("RESUMEN"), QString()});
 }
