@@ -20,7 +20,6 @@
 class BaseDatos;
 
 inline const QString kTablaBalance = QStringLiteral("Informe");
-inline const QString kTextoSumarizacion = QStringLiteral("Error de sumarización");  // 3059
 inline const QString kTextoFechasIncorrectas =
     QStringLiteral("Las fechas son incorrectas");  // 3057
 inline constexpr long long kAsientoREI = 9999998;
