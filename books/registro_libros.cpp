@@ -1,5 +1,9 @@
 #include "registro_libros.h"
 
+#include "frmInfBalanceAjustado.h"
+#include "frmInfBalanceConvertido.h"
+#include "frmInfBalanceHistorico.h"
+#include "frmInfBalanceHistoricoResumen.h"
 #include "frmInfCompSaldos.h"
 #include "frmInfDiario.h"
 #include "frmInfEOAF.h"
@@ -34,4 +38,9 @@ void RegistrarLibros() {
     RegistrarVentanaDe<frmInfSumasConsolidado>(QStringLiteral("frmInfSumasConsolidado"));
     RegistrarVentanaDe<frmInfSaldosUnificados>(QStringLiteral("frmInfSaldosUnificados"));
     RegistrarVentanaDe<frmInfEOAF>(QStringLiteral("frmInfEOAF"));
+    RegistrarVentanaDe<frmInfBalanceHistorico>(QStringLiteral("frmInfBalanceHistorico"));
+    RegistrarVentanaDe<frmInfBalanceHistoricoResumen>(
+        QStringLiteral("frmInfBalanceHistoricoResumen"));
+    RegistrarVentanaDe<frmInfBalanceAjustado>(QStringLiteral("frmInfBalanceAjustado"));
+    RegistrarVentanaDe<frmInfBalanceConvertido>(QStringLiteral("frmInfBalanceConvertido"));
 }

@@ -243,11 +243,15 @@ bool BorrarAsiento(BaseDatos& db, long long asiento) {
     });
 }
 
+bool AsientoBalancea(BaseDatos& db, long long lAsiento) {
+    Consulta q = qryTotalDebeHaberByAsiento(db, lAsiento, lAsiento);
+    if (!q.Siguiente() || q.EsNulo(3)) return false;
+    return std::llabs(q.Entero(3)) <= kMedioCentavo;
+}
+
 bool ConfirmarAsiento(BaseDatos& db, long long lAsiento) {
     try {
-        Consulta q = qryTotalDebeHaberByAsiento(db, lAsiento, lAsiento);
-        if (!q.Siguiente() || q.EsNulo(3)) return false;
-        return std::llabs(q.Entero(3)) <= kMedioCentavo;
+        return AsientoBalancea(db, lAsiento);
     } catch (...) {
         MsgCritico(ErrorActual().descripcion);
         return false;

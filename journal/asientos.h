@@ -212,6 +212,8 @@ bool BorrarAsiento(BaseDatos& db, long long asiento);
 // Answers whether a stored entry balances: its lines' debits and credits differ by half a
 // cent at most. No lines, or a failing query (its description shown, critical), give false.
 bool ConfirmarAsiento(BaseDatos& db, long long lAsiento);
+// The same test without a message, for a write transaction: a failing query throws.
+bool AsientoBalancea(BaseDatos& db, long long lAsiento);
 
 // The entry balance query as the adjusted balance sheet holds it, on gDbEjercicio.
 class clsAsientos {

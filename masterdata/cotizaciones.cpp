@@ -5,16 +5,21 @@
 #include "reintento.h"
 
 double CotizacionDelDia(BaseDatos& db, int moneda, const QDate& fecha) {
-    if (moneda < 1 || moneda > 5 || !fecha.isValid()) return 1;
+    return CotizacionHallada(db, moneda, fecha).value_or(1);
+}
+
+std::optional<double> CotizacionHallada(BaseDatos& db, int moneda, const QDate& fecha) {
+    if (moneda < 1 || moneda > 5 || !fecha.isValid()) return std::nullopt;
     // The latest dated row on or before the date; rows without a date never count.
     Consulta q = db.Preparar(QStringLiteral("SELECT Moneda%1 FROM Cotizaciones WHERE Fecha <= ? "
                                             "AND Fecha GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-"
                                             "[0-9][0-9]' ORDER BY Fecha DESC LIMIT 1")
                                  .arg(moneda),
                              {FechaSql(fecha)});
-    if (!q.Siguiente() || q.EsNulo(0)) return 1;
+    if (!q.Siguiente() || q.EsNulo(0)) return std::nullopt;
     const double tasa = q.Real(0);
-    return tasa == 0 ? 1 : tasa;
+    if (tasa == 0) return std::nullopt;
+    return tasa;
 }
 
 double CotizacionDelDia(int moneda, const QDate& fecha) {

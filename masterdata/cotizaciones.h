@@ -2,6 +2,7 @@
 // Exchange rates of the company's five currencies (`Cotizaciones`, one row per date).
 
 #include <QDate>
+#include <optional>
 
 class BaseDatos;
 
@@ -12,6 +13,8 @@ class BaseDatos;
 double CotizacionDelDia(int moneda, const QDate& fecha);
 // The same on a given database; throws ErrorOperacion.
 double CotizacionDelDia(BaseDatos& db, int moneda, const QDate& fecha);
+// The usable rate behind CotizacionDelDia: nullopt where it gives 1 for want of a rate.
+std::optional<double> CotizacionHallada(BaseDatos& db, int moneda, const QDate& fecha);
 
 #include <QString>
 #include <array>

@@ -459,7 +459,7 @@ void VentanaInforme::Buscar(QLineEdit* campo, const Campo& c) {
     enCheck_ = true;
     QString elegido;
     if (c.tipo == TipoCampo::Cuenta)
-        elegido = AbrirBusqueda(QStringLiteral("frmBuscarPlanDeCuentas"), FiltroCuentas(), this);
+        elegido = AbrirBusqueda(FormularioCuentas(), FiltroCuentas(), this);
     else if (c.tipo == TipoCampo::Asiento)
         elegido = AbrirBusqueda(QStringLiteral("frmBuscarAsientos"), QString(), this);
     enCheck_ = false;

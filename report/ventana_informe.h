@@ -164,6 +164,8 @@ class VentanaInforme : public QWidget {
     virtual bool Generar() = 0;
     // The lookup filter of the account fields, as the hand-over slot takes it ("" for all).
     virtual QString FiltroCuentas() const { return {}; }
+    // The lookup form of the account fields.
+    virtual QString FormularioCuentas() const { return QStringLiteral("frmBuscarPlanDeCuentas"); }
     // Keys of the window's own controls, seen first; true when consumed.
     virtual bool Tecla(QWidget* origen, QKeyEvent* tecla);
     // Where Enter moves from a range field; nullptr: the next control in tab order.

@@ -278,7 +278,8 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     };
     // Without the report windows, "Informes" and its "Balances" are disabled; one window of
     // the submenu enables the submenu and the heading above it.
-    if (VentanaRegistrada("frmInfSumas")) GTEST_SKIP() << "the trial balance window exists";
+    for (const char* ventana : {"frmInfSumas", "frmInfBalanceHistorico"})
+        if (VentanaRegistrada(ventana)) GTEST_SKIP() << ventana << " exists";
     const bool informes = encabezado("mnuListados");
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
     Registrar("frmInfSumas");

@@ -1,0 +1,330 @@
+// Times the four balance sheets over a large generated year (200,000 entries, 1,000,000 lines,
+// 2,000 accounts, a third of the postable accounts "Por Indices", monthly indices, a rate for
+// every weekday, a summarised chart of 150 accounts) and prints, per round:
+//   - each sheet from "Aceptar" to its first preview page (target 1 s each): historical in the
+//     report viewer, summarised, adjusted and converted through the report control;
+//   - the R.E.I. entry from "Aceptar" (the adjusted build and the write), then deleted again;
+//   - the three reads the builds rest on, each beside the same statement run by plain SQLite
+//     (sums with units per account, the (account, date) groups, the missing-account anti-join),
+//     with the query plan SQLite chose for them.
+// With --indice the covering index AsiReng (Cuenta, Fecha, Asiento, Debe, Haber, unidad) is
+// created on the benchmark's own file first (and dropped at the end), to measure the reads as
+// they will run once the schema has it.
+//
+//   tallyra-bench-balances [--carpeta DIR] [--asientos N] [--vueltas N] [--indice]
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+
+#include "CR10.h"
+#include "asiento_rei.h"
+#include "balances.h"
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "cryReport.h"
+#include "esquema.h"
+#include "frmInfBalanceAjustado.h"
+#include "frmInfBalanceConvertido.h"
+#include "frmInfBalanceHistorico.h"
+#include "frmInfBalanceHistoricoResumen.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "reporte_plantilla.h"
+#include "rutas.h"
+
+namespace {
+
+double Segundos(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString S(double s) {
+    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
+}
+
+// The balance sheets' own data on a generated year: adjustable accounts, the R.E.I. account,
+// indices, rates and the summarised chart with its mapping. One transaction.
+void DatosDeBalances(BaseDatos& db) {
+    Transaccion t(db);
+    db.Ejecutar(
+        QStringLiteral("UPDATE PlanCuentas SET TipoAjuste = 1 WHERE IMPUTABLE = 0 AND "
+                       "CAST(substr(Numero, 3) AS INTEGER) % 3 = 0"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, Sumariza, "
+                       "TipoAjuste) VALUES ('599999', 'R.E.I.', 0, '59', 0)"));
+    db.Ejecutar(QStringLiteral("UPDATE Parametros SET REI = '599999'"));
+    for (int anio : {2024, 2025}) {
+        Parametros v{anio};
+        for (int m = 0; m < 12; ++m) v.emplace_back(100.0 + (anio - 2024) * 40 + m * 3.5);
+        db.Ejecutar(QStringLiteral("INSERT INTO Indices (Year, Enero, febrero, marzo, abril, mayo, "
+                                   "junio, julio, agosto, septiembre, octubre, noviembre, "
+                                   "diciembre) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    v);
+    }
+    db.Ejecutar(QStringLiteral("INSERT INTO Monedas (Moneda1) VALUES ('Dólar')"));
+    for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            db.Ejecutar(QStringLiteral("INSERT INTO Cotizaciones (Fecha, Moneda1) VALUES (?, ?)"),
+                        {FechaSql(d), 900.0 + d.dayOfYear()});
+    for (int s = 0; s < 50; ++s) {
+        db.Ejecutar(QStringLiteral("INSERT INTO PlanCuentasResumen (Numero, Nombre, IMPUTABLE, "
+                                   "Sumariza) VALUES (?, ?, 1, '')"),
+                    {QStringLiteral("R%1").arg(s, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("Rubro %1").arg(s)});
+        for (int h = 0; h < 2; ++h)
+            db.Ejecutar(QStringLiteral("INSERT INTO PlanCuentasResumen (Numero, Nombre, "
+                                       "IMPUTABLE, Sumariza) VALUES (?, ?, 0, ?)"),
+                        {QStringLiteral("R%1%2").arg(s, 2, 10, QLatin1Char('0')).arg(h),
+                         QStringLiteral("Partida %1.%2").arg(s).arg(h),
+                         QStringLiteral("R%1").arg(s, 2, 10, QLatin1Char('0'))});
+    }
+    db.Ejecutar(QStringLiteral(
+        "UPDATE PlanCuentas SET Reflejo = 'R' || substr('0' || (CAST(substr(Numero, 1, 2) AS "
+        "INTEGER) - 10), -2) || (CAST(substr(Numero, 3) AS INTEGER) % 2) WHERE IMPUTABLE = 0"));
+    t.Confirmar();
+}
+
+// Records the moment the report viewer shows (its first page is laid out by then) and closes
+// it.
+class AlMostrarVisor : public QObject {
+  public:
+    explicit AlMostrarVisor(std::function<void()> accion) : accion_(std::move(accion)) {
+        qApp->installEventFilter(this);
+    }
+    ~AlMostrarVisor() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* v = qobject_cast<CR10*>(o)) {
+                accion_();
+                QTimer::singleShot(0, v, [v] { v->close(); });
+            }
+        return false;
+    }
+
+  private:
+    std::function<void()> accion_;
+};
+
+double Historico() {
+    frmInfBalanceHistorico v;
+    v.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    double primera = -1;
+    AlMostrarVisor al([&] {
+        if (primera < 0) primera = Segundos(t);
+    });
+    t.start();
+    v.Aceptar();
+    return primera;
+}
+
+// A window printing through the report control: "Aceptar" returns with the preview on its
+// first page.
+template <typename Ventana>
+double PorControl(const std::function<void(Ventana&)>& preparar = {}) {
+    Ventana v;
+    v.show();
+    QCoreApplication::processEvents();
+    if (preparar) preparar(v);
+    QElapsedTimer t;
+    t.start();
+    const bool mostrado = v.Aceptar();
+    const double s = Segundos(t);
+    ControlInforme().CerrarVistas();
+    return mostrado ? s : -1;
+}
+
+void PrepararAjustado(frmInfBalanceAjustado& v) {
+    v.cboMes->setCurrentIndex(11);
+    v.medYear->setText(QStringLiteral("2025"));
+}
+
+// One read through the program's connection and through plain SQLite; the rows counted.
+struct Lectura {
+    double programa = 0, sqlite = 0;
+    long long filas = 0;
+    QString plan;
+};
+
+const char* const kSumas =
+    "SELECT Cuenta, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE Fecha >= '2025-01-01' AND "
+    "Fecha <= '2025-12-31' AND Asiento <> 9999998 GROUP BY Cuenta";
+const char* const kGrupos =
+    "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE Fecha >= "
+    "'2025-01-01' AND Fecha <= '2025-12-31' AND Asiento <> 9999998 GROUP BY Cuenta, Fecha";
+const char* const kAntiJoin =
+    "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (SELECT c FROM (SELECT "
+    "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
+    "PlanCuentas p WHERE p.Numero = c)) ORDER BY r.Asiento, r.rowid";
+
+Lectura Leer(const QString& ruta, const char* sql, const std::function<long long()>& programa) {
+    Lectura l;
+    QElapsedTimer t;
+    t.start();
+    l.filas = programa();
+    l.programa = Segundos(t);
+    SQLite::Database base(ruta.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement plan(base, std::string("EXPLAIN QUERY PLAN ") + sql);
+    QStringList pasos;
+    while (plan.executeStep()) pasos << QString::fromStdString(plan.getColumn(3).getString());
+    l.plan = pasos.join(QStringLiteral("; "));
+    t.restart();
+    SQLite::Statement q(base, sql);
+    long long n = 0;
+    while (q.executeStep()) ++n;
+    l.sqlite = Segundos(t);
+    return l;
+}
+
+void Informar(const QString& que, const Lectura& l) {
+    Salida(QStringLiteral("  %1: %2 (%3 filas); SQLite solo: %4; relación %5")
+               .arg(que, S(l.programa))
+               .arg(l.filas)
+               .arg(S(l.sqlite))
+               .arg(l.sqlite > 0 ? l.programa / l.sqlite : 0, 0, 'f', 2));
+    Salida(QStringLiteral("    plan: ") + l.plan);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption asientos(QStringLiteral("asientos"),
+                                QStringLiteral("Entries of the year, 5 lines each (200000)."),
+                                QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds of the measurements (default 3)."),
+                               QStringLiteral("N"), QStringLiteral("3"));
+    QCommandLineOption indice(QStringLiteral("indice"),
+                              QStringLiteral("Measure with the covering index of AsiReng."));
+    p.addOptions({carpeta, asientos, vueltas, indice});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    gNombreEmpresa = QStringLiteral("Bench S.A.");
+    gNombreEjercicio = QStringLiteral("2025");
+    gFechaInicioEjercicio = QDate(2025, 1, 1);
+    gFechaFinEjercicio = QDate(2025, 12, 31);
+    const int total = std::max(1, p.value(asientos).toInt());
+    const QString ruta =
+        QDir(raiz).filePath(QStringLiteral("Balances%1").arg(total) + kExtensionBase);
+    int salida = 0;
+    try {
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+        QString error;
+        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
+                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
+            throw ErrorOperacion(0, error);
+        const QString marca = ruta + QStringLiteral(".ok");
+        if (!QFile::exists(marca)) {
+            QFile::remove(ruta);
+            CrearBaseEmpresa(ruta, kClaveBench);
+            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            OpcionesGenerador o;
+            o.asientos = total;
+            o.unidadesYPrecios = true;
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(*db, o);
+            DatosDeBalances(*db);
+            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
+                       .arg(o.asientos)
+                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
+                       .arg(o.cuentas)
+                       .arg(S(Segundos(t)))
+                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+            QFile(marca).open(QIODevice::WriteOnly);
+        }
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+        BaseDatos& db = *gDbEjercicio;
+        const bool conIndice = p.isSet(indice);
+        if (conIndice) {
+            QElapsedTimer t;
+            t.start();
+            db.Ejecutar(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS BenchAsiRengCubre ON AsiReng "
+                               "(Cuenta, Fecha, Asiento, Debe, Haber, unidad)"));
+            Salida(QStringLiteral("Índice de cobertura creado en %1").arg(S(Segundos(t))));
+        }
+        Salida(conIndice ? QStringLiteral("Con el índice de cobertura de AsiReng")
+                         : QStringLiteral("Sin el índice de cobertura de AsiReng (solo "
+                                          "AsiReng_Cuenta (Cuenta, Fecha))"));
+        const Periodo anio{QDate(2025, 1, 1), QDate(2025, 12, 31)};
+        const int n = std::max(1, p.value(vueltas).toInt());
+        for (int v = 1; v <= n; ++v) {
+            Salida(QStringLiteral("Vuelta %1").arg(v));
+            const double historico = Historico();
+            const double resumido = PorControl<frmInfBalanceHistoricoResumen>();
+            const double ajustado = PorControl<frmInfBalanceAjustado>(PrepararAjustado);
+            const double convertido = PorControl<frmInfBalanceConvertido>();
+            const double rei = PorControl<frmInfBalanceAjustado>([](frmInfBalanceAjustado& w) {
+                PrepararAjustado(w);
+                w.Check[2]->setChecked(true);
+            });
+            const long long renglonesREI =
+                db.Valor(QStringLiteral("SELECT count(*) FROM AsiReng WHERE Asiento = 9999998"))
+                    .toLongLong();
+            EscribirConReintento(db, [&] {
+                db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = 9999998"));
+                return true;
+            });
+            Salida(QStringLiteral("  Histórico, primera página del visor: %1 (objetivo 1 s)")
+                       .arg(S(historico)));
+            Salida(QStringLiteral("  Resumido, vista previa: %1 (objetivo 1 s)").arg(S(resumido)));
+            Salida(QStringLiteral("  Ajustado, vista previa: %1 (objetivo 1 s)").arg(S(ajustado)));
+            Salida(
+                QStringLiteral("  Convertido, vista previa: %1 (objetivo 1 s)").arg(S(convertido)));
+            Salida(QStringLiteral("  Asiento R.E.I. (balance ajustado y grabación): %1 (%2 "
+                                  "renglones)")
+                       .arg(S(rei))
+                       .arg(renglonesREI));
+            Informar(QStringLiteral("Sumas con unidades por cuenta"), Leer(ruta, kSumas, [&] {
+                         return static_cast<long long>(SumasPorCuenta(db, anio).size());
+                     }));
+            Informar(QStringLiteral("Grupos (cuenta, fecha)"), Leer(ruta, kGrupos, [&] {
+                         long long g = 0;
+                         GruposCuentaFecha(db, anio, [&](const GrupoCuentaFecha&) {
+                             ++g;
+                             return true;
+                         });
+                         return g;
+                     }));
+            Informar(QStringLiteral("Renglones de cuentas inexistentes (anti-join)"),
+                     Leer(ruta, kAntiJoin,
+                          [&] { return static_cast<long long>(LineasSinCuenta(db).size()); }));
+        }
+        if (conIndice) db.Ejecutar(QStringLiteral("DROP INDEX IF EXISTS BenchAsiRengCubre"));
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    QStringList otros;
+    for (const QString& m : entorno.mensajes->textos)
+        if (m != MensajeREIGenerado() && m != kTextoVerBalanceREI) otros << m;
+    if (!otros.isEmpty()) Salida(QStringLiteral("Mensajes: ") + otros.join(QStringLiteral(" | ")));
+    return salida;
+}

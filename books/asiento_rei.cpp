@@ -1,0 +1,142 @@
+#include "asiento_rei.h"
+
+#include <vector>
+
+#include "asientos.h"
+#include "basedatos.h"
+#include "globales.h"
+#include "importe.h"
+#include "mensajes.h"
+#include "reintento.h"
+
+namespace {
+
+struct CuentaAjustable {
+    QString numero;
+    Importe diferencia;  // restated - historical, in cents
+};
+
+Importe ACentavos(double pesos) {
+    return Importe::DesdeDouble(pesos, Redondeo::MitadPar).Redondear(2, Redondeo::MitadPar);
+}
+
+}  // namespace
+
+QString MensajeREIGenerado() {
+    return QStringLiteral("Asiento R.E.I. ") + QString::number(kAsientoREI) +
+           QStringLiteral(" generado");
+}
+
+QString LeerCuentaREI(BaseDatos& db) {
+    return db.Valor(QStringLiteral("SELECT REI FROM Parametros ORDER BY rowid LIMIT 1"))
+        .toString()
+        .trimmed();
+}
+
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
+                         const std::function<void()>& antesDeMostrar) {
+    auto mostrar = [&](const QString& texto, Icono icono) {
+        if (antesDeMostrar) antesDeMostrar();
+        MsgBox(texto, icono);
+    };
+    QString cuentaREI;
+    bool existe = false;
+    std::vector<CuentaAjustable> cuentas;
+    ReglaReintento regla;
+    // Reads before the transaction: the R.E.I. account, the entry, the adjustable accounts.
+    if (!regla.Ejecutar([&] {
+            cuentaREI = LeerCuentaREI(db);
+            existe =
+                db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoREI})
+                    .isValid();
+            cuentas.clear();
+            Consulta q = db.Preparar(QStringLiteral(
+                "SELECT Numero FROM PlanCuentas WHERE TipoAjuste = 1 AND (IMPUTABLE IS NULL OR "
+                "trim(IMPUTABLE) = '' OR IMPUTABLE = 0) ORDER BY Numero"));
+            while (q.Siguiente()) cuentas.push_back({q.Texto(0).trimmed(), {}});
+        })) {
+        return FinREI::Abandonado;
+    }
+    if (cuentaREI.isEmpty()) {
+        mostrar(kTextoFaltaREI, Icono::Informacion);
+        return FinREI::SinCuentaREI;
+    }
+    if (existe) {
+        mostrar(kTextoREIExiste, Icono::Exclamacion);
+        return FinREI::Existe;
+    }
+    if (cuentas.empty()) {
+        mostrar(kTextoSinAjustables, Icono::Exclamacion);
+        return FinREI::SinAjustables;
+    }
+
+    // Each amount in cents before the totals, so that the entry balances exactly.
+    for (CuentaAjustable& c : cuentas) {
+        const QString clave = ClaveCuenta(c.numero);
+        c.diferencia = ACentavos(saldos.reexpresados.value(clave)) -
+                       saldos.historicos.value(clave).Redondear(2, Redondeo::MitadPar);
+    }
+    const QVariant fecha = FechaSql(fechaAsiento);
+    FinREI fin = FinREI::Generado;
+    const bool escrito = EscribirConReintento(
+        db,
+        [&] {
+            fin = FinREI::Generado;
+            // Another workstation may have written it since the check above.
+            if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoREI})
+                    .isValid()) {
+                fin = FinREI::Existe;
+                return false;
+            }
+            db.Ejecutar(
+                QStringLiteral(
+                    "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Modificado, "
+                    "CodCampo, Origen, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+                    "Cuenta, Monto, Pagado) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, 'AD', '', 0, 0, "
+                    "'', '', '', '', 0, 0)"),
+                {kAsientoREI, fecha, fecha, fecha, fecha, fecha, gCodigoCampo, kDetalleREI});
+            const QString sqlLinea = QStringLiteral(
+                "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
+                "PreUni, CAMP, IVA, IB, Debe, Haber) VALUES (?, ?, ?, ?, ?, ?, 0, 0, '', '', '', "
+                "?, ?)");
+            auto linea = [&](const QString& cuenta, Importe debe, Importe haber) {
+                db.Ejecutar(sqlLinea, {kAsientoREI, fecha, fecha, fecha, cuenta, kDetalleREI,
+                                       debe.Diezmilesimos(), haber.Diezmilesimos()});
+            };
+            Importe debe, haber;
+            for (const CuentaAjustable& c : cuentas) {
+                if (c.diferencia.EsCero()) continue;
+                if (c.diferencia > Importe()) {
+                    linea(c.numero, c.diferencia, {});
+                    debe += c.diferencia;
+                } else {
+                    linea(c.numero, {}, -c.diferencia);
+                    haber -= c.diferencia;
+                }
+            }
+            const Importe contra = debe - haber;
+            if (contra < Importe())
+                linea(cuentaREI, -contra, {});
+            else
+                linea(cuentaREI, {}, contra);
+            if (!AsientoBalancea(db, kAsientoREI)) {
+                fin = FinREI::NoBalancea;
+                return false;
+            }
+            return true;
+        },
+        &regla);
+    if (!escrito && fin == FinREI::Generado) return FinREI::Abandonado;
+    switch (fin) {
+        case FinREI::Generado:
+            mostrar(MensajeREIGenerado(), Icono::Informacion);
+            break;
+        case FinREI::Existe:
+            mostrar(kTextoREIExiste, Icono::Exclamacion);
+            break;
+        default:
+            mostrar(kTextoREINoGrabado, Icono::Exclamacion);
+            break;
+    }
+    return fin;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The inflation-adjustment entry 9999998 ("ASIENTO R.E.I."), dated the last day of the
+// adjusted balance sheet's period: for every postable account "Por Indices" (TipoAjuste 1) of
+// the chart, the difference between its restated balance and its historical balance in the
+// period, and one counter line on the R.E.I. account of Parametros. Header, lines and the
+// balance check are one write transaction: the entry is written whole and balanced, or not at
+// all. An existing entry 9999998 is never replaced.
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include "balances.h"
+
+class BaseDatos;
+
+inline const QString kDetalleREI = QStringLiteral("ASIENTO R.E.I.");
+inline const QString kTextoFaltaREI =
+    QStringLiteral("Falta definir la cuenta R.E.I.  en los Parámetros del Sistema");  // 3250
+inline const QString kTextoREIExiste =
+    QStringLiteral("El asiento 9999998 ya existe. No se puede generar el asiento R.E.I.");  // 3251
+inline const QString kTextoSinAjustables =
+    QStringLiteral("No hay ninguna cuenta definida como ajustable");  // 3252
+inline const QString kTextoREINoGrabado = QStringLiteral("No se pudo grabar el asiento R.E.I.");
+inline const QString kTextoVerBalanceREI =
+    QStringLiteral("Para poder ver el balance, debe destildar la opción de Generar asiento R.E.I.");
+// "Asiento R.E.I. 9999998 generado".
+QString MensajeREIGenerado();
+
+// The R.E.I. account of Parametros, trimmed ("" without a row or value). Throws.
+QString LeerCuentaREI(BaseDatos& db);
+
+enum class FinREI { Generado, SinCuentaREI, Existe, SinAjustables, NoBalancea, Abandonado };
+
+// Writes entry 9999998 on `db`, dated `fecha`, from the restated and historical balances of
+// an adjusted build. Shows the outcome's message (after the transaction); `antesDeMostrar`
+// runs first.
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
+                         const std::function<void()>& antesDeMostrar = {});

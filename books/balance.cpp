@@ -1,0 +1,277 @@
+#include "balance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "basedatos.h"
+#include "formato.h"
+#include "importe.h"
+#include "mensajes.h"
+
+namespace {
+
+constexpr int kAnchoImporte = 16;
+constexpr int kAnchoLinea = 100;
+
+// Period bounds as bound values: Null for an open bound.
+QVariant Cota(const QDate& d) {
+    return d.isValid() ? FechaSql(d) : QVariant();
+}
+
+// The period's condition on AsiReng.Fecha (?1 from, ?2 to) and the entry left out (?3).
+constexpr const char* kCondicionPeriodo =
+    "(?1 IS NULL OR Fecha >= ?1) AND (?2 IS NULL OR Fecha <= ?2) AND Asiento <> ?3";
+
+// A stored "yyyy-mm-dd" read on its bytes; anything else is an invalid date.
+QDate FechaTexto(const char* t) {
+    int partes[3] = {0, 0, 0};
+    for (int i = 0, p = 0; i < 10; ++i) {
+        if (i == 4 || i == 7) {
+            if (t[i] != '-') return {};
+            ++p;
+        } else if (t[i] >= '0' && t[i] <= '9') {
+            partes[p] = partes[p] * 10 + (t[i] - '0');
+        } else {
+            return {};  // the end of a shorter text too
+        }
+    }
+    return QDate(partes[0], partes[1], partes[2]);
+}
+
+}  // namespace
+
+QString TextoImporteBalance(double saldo) {
+    return Formato(saldo, QStringLiteral("##########,##0.00")).rightJustified(kAnchoImporte);
+}
+
+int DesplazamientoNivel(int col) {
+    // Halves go to the even number.
+    return static_cast<int>(std::nearbyint(col / 2.0));
+}
+
+QString Linea2Balance(int col, double saldo) {
+    return QString(DesplazamientoNivel(col), u' ') + TextoImporteBalance(saldo);
+}
+
+bool RangoCuentas::Dentro(const QString& cuenta) const {
+    if (!desde.isEmpty() && cuenta.compare(desde, Qt::CaseInsensitive) < 0) return false;
+    if (!hasta.isEmpty() && cuenta.compare(hasta, Qt::CaseInsensitive) > 0) return false;
+    return true;
+}
+
+std::vector<CuentaBalance> LeerPlan(BaseDatos& db, bool resumen) {
+    std::vector<CuentaBalance> plan;
+    Consulta q = db.Preparar(
+        resumen ? QStringLiteral("SELECT Numero, Nombre, IMPUTABLE, Sumariza FROM "
+                                 "PlanCuentasResumen ORDER BY Numero")
+                : QStringLiteral("SELECT Numero, Nombre, IMPUTABLE, Sumariza FROM PlanCuentas "
+                                 "ORDER BY Numero"));
+    while (q.Siguiente()) {
+        CuentaBalance c;
+        c.numero = q.Texto(0).trimmed();
+        c.nombre = q.Texto(1);
+        c.imputable = q.EsNulo(2) || q.Texto(2).trimmed().isEmpty() || q.Real(2) == 0;
+        c.sumariza = q.Texto(3).trimmed();
+        plan.push_back(std::move(c));
+    }
+    return plan;
+}
+
+std::optional<std::vector<FilaBalance>> ArmarFilasBalance(
+    const std::vector<CuentaBalance>& plan, const RangoCuentas& rango,
+    const std::function<void(const CuentaBalance&, FilaBalance&)>& saldos,
+    const OpcionesFilas& opciones) {
+    std::vector<FilaBalance> filas;
+    filas.reserve(plan.size() * 5 / 4 + 1);
+    // The Col of each account row written so far; a repeated key keeps its first row.
+    QHash<QString, int> colDe;
+    colDe.reserve(static_cast<qsizetype>(plan.size()));
+    bool primera = true;
+    for (const CuentaBalance& c : plan) {
+        if (opciones.sondeo && !opciones.sondeo()) return std::nullopt;
+        if (!c.imputable && rango.Dentro(c.numero) && (!primera || opciones.separadorPrimera)) {
+            FilaBalance s;
+            s.imputable = QStringLiteral("X");
+            filas.push_back(std::move(s));
+        }
+        FilaBalance f;
+        f.cuenta = c.numero;
+        f.imputable = c.imputable ? QStringLiteral("S") : QStringLiteral("N");
+        f.unidad = 0;
+        if (saldos) saldos(c, f);
+        const QString texto = c.numero + QStringLiteral("  ") + c.nombre;
+        auto padre = primera || c.sumariza.isEmpty() ? colDe.constEnd()
+                                                     : colDe.constFind(ClaveCuenta(c.sumariza));
+        if (padre != colDe.constEnd()) {
+            f.col = *padre + 6;
+            f.sumariza = c.sumariza;
+            f.linea = (QString(f.col, u' ') + texto).left(kAnchoLinea);
+        } else {
+            f.col = 1;
+            f.linea = texto.left(kAnchoLinea);
+        }
+        f.linea2 = Linea2Balance(f.col, f.saldo);
+        colDe.insert(ClaveCuenta(c.numero), f.col);
+        filas.push_back(std::move(f));
+        primera = false;
+    }
+    return filas;
+}
+
+bool SumarizarBalance(std::vector<FilaBalance>& filas, bool unidades,
+                      const std::function<bool()>& sondeo) {
+    // Children by parent key; summary rows deepest first.
+    QHash<QString, std::vector<size_t>> hijos;
+    std::vector<size_t> sumarias;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const FilaBalance& f = filas[i];
+        if (f.Separador()) continue;
+        if (!f.sumariza.isEmpty()) hijos[ClaveCuenta(f.sumariza)].push_back(i);
+        if (f.imputable == QStringLiteral("N")) sumarias.push_back(i);
+    }
+    std::stable_sort(sumarias.begin(), sumarias.end(),
+                     [&](size_t a, size_t b) { return filas[a].col > filas[b].col; });
+    for (size_t i : sumarias) {
+        if (sondeo && !sondeo()) return false;
+        FilaBalance& f = filas[i];
+        double saldo = 0, unidad = 0;
+        auto it = hijos.constFind(ClaveCuenta(f.cuenta));
+        if (it != hijos.constEnd())
+            for (size_t h : *it) {
+                saldo += filas[h].saldo;
+                unidad += filas[h].unidad.value_or(0);
+            }
+        f.saldo = saldo;
+        if (unidades) f.unidad = unidad;
+        f.linea2 = Linea2Balance(f.col, f.saldo);
+    }
+    return true;
+}
+
+void FiltrarRangoBalance(std::vector<FilaBalance>& filas, const RangoCuentas& rango) {
+    std::erase_if(filas, [&](const FilaBalance& f) {
+        if (f.Separador()) return false;
+        return !rango.Dentro(f.cuenta) || f.linea.trimmed().isEmpty();
+    });
+}
+
+void EscribirInformeBalance(BaseDatos& db, const std::vector<FilaBalance>& filas) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, kTablaBalance,
+                      QStringLiteral("Linea TEXT, Linea2 TEXT, Cuenta TEXT, Imputable TEXT, "
+                                     "Sumariza TEXT, Reflejo TEXT, Col INTEGER, Saldo REAL, "
+                                     "Unidad REAL"));
+    const QString sqlSeparador =
+        QStringLiteral("INSERT INTO temporal.Informe (Imputable) VALUES ('X')");
+    const QString sqlFila = QStringLiteral(
+        "INSERT INTO temporal.Informe (Linea, Linea2, Cuenta, Imputable, Sumariza, Reflejo, "
+        "Col, Saldo, Unidad) VALUES (?, ?, ?, ?, ?, '', ?, ?, ?)");
+    for (const FilaBalance& f : filas) {
+        if (f.Separador()) {
+            db.Ejecutar(sqlSeparador);
+            continue;
+        }
+        db.Ejecutar(sqlFila, {f.linea, f.linea2, f.cuenta, f.imputable, f.sumariza, f.col, f.saldo,
+                              f.unidad ? QVariant(*f.unidad) : QVariant()});
+    }
+    t.Confirmar();
+}
+
+QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo) {
+    QHash<QString, SumaCuenta> sumas;
+    Consulta q = db.Preparar(QStringLiteral("SELECT Cuenta, sum(Debe - Haber), sum(unidad) FROM "
+                                            "AsiReng WHERE %1 GROUP BY Cuenta")
+                                 .arg(QLatin1String(kCondicionPeriodo)),
+                             {Cota(periodo.desde), Cota(periodo.hasta), kAsientoREI});
+    while (q.Siguiente()) {
+        SumaCuenta& s = sumas[ClaveCuenta(q.Texto(0))];
+        s.saldo += Importe::DesdeDiezmilesimos(q.Entero(1)).ADouble();
+        s.unidad += q.Real(2);
+    }
+    return sumas;
+}
+
+bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
+                       const std::function<bool(const GrupoCuentaFecha&)>& cada) {
+    // Half a million groups: read on the statement itself, the account and date texts made
+    // once per change.
+    SQLite::Statement q(db.Sql(),
+                        "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE " +
+                            std::string(kCondicionPeriodo) + " GROUP BY Cuenta, Fecha");
+    const QVariant cotas[2] = {Cota(periodo.desde), Cota(periodo.hasta)};
+    for (int i = 0; i < 2; ++i)
+        if (cotas[i].isNull())
+            q.bind(i + 1);
+        else
+            q.bind(i + 1, cotas[i].toString().toStdString());
+    q.bind(3, static_cast<int64_t>(kAsientoREI));
+    GrupoCuentaFecha g;
+    std::string cuentaAnterior, fechaAnterior;
+    bool primera = true;
+    while (q.executeStep()) {
+        const SQLite::Column cuenta = q.getColumn(0);
+        const char* c = cuenta.isNull() ? "" : cuenta.getText();
+        if (primera || cuenta.isNull() != g.cuentaNula || cuentaAnterior != c) {
+            g.cuentaNula = cuenta.isNull();
+            cuentaAnterior = c;
+            g.cuenta = QString::fromUtf8(c).trimmed();
+        }
+        const SQLite::Column fecha = q.getColumn(1);
+        const char* f = fecha.isNull() ? "" : fecha.getText();
+        if (primera || fechaAnterior != f) {
+            fechaAnterior = f;
+            g.fecha = FechaTexto(f);
+        }
+        primera = false;
+        g.importe = Importe::DesdeDiezmilesimos(q.getColumn(2).getInt64());
+        g.unidad = q.getColumn(3).getDouble();
+        if (!cada(g)) return false;
+    }
+    return true;
+}
+
+std::vector<LineaSinCuenta> LineasSinCuenta(BaseDatos& db) {
+    std::vector<LineaSinCuenta> lineas;
+    // The accounts in use that the chart lacks (one pass over the account index), then their
+    // lines.
+    Consulta q = db.Preparar(QStringLiteral(
+        "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (SELECT c FROM (SELECT "
+        "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
+        "PlanCuentas p WHERE p.Numero = c)) ORDER BY r.Asiento, r.rowid"));
+    while (q.Siguiente()) lineas.push_back({q.Entero(0), q.Texto(1)});
+    return lineas;
+}
+
+QString PreguntaLineaSinCuenta(const LineaSinCuenta& l) {
+    return QStringLiteral("El asiento ") + QString::number(l.asiento) +
+           QStringLiteral(" tiene una imputación a una cuenta que no existe\nCuenta: ") + l.cuenta +
+           QStringLiteral("\n¿Desea continuar de todos modos?");
+}
+
+bool ConfirmarLineasSinCuenta(const std::vector<LineaSinCuenta>& lineas,
+                              const std::function<void()>& antes) {
+    if (!lineas.empty() && antes) antes();
+    for (const LineaSinCuenta& l : lineas)
+        if (MsgBox(PreguntaLineaSinCuenta(l), Icono::Exclamacion, Botones::AceptarCancelar) !=
+            Respuesta::Aceptar)
+            return false;
+    return true;
+}
+
+QString TextoPeriodoBalance(const Periodo& periodo, const QDate& inicioEjercicio,
+                            const QDate& finEjercicio) {
+    const QString desde = periodo.desde.isValid()
+                              ? FormatoFecha(periodo.desde)
+                              : (inicioEjercicio.isValid() && periodo.hasta.isValid()
+                                     ? FormatoFecha(inicioEjercicio)
+                                     : QStringLiteral("Comienzo del Ejercicio"));
+    const QString hasta = periodo.hasta.isValid()  ? FormatoFecha(periodo.hasta)
+                          : finEjercicio.isValid() ? FormatoFecha(finEjercicio)
+                                                   : QString();
+    return QStringLiteral("Desde el ") + desde + QStringLiteral(" Hasta el ") + hasta;
+}
+
+QString PlantillaBalance(bool unidades, bool columnas) {
+    if (columnas) return unidades ? QStringLiteral("Balance4.Rpt") : QStringLiteral("Balance3.Rpt");
+    return unidades ? QStringLiteral("Balance2.Rpt") : QStringLiteral("Balance.Rpt");
+}

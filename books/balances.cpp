@@ -1,0 +1,391 @@
+#include "balances.h"
+
+#include <QSet>
+#include <algorithm>
+#include <unordered_map>
+
+#include "basedatos.h"
+#include "cotizaciones.h"
+#include "cryReport.h"
+#include "formato.h"
+#include "indices.h"
+#include "mensajes.h"
+#include "reintento.h"
+#include "ventana_informe.h"
+
+namespace {
+
+// One run: its retry rule, poll and messages.
+class Corrida {
+  public:
+    Corrida(BaseDatos& db, const AvisosBalance& avisos) : db(db), avisos_(avisos) {}
+
+    bool Paso(const std::function<void()>& paso) { return regla_.Ejecutar(paso); }
+    bool Sondeo() const { return !avisos_.sondeo || avisos_.sondeo(); }
+    std::function<bool()> FuncionSondeo() const {
+        return [this] { return Sondeo(); };
+    }
+    void Antes() const {
+        if (avisos_.antesDeMostrar) avisos_.antesDeMostrar();
+    }
+    void Informar(const QString& texto) const {
+        Antes();
+        MsgInformacion(texto);
+    }
+    // "No hay cuentas" or "No hay movimientos" when the chart or the movements are empty.
+    bool Vacio(bool sinCuentas, bool sinMovimientos) const {
+        if (sinCuentas)
+            Informar(kTextoNoHayCuentasInforme);
+        else if (sinMovimientos)
+            Informar(kTextoNoHayMovimientosInforme);
+        return sinCuentas || sinMovimientos;
+    }
+    void Avisar(const QString& texto) const {
+        Antes();
+        MsgCritico(texto);
+    }
+    // The question on each line whose account the chart lacks; false: cancelled or abandoned.
+    bool ConfirmarCuentas(FinBalance& fin) {
+        std::vector<LineaSinCuenta> lineas;
+        if (!Paso([&] { lineas = LineasSinCuenta(db); })) {
+            fin = FinBalance::Abandonado;
+            return false;
+        }
+        if (!ConfirmarLineasSinCuenta(lineas, [this] { Antes(); })) {
+            fin = FinBalance::Cancelado;
+            return false;
+        }
+        return true;
+    }
+    // Roll-up, range filter and the work table.
+    FinBalance Terminar(std::optional<std::vector<FilaBalance>>& filas, const RangoCuentas& rango,
+                        bool unidades) {
+        if (!filas || !SumarizarBalance(*filas, unidades, FuncionSondeo()))
+            return FinBalance::Cancelado;
+        if (!Sondeo()) return FinBalance::Cancelado;
+        FiltrarRangoBalance(*filas, rango);
+        if (!Paso([&] { EscribirInformeBalance(db, *filas); })) return FinBalance::Abandonado;
+        return FinBalance::Armado;
+    }
+
+    BaseDatos& db;
+
+  private:
+    const AvisosBalance& avisos_;
+    ReglaReintento regla_;
+};
+
+OpcionesFilas Opciones(const Corrida& c, bool separadorPrimera = false) {
+    OpcionesFilas o;
+    o.separadorPrimera = separadorPrimera;
+    o.sondeo = c.FuncionSondeo();
+    return o;
+}
+
+// An amount of the period rounded to cents, half away from zero, in pesos.
+double Centavos(const Importe& i) {
+    return i.Redondear(2, Redondeo::MitadLejosDeCero).ADouble();
+}
+
+}  // namespace
+
+Periodo LeerEjercicioBalance(BaseDatos& db) {
+    Periodo p;
+    ConReintento([&] {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros ORDER BY rowid LIMIT 1"));
+        if (q.Siguiente()) {
+            p.desde = q.Fecha(0);
+            p.hasta = q.Fecha(1);
+        }
+    });
+    return p;
+}
+
+QString AvisoTipoAjusteNulo(const QString& cuenta) {
+    return QStringLiteral("AVISO: En la cuenta ") + cuenta +
+           QStringLiteral(", el tipo de ajuste es nulo");
+}
+
+FinBalance ArmarBalanceHistorico(BaseDatos& db, const Periodo& periodo, const RangoCuentas& rango,
+                                 const AvisosBalance& avisos) {
+    Corrida c(db, avisos);
+    std::vector<CuentaBalance> plan;
+    QHash<QString, SumaCuenta> sumas;
+    if (!c.Paso([&] {
+            plan = LeerPlan(db);
+            sumas = SumasPorCuenta(db, periodo);
+        }))
+        return FinBalance::Abandonado;
+    if (c.Vacio(plan.empty(), sumas.isEmpty())) return FinBalance::Vacio;
+    FinBalance fin = FinBalance::Armado;
+    if (!c.ConfirmarCuentas(fin)) return fin;
+    auto filas = ArmarFilasBalance(
+        plan, rango,
+        [&](const CuentaBalance& cuenta, FilaBalance& f) {
+            auto it = sumas.constFind(ClaveCuenta(cuenta.numero));
+            if (it == sumas.constEnd()) return;
+            f.saldo = it->saldo;
+            f.unidad = it->unidad;
+        },
+        Opciones(c));
+    return c.Terminar(filas, rango, false);
+}
+
+FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const RangoCuentas& rango,
+                                const AvisosBalance& avisos) {
+    Corrida c(db, avisos);
+    std::vector<CuentaBalance> plan;
+    QHash<QString, SumaCuenta> sumas;
+    QHash<QString, SumaCuenta> porReflejo;
+    if (!c.Paso([&] {
+            plan = LeerPlan(db, true);
+            sumas = SumasPorCuenta(db, periodo);
+            porReflejo.clear();
+            Consulta q = db.Preparar(QStringLiteral(
+                "SELECT Numero, Reflejo FROM PlanCuentas WHERE trim(Reflejo) <> ''"));
+            while (q.Siguiente()) {
+                auto it = sumas.constFind(ClaveCuenta(q.Texto(0)));
+                if (q.Texto(0).trimmed().isEmpty() || it == sumas.constEnd()) continue;
+                SumaCuenta& s = porReflejo[ClaveCuenta(q.Texto(1))];
+                s.saldo += it->saldo;
+                s.unidad += it->unidad;
+            }
+        }))
+        return FinBalance::Abandonado;
+    if (c.Vacio(plan.empty(), sumas.isEmpty())) return FinBalance::Vacio;
+    auto filas = ArmarFilasBalance(
+        plan, rango,
+        [&](const CuentaBalance& cuenta, FilaBalance& f) {
+            if (!cuenta.imputable) return;
+            auto it = porReflejo.constFind(ClaveCuenta(cuenta.numero));
+            if (it == porReflejo.constEnd()) return;
+            f.saldo = it->saldo;
+            f.unidad = it->unidad;
+        },
+        Opciones(c));
+    return c.Terminar(filas, rango, true);
+}
+
+FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosREI* rei,
+                                const AvisosBalance& avisos) {
+    Corrida c(db, avisos);
+    std::vector<CuentaBalance> plan;
+    // TipoAjuste by account: 1 restates, Null warns.
+    QHash<QString, QVariant> tipos;
+    if (!c.Paso([&] {
+            plan = LeerPlan(db);
+            tipos.clear();
+            Consulta q = db.Preparar(QStringLiteral("SELECT Numero, TipoAjuste FROM PlanCuentas"));
+            while (q.Siguiente()) tipos.insert(ClaveCuenta(q.Texto(0)), q.Valor(1));
+        }))
+        return FinBalance::Abandonado;
+    if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
+
+    // Restated and historical sums by account key; nodes stay where they are, so the group
+    // loop keeps a pointer to the current account's.
+    struct Acumulado {
+        double saldo = 0, unidad = 0;
+        Importe historico;
+    };
+    std::unordered_map<QString, Acumulado> saldos;
+    QStringList tipoNulo;  // accounts warned about, in the order met
+    bool cuentaNula = false;
+    long long grupos = 0;
+    bool cancelado = false;
+    QHash<int, double> indices;  // by year * 100 + month
+    if (!c.Paso([&] {
+            saldos.clear();
+            tipoNulo.clear();
+            cuentaNula = cancelado = false;
+            grupos = 0;
+            QString ultima;
+            bool hayUltima = false;
+            Acumulado* acumulado = nullptr;
+            QVariant tipo;
+            cancelado = !GruposCuentaFecha(db, p.periodo, [&](const GrupoCuentaFecha& g) {
+                ++grupos;
+                if ((grupos & 255) == 0 && !c.Sondeo()) return false;
+                if (g.cuentaNula) {
+                    cuentaNula = true;
+                    return true;
+                }
+                if (!hayUltima || g.cuenta != ultima) {
+                    hayUltima = true;
+                    ultima = g.cuenta;
+                    const QString clave = ClaveCuenta(g.cuenta);
+                    auto t = tipos.constFind(clave);
+                    // An account the chart lacks has no row.
+                    acumulado = t == tipos.constEnd() ? nullptr : &saldos[clave];
+                    tipo = t == tipos.constEnd() ? QVariant() : *t;
+                    if (acumulado && tipo.isNull() && !tipoNulo.contains(g.cuenta))
+                        tipoNulo << g.cuenta;
+                }
+                if (!acumulado) return true;
+                double coeficiente = 1;
+                if (!tipo.isNull() && tipo.toInt() == 1) {
+                    double i = 1;
+                    if (g.fecha.isValid()) {
+                        const int mes = g.fecha.year() * 100 + g.fecha.month();
+                        auto it = indices.constFind(mes);
+                        if (it == indices.constEnd())
+                            it = indices.insert(mes, IndiceFecha(db, g.fecha));
+                        i = *it == 0 ? 1 : *it;
+                    }
+                    coeficiente = p.indiceCierre / i;
+                }
+                acumulado->saldo += coeficiente * Centavos(g.importe);
+                acumulado->unidad += g.unidad;
+                acumulado->historico += g.importe;
+                return true;
+            });
+        }))
+        return FinBalance::Abandonado;
+    if (cancelado) return FinBalance::Cancelado;
+    if (c.Vacio(false, grupos == 0)) return FinBalance::Vacio;
+    for (const QString& cuenta : tipoNulo) c.Avisar(AvisoTipoAjusteNulo(cuenta));
+    if (cuentaNula) c.Avisar(kTextoCuentaNula);
+    FinBalance fin = FinBalance::Armado;
+    if (!c.ConfirmarCuentas(fin)) return fin;
+
+    auto filas = ArmarFilasBalance(
+        plan, p.rango,
+        [&](const CuentaBalance& cuenta, FilaBalance& f) {
+            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            if (it == saldos.end()) return;
+            f.saldo = it->second.saldo;
+            f.unidad = it->second.unidad;
+        },
+        Opciones(c));
+    if (!filas) return FinBalance::Cancelado;
+
+    // The R.E.I. account's row: its plain balance with the lines of entry 9999998.
+    const QString claveREI = ClaveCuenta(p.cuentaREI);
+    if (!claveREI.isEmpty()) {
+        auto fila = std::find_if(filas->begin(), filas->end(), [&](const FilaBalance& f) {
+            return !f.Separador() && ClaveCuenta(f.cuenta) == claveREI;
+        });
+        if (fila != filas->end()) {
+            long long total = 0;
+            if (!c.Paso([&] {
+                    total =
+                        db.Valor(
+                              QStringLiteral("SELECT total(Debe - Haber) FROM AsiReng "
+                                             "WHERE Cuenta = ? AND (?2 IS NULL OR Fecha "
+                                             ">= ?2) AND (?3 IS NULL OR Fecha <= ?3)"),
+                              {p.cuentaREI.trimmed(),
+                               p.periodo.desde.isValid() ? FechaSql(p.periodo.desde) : QVariant(),
+                               p.periodo.hasta.isValid() ? FechaSql(p.periodo.hasta) : QVariant()})
+                            .toLongLong();
+                }))
+                return FinBalance::Abandonado;
+            fila->saldo = Importe::DesdeDiezmilesimos(total).ADouble();
+            fila->linea2 = Linea2Balance(fila->col, fila->saldo);
+        }
+    }
+    if (rei) {
+        rei->reexpresados.clear();
+        rei->historicos.clear();
+        for (const FilaBalance& f : *filas)
+            if (f.imputable == QStringLiteral("S"))
+                rei->reexpresados.insert(ClaveCuenta(f.cuenta), f.saldo);
+        for (const auto& [clave, a] : saldos) rei->historicos.insert(clave, a.historico);
+    }
+    return c.Terminar(filas, p.rango, true);
+}
+
+FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const RangoCuentas& rango,
+                                  int moneda, QList<QDate>* sinCotizacion,
+                                  const AvisosBalance& avisos) {
+    Corrida c(db, avisos);
+    std::vector<CuentaBalance> plan;
+    if (!c.Paso([&] { plan = LeerPlan(db); })) return FinBalance::Abandonado;
+    if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
+    QSet<QString> enPlan;
+    for (const CuentaBalance& cuenta : plan) enPlan.insert(ClaveCuenta(cuenta.numero));
+
+    std::unordered_map<QString, double> saldos;
+    QHash<qint64, double> tasas;  // by day
+    QSet<qint64> faltantes;
+    long long grupos = 0;
+    bool cancelado = false;
+    if (!c.Paso([&] {
+            saldos.clear();
+            faltantes.clear();
+            grupos = 0;
+            QString ultima;
+            bool hayUltima = false;
+            double* saldo = nullptr;
+            cancelado = !GruposCuentaFecha(db, periodo, [&](const GrupoCuentaFecha& g) {
+                ++grupos;
+                if ((grupos & 255) == 0 && !c.Sondeo()) return false;
+                if (g.cuentaNula) return true;
+                if (!hayUltima || g.cuenta != ultima) {
+                    hayUltima = true;
+                    ultima = g.cuenta;
+                    const QString clave = ClaveCuenta(g.cuenta);
+                    saldo = enPlan.contains(clave) ? &saldos[clave] : nullptr;
+                }
+                if (!saldo) return true;
+                double tasa = 1;
+                if (g.fecha.isValid()) {
+                    const qint64 dia = g.fecha.toJulianDay();
+                    auto it = tasas.constFind(dia);
+                    if (it == tasas.constEnd()) {
+                        const std::optional<double> t = CotizacionHallada(db, moneda, g.fecha);
+                        it = tasas.insert(dia, t.value_or(0));
+                    }
+                    if (*it == 0)
+                        faltantes.insert(dia);
+                    else
+                        tasa = *it;
+                }
+                *saldo += g.importe.ADouble() / tasa;
+                return true;
+            });
+        }))
+        return FinBalance::Abandonado;
+    if (cancelado) return FinBalance::Cancelado;
+    if (c.Vacio(false, grupos == 0)) return FinBalance::Vacio;
+    if (sinCotizacion) {
+        sinCotizacion->clear();
+        QList<qint64> dias(faltantes.begin(), faltantes.end());
+        std::sort(dias.begin(), dias.end());
+        for (qint64 d : dias) sinCotizacion->append(QDate::fromJulianDay(d));
+    }
+    FinBalance fin = FinBalance::Armado;
+    if (!c.ConfirmarCuentas(fin)) return fin;
+    auto filas = ArmarFilasBalance(
+        plan, rango,
+        [&](const CuentaBalance& cuenta, FilaBalance& f) {
+            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            f.saldo = it == saldos.end() ? 0 : it->second;
+            f.unidad.reset();
+        },
+        Opciones(c, true));
+    return c.Terminar(filas, rango, true);
+}
+
+QString MensajeSinCotizacion(const QList<QDate>& fechas) {
+    constexpr int kMaximo = 30;
+    QStringList textos;
+    for (int i = 0; i < fechas.size() && i < kMaximo; ++i) textos << FormatoFecha(fechas[i]);
+    if (fechas.size() > kMaximo) textos << QStringLiteral("…");
+    return kTextoSinCotizacion + textos.join(QStringLiteral(", "));
+}
+
+void FormulasBalance::Aplicar(std::array<QString, 51>& f) const {
+    f[1] = FormulaTexto(QStringLiteral("Fechas"), fechas);
+    f[2] = FormulaTexto(QStringLiteral("Titulo"), titulo);
+    f[3] = FormulaTexto(QStringLiteral("Subtitulo"), subtitulo);
+    f[4] = FormulaTexto(QStringLiteral("Linea"), linea);
+}
+
+bool ImprimirBalanceControl(const QString& tituloVentana, const QString& plantilla,
+                            const FormulasBalance& formulas) {
+    cryReport& r = ControlInforme();
+    PrepararControlInforme(r, tituloVentana, plantilla);
+    formulas.Aplicar(r.Formulas);
+    ReglaReintento regla;
+    return regla.Ejecutar([&] { r.PrintReport(); });
+}

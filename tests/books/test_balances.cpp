@@ -1,0 +1,153 @@
+// The balance sheets' builds over the hand-computed year, and the rows they share: levels,
+// separators, roll-up, range filter, the question on lines of missing accounts.
+#include "asiento_rei.h"
+#include "prueba_balances.h"
+
+namespace {
+
+class Balances : public PruebaBalances {};
+
+TEST_F(Balances, ImporteYDesplazamiento) {
+    const struct {
+        double saldo;
+        const char* texto;
+    } casos[] = {
+        {0, "            0,00"},
+        {2100, "        2.100,00"},
+        {-600, "         -600,00"},
+        {9999999999.99, "9.999.999.999,99"},
+        // Never cut: the sign and the last digit stay.
+        {-1234567890.12, "-1.234.567.890,12"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(TextoImporteBalance(c.saldo), c.texto) << c.saldo;
+    EXPECT_EQ(DesplazamientoNivel(1), 0);
+    EXPECT_EQ(DesplazamientoNivel(7), 4);
+    EXPECT_EQ(DesplazamientoNivel(13), 6);
+    EXPECT_EQ(DesplazamientoNivel(19), 10);
+    EXPECT_EQ(DesplazamientoNivel(25), 12);
+    EXPECT_EQ(PlantillaBalance(false, false), "Balance.Rpt");
+    EXPECT_EQ(PlantillaBalance(true, false), "Balance2.Rpt");
+    EXPECT_EQ(PlantillaBalance(false, true), "Balance3.Rpt");
+    EXPECT_EQ(PlantillaBalance(true, true), "Balance4.Rpt");
+}
+
+TEST_F(Balances, PeriodoConCotasAbiertas) {
+    const QDate ini(2025, 1, 1), fin(2025, 12, 31);
+    EXPECT_EQ(TextoPeriodoBalance({}, ini, fin),
+              "Desde el Comienzo del Ejercicio Hasta el 31/12/2025");
+    EXPECT_EQ(TextoPeriodoBalance({QDate(2025, 3, 1), {}}, ini, fin),
+              "Desde el 01/03/2025 Hasta el 31/12/2025");
+    EXPECT_EQ(TextoPeriodoBalance({{}, QDate(2025, 6, 30)}, ini, fin),
+              "Desde el 01/01/2025 Hasta el 30/06/2025");
+    EXPECT_EQ(TextoPeriodoBalance({}, {}, {}), "Desde el Comienzo del Ejercicio Hasta el ");
+}
+
+TEST_F(Balances, HistoricoDelAnio) {
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Saldos(), (QStringList{"1 2.100,00", "11 1.500,00", "12 600,00", "-", "2 -600,00",
+                                     "21 -600,00", "-", "3 -1.000,00", "31 -1.000,00", "-",
+                                     "4 -500,00", "41 -500,00", "42 0,00"}));
+    EXPECT_EQ(Filas("SELECT Linea, Linea2, Col, Sumariza, Imputable, Unidad FROM temporal.Informe "
+                    "WHERE Cuenta IN ('1', '12') ORDER BY rowid"),
+              (QStringList{"1  ACTIVO|        2.100,00|1||N|0",
+                           "       12  Mercaderías|" + QString(14, u' ') + "600,00|7|1|S|0"}));
+    // Open bounds: the same sheet without dates.
+    ASSERT_EQ(ArmarBalanceHistorico(*db, {}, {}), FinBalance::Armado);
+    EXPECT_EQ(Saldo("1"), "2.100,00");
+}
+
+TEST_F(Balances, NivelesHuerfanosYCuentasSumariasConRenglones) {
+    Cuenta("111", "Caja chica", 1, "11");  // a summary below a postable account's number
+    Cuenta("1111", "Fondo fijo", 0, "111");
+    Cuenta("5", "SIN PADRE", 0, "9");  // its parent is missing: level 1, in no total
+    Cuenta("0", "PRIMERA", 1, "");     // the chart's first account: no separator
+    Asiento(4, "2025-07-01", "1111", "41", 50);
+    Asiento(5, "2025-07-02", "5", "41", 7);
+    Asiento(6, "2025-07-03", "1", "41", 1000);  // lines of a summary account: ignored
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Filas("SELECT Imputable, Cuenta FROM temporal.Informe ORDER BY rowid LIMIT 2"),
+              (QStringList{"N|0", "X|<null>"}));
+    // Account, Col, blanks before the amount's 16 characters, amount.
+    EXPECT_EQ(Filas("SELECT Cuenta, Col, length(Linea2) - 16, trim(Linea2) FROM "
+                    "temporal.Informe WHERE Cuenta IN ('1', '11', '111', '1111', '5') ORDER BY "
+                    "rowid"),
+              (QStringList{"1|1|0|2.100,00", "11|7|4|1.500,00", "111|13|6|50,00",
+                           "1111|19|10|50,00", "5|1|0|7,00"}));
+    EXPECT_EQ(Filas("SELECT Linea FROM temporal.Informe WHERE Cuenta IN ('5', '1111') ORDER BY "
+                    "rowid"),
+              (QStringList{QString(19, u' ') + "1111  Fondo fijo", "5  SIN PADRE"}));
+    EXPECT_EQ(Saldo("4"), "-1.557,00");
+}
+
+TEST_F(Balances, RangoDeCuentasConservaLosTotales) {
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {"1", "12"}), FinBalance::Armado);
+    EXPECT_EQ(Saldos(), (QStringList{"1 2.100,00", "11 1.500,00", "12 600,00"}));
+    // Only a lower bound: to the last account; a parent outside keeps nothing of its own.
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {"4", ""}), FinBalance::Armado);
+    EXPECT_EQ(Saldos(), (QStringList{"-", "4 -500,00", "41 -500,00", "42 0,00"}));
+    // A from-date alone runs to the end.
+    ASSERT_EQ(ArmarBalanceHistorico(*db, {QDate(2025, 3, 1), {}}, {}), FinBalance::Armado);
+    EXPECT_EQ(Saldo("11"), "500,00");
+    EXPECT_EQ(Saldo("12"), "600,00");
+}
+
+TEST_F(Balances, CierreYAsientoREINoCambianElHistorico) {
+    Cabecera(kAsientoREI, "2025-12-31");
+    Renglon(kAsientoREI, "2025-12-31", "12", P(120), 0);
+    Renglon(kAsientoREI, "2025-12-31", "42", 0, P(120));
+    Cabecera(9999999, "2025-12-31");
+    Renglon(9999999, "2025-12-31", "41", P(500), 0);
+    Renglon(9999999, "2025-12-31", "11", 0, P(500));
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Saldo("12"), "600,00");
+    EXPECT_EQ(Saldo("42"), "0,00");
+    EXPECT_EQ(Saldo("41"), "0,00");
+    EXPECT_EQ(Saldo("11"), "1.000,00");
+}
+
+TEST_F(Balances, LineasEnCuentasInexistentesPreguntanUnaVezPorLinea) {
+    Renglon(7, "2025-08-01", "99", P(10), 0);
+    Renglon(7, "2025-08-01", "98", 0, P(10));
+    Renglon(7, "2025-08-01", "", P(3), 0);  // without account: skipped
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Aceptar);
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"El asiento 7 tiene una imputación a una cuenta que no existe\nCuenta: "
+                           "99\n¿Desea continuar de todos modos?",
+                           "El asiento 7 tiene una imputación a una cuenta que no existe\nCuenta: "
+                           "98\n¿Desea continuar de todos modos?"}));
+    EXPECT_EQ(Saldo("1"), "2.100,00");
+    // Cancel at the first: nothing is built.
+    CrearTablaTrabajo(*db, kTablaBalance, "Linea TEXT");
+    mensajes->Responder(Respuesta::Cancelar);
+    EXPECT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Cancelado);
+    EXPECT_EQ(db->Valor("SELECT count(*) FROM temporal.Informe").toInt(), 0);
+}
+
+TEST_F(Balances, SinCuentasOSinMovimientos) {
+    EXPECT_EQ(ArmarBalanceHistorico(*db, {QDate(2026, 1, 1), {}}, {}), FinBalance::Vacio);
+    db->Ejecutar("DELETE FROM PlanCuentas");
+    EXPECT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Vacio);
+    EXPECT_EQ(ArmarBalanceConvertido(*db, Anio(), {}, 1), FinBalance::Vacio);
+    EXPECT_EQ(Mostrados(), (QStringList{"No hay movimientos", "No hay cuentas", "No hay cuentas"}));
+}
+
+TEST_F(Balances, ResumidoPorReflejo) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentasResumen (Numero, Nombre, IMPUTABLE, Sumariza) VALUES ('A', "
+        "'ACTIVO', 1, ''), ('A1', 'Disponible y bienes', 0, 'A'), ('A2', 'Sin cuentas', 0, 'A'), "
+        "('P', 'PASIVO Y PN', 1, ''), ('P1', 'Deudas', 0, 'P')");
+    db->Ejecutar("UPDATE PlanCuentas SET Reflejo = 'A1' WHERE Numero IN ('11', '12')");
+    db->Ejecutar("UPDATE PlanCuentas SET Reflejo = 'P' WHERE Numero = '21'");  // a summary row
+    db->Ejecutar("UPDATE AsiReng SET unidad = 2 WHERE Cuenta IN ('11', '12')");
+    ASSERT_EQ(ArmarBalanceResumido(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Saldos(),
+              (QStringList{"A 2.100,00", "A1 2.100,00", "A2 0,00", "-", "P 0,00", "P1 0,00"}));
+    EXPECT_EQ(Filas("SELECT Cuenta, Unidad FROM temporal.Informe WHERE Cuenta IN ('A', 'A1', "
+                    "'A2') ORDER BY rowid"),
+              (QStringList{"A|6", "A1|6", "A2|0"}));
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+}  // namespace
