@@ -13,6 +13,8 @@ class PruebaEOAF : public PruebaLibros {
   protected:
     void SetUp() override {
         PruebaLibros::SetUp();
+        // The cases start on a year without the cash-voucher tables; CrearContado adds them.
+        db->EjecutarScript("DROP TABLE IF EXISTS FonMovCon; DROP TABLE IF EXISTS FonContado;");
         db->Ejecutar(
             "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('1102', "
             "'Banco', 0, '1'), ('1100', 'DISPONIBILIDADES', 1, '1')");
