@@ -47,13 +47,16 @@ QString PalabraOperacion(int toper) {
     return QStringLiteral("     ");
 }
 
-// Rows with an amount; none when the only one is the grid's blank row.
-template <typename Fila, typename Valor>
-std::vector<Fila> Imprimibles(const std::vector<Fila>& filas, Valor valor) {
+// Rows with an amount, the grid's blank rows (nothing chosen and nothing typed) left out.
+template <typename Fila, typename Valor, typename Vacia>
+std::vector<Fila> Imprimibles(const std::vector<Fila>& filas, Valor valor, Vacia vacia) {
     std::vector<Fila> r;
-    for (const Fila& f : filas)
-        if (!valor(f).trimmed().isEmpty()) r.push_back(f);
-    if (r.size() == 1 && LeerImporte(valor(r[0]).trimmed()).value_or(Importe()).EsCero()) r.clear();
+    for (const Fila& f : filas) {
+        const QString v = valor(f).trimmed();
+        if (v.isEmpty()) continue;
+        if (vacia(f) && LeerImporte(v).value_or(Importe()).EsCero()) continue;
+        r.push_back(f);
+    }
     return r;
 }
 
@@ -114,8 +117,9 @@ void ImprimirReciboDirecto(SuperficieImpresion& s, const CabeceraRecibo& c,
 
     // Applications.
     double y = s.ActualY();
-    const auto aplicaciones =
-        Imprimibles(d.aplicaciones, [](const FilaCtaCte& f) { return f.importe; });
+    const auto aplicaciones = Imprimibles(
+        d.aplicaciones, [](const FilaCtaCte& f) { return f.importe; },
+        [](const FilaCtaCte& f) { return f.SinComprobante(); });
     if (!aplicaciones.empty()) {
         s.Linea(200, 3050, 3200, 3050);
         s.Linea(7200, 3050, 10950, 3050);
@@ -146,7 +150,11 @@ void ImprimirReciboDirecto(SuperficieImpresion& s, const CabeceraRecibo& c,
     }
 
     // Allocation.
-    const auto finanzas = Imprimibles(d.finanzas, [](const FilaFinanzas& f) { return f.importe; });
+    const auto finanzas = Imprimibles(
+        d.finanzas, [](const FilaFinanzas& f) { return f.importe; },
+        [](const FilaFinanzas& f) {
+            return f.cenCos.trimmed().isEmpty() && f.cuentaFin.trimmed().isEmpty();
+        });
     if (!finanzas.empty()) {
         y += 500;
         s.Linea(200, y + 100, 3700, y + 100);
