@@ -58,6 +58,8 @@ void frmRetencion::ConstruirControles() {
     medFecha->setInputMask(QStringLiteral("99/99/9999; "));
     txtCodRet = CampoTexto("txtCodRet", 3, 700, Frame1);
     lblNomRet = PanelValor("lblNomRet", QStringLiteral("Concepto del régimen"), 4200, Frame1);
+    // A concept holds up to 100 characters: it wraps rather than widening the dialog.
+    lblNomRet->setWordWrap(true);
     txtCuentaRet = CampoTexto("txtCuentaRet", 8, 1300, Frame1);
     lblCuentaRet = PanelValor("lblCuentaRet", QStringLiteral("Nombre de la cuenta de retención"),
                               4200, Frame1);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accesibilidad.h"
 #include "configuracion.h"
 #include "frmBuscar.h"
 #include "prueba_retenciones.h"
@@ -461,6 +462,30 @@ TEST_F(RetencionGanancias, SinOpcionOSinRegimenNoHayPaso) {
     EXPECT_TRUE(Archivo().isEmpty());
     EXPECT_FALSE(ProveedorUsaRetenciones(*db, "2102"));
     EXPECT_FALSE(ProveedorUsaRetenciones(*db, "1301"));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog as a screen reader sees it, with a regime's concept of 100 characters.
+const QString kConceptoLargo = QStringLiteral(
+    "Compraventa de cosas muebles, locaciones de obra y servicios no ejecutados en relación de "
+    "dependen");
+TEST_F(RetencionGanancias, DialogoAccesible) {
+    db->Ejecutar(
+        "INSERT INTO Retenciones (Codigo, Concepto, Insc, CuentaRet) VALUES ('000', ?, 2, '2160')",
+        {kConceptoLargo});
+    db->Ejecutar("UPDATE Proveedores SET CODRET = '000' WHERE Numero = '2102'");
+    auto d = Construir();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_EQ(d->lblNomRet->text(), kConceptoLargo);
+    EXPECT_EQ(RevisarVentana(d.get()), QStringList());
+    EXPECT_EQ(d->windowTitle(), "Retenciones a las Ganancias");
+    EXPECT_EQ(d->cmdBotones[0]->text(), "Aceptar");
+    EXPECT_EQ(d->cmdBotones[1]->text(), "Salir");
+    d->Salir();
 }
 
 }  // namespace
