@@ -5,9 +5,6 @@
 // withholding step and the printing installed on the receipt's logic, and the certificate's
 // template copied into the program folder. Invoices are dated in June 2025.
 
-#include <QDir>
-#include <QFileInfo>
-
 #include "archivo_retencion.h"
 #include "calculo_retencion.h"
 #include "cryReport.h"
@@ -23,9 +20,8 @@ class RetencionPrueba : public RecibosPrueba {
         ReiniciarControlInforme();
         gRetencionesGanancias = true;
         gVistaPreviaComprobantes = true;
-        const QString plantilla = QFileInfo(QStringLiteral(__FILE__))
-                                      .dir()
-                                      .filePath(QStringLiteral("../../Reports/RetenImp.Rpt"));
+        const QString plantilla =
+            QStringLiteral(TALLYRA_CARPETA_REPORTS) + QStringLiteral("/RetenImp.Rpt");
         ASSERT_TRUE(QFile::copy(plantilla, CarpetaPrograma() + "/Reports/RetenImp.Rpt"));
         db->Ejecutar(
             "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
