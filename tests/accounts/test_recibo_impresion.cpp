@@ -180,3 +180,17 @@ TEST_F(ImpresionRecibo, F4) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the window, before any receipt: F4 and F11 say there is nothing to print.
+TEST_F(ImpresionRecibo, TeclasDeLaVentanaSinComprobante) {
+    Abrir();
+    w->Editor().abrirImpresora = [this] { return superficie; };
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    QTest::keyClick(w.get(), Qt::Key_F11);
+    EXPECT_EQ(Mostrados(), QStringList({kMsgSinComprobanteActivo, kMsgComprobanteSinRetencion}));
+    EXPECT_TRUE(superficie->textos.empty());
+}
+
+}  // namespace
