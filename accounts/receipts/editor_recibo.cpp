@@ -8,6 +8,7 @@
 #include "finanzas_recibo.h"
 #include "formato.h"
 #include "globales.h"
+#include "impresion.h"
 #include "mensajes.h"
 #include "reintento.h"
 
@@ -32,6 +33,9 @@ EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
     ejercicioHasta = FechaDeSql(p.ejerFecha2);
     // Written "No" when missing; the options dialog writes "Sí".
     retencionIva = EsSi(LeerConDefecto(kOpcRetencionIvaCobros, kNo));
+    abrirImpresora = [] {
+        return std::shared_ptr<SuperficieImpresion>(AbrirImpresoraSistema(kTituloCtaCte));
+    };
     CrearTablasCtaCte(*db_);
     CrearTablaFinanzas(*db_);
     ReiniciarCtaCte(*db_);
@@ -311,7 +315,8 @@ bool EditorRecibo::Grabar() {
     c.asiento = escritura_.asiento;
     MsgInformacion(escritura_.asientoNuevo ? MensajeAsientoGenerado(c.asiento)
                                            : MensajeAsientoContabilidad(c.asiento));
-    if (pasoRetencion && c.operacion == kPago && gRetencionesGanancias) pasoRetencion(*this);
+    if (pasoRetencion && c.operacion == kPago && gRetencionesGanancias && !pasoRetencion(*this))
+        return true;
     if (imprimirRecibo) imprimirRecibo(*this);
     return true;
 }

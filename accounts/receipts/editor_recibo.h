@@ -24,6 +24,7 @@
 #include "importe.h"
 
 class BaseDatos;
+class SuperficieImpresion;
 
 class EditorRecibo {
   public:
@@ -41,14 +42,16 @@ class EditorRecibo {
     std::function<QDate()> hoy;
     // The withholding and printing of receipts, installed by whoever provides them (empty:
     // not available). After a committed save: `pasoRetencion` for a payment while the
-    // income-tax withholdings option is on, then `imprimirRecibo` (which asks first). The
-    // window's F4 runs `imprimirRecibo` on a stored receipt and F11 `imprimirConstancia` on a
-    // stored receipt with archived withholdings.
-    std::function<void(EditorRecibo&)> pasoRetencion;
+    // income-tax withholdings option is on (false ends the save there), then `imprimirRecibo`
+    // (which asks first). The window's F4 runs `imprimirRecibo` and F11 `imprimirConstancia`.
+    std::function<bool(EditorRecibo&)> pasoRetencion;
     std::function<void(EditorRecibo&)> imprimirRecibo;
     std::function<void(EditorRecibo&)> imprimirConstancia;
+    // The printer the receipt goes to; nullptr when the system has none.
+    std::function<std::shared_ptr<SuperficieImpresion>()> abrirImpresora;
 
     BaseDatos& Db() { return *db_; }
+    const std::shared_ptr<BaseDatos>& DbCompartida() const { return db_; }
 
     // ---- Operation and number
     // Takes the operation and its voucher type (DefComp). False when the retry prompt was

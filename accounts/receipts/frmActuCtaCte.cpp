@@ -31,6 +31,7 @@
 #include "mensajes.h"
 #include "opciones.h"
 #include "reintento.h"
+#include "retencion_recibo.h"
 #include "rutinas.h"
 
 QString TextoTeclasRecibo() {
@@ -369,6 +370,7 @@ void frmActuCtaCte::FormLoad() {
     try {
         editor_ = std::make_unique<EditorRecibo>(db_);
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
+        InstalarRetencionEImpresion(*editor_);
     } catch (...) {
         error = ErrorActual().descripcion;
     }
@@ -633,7 +635,7 @@ bool frmActuCtaCte::TeclaFormulario(int tecla) {
             Borrar();
             return true;
         case Qt::Key_F4:
-            if (mnuImprimir->isEnabled()) mnuImprimir->trigger();
+            if (editor_->imprimirRecibo) editor_->imprimirRecibo(*editor_);
             return true;
         case Qt::Key_F6:
             IrAGrilla1();
@@ -642,7 +644,7 @@ bool frmActuCtaCte::TeclaFormulario(int tecla) {
             IrAGrilla2();
             return true;
         case Qt::Key_F11:
-            if (mnuImprimirRetencion->isEnabled()) mnuImprimirRetencion->trigger();
+            if (editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
             return true;
         default:
             return false;

@@ -291,6 +291,7 @@ TEST_F(GrabarRecibo, PasosPosterioresTrasElCommit) {
             pasos << QStringLiteral("retención %1").arg(e.cabecera.asiento);
             // It may ask the user: nothing of the year is held any more.
             MsgInformacion(QStringLiteral("paso"));
+            return true;
         };
         ed->imprimirRecibo = [&](EditorRecibo& e) {
             pasos << QStringLiteral("impresión %1").arg(e.cabecera.numero);

@@ -10,6 +10,11 @@ namespace {
 
 class GrillaRecibo : public RecibosPrueba {
   protected:
+    // The grids are under test here, not the printout: the save asks nothing after it.
+    void Abrir() {
+        RecibosPrueba::Abrir();
+        w->Editor().imprimirRecibo = {};
+    }
     // A new collection of `importe` from customer `cliente`, the focus in the grid's first
     // row at "Asiento".
     void Cobro(const QString& importe, const QString& cliente = QStringLiteral("1301")) {

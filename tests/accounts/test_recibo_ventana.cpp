@@ -237,7 +237,9 @@ TEST_F(VentanaRecibo, LocalizarChequeCargaElRecibo) {
               QStringList({"Cheque inexistente en los comprobantes de cuenta corriente"}));
 }
 
-TEST_F(VentanaRecibo, ImpresionYConstanciaSoloConQuienLasProvea) {
+// F4 and F11 run the receipt's printout and the certificate's reprint; their menu items are on
+// for a stored receipt (the certificate only while it has archived withholdings).
+TEST_F(VentanaRecibo, ImpresionYConstanciaDesdeTeclas) {
     const long long asiento = Guardado(kPago, "2101", "100");
     db->Ejecutar(
         "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) VALUES "
@@ -245,28 +247,18 @@ TEST_F(VentanaRecibo, ImpresionYConstanciaSoloConQuienLasProvea) {
         {asiento});
     ed.reset();
     Abrir();
-    int impresos = 0;
-    int constancias = 0;
-    auto cargar = [&] {
-        w->cboTOper->setEnabled(true);
-        Operacion(kPago);
-        mensajes->Responder(Respuesta::Si);
-        Tecla(Qt::Key_Escape);
-        Cargar("5");
-        ASSERT_EQ(w->Cabecera().modo, "Modificar");
-    };
-    cargar();
     EXPECT_FALSE(w->mnuImprimir->isEnabled());
     EXPECT_FALSE(w->mnuImprimirRetencion->isEnabled());
-    mensajes->mostrados.clear();
-    Tecla(Qt::Key_F4);
-    Tecla(Qt::Key_F11);
-    EXPECT_TRUE(Mostrados().isEmpty());
+    int impresos = 0;
+    int constancias = 0;
     w->Editor().imprimirRecibo = [&](EditorRecibo&) { ++impresos; };
     w->Editor().imprimirConstancia = [&](EditorRecibo&) { ++constancias; };
+    w->cboTOper->setEnabled(true);
+    Operacion(kPago);
     mensajes->Responder(Respuesta::Si);
     Tecla(Qt::Key_Escape);
-    cargar();
+    Cargar("5");
+    ASSERT_EQ(w->Cabecera().modo, "Modificar");
     EXPECT_TRUE(w->mnuImprimir->isEnabled());
     EXPECT_TRUE(w->mnuImprimirRetencion->isEnabled());
     Tecla(Qt::Key_F4);
@@ -328,8 +320,11 @@ TEST_F(VentanaRecibo, CobroDelEjemploTecleado) {
     Enter();
     EXPECT_EQ(w->lblImporte->text(), "1.070,00");
     ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::No);
     Tecla(Qt::Key_F2);
-    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101"}));
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101",
+                                        "¿Desea imprimir el comprobante de cobro?"}));
     EXPECT_EQ(Campo("SELECT Monto || '|' || Origen || '|' || TComp || '|' || NComp FROM "
                     "AsiCabeza WHERE Asiento = 101")
                   .toString(),
