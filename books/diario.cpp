@@ -87,10 +87,6 @@ const QString kCuentaResumen = QStringLiteral(
     "(CASE WHEN pc.Numero IS NULL THEN '' WHEN trim(coalesce(pc.Reflejo, '')) = '' THEN '0' ELSE "
     "pc.Reflejo END) COLLATE BINARY");
 
-const QString kUniones = QStringLiteral(
-    " LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN PlanCuentas pc ON pc.Numero = "
-    "r.Cuenta");
-
 // Writes the selected lines into Informe in the book's order: `desde` is the FROM clause with
 // its joins to the lines r, `numero` the printed entry number, `orden` the ORDER BY text. The
 // order is settled first over the lines' keys alone (a narrow sort), then the printed columns
@@ -102,6 +98,14 @@ long long EscribirLineas(BaseDatos& db, const PedidoDiario& p, const QString& nu
                                "r.rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
                     .arg(numero, desde, c.Donde(), orden),
                 c.valores);
+    // The chart's printed names, keyed like PlanCuentas: one lookup a line in place of two.
+    db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS temporal.DiarioNombres"));
+    db.Ejecutar(
+        QStringLiteral("CREATE TABLE temporal.DiarioNombres (Numero TEXT COLLATE NOCASE "
+                       "PRIMARY KEY, Nombre TEXT) WITHOUT ROWID"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO temporal.DiarioNombres SELECT Numero, "
+                       "substr(coalesce(Nombre, ''), 1, 40) FROM PlanCuentas"));
     const QString cuenDesc = p.descAdicional
                                  ? QStringLiteral("substr(coalesce(r.CuenDesc, ''), 1, 30)")
                                  : QStringLiteral("''");
@@ -109,10 +113,11 @@ long long EscribirLineas(BaseDatos& db, const PedidoDiario& p, const QString& nu
         QStringLiteral(
             "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, CuenDesc, "
             "Debe, Haber) SELECT o.Numero, %1, substr(coalesce(c.Detalle, ''), 1, 30), r.Cuenta, "
-            "substr(coalesce(pc.Nombre, ''), 1, 40), %2, coalesce(r.Debe, 0), "
-            "coalesce(r.Haber, 0) FROM temporal.DiarioRenglones o CROSS JOIN AsiReng r ON "
-            "r.rowid = o.Renglon%3 ORDER BY o.Orden")
-            .arg(kFechaTexto, cuenDesc, kUniones));
+            "coalesce(n.Nombre, ''), %2, coalesce(r.Debe, 0), coalesce(r.Haber, 0) FROM "
+            "temporal.DiarioRenglones o CROSS JOIN AsiReng r ON r.rowid = o.Renglon LEFT JOIN "
+            "AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN temporal.DiarioNombres n ON "
+            "n.Numero = r.Cuenta ORDER BY o.Orden")
+            .arg(kFechaTexto, cuenDesc));
 }
 
 // Writes the summarised journal into Informe straight from the lines: one row per entry, date,
