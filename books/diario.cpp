@@ -1,6 +1,7 @@
 #include "diario.h"
 
 #include <QStringList>
+#include <vector>
 
 #include "basedatos.h"
 
@@ -9,9 +10,9 @@ namespace {
 const QString kColumnasInforme = QStringLiteral(
     "Asiento INTEGER, Fecha TEXT, Detalle TEXT, Cuenta TEXT, Nombre TEXT, CuenDesc TEXT, "
     "Debe INTEGER, Haber INTEGER");
-const QString kColumnasInforme2 = QStringLiteral(
-    "Asiento INTEGER, Fecha TEXT, Detalle TEXT, Cuenta TEXT, Nombre TEXT, Debe INTEGER, "
-    "Haber INTEGER");
+// The printed lines in book order: the line's rowid in AsiReng and its entry's number.
+const QString kColumnasRenglones =
+    QStringLiteral("Orden INTEGER PRIMARY KEY, Renglon INTEGER, Numero INTEGER");
 const QString kColumnasAgrupado = QStringLiteral(
     "Asiento INTEGER, Fecha TEXT, Detalle TEXT, Cuenta TEXT, Nombre TEXT, VDebe INTEGER, "
     "VHaber INTEGER");
@@ -69,8 +70,7 @@ QString OrdenGeneral(int orden) {
 }
 
 // The bound journal's order of the lines within one entry.
-QString OrdenDentroDelAsiento(TipoDiario tipo, int orden) {
-    if (tipo == TipoDiario::ResumenCopiativo) return QStringLiteral("r.Fecha, r.Cuenta, r.rowid");
+QString OrdenDentroDelAsiento(int orden) {
     switch (orden) {
         case 1:
             return QStringLiteral("r.Fecha, r.Cuenta, r.rowid");
@@ -81,49 +81,77 @@ QString OrdenDentroDelAsiento(TipoDiario tipo, int orden) {
     }
 }
 
-// The columns of one printed line of the entry `numero`. The summarised journals print the
-// summary account (Reflejo; "0" when the account has none, empty when it is not in the chart)
-// and its name, or the line's remark with the check box.
-QString ColumnasLinea(const QString& numero, const PedidoDiario& p) {
-    const QString detalle = QStringLiteral("substr(coalesce(c.Detalle, ''), 1, 30)");
-    const QString comun = QStringLiteral("%1, %2, %3, ").arg(numero, kFechaTexto, detalle);
-    const QString importes = QStringLiteral("coalesce(r.Debe, 0), coalesce(r.Haber, 0)");
-    if (EsResumen(p.tipo)) {
-        const QString cuenta = QStringLiteral(
-            "CASE WHEN pc.Numero IS NULL THEN '' WHEN trim(coalesce(pc.Reflejo, '')) = '' THEN "
-            "'0' ELSE pc.Reflejo END");
-        const QString nombre =
-            p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')")
-                            : QStringLiteral(
-                                  "coalesce((SELECT coalesce(s.Nombre, '') FROM PlanCuentasResumen "
-                                  "s WHERE s.Numero = %1), '%2')")
-                                  .arg(cuenta, kCuentaResumenInexistente);
-        return comun + cuenta + QStringLiteral(", ") + nombre + QStringLiteral(", ") + importes;
-    }
-    return comun + QStringLiteral("r.Cuenta, substr(coalesce(pc.Nombre, ''), 1, 40), ") +
-           (p.descAdicional ? QStringLiteral("substr(coalesce(r.CuenDesc, ''), 1, 30)")
-                            : QStringLiteral("''")) +
-           QStringLiteral(", ") + importes;
-}
+// The summary-chart account of the line r's account (Reflejo; "0" when the account has none,
+// empty when it is not in the chart), compared as written.
+const QString kCuentaResumen = QStringLiteral(
+    "(CASE WHEN pc.Numero IS NULL THEN '' WHEN trim(coalesce(pc.Reflejo, '')) = '' THEN '0' ELSE "
+    "pc.Reflejo END) COLLATE BINARY");
 
-const QString kUniones = QStringLiteral(
-    " LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN PlanCuentas pc ON pc.Numero = "
-    "r.Cuenta");
-
-// Writes the selected lines into Informe (or Informe2) in the book's order: `desde` is the FROM
-// clause with its joins to the lines r, `orden` the ORDER BY text.
+// Writes the selected lines into Informe in the book's order: `desde` is the FROM clause with
+// its joins to the lines r, `numero` the printed entry number, `orden` the ORDER BY text. The
+// order is settled first over the lines' keys alone (a narrow sort), then the printed columns
+// are read in that order.
 long long EscribirLineas(BaseDatos& db, const PedidoDiario& p, const QString& numero,
                          const QString& desde, const Condiciones& c, const QString& orden) {
-    const QString destino =
-        EsResumen(p.tipo) ? QStringLiteral(
-                                "temporal.Informe2 (Asiento, Fecha, Detalle, Cuenta, Nombre, Debe, "
-                                "Haber)")
-                          : QStringLiteral(
-                                "temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, "
-                                "CuenDesc, Debe, Haber)");
+    CrearTablaTrabajo(db, QStringLiteral("DiarioRenglones"), kColumnasRenglones);
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.DiarioRenglones (Renglon, Numero) SELECT "
+                               "r.rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+                    .arg(numero, desde, c.Donde(), orden),
+                c.valores);
+    // The chart's printed names, keyed like PlanCuentas: one lookup a line in place of two.
+    db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS temporal.DiarioNombres"));
+    db.Ejecutar(
+        QStringLiteral("CREATE TABLE temporal.DiarioNombres (Numero TEXT COLLATE NOCASE "
+                       "PRIMARY KEY, Nombre TEXT) WITHOUT ROWID"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO temporal.DiarioNombres SELECT Numero, "
+                       "substr(coalesce(Nombre, ''), 1, 40) FROM PlanCuentas"));
+    const QString cuenDesc = p.descAdicional
+                                 ? QStringLiteral("substr(coalesce(r.CuenDesc, ''), 1, 30)")
+                                 : QStringLiteral("''");
     return db.Ejecutar(
-        QStringLiteral("INSERT INTO %1 SELECT %2 FROM %3%4 WHERE %5 ORDER BY %6")
-            .arg(destino, ColumnasLinea(numero, p), desde, kUniones, c.Donde(), orden),
+        QStringLiteral(
+            "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, CuenDesc, "
+            "Debe, Haber) SELECT o.Numero, %1, substr(coalesce(c.Detalle, ''), 1, 30), r.Cuenta, "
+            "coalesce(n.Nombre, ''), %2, coalesce(r.Debe, 0), coalesce(r.Haber, 0) FROM "
+            "temporal.DiarioRenglones o CROSS JOIN AsiReng r ON r.rowid = o.Renglon LEFT JOIN "
+            "AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN temporal.DiarioNombres n ON "
+            "n.Numero = r.Cuenta ORDER BY o.Orden")
+            .arg(kFechaTexto, cuenDesc));
+}
+
+// Writes the summarised journal into Informe straight from the lines: one row per entry, date,
+// summary account and name (the line's remark with the check box), with its debits and credits.
+// The entries follow their first lines in the order of dates and entries (`numeroPrimero`: of
+// printed numbers and dates), their rows by summary account.
+long long EscribirResumen(BaseDatos& db, const PedidoDiario& p, const QString& numero,
+                          const QString& desde, const Condiciones& c, bool numeroPrimero) {
+    // An entry's first line, as ORDER BY Fecha puts it (Null first).
+    const QString clave = QStringLiteral("coalesce('1' || r.Fecha, '0')");
+    const QString primera = QStringLiteral("MIN(g.Primera) OVER (PARTITION BY g.Asiento, g.Fecha)");
+    const QString orden = numeroPrimero ? QStringLiteral("g.Asiento, ") + primera
+                                        : primera + QStringLiteral(", g.Asiento");
+    const QString nombre = p.descAdicional
+                               ? QStringLiteral("g.Nombre")
+                               : QStringLiteral(
+                                     "coalesce((SELECT coalesce(s.Nombre, '') FROM "
+                                     "PlanCuentasResumen s WHERE s.Numero = g.Cuenta COLLATE "
+                                     "NOCASE), '%1')")
+                                     .arg(kCuentaResumenInexistente);
+    return db.Ejecutar(
+        QStringLiteral(
+            "WITH g AS MATERIALIZED (SELECT %1 AS Asiento, r.Asiento AS Entrada, %2 AS Fecha, "
+            "%3 AS Cuenta, %4 AS Nombre, SUM(coalesce(r.Debe, 0)) AS VDebe, "
+            "SUM(coalesce(r.Haber, 0)) AS VHaber, MIN(%5) AS Primera FROM %6 LEFT JOIN "
+            "PlanCuentas pc ON pc.Numero = r.Cuenta WHERE %7 GROUP BY 1, 2, 3, 4, 5) "
+            "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) "
+            "SELECT g.Asiento, g.Fecha, substr(coalesce(c.Detalle, ''), 1, 30), g.Cuenta, %8, "
+            "g.VDebe, g.VHaber FROM g LEFT JOIN AsiCabeza c ON c.Asiento = g.Entrada "
+            "ORDER BY %9, g.Cuenta, g.Nombre")
+            .arg(
+                numero, kFechaTexto, kCuentaResumen,
+                p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')") : QStringLiteral("''"),
+                clave, desde, c.Donde(), nombre, orden),
         c.valores);
 }
 
@@ -179,39 +207,49 @@ long long LeerAsientoApertura(BaseDatos& db) {
 std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
                                      const std::function<bool()>& sondeo) {
     auto seguir = [&] { return !sondeo || sondeo(); };
-    // The whole year's lines are sorted once: a larger page cache keeps the sort in memory.
-    const QVariant cache = db.Valor(QStringLiteral("PRAGMA cache_size"));
-    db.Ejecutar(QStringLiteral("PRAGMA cache_size = -262144"));
+    // The whole year's lines are sorted and written once: larger page caches keep the sort and
+    // the work tables in memory.
+    struct Cache {
+        QString esquema;
+        long long antes = 0;
+    };
+    std::vector<Cache> caches;
     struct Restaurar {
         BaseDatos& db;
-        QVariant cache;
+        std::vector<Cache>& caches;
         ~Restaurar() {
-            try {
-                db.Ejecutar(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
-            } catch (...) {
+            for (const Cache& c : caches) {
+                try {
+                    db.Ejecutar(
+                        QStringLiteral("PRAGMA %1.cache_size = %2").arg(c.esquema).arg(c.antes));
+                } catch (...) {
+                }
             }
         }
-    } restaurar{db, cache};
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (EsResumen(p.tipo)) {
-        CrearTablaTrabajo(db, QStringLiteral("Informe2"), kColumnasInforme2);
-        db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS temporal.Informe"));
-    } else {
-        CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasInforme);
+    } restaurar{db, caches};
+    for (const QString& esquema : {QStringLiteral("main"), QStringLiteral("temporal")}) {
+        const long long antes =
+            db.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
+        db.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = -262144").arg(esquema));
+        caches.push_back({esquema, antes});
     }
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(db, QStringLiteral("Informe"),
+                      EsResumen(p.tipo) ? kColumnasAgrupado : kColumnasInforme);
     if (!seguir()) return std::nullopt;
 
-    long long lineas = 0;
+    long long filas = 0;
     if (!EsCopiativo(p.tipo)) {
         Condiciones c;
         c.textos << kConEntrada << kConCuenta;
         CondicionFechas(c, p);
         CondicionAsientos(c, p);
-        const QString orden = p.tipo == TipoDiario::Resumen
-                                  ? QStringLiteral("r.Fecha, r.Asiento, r.Cuenta, r.rowid")
-                                  : OrdenGeneral(p.orden);
-        lineas = EscribirLineas(db, p, QStringLiteral("r.Asiento"), QStringLiteral("AsiReng r"), c,
-                                orden);
+        if (p.tipo == TipoDiario::Resumen)
+            filas = EscribirResumen(db, p, QStringLiteral("r.Asiento"), QStringLiteral("AsiReng r"),
+                                    c, false);
+        else
+            filas = EscribirLineas(db, p, QStringLiteral("r.Asiento"), QStringLiteral("AsiReng r"),
+                                   c, OrdenGeneral(p.orden));
     } else {
         // The entries of the selection, numbered in the order of their first lines.
         CrearTablaTrabajo(db, QStringLiteral("DiarioAsientos"), kColumnasAsientos);
@@ -249,25 +287,15 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
         Condiciones c;
         c.textos << kConCuenta;
         CondicionFechas(c, p);
-        lineas = EscribirLineas(
-            db, p, QStringLiteral("e.Numero"),
-            QStringLiteral("temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento"), c,
-            QStringLiteral("e.Numero, ") + OrdenDentroDelAsiento(p.tipo, p.orden));
+        const QString desde =
+            QStringLiteral("temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento");
+        if (p.tipo == TipoDiario::ResumenCopiativo)
+            filas = EscribirResumen(db, p, QStringLiteral("e.Numero"), desde, c, true);
+        else
+            filas = EscribirLineas(db, p, QStringLiteral("e.Numero"), desde, c,
+                                   QStringLiteral("e.Numero, ") + OrdenDentroDelAsiento(p.orden));
     }
     if (!seguir()) return std::nullopt;
-
-    long long filas = lineas;
-    if (EsResumen(p.tipo) && lineas > 0) {
-        CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasAgrupado);
-        filas = db.Ejecutar(QStringLiteral(
-            "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) "
-            "SELECT Asiento, Fecha, Detalle, Cuenta, Nombre, SUM(Debe), SUM(Haber) FROM "
-            "temporal.Informe2 GROUP BY Asiento, Fecha, Detalle, Cuenta, Nombre ORDER BY "
-            "MIN(MIN(rowid)) OVER (PARTITION BY Asiento, Fecha), Cuenta, Nombre"));
-        if (!seguir()) return std::nullopt;
-    } else if (EsResumen(p.tipo)) {
-        CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasAgrupado);
-    }
     t.Confirmar();
     return filas;
 }

@@ -6,10 +6,10 @@
 //
 // The general and bound journals write temporal.Informe (Asiento, Fecha dd/mm/yyyy text,
 // Detalle, Cuenta, Nombre, CuenDesc, Debe, Haber) in the order the book prints. The summarised
-// ones write temporal.Informe2 the same way (without CuenDesc; Cuenta the summary account)
-// and then temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) grouped
-// by entry, date, description, summary account and name in one INSERT ... SELECT ... GROUP BY,
-// in the order of the entries' first lines and by summary account within each.
+// ones write temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) with the
+// lines grouped by entry, date, summary account and name in one INSERT ... SELECT ... GROUP BY
+// (Cuenta the summary account), in the order of the entries' first lines and by summary account
+// within each.
 //
 // Lines without an account are not printed; lines without an entry number (Null or 0) are
 // skipped altogether. Under the bound journals an entry keeps one number: the entries are

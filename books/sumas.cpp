@@ -30,7 +30,7 @@ long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
         inicial = QStringLiteral("CASE WHEN Fecha < %1 THEN Debe - Haber ELSE 0 END").arg(desde);
         periodo << QStringLiteral("Fecha >= ") + desde;
     }
-    if (!hasta.isEmpty()) periodo << QStringLiteral("Fecha <= ") + hasta;
+    // "Fecha <= hasta" is already a condition on every line read.
     const QString enPeriodo = periodo.join(QStringLiteral(" AND "));
 
     QStringList lineas, cuentas;
@@ -54,17 +54,15 @@ long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
     // Names are padded (or cut) to 40 characters, counted as characters.
     const QString sql =
         QStringLiteral(
+            // The period's sums are Null for an account without a line in it.
             "WITH s AS MATERIALIZED (SELECT Cuenta, SUM(%1) AS Ini, "
-            "SUM(CASE WHEN %2 THEN Debe ELSE 0 END) AS VDebe, "
-            "SUM(CASE WHEN %2 THEN Haber ELSE 0 END) AS VHaber, "
-            "MAX(CASE WHEN %2 THEN 1 ELSE 0 END) AS EnPeriodo "
+            "SUM(CASE WHEN %2 THEN Debe END) AS VDebe, SUM(CASE WHEN %2 THEN Haber END) AS VHaber "
             "FROM AsiReng%3 GROUP BY Cuenta), "
             "f AS (SELECT trim(p.Numero) AS Cuenta, printf('%!-40.40s', coalesce(p.Nombre, '')) "
             "AS Nombre, CASE WHEN coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, "
-            "CASE WHEN s.EnPeriodo = 1 THEN coalesce(p.Sumariza, '') ELSE '' END AS Sumariza, "
+            "CASE WHEN s.VDebe IS NOT NULL THEN coalesce(p.Sumariza, '') ELSE '' END AS Sumariza, "
             "coalesce(s.Ini, 0) AS SaldoIni, "
-            "CASE WHEN s.EnPeriodo = 1 THEN s.VDebe ELSE 0 END AS Debe, "
-            "CASE WHEN s.EnPeriodo = 1 THEN s.VHaber ELSE 0 END AS Haber, p.Numero AS Orden "
+            "coalesce(s.VDebe, 0) AS Debe, coalesce(s.VHaber, 0) AS Haber, p.Numero AS Orden "
             "FROM PlanCuentas p LEFT JOIN s ON s.Cuenta = trim(p.Numero)%4) "
             "INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, Sumariza, Col, "
             "SaldoIni, Debe, Haber, Saldo, TotSaldoIni, TotDebe, TotHaber, TotSaldo) "
