@@ -11,6 +11,7 @@
 #include "frmBuscarCompPendientes.h"
 #include "frmInfDeudores.h"
 #include "frmInfProveedores.h"
+#include "frmInfProyecciones.h"
 #include "ventanas.h"
 
 // Each family of current-account tables and windows registers itself here.
@@ -26,4 +27,6 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmInfProveedores>(QStringLiteral("frmInfProveedores"));
     RegistrarVentanaDe<frmActuRetenciones>(QStringLiteral("frmActuRetenciones"));
     RegistrarVentanaDe<frmActuEscalaAplicable>(QStringLiteral("frmActuEscalaAplicable"));
+    // Current-account reports.
+    RegistrarVentanaDe<frmInfProyecciones>(QStringLiteral("frmInfProyecciones"));
 }
