@@ -8,8 +8,10 @@
 #include "frmActuProveedores.h"
 #include "frmActuRecomSaldos.h"
 #include "frmActuRetenciones.h"
+#include "frmBuscarAsientos2.h"
 #include "frmBuscarCompPendientes.h"
 #include "frmInfDeudores.h"
+#include "frmInfMovPendApli.h"
 #include "frmInfProveedores.h"
 #include "frmInfProyecciones.h"
 #include "ventanas.h"
@@ -29,4 +31,6 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmActuEscalaAplicable>(QStringLiteral("frmActuEscalaAplicable"));
     // Current-account reports.
     RegistrarVentanaDe<frmInfProyecciones>(QStringLiteral("frmInfProyecciones"));
+    RegistrarVentanaDe<frmInfMovPendApli>(QStringLiteral("frmInfMovPendApli"));
+    RegistrarVentanaDe<frmBuscarAsientos2>(QStringLiteral("frmBuscarAsientos2"));
 }
