@@ -12,8 +12,10 @@
 #include "frmBuscarCompPendientes.h"
 #include "frmInfDeudores.h"
 #include "frmInfMovPendApli.h"
+#include "frmInfMovPendientes.h"
 #include "frmInfProveedores.h"
 #include "frmInfProyecciones.h"
+#include "frmInfRetenciones.h"
 #include "ventanas.h"
 
 // Each family of current-account tables and windows registers itself here.
@@ -33,4 +35,6 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmInfProyecciones>(QStringLiteral("frmInfProyecciones"));
     RegistrarVentanaDe<frmInfMovPendApli>(QStringLiteral("frmInfMovPendApli"));
     RegistrarVentanaDe<frmBuscarAsientos2>(QStringLiteral("frmBuscarAsientos2"));
+    RegistrarVentanaDe<frmInfMovPendientes>(QStringLiteral("frmInfMovPendientes"));
+    RegistrarVentanaDe<frmInfRetenciones>(QStringLiteral("frmInfRetenciones"));
 }

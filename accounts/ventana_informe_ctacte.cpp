@@ -1,5 +1,8 @@
 #include "ventana_informe_ctacte.h"
 
+#include <QLineEdit>
+
+#include "formato.h"
 #include "mensajes.h"
 #include "reintento.h"
 
@@ -47,4 +50,9 @@ bool VentanaInformeCtaCte::Armar(const std::function<FinInformeCtaCte(const Avan
             break;
     }
     return true;
+}
+
+QDate VentanaInformeCtaCte::FechaODefecto(const QLineEdit* campo) const {
+    const QDate d = LeerFecha(campo->displayText());
+    return d.isValid() ? d : LeerFecha(DefectoDe(const_cast<QLineEdit*>(campo)));
 }

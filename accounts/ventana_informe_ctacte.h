@@ -26,6 +26,9 @@ class VentanaInformeCtaCte : public VentanaInforme {
     bool Armar(const std::function<FinInformeCtaCte(const AvanceInforme&)>& armar,
                bool sinMovimientosExclamacion);
 
+    // The date of a field; a text that is not a date gives the field's default.
+    QDate FechaODefecto(const QLineEdit* campo) const;
+
     FinInformeCtaCte ultimoFin_ = FinInformeCtaCte::Cancelado;
 
   private:

@@ -90,12 +90,8 @@ QString frmInfProyecciones::FiltroCuentas() const {
 
 PedidoProyecciones frmInfProyecciones::Pedido() const {
     PedidoProyecciones p;
-    auto fecha = [this](QLineEdit* campo) {
-        const QDate d = LeerFecha(campo->displayText());
-        return d.isValid() ? d : LeerFecha(DefectoDe(campo));
-    };
-    p.desde = fecha(medFechaD);
-    p.hasta = fecha(medFechaH);
+    p.desde = FechaODefecto(medFechaD);
+    p.hasta = FechaODefecto(medFechaH);
     p.ventas = cboTipo->currentIndex() == 1;
     p.cuentaD = medCuentaD->text().trimmed();
     p.cuentaH = medCuentaH->text().trimmed();
