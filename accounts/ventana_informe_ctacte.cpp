@@ -1,6 +1,16 @@
 #include "ventana_informe_ctacte.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "cuentas_marcadas.h"
+#include "grilla_marcas.h"
+
+#include <vector>
 
 #include "formato.h"
 #include "mensajes.h"
@@ -8,7 +18,11 @@
 
 namespace {
 const QString kEspere = QStringLiteral("Espere, por favor..");
-}
+const QString kPistaOpciones = QStringLiteral("Seleccionar el tipo de búsqueda");  // 3003
+const QString kPistaBuscar = QStringLiteral("Ingresar la cadena a buscar");        // 3004
+const QString kPistaLista =
+    QStringLiteral("Seleccionar con la barra - Moverse con las teclas cursoras");  // 3002
+}  // namespace
 
 AvanceInforme VentanaInformeCtaCte::Avance() {
     reloj_.invalidate();
@@ -55,4 +69,44 @@ bool VentanaInformeCtaCte::Armar(const std::function<FinInformeCtaCte(const Avan
 QDate VentanaInformeCtaCte::FechaODefecto(const QLineEdit* campo) const {
     const QDate d = LeerFecha(campo->displayText());
     return d.isValid() ? d : LeerFecha(DefectoDe(const_cast<QLineEdit*>(campo)));
+}
+
+void VentanaInformeCtaCte::CrearListaCuentas(const QString& tabla, const QString& tituloNumero,
+                                             const QString& tituloNombre,
+                                             const QString& opcionNumero,
+                                             const QString& opcionNombre) {
+    grdCuentas = new GrillaMarcas(DbCompartida(), tabla,
+                                  {{QStringLiteral("Numero"), tituloNumero, 1300},
+                                   {QStringLiteral("Nombre"), tituloNombre, 4200}},
+                                  this);
+    grdCuentas->cmdAnularSel->hide();
+    FijarPista(grdCuentas->grdGrilla, kPistaLista);
+    fraBusquedas = new BusquedaCuentas(QStringLiteral("&Búsquedas"), opcionNumero, opcionNombre,
+                                       grdCuentas, this);
+    for (QWidget* o : fraBusquedas->optBuscar) FijarPista(o, kPistaOpciones);
+    FijarPista(fraBusquedas->txtBuscar, kPistaBuscar);
+    FijarPista(fraBusquedas->cmdBuscar, QString());
+    connect(grdCuentas, &GrillaMarcas::Enter, this,
+            [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
+}
+
+void VentanaInformeCtaCte::Disponer(QLayout* rango, std::initializer_list<QWidget*> orden) {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addLayout(rango);
+    if (grdCuentas) {
+        auto* lista = new QHBoxLayout;
+        lista->addWidget(grdCuentas, 1);
+        lista->addWidget(fraBusquedas);
+        raiz->addLayout(lista, 1);
+    } else {
+        raiz->addStretch();
+    }
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdCancelPrn);
+    pie->addStretch();
+    pie->addWidget(Agrega);
+    raiz->addLayout(pie);
+    raiz->addWidget(Estado);
+    const std::vector<QWidget*> v(orden);
+    for (size_t i = 0; i + 1 < v.size(); ++i) setTabOrder(v[i], v[i + 1]);
 }

@@ -32,10 +32,6 @@ const QString kPistaTipo =
     QStringLiteral("Ingresar el tipo de comprobante. Dejar en blanco para todos");
 const QString kPistaNumero =
     QStringLiteral("Ingresar el número de asiento. Dejar en blanco para todos");
-const QString kPistaOpciones = QStringLiteral("Seleccionar el tipo de búsqueda");  // 3003
-const QString kPistaBuscar = QStringLiteral("Ingresar la cadena a buscar");        // 3004
-const QString kPistaLista =
-    QStringLiteral("Seleccionar con la barra - Moverse con las teclas cursoras");  // 3002
 const QString kSinNumero = QStringLiteral("0000000");
 
 VentanaInforme::Variante VarianteMovApli() {
@@ -67,21 +63,11 @@ frmInfMovPendApli::frmInfMovPendApli(QWidget* padre)
     chkActual->setObjectName(QStringLiteral("chkActual"));
     chkActual->setChecked(true);
 
-    grdCuentas = new GrillaMarcas(
-        DbCompartida(), kTablaCuentasMovApli,
-        {{QStringLiteral("Numero"), QStringLiteral("Nº Cuenta"), 1300},
-         {QStringLiteral("Nombre"), QStringLiteral("Descripcion de la Cuenta"), 4200}},
-        this);
-    grdCuentas->cmdAnularSel->hide();
-    FijarPista(grdCuentas->grdGrilla, kPistaLista);
-    fraBusquedas =
-        new BusquedaCuentas(QStringLiteral("&Búsquedas"), QStringLiteral("Nº de Cuenta"),
-                            QStringLiteral("Descripcion de la Cuenta"), grdCuentas, this);
-    for (QWidget* o : fraBusquedas->optBuscar) FijarPista(o, kPistaOpciones);
-    FijarPista(fraBusquedas->txtBuscar, kPistaBuscar);
-    FijarPista(fraBusquedas->cmdBuscar, QString());
     CrearBotones();
     CrearEstado();
+    CrearListaCuentas(kTablaCuentasMovApli, QStringLiteral("Nº Cuenta"),
+                      QStringLiteral("Descripcion de la Cuenta"), QStringLiteral("Nº de Cuenta"),
+                      QStringLiteral("Descripcion de la Cuenta"));
 
     auto* rango = new QGridLayout;
     rango->addWidget(CrearEtiqueta(QStringLiteral("Fecha &Desde"), medFechaD), 0, 0);
@@ -95,34 +81,10 @@ frmInfMovPendApli::frmInfMovPendApli(QWidget* padre)
     rango->addWidget(medNumero, 3, 1);
     rango->addWidget(chkActual, 3, 2);
     rango->setColumnStretch(2, 1);
-    auto* lista = new QHBoxLayout;
-    lista->addWidget(grdCuentas, 1);
-    lista->addWidget(fraBusquedas);
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addLayout(rango);
-    raiz->addLayout(lista, 1);
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    QWidget* orden[] = {medFechaD,
-                        medFechaH,
-                        txtTComp,
-                        medNumero,
-                        chkActual,
-                        grdCuentas->grdGrilla,
-                        fraBusquedas->optBuscar[0],
-                        fraBusquedas->optBuscar[1],
-                        fraBusquedas->txtBuscar,
-                        fraBusquedas->cmdBuscar,
-                        cmdBotones[0],
-                        cmdBotones[1]};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
-    connect(grdCuentas, &GrillaMarcas::Enter, this,
-            [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
+    Disponer(rango,
+             {medFechaD, medFechaH, txtTComp, medNumero, chkActual, grdCuentas->grdGrilla,
+              fraBusquedas->optBuscar[0], fraBusquedas->optBuscar[1], fraBusquedas->txtBuscar,
+              fraBusquedas->cmdBuscar, cmdBotones[0], cmdBotones[1]});
 
     Preparar();
     IconoBotonBuscar(this);

@@ -14,8 +14,6 @@
 #include "informe_aplicaciones.h"
 #include "ventana_informe_ctacte.h"
 
-class BusquedaCuentas;
-class GrillaMarcas;
 class QCheckBox;
 
 inline const QString kMsgTipoInexistenteAplicaciones =
@@ -42,8 +40,6 @@ class frmInfMovPendApli : public VentanaInformeCtaCte {
     QLabel* lblTComp = nullptr;
     QLineEdit* medNumero = nullptr;
     QCheckBox* chkActual = nullptr;
-    GrillaMarcas* grdCuentas = nullptr;
-    BusquedaCuentas* fraBusquedas = nullptr;
 
   protected:
     bool Generar() override;

@@ -63,19 +63,8 @@ frmInfProyecciones::frmInfProyecciones(QWidget* padre)
     rango->addWidget(medCuentaH, 4, 1);
     rango->addWidget(lblCuentaH, 4, 2);
     rango->setColumnStretch(2, 1);
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addLayout(rango);
-    raiz->addStretch();
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    QWidget* orden[] = {medFechaD,  medFechaH,     cboTipo,      medCuentaD,
-                        medCuentaH, cmdBotones[0], cmdBotones[1]};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    Disponer(rango,
+             {medFechaD, medFechaH, cboTipo, medCuentaD, medCuentaH, cmdBotones[0], cmdBotones[1]});
 
     Preparar();
     CargarDefectos(true, false, false);

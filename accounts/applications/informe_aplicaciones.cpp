@@ -257,11 +257,11 @@ FinInformeCtaCte Armado::Correr() {
             std::vector<Aplicacion> primera;
             if (p_.actual)
                 primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUAL WHERE "
-                                               "CUENTA = ? AND APLICADO = ? ORDER BY rowid"),
+                                               "+CUENTA = ? AND APLICADO = ? ORDER BY rowid"),
                                 {cuenta.numero, c.asiento}, false);
             else
                 primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUALPEND "
-                                               "WHERE CUENTA = ? AND APLICADO = ? AND EJERCICIO = "
+                                               "WHERE +CUENTA = ? AND APLICADO = ? AND EJERCICIO = "
                                                "? ORDER BY rowid"),
                                 {cuenta.numero, c.asiento, c.ejercicio}, false);
             if (!primera.empty()) b_ = t_ = 0;
@@ -270,12 +270,12 @@ FinInformeCtaCte Armado::Correr() {
             if (!p_.actual) continue;
             if (!Escribir(cuenta.nombre, c,
                           Lista(QStringLiteral("SELECT APLICADO, MONTO FROM APLIC_ACTUAL WHERE "
-                                               "CUENTA = ? AND APLICANTE = ? ORDER BY rowid"),
+                                               "+CUENTA = ? AND APLICANTE = ? ORDER BY rowid"),
                                 {cuenta.numero, c.asiento}, false),
                           2) ||
                 !Escribir(cuenta.nombre, c,
                           Lista(QStringLiteral("SELECT APLICADO, MONTO, EJERCICIO FROM "
-                                               "APLIC_ACTUALPEND WHERE CUENTA = ? AND APLICANTE "
+                                               "APLIC_ACTUALPEND WHERE +CUENTA = ? AND APLICANTE "
                                                "= ? ORDER BY rowid"),
                                 {cuenta.numero, c.asiento}, true),
                           3))

@@ -25,10 +25,6 @@ namespace {
 
 const QString kPistaFechas = QStringLiteral(
     "Ingresar el rango de impresión por fecha o cuenta. Dejar en blanco para todos");  // 3005
-const QString kPistaOpciones = QStringLiteral("Seleccionar el tipo de búsqueda");      // 3003
-const QString kPistaBuscar = QStringLiteral("Ingresar la cadena a buscar");            // 3004
-const QString kPistaLista =
-    QStringLiteral("Seleccionar con la barra - Moverse con las teclas cursoras");  // 3002
 
 VentanaInforme::Variante VariantePendientes() {
     VentanaInforme::Variante v;
@@ -53,20 +49,10 @@ frmInfMovPendientes::frmInfMovPendientes(QWidget* padre)
         new QCheckBox(QStringLiteral("Mostrar solo los que no estén aplicados totalmente"), rango);
     chkSinAplicar->setObjectName(QStringLiteral("chkSinAplicar"));
 
-    grdCuentas = new GrillaMarcas(DbCompartida(), kTablaCuentasPendApli,
-                                  {{QStringLiteral("Numero"), QStringLiteral("Cuenta"), 1300},
-                                   {QStringLiteral("Nombre"), QStringLiteral("Nombre"), 4200}},
-                                  this);
-    grdCuentas->cmdAnularSel->hide();
-    FijarPista(grdCuentas->grdGrilla, kPistaLista);
-    fraBusquedas =
-        new BusquedaCuentas(QStringLiteral("&Búsquedas"), QStringLiteral("Buscar por Número"),
-                            QStringLiteral("Buscar por Nombre"), grdCuentas, this);
-    for (QWidget* o : fraBusquedas->optBuscar) FijarPista(o, kPistaOpciones);
-    FijarPista(fraBusquedas->txtBuscar, kPistaBuscar);
-    FijarPista(fraBusquedas->cmdBuscar, QString());
     CrearBotones(QStringLiteral("Cancelar impresión"));
     CrearEstado();
+    CrearListaCuentas(kTablaCuentasPendApli, QStringLiteral("Cuenta"), QStringLiteral("Nombre"),
+                      QStringLiteral("Buscar por Número"), QStringLiteral("Buscar por Nombre"));
 
     auto* g = new QGridLayout(rango);
     g->addWidget(CrearEtiqueta(QStringLiteral("Tipo de &Operación:"), cboOperacion), 0, 0);
@@ -77,33 +63,12 @@ frmInfMovPendientes::frmInfMovPendientes(QWidget* padre)
     g->addWidget(medFechaH, 2, 1, Qt::AlignLeft);
     g->addWidget(chkSinAplicar, 3, 0, 1, 3);
     g->setColumnStretch(2, 1);
-    auto* lista = new QHBoxLayout;
-    lista->addWidget(grdCuentas, 1);
-    lista->addWidget(fraBusquedas);
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addWidget(rango);
-    raiz->addLayout(lista, 1);
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    QWidget* orden[] = {cboOperacion,
-                        medFechaD,
-                        medFechaH,
-                        chkSinAplicar,
-                        grdCuentas->grdGrilla,
-                        fraBusquedas->optBuscar[0],
-                        fraBusquedas->optBuscar[1],
-                        fraBusquedas->txtBuscar,
-                        fraBusquedas->cmdBuscar,
-                        cmdBotones[0],
-                        cmdBotones[1]};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
-    connect(grdCuentas, &GrillaMarcas::Enter, this,
-            [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
+    auto* arriba = new QVBoxLayout;
+    arriba->addWidget(rango);
+    Disponer(arriba,
+             {cboOperacion, medFechaD, medFechaH, chkSinAplicar, grdCuentas->grdGrilla,
+              fraBusquedas->optBuscar[0], fraBusquedas->optBuscar[1], fraBusquedas->txtBuscar,
+              fraBusquedas->cmdBuscar, cmdBotones[0], cmdBotones[1]});
 
     Preparar();
     IconoBotonBuscar(this);

@@ -13,8 +13,6 @@
 #include "pendientes_financieros.h"
 #include "ventana_informe_ctacte.h"
 
-class BusquedaCuentas;
-class GrillaMarcas;
 class QCheckBox;
 class QComboBox;
 
@@ -30,8 +28,6 @@ class frmInfMovPendientes : public VentanaInformeCtaCte {
     QLineEdit* medFechaD = nullptr;
     QLineEdit* medFechaH = nullptr;
     QCheckBox* chkSinAplicar = nullptr;
-    GrillaMarcas* grdCuentas = nullptr;
-    BusquedaCuentas* fraBusquedas = nullptr;
 
   protected:
     bool Generar() override;

@@ -60,18 +60,7 @@ frmInfRetenciones::frmInfRetenciones(QWidget* padre)
     rango->addWidget(CrearEtiqueta(QStringLiteral("&Año:"), medYear), 3, 0);
     rango->addWidget(medYear, 3, 1);
     rango->setColumnStretch(2, 1);
-    auto* pie = new QHBoxLayout;
-    pie->addWidget(cmdCancelPrn);
-    pie->addStretch();
-    pie->addWidget(Agrega);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->addLayout(rango);
-    raiz->addStretch();
-    raiz->addLayout(pie);
-    raiz->addWidget(Estado);
-
-    QWidget* orden[] = {medCuentaD, medCuentaH, cboMes, medYear, cmdBotones[0], cmdBotones[1]};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    Disponer(rango, {medCuentaD, medCuentaH, cboMes, medYear, cmdBotones[0], cmdBotones[1]});
 
     Preparar();
     cboMes->setCurrentIndex(0);
