@@ -206,13 +206,13 @@ int main(int argc, char** argv) {
              "o.Fecha, o.TComp, a.MONTO FROM AsiCabeza c JOIN APLIC_ACTUAL a ON a.APLICANTE = "
              "c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICADO WHERE "
              "c.TComp = 'RC' ORDER BY c.Cuenta, c.Fecha, c.NComp"},
-            {QStringLiteral("Aplicaciones de las facturas transportadas (FV)"),
-             aplicaciones("FV", false),
+            {QStringLiteral("Aplicaciones de las facturas de compra transportadas (FC)"),
+             aplicaciones("FC", false),
              "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
              "o.Asiento, "
              "o.Fecha, o.TComp, a.MONTO FROM SaldosPend c JOIN APLIC_ACTUALPEND a ON a.APLICADO "
              "= c.Asiento AND a.EJERCICIO = c.Ejercicio AND a.CUENTA = c.Cuenta JOIN AsiCabeza o "
-             "ON o.Asiento = a.APLICANTE WHERE c.TComp = 'FV' ORDER BY c.Cuenta, c.Fecha"},
+             "ON o.Asiento = a.APLICANTE WHERE c.TComp = 'FC' ORDER BY c.Cuenta, c.Fecha"},
             {QStringLiteral("Pendientes de aplicación financiera, todo el año"),
              [] { return std::make_unique<frmInfMovPendientes>(); },
              "CREATE TABLE m.r AS SELECT * FROM (SELECT f.cuentadisp AS cuenta, f.Fecha AS "
