@@ -23,17 +23,18 @@ using InformesVarios = InformesCtaCte;
 TEST_F(InformesVarios, VencimientosDeVentasYDeCompras) {
     Vencimiento(1, "1301", "FV", 1000 * P, 400 * P, "2025-06-10");
     Vencimiento(2, "2101", "FC", 1000 * P, 400 * P, "2025-06-11");
-    Vencimiento(3, "1301", "FV", 500 * P, 500 * P, "2025-06-12");      // fully applied
-    Vencimiento(4, "1301", "FV", 300 * P, 0, "2025-06-13", 2);         // written by a receipt
-    Vencimiento(5, "1301", "AS", 300 * P, 0, "2025-06-14");            // no side
-    Vencimiento(6, "1302", "FV", 200 * P, 0, "2025-05-01");            // earlier due date
-    Vencimiento(7, "9999", "FV", 200 * P, 0, "2025-06-15");            // not in the chart
+    Vencimiento(3, "1301", "FV", 500 * P, 500 * P, "2025-06-12");  // fully applied
+    Vencimiento(4, "1301", "FV", 300 * P, 0, "2025-06-13", 2);     // written by a receipt
+    Vencimiento(5, "1301", "AS", 300 * P, 0, "2025-06-14");        // no side
+    Vencimiento(6, "1302", "FV", 200 * P, 0, "2025-05-01");        // earlier due date
+    Vencimiento(7, "9999", "FV", 200 * P, 0, "2025-06-15");        // not in the chart
     frmInfProyecciones w;
     EXPECT_EQ(w.medFechaD->text(), "01/01/2025");
     EXPECT_EQ(w.medFechaH->text(), "31/12/2025");
     auto informe = [&] {
-        return Filas("SELECT Cuenta, Nombre, Fecha, Asiento, TComp, Comprob, Monto / 10000, "
-                     "Saldo / 10000 FROM temporal.Informe ORDER BY rowid");
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, Asiento, TComp, Comprob, Monto / 10000, "
+            "Saldo / 10000 FROM temporal.Informe ORDER BY rowid");
     };
     w.cboTipo->setCurrentIndex(1);
     ASSERT_TRUE(w.Aceptar());
@@ -63,8 +64,9 @@ TEST_F(InformesVarios, VencimientosPorRangoDeCuentas) {
         const char* hasta;
         QStringList cuentas;
     };
-    for (const Caso& c : {Caso{"", "", {"1301", "1302", "2101"}}, Caso{"1302", "", {"1302", "2101"}},
-                          Caso{"", "1302", {"1301", "1302"}}, Caso{"1302", "1302", {"1302"}}}) {
+    for (const Caso& c :
+         {Caso{"", "", {"1301", "1302", "2101"}}, Caso{"1302", "", {"1302", "2101"}},
+          Caso{"", "1302", {"1301", "1302"}}, Caso{"1302", "1302", {"1302"}}}) {
         SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta);
         w.medCuentaD->setText(c.desde);
         w.medCuentaH->setText(c.hasta);
@@ -97,19 +99,22 @@ class PendientesFinancieros : public InformesCtaCte {
         db->Ejecutar(
             "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('1101', "
             "'Caja', 0, '1'), ('1102', 'Banco', 0, '1')");
-        db->Ejecutar("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', "
-                     "'OP', 'TR', 'CC', 'PC')");
+        db->Ejecutar(
+            "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', "
+            "'OP', 'TR', 'CC', 'PC')");
     }
     void Recibo(int toper, long long numero, const QString& fecha, const QString& cuenta,
                 long long monto, const QVariant& detalle = QStringLiteral("Recibo")) {
-        db->Ejecutar("INSERT INTO FonCabeza (Asiento, TOper, NumRec, Fecha, Detalle, cuentadisp, "
-                     "ImpDisp) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {1000 + toper * 100 + numero, toper, numero, fecha, detalle, cuenta, monto});
+        db->Ejecutar(
+            "INSERT INTO FonCabeza (Asiento, TOper, NumRec, Fecha, Detalle, cuentadisp, "
+            "ImpDisp) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {1000 + toper * 100 + numero, toper, numero, fecha, detalle, cuenta, monto});
     }
     void Asignacion(int origen, long long asiento, int toper, long long numero, long long monto) {
-        db->Ejecutar("INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, Monto) VALUES (?, ?, "
-                     "?, ?, ?)",
-                     {origen, asiento, toper, numero, monto});
+        db->Ejecutar(
+            "INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, Monto) VALUES (?, ?, "
+            "?, ?, ?)",
+            {origen, asiento, toper, numero, monto});
     }
     // The cash-voucher lines as the treasury keeps them.
     void CrearFonMovCon() {
@@ -118,8 +123,9 @@ class PendientesFinancieros : public InformesCtaCte {
             "CuentaDisp TEXT, Detalle TEXT, Total INTEGER)");
     }
     QStringList Informe() {
-        return Filas("SELECT Cuenta, Nombre, Fecha, TOper, TComp, NComp, Detalle, Importe / 100 "
-                     "FROM temporal.Informe ORDER BY rowid");
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, TOper, TComp, NComp, Detalle, Importe / 100 "
+            "FROM temporal.Informe ORDER BY rowid");
     }
 };
 
@@ -168,10 +174,11 @@ TEST_F(PendientesFinancieros, ImporteSinAplicarPorRecibo) {
 TEST_F(PendientesFinancieros, LineasDeComprobantesDeContado) {
     CrearFonMovCon();
     // One cash collection of two lines, each with an entry of its own.
-    db->Ejecutar("INSERT INTO FonMovCon VALUES (70, 0, 7, '2025-04-01', '1101', 'Linea uno', ?), "
-                 "(71, 0, 7, '2025-04-01', '1101', 'Linea dos', ?), (72, 1, 8, '2025-04-02', "
-                 "'1101', NULL, ?)",
-                 {50 * P, 30 * P, 20 * P});
+    db->Ejecutar(
+        "INSERT INTO FonMovCon VALUES (70, 0, 7, '2025-04-01', '1101', 'Linea uno', ?), "
+        "(71, 0, 7, '2025-04-01', '1101', 'Linea dos', ?), (72, 1, 8, '2025-04-02', "
+        "'1101', NULL, ?)",
+        {50 * P, 30 * P, 20 * P});
     Asignacion(1, 70, 0, 7, 50 * P);
     Asignacion(1, 71, 0, 7, 10 * P);
     Asignacion(0, 71, 0, 7, 20 * P);  // a receipt's row does not count for a cash line
@@ -217,8 +224,9 @@ TEST_F(InformesVarios, RetencionesDelMes) {
     EXPECT_EQ(Foco(), w.cmdBotones[0]);
     ASSERT_TRUE(w.Aceptar());
     auto informe = [&] {
-        return Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000, Mes, Year, "
-                     "TComp FROM temporal.INFORME ORDER BY rowid");
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000, Mes, Year, "
+            "TComp FROM temporal.INFORME ORDER BY rowid");
     };
     EXPECT_EQ(informe(), (QStringList{"1302|Cliente Dos|07/05/2025|11|123|2|<null>|<null>|<null>",
                                       "2101|Proveedor Uno|05/05/2025|8|123|12|<null>|<null>|<null>",
