@@ -8,9 +8,14 @@
 #include "frmActuProveedores.h"
 #include "frmActuRecomSaldos.h"
 #include "frmActuRetenciones.h"
+#include "frmBuscarAsientos2.h"
 #include "frmBuscarCompPendientes.h"
 #include "frmInfDeudores.h"
+#include "frmInfMovPendApli.h"
+#include "frmInfMovPendientes.h"
 #include "frmInfProveedores.h"
+#include "frmInfProyecciones.h"
+#include "frmInfRetenciones.h"
 #include "ventanas.h"
 
 // Each family of current-account tables and windows registers itself here.
@@ -26,4 +31,10 @@ void RegistrarCuentasCorrientes() {
     RegistrarVentanaDe<frmInfProveedores>(QStringLiteral("frmInfProveedores"));
     RegistrarVentanaDe<frmActuRetenciones>(QStringLiteral("frmActuRetenciones"));
     RegistrarVentanaDe<frmActuEscalaAplicable>(QStringLiteral("frmActuEscalaAplicable"));
+    // Current-account reports.
+    RegistrarVentanaDe<frmInfProyecciones>(QStringLiteral("frmInfProyecciones"));
+    RegistrarVentanaDe<frmInfMovPendApli>(QStringLiteral("frmInfMovPendApli"));
+    RegistrarVentanaDe<frmBuscarAsientos2>(QStringLiteral("frmBuscarAsientos2"));
+    RegistrarVentanaDe<frmInfMovPendientes>(QStringLiteral("frmInfMovPendientes"));
+    RegistrarVentanaDe<frmInfRetenciones>(QStringLiteral("frmInfRetenciones"));
 }

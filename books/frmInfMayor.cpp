@@ -283,22 +283,11 @@ bool frmInfMayor::CargarMayorCuenTmp() {
 void frmInfMayor::BuscarEnLista() {
     const QString texto = txtBuscar->text().trimmed();
     const bool porNumero = optBuscar[0]->isChecked();
-    const int n = grdCuentas->CantidadFilas();
-    auto coincide = [&](int fila) {
-        if (porNumero)
-            return grdCuentas->Valor(fila, QStringLiteral("Numero"))
-                .startsWith(texto, Qt::CaseInsensitive);
-        return grdCuentas->Valor(fila, QStringLiteral("Nombre"))
-            .contains(texto, Qt::CaseInsensitive);
-    };
-    const int actual = grdCuentas->FilaActual();
-    int encontrada = -1;
-    // After the current row to the end, then from the top; nothing found: the first row.
-    for (int i = 1; i <= n && encontrada < 0; ++i) {
-        const int fila = (actual + i) % n;
-        if (coincide(fila)) encontrada = fila;
-    }
-    if (n > 0) grdCuentas->grdGrilla->setCurrentCell(encontrada < 0 ? 0 : encontrada, 1);
+    // Nothing found: the first row.
+    if (grdCuentas->Buscar(porNumero ? QStringLiteral("Numero") : QStringLiteral("Nombre"), texto,
+                           porNumero) < 0 &&
+        grdCuentas->CantidadFilas() > 0)
+        grdCuentas->grdGrilla->setCurrentCell(0, 1);
     grdCuentas->grdGrilla->setFocus(Qt::OtherFocusReason);
 }
 

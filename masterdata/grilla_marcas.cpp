@@ -235,3 +235,18 @@ bool GrillaMarcas::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QWidget::eventFilter(objeto, evento);
 }
+
+int GrillaMarcas::Buscar(const QString& columna, const QString& texto, bool alComienzo) {
+    const int n = CantidadFilas();
+    const int actual = FilaActual();
+    for (int i = 1; i <= n; ++i) {
+        const int fila = (actual + i) % n;
+        const QString valor = Valor(fila, columna);
+        if (alComienzo ? valor.startsWith(texto, Qt::CaseInsensitive)
+                       : valor.contains(texto, Qt::CaseInsensitive)) {
+            grdGrilla->setCurrentCell(fila, 1);
+            return fila;
+        }
+    }
+    return -1;
+}

@@ -64,6 +64,10 @@ class GrillaMarcas : public QWidget {
     QString Valor(int fila, const QString& columna) const;
     // The number of marked rows followed by its words.
     QString TextoContador() const;
+    // The next row after the current one whose value of `columna` begins with `texto`
+    // (`alComienzo`) or holds it, without regard to case, starting again from the first row
+    // (the current row is the last one tried). A found row becomes current. -1 when none.
+    int Buscar(const QString& columna, const QString& texto, bool alComienzo);
 
     QTableWidget* grdGrilla = nullptr;
     QLabel* lblContador = nullptr;

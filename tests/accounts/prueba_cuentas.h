@@ -134,6 +134,19 @@ class CuentasPrueba : public EntornoPrueba {
         return r;
     }
 
+    // The rows of a query, each as its columns joined by "|" (Null as "<null>").
+    QStringList Filas(const QString& sql, const Parametros& p = {}) {
+        QStringList r;
+        Consulta q = db->Preparar(sql, p);
+        while (q.Siguiente()) {
+            QStringList c;
+            for (int i = 0; i < q.Columnas(); ++i)
+                c << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Texto(i));
+            r << c.join(u'|');
+        }
+        return r;
+    }
+
     QStringList Mostrados() const { return mensajes->Textos(); }
 
     // ---- Windows driven with keys

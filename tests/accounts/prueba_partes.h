@@ -40,18 +40,6 @@ class PartesPrueba : public CuentasPrueba {
             "'351000', '351001', 'ana@example.com', '078', 2)");
     }
 
-    // The rows of a query, each as its columns joined by "|" (Null as "<null>").
-    QStringList Filas(const QString& sql, const Parametros& p = {}) {
-        QStringList r;
-        Consulta q = db->Preparar(sql, p);
-        while (q.Siguiente()) {
-            QStringList c;
-            for (int i = 0; i < q.Columnas(); ++i)
-                c << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Texto(i));
-            r << c.join(u'|');
-        }
-        return r;
-    }
     // A second connection to the same file, as another workstation would have.
     std::shared_ptr<BaseDatos> OtroPuesto() { return BaseDatos::Abrir(ruta, kClavePrueba); }
 

@@ -1,5 +1,5 @@
-// The main window's items of the windows built here are enabled and open them; items of
-// current-account windows not built yet stay disabled.
+// The main window's items of the windows built here are enabled and open them, the
+// current-account reports included.
 #include <QAction>
 
 #include "frmAAAPrincipal.h"
@@ -15,10 +15,9 @@ TEST_F(CuentasPrueba, ElMenuAbreLasVentanasDeAplicaciones) {
         EXPECT_NE(a, nullptr) << nombre;
         return a;
     };
-    for (const char* nombre : {"mnuAplicaciones", "mnuRecomSaldos", "Aplicaciones"})
+    for (const char* nombre : {"mnuAplicaciones", "mnuRecomSaldos", "Aplicaciones",
+                               "mnuMovPendApli", "mnuPendApli", "Movimientos_Aplicados"})
         EXPECT_TRUE(accion(nombre)->isEnabled()) << nombre;
-    for (const char* nombre : {"mnuMovPendApli", "mnuPendApli", "Movimientos_Aplicados"})
-        EXPECT_FALSE(accion(nombre)->isEnabled()) << nombre;
 
     mensajes->Responder(Respuesta::No);
     accion("mnuRecomSaldos")->trigger();

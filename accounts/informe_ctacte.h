@@ -1,0 +1,43 @@
+#pragma once
+// What the current-account reports share: how a run ended, the progress and cancel poll, the
+// voucher number as the reports print it, the current-account side of a voucher type, and the
+// hand-over of a template to the report control.
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class BaseDatos;
+
+enum class FinInformeCtaCte {
+    Listo,           // the work table is complete
+    SinCuentas,      // the chart is empty
+    SinMovimientos,  // nothing falls in the range
+    Cancelado,       // "CANCELAR" was pressed
+};
+
+// Called with a progress text ("Procesando Cuenta ..."); false stops the run. The text is empty
+// where the run only polls.
+using AvanceInforme = std::function<bool(const QString& estado)>;
+
+// Point of sale "0000", "-", the number's absolute value "00000000"; a missing value prints as
+// zeros.
+QString NumeroComprobante(const QVariant& boca, const QVariant& numero);
+
+// The date of a stored text as the reports print it (dd/mm/yyyy); empty when missing.
+QString FechaInforme(const QString& guardada);
+
+// The voucher types with their current-account side (CtaCte trimmed; nullopt when Null), keyed
+// by the upper-case trimmed code. Throws ErrorOperacion.
+using LadosTipos = QHash<QString, std::optional<QString>>;
+LadosTipos LadosTiposComprobante(BaseDatos& db);
+QString ClaveTipo(const QString& codigo);
+
+// Hands `plantilla` of the Reports folder to the report control's preview with the formula
+// Empresa and the further formulas given (name, text value). Throws ErrorOperacion.
+void MostrarInformeCtaCte(const QString& titulo, const QString& plantilla,
+                          const std::vector<std::pair<QString, QString>>& formulas = {});

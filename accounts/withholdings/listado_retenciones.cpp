@@ -1,0 +1,74 @@
+#include "listado_retenciones.h"
+
+#include <QDate>
+#include <QHash>
+#include <vector>
+
+#include "basedatos.h"
+
+namespace {
+
+const QString kColumnasInforme = QStringLiteral(
+    "Cuenta TEXT, Nombre TEXT, Mes INTEGER, Year INTEGER, Fecha TEXT, NumReten INTEGER, NumRec "
+    "INTEGER, TComp TEXT, Monto INTEGER");
+
+struct Retencion {
+    QString fecha;
+    long long numero = 0;
+    QVariant recibo;
+    long long monto = 0;
+};
+
+}  // namespace
+
+FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones& p,
+                                         const AvanceInforme& avance) {
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(db, QStringLiteral("INFORME"), kColumnasInforme);
+        t.Confirmar();
+    }
+    const QDate inicio(p.anio, p.mes, 1);
+    if (!inicio.isValid()) return FinInformeCtaCte::Listo;
+    QHash<QString, std::vector<Retencion>> porProveedor;
+    {
+        Consulta q = db.Preparar(
+            QStringLiteral(
+                "SELECT r.PROV, r.FECHA, r.NUMRET, a.Asiento IS NOT NULL, a.NComp, r.IMPORTE FROM "
+                "Reten_Archivo r LEFT JOIN AsiCabeza a ON a.Asiento = r.ASIENTO WHERE r.FECHA >= "
+                "? AND r.FECHA < ? ORDER BY r.NUMRET, r.rowid"),
+            {FechaSql(inicio), FechaSql(inicio.addMonths(1))});
+        while (q.Siguiente()) {
+            Retencion r;
+            r.fecha = FechaInforme(q.Texto(1));
+            r.numero = q.Entero(2);
+            if (q.Entero(3) != 0) r.recibo = q.EsNulo(4) ? QVariant(-1) : QVariant(q.Entero(4));
+            r.monto = q.Entero(5);
+            porProveedor[q.Texto(0).trimmed().toUpper()].push_back(std::move(r));
+        }
+    }
+    const QString desde = p.cuentaD.trimmed();
+    const QString hasta = p.cuentaH.trimmed();
+    Consulta cuentas = db.Preparar(
+        QStringLiteral("SELECT trim(Numero), Nombre FROM PlanCuentas WHERE trim(COALESCE(Numero, "
+                       "'')) <> '' AND (?1 = '' OR trim(Numero) >= ?1) AND (?2 = '' OR "
+                       "trim(Numero) <= ?2) ORDER BY Numero"),
+        {desde, hasta});
+    const QString insertar = QStringLiteral(
+        "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) VALUES (?, "
+        "?, ?, ?, ?, ?)");
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    while (cuentas.Siguiente()) {
+        const QString cuenta = cuentas.Texto(0);
+        if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta))
+            return FinInformeCtaCte::Cancelado;
+        const auto it = porProveedor.constFind(cuenta.toUpper());
+        if (it == porProveedor.constEnd()) continue;
+        for (const Retencion& r : *it) {
+            if (!avance(QString())) return FinInformeCtaCte::Cancelado;
+            db.Ejecutar(insertar, {cuenta, cuentas.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
+        }
+    }
+    t.Confirmar();
+    return FinInformeCtaCte::Listo;
+}

@@ -1,0 +1,294 @@
+// Times the current-account reports over a large generated year (150,000 invoices, 100,000
+// collections and payments with their receipts and allocations, 300,000 applications, 5,000
+// carried vouchers; added here: the applied amounts recomposed, 50,000 cash-voucher lines with
+// their allocations, one receipt in five allocated in part, 24,000 withholdings), each from
+// "Aceptar" to its first preview page (target 5 s):
+//   - due dates of sales over the whole year (frmInfProyecciones);
+//   - applications of the sales invoices, of the collections and of the carried invoices
+//     (frmInfMovPendApli);
+//   - pending financial allocation of collections and payments over the year
+//     (frmInfMovPendientes);
+//   - withholdings of the busiest month (frmInfRetenciones);
+// and beside each the same selection written into a table by plain SQLite (one CREATE TABLE
+// ... AS SELECT on its own connection, in memory), with the ratio.
+//
+//   tallyra-bench-informes-ctacte [--carpeta DIR] [--vueltas N]
+//
+// Without --carpeta everything lives in a temporary folder. With --carpeta the year is
+// generated there the first time and used again afterwards.
+
+#include <SQLiteCpp/Database.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <functional>
+
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "cryReport.h"
+#include "esquema.h"
+#include "frmInfMovPendApli.h"
+#include "frmInfMovPendientes.h"
+#include "frmInfProyecciones.h"
+#include "frmInfRetenciones.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "reporte_plantilla.h"
+#include "rutas.h"
+
+namespace {
+
+constexpr double kObjetivoS = 5.0;
+
+double Segundos(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString S(double s) {
+    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
+}
+
+// What the generator leaves out and these reports read.
+void CompletarAnio(BaseDatos& db) {
+    Transaccion t(db);
+    // Applied amounts as the recomposition leaves them.
+    db.Ejecutar(QStringLiteral(
+        "UPDATE AsiCabeza SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
+        "APLICANTE = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL "
+        "WHERE APLICADO = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM "
+        "APLIC_ACTUALPEND WHERE APLICANTE = AsiCabeza.Asiento), 0) WHERE TComp IS NOT NULL"));
+    // One receipt in five allocated in part.
+    db.Ejecutar(QStringLiteral(
+        "DELETE FROM FonFinan WHERE Origen = 0 AND CenCos = 'A01' AND NumRec % 5 = 0"));
+    // Cash vouchers of five lines, each line with an entry of its own (numbered past the
+    // year's entries) and one allocation row, every seventh line short of its total.
+    db.Ejecutar(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS FonMovCon (Asiento INTEGER, TOper INTEGER, NumRec INTEGER, "
+        "Fecha TEXT, CuentaDisp TEXT, Detalle TEXT, Total INTEGER)"));
+    db.Ejecutar(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) INSERT "
+        "INTO FonMovCon (Asiento, TOper, NumRec, Fecha, CuentaDisp, Detalle, Total) SELECT "
+        "(SELECT MAX(Asiento) FROM AsiCabeza) + i, i % 2, (i + 4) / 5, date('2025-01-01', '+' "
+        "|| (i % 365) || ' days'), (SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
+        "TipoCuenta = '1' ORDER BY Numero LIMIT 1), 'Linea ' || i, (1000 + i % 5000) * 10000 "
+        "FROM n"));
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, CenCos, CuentaFin, "
+        "Moneda, Monto, CuentaDisp) SELECT 1, Asiento, Fecha, Fecha, TOper, NumRec, 'V01', "
+        "'F01', '0', (CASE TOper WHEN 0 THEN 1 ELSE -1 END) * (Total - CASE WHEN rowid % 7 = 0 "
+        "THEN 10000 ELSE 0 END), CuentaDisp FROM FonMovCon"));
+    // Withholdings: 2,000 a month over the suppliers.
+    db.Ejecutar(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24000), p(k, "
+        "numero) AS (SELECT ROW_NUMBER() OVER (ORDER BY Numero) - 1, Numero FROM PlanCuentas "
+        "WHERE IMPUTABLE = 0 AND TipoCuenta = '2'), q(k, asiento) AS (SELECT ROW_NUMBER() OVER "
+        "(ORDER BY Asiento) - 1, Asiento FROM FonCabeza WHERE TOper = 1) INSERT INTO Reten_Archivo "
+        "(FECHA, PROV, "
+        "NUMRET, ASIENTO, IMPORTE, ANULADO) SELECT printf('2025-%02d-%02d', 1 + (i - 1) / 2000, "
+        "1 + i % 28), (SELECT numero FROM p WHERE k = i % (SELECT count(*) FROM p)), i, (SELECT "
+        "asiento FROM q WHERE k = i % 1000), (100 + i % 900) * "
+        "10000, CASE WHEN i % 50 = 0 THEN 'S' ELSE NULL END FROM n"));
+    t.Confirmar();
+}
+
+struct Medida {
+    QString nombre;
+    std::function<std::unique_ptr<VentanaInforme>()> ventana;
+    const char* plano;  // the same selection by plain SQLite
+};
+
+long long FilasDe(const QString& tabla) {
+    return gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.%1").arg(tabla))
+        .toLongLong();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds of the measurements (default 3)."),
+                               QStringLiteral("N"), QStringLiteral("3"));
+    p.addOptions({carpeta, vueltas});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    gNombreEmpresa = QStringLiteral("Bench S.A.");
+    gNombreEjercicio = QStringLiteral("2025");
+    gFechaInicioEjercicio = QDate(2025, 1, 1);
+    gFechaFinEjercicio = QDate(2025, 12, 31);
+    const QString ruta = QDir(raiz).filePath(QStringLiteral("CtaCteInformes") + kExtensionBase);
+    int salida = 0;
+    try {
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
+        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+        QString error;
+        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
+                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
+            throw ErrorOperacion(0, error);
+        const QString marca = ruta + QStringLiteral(".ok");
+        if (!QFile::exists(marca)) {
+            QFile::remove(ruta);
+            CrearBaseEmpresa(ruta, kClaveBench);
+            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            OpcionesGenerador o;
+            o.cuentasCorrientes = true;
+            o.recibosCtaCte = true;
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(*db, o);
+            CompletarAnio(*db);
+            Salida(QStringLiteral("Generado en %1 (%2 MB)")
+                       .arg(S(Segundos(t)))
+                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+            QFile(marca).open(QIODevice::WriteOnly);
+        }
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+        BaseDatos& db = *gDbEjercicio;
+        Salida(
+            QStringLiteral("Año: %1 comprobantes, %2 aplicaciones, %3 recibos, %4 líneas de "
+                           "contado, %5 retenciones")
+                .arg(
+                    db.Valor("SELECT count(*) FROM AsiCabeza WHERE TComp IS NOT NULL").toLongLong())
+                .arg(db.Valor("SELECT (SELECT count(*) FROM APLIC_ACTUAL) + (SELECT count(*) "
+                              "FROM APLIC_ACTUALPEND)")
+                         .toLongLong())
+                .arg(db.Valor("SELECT count(*) FROM FonCabeza").toLongLong())
+                .arg(db.Valor("SELECT count(*) FROM FonMovCon").toLongLong())
+                .arg(db.Valor("SELECT count(*) FROM Reten_Archivo").toLongLong()));
+
+        auto aplicaciones = [](const char* tipo, bool actual) {
+            return [tipo, actual]() -> std::unique_ptr<VentanaInforme> {
+                auto v = std::make_unique<frmInfMovPendApli>();
+                v->txtTComp->setText(QString::fromLatin1(tipo));
+                v->chkActual->setChecked(actual);
+                return v;
+            };
+        };
+        const std::vector<Medida> medidas = {
+            {QStringLiteral("Vencimientos de ventas, todo el año"),
+             [] {
+                 auto v = std::make_unique<frmInfProyecciones>();
+                 v->cboTipo->setCurrentIndex(1);
+                 return v;
+             },
+             "CREATE TABLE m.r AS SELECT c.Cuenta, p.Nombre, c.FVenc, c.Asiento, c.Detalle, "
+             "c.TComp, "
+             "c.LComp, printf('%04d-%08d', c.BComp, abs(c.NComp)), c.Monto, c.Monto - c.Pagado "
+             "FROM AsiCabeza c JOIN PlanCuentas p ON p.Numero = c.Cuenta LEFT JOIN TipoComp t ON "
+             "t.Codigo = c.TComp WHERE c.Origen = 1 AND c.FVenc BETWEEN '2025-01-01' AND "
+             "'2025-12-31' AND COALESCE(t.CtaCte, '+') = '+' AND c.Monto <> c.Pagado ORDER BY "
+             "c.Cuenta, c.FVenc"},
+            {QStringLiteral("Aplicaciones de las facturas de venta (FV)"), aplicaciones("FV", true),
+             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
+             "o.Asiento, "
+             "o.Fecha, o.TComp, a.MONTO FROM AsiCabeza c JOIN APLIC_ACTUAL a ON a.APLICADO = "
+             "c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICANTE WHERE "
+             "c.TComp = 'FV' ORDER BY c.Cuenta, c.Fecha, c.NComp"},
+            {QStringLiteral("Aplicaciones de los cobros (RC)"), aplicaciones("RC", true),
+             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
+             "o.Asiento, "
+             "o.Fecha, o.TComp, a.MONTO FROM AsiCabeza c JOIN APLIC_ACTUAL a ON a.APLICANTE = "
+             "c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICADO WHERE "
+             "c.TComp = 'RC' ORDER BY c.Cuenta, c.Fecha, c.NComp"},
+            {QStringLiteral("Aplicaciones de las facturas de compra transportadas (FC)"),
+             aplicaciones("FC", false),
+             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
+             "o.Asiento, "
+             "o.Fecha, o.TComp, a.MONTO FROM SaldosPend c JOIN APLIC_ACTUALPEND a ON a.APLICADO "
+             "= c.Asiento AND a.EJERCICIO = c.Ejercicio AND a.CUENTA = c.Cuenta JOIN AsiCabeza o "
+             "ON o.Asiento = a.APLICANTE WHERE c.TComp = 'FC' ORDER BY c.Cuenta, c.Fecha"},
+            {QStringLiteral("Pendientes de aplicación financiera, todo el año"),
+             [] { return std::make_unique<frmInfMovPendientes>(); },
+             "CREATE TABLE m.r AS SELECT * FROM (SELECT f.cuentadisp AS cuenta, f.Fecha AS "
+             "fecha, f.TOper AS toper, f.NumRec AS numero, f.Detalle, round(f.ImpDisp / 100.0) * "
+             "100 - abs(round(COALESCE(g.s, 0) / 100.0) * 100) AS x FROM FonCabeza f LEFT JOIN "
+             "(SELECT TOper, NumRec, SUM(Monto) AS s FROM FonFinan WHERE Origen = 0 GROUP BY "
+             "TOper, NumRec) g ON g.TOper = f.TOper AND g.NumRec = f.NumRec WHERE f.Fecha "
+             "BETWEEN '2025-01-01' AND '2025-12-31' AND f.TOper IN (0, 1) UNION ALL SELECT "
+             "m.CuentaDisp, m.Fecha, m.TOper, m.NumRec, m.Detalle, round(m.Total / 100.0) * 100 - "
+             "abs(round(COALESCE(g.s, 0) / 100.0) * 100) FROM FonMovCon m LEFT JOIN (SELECT "
+             "Asiento, TOper, NumRec, SUM(Monto) AS s FROM FonFinan WHERE Origen = 1 GROUP BY "
+             "Asiento, TOper, NumRec) g ON g.Asiento = m.Asiento AND g.TOper = m.TOper AND "
+             "g.NumRec = m.NumRec WHERE m.Fecha BETWEEN '2025-01-01' AND '2025-12-31') WHERE x <> "
+             "0 ORDER BY cuenta, fecha, toper, numero"},
+            {QStringLiteral("Retenciones del mes de marzo"),
+             [] {
+                 auto v = std::make_unique<frmInfRetenciones>();
+                 v->cboMes->setCurrentIndex(2);
+                 v->medYear->setText(QStringLiteral("2025"));
+                 return v;
+             },
+             "CREATE TABLE m.r AS SELECT p.Numero, p.Nombre, r.FECHA, r.NUMRET, a.NComp, "
+             "r.IMPORTE, 0, "
+             "0, 0 FROM Reten_Archivo r JOIN PlanCuentas p ON p.Numero = r.PROV LEFT JOIN "
+             "AsiCabeza a ON a.Asiento = r.ASIENTO WHERE r.FECHA >= '2025-03-01' AND r.FECHA < "
+             "'2025-04-01' ORDER BY p.Numero, r.NUMRET"},
+        };
+
+        SQLite::Database plano(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
+        plano.exec("ATTACH DATABASE ':memory:' AS m");
+        const int n = std::max(1, p.value(vueltas).toInt());
+        for (int v = 1; v <= n; ++v) {
+            Salida(QStringLiteral("Vuelta %1").arg(v));
+            for (const Medida& m : medidas) {
+                auto ventana = m.ventana();
+                ventana->show();
+                QCoreApplication::processEvents();
+                QElapsedTimer t;
+                t.start();
+                const bool mostrado = ventana->Aceptar();
+                const double nuestro = Segundos(t);
+                const QString tabla = ventana->objectName() == QLatin1String("frmInfRetenciones")
+                                          ? QStringLiteral("INFORME")
+                                          : QStringLiteral("Informe");
+                const long long filas = FilasDe(tabla);
+                ventana->close();
+                ControlInforme().CerrarVistas();
+                QCoreApplication::processEvents();
+
+                plano.exec("DROP TABLE IF EXISTS m.r");
+                QElapsedTimer tp;
+                tp.start();
+                plano.exec(m.plano);
+                const double sqlite = Segundos(tp);
+                const int filasPlano = plano.execAndGet("SELECT count(*) FROM m.r").getInt();
+                Salida(QStringLiteral("  %1: %2 a la primera página (%3 filas%4; objetivo %5 s, "
+                                      "%6); SQLite solo: %7 (%8 filas); relación %9")
+                           .arg(m.nombre, S(nuestro))
+                           .arg(filas)
+                           .arg(mostrado ? QString() : QStringLiteral(", SIN INFORME"))
+                           .arg(kObjetivoS)
+                           .arg(nuestro <= kObjetivoS ? QStringLiteral("dentro")
+                                                      : QStringLiteral("FUERA"))
+                           .arg(S(sqlite))
+                           .arg(filasPlano)
+                           .arg(sqlite > 0 ? nuestro / sqlite : 0.0, 0, 'f', 2));
+                if (!mostrado || nuestro > kObjetivoS) salida = 1;
+            }
+        }
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    if (!entorno.mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
+    return salida;
+}

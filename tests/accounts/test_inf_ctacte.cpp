@@ -1,0 +1,273 @@
+// The due-date projection, the pending financial allocation and the withholdings listing: the
+// rows of their work tables read back, the formulas handed to the report, the messages of a
+// run without rows, cancelling, and the main window's items that open them.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "frmAAAPrincipal.h"
+#include "frmInfMovPendientes.h"
+#include "frmInfProyecciones.h"
+#include "frmInfRetenciones.h"
+#include "prueba_informes_ctacte.h"
+
+namespace {
+
+using InformesVarios = InformesCtaCte;
+
+// ---- Due dates
+
+TEST_F(InformesVarios, VencimientosDeVentasYDeCompras) {
+    Vencimiento(1, "1301", "FV", 1000 * P, 400 * P, "2025-06-10");
+    Vencimiento(2, "2101", "FC", 1000 * P, 400 * P, "2025-06-11");
+    Vencimiento(3, "1301", "FV", 500 * P, 500 * P, "2025-06-12");  // fully applied
+    Vencimiento(4, "1301", "FV", 300 * P, 0, "2025-06-13", 2);     // written by a receipt
+    Vencimiento(5, "1301", "AS", 300 * P, 0, "2025-06-14");        // no side
+    Vencimiento(6, "1302", "FV", 200 * P, 0, "2025-05-01");        // earlier due date
+    Vencimiento(7, "9999", "FV", 200 * P, 0, "2025-06-15");        // not in the chart
+    frmInfProyecciones w;
+    EXPECT_EQ(w.medFechaD->text(), "01/01/2025");
+    EXPECT_EQ(w.medFechaH->text(), "31/12/2025");
+    auto informe = [&] {
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, Asiento, TComp, Comprob, Monto / 10000, "
+            "Saldo / 10000 FROM temporal.Informe ORDER BY rowid");
+    };
+    w.cboTipo->setCurrentIndex(1);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(), (QStringList{"1301|Cliente Uno|10/06/2025|1|FV|0003-00000010|1000|600",
+                                      "1302|Cliente Dos|01/05/2025|6|FV|0003-00000060|200|200"}));
+    EXPECT_EQ(ControlInforme().Formulas[1],
+              FormulaTexto("Subtitulo", QStringLiteral("Vencimientos de Ventas")));
+    w.cboTipo->setCurrentIndex(0);
+    w.medFechaD->setText("01/06/2025");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(),
+              QStringList{"2101|Proveedor Uno|11/06/2025|2|FC|0003-00000020|-1000|-600"});
+    EXPECT_EQ(ControlInforme().Formulas[1],
+              FormulaTexto("Subtitulo", QStringLiteral("Vencimientos de Compras")));
+    EXPECT_EQ(Vistas(), 2u);
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+TEST_F(InformesVarios, VencimientosPorRangoDeCuentas) {
+    Vencimiento(1, "1301", "FV", 10 * P, 0, "2025-06-10");
+    Vencimiento(2, "1302", "FV", 10 * P, 0, "2025-06-10");
+    Vencimiento(3, "2101", "OP", 10 * P, 0, "2025-06-10");
+    frmInfProyecciones w;
+    w.cboTipo->setCurrentIndex(1);
+    struct Caso {
+        const char* desde;
+        const char* hasta;
+        QStringList cuentas;
+    };
+    for (const Caso& c :
+         {Caso{"", "", {"1301", "1302", "2101"}}, Caso{"1302", "", {"1302", "2101"}},
+          Caso{"", "1302", {"1301", "1302"}}, Caso{"1302", "1302", {"1302"}}}) {
+        SCOPED_TRACE(std::string(c.desde) + "-" + c.hasta);
+        w.medCuentaD->setText(c.desde);
+        w.medCuentaH->setText(c.hasta);
+        ASSERT_TRUE(w.Aceptar());
+        EXPECT_EQ(Filas("SELECT Cuenta FROM temporal.Informe ORDER BY rowid"), c.cuentas);
+    }
+}
+
+TEST_F(InformesVarios, VencimientosSinMovimientosYCancelados) {
+    frmInfProyecciones w;
+    EXPECT_FALSE(w.Aceptar());
+    EXPECT_EQ(Mostrados(), QStringList{"No hay movimientos"});
+    EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Exclamacion);
+    // "CANCELAR" during the run: nothing is printed.
+    Vencimiento(1, "1301", "FV", 10 * P, 0, "2025-06-10");
+    QTimer::singleShot(0, [&w] { QTest::mouseClick(w.cmdCancelPrn, Qt::LeftButton); });
+    EXPECT_FALSE(w.Aceptar());
+    EXPECT_EQ(w.UltimoFin(), FinInformeCtaCte::Cancelado);
+    EXPECT_EQ(Vistas(), 0u);
+    EXPECT_FALSE(w.cmdCancelPrn->isVisible());
+    EXPECT_EQ(Mostrados().size(), 1);
+}
+
+// ---- Pending financial allocation
+
+class PendientesFinancieros : public InformesCtaCte {
+  protected:
+    void SetUp() override {
+        InformesCtaCte::SetUp();
+        db->Ejecutar(
+            "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('1101', "
+            "'Caja', 0, '1'), ('1102', 'Banco', 0, '1')");
+        db->Ejecutar(
+            "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', "
+            "'OP', 'TR', 'CC', 'PC')");
+    }
+    void Recibo(int toper, long long numero, const QString& fecha, const QString& cuenta,
+                long long monto, const QVariant& detalle = QStringLiteral("Recibo")) {
+        db->Ejecutar(
+            "INSERT INTO FonCabeza (Asiento, TOper, NumRec, Fecha, Detalle, cuentadisp, "
+            "ImpDisp) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {1000 + toper * 100 + numero, toper, numero, fecha, detalle, cuenta, monto});
+    }
+    void Asignacion(int origen, long long asiento, int toper, long long numero, long long monto) {
+        db->Ejecutar(
+            "INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, Monto) VALUES (?, ?, "
+            "?, ?, ?)",
+            {origen, asiento, toper, numero, monto});
+    }
+    // The cash-voucher lines as the treasury keeps them.
+    void CrearFonMovCon() {
+        db->Ejecutar(
+            "CREATE TABLE FonMovCon (Asiento INTEGER, TOper INTEGER, NumRec INTEGER, Fecha TEXT, "
+            "CuentaDisp TEXT, Detalle TEXT, Total INTEGER)");
+    }
+    QStringList Informe() {
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, TOper, TComp, NComp, Detalle, Importe / 100 "
+            "FROM temporal.Informe ORDER BY rowid");
+    }
+};
+
+TEST_F(PendientesFinancieros, ImporteSinAplicarPorRecibo) {
+    Recibo(0, 1, "2025-03-01", "1101", 100 * P);  // fully allocated
+    Asignacion(0, 1001, 0, 1, 60 * P);
+    Asignacion(0, 1001, 0, 1, 40 * P);
+    Recibo(0, 2, "2025-03-02", "1101", 100 * P);  // in part
+    Asignacion(0, 1002, 0, 2, 40 * P);
+    Recibo(0, 3, "2025-03-01", "1102", 100 * P, QVariant());  // nothing allocated
+    Recibo(1, 4, "2025-03-03", "1101", 100 * P);              // beyond its amount
+    Asignacion(0, 1104, 1, 4, 130 * P);
+    Recibo(1, 5, "2025-03-01", "1101", 100 * P);  // negative sum: by its absolute value
+    Asignacion(0, 1105, 1, 5, -40 * P);
+    Recibo(0, 6, "2025-03-04", "1101", 100 * P);  // equal to two decimals
+    Asignacion(0, 1006, 0, 6, 999990);
+    Recibo(2, 7, "2025-03-04", "1101", 50 * P);  // a transfer
+    Recibo(0, 8, "2025-03-04", "1399", 50 * P);  // money account not of kind '1'
+    Asignacion(1, 1002, 0, 2, 10 * P);           // a cash row never counts for a receipt
+    frmInfMovPendientes w;
+    EXPECT_EQ(w.medFechaD->text(), "01/01/2025");
+    ASSERT_TRUE(w.Aceptar());
+    // Ordered by account, date, operation, type and number; amounts in hundredths.
+    EXPECT_EQ(Informe(), (QStringList{"1101|Caja|01/03/2025|P|OP|5|Recibo|6000",
+                                      "1101|Caja|02/03/2025|C|RC|2|Recibo|6000",
+                                      "1101|Caja|03/03/2025|P|OP|4|Recibo|-3000",
+                                      "1102|Banco|01/03/2025|C|RC|3|0|10000"}));
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.Informe2"), QStringList{"4"});
+    EXPECT_EQ(Vistas(), 1u);
+    // Only those with nothing allocated; then only collections; then the marked account.
+    w.chkSinAplicar->setChecked(true);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe(), QStringList{"1102|Banco|01/03/2025|C|RC|3|0|10000"});
+    w.chkSinAplicar->setChecked(false);
+    w.cboOperacion->setCurrentIndex(2);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe().size(), 2);
+    w.cboOperacion->setCurrentIndex(0);
+    Marcar(w.grdCuentas, "1102");
+    EXPECT_EQ(w.grdCuentas->lblContador->text(), "1 cuenta seleccionada");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe(), QStringList{"1102|Banco|01/03/2025|C|RC|3|0|10000"});
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+TEST_F(PendientesFinancieros, LineasDeComprobantesDeContado) {
+    CrearFonMovCon();
+    // One cash collection of two lines, each with an entry of its own.
+    db->Ejecutar(
+        "INSERT INTO FonMovCon VALUES (70, 0, 7, '2025-04-01', '1101', 'Linea uno', ?), "
+        "(71, 0, 7, '2025-04-01', '1101', 'Linea dos', ?), (72, 1, 8, '2025-04-02', "
+        "'1101', NULL, ?)",
+        {50 * P, 30 * P, 20 * P});
+    Asignacion(1, 70, 0, 7, 50 * P);
+    Asignacion(1, 71, 0, 7, 10 * P);
+    Asignacion(0, 71, 0, 7, 20 * P);  // a receipt's row does not count for a cash line
+    Asignacion(1, 72, 1, 8, -20 * P);
+    frmInfMovPendientes w;
+    // No receipt in the period: the cash lines are still listed.
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe(), QStringList{"1101|Caja|01/04/2025|C|CC|7|Linea dos|2000"});
+    // Neither receipts nor cash lines in the period.
+    w.medFechaD->setText("01/05/2025");
+    EXPECT_FALSE(w.Aceptar());
+    EXPECT_EQ(Mostrados(), QStringList{"No hay movimientos"});
+    EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Informacion);
+    EXPECT_EQ(Vistas(), 1u);
+}
+
+TEST_F(PendientesFinancieros, SinTablaDeContado) {
+    ASSERT_FALSE(db->ExisteTabla("FonMovCon"));
+    Recibo(0, 1, "2025-03-01", "1101", 10 * P);
+    frmInfMovPendientes w;
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe(), QStringList{"1101|Caja|01/03/2025|C|RC|1|Recibo|1000"});
+}
+
+// ---- Withholdings
+
+TEST_F(InformesVarios, RetencionesDelMes) {
+    Comprobante(30, "2101", "OP", 100 * P, 0, "Pago", "X", 1, 123);
+    const char* sql =
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) VALUES (?, ?, "
+        "?, ?, ?, ?)";
+    db->Ejecutar(sql, {"2025-05-20", "2101", 9, 31, 15 * P, QVariant()});  // entry missing
+    db->Ejecutar(sql, {"2025-05-05", "2101", 8, 30, 12 * P, "S"});         // superseded
+    db->Ejecutar(sql, {"2024-05-05", "2101", 5, 30, 1 * P, QVariant()});   // another year
+    db->Ejecutar(sql, {"2025-06-05", "2101", 10, 30, 1 * P, QVariant()});  // another month
+    db->Ejecutar(sql, {"2025-05-07", "1302", 11, 30, 2 * P, QVariant()});
+    frmInfRetenciones w;
+    Activar(w);
+    w.cboMes->setCurrentIndex(4);
+    w.medYear->setFocus();
+    Escribir("2025");
+    Enter();
+    EXPECT_EQ(Foco(), w.cmdBotones[0]);
+    ASSERT_TRUE(w.Aceptar());
+    auto informe = [&] {
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000, Mes, Year, "
+            "TComp FROM temporal.INFORME ORDER BY rowid");
+    };
+    EXPECT_EQ(informe(), (QStringList{"1302|Cliente Dos|07/05/2025|11|123|2|<null>|<null>|<null>",
+                                      "2101|Proveedor Uno|05/05/2025|8|123|12|<null>|<null>|<null>",
+                                      "2101|Proveedor Uno|20/05/2025|9|<null>|15|<null>|<null>|"
+                                      "<null>"}));
+    EXPECT_EQ(ControlInforme().Formulas[1],
+              FormulaTexto("Titulo", QStringLiteral("RETENCIONES A LAS GANANCIAS")));
+    // One bound alone leaves the other open; a month without withholdings still shows the
+    // report.
+    w.medCuentaD->setText("2000");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe().size(), 2);
+    w.cboMes->setCurrentIndex(0);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_TRUE(informe().isEmpty());
+    EXPECT_EQ(Vistas(), 3u);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    // An empty or zero year becomes the current one when the field is left.
+    w.medYear->setText("0");
+    w.FormatearAnio();
+    EXPECT_EQ(w.medYear->text(), QString::number(QDate::currentDate().year()));
+}
+
+// ---- Menu
+
+TEST_F(InformesVarios, ElMenuAbreLosInformes) {
+    auto p = std::make_unique<frmAAAPrincipal>();
+    p->ActualizarDisponibilidad();
+    for (const char* nombre : {"mnuProyecciones", "mnuMovPendApli", "Movimientos_Aplicados",
+                               "mnuPendApli", "mnuInfRetenciones"}) {
+        QAction* a = p->findChild<QAction*>(QString::fromLatin1(nombre));
+        ASSERT_NE(a, nullptr) << nombre;
+        EXPECT_TRUE(a->isEnabled()) << nombre;
+    }
+    p->findChild<QAction*>("mnuPendApli")->trigger();
+    QCoreApplication::processEvents();
+    auto* w = p->findChild<frmInfMovPendientes*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Pendientes de Aplicación Financiera - Acme SA  [2025]");
+    w->close();
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+}  // namespace
