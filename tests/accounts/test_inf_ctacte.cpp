@@ -96,6 +96,8 @@ class PendientesFinancieros : public InformesCtaCte {
   protected:
     void SetUp() override {
         InformesCtaCte::SetUp();
+        // The cases start on a year without the cash-voucher lines; CrearFonMovCon adds them.
+        db->Ejecutar("DROP TABLE IF EXISTS FonMovCon");
         db->Ejecutar(
             "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('1101', "
             "'Caja', 0, '1'), ('1102', 'Banco', 0, '1')");
