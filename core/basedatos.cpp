@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <string_view>
 #include <unordered_map>
 
 #include <atomic>
@@ -126,9 +127,26 @@ constexpr size_t kMaximoTextos = 256;
 constexpr size_t kMaximoCopias = 4;
 }  // namespace
 
+namespace {
+// The SQL texts are long and hashed twice per statement run (taken, given back): the hash
+// reads the length and at most the first and last 48 characters (texts of the code differ
+// there, mostly at the end); equal hashes are told apart by comparing the whole text.
+struct HashSql {
+    size_t operator()(const QString& s) const noexcept {
+        const auto* d = reinterpret_cast<const char16_t*>(s.constData());
+        const size_t n = static_cast<size_t>(s.size());
+        constexpr size_t kExtremo = 48;
+        const std::hash<std::u16string_view> h;
+        if (n <= 2 * kExtremo) return h(std::u16string_view(d, n));
+        return h(std::u16string_view(d, kExtremo)) * 31 +
+               h(std::u16string_view(d + n - kExtremo, kExtremo)) + n;
+    }
+};
+}  // namespace
+
 struct CacheSentencias {
     // Keyed by the code's SQL text as given, so a hit costs no conversion.
-    std::unordered_map<QString, std::vector<std::unique_ptr<SQLite::Statement>>> libres;
+    std::unordered_map<QString, std::vector<std::unique_ptr<SQLite::Statement>>, HashSql> libres;
 };
 
 // ---- Consulta
@@ -545,6 +563,16 @@ bool EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
 // ---- helpers
 
 bool IdentificadorValido(const QString& nombre) {
+    // Plain identifiers (every catalogue probe asks) are told without the expression.
+    const auto letra = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    bool simple = !nombre.isEmpty() && letra(nombre.front().unicode());
+    for (qsizetype i = 1; simple && i < nombre.size(); ++i) {
+        const char16_t c = nombre[i].unicode();
+        simple = letra(c) || (c >= u'0' && c <= u'9');
+    }
+    if (simple) return true;
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return re.match(nombre).hasMatch();
 }

@@ -3,7 +3,9 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "basedatos.h"
 #include "cabecera_asiento.h"
@@ -215,11 +217,16 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
         }))
         return false;
     if (!cuentasIva) return true;
+    // Compared as the database compares keys (MismaClave), each key put in that form once.
+    const auto clave = [](const QString& c) { return ClaveNormalizada(c).toUtf8(); };
+    std::vector<QByteArray> clavesIva;
+    clavesIva.reserve(cuentasIva->size());
+    for (const QString& c : *cuentasIva) clavesIva.push_back(clave(c));
     for (const RenglonAsiento& r : renglones_) {
         const QString cuenta = r.cuenta.trimmed();
         if (cuenta.isEmpty()) continue;
-        for (const QString& c : *cuentasIva)
-            if (MismaClave(c, cuenta)) return true;
+        if (std::find(clavesIva.begin(), clavesIva.end(), clave(cuenta)) != clavesIva.end())
+            return true;
     }
     MsgExclamacion(kMsgSinCuentaIva);
     return false;
