@@ -34,7 +34,8 @@ QWidget* CrearVentana(const QString& nombre, QWidget* padre) {
     return (*it)(padre);
 }
 
-void QuitarVentana(const QString& nombre) {
-    Fabricas().remove(nombre.toLower());
+FabricaVentana QuitarVentana(const QString& nombre) {
+    FabricaVentana f = Fabricas().take(nombre.toLower());
     Nombres().remove(nombre.toLower());
+    return f;
 }

@@ -15,7 +15,8 @@ void RegistrarVentana(const QString& nombre, FabricaVentana fabrica);
 bool VentanaRegistrada(const QString& nombre);
 // Creates the window; nullptr when no subsystem has registered it.
 QWidget* CrearVentana(const QString& nombre, QWidget* padre = nullptr);
-void QuitarVentana(const QString& nombre);  // tests
+// Removes a registration and gives back its factory (tests put it back afterwards).
+FabricaVentana QuitarVentana(const QString& nombre);
 // The names registered, as given, in alphabetical order.
 QStringList VentanasRegistradas();
 
