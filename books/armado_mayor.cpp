@@ -445,6 +445,7 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     const std::string& numero = cuentas[static_cast<size_t>(cuenta)].numero;
     s.Texto(1, numero);
     AtarFechas(s, 2);
+    const ConexionTomada tomada(db.Sql());
     while (s.Paso()) {
         Linea l;
         l.rowid = s.LeerEntero(0);
@@ -489,6 +490,7 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
                         fechas);
     AtarFechas(s, 1);
     std::string bufer;
+    const ConexionTomada tomada(db.Sql());
     while (s.Paso()) {
         const std::string_view cuenta = s.LeerTexto(1);
         auto it = indiceCuenta.find(VistaClave(cuenta, bufer));
@@ -643,6 +645,7 @@ bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo)
     const std::string claveAntes = d.clave;
     try {
         Transaccion t(d.db, TipoTransaccion::Trabajo);
+        const ConexionTomada tomada(d.db.Sql());
         Sentencia ins(d.db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, "
                                            "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
                                            "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "

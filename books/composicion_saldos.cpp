@@ -1,7 +1,9 @@
 #include "composicion_saldos.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "basedatos.h"
 #include "importe.h"
@@ -12,6 +14,27 @@ Importe Centavos(const Consulta& q, int i) {
     return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i))
         .Redondear(2, Redondeo::MitadLejosDeCero);
 }
+
+// A larger page cache on the company file for the run: the headers are read account by account
+// through the index, so the same table pages are wanted again and again. The size is put back
+// when the run ends.
+class CacheDeLaCorrida {
+  public:
+    explicit CacheDeLaCorrida(BaseDatos& db) : db_(db) {
+        anterior_ = db_.Valor(QStringLiteral("PRAGMA main.cache_size")).toLongLong();
+        db_.Ejecutar(QStringLiteral("PRAGMA main.cache_size = -65536"));  // 64 MB
+    }
+    ~CacheDeLaCorrida() {
+        try {
+            db_.Ejecutar(QStringLiteral("PRAGMA main.cache_size = %1").arg(anterior_));
+        } catch (...) {
+        }
+    }
+
+  private:
+    BaseDatos& db_;
+    long long anterior_ = 0;
+};
 
 const char* const kColumnas =
     "Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Pendiente TEXT, Detalle TEXT, "
@@ -72,12 +95,30 @@ ResultadoComposicion ArmarComposicionSaldos(
                                       .trimmed()
                                       .toUpper();
 
-    const QString insertar = QStringLiteral(
-        "INSERT INTO temporal.INFORME2 (Cuenta, Nombre, Fecha, Asiento, Pendiente, Detalle, TComp, "
-        "LComp, Comprob, Monto, Saldo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // INFORME is INFORME2 by account, date and entry. When the accounts are walked in the
+    // table's own order of account numbers (byte order) and every date is text or Null, each
+    // account's rows are sorted here and written to both tables as they come; otherwise the
+    // table is sorted by SQL at the end.
+    bool directo = true;
+    for (size_t i = 1; i < cuentas.size() && directo; ++i)
+        directo = cuentas[i - 1].numero.toUtf8() < cuentas[i].numero.toUtf8();
+    const QString columnas = QStringLiteral(
+        " (Cuenta, Nombre, Fecha, Asiento, Pendiente, Detalle, TComp, LComp, Comprob, Monto, "
+        "Saldo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SentenciaRepetida insertar2(db, QStringLiteral("INSERT INTO temporal.INFORME2") + columnas);
+    SentenciaRepetida insertar(db, QStringLiteral("INSERT INTO temporal.INFORME") + columnas);
+    struct Fila {
+        Parametros valores;
+        QByteArray fecha;  // coalesce(Fecha, '')
+        long long asiento = 0;
+    };
+    std::vector<Fila> filas;
     const QVariant hasta = FechaSql(p.hasta);
+    const CacheDeLaCorrida cache(db);
+    const ConexionTomada tomada(db.Sql());
     for (const Cuenta& c : cuentas) {
         if (avance && !avance(c.numero, 0)) return ResultadoComposicion::Cancelado;
+        filas.clear();
         // This year's vouchers, then those carried in (any date).
         for (int carried = 0; carried < 2; ++carried) {
             Consulta q = db.Preparar(
@@ -101,17 +142,41 @@ ResultadoComposicion ArmarComposicionSaldos(
                     monto = -monto;
                     saldo = -saldo;
                 }
-                db.Ejecutar(insertar, {c.numero, c.nombre, q.Valor(1), asiento,
-                                       carried ? QStringLiteral("T") : QString(), q.Texto(2),
-                                       q.Texto(3).trimmed(), q.Texto(4),
-                                       ComprobanteCompuesto(q.Valor(5), q.Valor(6)),
-                                       monto.Diezmilesimos(), saldo.Diezmilesimos()});
+                Fila f;
+                f.asiento = asiento;
+                const QVariant fecha = q.Valor(1);
+                if (fecha.typeId() == QMetaType::QString)
+                    f.fecha = fecha.toString().toUtf8();
+                else if (fecha.isValid() && !fecha.isNull())
+                    directo = false;
+                f.valores = {c.numero,
+                             c.nombre,
+                             fecha,
+                             asiento,
+                             carried ? QStringLiteral("T") : QString(),
+                             q.Texto(2),
+                             q.Texto(3).trimmed(),
+                             q.Texto(4),
+                             ComprobanteCompuesto(q.Valor(5), q.Valor(6)),
+                             monto.Diezmilesimos(),
+                             saldo.Diezmilesimos()};
+                insertar2.Ejecutar(f.valores);
+                if (directo) filas.push_back(std::move(f));
             }
         }
+        if (!directo) continue;
+        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+            if (a.fecha != b.fecha) return a.fecha < b.fecha;
+            return a.asiento < b.asiento;
+        });
+        for (const Fila& f : filas) insertar.Ejecutar(f.valores);
     }
-    db.Ejecutar(QStringLiteral(
-        "INSERT INTO temporal.INFORME SELECT * FROM temporal.INFORME2 ORDER BY Cuenta, "
-        "coalesce(Fecha, ''), Asiento, rowid"));
+    if (!directo) {
+        db.Ejecutar(QStringLiteral("DELETE FROM temporal.INFORME"));
+        db.Ejecutar(QStringLiteral(
+            "INSERT INTO temporal.INFORME SELECT * FROM temporal.INFORME2 ORDER BY Cuenta, "
+            "coalesce(Fecha, ''), Asiento, rowid"));
+    }
     t.Confirmar();
     return ResultadoComposicion::Listo;
 }

@@ -262,6 +262,36 @@ void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QStri
 }
 }  // namespace
 
+SentenciaRepetida::SentenciaRepetida(BaseDatos& db, const QString& sql) : archivo_(db.Ruta()) {
+    st_ =
+        EnArchivo(archivo_, [&] { return std::make_unique<SQLite::Statement>(db.Sql(), U8(sql)); });
+}
+
+SentenciaRepetida::~SentenciaRepetida() = default;
+
+void SentenciaRepetida::Ejecutar(const Parametros& valores) {
+    EnArchivo(archivo_, [&] {
+        textos_.clear();
+        for (size_t i = 0; i < valores.size(); ++i)
+            BindValor(*st_, static_cast<int>(i + 1), valores[i], textos_);
+        try {
+            st_->exec();
+        } catch (...) {
+            st_->tryReset();
+            throw;
+        }
+        st_->reset();
+    });
+}
+
+ConexionTomada::ConexionTomada(SQLite::Database& db) : mutex_(sqlite3_db_mutex(db.getHandle())) {
+    sqlite3_mutex_enter(mutex_);  // no-op without a mutex (a single-thread build)
+}
+
+ConexionTomada::~ConexionTomada() {
+    sqlite3_mutex_leave(mutex_);
+}
+
 BaseDatos::BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta)
     : db_(std::move(db)), ruta_(std::move(ruta)), cache_(std::make_shared<CacheSentencias>()) {}
 

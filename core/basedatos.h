@@ -25,6 +25,7 @@
 using Parametros = std::vector<QVariant>;
 
 class ReglaReintento;
+struct sqlite3_mutex;
 struct CacheSentencias;
 
 // An SQLite failure that names the database file it happened on.
@@ -140,6 +141,39 @@ class BaseDatos {
     QString danada_;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
     std::map<QString, bool> catalogo_;
+};
+
+// A statement prepared once and run once per set of values (a work table filled row by row):
+// no cache look-up nor Consulta per row. Values bind as in BaseDatos::Ejecutar. Throws
+// ErrorSqlite naming the file.
+class SentenciaRepetida {
+  public:
+    SentenciaRepetida(BaseDatos& db, const QString& sql);
+    ~SentenciaRepetida();
+    SentenciaRepetida(const SentenciaRepetida&) = delete;
+    SentenciaRepetida& operator=(const SentenciaRepetida&) = delete;
+
+    void Ejecutar(const Parametros& valores);
+
+  private:
+    QString archivo_;
+    std::unique_ptr<SQLite::Statement> st_;
+    std::vector<QByteArray> textos_;
+};
+
+// Holds a connection's own mutex over a run of calls from one thread: each SQLite call inside
+// takes it again as its recursive owner, without the atomic lock of a free mutex (a row of a
+// dozen columns is a few dozen calls). Another thread using the connection waits until the run
+// ends, as it would for one statement.
+class ConexionTomada {
+  public:
+    explicit ConexionTomada(SQLite::Database& db);
+    ~ConexionTomada();
+    ConexionTomada(const ConexionTomada&) = delete;
+    ConexionTomada& operator=(const ConexionTomada&) = delete;
+
+  private:
+    sqlite3_mutex* mutex_;
 };
 
 // Transaction that rolls back unless committed. Inside another transaction it is a

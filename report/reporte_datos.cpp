@@ -145,6 +145,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo) {
     std::vector<FilaPtr> filas;
     filas.reserve(maximo);
     const int n = static_cast<int>(usadas_.size());
+    const ConexionTomada tomada(archivo_->Db().Sql());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         auto f = std::make_shared<FilaDatos>();
         f->rowid = sqlite3_column_int64(st, 0);

@@ -79,6 +79,46 @@ TEST_F(ComposicionPrueba, ListaLoPendienteConElSignoDelTipo) {
                          }));
 }
 
+// INFORME is INFORME2 by account (byte order), date (Null first) and entry, whether the rows
+// are sorted as they are written or, for account numbers whose chart order differs from byte
+// order, by SQL at the end.
+TEST_F(ComposicionPrueba, InformeEnElOrdenDeCuentaFechaYAsiento) {
+    Voucher(16, "2025-01-05", "1301", "FA", P(10), 0, 1, 12);
+    db->Ejecutar("UPDATE AsiCabeza SET Fecha = NULL WHERE Asiento = 16");
+    Voucher(9, "2025-03-01", "1301", "FA", P(20), 0, 1, 13);
+    for (bool letras : {false, true}) {
+        SCOPED_TRACE(letras ? "sorted by SQL" : "sorted as written");
+        if (letras) {
+            db->Ejecutar(
+                "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('a5', "
+                "'Cliente a', 0, '3'), ('B5', 'Cliente B', 0, '3')");
+            Voucher(17, "2025-02-01", "a5", "FA", P(30), 0, 1, 14);
+            Voucher(18, "2025-02-01", "B5", "FA", P(40), 0, 1, 15);
+        }
+        PedidoComposicion p;
+        p.hasta = QDate(2025, 12, 31);
+        ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+        const QString columnas = QStringLiteral(
+            "Cuenta, Nombre, quote(Fecha), Asiento, quote(Pendiente), Detalle, TComp, LComp, "
+            "Comprob, Monto, Saldo");
+        const QStringList ordenado = Filas(QStringLiteral("SELECT ") + columnas +
+                                           QStringLiteral(" FROM temporal.INFORME2 ORDER BY "
+                                                          "Cuenta, coalesce(Fecha, ''), "
+                                                          "Asiento, rowid"));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT ") + columnas +
+                        QStringLiteral(" FROM temporal.INFORME ORDER BY rowid")),
+                  ordenado);
+        ASSERT_GE(ordenado.size(), 3);
+        EXPECT_TRUE(ordenado[0].startsWith(QStringLiteral("1301|Cliente Uno|NULL|16|")));
+        EXPECT_TRUE(ordenado[2].startsWith(QStringLiteral("1301|Cliente Uno|'2025-03-01'|9|")));
+        if (letras) {
+            ASSERT_GE(ordenado.size(), 2);
+            EXPECT_TRUE(ordenado[ordenado.size() - 2].startsWith(QStringLiteral("B5|")));
+            EXPECT_TRUE(ordenado.back().startsWith(QStringLiteral("a5|")));
+        }
+    }
+}
+
 TEST_F(ComposicionPrueba, RangoDeCuentasYTipoDeTransferencia) {
     struct Caso {
         const char* desde;
