@@ -11,12 +11,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
+#include "campo_indice_cierre.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
 #include "formato.h"
@@ -37,7 +37,6 @@ const QString kPistaLista =
     QStringLiteral("Marcar o desmarcar la cuenta con la barra espaciadora; [Enter] para comenzar");
 const QString kPistaBuscar =
     QStringLiteral("Ingresar el comienzo del número o una parte del nombre de la cuenta");
-const QString kPistaAnio = QStringLiteral("Ingresar el año del índice de cierre - [F1] Buscar");
 
 VentanaInforme::Variante VarianteMayor() {
     VentanaInforme::Variante v;
@@ -73,8 +72,7 @@ frmInfMayor::frmInfMayor(QWidget* padre)
     CrearMayorCuenTmp();
     CargarMayorCuenTmp();
     CargarDefectos(true, true, false);
-    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
-    cboMes->setCurrentIndex(0);
+    indice_->CargarMeses();
     if (modo_ == ModoMayor::Cotizado) CargarMonedas();
     Label1_6->setVisible(modo_ == ModoMayor::Cotizado);
     cboMoneda->setVisible(modo_ == ModoMayor::Cotizado);
@@ -138,22 +136,14 @@ void frmInfMayor::ConstruirControles() {
     QLabel* label7 = CrearEtiqueta(QStringLiteral("Carpeta de Im&presion"), txtCarpetaSpooler);
     label7->setObjectName(QStringLiteral("Label1_7"));
 
-    cboMes = new QComboBox(this);
-    cboMes->setObjectName(QStringLiteral("cboMes"));
-    medYear = new QLineEdit(this);
-    medYear->setObjectName(QStringLiteral("medYear"));
-    medYear->setMaxLength(4);
-    medYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), medYear));
-    medYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    medYear->setAccessibleName(QStringLiteral("Año del índice de cierre"));
-    FijarPista(medYear, kPistaAnio);
+    indice_ = std::make_unique<CampoIndiceCierre>(this);
+    cboMes = indice_->cboMes;
+    medYear = indice_->medYear;
+    Label1_5 = indice_->Label1_5;
+    FijarPista(medYear, kPistaAnioIndice);
     Label1_2 =
         CrearEtiqueta(QStringLiteral("&Indice de cierre correspodiente al Mes / Año:"), cboMes);
     Label1_2->setObjectName(QStringLiteral("Label1_2"));
-    Label1_5 = new QLabel(QStringLiteral("0,00"), this);
-    Label1_5->setObjectName(QStringLiteral("Label1_5"));
-    Label1_5->setAccessibleName(QStringLiteral("Indice de cierre"));
     cboMoneda = new QComboBox(this);
     cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
     Label1_6 = CrearEtiqueta(QStringLiteral("Seleccionar la &Moneda"), cboMoneda);
@@ -292,17 +282,7 @@ void frmInfMayor::BuscarEnLista() {
 }
 
 void frmInfMayor::MostrarIndiceCierre() {
-    const int anio = static_cast<int>(Val(medYear->text()));
-    medYear->setText(Formato(static_cast<double>(anio), QStringLiteral("0000")));
-    Label1_5->setText(Formato(IndiceMes(anio, cboMes->currentIndex() + 1), QString()));
-}
-
-void frmInfMayor::BuscarAnio() {
-    const QString sql = QStringLiteral("select year as Año,") +
-                        NombreMes(cboMes->currentIndex() + 1) + QStringLiteral(" from Indices");
-    const QString elegido = BuscarGenerico(this, sql, QStringLiteral("Año")).trimmed();
-    if (!elegido.isEmpty()) medYear->setText(elegido);
-    medYear->setFocus(Qt::OtherFocusReason);
+    indice_->MostrarIndiceCierre();
 }
 
 PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool marcadas) const {
@@ -361,10 +341,7 @@ bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
         cmdBuscar->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (origen == medYear && k->key() == Qt::Key_F1 && SinModificadores(k)) {
-        BuscarAnio();
-        return true;
-    }
+    if (indice_->Tecla(origen, k)) return true;
     if ((origen == medYear || origen == txtCarpetaSpooler || qobject_cast<QCheckBox*>(origen) ||
          qobject_cast<QRadioButton*>(origen)) &&
         EnterSolo(k)) {
@@ -375,16 +352,6 @@ bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
 }
 
 bool frmInfMayor::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == medYear) {
-        if (evento->type() == QEvent::FocusOut) MostrarIndiceCierre();
-        if (evento->type() == QEvent::KeyPress)
-            anioControlSolo_ = static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control;
-        if (evento->type() == QEvent::KeyRelease && anioControlSolo_ &&
-            static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control) {
-            anioControlSolo_ = false;
-            BuscarAnio();
-            return true;
-        }
-    }
+    if (objeto == medYear && indice_->Evento(evento)) return true;
     return VentanaInforme::eventFilter(objeto, evento);
 }

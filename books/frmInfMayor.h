@@ -30,6 +30,7 @@
 #include "mayor.h"
 #include "ventana_informe.h"
 
+class CampoIndiceCierre;
 class GrillaMarcas;
 class QCheckBox;
 class QComboBox;
@@ -89,9 +90,8 @@ class frmInfMayor : public VentanaInforme {
     void ConstruirControles();
     void MostrarControlesREI();
     void CargarMonedas();
-    void BuscarAnio();
 
     ModoMayor modo_ = ModoMayor::Normal;
     FinMayor ultimoFin_ = FinMayor::Cancelado;
-    bool anioControlSolo_ = false;  // Ctrl is down in medYear and no other key came since
+    std::unique_ptr<CampoIndiceCierre> indice_;
 };
