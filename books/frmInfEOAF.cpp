@@ -225,19 +225,8 @@ TipoEOAF frmInfEOAF::Tipo() const {
 void frmInfEOAF::BuscarEnLista() {
     const QString texto = txtBuscar->text().trimmed();
     const bool porNumero = optBuscar[0]->isChecked();
-    const int n = grdCuentas->CantidadFilas();
-    const int actual = grdCuentas->FilaActual();
-    for (int i = 1; i <= n; ++i) {
-        const int fila = (actual + i) % n;
-        const bool coincide = porNumero ? grdCuentas->Valor(fila, QStringLiteral("Numero"))
-                                              .startsWith(texto, Qt::CaseInsensitive)
-                                        : grdCuentas->Valor(fila, QStringLiteral("Nombre"))
-                                              .contains(texto, Qt::CaseInsensitive);
-        if (coincide) {
-            grdCuentas->grdGrilla->setCurrentCell(fila, 1);
-            break;
-        }
-    }
+    grdCuentas->Buscar(porNumero ? QStringLiteral("Numero") : QStringLiteral("Nombre"), texto,
+                       porNumero);
     MostrarEstadoTexto(QString());
 }
 
