@@ -16,6 +16,7 @@
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
+#include "busqueda_cuentas.h"
 #include "campo_indice_cierre.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
@@ -101,25 +102,14 @@ void frmInfMayor::ConstruirControles() {
     grdCuentas->cmdAnularSel->setToolTip(kTextoAnularSeleccion);
     FijarPista(grdCuentas->grdGrilla, kPistaLista);
 
-    Frame1_3 = new QGroupBox(QStringLiteral("&Búsquedas"), this);
+    Frame1_3 = new BusquedaCuentas(QStringLiteral("&Búsquedas"), QStringLiteral("Nº Cuenta"),
+                                   QStringLiteral("Nombre Cuenta"), grdCuentas, this);
     Frame1_3->setObjectName(QStringLiteral("Frame1_3"));
-    optBuscar[0] = new QRadioButton(QStringLiteral("Nº Cuenta"), Frame1_3);
-    optBuscar[1] = new QRadioButton(QStringLiteral("Nombre Cuenta"), Frame1_3);
-    txtBuscar = new QLineEdit(Frame1_3);
-    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    txtBuscar->setAccessibleName(QStringLiteral("Texto a buscar"));
+    Frame1_3->primeraSiNoHay = true;
+    optBuscar = Frame1_3->optBuscar;
+    txtBuscar = Frame1_3->txtBuscar;
+    cmdBuscar = Frame1_3->cmdBuscar;
     FijarPista(txtBuscar, kPistaBuscar);
-    cmdBuscar = new QPushButton(QStringLiteral("Buscar"), Frame1_3);
-    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
-    cmdBuscar->setAutoDefault(false);
-    auto* lb = new QVBoxLayout(Frame1_3);
-    for (int i = 0; i < 2; ++i) {
-        optBuscar[i]->setObjectName(QStringLiteral("optBuscar_%1").arg(i));
-        lb->addWidget(optBuscar[i]);
-    }
-    lb->addWidget(txtBuscar);
-    lb->addWidget(cmdBuscar);
-    lb->addStretch();
 
     auto opcion = [this](const char* nombre, const QString& texto) {
         auto* c = new QCheckBox(texto, this);
@@ -224,7 +214,6 @@ void frmInfMayor::ConstruirControles() {
 
     connect(grdCuentas, &GrillaMarcas::Enter, this,
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
-    connect(cmdBuscar, &QPushButton::clicked, this, &frmInfMayor::BuscarEnLista);
 }
 
 void frmInfMayor::MostrarControlesREI() {
@@ -271,14 +260,7 @@ bool frmInfMayor::CargarMayorCuenTmp() {
 }
 
 void frmInfMayor::BuscarEnLista() {
-    const QString texto = txtBuscar->text().trimmed();
-    const bool porNumero = optBuscar[0]->isChecked();
-    // Nothing found: the first row.
-    if (grdCuentas->Buscar(porNumero ? QStringLiteral("Numero") : QStringLiteral("Nombre"), texto,
-                           porNumero) < 0 &&
-        grdCuentas->CantidadFilas() > 0)
-        grdCuentas->grdGrilla->setCurrentCell(0, 1);
-    grdCuentas->grdGrilla->setFocus(Qt::OtherFocusReason);
+    Frame1_3->Buscar();
 }
 
 void frmInfMayor::MostrarIndiceCierre() {

@@ -30,6 +30,7 @@
 #include "mayor.h"
 #include "ventana_informe.h"
 
+class BusquedaCuentas;
 class CampoIndiceCierre;
 class GrillaMarcas;
 class QCheckBox;
@@ -64,7 +65,7 @@ class frmInfMayor : public VentanaInforme {
     QLabel* lblCuentaD = nullptr;
     QLabel* lblCuentaH = nullptr;
     GrillaMarcas* grdCuentas = nullptr;
-    QGroupBox* Frame1_3 = nullptr;
+    BusquedaCuentas* Frame1_3 = nullptr;  // nothing found: the first row
     std::array<QRadioButton*, 2> optBuscar{};
     QLineEdit* txtBuscar = nullptr;
     QPushButton* cmdBuscar = nullptr;
