@@ -4,17 +4,13 @@
 // beside it, and the accounts a run takes (the marked ones when at least one is marked,
 // every eligible account otherwise).
 
-#include <QGroupBox>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <vector>
 
+#include "busqueda_cuentas.h"
+
 class BaseDatos;
-class GrillaMarcas;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
 struct CuentaElegida {
     QString numero;
@@ -31,27 +27,3 @@ void CrearCuentasMarcadas(BaseDatos& db, const QString& tabla, const QStringList
 // without a number are left out. Throws ErrorOperacion.
 std::vector<CuentaElegida> CuentasDelInforme(BaseDatos& db, const QString& tabla,
                                              const QStringList& tipos);
-
-// The search frame of a marked-account list: two options (by number: the accounts whose
-// number begins with the text; by name: those whose name holds it), the text and the button.
-// The button seeks from the row after the current one and starts again from the first row;
-// the list takes the focus. Enter in the text moves to the button.
-class BusquedaCuentas : public QGroupBox {
-    Q_OBJECT
-  public:
-    BusquedaCuentas(const QString& titulo, const QString& porNumero, const QString& porNombre,
-                    GrillaMarcas* grilla, QWidget* padre);
-
-    // "Buscar": the row found, -1 when none (the current row stays).
-    int Buscar();
-
-    std::array<QRadioButton*, 2> optBuscar{};
-    QLineEdit* txtBuscar = nullptr;
-    QPushButton* cmdBuscar = nullptr;
-
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-  private:
-    GrillaMarcas* grilla_;
-};

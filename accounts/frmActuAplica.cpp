@@ -21,14 +21,9 @@
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "transicion.h"
 
 namespace {
-
-struct Transicion {
-    explicit Transicion(int& n) : n_(n) { ++n_; }
-    ~Transicion() { --n_; }
-    int& n_;
-};
 
 QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* compania = nullptr) {
     auto* l = new QLabel(texto, padre);

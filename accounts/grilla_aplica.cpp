@@ -30,20 +30,13 @@ bool EsImporte(int columna) {
 }  // namespace
 
 GrillaAplica::GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : QTableWidget(0, kColumnas, padre), db_(std::move(db)) {
+    : GrillaTeclado(kColumnas, true, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(QStringLiteral("Aplicaciones del comprobante"));
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("Asiento"),
                                QStringLiteral("TC"), QStringLiteral("Nº de Comp."),
                                QStringLiteral("Detalle"), QStringLiteral("Total Factura"),
                                QStringLiteral("Pendiente"), QStringLiteral("Importe")});
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(false);
-    setFocusPolicy(Qt::StrongFocus);
-    setFrameShadow(QFrame::Plain);
-    verticalHeader()->setDefaultSectionSize(Pixeles(285));
     for (int c = 0; c < kColumnas; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     horizontalHeader()->setSectionResizeMode(kDetalle, QHeaderView::Stretch);
     connect(this, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
@@ -237,64 +230,38 @@ bool GrillaAplica::Tipear(QKeyEvent* k) {
 
 // ---- Keys
 
-void GrillaAplica::keyPressEvent(QKeyEvent* k) {
+bool GrillaAplica::TeclaGrilla(QKeyEvent* k) {
     const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-    if (k->key() == Qt::Key_Control) {
-        if (!k->isAutoRepeat()) controlSolo_ = true;
-        return;
-    }
-    controlSolo_ = false;
     if (m == Qt::NoModifier) {
         switch (k->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 TeclaEnter();
-                return;
+                return true;
             case Qt::Key_F1:
                 TeclaF1();
-                return;
+                return true;
             case Qt::Key_F5:
                 TeclaF5();
-                return;
+                return true;
             case Qt::Key_F9:
                 TeclaF9();
-                return;
+                return true;
             case Qt::Key_Space:
                 if (currentColumn() == kBorra) {
                     Marcar(currentRow());
-                    return;
+                    return true;
                 }
                 break;
             default:
                 break;
         }
     }
-    if ((m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k)) return;
-    switch (k->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            QTableWidget::keyPressEvent(k);
-            return;
-        default:
-            k->ignore();
-    }
+    return (m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k);
 }
 
-void GrillaAplica::keyReleaseEvent(QKeyEvent* k) {
-    if (k->key() == Qt::Key_Control && !k->isAutoRepeat() && controlSolo_) {
-        controlSolo_ = false;
-        if (currentColumn() == kAsiento) TeclaF1();
-        return;
-    }
-    QTableWidget::keyReleaseEvent(k);
+void GrillaAplica::ControlSolo() {
+    if (currentColumn() == kAsiento) TeclaF1();
 }
 
 void GrillaAplica::focusInEvent(QFocusEvent* evento) {

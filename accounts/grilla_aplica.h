@@ -12,17 +12,17 @@
 // 6 "Pendiente", 7 "Importe".
 
 #include <QString>
-#include <QTableWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "aplicaciones.h"
+#include "grilla_teclado.h"
 
 class BaseDatos;
 class QLabel;
 
-class GrillaAplica : public QTableWidget {
+class GrillaAplica : public GrillaTeclado {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -80,8 +80,8 @@ class GrillaAplica : public QTableWidget {
     void Pista(const QString& texto);
 
   protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
+    bool TeclaGrilla(QKeyEvent* k) override;
+    void ControlSolo() override;
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
 
@@ -104,5 +104,4 @@ class GrillaAplica : public QTableWidget {
     int filaEdicion_ = -1;
     int columnaEdicion_ = -1;
     int cambiando_ = 0;  // the grid moves its own cursor
-    bool controlSolo_ = false;
 };

@@ -33,6 +33,9 @@
 
 namespace {
 
+using bench::Limite;
+using bench::Razon;
+
 constexpr double kLimiteEjercicioS = 5.0;
 constexpr double kLimiteComprobanteMs = 5.0;
 
@@ -48,14 +51,6 @@ const char* const kPlanoTransportados =
 
 QString Ms(double ms) {
     return QString::number(ms, 'f', 3) + QStringLiteral(" ms");
-}
-
-QString Razon(double nuestro, double plano) {
-    return plano > 0 ? QString::number(nuestro / plano, 'f', 2) : QStringLiteral("-");
-}
-
-QString Limite(bool dentro) {
-    return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
 }
 
 long long Desajustes(BaseDatos& db) {

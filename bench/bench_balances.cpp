@@ -47,13 +47,8 @@
 
 namespace {
 
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
+using bench::S;
+using bench::Segundos;
 
 // The balance sheets' own data on a generated year: adjustable accounts, the R.E.I. account,
 // indices, rates and the summarised chart with its mapping. One transaction.
@@ -223,41 +218,28 @@ int main(int argc, char** argv) {
 
     EntornoBench entorno;
     const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = QDate(2025, 1, 1);
-    gFechaFinEjercicio = QDate(2025, 12, 31);
+    FijarEjercicioBench();
     const int total = std::max(1, p.value(asientos).toInt());
     const QString ruta =
         QDir(raiz).filePath(QStringLiteral("Balances%1").arg(total) + kExtensionBase);
     int salida = 0;
     try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
-        const QString marca = ruta + QStringLiteral(".ok");
-        if (!QFile::exists(marca)) {
-            QFile::remove(ruta);
-            CrearBaseEmpresa(ruta, kClaveBench);
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
+        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
             OpcionesGenerador o;
             o.asientos = total;
             o.unidadesYPrecios = true;
             QElapsedTimer t;
             t.start();
-            GenerarEjercicio(*db, o);
-            DatosDeBalances(*db);
+            GenerarEjercicio(db, o);
+            DatosDeBalances(db);
             Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
                        .arg(o.asientos)
                        .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
                        .arg(o.cuentas)
                        .arg(S(Segundos(t)))
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
+        });
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
         BaseDatos& db = *gDbEjercicio;

@@ -33,6 +33,10 @@
 
 namespace {
 
+using bench::Limite;
+using bench::Razon;
+using bench::Segundos;
+
 constexpr double kLimiteCierreS = 5.0;
 constexpr double kLimiteRenumeracionS = 2.0;
 constexpr double kLimiteTransporteS = 3.0;
@@ -45,14 +49,8 @@ void Cifra(const QString& que, double nuestro, double plano, double limite) {
                .arg(que)
                .arg(nuestro, 0, 'f', 3)
                .arg(plano, 0, 'f', 3)
-               .arg(plano > 0 ? QString::number(nuestro / plano, 'f', 2) : QStringLiteral("-"))
-               .arg(nuestro <= limite ? QStringLiteral("dentro del límite")
-                                      : QStringLiteral("FUERA DEL LÍMITE"))
+               .arg(Razon(nuestro, plano), Limite(nuestro <= limite))
                .arg(limite, 0, 'f', 1));
-}
-
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The closing entry as one plain transaction: the same deletion, header and grouped sums (the

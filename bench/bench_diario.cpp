@@ -40,13 +40,8 @@
 
 namespace {
 
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
+using bench::S;
+using bench::Segundos;
 
 const QDate kDesde(2025, 1, 1);
 const QDate kHasta(2025, 12, 31);
@@ -186,39 +181,26 @@ int main(int argc, char** argv) {
     p.process(app);
     EntornoBench entorno;
     const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = kDesde;
-    gFechaFinEjercicio = kHasta;
+    FijarEjercicioBench(kDesde, kHasta);
     const int total = std::max(1, p.value(asientos).toInt());
     const QString ruta =
         QDir(raiz).filePath(QStringLiteral("Diario%1").arg(total) + kExtensionBase);
     int salida = 0;
     try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
-        const QString marca = ruta + QStringLiteral(".ok");
-        if (!QFile::exists(marca)) {
-            QFile::remove(ruta);
-            CrearBaseEmpresa(ruta, kClaveBench);
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
+        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
             OpcionesGenerador o;
             o.asientos = total;
             QElapsedTimer t;
             t.start();
-            GenerarEjercicio(*db, o);
+            GenerarEjercicio(db, o);
             Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
                        .arg(o.asientos)
                        .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
                        .arg(o.cuentas)
                        .arg(S(Segundos(t)))
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
+        });
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
         Salida(QStringLiteral("Archivo del ejercicio: %1 MB; índice AsiReng_Cuenta: %2 MB")

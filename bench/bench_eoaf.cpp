@@ -33,6 +33,8 @@
 
 namespace {
 
+using bench::S;
+
 constexpr double kObjetivoSegundos = 2.0;
 
 // Spreads the receipts over the funds accounts, adds transfers and the cash vouchers.
@@ -92,10 +94,6 @@ long long SumasPlanas(SQLite::Database& db) {
         while (q.executeStep()) ++filas;
     }
     return filas;
-}
-
-QString S(double segundos) {
-    return QStringLiteral("%1 s").arg(segundos, 0, 'f', 3);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@
 #include "reporte_visor.h"
 
 namespace {
+
+using bench::Segundos;
 const char* const kPlantilla = R"(# A general ledger of the shape of Mayor2
 [informe]
 columnas = 124
@@ -136,10 +138,6 @@ void Generar(const QString& datos, long long filas) {
     Transaccion t(*db);
     db->Ejecutar(InsertarFilas(0, filas));
     t.Confirmar();
-}
-
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
 }
 
 long MemoriaPicoMb() {

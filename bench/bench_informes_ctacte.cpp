@@ -46,15 +46,10 @@
 
 namespace {
 
+using bench::S;
+using bench::Segundos;
+
 constexpr double kObjetivoS = 5.0;
-
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
 
 // What the generator leaves out and these reports read.
 void CompletarAnio(BaseDatos& db) {
@@ -127,36 +122,23 @@ int main(int argc, char** argv) {
 
     EntornoBench entorno;
     const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = QDate(2025, 1, 1);
-    gFechaFinEjercicio = QDate(2025, 12, 31);
+    FijarEjercicioBench();
     const QString ruta = QDir(raiz).filePath(QStringLiteral("CtaCteInformes") + kExtensionBase);
     int salida = 0;
     try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
-        const QString marca = ruta + QStringLiteral(".ok");
-        if (!QFile::exists(marca)) {
-            QFile::remove(ruta);
-            CrearBaseEmpresa(ruta, kClaveBench);
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
+        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
             OpcionesGenerador o;
             o.cuentasCorrientes = true;
             o.recibosCtaCte = true;
             QElapsedTimer t;
             t.start();
-            GenerarEjercicio(*db, o);
-            CompletarAnio(*db);
+            GenerarEjercicio(db, o);
+            CompletarAnio(db);
             Salida(QStringLiteral("Generado en %1 (%2 MB)")
                        .arg(S(Segundos(t)))
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
+        });
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
         BaseDatos& db = *gDbEjercicio;

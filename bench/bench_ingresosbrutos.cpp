@@ -40,16 +40,11 @@
 
 namespace {
 
+using bench::Limite;
+using bench::Razon;
+
 constexpr double kLimiteProcesoS = 5.0;
 constexpr double kLimiteControlS = 2.0;
-
-QString Razon(double nuestro, double plano) {
-    return plano > 0 ? QString::number(nuestro / plano, 'f', 2) : QStringLiteral("-");
-}
-
-QString Limite(bool dentro) {
-    return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
-}
 
 QString Fecha(int anio, int mes) {
     return QDate(anio, mes, 1).toString(QStringLiteral("yyyy-MM-dd"));

@@ -38,13 +38,8 @@
 
 namespace {
 
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
+using bench::S;
+using bench::Segundos;
 
 // One run of a book over the whole year; its seconds.
 double Libro(LibroIva libro, bool spooler, const QString& carpeta, long long* comprobantes) {
@@ -151,41 +146,28 @@ int main(int argc, char** argv) {
 
     EntornoBench entorno;
     const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = QDate(2025, 1, 1);
-    gFechaFinEjercicio = QDate(2025, 12, 31);
+    FijarEjercicioBench();
     const int total = std::max(1, p.value(asientos).toInt());
     const QString ruta =
         QDir(raiz).filePath(QStringLiteral("LibroIva%1").arg(total) + kExtensionBase);
     const QString spool = QDir(raiz).filePath(QStringLiteral("Spool"));
     int salida = 0;
     try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
         QDir().mkpath(spool);
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
-        const QString marca = ruta + QStringLiteral(".ok");
-        if (!QFile::exists(marca)) {
-            QFile::remove(ruta);
-            CrearBaseEmpresa(ruta, kClaveBench);
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
             OpcionesGenerador o;
             o.asientos = total;
             o.comprobantesIva = true;
             QElapsedTimer t;
             t.start();
-            GenerarEjercicio(*db, o);
+            GenerarEjercicio(db, o);
             Salida(QStringLiteral("Generado: %1 comprobantes, %2 renglones en %3 (%4 MB)")
                        .arg(o.asientos)
                        .arg(static_cast<long long>(o.asientos) * 5)
                        .arg(S(Segundos(t)))
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
+        });
         if (p.isSet(soloGenerar)) return 0;
 
         PrepararBaseTemporal();

@@ -1,13 +1,19 @@
 #include "comun_bench.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <cstdio>
 
+#include "basedatos.h"
+#include "constantes.h"
+#include "esquema.h"
 #include "finprograma.h"
 #include "globales.h"
 #include "regional.h"
 #include "registro.h"
+#include "reintento.h"
+#include "reporte_plantilla.h"
 
 void Salida(const QString& s) {
     std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
@@ -37,3 +43,48 @@ QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno
     RecargarConfiguracionRegional();
     return raiz;
 }
+
+void FijarEjercicioBench(const QDate& desde, const QDate& hasta) {
+    gNombreEmpresa = QStringLiteral("Bench S.A.");
+    gNombreEjercicio = QStringLiteral("2025");
+    gFechaInicioEjercicio = desde;
+    gFechaFinEjercicio = hasta;
+}
+
+void PrepararInformesBench(const QString& plantillas) {
+    QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
+    QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+    QString error;
+    if (CopiarPlantillas(plantillas, QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
+        throw ErrorOperacion(0, error);
+}
+
+void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar) {
+    const QString marca = ruta + QStringLiteral(".ok");
+    if (QFile::exists(marca)) return;
+    QFile::remove(ruta);
+    CrearBaseEmpresa(ruta, kClaveBench);
+    auto db = BaseDatos::Abrir(ruta, kClaveBench);
+    generar(*db);
+    QFile(marca).open(QIODevice::WriteOnly);
+}
+
+namespace bench {
+
+double Segundos(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString S(double segundos) {
+    return QStringLiteral("%1 s").arg(segundos, 0, 'f', 3);
+}
+
+QString Razon(double nuestro, double plano) {
+    return plano > 0 ? QString::number(nuestro / plano, 'f', 2) : QStringLiteral("-");
+}
+
+QString Limite(bool dentro) {
+    return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
+}
+
+}  // namespace bench

@@ -2,13 +2,18 @@
 // What every benchmark program shares: a working folder, settings and databases pointed at
 // it, messages recorded instead of shown, and one line of output per figure.
 
+#include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "mensajes.h"
+
+class BaseDatos;
 
 inline const QString kClaveBench = QStringLiteral("Bench12345");
 
@@ -34,3 +39,24 @@ struct EntornoBench {
     std::vector<int> finales;
 };
 QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno);
+
+// The benchmarks' fiscal year: company "Bench S.A.", year "2025", from `desde` to `hasta`.
+void FijarEjercicioBench(const QDate& desde = QDate(2025, 1, 1),
+                         const QDate& hasta = QDate(2025, 12, 31));
+// The program's Reports and Temporal folders, with the templates of `plantillas` copied into
+// Reports. Throws ErrorOperacion.
+void PrepararInformesBench(const QString& plantillas);
+// Makes the year file `ruta` unless its marker (`ruta` + ".ok") says it is made: a new company
+// file handed to `generar`, then the marker. Throws ErrorOperacion.
+void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
+
+// Figures. In a namespace: some programs keep their own copies.
+namespace bench {
+// Seconds since `t` started.
+double Segundos(const QElapsedTimer& t);
+// "1.234 s".
+QString S(double segundos);
+// Ours over plain SQLite's, two decimals; "-" without a plain figure.
+QString Razon(double nuestro, double plano);
+QString Limite(bool dentro);
+}  // namespace bench

@@ -10,29 +10,35 @@ QString Clave(const QString& numero) {
 
 }  // namespace
 
+SangriaArbol::Lugar SangriaArbol::Colocar(const QString& numero, const QString& nombre,
+                                          const QString& sumariza) {
+    Lugar l;
+    const QString texto = numero.trimmed() + QStringLiteral("  ") + nombre;
+    const QString padre = sumariza.trimmed();
+    auto it = !primera_ && !padre.isEmpty() ? columnas_.constFind(Clave(padre)) : columnas_.cend();
+    if (it != columnas_.cend()) {
+        l.col = *it + 6;
+        l.sumariza = padre;
+        l.linea = (QString(l.col, u' ') + texto).left(kLargoLineaArbol);
+    } else {
+        l.linea = texto.left(kLargoLineaArbol);
+    }
+    const QString clave = Clave(numero);
+    if (!columnas_.contains(clave)) columnas_.insert(clave, l.col);
+    primera_ = false;
+    return l;
+}
+
 std::vector<RenglonArbol> ArmarRenglonesArbol(const std::vector<CuentaArbol>& cuentas) {
     std::vector<RenglonArbol> renglones;
     renglones.reserve(cuentas.size() * 2);
-    // The column of each account already written; the first row of a number wins.
-    QHash<QString, int> columnas;
+    SangriaArbol sangria;
     for (size_t i = 0; i < cuentas.size(); ++i) {
         const CuentaArbol& c = cuentas[i];
         if (i > 0 && c.resumen) renglones.push_back(RenglonArbol{true, -1, {}, {}, 0});
-        RenglonArbol r;
-        r.cuenta = static_cast<int>(i);
-        r.col = 1;
-        const QString texto = c.numero.trimmed() + QStringLiteral("  ") + c.nombre;
-        const QString padre = c.sumariza.trimmed();
-        auto it = i > 0 && !padre.isEmpty() ? columnas.constFind(Clave(padre)) : columnas.cend();
-        if (it != columnas.cend()) {
-            r.col = *it + 6;
-            r.sumariza = padre;
-            r.linea = (QString(r.col, u' ') + texto).left(kLargoLineaArbol);
-        } else {
-            r.linea = texto.left(kLargoLineaArbol);
-        }
-        if (!columnas.contains(Clave(c.numero))) columnas.insert(Clave(c.numero), r.col);
-        renglones.push_back(std::move(r));
+        SangriaArbol::Lugar l = sangria.Colocar(c.numero, c.nombre, c.sumariza);
+        renglones.push_back(RenglonArbol{false, static_cast<int>(i), std::move(l.linea),
+                                         std::move(l.sumariza), l.col});
     }
     return renglones;
 }

@@ -5,6 +5,7 @@
 // left out, or later in number order); otherwise it is a child, its column the parent's plus 6.
 // Every summary account after the first one is preceded by a separator row.
 
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -24,6 +25,23 @@ struct RenglonArbol {
 };
 
 inline constexpr int kLargoLineaArbol = 100;
+
+// Places a chart's accounts one after another by the rule above (the separators are the
+// caller's): the column, parent and line of each row. Numbers and parents are trimmed here;
+// the key of an account ignores case, and a repeated key keeps the column of its first row.
+class SangriaArbol {
+  public:
+    struct Lugar {
+        int col = 1;
+        QString sumariza;  // the parent's number as the account names it; empty at level 1
+        QString linea;
+    };
+    Lugar Colocar(const QString& numero, const QString& nombre, const QString& sumariza);
+
+  private:
+    QHash<QString, int> columnas_;
+    bool primera_ = true;
+};
 
 // The rows for the accounts in the order given (the chart's number order).
 std::vector<RenglonArbol> ArmarRenglonesArbol(const std::vector<CuentaArbol>& cuentas);

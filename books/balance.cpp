@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arbol_listado.h"
 #include "basedatos.h"
 #include "formato.h"
 #include "importe.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int kAnchoImporte = 16;
-constexpr int kAnchoLinea = 100;
 
 // Period bounds as bound values: Null for an open bound.
 QVariant Cota(const QDate& d) {
@@ -83,9 +83,7 @@ std::optional<std::vector<FilaBalance>> ArmarFilasBalance(
     const OpcionesFilas& opciones) {
     std::vector<FilaBalance> filas;
     filas.reserve(plan.size() * 5 / 4 + 1);
-    // The Col of each account row written so far; a repeated key keeps its first row.
-    QHash<QString, int> colDe;
-    colDe.reserve(static_cast<qsizetype>(plan.size()));
+    SangriaArbol sangria;
     bool primera = true;
     for (const CuentaBalance& c : plan) {
         if (opciones.sondeo && !opciones.sondeo()) return std::nullopt;
@@ -99,19 +97,11 @@ std::optional<std::vector<FilaBalance>> ArmarFilasBalance(
         f.imputable = c.imputable ? QStringLiteral("S") : QStringLiteral("N");
         f.unidad = 0;
         if (saldos) saldos(c, f);
-        const QString texto = c.numero + QStringLiteral("  ") + c.nombre;
-        auto padre = primera || c.sumariza.isEmpty() ? colDe.constEnd()
-                                                     : colDe.constFind(ClaveCuenta(c.sumariza));
-        if (padre != colDe.constEnd()) {
-            f.col = *padre + 6;
-            f.sumariza = c.sumariza;
-            f.linea = (QString(f.col, u' ') + texto).left(kAnchoLinea);
-        } else {
-            f.col = 1;
-            f.linea = texto.left(kAnchoLinea);
-        }
+        SangriaArbol::Lugar l = sangria.Colocar(c.numero, c.nombre, c.sumariza);
+        f.col = l.col;
+        f.sumariza = std::move(l.sumariza);
+        f.linea = std::move(l.linea);
         f.linea2 = Linea2Balance(f.col, f.saldo);
-        colDe.insert(ClaveCuenta(c.numero), f.col);
         filas.push_back(std::move(f));
         primera = false;
     }

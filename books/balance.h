@@ -1,6 +1,6 @@
 #pragma once
 // The balance sheets' work table Informe and its hierarchical rows, shared by the historical,
-// summarised, inflation-adjusted and converted balance sheets (and the chart listings):
+// summarised, inflation-adjusted and converted balance sheets:
 // rows in chart order, a separator row before each summary account, each account indented
 // under the row of its parent among the rows already written, summary accounts totalled from
 // the deepest level upward, then the account-range filter.

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "asiento_rei.h"
 #include "basedatos.h"
+#include "campo_indice_cierre.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
 #include "formato.h"
@@ -26,7 +26,6 @@ namespace {
 const QString kPistaCuentas =
     QStringLiteral("Ingresar el rango de cuentas (vacío: todo el plan) - [F1] Buscar");
 const QString kPistaFechas = QStringLiteral("Ingresar el rango de fechas de los movimientos");
-const QString kPistaAnio = QStringLiteral("Ingresar el año del índice de cierre - [F1] Buscar");
 
 bool SinModificadores(const QKeyEvent* k) {
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -43,20 +42,12 @@ frmInfBalanceAjustado::frmInfBalanceAjustado(QWidget* padre)
                      QStringLiteral("Fecha Desde:"), QStringLiteral("Fecha Hasta:"), kPistaCuentas,
                      kPistaFechas},
                     3);
-    cboMes = new QComboBox(this);
-    cboMes->setObjectName(QStringLiteral("cboMes"));
+    indice_ = std::make_unique<CampoIndiceCierre>(this);
+    cboMes = indice_->cboMes;
+    medYear = indice_->medYear;
+    Label1_5 = indice_->Label1_5;
     cboMes->setAccessibleName(QStringLiteral("Mes del índice de cierre"));
-    medYear = new QLineEdit(this);
-    medYear->setObjectName(QStringLiteral("medYear"));
-    medYear->setMaxLength(4);
-    medYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), medYear));
-    medYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    medYear->setAccessibleName(QStringLiteral("Año del índice de cierre"));
-    FijarPista(medYear, kPistaAnio);
-    Label1_5 = new QLabel(QStringLiteral("0,00"), this);
-    Label1_5->setObjectName(QStringLiteral("Label1_5"));
-    Label1_5->setAccessibleName(QStringLiteral("Indice de cierre"));
+    FijarPista(medYear, kPistaAnioIndice);
     auto* indice = new QHBoxLayout;
     indice->addWidget(CrearEtiqueta(QStringLiteral("&Indice de cierre del al Mes / Año:"), cboMes));
     indice->addWidget(cboMes);
@@ -67,12 +58,13 @@ frmInfBalanceAjustado::frmInfBalanceAjustado(QWidget* padre)
     OrdenTabulacion({cboMes, medYear});
     Preparar();
     CargarDefectos(true, false, false);
-    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
-    cboMes->setCurrentIndex(0);
+    indice_->CargarMeses();
     if (Db()) ConReintento([&] { cuentaREI_ = LeerCuentaREI(*Db()); });
     adjustSize();
     medCuentaD->setFocus();
 }
+
+frmInfBalanceAjustado::~frmInfBalanceAjustado() = default;
 
 bool frmInfBalanceAjustado::VerificarCuentaREI() {
     QString cuenta;
@@ -85,25 +77,11 @@ bool frmInfBalanceAjustado::VerificarCuentaREI() {
 }
 
 void frmInfBalanceAjustado::MostrarIndiceCierre() {
-    const int anio = static_cast<int>(Val(medYear->text()));
-    medYear->setText(Formato(static_cast<double>(anio), QStringLiteral("0000")));
-    Label1_5->setText(Formato(IndiceMes(anio, cboMes->currentIndex() + 1), QString()));
-}
-
-void frmInfBalanceAjustado::BuscarAnio() {
-    anioControlSolo_ = false;
-    const QString sql = QStringLiteral("select year as Año,") +
-                        NombreMes(cboMes->currentIndex() + 1) + QStringLiteral(" from Indices");
-    const QString elegido = BuscarGenerico(this, sql, QStringLiteral("Año")).trimmed();
-    if (!elegido.isEmpty()) medYear->setText(elegido);
-    medYear->setFocus(Qt::OtherFocusReason);
+    indice_->MostrarIndiceCierre();
 }
 
 bool frmInfBalanceAjustado::Tecla(QWidget* origen, QKeyEvent* k) {
-    if (origen == medYear && k->key() == Qt::Key_F1 && SinModificadores(k)) {
-        BuscarAnio();
-        return true;
-    }
+    if (indice_->Tecla(origen, k)) return true;
     if (!EsEnter(k->key()) || !SinModificadores(k)) return false;
     if (origen == medFechaD || origen == medFechaH) {
         auto* campo = static_cast<QLineEdit*>(origen);
@@ -123,16 +101,7 @@ bool frmInfBalanceAjustado::Tecla(QWidget* origen, QKeyEvent* k) {
 }
 
 bool frmInfBalanceAjustado::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == medYear) {
-        if (evento->type() == QEvent::FocusOut) MostrarIndiceCierre();
-        if (evento->type() == QEvent::KeyPress)
-            anioControlSolo_ = static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control;
-        if (evento->type() == QEvent::KeyRelease && anioControlSolo_ &&
-            static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control) {
-            BuscarAnio();
-            return true;
-        }
-    }
+    if (objeto == medYear && indice_->Evento(evento)) return true;
     return VentanaInforme::eventFilter(objeto, evento);
 }
 

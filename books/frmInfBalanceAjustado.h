@@ -19,6 +19,9 @@
 
 #include "ventana_balance.h"
 
+#include <memory>
+
+class CampoIndiceCierre;
 class QComboBox;
 class QLabel;
 
@@ -26,6 +29,7 @@ class frmInfBalanceAjustado : public VentanaBalance {
     Q_OBJECT
   public:
     explicit frmInfBalanceAjustado(QWidget* padre = nullptr);
+    ~frmInfBalanceAjustado() override;
 
     // Parametros.REI; without one shows 3250 and answers false.
     bool VerificarCuentaREI();
@@ -45,7 +49,6 @@ class frmInfBalanceAjustado : public VentanaBalance {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
-    void BuscarAnio();
     QString cuentaREI_;
-    bool anioControlSolo_ = false;
+    std::unique_ptr<CampoIndiceCierre> indice_;
 };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "basedatos.h"
+#include "busqueda_cuentas.h"
 #include "cursorespera.h"
 #include "formato.h"
 #include "frmWebReport.h"
@@ -111,27 +112,17 @@ void frmInfEOAF::ConstruirControles() {
     grdCuentas->cmdAnularSel->hide();
     FijarPista(grdCuentas->grdGrilla, kPistaLista);
 
-    Frame1_3 = new QGroupBox(QStringLiteral("&Búsquedas"), this);
+    Frame1_3 =
+        new BusquedaCuentas(QStringLiteral("&Búsquedas"), QStringLiteral("Buscar por Número"),
+                            QStringLiteral("Buscar por Nombre"), grdCuentas, this);
     Frame1_3->setObjectName(QStringLiteral("Frame1_3"));
-    optBuscar[0] = new QRadioButton(QStringLiteral("Buscar por Número"), Frame1_3);
-    optBuscar[1] = new QRadioButton(QStringLiteral("Buscar por Nombre"), Frame1_3);
-    txtBuscar = new QLineEdit(Frame1_3);
-    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    txtBuscar->setAccessibleName(QStringLiteral("Texto a buscar"));
+    Frame1_3->focoALista = false;
+    optBuscar = Frame1_3->optBuscar;
+    txtBuscar = Frame1_3->txtBuscar;
+    cmdBuscar = Frame1_3->cmdBuscar;
     FijarPista(txtBuscar, kPistaBuscar);
-    cmdBuscar = new QPushButton(QStringLiteral("Buscar"), Frame1_3);
-    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
-    cmdBuscar->setAutoDefault(false);
     FijarPista(cmdBuscar, QString());
-    auto* busquedas = new QVBoxLayout(Frame1_3);
-    for (int i = 0; i < 2; ++i) {
-        optBuscar[i]->setObjectName(QStringLiteral("optBuscar_%1").arg(i));
-        FijarPista(optBuscar[i], kPistaOpcionesBuscar);
-        busquedas->addWidget(optBuscar[i]);
-    }
-    busquedas->addWidget(txtBuscar);
-    busquedas->addWidget(cmdBuscar);
-    busquedas->addStretch();
+    for (QRadioButton* o : optBuscar) FijarPista(o, kPistaOpcionesBuscar);
 
     CrearBotones();
     // A run cannot be interrupted: no cancel button.
@@ -182,7 +173,7 @@ void frmInfEOAF::ConstruirControles() {
 
     connect(grdCuentas, &GrillaMarcas::Enter, this,
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
-    connect(cmdBuscar, &QPushButton::clicked, this, &frmInfEOAF::BuscarEnLista);
+    connect(Frame1_3, &BusquedaCuentas::Buscado, this, [this] { MostrarEstadoTexto(QString()); });
 }
 
 void frmInfEOAF::CargarMonedas() {
@@ -223,22 +214,7 @@ TipoEOAF frmInfEOAF::Tipo() const {
 }
 
 void frmInfEOAF::BuscarEnLista() {
-    const QString texto = txtBuscar->text().trimmed();
-    const bool porNumero = optBuscar[0]->isChecked();
-    const int n = grdCuentas->CantidadFilas();
-    const int actual = grdCuentas->FilaActual();
-    for (int i = 1; i <= n; ++i) {
-        const int fila = (actual + i) % n;
-        const bool coincide = porNumero ? grdCuentas->Valor(fila, QStringLiteral("Numero"))
-                                              .startsWith(texto, Qt::CaseInsensitive)
-                                        : grdCuentas->Valor(fila, QStringLiteral("Nombre"))
-                                              .contains(texto, Qt::CaseInsensitive);
-        if (coincide) {
-            grdCuentas->grdGrilla->setCurrentCell(fila, 1);
-            break;
-        }
-    }
-    MostrarEstadoTexto(QString());
+    Frame1_3->Buscar();
 }
 
 PedidoEOAF frmInfEOAF::Pedido(const QDate& desde, const QDate& hasta) const {

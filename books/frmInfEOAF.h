@@ -27,6 +27,7 @@
 #include "eoaf.h"
 #include "ventana_informe.h"
 
+class BusquedaCuentas;
 class GrillaMarcas;
 class QComboBox;
 class QGroupBox;
@@ -51,7 +52,7 @@ class frmInfEOAF : public VentanaInforme {
     std::array<QRadioButton*, 3> optTipo{};
     QComboBox* cboMoneda = nullptr;
     GrillaMarcas* grdCuentas = nullptr;
-    QGroupBox* Frame1_3 = nullptr;
+    BusquedaCuentas* Frame1_3 = nullptr;  // the list keeps the focus where it was
     std::array<QRadioButton*, 2> optBuscar{};
     QLineEdit* txtBuscar = nullptr;
     QPushButton* cmdBuscar = nullptr;

@@ -11,12 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
+#include "busqueda_cuentas.h"
+#include "campo_indice_cierre.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
 #include "formato.h"
@@ -37,7 +38,6 @@ const QString kPistaLista =
     QStringLiteral("Marcar o desmarcar la cuenta con la barra espaciadora; [Enter] para comenzar");
 const QString kPistaBuscar =
     QStringLiteral("Ingresar el comienzo del número o una parte del nombre de la cuenta");
-const QString kPistaAnio = QStringLiteral("Ingresar el año del índice de cierre - [F1] Buscar");
 
 VentanaInforme::Variante VarianteMayor() {
     VentanaInforme::Variante v;
@@ -73,8 +73,7 @@ frmInfMayor::frmInfMayor(QWidget* padre)
     CrearMayorCuenTmp();
     CargarMayorCuenTmp();
     CargarDefectos(true, true, false);
-    for (int m = 1; m <= 12; ++m) cboMes->addItem(NombreMes(m));
-    cboMes->setCurrentIndex(0);
+    indice_->CargarMeses();
     if (modo_ == ModoMayor::Cotizado) CargarMonedas();
     Label1_6->setVisible(modo_ == ModoMayor::Cotizado);
     cboMoneda->setVisible(modo_ == ModoMayor::Cotizado);
@@ -103,25 +102,14 @@ void frmInfMayor::ConstruirControles() {
     grdCuentas->cmdAnularSel->setToolTip(kTextoAnularSeleccion);
     FijarPista(grdCuentas->grdGrilla, kPistaLista);
 
-    Frame1_3 = new QGroupBox(QStringLiteral("&Búsquedas"), this);
+    Frame1_3 = new BusquedaCuentas(QStringLiteral("&Búsquedas"), QStringLiteral("Nº Cuenta"),
+                                   QStringLiteral("Nombre Cuenta"), grdCuentas, this);
     Frame1_3->setObjectName(QStringLiteral("Frame1_3"));
-    optBuscar[0] = new QRadioButton(QStringLiteral("Nº Cuenta"), Frame1_3);
-    optBuscar[1] = new QRadioButton(QStringLiteral("Nombre Cuenta"), Frame1_3);
-    txtBuscar = new QLineEdit(Frame1_3);
-    txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
-    txtBuscar->setAccessibleName(QStringLiteral("Texto a buscar"));
+    Frame1_3->primeraSiNoHay = true;
+    optBuscar = Frame1_3->optBuscar;
+    txtBuscar = Frame1_3->txtBuscar;
+    cmdBuscar = Frame1_3->cmdBuscar;
     FijarPista(txtBuscar, kPistaBuscar);
-    cmdBuscar = new QPushButton(QStringLiteral("Buscar"), Frame1_3);
-    cmdBuscar->setObjectName(QStringLiteral("cmdBuscar"));
-    cmdBuscar->setAutoDefault(false);
-    auto* lb = new QVBoxLayout(Frame1_3);
-    for (int i = 0; i < 2; ++i) {
-        optBuscar[i]->setObjectName(QStringLiteral("optBuscar_%1").arg(i));
-        lb->addWidget(optBuscar[i]);
-    }
-    lb->addWidget(txtBuscar);
-    lb->addWidget(cmdBuscar);
-    lb->addStretch();
 
     auto opcion = [this](const char* nombre, const QString& texto) {
         auto* c = new QCheckBox(texto, this);
@@ -138,22 +126,14 @@ void frmInfMayor::ConstruirControles() {
     QLabel* label7 = CrearEtiqueta(QStringLiteral("Carpeta de Im&presion"), txtCarpetaSpooler);
     label7->setObjectName(QStringLiteral("Label1_7"));
 
-    cboMes = new QComboBox(this);
-    cboMes->setObjectName(QStringLiteral("cboMes"));
-    medYear = new QLineEdit(this);
-    medYear->setObjectName(QStringLiteral("medYear"));
-    medYear->setMaxLength(4);
-    medYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), medYear));
-    medYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    medYear->setAccessibleName(QStringLiteral("Año del índice de cierre"));
-    FijarPista(medYear, kPistaAnio);
+    indice_ = std::make_unique<CampoIndiceCierre>(this);
+    cboMes = indice_->cboMes;
+    medYear = indice_->medYear;
+    Label1_5 = indice_->Label1_5;
+    FijarPista(medYear, kPistaAnioIndice);
     Label1_2 =
         CrearEtiqueta(QStringLiteral("&Indice de cierre correspodiente al Mes / Año:"), cboMes);
     Label1_2->setObjectName(QStringLiteral("Label1_2"));
-    Label1_5 = new QLabel(QStringLiteral("0,00"), this);
-    Label1_5->setObjectName(QStringLiteral("Label1_5"));
-    Label1_5->setAccessibleName(QStringLiteral("Indice de cierre"));
     cboMoneda = new QComboBox(this);
     cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
     Label1_6 = CrearEtiqueta(QStringLiteral("Seleccionar la &Moneda"), cboMoneda);
@@ -234,7 +214,6 @@ void frmInfMayor::ConstruirControles() {
 
     connect(grdCuentas, &GrillaMarcas::Enter, this,
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
-    connect(cmdBuscar, &QPushButton::clicked, this, &frmInfMayor::BuscarEnLista);
 }
 
 void frmInfMayor::MostrarControlesREI() {
@@ -281,28 +260,11 @@ bool frmInfMayor::CargarMayorCuenTmp() {
 }
 
 void frmInfMayor::BuscarEnLista() {
-    const QString texto = txtBuscar->text().trimmed();
-    const bool porNumero = optBuscar[0]->isChecked();
-    // Nothing found: the first row.
-    if (grdCuentas->Buscar(porNumero ? QStringLiteral("Numero") : QStringLiteral("Nombre"), texto,
-                           porNumero) < 0 &&
-        grdCuentas->CantidadFilas() > 0)
-        grdCuentas->grdGrilla->setCurrentCell(0, 1);
-    grdCuentas->grdGrilla->setFocus(Qt::OtherFocusReason);
+    Frame1_3->Buscar();
 }
 
 void frmInfMayor::MostrarIndiceCierre() {
-    const int anio = static_cast<int>(Val(medYear->text()));
-    medYear->setText(Formato(static_cast<double>(anio), QStringLiteral("0000")));
-    Label1_5->setText(Formato(IndiceMes(anio, cboMes->currentIndex() + 1), QString()));
-}
-
-void frmInfMayor::BuscarAnio() {
-    const QString sql = QStringLiteral("select year as Año,") +
-                        NombreMes(cboMes->currentIndex() + 1) + QStringLiteral(" from Indices");
-    const QString elegido = BuscarGenerico(this, sql, QStringLiteral("Año")).trimmed();
-    if (!elegido.isEmpty()) medYear->setText(elegido);
-    medYear->setFocus(Qt::OtherFocusReason);
+    indice_->MostrarIndiceCierre();
 }
 
 PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool marcadas) const {
@@ -361,10 +323,7 @@ bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
         cmdBuscar->setFocus(Qt::TabFocusReason);
         return true;
     }
-    if (origen == medYear && k->key() == Qt::Key_F1 && SinModificadores(k)) {
-        BuscarAnio();
-        return true;
-    }
+    if (indice_->Tecla(origen, k)) return true;
     if ((origen == medYear || origen == txtCarpetaSpooler || qobject_cast<QCheckBox*>(origen) ||
          qobject_cast<QRadioButton*>(origen)) &&
         EnterSolo(k)) {
@@ -375,16 +334,6 @@ bool frmInfMayor::Tecla(QWidget* origen, QKeyEvent* k) {
 }
 
 bool frmInfMayor::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == medYear) {
-        if (evento->type() == QEvent::FocusOut) MostrarIndiceCierre();
-        if (evento->type() == QEvent::KeyPress)
-            anioControlSolo_ = static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control;
-        if (evento->type() == QEvent::KeyRelease && anioControlSolo_ &&
-            static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Control) {
-            anioControlSolo_ = false;
-            BuscarAnio();
-            return true;
-        }
-    }
+    if (objeto == medYear && indice_->Evento(evento)) return true;
     return VentanaInforme::eventFilter(objeto, evento);
 }

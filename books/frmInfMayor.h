@@ -30,6 +30,8 @@
 #include "mayor.h"
 #include "ventana_informe.h"
 
+class BusquedaCuentas;
+class CampoIndiceCierre;
 class GrillaMarcas;
 class QCheckBox;
 class QComboBox;
@@ -63,7 +65,7 @@ class frmInfMayor : public VentanaInforme {
     QLabel* lblCuentaD = nullptr;
     QLabel* lblCuentaH = nullptr;
     GrillaMarcas* grdCuentas = nullptr;
-    QGroupBox* Frame1_3 = nullptr;
+    BusquedaCuentas* Frame1_3 = nullptr;  // nothing found: the first row
     std::array<QRadioButton*, 2> optBuscar{};
     QLineEdit* txtBuscar = nullptr;
     QPushButton* cmdBuscar = nullptr;
@@ -89,9 +91,8 @@ class frmInfMayor : public VentanaInforme {
     void ConstruirControles();
     void MostrarControlesREI();
     void CargarMonedas();
-    void BuscarAnio();
 
     ModoMayor modo_ = ModoMayor::Normal;
     FinMayor ultimoFin_ = FinMayor::Cancelado;
-    bool anioControlSolo_ = false;  // Ctrl is down in medYear and no other key came since
+    std::unique_ptr<CampoIndiceCierre> indice_;
 };

@@ -29,6 +29,7 @@
 #include "numeracion.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "transicion.h"
 
 QString MensajeNumeroLargo(const QString& numero) {
     return QStringLiteral("El asiento ") + numero +
@@ -56,12 +57,6 @@ const QString kTextoAyuda = QStringLiteral(
     "asiento; [F9] abre la calculadora.\n"
     "4. [F2] graba, [F3] borra, [F4] imprime; [Esc] cancela la operación.\n\n"
     "[Enter] pasa al campo siguiente y la flecha hacia arriba vuelve al anterior.");
-
-struct Transicion {
-    explicit Transicion(int& n) : n_(n) { ++n_; }
-    ~Transicion() { --n_; }
-    int& n_;
-};
 
 QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* compania = nullptr) {
     auto* l = new QLabel(texto, padre);

@@ -52,19 +52,12 @@ QString PistaColumna(int columna) {
 }  // namespace
 
 GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : QTableWidget(0, kColumnas, padre), db_(std::move(db)) {
+    : GrillaTeclado(kColumnas, true, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla"));
     setAccessibleName(QStringLiteral("Renglones del asiento"));
     setHorizontalHeaderLabels({QStringLiteral("Nº Cuenta"), QString(), QStringLiteral("P.U."),
                                QStringLiteral("C"), QStringLiteral("IVA"), QStringLiteral("IB"),
                                QStringLiteral("DEBE"), QStringLiteral("HABER")});
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(false);
-    setFocusPolicy(Qt::StrongFocus);
-    setFrameShadow(QFrame::Plain);
-    verticalHeader()->setDefaultSectionSize(Pixeles(285));
     for (int c = 0; c < kDebe; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     setColumnHidden(kCamp, true);
     connect(this, &QTableWidget::currentCellChanged, this, &GrillaAsiento::CeldaCambiada);
@@ -436,61 +429,35 @@ void GrillaAsiento::focusOutEvent(QFocusEvent* evento) {
 
 // ---- Key handler
 
-void GrillaAsiento::keyPressEvent(QKeyEvent* k) {
+bool GrillaAsiento::TeclaGrilla(QKeyEvent* k) {
     const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-    if (k->key() == Qt::Key_Control) {
-        if (!k->isAutoRepeat()) controlSolo_ = true;
-        return;
-    }
-    controlSolo_ = false;
     if (m == Qt::NoModifier) {
         switch (k->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
                 TeclaEnter();
-                return;
+                return true;
             case Qt::Key_F1:
                 TeclaF1();
-                return;
+                return true;
             case Qt::Key_F5:
                 TeclaF5();
-                return;
+                return true;
             case Qt::Key_F9:
                 TeclaF9();
-                return;
+                return true;
             case Qt::Key_Insert:
                 TeclaInsert();
-                return;
+                return true;
             default:
                 break;
         }
     }
-    if ((m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k)) return;
-    switch (k->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            QTableWidget::keyPressEvent(k);
-            return;
-        default:
-            k->ignore();
-    }
+    return (m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k);
 }
 
-void GrillaAsiento::keyReleaseEvent(QKeyEvent* k) {
-    if (k->key() == Qt::Key_Control && !k->isAutoRepeat() && controlSolo_) {
-        controlSolo_ = false;
-        TeclaF1();
-        return;
-    }
-    QTableWidget::keyReleaseEvent(k);
+void GrillaAsiento::ControlSolo() {
+    TeclaF1();
 }
 
 void GrillaAsiento::TeclaEnter() {

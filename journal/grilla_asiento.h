@@ -11,12 +11,12 @@
 // or carries a campaign. Units, price and amounts are held as text, as typed or formatted.
 
 #include <QString>
-#include <QTableWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "asientos.h"
+#include "grilla_teclado.h"
 
 class BaseDatos;
 struct CuentaEditor;
@@ -41,7 +41,7 @@ inline const QString kTituloBorrarImputacion = QStringLiteral("Borrar Imputació
 inline const QString kPatronTotales = QStringLiteral("##########0.00");
 inline const QString kPatronTotalesCarga = QStringLiteral("###############,##0.00");
 
-class GrillaAsiento : public QTableWidget {
+class GrillaAsiento : public GrillaTeclado {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -121,8 +121,8 @@ class GrillaAsiento : public QTableWidget {
     void RenglonActual(const QString& nombre, const QString& observacion);
 
   protected:
-    void keyPressEvent(QKeyEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
+    bool TeclaGrilla(QKeyEvent* k) override;
+    void ControlSolo() override;
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
@@ -164,5 +164,4 @@ class GrillaAsiento : public QTableWidget {
     int columnaEdicion_ = -1;
     int cambiando_ = 0;              // the grid moves its own cursor: no storing or checks
     int observacionPendiente_ = -1;  // the line whose remark is not stored yet
-    bool controlSolo_ = false;
 };

@@ -4,13 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
@@ -24,6 +22,7 @@
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -192,21 +191,7 @@ bool VentanaListadoPartes::Ejecutar() {
 
 void VentanaListadoPartes::Imprimir(bool porNombre) {
     cryReport& r = ControlInforme();
-    r.Formulas.fill(QString());
-    r.WindowTitle = titulo_;
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const QRect area = pantalla ? pantalla->geometry() : QRect();
-    r.WindowLeft = 0;
-    r.WindowTop = 0;
-    r.WindowWidth = area.width();
-    r.WindowHeight = area.height();
-    r.WindowState = 0;
-    r.DataFiles[0] = gRutaTemporal;
-    r.ReportFileName =
-        gCarpetaPrograma + QStringLiteral("/Reports/") + plantillas_[porNombre ? 1 : 0];
-    r.WindowState = 2;
-    r.Formulas[0] = FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa);
-    r.Destination = 0;
+    PrepararControlInforme(r, titulo_, plantillas_[porNombre ? 1 : 0]);
     r.PrintReport();
 }
 

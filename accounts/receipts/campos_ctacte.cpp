@@ -26,6 +26,7 @@
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "transicion.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ const QString kPistaImporteFinanciero =
     QStringLiteral("Ingresar el Importe de la Cuenta Financiera");
 const QString kPistaImporteRetencion = QStringLiteral("Ingresar el Importe de la Retención");
 const QString kPistaNumeroRetencion = QStringLiteral("Ingresar el Nro de Comprobante de Retención");
-
-struct Transicion {
-    explicit Transicion(int& n) : n_(n) { ++n_; }
-    ~Transicion() { --n_; }
-    int& n_;
-};
 
 // Digits, "." and Backspace only (cheque and certificate numbers).
 bool SoloNumeroConPuntos(QKeyEvent* k) {

@@ -33,6 +33,7 @@
 #include "reintento.h"
 #include "retencion_recibo.h"
 #include "rutinas.h"
+#include "transicion.h"
 
 QString TextoTeclasRecibo() {
     return QStringLiteral(
@@ -42,12 +43,6 @@ QString TextoTeclasRecibo() {
 }
 
 namespace {
-
-struct Transicion {
-    explicit Transicion(int& n) : n_(n) { ++n_; }
-    ~Transicion() { --n_; }
-    int& n_;
-};
 
 QLineEdit* Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
                  const QString& mascara = {}) {

@@ -6,14 +6,7 @@
 
 #include "frmAAAPrincipal.h"
 
-GrillaRecibo::GrillaRecibo(int columnas, QWidget* padre) : QTableWidget(0, columnas, padre) {
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setTabKeyNavigation(false);
-    setFocusPolicy(Qt::StrongFocus);
-    setFrameShadow(QFrame::Plain);
-    verticalHeader()->setDefaultSectionSize(Pixeles(285));
+GrillaRecibo::GrillaRecibo(int columnas, QWidget* padre) : GrillaTeclado(columnas, false, padre) {
     connect(this, &QTableWidget::currentCellChanged, this,
             [this](int fila, int columna, int filaAntes, int columnaAntes) {
                 if (!cambiando_ && filaEdicion_ >= 0 &&
@@ -124,38 +117,10 @@ bool GrillaRecibo::Tipear(QKeyEvent* k) {
     return true;
 }
 
-void GrillaRecibo::keyPressEvent(QKeyEvent* k) {
+bool GrillaRecibo::TeclaGrilla(QKeyEvent* k) {
     const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-    if (k->key() == Qt::Key_Control) {
-        if (!k->isAutoRepeat()) controlSolo_ = true;
-        return;
-    }
-    controlSolo_ = false;
-    if (m == Qt::NoModifier && Tecla(k->key())) return;
-    if ((m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k)) return;
-    switch (k->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            QTableWidget::keyPressEvent(k);
-            return;
-        default:
-            k->ignore();
-    }
-}
-
-void GrillaRecibo::keyReleaseEvent(QKeyEvent* k) {
-    if (k->key() == Qt::Key_Control && !k->isAutoRepeat() && controlSolo_) {
-        controlSolo_ = false;
-        ControlSolo();
-        return;
-    }
-    QTableWidget::keyReleaseEvent(k);
+    if (m == Qt::NoModifier && Tecla(k->key())) return true;
+    return (m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k);
 }
 
 void GrillaRecibo::focusInEvent(QFocusEvent* evento) {

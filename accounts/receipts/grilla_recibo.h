@@ -14,10 +14,11 @@
 
 #include "Calculator.h"
 #include "formato.h"
+#include "grilla_teclado.h"
 #include "importe.h"
 #include "reintento.h"
 
-class GrillaRecibo : public QTableWidget {
+class GrillaRecibo : public GrillaTeclado {
     Q_OBJECT
   public:
     GrillaRecibo(int columnas, QWidget* padre);
@@ -53,12 +54,11 @@ class GrillaRecibo : public QTableWidget {
     bool Tecla(int tecla);
     virtual bool TeclaPropia(int) { return false; }
     // The Ctrl key pressed and released alone; by default as F1.
-    virtual void ControlSolo() { TeclaF1(); }
+    void ControlSolo() override { TeclaF1(); }
     // The hint of a cell that became current (empty: no hint of its own).
     virtual QString PistaColumna(int columna) const;
 
-    void keyPressEvent(QKeyEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
+    bool TeclaGrilla(QKeyEvent* k) override;
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
 
@@ -84,7 +84,6 @@ class GrillaRecibo : public QTableWidget {
     int filaEdicion_ = -1;
     int columnaEdicion_ = -1;
     int cambiando_ = 0;
-    bool controlSolo_ = false;
 };
 
 // The rows of a grid over a work table of the scratch database, in the table's order; every

@@ -17,6 +17,7 @@
 #include "frmBuscarCompPendientes.h"
 #include "globales.h"
 #include "rutas.h"
+#include "teclado.h"
 
 // Texts readable in the failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -35,7 +36,7 @@ class RelojQueSalta : public RelojFalso {
 // Ten-thousandths of one peso.
 inline constexpr long long P = 10000;
 
-class CuentasPrueba : public EntornoPrueba {
+class CuentasPrueba : public EntornoPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
@@ -150,19 +151,8 @@ class CuentasPrueba : public EntornoPrueba {
     QStringList Mostrados() const { return mensajes->Textos(); }
 
     // ---- Windows driven with keys
-    static QWidget* Foco() { return QApplication::focusWidget(); }
     static QString NombreFoco() { return Foco() ? Foco()->objectName() : QString(); }
-    static void Tecla(Qt::Key k) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k);
-    }
     static void Enter() { Tecla(Qt::Key_Return); }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = Foco();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
     // The pending-voucher picker that F1 is about to open picks the row of `asiento` (and
     // year, for a carried one).
     static void ElegirEnPicker(long long asiento, const QVariant& ejercicio = QVariant()) {

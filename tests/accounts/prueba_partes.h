@@ -43,27 +43,6 @@ class PartesPrueba : public CuentasPrueba {
     // A second connection to the same file, as another workstation would have.
     std::shared_ptr<BaseDatos> OtroPuesto() { return BaseDatos::Abrir(ruta, kClavePrueba); }
 
-    static void Activar(QWidget& w) {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static void Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k, m);
-    }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
-    // Types the text and Enter.
-    static void Campo(const QString& texto) {
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
-    }
     // Runs `accion` on the modal window that the next step opens, once it shows.
     template <class Ventana>
     static void AlAbrirse(std::function<void(Ventana&)> accion) {

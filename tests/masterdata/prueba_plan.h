@@ -10,8 +10,9 @@
 #include "basedatos.h"
 #include "entorno.h"
 #include "globales.h"
+#include "teclado.h"
 
-class PruebaPlan : public EntornoPrueba {
+class PruebaPlan : public EntornoPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
@@ -60,22 +61,6 @@ class PruebaPlan : public EntornoPrueba {
         return Db().Valor(sql, p).toLongLong();
     }
 
-    static void Activar(QWidget& w) {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static void Tecla(Qt::Key k) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k);
-    }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
     QStringList Mostrados() const { return mensajes->Textos(); }
 
   private:

@@ -13,13 +13,14 @@
 #include "entorno.h"
 #include "globales.h"
 #include "rutas.h"
+#include "teclado.h"
 
 // Texts in failure reports as text.
 inline void PrintTo(const QString& texto, std::ostream* os) {
     *os << '"' << texto.toStdString() << '"';
 }
 
-class PruebaIngresosBrutos : public EntornoPrueba {
+class PruebaIngresosBrutos : public EntornoPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
@@ -65,27 +66,6 @@ class PruebaIngresosBrutos : public EntornoPrueba {
         return r;
     }
 
-    static void Activar(QWidget& w) {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static void Tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k, m);
-    }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
-    // Types the text and Enter.
-    static void Campo(const QString& texto) {
-        Escribir(texto);
-        Tecla(Qt::Key_Return);
-    }
     QStringList Mostrados() const { return mensajes->Textos(); }
     QString RutaBase() const { return ruta_; }
 

@@ -24,6 +24,7 @@
 #include "libro_iva.h"
 #include "reporte_plantilla.h"
 #include "rutas.h"
+#include "teclado.h"
 
 // Amounts as the tables store them (ten-thousandths) from pesos with two decimals.
 inline long long Pesos(double pesos) {
@@ -37,7 +38,7 @@ struct LineaPrueba {
     QString iva;
 };
 
-class PruebaIva : public EntornoPrueba {
+class PruebaIva : public EntornoPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
@@ -193,23 +194,7 @@ class PruebaIva : public EntornoPrueba {
     }
     QString Spool() const { return Ruta(QStringLiteral("spool")); }
 
-    // Windows, offscreen: shown and active; keys go to the focused control.
-    static void Activar(QWidget& w) {
-        w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static void Tecla(Qt::Key k) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClick(foco, k);
-    }
-    static void Escribir(const QString& texto) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        QTest::keyClicks(foco, texto);
-    }
+    // Empties a field through the keyboard.
     static void Limpiar(QLineEdit* e) {
         e->setFocus();
         e->selectAll();
