@@ -1,6 +1,7 @@
 #include "control_asientos.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "basedatos.h"
 #include "cuentas_iva.h"
@@ -82,7 +83,7 @@ CabeceraControl Cabecera(const Consulta& q) {
     return c;
 }
 
-// The grouped lines of the range, read alongside the headers (both in entry order).
+// The lines of the range, read alongside the headers (both in entry order).
 class LectorRenglones {
   public:
     LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo)
@@ -104,10 +105,12 @@ class LectorRenglones {
     static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna) {
         Parametros v;
         const QString donde = CondicionRango(r, v);
-        return db.Preparar(QStringLiteral("SELECT Asiento, %1, Cuenta FROM AsiReng%2 GROUP BY "
-                                          "Asiento, %1, Cuenta ORDER BY Asiento")
-                               .arg(columna, donde),
-                           v);
+        // The lines as stored, in entry order along the entry index: the checks ask whether
+        // some line carries a code, so repeated lines change nothing and no sort is needed.
+        return db.Preparar(
+            QStringLiteral("SELECT Asiento, %1, Cuenta FROM AsiReng%2 ORDER BY Asiento")
+                .arg(columna, donde),
+            v);
     }
     Consulta q_;
     bool hay_ = false;
@@ -154,34 +157,58 @@ TablaTipos TablaTipos::Leer(BaseDatos& db) {
 
 void TablaTipos::Agregar(const TipoControl& t) {
     tipos_.push_back(t);
+    // The first type of a key is the one found.
+    const QString clave = ClaveTipo(t.codigo);
+    if (!indice_.contains(clave)) indice_.insert(clave, static_cast<int>(tipos_.size()) - 1);
 }
 
 const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
-    const QString clave = ClaveTipo(codigo);
-    for (const TipoControl& t : tipos_)
-        if (ClaveTipo(t.codigo) == clave) return &t;
-    return nullptr;
+    const auto it = indice_.constFind(ClaveTipo(codigo));
+    return it == indice_.constEnd() ? nullptr : &tipos_[static_cast<size_t>(*it)];
 }
 
 // ---- Checks
 
-int ControlarIvaAsiento(const std::vector<RenglonControl>& renglones,
-                        const std::optional<QStringList>& cuentasIva) {
+namespace {
+// A book's VAT accounts as the keys under which the database finds them equal (blank ones
+// dropped); nothing when the book has no set-up row. Made once a run.
+using ClavesIva = std::optional<QSet<QString>>;
+
+ClavesIva ClavesCuentasIva(const std::optional<QStringList>& cuentas) {
+    if (!cuentas) return std::nullopt;
+    QSet<QString> claves;
+    for (const QString& c : *cuentas) {
+        const QString t = c.trimmed();
+        if (!t.isEmpty()) claves.insert(ClaveNormalizada(t));
+    }
+    return claves;
+}
+
+// A VAT code of one letter, upper case; 0 for any other code.
+char16_t LetraIva(const QVariant& codigo) {
+    if (codigo.isNull()) return 0;
+    const QString c = codigo.toString();
+    return c.size() == 1 ? c.front().toUpper().unicode() : 0;
+}
+
+int ControlarIva(const std::vector<RenglonControl>& renglones, const ClavesIva& cuentasIva) {
     bool base = false, gravado = false;
     for (const RenglonControl& r : renglones) {
-        if (r.codigo.isNull()) continue;
-        const QString c = r.codigo.toString().toUpper();
-        if (c == u"G" || c == u"N" || c == u"E" || c == u"Z") base = true;
-        if (c == u"G" || c == u"Y") gravado = true;
+        const char16_t c = LetraIva(r.codigo);
+        if (c == u'G' || c == u'N' || c == u'E' || c == u'Z') base = true;
+        if (c == u'G' || c == u'Y') gravado = true;
     }
     if (!base) return 1;
     if (!gravado || !cuentasIva) return 0;
-    for (const RenglonControl& r : renglones) {
-        const QString cuenta = r.cuenta.trimmed();
-        for (const QString& c : *cuentasIva)
-            if (!c.trimmed().isEmpty() && MismaClave(c.trimmed(), cuenta)) return 0;
-    }
+    for (const RenglonControl& r : renglones)
+        if (cuentasIva->contains(ClaveNormalizada(r.cuenta.trimmed()))) return 0;
     return 2;
+}
+}  // namespace
+
+int ControlarIvaAsiento(const std::vector<RenglonControl>& renglones,
+                        const std::optional<QStringList>& cuentasIva) {
+    return ControlarIva(renglones, ClavesCuentasIva(cuentasIva));
 }
 
 bool ControlarIBAsiento(const std::vector<RenglonControl>& renglones) {
@@ -201,16 +228,16 @@ std::optional<QString> EstadoTipo(const TipoControl* tipo, const QString& tcomp)
 }
 }  // namespace
 
-QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
-                  const std::vector<RenglonControl>& renglones,
-                  const std::optional<QStringList>& ventas,
-                  const std::optional<QStringList>& compras) {
+namespace {
+QString EstadoIvaClaves(const TipoControl* tipo, const QString& tcomp,
+                        const std::vector<RenglonControl>& renglones, const ClavesIva& ventas,
+                        const ClavesIva& compras) {
     if (auto e = EstadoTipo(tipo, tcomp)) return *e;
     if (EsNuloOVacio(tipo->subdiario)) return kErrSinSubdiario1 + tcomp + kErrSinSubdiario2;
     const QString libro = tipo->subdiario.toString().trimmed().toUpper();
     if (libro.isEmpty()) return kOK;
     if (libro != u"C" && libro != u"V") return {};
-    switch (ControlarIvaAsiento(renglones, libro == u"V" ? ventas : compras)) {
+    switch (ControlarIva(renglones, libro == u"V" ? ventas : compras)) {
         case 1:
             return kErrFaltaBase;
         case 2:
@@ -218,6 +245,15 @@ QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
         default:
             return kOK;
     }
+}
+}  // namespace
+
+QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
+                  const std::vector<RenglonControl>& renglones,
+                  const std::optional<QStringList>& ventas,
+                  const std::optional<QStringList>& compras) {
+    return EstadoIvaClaves(tipo, tcomp, renglones, ClavesCuentasIva(ventas),
+                           ClavesCuentasIva(compras));
 }
 
 QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
@@ -250,14 +286,16 @@ ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bo
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
     const TablaTipos tipos = TablaTipos::Leer(db);
-    const std::optional<QStringList> ventas = LeerCuentasIvaLibro(db, QStringLiteral("V"));
-    const std::optional<QStringList> compras = LeerCuentasIvaLibro(db, QStringLiteral("C"));
+    // The set-up of both books read once.
+    const ClavesIva ventas = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("V")));
+    const ClavesIva compras = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("C")));
     LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
     return RecorrerAsientos(
         db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
         [&](const CabeceraControl& c) -> std::optional<QString> {
             const QString tcomp = c.tcomp.toString();
-            return EstadoIva(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas, compras);
+            return EstadoIvaClaves(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas,
+                                   compras);
         });
 }
 

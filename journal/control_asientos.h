@@ -12,6 +12,7 @@
 // company database is written.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -88,6 +89,7 @@ class TablaTipos {
 
   private:
     std::vector<TipoControl> tipos_;
+    QHash<QString, int> indice_;  // position in tipos_ by key
 };
 
 // One grouped line of an entry: its VAT code (or gross-income sign) and its account.
