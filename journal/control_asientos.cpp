@@ -38,7 +38,7 @@ QString OrdenAsientos(OrdenControl orden) {
         case OrdenControl::Asiento:
             break;
     }
-    return QStringLiteral("Asiento");
+    return QString();  // written in entry order
 }
 
 // The range condition on a table's Asiento column and its bound values.
@@ -282,6 +282,7 @@ std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tco
 
 ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                    OrdenControl orden, const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -302,6 +303,7 @@ ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bo
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
                                               bool soloProblemas, OrdenControl orden,
                                               const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -318,6 +320,7 @@ ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos
 ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
                                         bool soloProblemas, OrdenControl orden,
                                         const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
@@ -344,6 +347,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
 ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,
                                        bool soloProblemas, OrdenControl orden,
                                        const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -357,6 +361,30 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
 }
 
 // ---- Work table
+
+namespace {
+// Pages of 1 KiB given to the cache of each database for a run (256 MiB).
+constexpr long long kCacheControl = -262144;
+const QString kEsquemasControl[] = {QStringLiteral("main"), QStringLiteral("temporal")};
+}  // namespace
+
+CacheControl::CacheControl(BaseDatos& db) : db_(db) {
+    for (const QString& esquema : kEsquemasControl) {
+        const long long antes =
+            db_.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
+        db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(kCacheControl));
+        antes_.emplace_back(esquema, antes);
+    }
+}
+
+CacheControl::~CacheControl() {
+    for (const auto& [esquema, antes] : antes_) {
+        try {
+            db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(antes));
+        } catch (...) {
+        }
+    }
+}
 
 TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     : db_(db), columnas_(columnas) {
@@ -379,6 +407,6 @@ void TrabajoControl::Cerrar(const QString& condicionBorrar, const QString& orden
     if (!condicionBorrar.isEmpty())
         db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Informe2 WHERE %1").arg(condicionBorrar));
     db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe SELECT * FROM temporal.Informe2 "
-                                "ORDER BY %1, rowid")
-                     .arg(orden));
+                                "ORDER BY %1rowid")
+                     .arg(orden.isEmpty() ? QString() : orden + QStringLiteral(", ")));
 }

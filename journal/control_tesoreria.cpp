@@ -180,6 +180,7 @@ std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& 
 ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -240,6 +241,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                                                    const TiposTesoreria& tipos, bool soloProblemas,
                                                    OrdenControl orden,
                                                    const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -291,7 +293,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
         borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")),
-                   OrdenTesoreria(orden, QStringLiteral("Asiento")));
+                   OrdenTesoreria(orden, QString()));  // written in entry order
     t.Confirmar();
     return ResultadoControl::Listo;
 }
@@ -299,6 +301,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
