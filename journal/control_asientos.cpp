@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <SQLiteCpp/Statement.h>
+
 #include "basedatos.h"
 #include "cuentas_iva.h"
 #include "importe.h"
@@ -55,33 +57,69 @@ QString CondicionRango(const RangoAsientos& r, Parametros& valores) {
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The entry headers of the range, in entry number order.
+// What the checks read of the entry headers of the range, in entry number order.
 struct CabeceraControl {
     long long asiento = 0;
-    QVariant fecha, detalle, tcomp, lcomp, bcomp, ncomp, cuenta;
+    QString tcomp, cuenta;
 };
 
 Consulta LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
     Parametros v;
     const QString donde = CondicionRango(r, v);
-    return db.Preparar(QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
-                                      "NComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
-                           .arg(donde),
-                       v);
+    return db.Preparar(
+        QStringLiteral("SELECT Asiento, TComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
+            .arg(donde),
+        v);
 }
 
 CabeceraControl Cabecera(const Consulta& q) {
-    CabeceraControl c;
-    c.asiento = q.Entero(0);
-    c.fecha = q.Texto(1);
-    c.detalle = q.Texto(2);
-    c.tcomp = q.Texto(3);
-    c.lcomp = q.Texto(4);
-    c.bcomp = q.Valor(5);
-    c.ncomp = q.Valor(6);
-    c.cuenta = q.Texto(7);
-    return c;
+    return {q.Entero(0), q.Texto(1), q.Texto(2)};
 }
+
+// A statement of the scratch database prepared once for a run.
+std::unique_ptr<SQLite::Statement> PrepararSentencia(BaseDatos& db, const QString& sql) {
+    try {
+        return std::make_unique<SQLite::Statement>(db.Sql(), sql.toStdString());
+    } catch (const SQLite::Exception& e) {
+        throw ErrorSqlite(e, db.Ruta());
+    }
+}
+
+// The finding of each listed entry, in entry order; the listing takes the header columns from
+// the entries themselves in one pass (Informe2 as the entry checks fill it: texts Null as
+// empty, as the headers are read).
+// Made before any reading statement is open (it re-creates its table).
+class HallazgosAsientos {
+  public:
+    explicit HallazgosAsientos(BaseDatos& db) : db_(db) {
+        CrearTablaTrabajo(db_, QStringLiteral("ControlHallazgos"),
+                          QStringLiteral("Asiento INTEGER, Estado TEXT"));
+        st_ = PrepararSentencia(
+            db_, QStringLiteral("INSERT INTO temporal.ControlHallazgos VALUES (?, ?)"));
+    }
+    void Agregar(long long asiento, const QString& estado) {
+        try {
+            st_->bind(1, static_cast<int64_t>(asiento));
+            st_->bind(2, estado.toUtf8().constData());
+            st_->exec();
+            st_->reset();
+        } catch (const SQLite::Exception& e) {
+            st_->tryReset();
+            throw ErrorSqlite(e, db_.Ruta());
+        }
+    }
+    void PasarAInforme2() {
+        db_.Ejecutar(QStringLiteral(
+            "INSERT INTO temporal.Informe2 SELECT ifnull(c.Fecha, ''), c.Asiento, "
+            "ifnull(c.TComp, ''), ifnull(c.LComp, ''), c.BComp, c.NComp, ifnull(c.Detalle, ''), "
+            "h.Estado FROM temporal.ControlHallazgos h JOIN AsiCabeza c ON c.Asiento = h.Asiento "
+            "ORDER BY h.rowid"));
+    }
+
+  private:
+    BaseDatos& db_;
+    std::unique_ptr<SQLite::Statement> st_;
+};
 
 // The lines of the range, read alongside the headers (both in entry order).
 class LectorRenglones {
@@ -119,22 +157,23 @@ class LectorRenglones {
 // The frame of the four entry checks: one Informe2 row per header for which `estado` gives a
 // finding (nothing: the entry is not listed).
 ResultadoControl RecorrerAsientos(
-    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, const RangoAsientos& rango,
-    bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
+    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, HallazgosAsientos& hallazgos,
+    const RangoAsientos& rango, bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
     const QString& columnaEstado,
     const std::function<std::optional<QString>(const CabeceraControl&)>& estado) {
-    Consulta q = LeerCabeceras(db, rango);
     bool alguna = false;
-    while (q.Siguiente()) {
-        alguna = true;
-        const CabeceraControl c = Cabecera(q);
-        if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
-            return ResultadoControl::Cancelado;
-        const std::optional<QString> e = estado(c);
-        if (!e) continue;
-        trabajo.Agregar({c.fecha, c.asiento, c.tcomp, c.lcomp, c.bcomp, c.ncomp, c.detalle, *e});
+    {
+        Consulta q = LeerCabeceras(db, rango);
+        while (q.Siguiente()) {
+            alguna = true;
+            const CabeceraControl c = Cabecera(q);
+            if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
+                return ResultadoControl::Cancelado;
+            if (const std::optional<QString> e = estado(c)) hallazgos.Agregar(c.asiento, *e);
+        }
     }
     if (!alguna) return ResultadoControl::SinFilas;
+    hallazgos.PasarAInforme2();
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     trabajo.Cerrar(
         soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
@@ -286,18 +325,19 @@ ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bo
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
     // The set-up of both books read once.
     const ClavesIva ventas = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("V")));
     const ClavesIva compras = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("C")));
     LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
-    return RecorrerAsientos(
-        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-        [&](const CabeceraControl& c) -> std::optional<QString> {
-            const QString tcomp = c.tcomp.toString();
-            return EstadoIvaClaves(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas,
-                                   compras);
-        });
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Estado"),
+                            [&](const CabeceraControl& c) -> std::optional<QString> {
+                                const QString& tcomp = c.tcomp;
+                                return EstadoIvaClaves(tipos.Buscar(tcomp), tcomp,
+                                                       renglones.De(c.asiento), ventas, compras);
+                            });
 }
 
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
@@ -307,12 +347,13 @@ ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
     LectorRenglones renglones(db, rango, QStringLiteral("IB"));
     return RecorrerAsientos(
-        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
         [&](const CabeceraControl& c) -> std::optional<QString> {
-            const QString tcomp = c.tcomp.toString();
+            const QString& tcomp = c.tcomp;
             return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento));
         });
 }
@@ -324,6 +365,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
+    HallazgosAsientos hallazgos(db);
     // One grouped pass over the lines (read from the index of their totals), merged with the
     // headers in entry order.
     Parametros v;
@@ -333,7 +375,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
                                        .arg(donde),
                                    v);
     bool hay = totales.Siguiente();
-    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
                             QStringLiteral("Balancea"),
                             [&](const CabeceraControl& c) -> std::optional<QString> {
                                 while (hay && totales.Entero(0) < c.asiento)
@@ -351,12 +393,12 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
-    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
                             QStringLiteral("Estado"), [&](const CabeceraControl& c) {
-                                const QString tcomp = c.tcomp.toString();
-                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp,
-                                                     c.cuenta.toString());
+                                const QString& tcomp = c.tcomp;
+                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp, c.cuenta);
                             });
 }
 
@@ -394,12 +436,59 @@ TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     const int n = static_cast<int>(columnas_.count(u',')) + 1;
     QStringList marcas;
     for (int i = 0; i < n; ++i) marcas << QStringLiteral("?");
-    insertar_ = QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
-                    .arg(marcas.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
+                            .arg(marcas.join(QStringLiteral(", ")));
+    insertar_ = PrepararSentencia(db_, sql);
 }
 
+TrabajoControl::~TrabajoControl() = default;
+
 void TrabajoControl::Agregar(const std::vector<QVariant>& valores) {
-    db_.Ejecutar(insertar_, valores);
+    // Values bound as the data layer binds them: Null, numbers, anything else as its text.
+    SQLite::Statement& st = *insertar_;
+    try {
+        for (size_t i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores[i];
+            const int n = static_cast<int>(i + 1);
+            if (!v.isValid() || v.isNull()) {
+                st.bind(n);
+                continue;
+            }
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Short:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                    st.bind(n, static_cast<int64_t>(v.toLongLong()));
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    st.bind(n, v.toDouble());
+                    break;
+                case QMetaType::QDate:
+                    if (v.toDate().isValid())
+                        st.bind(n, FechaSql(v.toDate()).toString().toStdString());
+                    else
+                        st.bind(n);
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    st.bind(n, b.constData(), static_cast<int>(b.size()));
+                    break;
+                }
+                default:
+                    st.bind(n, v.toString().toUtf8().constData());
+                    break;
+            }
+        }
+        st.exec();
+        st.reset();
+    } catch (const SQLite::Exception& e) {
+        st.tryReset();
+        throw ErrorSqlite(e, db_.Ruta());
+    }
     ++filas_;
 }
 
