@@ -124,8 +124,10 @@ class HallazgosAsientos {
 // The lines of the range, read alongside the headers (both in entry order).
 class LectorRenglones {
   public:
-    LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo)
-        : q_(Consultar(db, r, columnaCodigo)) {
+    // `columnaCuenta`: the account column, or '' when the check does not read it.
+    LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo,
+                    const QString& columnaCuenta = QStringLiteral("Cuenta"))
+        : q_(Consultar(db, r, columnaCodigo, columnaCuenta)) {
         hay_ = q_.Siguiente();
     }
     // The rows of entry `asiento`; those of lower entries are passed over.
@@ -140,15 +142,15 @@ class LectorRenglones {
     }
 
   private:
-    static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna) {
+    static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna,
+                              const QString& cuenta) {
         Parametros v;
         const QString donde = CondicionRango(r, v);
         // The lines as stored, in entry order along the entry index: the checks ask whether
         // some line carries a code, so repeated lines change nothing and no sort is needed.
-        return db.Preparar(
-            QStringLiteral("SELECT Asiento, %1, Cuenta FROM AsiReng%2 ORDER BY Asiento")
-                .arg(columna, donde),
-            v);
+        return db.Preparar(QStringLiteral("SELECT Asiento, %1, %2 FROM AsiReng%3 ORDER BY Asiento")
+                               .arg(columna, cuenta, donde),
+                           v);
     }
     Consulta q_;
     bool hay_ = false;
@@ -196,14 +198,19 @@ TablaTipos TablaTipos::Leer(BaseDatos& db) {
 
 void TablaTipos::Agregar(const TipoControl& t) {
     tipos_.push_back(t);
+    buscados_.clear();
     // The first type of a key is the one found.
     const QString clave = ClaveTipo(t.codigo);
     if (!indice_.contains(clave)) indice_.insert(clave, static_cast<int>(tipos_.size()) - 1);
 }
 
 const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
-    const auto it = indice_.constFind(ClaveTipo(codigo));
-    return it == indice_.constEnd() ? nullptr : &tipos_[static_cast<size_t>(*it)];
+    auto b = buscados_.constFind(codigo);
+    if (b == buscados_.constEnd()) {
+        const auto it = indice_.constFind(ClaveTipo(codigo));
+        b = buscados_.insert(codigo, it == indice_.constEnd() ? -1 : *it);
+    }
+    return *b < 0 ? nullptr : &tipos_[static_cast<size_t>(*b)];
 }
 
 // ---- Checks
@@ -349,7 +356,7 @@ ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
     HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
-    LectorRenglones renglones(db, rango, QStringLiteral("IB"));
+    LectorRenglones renglones(db, rango, QStringLiteral("IB"), QStringLiteral("''"));
     return RecorrerAsientos(
         db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
         [&](const CabeceraControl& c) -> std::optional<QString> {

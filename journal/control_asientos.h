@@ -93,7 +93,8 @@ class TablaTipos {
 
   private:
     std::vector<TipoControl> tipos_;
-    QHash<QString, int> indice_;  // position in tipos_ by key
+    QHash<QString, int> indice_;            // position in tipos_ by key
+    mutable QHash<QString, int> buscados_;  // by code as given; -1: not found
 };
 
 // One grouped line of an entry: its VAT code (or gross-income sign) and its account.
