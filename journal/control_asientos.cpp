@@ -443,59 +443,12 @@ TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     const int n = static_cast<int>(columnas_.count(u',')) + 1;
     QStringList marcas;
     for (int i = 0; i < n; ++i) marcas << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
-                            .arg(marcas.join(QStringLiteral(", ")));
-    insertar_ = PrepararSentencia(db_, sql);
+    insertar_ = QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
+                    .arg(marcas.join(QStringLiteral(", ")));
 }
 
-TrabajoControl::~TrabajoControl() = default;
-
 void TrabajoControl::Agregar(const std::vector<QVariant>& valores) {
-    // Values bound as the data layer binds them: Null, numbers, anything else as its text.
-    SQLite::Statement& st = *insertar_;
-    try {
-        for (size_t i = 0; i < valores.size(); ++i) {
-            const QVariant& v = valores[i];
-            const int n = static_cast<int>(i + 1);
-            if (!v.isValid() || v.isNull()) {
-                st.bind(n);
-                continue;
-            }
-            switch (v.typeId()) {
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Short:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                    st.bind(n, static_cast<int64_t>(v.toLongLong()));
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    st.bind(n, v.toDouble());
-                    break;
-                case QMetaType::QDate:
-                    if (v.toDate().isValid())
-                        st.bind(n, FechaSql(v.toDate()).toString().toStdString());
-                    else
-                        st.bind(n);
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = v.toByteArray();
-                    st.bind(n, b.constData(), static_cast<int>(b.size()));
-                    break;
-                }
-                default:
-                    st.bind(n, v.toString().toUtf8().constData());
-                    break;
-            }
-        }
-        st.exec();
-        st.reset();
-    } catch (const SQLite::Exception& e) {
-        st.tryReset();
-        throw ErrorSqlite(e, db_.Ruta());
-    }
+    db_.Ejecutar(insertar_, valores);
     ++filas_;
 }
 

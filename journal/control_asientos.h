@@ -17,14 +17,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class BaseDatos;
-namespace SQLite {
-class Statement;
-}
 
 inline const QString kProcesandoAsiento = QStringLiteral("Procesando Asiento ");
 inline const QString kOK = QStringLiteral("OK");
@@ -162,7 +158,6 @@ class CacheControl {
 class TrabajoControl {
   public:
     TrabajoControl(BaseDatos& db, const QString& columnas);
-    ~TrabajoControl();
     void Agregar(const std::vector<QVariant>& valores);
     int Filas() const { return filas_; }
     // Deletes the rows that `condicion` selects (fixed text of the code), then makes Informe
@@ -173,6 +168,6 @@ class TrabajoControl {
   private:
     BaseDatos& db_;
     QString columnas_;
-    std::unique_ptr<SQLite::Statement> insertar_;  // prepared once for the run
+    QString insertar_;
     int filas_ = 0;
 };
