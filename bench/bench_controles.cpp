@@ -1,6 +1,7 @@
 // Times the control reports of the entries and the treasury vouchers on a large generated year
-// (200,000 entries with VAT, gross-income and current-account data and their receipts), each
-// beside plain SQLite doing the same reading and grouping into a scratch table:
+// (200,000 entries in all: VAT vouchers with gross-income data, and one entry in ten a
+// current-account invoice or receipt with its treasury rows), each beside plain SQLite doing
+// the same reading and grouping into a scratch table:
 //   - the balance check of every entry to its first preview page (target 3 s);
 //   - the VAT, gross-income and account checks and the voucher, automatic-entry and
 //     registered-movement listings, each to its work table (target 5 s).
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
                                QStringLiteral("DIR"));
     QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of the year (default 200000)."),
+                                QStringLiteral("Entries of the year in all (default 200000)."),
                                 QStringLiteral("N"), QStringLiteral("200000"));
     p.addOptions({carpeta, asientos});
     p.process(app);
@@ -85,8 +86,14 @@ int main(int argc, char** argv) {
         if (!QFile::exists(ruta)) {
             CrearBaseEmpresa(ruta, kClaveBench);
             auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            // The current-account vouchers are entries too: they take their share of the total,
+            // half invoices and half receipts, three applications to a receipt.
+            const int total = std::max(20, p.value(asientos).toInt());
             OpcionesGenerador o;
-            o.asientos = std::max(1, p.value(asientos).toInt());
+            o.facturas = total / 20;
+            o.recibos = total / 20;
+            o.aplicaciones = 3 * o.recibos;
+            o.asientos = total - o.facturas - o.recibos;
             o.comprobantesIva = true;
             o.ingresosBrutos = true;
             o.cuentasCorrientes = true;

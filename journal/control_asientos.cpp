@@ -1,6 +1,9 @@
 #include "control_asientos.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <SQLiteCpp/Statement.h>
 
 #include "basedatos.h"
 #include "cuentas_iva.h"
@@ -37,7 +40,7 @@ QString OrdenAsientos(OrdenControl orden) {
         case OrdenControl::Asiento:
             break;
     }
-    return QStringLiteral("Asiento");
+    return QString();  // written in entry order
 }
 
 // The range condition on a table's Asiento column and its bound values.
@@ -54,39 +57,77 @@ QString CondicionRango(const RangoAsientos& r, Parametros& valores) {
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The entry headers of the range, in entry number order.
+// What the checks read of the entry headers of the range, in entry number order.
 struct CabeceraControl {
     long long asiento = 0;
-    QVariant fecha, detalle, tcomp, lcomp, bcomp, ncomp, cuenta;
+    QString tcomp, cuenta;
 };
 
 Consulta LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
     Parametros v;
     const QString donde = CondicionRango(r, v);
-    return db.Preparar(QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
-                                      "NComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
-                           .arg(donde),
-                       v);
+    return db.Preparar(
+        QStringLiteral("SELECT Asiento, TComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
+            .arg(donde),
+        v);
 }
 
 CabeceraControl Cabecera(const Consulta& q) {
-    CabeceraControl c;
-    c.asiento = q.Entero(0);
-    c.fecha = q.Texto(1);
-    c.detalle = q.Texto(2);
-    c.tcomp = q.Texto(3);
-    c.lcomp = q.Texto(4);
-    c.bcomp = q.Valor(5);
-    c.ncomp = q.Valor(6);
-    c.cuenta = q.Texto(7);
-    return c;
+    return {q.Entero(0), q.Texto(1), q.Texto(2)};
 }
 
-// The grouped lines of the range, read alongside the headers (both in entry order).
+// A statement of the scratch database prepared once for a run.
+std::unique_ptr<SQLite::Statement> PrepararSentencia(BaseDatos& db, const QString& sql) {
+    try {
+        return std::make_unique<SQLite::Statement>(db.Sql(), sql.toStdString());
+    } catch (const SQLite::Exception& e) {
+        throw ErrorSqlite(e, db.Ruta());
+    }
+}
+
+// The finding of each listed entry, in entry order; the listing takes the header columns from
+// the entries themselves in one pass (Informe2 as the entry checks fill it: texts Null as
+// empty, as the headers are read).
+// Made before any reading statement is open (it re-creates its table).
+class HallazgosAsientos {
+  public:
+    explicit HallazgosAsientos(BaseDatos& db) : db_(db) {
+        CrearTablaTrabajo(db_, QStringLiteral("ControlHallazgos"),
+                          QStringLiteral("Asiento INTEGER, Estado TEXT"));
+        st_ = PrepararSentencia(
+            db_, QStringLiteral("INSERT INTO temporal.ControlHallazgos VALUES (?, ?)"));
+    }
+    void Agregar(long long asiento, const QString& estado) {
+        try {
+            st_->bind(1, static_cast<int64_t>(asiento));
+            st_->bind(2, estado.toUtf8().constData());
+            st_->exec();
+            st_->reset();
+        } catch (const SQLite::Exception& e) {
+            st_->tryReset();
+            throw ErrorSqlite(e, db_.Ruta());
+        }
+    }
+    void PasarAInforme2() {
+        db_.Ejecutar(QStringLiteral(
+            "INSERT INTO temporal.Informe2 SELECT ifnull(c.Fecha, ''), c.Asiento, "
+            "ifnull(c.TComp, ''), ifnull(c.LComp, ''), c.BComp, c.NComp, ifnull(c.Detalle, ''), "
+            "h.Estado FROM temporal.ControlHallazgos h JOIN AsiCabeza c ON c.Asiento = h.Asiento "
+            "ORDER BY h.rowid"));
+    }
+
+  private:
+    BaseDatos& db_;
+    std::unique_ptr<SQLite::Statement> st_;
+};
+
+// The lines of the range, read alongside the headers (both in entry order).
 class LectorRenglones {
   public:
-    LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo)
-        : q_(Consultar(db, r, columnaCodigo)) {
+    // `columnaCuenta`: the account column, or '' when the check does not read it.
+    LectorRenglones(BaseDatos& db, const RangoAsientos& r, const QString& columnaCodigo,
+                    const QString& columnaCuenta = QStringLiteral("Cuenta"))
+        : q_(Consultar(db, r, columnaCodigo, columnaCuenta)) {
         hay_ = q_.Siguiente();
     }
     // The rows of entry `asiento`; those of lower entries are passed over.
@@ -101,12 +142,14 @@ class LectorRenglones {
     }
 
   private:
-    static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna) {
+    static Consulta Consultar(BaseDatos& db, const RangoAsientos& r, const QString& columna,
+                              const QString& cuenta) {
         Parametros v;
         const QString donde = CondicionRango(r, v);
-        return db.Preparar(QStringLiteral("SELECT Asiento, %1, Cuenta FROM AsiReng%2 GROUP BY "
-                                          "Asiento, %1, Cuenta ORDER BY Asiento")
-                               .arg(columna, donde),
+        // The lines as stored, in entry order along the entry index: the checks ask whether
+        // some line carries a code, so repeated lines change nothing and no sort is needed.
+        return db.Preparar(QStringLiteral("SELECT Asiento, %1, %2 FROM AsiReng%3 ORDER BY Asiento")
+                               .arg(columna, cuenta, donde),
                            v);
     }
     Consulta q_;
@@ -116,22 +159,23 @@ class LectorRenglones {
 // The frame of the four entry checks: one Informe2 row per header for which `estado` gives a
 // finding (nothing: the entry is not listed).
 ResultadoControl RecorrerAsientos(
-    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, const RangoAsientos& rango,
-    bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
+    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, HallazgosAsientos& hallazgos,
+    const RangoAsientos& rango, bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
     const QString& columnaEstado,
     const std::function<std::optional<QString>(const CabeceraControl&)>& estado) {
-    Consulta q = LeerCabeceras(db, rango);
     bool alguna = false;
-    while (q.Siguiente()) {
-        alguna = true;
-        const CabeceraControl c = Cabecera(q);
-        if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
-            return ResultadoControl::Cancelado;
-        const std::optional<QString> e = estado(c);
-        if (!e) continue;
-        trabajo.Agregar({c.fecha, c.asiento, c.tcomp, c.lcomp, c.bcomp, c.ncomp, c.detalle, *e});
+    {
+        Consulta q = LeerCabeceras(db, rango);
+        while (q.Siguiente()) {
+            alguna = true;
+            const CabeceraControl c = Cabecera(q);
+            if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
+                return ResultadoControl::Cancelado;
+            if (const std::optional<QString> e = estado(c)) hallazgos.Agregar(c.asiento, *e);
+        }
     }
     if (!alguna) return ResultadoControl::SinFilas;
+    hallazgos.PasarAInforme2();
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     trabajo.Cerrar(
         soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
@@ -154,34 +198,63 @@ TablaTipos TablaTipos::Leer(BaseDatos& db) {
 
 void TablaTipos::Agregar(const TipoControl& t) {
     tipos_.push_back(t);
+    buscados_.clear();
+    // The first type of a key is the one found.
+    const QString clave = ClaveTipo(t.codigo);
+    if (!indice_.contains(clave)) indice_.insert(clave, static_cast<int>(tipos_.size()) - 1);
 }
 
 const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
-    const QString clave = ClaveTipo(codigo);
-    for (const TipoControl& t : tipos_)
-        if (ClaveTipo(t.codigo) == clave) return &t;
-    return nullptr;
+    auto b = buscados_.constFind(codigo);
+    if (b == buscados_.constEnd()) {
+        const auto it = indice_.constFind(ClaveTipo(codigo));
+        b = buscados_.insert(codigo, it == indice_.constEnd() ? -1 : *it);
+    }
+    return *b < 0 ? nullptr : &tipos_[static_cast<size_t>(*b)];
 }
 
 // ---- Checks
 
-int ControlarIvaAsiento(const std::vector<RenglonControl>& renglones,
-                        const std::optional<QStringList>& cuentasIva) {
+namespace {
+// A book's VAT accounts as the keys under which the database finds them equal (blank ones
+// dropped); nothing when the book has no set-up row. Made once a run.
+using ClavesIva = std::optional<QSet<QString>>;
+
+ClavesIva ClavesCuentasIva(const std::optional<QStringList>& cuentas) {
+    if (!cuentas) return std::nullopt;
+    QSet<QString> claves;
+    for (const QString& c : *cuentas) {
+        const QString t = c.trimmed();
+        if (!t.isEmpty()) claves.insert(ClaveNormalizada(t));
+    }
+    return claves;
+}
+
+// A VAT code of one letter, upper case; 0 for any other code.
+char16_t LetraIva(const QVariant& codigo) {
+    if (codigo.isNull()) return 0;
+    const QString c = codigo.toString();
+    return c.size() == 1 ? c.front().toUpper().unicode() : 0;
+}
+
+int ControlarIva(const std::vector<RenglonControl>& renglones, const ClavesIva& cuentasIva) {
     bool base = false, gravado = false;
     for (const RenglonControl& r : renglones) {
-        if (r.codigo.isNull()) continue;
-        const QString c = r.codigo.toString().toUpper();
-        if (c == u"G" || c == u"N" || c == u"E" || c == u"Z") base = true;
-        if (c == u"G" || c == u"Y") gravado = true;
+        const char16_t c = LetraIva(r.codigo);
+        if (c == u'G' || c == u'N' || c == u'E' || c == u'Z') base = true;
+        if (c == u'G' || c == u'Y') gravado = true;
     }
     if (!base) return 1;
     if (!gravado || !cuentasIva) return 0;
-    for (const RenglonControl& r : renglones) {
-        const QString cuenta = r.cuenta.trimmed();
-        for (const QString& c : *cuentasIva)
-            if (!c.trimmed().isEmpty() && MismaClave(c.trimmed(), cuenta)) return 0;
-    }
+    for (const RenglonControl& r : renglones)
+        if (cuentasIva->contains(ClaveNormalizada(r.cuenta.trimmed()))) return 0;
     return 2;
+}
+}  // namespace
+
+int ControlarIvaAsiento(const std::vector<RenglonControl>& renglones,
+                        const std::optional<QStringList>& cuentasIva) {
+    return ControlarIva(renglones, ClavesCuentasIva(cuentasIva));
 }
 
 bool ControlarIBAsiento(const std::vector<RenglonControl>& renglones) {
@@ -201,16 +274,16 @@ std::optional<QString> EstadoTipo(const TipoControl* tipo, const QString& tcomp)
 }
 }  // namespace
 
-QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
-                  const std::vector<RenglonControl>& renglones,
-                  const std::optional<QStringList>& ventas,
-                  const std::optional<QStringList>& compras) {
+namespace {
+QString EstadoIvaClaves(const TipoControl* tipo, const QString& tcomp,
+                        const std::vector<RenglonControl>& renglones, const ClavesIva& ventas,
+                        const ClavesIva& compras) {
     if (auto e = EstadoTipo(tipo, tcomp)) return *e;
     if (EsNuloOVacio(tipo->subdiario)) return kErrSinSubdiario1 + tcomp + kErrSinSubdiario2;
     const QString libro = tipo->subdiario.toString().trimmed().toUpper();
     if (libro.isEmpty()) return kOK;
     if (libro != u"C" && libro != u"V") return {};
-    switch (ControlarIvaAsiento(renglones, libro == u"V" ? ventas : compras)) {
+    switch (ControlarIva(renglones, libro == u"V" ? ventas : compras)) {
         case 1:
             return kErrFaltaBase;
         case 2:
@@ -218,6 +291,15 @@ QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
         default:
             return kOK;
     }
+}
+}  // namespace
+
+QString EstadoIva(const TipoControl* tipo, const QString& tcomp,
+                  const std::vector<RenglonControl>& renglones,
+                  const std::optional<QStringList>& ventas,
+                  const std::optional<QStringList>& compras) {
+    return EstadoIvaClaves(tipo, tcomp, renglones, ClavesCuentasIva(ventas),
+                           ClavesCuentasIva(compras));
 }
 
 QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
@@ -246,33 +328,39 @@ std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tco
 
 ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                    OrdenControl orden, const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
-    const std::optional<QStringList> ventas = LeerCuentasIvaLibro(db, QStringLiteral("V"));
-    const std::optional<QStringList> compras = LeerCuentasIvaLibro(db, QStringLiteral("C"));
+    // The set-up of both books read once.
+    const ClavesIva ventas = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("V")));
+    const ClavesIva compras = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("C")));
     LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
-    return RecorrerAsientos(
-        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-        [&](const CabeceraControl& c) -> std::optional<QString> {
-            const QString tcomp = c.tcomp.toString();
-            return EstadoIva(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento), ventas, compras);
-        });
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
+                            QStringLiteral("Estado"),
+                            [&](const CabeceraControl& c) -> std::optional<QString> {
+                                const QString& tcomp = c.tcomp;
+                                return EstadoIvaClaves(tipos.Buscar(tcomp), tcomp,
+                                                       renglones.De(c.asiento), ventas, compras);
+                            });
 }
 
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
                                               bool soloProblemas, OrdenControl orden,
                                               const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
-    LectorRenglones renglones(db, rango, QStringLiteral("IB"));
+    LectorRenglones renglones(db, rango, QStringLiteral("IB"), QStringLiteral("''"));
     return RecorrerAsientos(
-        db, t, trabajo, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
         [&](const CabeceraControl& c) -> std::optional<QString> {
-            const QString tcomp = c.tcomp.toString();
+            const QString& tcomp = c.tcomp;
             return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento));
         });
 }
@@ -280,9 +368,11 @@ ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos
 ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
                                         bool soloProblemas, OrdenControl orden,
                                         const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
+    HallazgosAsientos hallazgos(db);
     // One grouped pass over the lines (read from the index of their totals), merged with the
     // headers in entry order.
     Parametros v;
@@ -292,7 +382,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
                                        .arg(donde),
                                    v);
     bool hay = totales.Siguiente();
-    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
                             QStringLiteral("Balancea"),
                             [&](const CabeceraControl& c) -> std::optional<QString> {
                                 while (hay && totales.Entero(0) < c.asiento)
@@ -306,19 +396,44 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
 ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,
                                        bool soloProblemas, OrdenControl orden,
                                        const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
+    HallazgosAsientos hallazgos(db);
     const TablaTipos tipos = TablaTipos::Leer(db);
-    return RecorrerAsientos(db, t, trabajo, rango, soloProblemas, orden, sondeo,
+    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
                             QStringLiteral("Estado"), [&](const CabeceraControl& c) {
-                                const QString tcomp = c.tcomp.toString();
-                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp,
-                                                     c.cuenta.toString());
+                                const QString& tcomp = c.tcomp;
+                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp, c.cuenta);
                             });
 }
 
 // ---- Work table
+
+namespace {
+// Pages of 1 KiB given to the cache of each database for a run (256 MiB).
+constexpr long long kCacheControl = -262144;
+const QString kEsquemasControl[] = {QStringLiteral("main"), QStringLiteral("temporal")};
+}  // namespace
+
+CacheControl::CacheControl(BaseDatos& db) : db_(db) {
+    for (const QString& esquema : kEsquemasControl) {
+        const long long antes =
+            db_.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
+        db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(kCacheControl));
+        antes_.emplace_back(esquema, antes);
+    }
+}
+
+CacheControl::~CacheControl() {
+    for (const auto& [esquema, antes] : antes_) {
+        try {
+            db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(antes));
+        } catch (...) {
+        }
+    }
+}
 
 TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     : db_(db), columnas_(columnas) {
@@ -341,6 +456,6 @@ void TrabajoControl::Cerrar(const QString& condicionBorrar, const QString& orden
     if (!condicionBorrar.isEmpty())
         db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Informe2 WHERE %1").arg(condicionBorrar));
     db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe SELECT * FROM temporal.Informe2 "
-                                "ORDER BY %1, rowid")
-                     .arg(orden));
+                                "ORDER BY %1rowid")
+                     .arg(orden.isEmpty() ? QString() : orden + QStringLiteral(", ")));
 }

@@ -12,6 +12,7 @@
 // company database is written.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -88,6 +89,8 @@ class TablaTipos {
 
   private:
     std::vector<TipoControl> tipos_;
+    QHash<QString, int> indice_;            // position in tipos_ by key
+    mutable QHash<QString, int> buscados_;  // by code as given; -1: not found
 };
 
 // One grouped line of an entry: its VAT code (or gross-income sign) and its account.
@@ -136,6 +139,20 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
 
 // ---- What the entry and treasury controls share
 
+// Raises the page cache of the company file and of the scratch database for one run (the
+// whole year is read and sorted once) and puts back the former sizes when it goes.
+class CacheControl {
+  public:
+    explicit CacheControl(BaseDatos& db);
+    ~CacheControl();
+    CacheControl(const CacheControl&) = delete;
+    CacheControl& operator=(const CacheControl&) = delete;
+
+  private:
+    BaseDatos& db_;
+    std::vector<std::pair<QString, long long>> antes_;  // schema, former size
+};
+
 // The work table Informe2 of one run: dropped with Informe and created with `columnas`
 // (fixed text of the code); rows added through `Agregar` with the values in column order.
 class TrabajoControl {
@@ -144,7 +161,8 @@ class TrabajoControl {
     void Agregar(const std::vector<QVariant>& valores);
     int Filas() const { return filas_; }
     // Deletes the rows that `condicion` selects (fixed text of the code), then makes Informe
-    // from Informe2 ordered by `orden` (fixed text), written order breaking ties.
+    // from Informe2 ordered by `orden` (fixed text; empty: as written), written order breaking
+    // ties.
     void Cerrar(const QString& condicionBorrar, const QString& orden);
 
   private:

@@ -1,6 +1,7 @@
 #include "control_tesoreria.h"
 
 #include <QStringList>
+#include <functional>
 
 #include "basedatos.h"
 #include "formato.h"
@@ -156,30 +157,58 @@ QString HallazgoLineaContado(const QVariant& asiento, bool hallado) {
     return hallado ? n : n + kAsientoInexistente;
 }
 
-std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& detalle,
-                                          const TiposTesoreria& t) {
+namespace {
+// The DefComp types as keys (empty: the type matches nothing), made once a run; an automatic
+// entry's type is looked up by its key.
+struct ClavesTesoreria {
+    explicit ClavesTesoreria(const TiposTesoreria& t)
+        : cobroCo(Clave(t.CobroCo)),
+          pagoCo(Clave(t.PagoCo)),
+          ctacte{Clave(t.Cobro), Clave(t.PAGO), Clave(t.Trans)} {}
+    static QString Clave(const QString& tipo) { return ClaveNormalizada(tipo.trimmed()); }
+    QString cobroCo, pagoCo;
+    QString ctacte[3];  // by operation: collection, payment, transfer
+};
+
+bool MismaClaveTipo(const QString& clave, const QString& claveTcomp) {
+    return !clave.isEmpty() && clave == claveTcomp;
+}
+
+// The voucher of an entry whose type has the key `claveTcomp`; the description is read only
+// for a cash type.
+std::optional<VoucherDeAsiento> VoucherDeClave(const QString& claveTcomp,
+                                               const std::function<QVariant()>& detalle,
+                                               const ClavesTesoreria& t) {
     const auto contado = [&](int toper) {
+        const QVariant d = detalle();
         VoucherDeAsiento v;
         v.contado = true;
         v.toper = toper;
-        v.numero = detalle.isNull() ? -1 : static_cast<long long>(Val(detalle.toString().left(6)));
+        v.numero = d.isNull() ? -1 : static_cast<long long>(Val(d.toString().left(6)));
         return v;
     };
-    if (MismoTipo(t.CobroCo, tcomp)) return contado(0);
-    if (MismoTipo(t.PagoCo, tcomp)) return contado(1);
-    const std::pair<const QString*, int> ctacte[] = {{&t.Cobro, 0}, {&t.PAGO, 1}, {&t.Trans, 2}};
-    for (const auto& [tipo, toper] : ctacte)
-        if (MismoTipo(*tipo, tcomp)) {
+    if (MismaClaveTipo(t.cobroCo, claveTcomp)) return contado(0);
+    if (MismaClaveTipo(t.pagoCo, claveTcomp)) return contado(1);
+    for (int toper = 0; toper < 3; ++toper)
+        if (MismaClaveTipo(t.ctacte[toper], claveTcomp)) {
             VoucherDeAsiento v;
             v.toper = toper;
             return v;
         }
     return std::nullopt;
 }
+}  // namespace
+
+std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& detalle,
+                                          const TiposTesoreria& t) {
+    return VoucherDeClave(
+        ClavesTesoreria::Clave(tcomp), [&] { return detalle; }, ClavesTesoreria(t));
+}
 
 ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -240,6 +269,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                                                    const TiposTesoreria& tipos, bool soloProblemas,
                                                    OrdenControl orden,
                                                    const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -260,12 +290,14 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
     const QString sqlRecibo = QStringLiteral(
         "SELECT NumRec FROM FonCabeza WHERE Asiento = ? AND TOper = ? AND CuentaDest = ? "
         "ORDER BY rowid LIMIT 1");
+    const ClavesTesoreria claves(tipos);
     bool alguno = false;
     while (q.Siguiente()) {
         alguno = true;
-        const long long asiento = q.Entero(0);
-        const std::optional<VoucherDeAsiento> c = VoucherDe(q.Texto(1), q.Valor(3), tipos);
+        const std::optional<VoucherDeAsiento> c = VoucherDeClave(
+            ClavesTesoreria::Clave(q.Texto(1)), [&] { return q.Valor(3); }, claves);
         if (!c) continue;
+        const long long asiento = q.Entero(0);
         if (!sondeo(kProcesandoAsiento + QString::number(asiento)))
             return ResultadoControl::Cancelado;
         QVariant numero;
@@ -291,7 +323,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
         borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")),
-                   OrdenTesoreria(orden, QStringLiteral("Asiento")));
+                   OrdenTesoreria(orden, QString()));  // written in entry order
     t.Confirmar();
     return ResultadoControl::Listo;
 }
@@ -299,6 +331,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo) {
+    CacheControl cache(db);
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
