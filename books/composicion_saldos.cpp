@@ -18,24 +18,6 @@ Importe Centavos(const Consulta& q, int i) {
 // A larger page cache on the company file for the run: the headers are read account by account
 // through the index, so the same table pages are wanted again and again. The size is put back
 // when the run ends.
-class CacheDeLaCorrida {
-  public:
-    explicit CacheDeLaCorrida(BaseDatos& db) : db_(db) {
-        anterior_ = db_.Valor(QStringLiteral("PRAGMA main.cache_size")).toLongLong();
-        db_.Ejecutar(QStringLiteral("PRAGMA main.cache_size = -65536"));  // 64 MB
-    }
-    ~CacheDeLaCorrida() {
-        try {
-            db_.Ejecutar(QStringLiteral("PRAGMA main.cache_size = %1").arg(anterior_));
-        } catch (...) {
-        }
-    }
-
-  private:
-    BaseDatos& db_;
-    long long anterior_ = 0;
-};
-
 const char* const kColumnas =
     "Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Pendiente TEXT, Detalle TEXT, "
     "TComp TEXT, LComp TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER";
@@ -114,7 +96,7 @@ ResultadoComposicion ArmarComposicionSaldos(
     };
     std::vector<Fila> filas;
     const QVariant hasta = FechaSql(p.hasta);
-    const CacheDeLaCorrida cache(db);
+    const CacheAmpliada cache(db, 64 * 1024, {"main"});
     const ConexionTomada tomada(db.Sql());
     for (const Cuenta& c : cuentas) {
         if (avance && !avance(c.numero, 0)) return ResultadoComposicion::Cancelado;

@@ -209,30 +209,7 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
     auto seguir = [&] { return !sondeo || sondeo(); };
     // The whole year's lines are sorted and written once: larger page caches keep the sort and
     // the work tables in memory.
-    struct Cache {
-        QString esquema;
-        long long antes = 0;
-    };
-    std::vector<Cache> caches;
-    struct Restaurar {
-        BaseDatos& db;
-        std::vector<Cache>& caches;
-        ~Restaurar() {
-            for (const Cache& c : caches) {
-                try {
-                    db.Ejecutar(
-                        QStringLiteral("PRAGMA %1.cache_size = %2").arg(c.esquema).arg(c.antes));
-                } catch (...) {
-                }
-            }
-        }
-    } restaurar{db, caches};
-    for (const QString& esquema : {QStringLiteral("main"), QStringLiteral("temporal")}) {
-        const long long antes =
-            db.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
-        db.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = -262144").arg(esquema));
-        caches.push_back({esquema, antes});
-    }
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
     Transaccion t(db, TipoTransaccion::Trabajo);
     CrearTablaTrabajo(db, QStringLiteral("Informe"),
                       EsResumen(p.tipo) ? kColumnasAgrupado : kColumnasInforme);

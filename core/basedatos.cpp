@@ -635,3 +635,24 @@ QDate FechaDeSql(const QString& s) {
     const QDate d(partes[0], partes[1], partes[2]);
     return d.isValid() ? d : QDate();
 }
+
+CacheAmpliada::CacheAmpliada(BaseDatos& db, long long kib,
+                             std::initializer_list<const char*> esquemas)
+    : db_(db) {
+    for (const char* e : esquemas) {
+        const QString esquema = QString::fromLatin1(e);
+        const long long antes =
+            db_.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
+        db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(-kib));
+        antes_.emplace_back(esquema, antes);
+    }
+}
+
+CacheAmpliada::~CacheAmpliada() {
+    for (const auto& [esquema, antes] : antes_) {
+        try {
+            db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(antes));
+        } catch (...) {
+        }
+    }
+}

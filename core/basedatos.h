@@ -176,6 +176,21 @@ class ConexionTomada {
     sqlite3_mutex* mutex_;
 };
 
+// Raises the page cache of some of a connection's databases for one run (a report that reads
+// and sorts a whole year once) and puts the former sizes back when it goes.
+class CacheAmpliada {
+  public:
+    // kib: cache size in KiB; esquemas: "main", "temporal", ...
+    CacheAmpliada(BaseDatos& db, long long kib, std::initializer_list<const char*> esquemas);
+    ~CacheAmpliada();
+    CacheAmpliada(const CacheAmpliada&) = delete;
+    CacheAmpliada& operator=(const CacheAmpliada&) = delete;
+
+  private:
+    BaseDatos& db_;
+    std::vector<std::pair<QString, long long>> antes_;  // schema, former size
+};
+
 // Transaction that rolls back unless committed. Inside another transaction it is a
 // SAVEPOINT, so nested steps can fail alone.
 //   Escritura: writes the company file; BEGIN IMMEDIATE takes the write lock at once.

@@ -328,7 +328,7 @@ std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tco
 
 ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                    OrdenControl orden, const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -350,7 +350,7 @@ ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bo
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
                                               bool soloProblemas, OrdenControl orden,
                                               const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -368,7 +368,7 @@ ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos
 ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
                                         bool soloProblemas, OrdenControl orden,
                                         const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
@@ -396,7 +396,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
 ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,
                                        bool soloProblemas, OrdenControl orden,
                                        const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
@@ -410,30 +410,6 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
 }
 
 // ---- Work table
-
-namespace {
-// Pages of 1 KiB given to the cache of each database for a run (256 MiB).
-constexpr long long kCacheControl = -262144;
-const QString kEsquemasControl[] = {QStringLiteral("main"), QStringLiteral("temporal")};
-}  // namespace
-
-CacheControl::CacheControl(BaseDatos& db) : db_(db) {
-    for (const QString& esquema : kEsquemasControl) {
-        const long long antes =
-            db_.Valor(QStringLiteral("PRAGMA %1.cache_size").arg(esquema)).toLongLong();
-        db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(kCacheControl));
-        antes_.emplace_back(esquema, antes);
-    }
-}
-
-CacheControl::~CacheControl() {
-    for (const auto& [esquema, antes] : antes_) {
-        try {
-            db_.Ejecutar(QStringLiteral("PRAGMA %1.cache_size = %2").arg(esquema).arg(antes));
-        } catch (...) {
-        }
-    }
-}
 
 TrabajoControl::TrabajoControl(BaseDatos& db, const QString& columnas)
     : db_(db), columnas_(columnas) {

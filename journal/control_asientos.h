@@ -139,20 +139,6 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
 
 // ---- What the entry and treasury controls share
 
-// Raises the page cache of the company file and of the scratch database for one run (the
-// whole year is read and sorted once) and puts back the former sizes when it goes.
-class CacheControl {
-  public:
-    explicit CacheControl(BaseDatos& db);
-    ~CacheControl();
-    CacheControl(const CacheControl&) = delete;
-    CacheControl& operator=(const CacheControl&) = delete;
-
-  private:
-    BaseDatos& db_;
-    std::vector<std::pair<QString, long long>> antes_;  // schema, former size
-};
-
 // The work table Informe2 of one run: dropped with Informe and created with `columnas`
 // (fixed text of the code); rows added through `Agregar` with the values in column order.
 class TrabajoControl {

@@ -208,7 +208,7 @@ std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& 
 ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -269,7 +269,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                                                    const TiposTesoreria& tipos, bool soloProblemas,
                                                    OrdenControl orden,
                                                    const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
@@ -331,7 +331,7 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo) {
-    CacheControl cache(db);
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
     Transaccion t(db, TipoTransaccion::Trabajo);
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     TrabajoControl trabajo(
