@@ -1,5 +1,6 @@
 #include "mensajes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -83,11 +84,15 @@ class PresentadorQt : public PresentadorMensajes {
                 box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
                 break;
         }
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sí"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("&No"));
-        box.setButtonText(QMessageBox::Ok, QStringLiteral("Aceptar"));
-        box.setButtonText(QMessageBox::Cancel, QStringLiteral("Cancelar"));
-        box.setButtonText(QMessageBox::Retry, QStringLiteral("&Reintentar"));
+        // Spanish captions whatever the toolkit's translation.
+        const std::pair<QMessageBox::StandardButton, const char*> textos[] = {
+            {QMessageBox::Yes, "&Sí"},
+            {QMessageBox::No, "&No"},
+            {QMessageBox::Ok, "Aceptar"},
+            {QMessageBox::Cancel, "Cancelar"},
+            {QMessageBox::Retry, "&Reintentar"}};
+        for (const auto& [boton, texto] : textos)
+            if (QAbstractButton* b = box.button(boton)) b->setText(QString::fromUtf8(texto));
         box.setDefaultButton(ABoton(BotonPorDefecto(m)));
         return DeBoton(box.exec());
     }
