@@ -8,6 +8,7 @@
 #include "registro_asientos.h"
 #include "registro_cuentas.h"
 #include "registro_impuestos.h"
+#include "registro_intercambio.h"
 #include "registro_libros.h"
 #include "registro_maestros.h"
 #include "registro_nucleo.h"
@@ -28,4 +29,5 @@ void RegistrarSubsistemas() {
     RegistrarImpuestos();
     RegistrarCuentasCorrientes();
     RegistrarTesoreria();
+    RegistrarIntercambio();
 }
