@@ -1,6 +1,7 @@
 #include "defcomp.h"
 
 #include "basedatos.h"
+#include "rutinas.h"
 
 namespace {
 
@@ -37,4 +38,9 @@ void GrabarDefComp(BaseDatos& db, const CodigosDefComp& c) {
                                    "VALUES (?, ?, ?, ?, ?)"),
                     valores);
     t.Confirmar();
+}
+
+bool EsTipoDefComp(const QString& codigoDefComp, const QString& tipoComprobante) {
+    const QString codigo = codigoDefComp.trimmed();
+    return !codigo.isEmpty() && MismaClave(codigo, tipoComprobante.trimmed());
 }

@@ -23,3 +23,7 @@ std::optional<CodigosDefComp> LeerDefComp(BaseDatos& db);
 void GrabarDefComp(BaseDatos& db, const CodigosDefComp& codigos);
 // A code as stored: its first two characters in capitals.
 QString CodigoDefComp(const QString& texto);
+// True when a voucher type is the one a DefComp code names, compared as the database compares
+// its codes (trimmed, without regard to case). A code blank after trimming names no type: it
+// never matches, not even a blank voucher type.
+bool EsTipoDefComp(const QString& codigoDefComp, const QString& tipoComprobante);

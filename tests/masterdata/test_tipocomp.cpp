@@ -300,3 +300,17 @@ TEST_F(DefinicionComprobantes, InsertAbreLosTiposYF1LaBusqueda) {
 }
 
 }  // namespace
+
+TEST(CodigoDefComp, UnCodigoEnBlancoNoNombraNingunTipo) {
+    struct Caso {
+        const char* codigo;
+        const char* tipo;
+        bool coincide;
+    };
+    const Caso casos[] = {
+        {"RC", "RC", true},  {"rc", "RC", true},  {"RC ", " RC", true}, {"RC", "FC", false},
+        {"  ", "  ", false}, {"", "", false},     {" ", "RC", false},   {"", " ", false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(EsTipoDefComp(c.codigo, c.tipo), c.coincide) << c.codigo << "|" << c.tipo;
+}
