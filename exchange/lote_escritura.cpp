@@ -1,0 +1,303 @@
+#include "lote_escritura.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "basedatos.h"
+#include "reintento.h"
+
+namespace {
+
+enum Marca : char { kNulo = 0, kEntero = 1, kReal = 2, kTexto = 3, kFecha = 4 };
+
+constexpr long long kFilasPorAviso = 4096;
+
+// UTF-16 to UTF-8 into `destino`; returns the bytes written (at most 3 per unit).
+size_t Utf8(QStringView t, char* destino) {
+    auto* d = reinterpret_cast<unsigned char*>(destino);
+    size_t n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char32_t c = t[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), t[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            d[n++] = static_cast<unsigned char>(c);
+        } else if (c < 0x800) {
+            d[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            d[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            d[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            d[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            d[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else {
+            d[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            d[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            d[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            d[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    return n;
+}
+
+size_t LargoVarint(size_t v) {
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+void EscribirVarint(size_t v, char* p) {
+    while (v >= 0x80) {
+        *p++ = static_cast<char>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p = static_cast<char>(v);
+}
+
+size_t LeerVarint(const char*& p) {
+    size_t v = 0;
+    int corrimiento = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= static_cast<size_t>(b & 0x7F) << corrimiento;
+        if (!(b & 0x80)) return v;
+        corrimiento += 7;
+    }
+}
+
+// The value a parameter holds in the current row, as text for the error of a refused row.
+QString TextoValor(int parametro, const char* fila, int parametros) {
+    const char* p = fila;
+    for (int i = 1; i <= parametros; ++i) {
+        const char marca = *p++;
+        QString texto;
+        switch (marca) {
+        case kEntero: {
+            long long v;
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            texto = QString::number(v);
+            break;
+        }
+        case kReal: {
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            texto = QString::number(v);
+            break;
+        }
+        case kTexto: {
+            const size_t n = LeerVarint(p);
+            texto = QString::fromUtf8(p, static_cast<qsizetype>(n));
+            p += n;
+            break;
+        }
+        case kFecha: {
+            qint64 v;
+            std::memcpy(&v, p, sizeof v);
+            p += sizeof v;
+            texto = QDate::fromJulianDay(v).toString(QStringLiteral("dd/MM/yyyy"));
+            break;
+        }
+        default:
+            break;
+        }
+        if (i == parametro) return texto;
+    }
+    return {};
+}
+
+}  // namespace
+
+FilasLote::FilasLote(QString sql, int parametros, int parametroClave, QString nombreClave)
+    : sql_(std::move(sql)),
+      parametros_(parametros),
+      parametroClave_(parametroClave),
+      nombreClave_(std::move(nombreClave)) {}
+
+void FilasLote::Agregar(const void* p, size_t n) {
+    const size_t antes = datos_.size();
+    datos_.resize(antes + n);
+    std::memcpy(datos_.data() + antes, p, n);
+}
+
+FilasLote& FilasLote::Nulo() {
+    datos_.push_back(kNulo);
+    ++valoresFila_;
+    return *this;
+}
+
+FilasLote& FilasLote::Entero(long long v) {
+    datos_.push_back(kEntero);
+    Agregar(&v, sizeof v);
+    ++valoresFila_;
+    return *this;
+}
+
+FilasLote& FilasLote::Real(double v) {
+    datos_.push_back(kReal);
+    Agregar(&v, sizeof v);
+    ++valoresFila_;
+    return *this;
+}
+
+FilasLote& FilasLote::Texto(QStringView t) {
+    const size_t maximo = static_cast<size_t>(t.size()) * 3;
+    const size_t antes = datos_.size();
+    datos_.resize(antes + 1 + LargoVarint(maximo) + maximo);
+    char* base = datos_.data() + antes;
+    *base = kTexto;
+    const size_t lugarLargo = LargoVarint(maximo);
+    const size_t n = Utf8(t, base + 1 + lugarLargo);
+    const size_t largo = LargoVarint(n);
+    if (largo != lugarLargo) std::memmove(base + 1 + largo, base + 1 + lugarLargo, n);
+    EscribirVarint(n, base + 1);
+    datos_.resize(antes + 1 + largo + n);
+    ++valoresFila_;
+    return *this;
+}
+
+FilasLote& FilasLote::Fecha(const QDate& d) {
+    if (!d.isValid()) return Nulo();
+    datos_.push_back(kFecha);
+    const qint64 dia = d.toJulianDay();
+    Agregar(&dia, sizeof dia);
+    ++valoresFila_;
+    return *this;
+}
+
+FilasLote& FilasLote::Valor(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return Nulo();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        return Entero(v.toLongLong());
+    case QMetaType::Double:
+        return Real(v.toDouble());
+    case QMetaType::QDate:
+        return Fecha(v.toDate());
+    default:
+        return Texto(v.toString());
+    }
+}
+
+void FilasLote::FinFila() {
+    Q_ASSERT(valoresFila_ == parametros_);
+    valoresFila_ = 0;
+    ++filas_;
+}
+
+FilasLote& LoteEscritura::Tabla(const QString& sql, int parametros, int parametroClave,
+                                const QString& nombreClave) {
+    pasos_.push_back(std::unique_ptr<FilasLote>(
+        new FilasLote(sql, parametros, parametroClave, nombreClave)));
+    return *pasos_.back();
+}
+
+void LoteEscritura::Sentencia(const QString& sql) {
+    Tabla(sql, 0).FinFila();
+}
+
+bool LoteEscritura::Vacio() const {
+    return TotalFilas() == 0;
+}
+
+long long LoteEscritura::TotalFilas() const {
+    long long n = 0;
+    for (const auto& p : pasos_) n += p->filas_;
+    return n;
+}
+
+void LoteEscritura::Ejecutar(
+    BaseDatos& db, const std::function<void(long long hechas, long long total)>& avance) const {
+    const long long total = TotalFilas();
+    long long hechas = 0;
+    ConexionTomada tomada(db.Sql());
+    for (const auto& paso : pasos_) {
+        if (paso->filas_ == 0) continue;
+        sqlite3* conexion = db.Sql().getHandle();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = paso->sql_.toUtf8();
+        const int preparada =
+            sqlite3_prepare_v2(conexion, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> final(st, sqlite3_finalize);
+        if (preparada != SQLITE_OK) throw ErrorSqlite(SQLite::Exception(conexion, preparada), db.Ruta());
+        const char* p = paso->datos_.data();
+        char fecha[16];
+        for (long long fila = 0; fila < paso->filas_; ++fila) {
+            const char* inicioFila = p;
+            for (int i = 1; i <= paso->parametros_; ++i) {
+                const char marca = *p++;
+                switch (marca) {
+                case kEntero: {
+                    long long v;
+                    std::memcpy(&v, p, sizeof v);
+                    p += sizeof v;
+                    sqlite3_bind_int64(st, i, v);
+                    break;
+                }
+                case kReal: {
+                    double v;
+                    std::memcpy(&v, p, sizeof v);
+                    p += sizeof v;
+                    sqlite3_bind_double(st, i, v);
+                    break;
+                }
+                case kTexto: {
+                    const size_t n = LeerVarint(p);
+                    sqlite3_bind_text(st, i, p, static_cast<int>(n), SQLITE_STATIC);
+                    p += n;
+                    break;
+                }
+                case kFecha: {
+                    qint64 v;
+                    std::memcpy(&v, p, sizeof v);
+                    p += sizeof v;
+                    int a = 0, m = 0, d = 0;
+                    QDate::fromJulianDay(v).getDate(&a, &m, &d);
+                    const int n = std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", a, m, d);
+                    sqlite3_bind_text(st, i, fecha, n, SQLITE_TRANSIENT);
+                    break;
+                }
+                default:
+                    sqlite3_bind_null(st, i);
+                    break;
+                }
+            }
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+                const SQLite::Exception e(conexion, rc);
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+                if ((rc & 0xFF) == SQLITE_CONSTRAINT && paso->parametroClave_ > 0) {
+                    ErrorOperacion r(e.getExtendedErrorCode(),
+                                     QString::fromUtf8(e.what()) + QStringLiteral(" (") +
+                                         paso->nombreClave_ + u' ' +
+                                         TextoValor(paso->parametroClave_, inicioFila,
+                                                    paso->parametros_) +
+                                         u')',
+                                     false, QStringLiteral("SQLite"));
+                    r.archivo = db.Ruta();
+                    throw r;
+                }
+                throw ErrorSqlite(e, db.Ruta());
+            }
+            sqlite3_reset(st);
+            if (++hechas % kFilasPorAviso == 0 && avance) avance(hechas, total);
+        }
+        sqlite3_clear_bindings(st);
+    }
+    if (avance) avance(hechas, total);
+}
