@@ -197,16 +197,30 @@ QString AnioVacio(const QString& raiz, const QString& nombre) {
     return ruta;
 }
 
+// Notes when the run starts writing: the reading of the DOS files ends there.
+struct VistaBench : VistaLecturaSilenciosa {
+    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
+    void Etapa(EtapaLectura e) override {
+        if (e == EtapaLectura::Grabando) lectura = Segundos(reloj);
+        VistaLecturaSilenciosa::Etapa(e);
+    }
+    const QElapsedTimer& reloj;
+    double lectura = 0;
+};
+
 double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    VistaLecturaSilenciosa vista;
-    MarcoLectura marco(vista, *db);
     QElapsedTimer t;
+    VistaBench vista(t);
+    MarcoLectura marco(vista, *db);
     t.start();
     ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
                         QStringLiteral("OPA6"));
     const double s = Segundos(t);
+    Salida(QStringLiteral("  lectura de los archivos DOS %1 s, grabación %2 s")
+               .arg(vista.lectura, 0, 'f', 3)
+               .arg(s - vista.lectura, 0, 'f', 3));
     const long long cabeceras = db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong();
     const long long renglones = db->Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong();
     if (cabeceras != c.asientos || renglones != c.renglones)
@@ -216,10 +230,12 @@ double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c
     return s;
 }
 
-// The same rows by plain SQLite: prepared statements, one transaction.
+// The same rows by plain SQLite: prepared statements, one transaction, the same page cache as
+// the import's write.
 double Plano(const QString& raiz, const Conjunto& c) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Plano"));
     SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA cache_size = -65536");
     QElapsedTimer t;
     t.start();
     db.exec("BEGIN IMMEDIATE");

@@ -101,6 +101,7 @@ void frmActuInterface::ConstruirControles() {
     cboArchivo->setEditable(false);
     cboArchivo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboArchivo->setMaxVisibleItems(kLineasImportacion);
+    cboArchivo->view()->setAccessibleName(QStringLiteral("Importacion"));
     QPalette p = cboArchivo->palette();
     p.setColor(QPalette::Text, Qt::black);
     p.setColor(QPalette::ButtonText, Qt::black);
