@@ -112,14 +112,22 @@ struct Dbf {
 void GenerarDos(const QString& carpeta, const Conjunto& c) {
     {
         Dbf m(QDir(carpeta).filePath(QStringLiteral("SDMOVIM.DBF")));
-        for (auto [n, t, a, d] : std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},   {"MOFECHA", FTDate, 8, 0},
-                 {"MOFVENC", FTDate, 8, 0},    {"MOFIMP", FTDate, 8, 0},
-                 {"MODET", FTString, 30, 0},   {"MOTICOM", FTString, 2, 0},
-                 {"F_LETRA", FTString, 1, 0},  {"F_NUMCOMP", FTInteger, 4, 0},
-                 {"MONCOMP", FTInteger, 8, 0}, {"MOJPRO", FTString, 2, 0},
-                 {"MOJCOM", FTString, 2, 0},   {"MOPROD", FTString, 3, 0},
-                 {"F_CUENTA", FTString, 8, 0}, {"F_MONTO", FTDouble, 14, 2},
+        for (auto [n, t, a, d] :
+             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
+                 {"MONAS", FTInteger, 7, 0},
+                 {"MOFECHA", FTDate, 8, 0},
+                 {"MOFVENC", FTDate, 8, 0},
+                 {"MOFIMP", FTDate, 8, 0},
+                 {"MODET", FTString, 30, 0},
+                 {"MOTICOM", FTString, 2, 0},
+                 {"F_LETRA", FTString, 1, 0},
+                 {"F_NUMCOMP", FTInteger, 4, 0},
+                 {"MONCOMP", FTInteger, 8, 0},
+                 {"MOJPRO", FTString, 2, 0},
+                 {"MOJCOM", FTString, 2, 0},
+                 {"MOPROD", FTString, 3, 0},
+                 {"F_CUENTA", FTString, 8, 0},
+                 {"F_MONTO", FTDouble, 14, 2},
                  {"F_SALDO", FTDouble, 14, 2}})
             m.Campo(n, t, a, d);
         for (long long n = 1; n <= c.asientos; ++n) {
@@ -141,13 +149,20 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
     }
     {
         Dbf r(QDir(carpeta).filePath(QStringLiteral("SDASIENT.DBF")));
-        for (auto [n, t, a, d] : std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},    {"ASRENG", FTInteger, 3, 0},
-                 {"MOFECHA", FTDate, 8, 0},     {"ASFV", FTDate, 8, 0},
-                 {"ASCUENTA", FTString, 8, 0},  {"ASDESCR", FTString, 30, 0},
-                 {"ASUNIDAD", FTDouble, 10, 2}, {"ASPU", FTDouble, 12, 4},
-                 {"ASCAM", FTString, 1, 0},     {"ASIVA", FTString, 1, 0},
-                 {"ASINGBRU", FTString, 1, 0},  {"ASDEBE", FTDouble, 14, 2},
+        for (auto [n, t, a, d] :
+             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
+                 {"MONAS", FTInteger, 7, 0},
+                 {"ASRENG", FTInteger, 3, 0},
+                 {"MOFECHA", FTDate, 8, 0},
+                 {"ASFV", FTDate, 8, 0},
+                 {"ASCUENTA", FTString, 8, 0},
+                 {"ASDESCR", FTString, 30, 0},
+                 {"ASUNIDAD", FTDouble, 10, 2},
+                 {"ASPU", FTDouble, 12, 4},
+                 {"ASCAM", FTString, 1, 0},
+                 {"ASIVA", FTString, 1, 0},
+                 {"ASINGBRU", FTString, 1, 0},
+                 {"ASDEBE", FTDouble, 14, 2},
                  {"ASHABER", FTDouble, 14, 2}})
             r.Campo(n, t, a, d);
         int f = 0;
@@ -221,8 +236,10 @@ double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c
     Salida(QStringLiteral("  lectura de los archivos DOS %1 s, grabación %2 s")
                .arg(vista.lectura, 0, 'f', 3)
                .arg(s - vista.lectura, 0, 'f', 3));
-    const long long cabeceras = db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong();
-    const long long renglones = db->Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong();
+    const long long cabeceras =
+        db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong();
+    const long long renglones =
+        db->Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong();
     if (cabeceras != c.asientos || renglones != c.renglones)
         throw ErrorOperacion(0, QStringLiteral("La importación dejó %1 asientos y %2 renglones")
                                     .arg(cabeceras)
@@ -344,8 +361,8 @@ int main(int argc, char** argv) {
     gCodigoCampo = QStringLiteral("PUESTO01");
     Conjunto c{std::max(1LL, p.value(asientos).toLongLong()), 0};
     c.renglones = std::max(c.asientos, p.value(renglones).toLongLong());
-    const QString carpetaDos = QDir(raiz).filePath(
-        QStringLiteral("DOS-%1-%2").arg(c.asientos).arg(c.renglones));
+    const QString carpetaDos =
+        QDir(raiz).filePath(QStringLiteral("DOS-%1-%2").arg(c.asientos).arg(c.renglones));
     const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
     const bool nuestro = p.value(modo) != QStringLiteral("plano");
     const bool plano = p.value(modo) != QStringLiteral("nuestro");

@@ -153,9 +153,9 @@ void ImportarAsientosDOS(MarcoLectura& marco, const QString& ruta, const QString
             });
             const QDate fecha = cabeceras->Fecha(c.fecha);
             const QDate vencimiento = FechaO(cabeceras->Fecha(c.vencimiento), fecha);
-            const QDate fechaComprobante =
-                c.fechaComprobante >= 0 ? FechaO(cabeceras->Fecha(c.fechaComprobante), fecha)
-                                        : fecha;
+            const QDate fechaComprobante = c.fechaComprobante >= 0
+                                               ? FechaO(cabeceras->Fecha(c.fechaComprobante), fecha)
+                                               : fecha;
             const QString tipo = TextoDos(*cabeceras, c.tipo);
             bool automatico = false;
             for (const QString& codigo : codigos) automatico |= EsTipoDefComp(codigo, tipo);
@@ -244,8 +244,7 @@ void ImportarAsientosDOS(MarcoLectura& marco, const QString& ruta, const QString
                     .arg(ocasionales->Registros());
             });
             const std::optional<long long> monas = ocasionales->Entero(sujetoAsiento);
-            if (!monas || !asientos.count(*monas) || !conOcasional.insert(*monas).second)
-                continue;
+            if (!monas || !asientos.count(*monas) || !conOcasional.insert(*monas).second) continue;
             filasOcasional.Entero(*monas)
                 .Texto(TextoDos(*ocasionales, sujetoCuit))
                 .Texto(TextoDos(*ocasionales, sujetoNombre).left(25))

@@ -70,8 +70,7 @@ frmActuInterface::frmActuInterface(QWidget* padre, std::shared_ptr<BaseDatos> db
     AplicarColorFondo(this, gColorFondoFormularios);
     AplicarFuenteFormulario(this);
     for (int i = 0; i < kLineasImportacion; ++i) cboArchivo->addItem(TextoLinea(i));
-    connect(cboArchivo, &QComboBox::currentIndexChanged, this,
-            &frmActuInterface::SeleccionarLinea);
+    connect(cboArchivo, &QComboBox::currentIndexChanged, this, &frmActuInterface::SeleccionarLinea);
     cboArchivo->setCurrentIndex(0);
     SeleccionarLinea(0);
     resize(Pixeles(9015), Pixeles(3315));

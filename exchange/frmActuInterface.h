@@ -43,9 +43,9 @@ class frmActuInterface : public QWidget, public VistaLectura {
     // The file dialog; tests replace it. An empty answer means cancelled.
     struct PedidoArchivo {
         QString titulo;
-        QString filtro;      // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
-        QString propuesto;   // the proposed file name ("SDMOVIM.DBF"), empty for Access files
-        QString carpeta;     // where the dialog starts
+        QString filtro;     // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
+        QString propuesto;  // the proposed file name ("SDMOVIM.DBF"), empty for Access files
+        QString carpeta;    // where the dialog starts
     };
     std::function<QString(const PedidoArchivo&)> elegirArchivo;
     // The day a run starts (entries take it as their load date); tests fix it.

@@ -32,11 +32,11 @@ struct LineaImportacion {
 
 inline constexpr int kLineasImportacion = 36;
 // Positions the window acts on by number.
-inline constexpr int kLineaTablaIva = 11;       // no reader and no dialog
-inline constexpr int kLineaAplicaciones = 15;   // a warning before the question
+inline constexpr int kLineaTablaIva = 11;      // no reader and no dialog
+inline constexpr int kLineaAplicaciones = 15;  // a warning before the question
 inline constexpr int kLineaCotizacionesDos = 19;
 inline constexpr int kLineaSeparador = 20;
-inline constexpr int kUltimaLineaDos = 19;      // above it, Access files
+inline constexpr int kUltimaLineaDos = 19;         // above it, Access files
 inline constexpr int kUltimaLineaConArchivo = 18;  // up to it, the file-name label
 
 const std::array<LineaImportacion, kLineasImportacion>& LineasImportacion();

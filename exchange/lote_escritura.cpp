@@ -4,8 +4,11 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "basedatos.h"
 #include "reintento.h"
@@ -82,35 +85,35 @@ QString TextoValor(int parametro, const char* fila, int parametros) {
         const char marca = *p++;
         QString texto;
         switch (marca) {
-        case kEntero: {
-            long long v;
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-            texto = QString::number(v);
-            break;
-        }
-        case kReal: {
-            double v;
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-            texto = QString::number(v);
-            break;
-        }
-        case kTexto: {
-            const size_t n = LeerVarint(p);
-            texto = QString::fromUtf8(p, static_cast<qsizetype>(n));
-            p += n;
-            break;
-        }
-        case kFecha: {
-            qint64 v;
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-            texto = QDate::fromJulianDay(v).toString(QStringLiteral("dd/MM/yyyy"));
-            break;
-        }
-        default:
-            break;
+            case kEntero: {
+                long long v;
+                std::memcpy(&v, p, sizeof v);
+                p += sizeof v;
+                texto = QString::number(v);
+                break;
+            }
+            case kReal: {
+                double v;
+                std::memcpy(&v, p, sizeof v);
+                p += sizeof v;
+                texto = QString::number(v);
+                break;
+            }
+            case kTexto: {
+                const size_t n = LeerVarint(p);
+                texto = QString::fromUtf8(p, static_cast<qsizetype>(n));
+                p += n;
+                break;
+            }
+            case kFecha: {
+                qint64 v;
+                std::memcpy(&v, p, sizeof v);
+                p += sizeof v;
+                texto = QDate::fromJulianDay(v).toString(QStringLiteral("dd/MM/yyyy"));
+                break;
+            }
+            default:
+                break;
         }
         if (i == parametro) return texto;
     }
@@ -119,6 +122,24 @@ QString TextoValor(int parametro, const char* fila, int parametros) {
 
 }  // namespace
 
+BuferLote::~BuferLote() {
+    std::free(datos_);
+}
+
+char* BuferLote::Agregar(size_t n) {
+    if (tamanio_ + n > capacidad_) {
+        const size_t nueva = std::max(capacidad_ * 2, std::max<size_t>(tamanio_ + n, 4096));
+        // realloc moves large blocks by remapping their pages, without a copy.
+        char* d = static_cast<char*>(std::realloc(datos_, nueva));
+        if (!d) throw std::bad_alloc();
+        datos_ = d;
+        capacidad_ = nueva;
+    }
+    char* p = datos_ + tamanio_;
+    tamanio_ += n;
+    return p;
+}
+
 FilasLote::FilasLote(QString sql, int parametros, int parametroClave, QString nombreClave)
     : sql_(std::move(sql)),
       parametros_(parametros),
@@ -126,26 +147,24 @@ FilasLote::FilasLote(QString sql, int parametros, int parametroClave, QString no
       nombreClave_(std::move(nombreClave)) {}
 
 void FilasLote::Agregar(const void* p, size_t n) {
-    const size_t antes = datos_.size();
-    datos_.resize(antes + n);
-    std::memcpy(datos_.data() + antes, p, n);
+    std::memcpy(datos_.Agregar(n), p, n);
 }
 
 FilasLote& FilasLote::Nulo() {
-    datos_.push_back(kNulo);
+    *datos_.Agregar(1) = kNulo;
     ++valoresFila_;
     return *this;
 }
 
 FilasLote& FilasLote::Entero(long long v) {
-    datos_.push_back(kEntero);
+    *datos_.Agregar(1) = kEntero;
     Agregar(&v, sizeof v);
     ++valoresFila_;
     return *this;
 }
 
 FilasLote& FilasLote::Real(double v) {
-    datos_.push_back(kReal);
+    *datos_.Agregar(1) = kReal;
     Agregar(&v, sizeof v);
     ++valoresFila_;
     return *this;
@@ -153,23 +172,22 @@ FilasLote& FilasLote::Real(double v) {
 
 FilasLote& FilasLote::Texto(QStringView t) {
     const size_t maximo = static_cast<size_t>(t.size()) * 3;
-    const size_t antes = datos_.size();
-    datos_.resize(antes + 1 + LargoVarint(maximo) + maximo);
-    char* base = datos_.data() + antes;
+    const size_t antes = datos_.Tamanio();
+    char* base = datos_.Agregar(1 + LargoVarint(maximo) + maximo);
     *base = kTexto;
     const size_t lugarLargo = LargoVarint(maximo);
     const size_t n = Utf8(t, base + 1 + lugarLargo);
     const size_t largo = LargoVarint(n);
     if (largo != lugarLargo) std::memmove(base + 1 + largo, base + 1 + lugarLargo, n);
     EscribirVarint(n, base + 1);
-    datos_.resize(antes + 1 + largo + n);
+    datos_.Recortar(antes + 1 + largo + n);
     ++valoresFila_;
     return *this;
 }
 
 FilasLote& FilasLote::Fecha(const QDate& d) {
     if (!d.isValid()) return Nulo();
-    datos_.push_back(kFecha);
+    *datos_.Agregar(1) = kFecha;
     const qint64 dia = d.toJulianDay();
     Agregar(&dia, sizeof dia);
     ++valoresFila_;
@@ -179,17 +197,17 @@ FilasLote& FilasLote::Fecha(const QDate& d) {
 FilasLote& FilasLote::Valor(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return Nulo();
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        return Entero(v.toLongLong());
-    case QMetaType::Double:
-        return Real(v.toDouble());
-    case QMetaType::QDate:
-        return Fecha(v.toDate());
-    default:
-        return Texto(v.toString());
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            return Entero(v.toLongLong());
+        case QMetaType::Double:
+            return Real(v.toDouble());
+        case QMetaType::QDate:
+            return Fecha(v.toDate());
+        default:
+            return Texto(v.toString());
     }
 }
 
@@ -201,8 +219,8 @@ void FilasLote::FinFila() {
 
 FilasLote& LoteEscritura::Tabla(const QString& sql, int parametros, int parametroClave,
                                 const QString& nombreClave) {
-    pasos_.push_back(std::unique_ptr<FilasLote>(
-        new FilasLote(sql, parametros, parametroClave, nombreClave)));
+    pasos_.push_back(
+        std::unique_ptr<FilasLote>(new FilasLote(sql, parametros, parametroClave, nombreClave)));
     return *pasos_.back();
 }
 
@@ -230,50 +248,51 @@ void LoteEscritura::Ejecutar(
         sqlite3* conexion = db.Sql().getHandle();
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = paso->sql_.toUtf8();
-        const int preparada =
-            sqlite3_prepare_v2(conexion, sql.constData(), static_cast<int>(sql.size()), &st, nullptr);
+        const int preparada = sqlite3_prepare_v2(conexion, sql.constData(),
+                                                 static_cast<int>(sql.size()), &st, nullptr);
         const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> final(st, sqlite3_finalize);
-        if (preparada != SQLITE_OK) throw ErrorSqlite(SQLite::Exception(conexion, preparada), db.Ruta());
-        const char* p = paso->datos_.data();
+        if (preparada != SQLITE_OK)
+            throw ErrorSqlite(SQLite::Exception(conexion, preparada), db.Ruta());
+        const char* p = paso->datos_.Datos();
         char fecha[16];
         for (long long fila = 0; fila < paso->filas_; ++fila) {
             const char* inicioFila = p;
             for (int i = 1; i <= paso->parametros_; ++i) {
                 const char marca = *p++;
                 switch (marca) {
-                case kEntero: {
-                    long long v;
-                    std::memcpy(&v, p, sizeof v);
-                    p += sizeof v;
-                    sqlite3_bind_int64(st, i, v);
-                    break;
-                }
-                case kReal: {
-                    double v;
-                    std::memcpy(&v, p, sizeof v);
-                    p += sizeof v;
-                    sqlite3_bind_double(st, i, v);
-                    break;
-                }
-                case kTexto: {
-                    const size_t n = LeerVarint(p);
-                    sqlite3_bind_text(st, i, p, static_cast<int>(n), SQLITE_STATIC);
-                    p += n;
-                    break;
-                }
-                case kFecha: {
-                    qint64 v;
-                    std::memcpy(&v, p, sizeof v);
-                    p += sizeof v;
-                    int a = 0, m = 0, d = 0;
-                    QDate::fromJulianDay(v).getDate(&a, &m, &d);
-                    const int n = std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", a, m, d);
-                    sqlite3_bind_text(st, i, fecha, n, SQLITE_TRANSIENT);
-                    break;
-                }
-                default:
-                    sqlite3_bind_null(st, i);
-                    break;
+                    case kEntero: {
+                        long long v;
+                        std::memcpy(&v, p, sizeof v);
+                        p += sizeof v;
+                        sqlite3_bind_int64(st, i, v);
+                        break;
+                    }
+                    case kReal: {
+                        double v;
+                        std::memcpy(&v, p, sizeof v);
+                        p += sizeof v;
+                        sqlite3_bind_double(st, i, v);
+                        break;
+                    }
+                    case kTexto: {
+                        const size_t n = LeerVarint(p);
+                        sqlite3_bind_text(st, i, p, static_cast<int>(n), SQLITE_STATIC);
+                        p += n;
+                        break;
+                    }
+                    case kFecha: {
+                        qint64 v;
+                        std::memcpy(&v, p, sizeof v);
+                        p += sizeof v;
+                        int a = 0, m = 0, d = 0;
+                        QDate::fromJulianDay(v).getDate(&a, &m, &d);
+                        const int n = std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", a, m, d);
+                        sqlite3_bind_text(st, i, fecha, n, SQLITE_TRANSIENT);
+                        break;
+                    }
+                    default:
+                        sqlite3_bind_null(st, i);
+                        break;
                 }
             }
             const int rc = sqlite3_step(st);
@@ -282,13 +301,12 @@ void LoteEscritura::Ejecutar(
                 sqlite3_reset(st);
                 sqlite3_clear_bindings(st);
                 if ((rc & 0xFF) == SQLITE_CONSTRAINT && paso->parametroClave_ > 0) {
-                    ErrorOperacion r(e.getExtendedErrorCode(),
-                                     QString::fromUtf8(e.what()) + QStringLiteral(" (") +
-                                         paso->nombreClave_ + u' ' +
-                                         TextoValor(paso->parametroClave_, inicioFila,
-                                                    paso->parametros_) +
-                                         u')',
-                                     false, QStringLiteral("SQLite"));
+                    ErrorOperacion r(
+                        e.getExtendedErrorCode(),
+                        QString::fromUtf8(e.what()) + QStringLiteral(" (") + paso->nombreClave_ +
+                            u' ' +
+                            TextoValor(paso->parametroClave_, inicioFila, paso->parametros_) + u')',
+                        false, QStringLiteral("SQLite"));
                     r.archivo = db.Ruta();
                     throw r;
                 }

@@ -16,6 +16,26 @@
 
 class BaseDatos;
 
+// A growing byte buffer that is not cleared as it grows (a large import appends hundreds of
+// megabytes to it).
+class BuferLote {
+  public:
+    BuferLote() = default;
+    ~BuferLote();
+    BuferLote(const BuferLote&) = delete;
+    BuferLote& operator=(const BuferLote&) = delete;
+    // Room for n more bytes at the end; the size grows by n.
+    char* Agregar(size_t n);
+    void Recortar(size_t tamanio) { tamanio_ = tamanio; }
+    const char* Datos() const { return datos_; }
+    size_t Tamanio() const { return tamanio_; }
+
+  private:
+    char* datos_ = nullptr;
+    size_t tamanio_ = 0;
+    size_t capacidad_ = 0;
+};
+
 // The rows of one statement: each row gives as many values as the statement has parameters,
 // in their order.
 class FilasLote {
@@ -33,7 +53,7 @@ class FilasLote {
     void FinFila();
 
     long long Filas() const { return filas_; }
-    size_t Bytes() const { return datos_.size(); }
+    size_t Bytes() const { return datos_.Tamanio(); }
 
   private:
     friend class LoteEscritura;
@@ -44,7 +64,7 @@ class FilasLote {
     int parametros_;
     int parametroClave_;  // 1-based parameter naming a refused row (0: none)
     QString nombreClave_;
-    std::vector<char> datos_;
+    BuferLote datos_;
     long long filas_ = 0;
     int valoresFila_ = 0;
 };

@@ -49,7 +49,8 @@ QString Primeros(const QString& texto, int n) {
 
 QString TextoDos(const TablaDbase& t, int campo, const QString& defecto) {
     const char tipo = t.TipoCampo(campo);
-    if (tipo == 'N' || tipo == 'F' || tipo == 'D') return t.EsNulo(campo) ? defecto : t.Texto(campo);
+    if (tipo == 'N' || tipo == 'F' || tipo == 'D')
+        return t.EsNulo(campo) ? defecto : t.Texto(campo);
     // Any other field is Null exactly when its text is empty: read once.
     const QString texto = t.Texto(campo);
     return texto.isEmpty() ? defecto : texto;
@@ -79,34 +80,35 @@ void ImportarPlanCuentasDOS(MarcoLectura& marco, const QString& ruta, const QStr
                                           "TipoCuenta, Unidad, TipoAjuste, IMPUTABLE) VALUES "
                                           "(?, ?, ?, ?, ?, ?, ?)"),
                            7, QStringLiteral("Cuenta"), true};
-    ImportarMaestro(marco, ruta, d, [&](const TablaDbase& t, DestinoMaestro& destino) -> FilaMaestro {
-        const int numero = t.Campo(QStringLiteral("PLNROCTA"));
-        const int nombre = t.Campo(QStringLiteral("PLNOMBRE"));
-        const int sumariza = t.Campo(QStringLiteral("PLSUMAR"));
-        const int tipo = t.Campo(QStringLiteral("PLTIPO"));
-        const int unidad = t.Campo(QStringLiteral("PLUFISICA"));
-        const int ajuste = t.Campo(QStringLiteral("PLTIPOAJ"));
-        const int imputable = t.Campo(QStringLiteral("PLIMPUTAB"));
-        // Reflejo only from the files that have the column.
-        const int reflejo = conReflejo ? t.IndiceCampo(QStringLiteral("PLREFLEJO")) : -1;
-        if (reflejo >= 0) {
-            destino.sql = QStringLiteral(
-                "INSERT INTO PlanCuentas (Numero, Nombre, Sumariza, TipoCuenta, Unidad, "
-                "TipoAjuste, IMPUTABLE, Reflejo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            destino.parametros = 8;
-        }
-        return [=](const TablaDbase& t, FilasLote& f) {
-            f.Texto(TextoDos(t, numero, QStringLiteral("00000000")))
-                .Texto(Primeros(TextoDos(t, nombre), 40))
-                .Texto(TextoDos(t, sumariza))
-                .Texto(TipoCuentaDos(t, tipo))
-                .Texto(TextoDos(t, unidad))
-                .Entero(t.Entero(ajuste).value_or(0))
-                .Entero(ImputableDos(t, imputable));
-            if (reflejo >= 0) f.Texto(TextoDos(t, reflejo));
-            return true;
-        };
-    });
+    ImportarMaestro(
+        marco, ruta, d, [&](const TablaDbase& t, DestinoMaestro& destino) -> FilaMaestro {
+            const int numero = t.Campo(QStringLiteral("PLNROCTA"));
+            const int nombre = t.Campo(QStringLiteral("PLNOMBRE"));
+            const int sumariza = t.Campo(QStringLiteral("PLSUMAR"));
+            const int tipo = t.Campo(QStringLiteral("PLTIPO"));
+            const int unidad = t.Campo(QStringLiteral("PLUFISICA"));
+            const int ajuste = t.Campo(QStringLiteral("PLTIPOAJ"));
+            const int imputable = t.Campo(QStringLiteral("PLIMPUTAB"));
+            // Reflejo only from the files that have the column.
+            const int reflejo = conReflejo ? t.IndiceCampo(QStringLiteral("PLREFLEJO")) : -1;
+            if (reflejo >= 0) {
+                destino.sql = QStringLiteral(
+                    "INSERT INTO PlanCuentas (Numero, Nombre, Sumariza, TipoCuenta, Unidad, "
+                    "TipoAjuste, IMPUTABLE, Reflejo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                destino.parametros = 8;
+            }
+            return [=](const TablaDbase& t, FilasLote& f) {
+                f.Texto(TextoDos(t, numero, QStringLiteral("00000000")))
+                    .Texto(Primeros(TextoDos(t, nombre), 40))
+                    .Texto(TextoDos(t, sumariza))
+                    .Texto(TipoCuentaDos(t, tipo))
+                    .Texto(TextoDos(t, unidad))
+                    .Entero(t.Entero(ajuste).value_or(0))
+                    .Entero(ImputableDos(t, imputable));
+                if (reflejo >= 0) f.Texto(TextoDos(t, reflejo));
+                return true;
+            };
+        });
 }
 
 void ImportarPlanResumenDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
@@ -148,9 +150,8 @@ void ImportarCentrosResultadoDOS(MarcoLectura& marco, const QString& ruta, const
 }
 
 void ImportarCuentasFinancierasDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
-    const DestinoMaestro d{
-        QStringLiteral("INSERT INTO CuentasFin (Numero, Nombre) VALUES (?, ?)"), 2,
-        QStringLiteral("Cuenta financiera"), true};
+    const DestinoMaestro d{QStringLiteral("INSERT INTO CuentasFin (Numero, Nombre) VALUES (?, ?)"),
+                           2, QStringLiteral("Cuenta financiera"), true};
     ImportarMaestro(marco, ruta, d, [](const TablaDbase& t, DestinoMaestro&) -> FilaMaestro {
         const int numero = t.Campo(QStringLiteral("F_CAT"));
         const int nombre = t.Campo(QStringLiteral("F_DESC1"));
@@ -214,8 +215,7 @@ void ImportarTiposComprobanteDOS(MarcoLectura& marco, const QString& ruta, const
     });
 }
 
-void ImportarDefinicionComprobantesDOS(MarcoLectura& marco, const QString& ruta,
-                                       const QString&) {
+void ImportarDefinicionComprobantesDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
     marco.ConProgreso(false);
     marco.Ejecutar({}, [&] {
         auto t = marco.Abrir(ruta);
@@ -236,9 +236,8 @@ void ImportarDefinicionComprobantesDOS(MarcoLectura& marco, const QString& ruta,
 }
 
 void ImportarProvinciasDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
-    const DestinoMaestro d{
-        QStringLiteral("INSERT INTO Provincias (Codigo, Nombre) VALUES (?, ?)"), 2,
-        QStringLiteral("Provincia"), false};
+    const DestinoMaestro d{QStringLiteral("INSERT INTO Provincias (Codigo, Nombre) VALUES (?, ?)"),
+                           2, QStringLiteral("Provincia"), false};
     ImportarMaestro(marco, ruta, d, [](const TablaDbase& t, DestinoMaestro&) -> FilaMaestro {
         const int codigo = t.Campo(QStringLiteral("F_PCIA"));
         const int nombre = t.Campo(QStringLiteral("F_DENPCIA"));

@@ -13,14 +13,12 @@ class TablaDbase;
 
 void ImportarPlanCuentasDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
 void ImportarPlanResumenDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
-void ImportarCentrosResultadoDOS(MarcoLectura& marco, const QString& ruta,
-                                 const QString& variante);
+void ImportarCentrosResultadoDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
 void ImportarCuentasFinancierasDOS(MarcoLectura& marco, const QString& ruta,
                                    const QString& variante);
 void ImportarDeudoresDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
 void ImportarProveedoresDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
-void ImportarTiposComprobanteDOS(MarcoLectura& marco, const QString& ruta,
-                                 const QString& variante);
+void ImportarTiposComprobanteDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);
 void ImportarDefinicionComprobantesDOS(MarcoLectura& marco, const QString& ruta,
                                        const QString& variante);
 void ImportarProvinciasDOS(MarcoLectura& marco, const QString& ruta, const QString& variante);

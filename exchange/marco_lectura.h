@@ -101,8 +101,8 @@ class MarcoLectura {
     LoteEscritura& Lote() { return lote_; }
 
     // Reading phase: sets the caption (when given) and the bar to hechos × 100 / total (at most
-    // 100) and lets events run, at most every 50 ms (and at the last step); throws LecturaCancelada when the user
-    // pressed "Cancelar". `titulo` is only called when the caption is shown.
+    // 100) and lets events run, at most every 50 ms (and at the last step); throws LecturaCancelada
+    // when the user pressed "Cancelar". `titulo` is only called when the caption is shown.
     void Avance(long long hechos, long long total, const std::function<QString()>& titulo = {});
     // Sets the caption at once (and lets events run).
     void Titulo(const QString& titulo);

@@ -12,48 +12,48 @@ namespace {
 // DOS pages included).
 int PaginaConocida(unsigned char b) {
     switch (b) {
-    case 0x00:
-    case 0x02:
-    case 0x0A:
-    case 0x0E:
-    case 0x10:
-    case 0x12:
-    case 0x14:
-    case 0x16:
-    case 0x1A:
-    case 0x1D:
-    case 0x25:
-    case 0x37:
-        return kPaginaDos850;
-    case 0x01:
-    case 0x09:
-    case 0x0B:
-    case 0x0D:
-    case 0x0F:
-    case 0x11:
-    case 0x15:
-    case 0x18:
-    case 0x19:
-    case 0x1B:
-        return kPaginaDos437;
-    case 0x03:
-    case 0x57:
-    case 0x58:
-    case 0x59:
-        return kPaginaAnsi1252;
-    default:
-        return 0;
+        case 0x00:
+        case 0x02:
+        case 0x0A:
+        case 0x0E:
+        case 0x10:
+        case 0x12:
+        case 0x14:
+        case 0x16:
+        case 0x1A:
+        case 0x1D:
+        case 0x25:
+        case 0x37:
+            return kPaginaDos850;
+        case 0x01:
+        case 0x09:
+        case 0x0B:
+        case 0x0D:
+        case 0x0F:
+        case 0x11:
+        case 0x15:
+        case 0x18:
+        case 0x19:
+        case 0x1B:
+            return kPaginaDos437;
+        case 0x03:
+        case 0x57:
+        case 0x58:
+        case 0x59:
+            return kPaginaAnsi1252;
+        default:
+            return 0;
     }
 }
 
 const char* NombreIconv(int pagina) {
     switch (pagina) {
-    case kPaginaDos437:
-        return "CP437";
-    case kPaginaAnsi1252:
-        return "CP1252";
-    default:
-        return "CP850";
+        case kPaginaDos437:
+            return "CP437";
+        case kPaginaAnsi1252:
+            return "CP1252";
+        default:
+            return "CP850";
     }
 }
 
@@ -71,12 +71,12 @@ int PaginaDeByteIdioma(unsigned char byteIdioma, bool* reconocido) {
 
 unsigned char ByteIdiomaDePagina(int pagina) {
     switch (PaginaValida(pagina)) {
-    case kPaginaDos437:
-        return 0x01;
-    case kPaginaAnsi1252:
-        return 0x03;
-    default:
-        return 0x02;
+        case kPaginaDos437:
+            return 0x01;
+        case kPaginaAnsi1252:
+            return 0x03;
+        default:
+            return 0x02;
     }
 }
 
@@ -98,8 +98,9 @@ PaginaCodigos::PaginaCodigos(int numero) : numero_(numero) {
             // A byte the page leaves undefined keeps its own code, as Windows reads it.
             caracteres_[b] = QChar(static_cast<char16_t>(b));
         } else {
-            caracteres_[b] = QChar(static_cast<char16_t>(static_cast<unsigned char>(salida[0]) |
-                                                         (static_cast<unsigned char>(salida[1]) << 8)));
+            caracteres_[b] =
+                QChar(static_cast<char16_t>(static_cast<unsigned char>(salida[0]) |
+                                            (static_cast<unsigned char>(salida[1]) << 8)));
         }
     }
     iconv_close(cd);

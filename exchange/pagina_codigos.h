@@ -9,8 +9,8 @@
 #include <array>
 
 // Code pages the dBASE files are read and written in.
-inline constexpr int kPaginaDos437 = 437;   // US MS-DOS
-inline constexpr int kPaginaDos850 = 850;   // multilingual MS-DOS: the default of the DOS files
+inline constexpr int kPaginaDos437 = 437;     // US MS-DOS
+inline constexpr int kPaginaDos850 = 850;     // multilingual MS-DOS: the default of the DOS files
 inline constexpr int kPaginaAnsi1252 = 1252;  // Windows ANSI
 
 // The code page a language-driver byte names; a byte of another page (or one unknown) gives

@@ -24,15 +24,70 @@ thread_local QByteArray tErrorShapelib;
 
 bool EsCompanero(const char* nombre) {
     const size_t n = std::strlen(nombre);
-    return n >= 4 && (std::strcmp(nombre + n - 4, ".cpg") == 0 ||
-                      std::strcmp(nombre + n - 4, ".CPG") == 0);
+    return n >= 4 &&
+           (std::strcmp(nombre + n - 4, ".cpg") == 0 || std::strcmp(nombre + n - 4, ".CPG") == 0);
+}
+
+// The open file and the position shapelib last left it at: reading record after record,
+// shapelib seeks to where the last read ended, and that seek is answered without a system call.
+struct ArchivoLectura {
+    std::FILE* f;
+    SAOffset posicion = 0;
+};
+
+ArchivoLectura* De(SAFile archivo) {
+    return reinterpret_cast<ArchivoLectura*>(archivo);
 }
 
 SAFile AbrirHook(const char* nombre, const char* acceso) {
     if (EsCompanero(nombre) || std::strchr(acceso, 'w') || std::strchr(acceso, '+') ||
         std::strchr(acceso, 'a'))
         return nullptr;
-    return reinterpret_cast<SAFile>(std::fopen(tRutaApertura.constData(), "rb"));
+    std::FILE* f = std::fopen(tRutaApertura.constData(), "rb");
+    if (!f) return nullptr;
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    return reinterpret_cast<SAFile>(new ArchivoLectura{f});
+}
+
+SAOffset LeerHook(void* p, SAOffset tamanio, SAOffset cantidad, SAFile archivo) {
+    ArchivoLectura* a = De(archivo);
+    const size_t leidos = std::fread(p, tamanio, cantidad, a->f);
+    if (leidos == cantidad)
+        a->posicion += tamanio * cantidad;
+    else
+        a->posicion = static_cast<SAOffset>(std::ftell(a->f));
+    return leidos;
+}
+
+SAOffset EscribirHook(void*, SAOffset, SAOffset, SAFile) {
+    return 0;  // never written
+}
+
+SAOffset BuscarHook(SAFile archivo, SAOffset desplazamiento, int desde) {
+    ArchivoLectura* a = De(archivo);
+    if (desde == SEEK_SET && desplazamiento == a->posicion) return 0;
+    const int r = std::fseek(a->f, static_cast<long>(desplazamiento), desde);
+    a->posicion = static_cast<SAOffset>(std::ftell(a->f));
+    return static_cast<SAOffset>(r);
+}
+
+SAOffset PosicionHook(SAFile archivo) {
+    return De(archivo)->posicion;
+}
+
+int VaciarHook(SAFile) {
+    return 0;
+}
+
+int CerrarHook(SAFile archivo) {
+    ArchivoLectura* a = De(archivo);
+    const int r = std::fclose(a->f);
+    delete a;
+    return r;
+}
+
+int BorrarHook(const char*) {
+    return -1;  // nothing is removed from the DOS folder
 }
 
 void ErrorHook(const char* mensaje) {
@@ -68,7 +123,8 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
     const qint64 tamanio = f.size();
     const QByteArray cabeza = f.read(32);
     if (cabeza.size() < 32)
-        throw ErrorDbase(Danado(ruta, QStringLiteral("no tiene el encabezado de un archivo dBASE")));
+        throw ErrorDbase(
+            Danado(ruta, QStringLiteral("no tiene el encabezado de un archivo dBASE")));
     const auto* p = reinterpret_cast<const unsigned char*>(cabeza.constData());
     Encabezado e;
     e.registros = Leer32(p + 4);
@@ -77,8 +133,8 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
     e.byteIdioma = p[29];
     if (e.largoEncabezado < 33 || e.largoRegistro < 1 || e.largoEncabezado > tamanio)
         throw ErrorDbase(Danado(ruta, QStringLiteral("su encabezado no es válido")));
-    const qint64 necesario = static_cast<qint64>(e.largoEncabezado) +
-                             static_cast<qint64>(e.registros) * e.largoRegistro;
+    const qint64 necesario =
+        static_cast<qint64>(e.largoEncabezado) + static_cast<qint64>(e.registros) * e.largoRegistro;
     if (necesario > tamanio)
         throw ErrorDbase(Danado(
             ruta, QStringLiteral("su encabezado declara %1 registros y el archivo no los contiene")
@@ -94,11 +150,12 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
         if (d[0] == 0x0D) break;
         ancho += d[16];
         if (ancho > e.largoRegistro) {
-            const QString nombre = QString::fromLatin1(reinterpret_cast<const char*>(d),
-                                                       static_cast<qsizetype>(strnlen(
-                                                           reinterpret_cast<const char*>(d), 11)));
+            const QString nombre = QString::fromLatin1(
+                reinterpret_cast<const char*>(d),
+                static_cast<qsizetype>(strnlen(reinterpret_cast<const char*>(d), 11)));
             throw ErrorDbase(Danado(
-                ruta, QStringLiteral("el campo %1 no cabe en el largo de su registro").arg(nombre)));
+                ruta,
+                QStringLiteral("el campo %1 no cabe en el largo de su registro").arg(nombre)));
         }
     }
     return e;
@@ -142,15 +199,22 @@ std::unique_ptr<TablaDbase> TablaDbase::Abrir(const QString& carpeta, const QStr
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = AbrirHook;
+    hooks.FRead = LeerHook;
+    hooks.FWrite = EscribirHook;
+    hooks.FSeek = BuscarHook;
+    hooks.FTell = PosicionHook;
+    hooks.FFlush = VaciarHook;
+    hooks.FClose = CerrarHook;
+    hooks.Remove = BorrarHook;
     hooks.Error = ErrorHook;
     tRutaApertura = QFile::encodeName(ruta);
     tErrorShapelib.clear();
     t->h_->dbf = DBFOpenLL(tRutaApertura.constData(), "rb", &hooks);
     tRutaApertura.clear();
     if (!t->h_->dbf)
-        throw ErrorDbase(
-            Danado(ruta, tErrorShapelib.isEmpty() ? QStringLiteral("no se puede leer como dBASE")
-                                                  : QString::fromLocal8Bit(tErrorShapelib)));
+        throw ErrorDbase(Danado(ruta, tErrorShapelib.isEmpty()
+                                          ? QStringLiteral("no se puede leer como dBASE")
+                                          : QString::fromLocal8Bit(tErrorShapelib)));
     t->registros_ = DBFGetRecordCount(t->h_->dbf);
     if (t->registros_ != static_cast<int>(e.registros))
         throw ErrorDbase(Danado(ruta, QStringLiteral("su encabezado no es válido")));
@@ -228,8 +292,8 @@ bool TablaDbase::Siguiente() {
 const char* TablaDbase::Crudo(int campo) const {
     const char* s = DBFReadStringAttribute(h_->dbf, actual_, campo);
     if (!s)
-        throw ErrorDbase(Danado(ruta_, QStringLiteral("no se pudo leer su registro %1")
-                                           .arg(actual_ + 1)));
+        throw ErrorDbase(
+            Danado(ruta_, QStringLiteral("no se pudo leer su registro %1").arg(actual_ + 1)));
     return s;
 }
 

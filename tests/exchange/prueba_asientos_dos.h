@@ -9,9 +9,9 @@ class AsientosDosPrueba : public IntercambioPrueba {
     // Header fields in this order: MONAS, MOFECHA, MOFVENC, MODET, MOTICOM, F_NUMCOMP,
     // MONCOMP, MOJPRO, MOJCOM, MOPROD, then the optional ones the file is given.
     static std::vector<CampoDbf> CamposMovim(const std::vector<CampoDbf>& opcionales) {
-        std::vector<CampoDbf> c = {{"MONAS", 'N', 7},    {"MOFECHA", 'D', 8}, {"MOFVENC", 'D', 8},
-                                   {"MODET", 'C', 30},   {"MOTICOM", 'C', 2}, {"F_NUMCOMP", 'N', 4},
-                                   {"MONCOMP", 'N', 8},  {"MOJPRO", 'C', 2},  {"MOJCOM", 'C', 2},
+        std::vector<CampoDbf> c = {{"MONAS", 'N', 7},   {"MOFECHA", 'D', 8}, {"MOFVENC", 'D', 8},
+                                   {"MODET", 'C', 30},  {"MOTICOM", 'C', 2}, {"F_NUMCOMP", 'N', 4},
+                                   {"MONCOMP", 'N', 8}, {"MOJPRO", 'C', 2},  {"MOJCOM", 'C', 2},
                                    {"MOPROD", 'C', 3}};
         c.insert(c.end(), opcionales.begin(), opcionales.end());
         return c;
@@ -27,8 +27,7 @@ class AsientosDosPrueba : public IntercambioPrueba {
     }
     // A plain header: number, date, type.
     static FilaDbf Cabecera(const QByteArray& monas, const QByteArray& fecha = "20250510",
-                            const ValorDbf& tipo = QByteArray("AS"),
-                            const ValorDbf& cuenta = {}) {
+                            const ValorDbf& tipo = QByteArray("AS"), const ValorDbf& cuenta = {}) {
         return {{monas, fecha, std::nullopt, "Asiento " + monas, tipo, "1", monas, std::nullopt,
                  std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, cuenta}};
     }
@@ -37,16 +36,23 @@ class AsientosDosPrueba : public IntercambioPrueba {
     // ASIVA, ASINGBRU, ASDEBE, ASHABER.
     void Asient(const std::vector<FilaDbf>& filas) {
         EscribirDbf(Dos(QStringLiteral("SDASIENT.DBF")),
-                    {{"MONAS", 'N', 7},      {"ASRENG", 'N', 3},    {"MOFECHA", 'D', 8},
-                     {"ASFV", 'C', 8},       {"ASCUENTA", 'C', 8},  {"ASDESCR", 'C', 30},
-                     {"ASUNIDAD", 'N', 10, 2}, {"ASPU", 'N', 12, 4}, {"ASCAM", 'C', 1},
-                     {"ASIVA", 'C', 1},      {"ASINGBRU", 'C', 1},  {"ASDEBE", 'N', 14, 2},
+                    {{"MONAS", 'N', 7},
+                     {"ASRENG", 'N', 3},
+                     {"MOFECHA", 'D', 8},
+                     {"ASFV", 'C', 8},
+                     {"ASCUENTA", 'C', 8},
+                     {"ASDESCR", 'C', 30},
+                     {"ASUNIDAD", 'N', 10, 2},
+                     {"ASPU", 'N', 12, 4},
+                     {"ASCAM", 'C', 1},
+                     {"ASIVA", 'C', 1},
+                     {"ASINGBRU", 'C', 1},
+                     {"ASDEBE", 'N', 14, 2},
                      {"ASHABER", 'N', 14, 2}},
                     filas);
     }
-    static FilaDbf Renglon(const QByteArray& monas, const QByteArray& cuenta,
-                           const ValorDbf& debe, const ValorDbf& haber,
-                           const QByteArray& fecha = "20250510") {
+    static FilaDbf Renglon(const QByteArray& monas, const QByteArray& cuenta, const ValorDbf& debe,
+                           const ValorDbf& haber, const QByteArray& fecha = "20250510") {
         return {{monas, "1", fecha, std::nullopt, cuenta, "Renglon", std::nullopt, std::nullopt,
                  std::nullopt, std::nullopt, std::nullopt, debe, haber}};
     }

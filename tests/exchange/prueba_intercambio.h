@@ -58,7 +58,7 @@ inline void EscribirDbf(const QString& ruta, const std::vector<CampoDbf>& campos
     DBFHandle h = DBFCreateEx(nombre.constData(), pagina.constData());
     ASSERT_NE(h, nullptr) << ruta.toStdString();
     for (const CampoDbf& c : campos) {
-        const DBFFieldType tipo = c.tipo == 'N' ? (c.decimales ? FTDouble : FTInteger)
+        const DBFFieldType tipo = c.tipo == 'N'   ? (c.decimales ? FTDouble : FTInteger)
                                   : c.tipo == 'D' ? FTDate
                                                   : FTString;
         ASSERT_GE(DBFAddField(h, c.nombre, tipo, c.ancho, c.decimales), 0) << c.nombre;
@@ -103,8 +103,8 @@ class IntercambioPrueba : public EntornoPrueba {
     QString Dos(const QString& archivo) const { return dos + u'/' + archivo; }
 
     // Runs a reader the way the window does, through the frame, on a view without a window.
-    void Leer(void (*lector)(MarcoLectura&, const QString&, const QString&),
-              const QString& archivo, const QString& variante = {}) {
+    void Leer(void (*lector)(MarcoLectura&, const QString&, const QString&), const QString& archivo,
+              const QString& variante = {}) {
         MarcoLectura marco(vista, *db);
         marco.FijarHoy(QDate(2025, 7, 1));
         lector(marco, Dos(archivo), variante);

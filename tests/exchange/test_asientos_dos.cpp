@@ -28,12 +28,12 @@ const char* const kColumnasRenglon =
 }  // namespace
 
 TEST_F(AsientosDosPrueba, CabeceraRenglonesYOcasionalDeUnAsiento) {
-    Movim({{{"15", "20250510", "20250610", "Venta contado", "FV", "3", "1234", "01", "02",
-             "ABC", "20250509", "B", "A", "1301", "1210.50", "100.25"}},
+    Movim({{{"15", "20250510", "20250610", "Venta contado", "FV", "3", "1234", "01", "02", "ABC",
+             "20250509", "B", "A", "1301", "1210.50", "100.25"}},
            {{std::nullopt, "20250511", std::nullopt, "Sin numero", "AS"}},
            {{"16", std::nullopt, std::nullopt, std::nullopt, std::nullopt}}});
-    Asient({{{"15", "1", "20250510", "20250710", "1301", "Cliente", "2.5", "400.1234", "A",
-              "G", "+", "1210.50", std::nullopt}},
+    Asient({{{"15", "1", "20250510", "20250710", "1301", "Cliente", "2.5", "400.1234", "A", "G",
+              "+", "1210.50", std::nullopt}},
             {{"15", "2", "20250511", "no fecha", "4101", "Ventas", std::nullopt, std::nullopt,
               std::nullopt, std::nullopt, std::nullopt, std::nullopt, "1000"}},
             {{"15", "3", "20250511", std::nullopt, std::nullopt, "Sin cuenta", std::nullopt,
@@ -123,12 +123,15 @@ TEST_F(AsientosDosPrueba, TransferenciasTomanLaCuentaDeSuUltimoDebito) {
 
 TEST_F(AsientosDosPrueba, RenglonesSeparadosEnElArchivoLleganTodosYDelOcasionalElPrimero) {
     Movim({Cabecera("1"), Cabecera("2")});
-    Asient({Renglon("1", "1101", "100", std::nullopt), Renglon("2", "1101", "7", std::nullopt),
-            Renglon("9", "1101", "1", std::nullopt), Renglon("1", "4101", std::nullopt, "60"),
-            {{"1", "3", "20250510", std::nullopt, "4102", "Borrado", std::nullopt,
-              std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "1"},
+    Asient({Renglon("1", "1101", "100", std::nullopt),
+            Renglon("2", "1101", "7", std::nullopt),
+            Renglon("9", "1101", "1", std::nullopt),
+            Renglon("1", "4101", std::nullopt, "60"),
+            {{"1", "3", "20250510", std::nullopt, "4102", "Borrado", std::nullopt, std::nullopt,
+              std::nullopt, std::nullopt, std::nullopt, std::nullopt, "1"},
              true},
-            Renglon("2", "4101", std::nullopt, "7"), Renglon("1", "4102", std::nullopt, "40")});
+            Renglon("2", "4101", std::nullopt, "7"),
+            Renglon("1", "4102", std::nullopt, "40")});
     Asisuj({{{"2", "20-1", "Primero"}}, {{"1", "20-2", "Uno"}}, {{"2", "20-3", "Segundo"}}});
     Importar();
     EXPECT_EQ(Filas("SELECT Asiento, Cuenta, Debe, Haber FROM AsiReng ORDER BY rowid"),
@@ -216,9 +219,8 @@ TEST_F(AsientosDosPrueba, BalanceDeSumasIgualALasSumasDelDos) {
             const long long centavos = azar.bounded(1, 10000000);
             const bool debe = l % 2 == 0;
             const bool borrada = azar.bounded(20) == 0;
-            const QByteArray importe =
-                QByteArray::number(centavos / 100) + '.' +
-                QByteArray::number(centavos % 100).rightJustified(2, '0');
+            const QByteArray importe = QByteArray::number(centavos / 100) + '.' +
+                                       QByteArray::number(centavos % 100).rightJustified(2, '0');
             FilaDbf r = Renglon(QByteArray::number(n), cuenta.toLatin1(),
                                 debe ? ValorDbf(importe) : ValorDbf(),
                                 debe ? ValorDbf() : ValorDbf(importe));

@@ -61,49 +61,47 @@ class LectorDePrueba {
 }  // namespace
 
 TEST_F(InterfacePrueba, ListaDeImportacionTalCual) {
-    const QStringList lineas = {
-        "Plan de Ctas Gral [MOLT 6.0] (DOS)          SDPLAN.DBF",
-        "Plan de Ctas Gral [OPA 2.1]  (DOS)          SDPLAN.DBF",
-        "Plan de Ctas Gral [OPA 6.0]  (DOS)          SDPLAN.DBF",
-        "Plan de Cuentas Resumen      (DOS)         SDPLANR.DBF",
-        "Centros de Resultados        (DOS)         AFPLANF.DBF",
-        "Cuentas Financieras          (DOS)         AFCATEG.DBF",
-        "Deudores                     (DOS)        SDDEUDOR.DBF",
-        "Proveedores                  (DOS)        SDPROVEE.DBF",
-        "Tipos de Comprob. [MOLT 6.0] (DOS)        SDTIPCOM.DBF",
-        "Tipos de Comprob. [OPA 6.0]  (DOS)        SDTIPCOM.DBF",
-        "Definición de Comp.          (DOS)           AFSYS.DBF",
-        "Tabla IVA Compras/Ventas     (DOS)        SDTIPIVA.DBF",
-        "Provincias                   (DOS)        SDPROVIN.DBF",
-        "Asientos [MOLT 6.0]          (DOS)         SDMOVIM.DBF",
-        "Asientos [OPA 6.0]           (DOS)         SDMOVIM.DBF",
-        "Aplicaciones                 (DOS)           SDFAC.DBF",
-        "Pagos/Cobros Contado         (DOS)        AFMOVCON.DBF",
-        "Pagos/Cobros/Trans. Cta.Cte. (DOS)           AFLOW.DBF",
-        "Imputaciones Financieras     (DOS)         AFFINAN.DBF",
-        "Cotizaciones                 (DOS)          COTIZA.DBF",
-        "------------------------------------------------------",
-        "Plan de Cuentas General    (Windows)                ",
-        "Plan de Cuentas Resumen    (Windows)                ",
-        "Centros de Resultados      (Windows)                ",
-        "Cuentas Financieras        (Windows)                ",
-        "Tipos de Comprobantes      (Windows)                ",
-        "Provincias                 (Windows)                ",
-        "Datos IVA Compras          (Windows)                ",
-        "Datos IVA Ventas           (Windows)                ",
-        "Asientos                   (Windows)                ",
-        "Asiento de Apertura        (Windows)                ",
-        "Definición de Comprobantes (Windows)                ",
-        "Deudores                   (Windows)                ",
-        "Proveedores                (Windows)                ",
-        "Modelos de asiento         (Windows)                ",
-        "Cotizaciones de monedas    (Windows)                "};
+    const QStringList lineas = {"Plan de Ctas Gral [MOLT 6.0] (DOS)          SDPLAN.DBF",
+                                "Plan de Ctas Gral [OPA 2.1]  (DOS)          SDPLAN.DBF",
+                                "Plan de Ctas Gral [OPA 6.0]  (DOS)          SDPLAN.DBF",
+                                "Plan de Cuentas Resumen      (DOS)         SDPLANR.DBF",
+                                "Centros de Resultados        (DOS)         AFPLANF.DBF",
+                                "Cuentas Financieras          (DOS)         AFCATEG.DBF",
+                                "Deudores                     (DOS)        SDDEUDOR.DBF",
+                                "Proveedores                  (DOS)        SDPROVEE.DBF",
+                                "Tipos de Comprob. [MOLT 6.0] (DOS)        SDTIPCOM.DBF",
+                                "Tipos de Comprob. [OPA 6.0]  (DOS)        SDTIPCOM.DBF",
+                                "Definición de Comp.          (DOS)           AFSYS.DBF",
+                                "Tabla IVA Compras/Ventas     (DOS)        SDTIPIVA.DBF",
+                                "Provincias                   (DOS)        SDPROVIN.DBF",
+                                "Asientos [MOLT 6.0]          (DOS)         SDMOVIM.DBF",
+                                "Asientos [OPA 6.0]           (DOS)         SDMOVIM.DBF",
+                                "Aplicaciones                 (DOS)           SDFAC.DBF",
+                                "Pagos/Cobros Contado         (DOS)        AFMOVCON.DBF",
+                                "Pagos/Cobros/Trans. Cta.Cte. (DOS)           AFLOW.DBF",
+                                "Imputaciones Financieras     (DOS)         AFFINAN.DBF",
+                                "Cotizaciones                 (DOS)          COTIZA.DBF",
+                                "------------------------------------------------------",
+                                "Plan de Cuentas General    (Windows)                ",
+                                "Plan de Cuentas Resumen    (Windows)                ",
+                                "Centros de Resultados      (Windows)                ",
+                                "Cuentas Financieras        (Windows)                ",
+                                "Tipos de Comprobantes      (Windows)                ",
+                                "Provincias                 (Windows)                ",
+                                "Datos IVA Compras          (Windows)                ",
+                                "Datos IVA Ventas           (Windows)                ",
+                                "Asientos                   (Windows)                ",
+                                "Asiento de Apertura        (Windows)                ",
+                                "Definición de Comprobantes (Windows)                ",
+                                "Deudores                   (Windows)                ",
+                                "Proveedores                (Windows)                ",
+                                "Modelos de asiento         (Windows)                ",
+                                "Cotizaciones de monedas    (Windows)                "};
     QStringList mostradas;
     for (int i = 0; i < ventana->cboArchivo->count(); ++i)
         mostradas << ventana->cboArchivo->itemText(i);
     EXPECT_EQ(mostradas, lineas);
-    for (int i = 0; i < lineas.size(); ++i)
-        EXPECT_EQ(lineas[i].size(), i < 21 ? 54 : 52) << i;
+    for (int i = 0; i < lineas.size(); ++i) EXPECT_EQ(lineas[i].size(), i < 21 ? 54 : 52) << i;
     EXPECT_EQ(ventana->windowTitle(), "Interface");
     EXPECT_EQ(ventana->cboArchivo->currentIndex(), 0);
     EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: SDPLAN.DBF");
@@ -209,7 +207,8 @@ TEST_F(InterfacePrueba, UnaImportacionConElTeclado) {
 }
 
 TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
-    db->Ejecutar("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON, RETENCION) VALUES (5, 7, 8, 9)");
+    db->Ejecutar(
+        "INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON, RETENCION) VALUES (5, 7, 8, 9)");
     Movim({Cabecera("40"), Cabecera("41")});
     Asient({Renglon("40", "1101", "10", std::nullopt), Renglon("41", "1101", "10", std::nullopt)});
     Asisuj({});

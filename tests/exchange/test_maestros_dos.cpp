@@ -16,10 +16,9 @@ class MaestrosDosPrueba : public IntercambioPrueba {
 
     // SDPLAN with the recodings of the type and the postable flag.
     void Plan(bool conReflejo = true) {
-        std::vector<CampoDbf> campos = {{"PLNROCTA", 'C', 8},  {"PLNOMBRE", 'C', 45},
-                                        {"PLSUMAR", 'C', 8},   {"PLTIPO", 'N', 1},
-                                        {"PLUFISICA", 'C', 3}, {"PLTIPOAJ", 'N', 2},
-                                        {"PLIMPUTAB", 'C', 1}};
+        std::vector<CampoDbf> campos = {
+            {"PLNROCTA", 'C', 8},  {"PLNOMBRE", 'C', 45}, {"PLSUMAR", 'C', 8},  {"PLTIPO", 'N', 1},
+            {"PLUFISICA", 'C', 3}, {"PLTIPOAJ", 'N', 2},  {"PLIMPUTAB", 'C', 1}};
         if (conReflejo) campos.push_back({"PLREFLEJO", 'C', 8});
         const QByteArray largo(45, 'X');
         EscribirDbf(Dos(QStringLiteral("SDPLAN.DBF")), campos,
@@ -65,8 +64,12 @@ TEST_F(MaestrosDosPrueba, DosNumerosVaciosChocanYCancelarDejaElPlanIntacto) {
     db->Ejecutar("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE) VALUES ('9', 'Vieja', 0)");
     const QByteArray antes = Huella({"PlanCuentas"});
     EscribirDbf(Dos(QStringLiteral("SDPLAN.DBF")),
-                {{"PLNROCTA", 'C', 8}, {"PLNOMBRE", 'C', 40}, {"PLSUMAR", 'C', 8},
-                 {"PLTIPO", 'N', 1}, {"PLUFISICA", 'C', 3}, {"PLTIPOAJ", 'N', 2},
+                {{"PLNROCTA", 'C', 8},
+                 {"PLNOMBRE", 'C', 40},
+                 {"PLSUMAR", 'C', 8},
+                 {"PLTIPO", 'N', 1},
+                 {"PLUFISICA", 'C', 3},
+                 {"PLTIPOAJ", 'N', 2},
                  {"PLIMPUTAB", 'C', 1}},
                 {{{std::nullopt, "Uno"}}, {{"1101", "Caja"}}, {{std::nullopt, "Dos"}}});
     mensajes->Responder(Respuesta::Cancelar);
@@ -95,14 +98,14 @@ TEST_F(MaestrosDosPrueba, ElMismoPlanDosVecesFallaEnLaPrimeraCuenta) {
 
 TEST_F(MaestrosDosPrueba, PlanResumenCentrosYCuentasFinancieras) {
     const QByteArray treinta = "Centro de resultados de treinta";  // 31 characters
-    EscribirDbf(Dos(QStringLiteral("SDPLANR.DBF")),
-                {{"PLNROCTA", 'C', 8}, {"PLNOMBRE", 'C', 50}, {"PLSUMAR", 'C', 8},
-                 {"PLIMPUTAB", 'C', 1}},
-                {{{"1", QByteArray(45, 'R'), std::nullopt, "N"}}, {{std::nullopt, "Sin numero"}}});
-    EscribirDbf(Dos(QStringLiteral("AFPLANF.DBF")),
-                {{"F_CENCOS", 'C', 6}, {"F_NOMBRE", 'C', 30}, {"F_SUMAR", 'C', 6},
-                 {"F_IMPUTAB", 'C', 1}},
-                {{{"01", treinta.left(30), std::nullopt, "S"}}, {{std::nullopt, "Sin", "01", "X"}}});
+    EscribirDbf(
+        Dos(QStringLiteral("SDPLANR.DBF")),
+        {{"PLNROCTA", 'C', 8}, {"PLNOMBRE", 'C', 50}, {"PLSUMAR", 'C', 8}, {"PLIMPUTAB", 'C', 1}},
+        {{{"1", QByteArray(45, 'R'), std::nullopt, "N"}}, {{std::nullopt, "Sin numero"}}});
+    EscribirDbf(
+        Dos(QStringLiteral("AFPLANF.DBF")),
+        {{"F_CENCOS", 'C', 6}, {"F_NOMBRE", 'C', 30}, {"F_SUMAR", 'C', 6}, {"F_IMPUTAB", 'C', 1}},
+        {{{"01", treinta.left(30), std::nullopt, "S"}}, {{std::nullopt, "Sin", "01", "X"}}});
     EscribirDbf(Dos(QStringLiteral("AFCATEG.DBF")), {{"F_CAT", 'C', 3}, {"F_DESC1", 'C', 30}},
                 {{{"001", "Caja"}}, {{std::nullopt, std::nullopt}}});
     Leer(ImportarPlanResumenDOS, QStringLiteral("SDPLANR.DBF"));
@@ -121,10 +124,9 @@ TEST_F(MaestrosDosPrueba, DeudoresYProveedoresSinLoQueNoSeToma) {
         {"F_CUENTA", 'C', 8}, {"F_CONT", 'C', 30}, {"F_DOM", 'C', 30}, {"F_LOC", 'C', 20},
         {"F_PCIA", 'C', 2},   {"F_CUIT", 'C', 13}, {"F_IVA", 'C', 2},  {"F_TEL", 'C', 20},
         {"F_FAX", 'C', 20},   {"F_CODPOS", 'C', 8}};
-    const std::vector<FilaDbf> filas = {
-        {{"1301", "Juan P\x82rez", "Calle 1", "Rosario", "21", "20-12345678-9", "RI", "555",
-          "556", "2000"}},
-        {{std::nullopt}}};
+    const std::vector<FilaDbf> filas = {{{"1301", "Juan P\x82rez", "Calle 1", "Rosario", "21",
+                                          "20-12345678-9", "RI", "555", "556", "2000"}},
+                                        {{std::nullopt}}};
     EscribirDbf(Dos(QStringLiteral("SDDEUDOR.DBF")), campos, filas);
     EscribirDbf(Dos(QStringLiteral("SDPROVEE.DBF")), campos, filas);
     Leer(ImportarDeudoresDOS, QStringLiteral("SDDEUDOR.DBF"));
@@ -167,17 +169,18 @@ TEST_F(MaestrosDosPrueba, TiposDeComprobanteNuevosSinEfectoYLosViejosComoEstaban
     EscribirDbf(Dos(QStringLiteral("SDTIPCOM.DBF")), campos,
                 {{{"FC", "Factura compra", "C"}}, {{std::nullopt, std::nullopt, std::nullopt}}});
     Leer(ImportarTiposComprobanteDOS, QStringLiteral("SDTIPCOM.DBF"), QStringLiteral("OPA6"));
-    EXPECT_EQ(Filas("SELECT Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH FROM TipoComp ORDER "
-                    "BY rowid"),
-              (QStringList{"FV|Factura|V|S|+|1", "FC|Factura compra|C|N||<null>", "00|||N||<null>"}));
+    EXPECT_EQ(
+        Filas("SELECT Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH FROM TipoComp ORDER "
+              "BY rowid"),
+        (QStringList{"FV|Factura|V|S|+|1", "FC|Factura compra|C|N||<null>", "00|||N||<null>"}));
 }
 
 TEST_F(MaestrosDosPrueba, DefinicionDeComprobantesDelPrimerRegistro) {
     db->Ejecutar(
         "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('A1', 'A2', 'A3', "
         "'A4', 'A5')");
-    const std::vector<CampoDbf> campos = {{"F_C", 'C', 2},  {"F_P", 'C', 2}, {"F_T", 'C', 2},
-                                          {"F_CC", 'C', 2}, {"F_PC", 'C', 2}};
+    const std::vector<CampoDbf> campos = {
+        {"F_C", 'C', 2}, {"F_P", 'C', 2}, {"F_T", 'C', 2}, {"F_CC", 'C', 2}, {"F_PC", 'C', 2}};
     EscribirDbf(Dos(QStringLiteral("AFSYS.DBF")), campos,
                 {{{"XX", "XX", "XX", "XX", "XX"}, true},
                  {{"RC", std::nullopt, "TR", std::nullopt, "PC"}},
@@ -195,7 +198,10 @@ TEST_F(MaestrosDosPrueba, DefinicionDeComprobantesDelPrimerRegistro) {
 
 TEST_F(MaestrosDosPrueba, ProvinciasYCotizacionesSinFechaContadasPeroNoGrabadas) {
     EscribirDbf(Dos(QStringLiteral("SDPROVIN.DBF")), {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'C', 30}},
-                {{{"01", "Buenos Aires"}}, {{std::nullopt, "Sin c\xA2" "digo"}}});
+                {{{"01", "Buenos Aires"}},
+                 {{std::nullopt,
+                   "Sin c\xA2"
+                   "digo"}}});
     Leer(ImportarProvinciasDOS, QStringLiteral("SDPROVIN.DBF"));
     EXPECT_EQ(Filas("SELECT Codigo, Nombre FROM Provincias ORDER BY rowid"),
               (QStringList{"01|Buenos Aires", "00|Sin código"}));
@@ -214,8 +220,12 @@ TEST_F(MaestrosDosPrueba, ProvinciasYCotizacionesSinFechaContadasPeroNoGrabadas)
     } registro;
     registro.titulo = QStringLiteral("Interface");
     EscribirDbf(Dos(QStringLiteral("COTIZA.DBF")),
-                {{"MOF", 'D', 8}, {"MOF1", 'N', 10, 4}, {"MOF2", 'N', 10, 4},
-                 {"MOF3", 'N', 10, 4}, {"MOF4", 'N', 10, 4}, {"MOF5", 'N', 10, 4}},
+                {{"MOF", 'D', 8},
+                 {"MOF1", 'N', 10, 4},
+                 {"MOF2", 'N', 10, 4},
+                 {"MOF3", 'N', 10, 4},
+                 {"MOF4", 'N', 10, 4},
+                 {"MOF5", 'N', 10, 4}},
                 {{{std::nullopt, "1.5"}}, {{"20250102", "1050.25", std::nullopt, "2"}}});
     MarcoLectura marco(registro, *db);
     ImportarCotizacionesDOS(marco, Dos(QStringLiteral("COTIZA.DBF")), {});

@@ -9,8 +9,9 @@ namespace {
 class NumeradoresPrueba : public IntercambioPrueba {
   protected:
     QStringList Contadores() const {
-        return Filas("SELECT ASIENTO, COBRO_CON, PAGO_CON, COBRO_CC, PAGO_CC, TRANS_CC, "
-                     "RETENCION FROM Numeros");
+        return Filas(
+            "SELECT ASIENTO, COBRO_CON, PAGO_CON, COBRO_CC, PAGO_CC, TRANS_CC, "
+            "RETENCION FROM Numeros");
     }
 };
 
@@ -41,8 +42,7 @@ TEST_F(NumeradoresPrueba, LosMayoresNumerosDeCadaOperacion) {
     db->Ejecutar(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
         "INSERT INTO FonContado (TOper, NumRec) SELECT 1, i FROM n");
-    db->Ejecutar(
-        "INSERT INTO FonCabeza (TOPER, NUMREC) VALUES (0, 7), (0, 3), (1, 12), (2, 4)");
+    db->Ejecutar("INSERT INTO FonCabeza (TOPER, NUMREC) VALUES (0, 7), (0, 3), (1, 12), (2, 4)");
     // The closing and adjustment entries are not the highest ordinary entry.
     db->Ejecutar(
         "INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (9999999, '2025-12-31'), (9999998, "

@@ -14,8 +14,7 @@ class TablaDbasePrueba : public IntercambioPrueba {
   protected:
     // SDPLAN with three records, the second deleted; a blank name and a code-page 850 "Ñ".
     void Plan(const QString& nombre = QStringLiteral("SDPLAN.DBF"), int idioma = 0x02) {
-        EscribirDbf(Dos(nombre),
-                    {{"PLNROCTA", 'C', 8}, {"PLNOMBRE", 'C', 40}, {"PLTIPO", 'N', 1}},
+        EscribirDbf(Dos(nombre), {{"PLNROCTA", 'C', 8}, {"PLNOMBRE", 'C', 40}, {"PLTIPO", 'N', 1}},
                     {{{"1101", "Caja y Bancos", "1"}},
                      {{"1102", "Borrada", "1"}, true},
                      {{"1103", std::nullopt, std::nullopt}},
@@ -87,11 +86,9 @@ TEST_F(TablaDbasePrueba, PaginaDelByteDeIdioma) {
         QString texto;  // the bytes 0xA5 0xB5 0xD1
     };
     const Caso casos[] = {
-        {0x02, 850, true, QStringLiteral("ÑÁÐ")},
-        {0x00, 850, true, QStringLiteral("ÑÁÐ")},
-        {0x14, 850, true, QStringLiteral("ÑÁÐ")},   // Spanish DOS, 850
-        {0x01, 437, true, QStringLiteral("Ñ╡╤")},
-        {0x03, 1252, true, QStringLiteral("¥µÑ")},
+        {0x02, 850, true, QStringLiteral("ÑÁÐ")},  {0x00, 850, true, QStringLiteral("ÑÁÐ")},
+        {0x14, 850, true, QStringLiteral("ÑÁÐ")},  // Spanish DOS, 850
+        {0x01, 437, true, QStringLiteral("Ñ╡╤")},  {0x03, 1252, true, QStringLiteral("¥µÑ")},
         {0x57, 1252, true, QStringLiteral("¥µÑ")},  // as shapelib writes by default
         {0x64, 850, false, QStringLiteral("ÑÁÐ")},  // Eastern European DOS: read as 850
     };
@@ -192,12 +189,13 @@ TEST_F(TablaDbasePrueba, EncabezadosDaniadosSeRechazanNombrandoElArchivo) {
         f.seek(posicion);
         f.write(bytes);
     };
-    const QString prefijo =
-        QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta) + QStringLiteral(" está dañado: ");
+    const QString prefijo = QStringLiteral("El archivo ") + QDir::toNativeSeparators(ruta) +
+                            QStringLiteral(" está dañado: ");
     // More records in the header than the file holds.
     Plan();
     parchar(4, QByteArray("\x90\x01\x00\x00", 4));
-    EXPECT_EQ(rechazo(), prefijo + "su encabezado declara 400 registros y el archivo no los contiene.");
+    EXPECT_EQ(rechazo(),
+              prefijo + "su encabezado declara 400 registros y el archivo no los contiene.");
     // A file cut short inside its last record.
     Plan();
     {
@@ -205,7 +203,8 @@ TEST_F(TablaDbasePrueba, EncabezadosDaniadosSeRechazanNombrandoElArchivo) {
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.resize(f.size() - 10));
     }
-    EXPECT_EQ(rechazo(), prefijo + "su encabezado declara 4 registros y el archivo no los contiene.");
+    EXPECT_EQ(rechazo(),
+              prefijo + "su encabezado declara 4 registros y el archivo no los contiene.");
     // A field wider than the record: the record length shrunk below the fields'.
     Plan();
     parchar(10, QByteArray("\x14\x00", 2));
@@ -225,10 +224,20 @@ TEST_F(TablaDbasePrueba, ImporteDeTextoDecimal) {
         std::optional<long long> diezmilesimos;
     };
     const Caso casos[] = {
-        {"0", 0},          {"  12.5 ", 125000}, {"-12.5", -125000}, {"- 12.5", -125000},
-        {".25", 2500},     {"7.", 70000},       {"1.00005", 10001}, {"-1.00005", -10001},
-        {"", std::nullopt}, {"-", std::nullopt}, {"1,5", std::nullopt}, {"1e3", std::nullopt},
-        {"12 3", std::nullopt}, {"922337203685477.5807", 9223372036854775807LL},
+        {"0", 0},
+        {"  12.5 ", 125000},
+        {"-12.5", -125000},
+        {"- 12.5", -125000},
+        {".25", 2500},
+        {"7.", 70000},
+        {"1.00005", 10001},
+        {"-1.00005", -10001},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"12 3", std::nullopt},
+        {"922337203685477.5807", 9223372036854775807LL},
         {"922337203685477.5808", std::nullopt},
     };
     for (const Caso& c : casos) {
