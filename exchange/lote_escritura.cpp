@@ -78,44 +78,68 @@ size_t LeerVarint(const char*& p) {
     }
 }
 
-// The value a parameter holds in the current row, as text for the error of a refused row.
+// One stored value, read at `p`, which moves past it.
+struct ValorLote {
+    char marca = kNulo;
+    long long entero = 0;  // kEntero; the day number of kFecha
+    double real = 0;
+    const char* texto = nullptr;  // kTexto: UTF-8, not terminated
+    int largo = 0;
+};
+
+ValorLote LeerValor(const char*& p) {
+    ValorLote v;
+    v.marca = *p++;
+    switch (v.marca) {
+        case kEntero:
+        case kFecha: {
+            long long n;
+            std::memcpy(&n, p, sizeof n);
+            p += sizeof n;
+            v.entero = n;
+            break;
+        }
+        case kReal:
+            std::memcpy(&v.real, p, sizeof v.real);
+            p += sizeof v.real;
+            break;
+        case kTexto:
+            v.largo = static_cast<int>(LeerVarint(p));
+            v.texto = p;
+            p += v.largo;
+            break;
+        default:
+            break;
+    }
+    return v;
+}
+
+// "YYYY-MM-DD" of a day number into `destino`; returns its length.
+int TextoFecha(long long dia, char* destino, size_t lugar) {
+    int a = 0, m = 0, d = 0;
+    QDate::fromJulianDay(dia).getDate(&a, &m, &d);
+    return std::snprintf(destino, lugar, "%04d-%02d-%02d", a, m, d);
+}
+
+// The value a parameter holds in a row, as text for the error of a refused row.
 QString TextoValor(int parametro, const char* fila, int parametros) {
     const char* p = fila;
     for (int i = 1; i <= parametros; ++i) {
-        const char marca = *p++;
-        QString texto;
-        switch (marca) {
-            case kEntero: {
-                long long v;
-                std::memcpy(&v, p, sizeof v);
-                p += sizeof v;
-                texto = QString::number(v);
-                break;
-            }
-            case kReal: {
-                double v;
-                std::memcpy(&v, p, sizeof v);
-                p += sizeof v;
-                texto = QString::number(v);
-                break;
-            }
-            case kTexto: {
-                const size_t n = LeerVarint(p);
-                texto = QString::fromUtf8(p, static_cast<qsizetype>(n));
-                p += n;
-                break;
-            }
-            case kFecha: {
-                qint64 v;
-                std::memcpy(&v, p, sizeof v);
-                p += sizeof v;
-                texto = QDate::fromJulianDay(v).toString(QStringLiteral("dd/MM/yyyy"));
-                break;
-            }
+        const ValorLote v = LeerValor(p);
+        if (i != parametro) continue;
+        char fecha[16];
+        switch (v.marca) {
+            case kEntero:
+                return QString::number(v.entero);
+            case kReal:
+                return QString::number(v.real);
+            case kTexto:
+                return QString::fromUtf8(v.texto, v.largo);
+            case kFecha:
+                return QString::fromLatin1(fecha, TextoFecha(v.entero, fecha, sizeof fecha));
             default:
-                break;
+                return {};
         }
-        if (i == parametro) return texto;
     }
     return {};
 }
@@ -258,38 +282,21 @@ void LoteEscritura::Ejecutar(
         for (long long fila = 0; fila < paso->filas_; ++fila) {
             const char* inicioFila = p;
             for (int i = 1; i <= paso->parametros_; ++i) {
-                const char marca = *p++;
-                switch (marca) {
-                    case kEntero: {
-                        long long v;
-                        std::memcpy(&v, p, sizeof v);
-                        p += sizeof v;
-                        sqlite3_bind_int64(st, i, v);
+                const ValorLote v = LeerValor(p);
+                switch (v.marca) {
+                    case kEntero:
+                        sqlite3_bind_int64(st, i, v.entero);
                         break;
-                    }
-                    case kReal: {
-                        double v;
-                        std::memcpy(&v, p, sizeof v);
-                        p += sizeof v;
-                        sqlite3_bind_double(st, i, v);
+                    case kReal:
+                        sqlite3_bind_double(st, i, v.real);
                         break;
-                    }
-                    case kTexto: {
-                        const size_t n = LeerVarint(p);
-                        sqlite3_bind_text(st, i, p, static_cast<int>(n), SQLITE_STATIC);
-                        p += n;
+                    case kTexto:
+                        sqlite3_bind_text(st, i, v.texto, v.largo, SQLITE_STATIC);
                         break;
-                    }
-                    case kFecha: {
-                        qint64 v;
-                        std::memcpy(&v, p, sizeof v);
-                        p += sizeof v;
-                        int a = 0, m = 0, d = 0;
-                        QDate::fromJulianDay(v).getDate(&a, &m, &d);
-                        const int n = std::snprintf(fecha, sizeof fecha, "%04d-%02d-%02d", a, m, d);
-                        sqlite3_bind_text(st, i, fecha, n, SQLITE_TRANSIENT);
+                    case kFecha:
+                        sqlite3_bind_text(st, i, fecha, TextoFecha(v.entero, fecha, sizeof fecha),
+                                          SQLITE_TRANSIENT);
                         break;
-                    }
                     default:
                         sqlite3_bind_null(st, i);
                         break;

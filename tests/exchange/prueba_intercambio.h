@@ -137,9 +137,3 @@ class IntercambioPrueba : public EntornoPrueba {
     QString dos;
     VistaLecturaSilenciosa vista;
 };
-
-// A clock whose every sleep lasts ten seconds: the retry prompt comes at the first busy wait.
-class RelojQueSaltaIntercambio : public RelojFalso {
-  public:
-    void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
-};
