@@ -212,6 +212,14 @@ void frmActuInterface::Importar() {
                        true))
         return;
 
+    // The window takes input again however the run ends.
+    struct FinCorrida {
+        frmActuInterface* ventana;
+        ~FinCorrida() {
+            ventana->importando_ = false;
+            ventana->Etapa(EtapaLectura::Terminada);
+        }
+    } fin{this};
     importando_ = true;
     cancelar_ = false;
     if (lector) {
@@ -221,8 +229,6 @@ void frmActuInterface::Importar() {
     }
     // Also after a cancelled run: the counters follow what the year holds.
     if (linea.numeradores) ActualizarNumeradores(*db_);
-    importando_ = false;
-    Etapa(EtapaLectura::Terminada);
 }
 
 void frmActuInterface::CancelarImportacion() {

@@ -16,6 +16,7 @@
 
 #include "basedatos.h"
 #include "entorno.h"
+#include "filas.h"
 #include "globales.h"
 #include "marco_lectura.h"
 #include "rutas.h"
@@ -111,17 +112,7 @@ class IntercambioPrueba : public EntornoPrueba {
     }
 
     // The rows of a query, each as "a|b|c".
-    QStringList Filas(const QString& sql) const {
-        QStringList r;
-        Consulta q = db->Preparar(sql);
-        while (q.Siguiente()) {
-            QStringList c;
-            for (int i = 0; i < q.Columnas(); ++i)
-                c << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Texto(i));
-            r << c.join(u'|');
-        }
-        return r;
-    }
+    QStringList Filas(const QString& sql) const { return FilasDeConsulta(*db, sql); }
 
     // A fingerprint of the rows of some tables, to tell that a run left them as they were.
     QByteArray Huella(const QStringList& tablas) const {
