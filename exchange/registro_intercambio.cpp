@@ -1,5 +1,10 @@
 #include "registro_intercambio.h"
 
+#include "frmActuInterface.h"
+#include "lectores_importacion.h"
+#include "ventanas.h"
+
 void RegistrarIntercambio() {
-    // Windows and tables are added here as each part of the subsystem lands.
+    RegistrarLectoresImportacion();
+    RegistrarVentanaDe<frmActuInterface>(QStringLiteral("frmActuInterface"));
 }
