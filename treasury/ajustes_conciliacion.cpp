@@ -279,6 +279,7 @@ PanelAjustes::PanelAjustes(std::shared_ptr<BaseDatos> db, int numero, int primer
     lblTitulo->setAlignment(Qt::AlignCenter);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1_%1").arg(numero));
+    DBGrid1->setAccessibleName(QStringLiteral("Lista de ajustes"));
     DBGrid1->setModel(modelo);
     DBGrid1->setItemDelegate(new DelegadoAjustes(DBGrid1));
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

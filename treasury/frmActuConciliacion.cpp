@@ -67,7 +67,6 @@ frmActuConciliacion::frmActuConciliacion(QWidget* padre, std::shared_ptr<BaseDat
     setObjectName(QStringLiteral("frmActuConciliacion"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    setSizeGripEnabled(true);
     // The window works on its own database: without it, it says why and does not open.
     QString fallo;
     try {
