@@ -1,6 +1,7 @@
 #include "movimientos_financieros.h"
 
 #include <QHash>
+#include <utility>
 #include <vector>
 
 #include "basedatos.h"
@@ -22,9 +23,9 @@ struct Elegido {
     QString numero, nombre;
 };
 
-// A voucher of the range: its operation and number, date and detail.
+// A voucher of the range: its date as the report prints it and its detail.
 struct Comprobante {
-    QDate fecha;
+    QString fecha;
     QString detalle;
     bool conLineas = true;
 };
@@ -36,12 +37,15 @@ struct Imputacion {
     int origen = 0;
 };
 
-QString ClaveComprobante(long long toper, long long numRec) {
-    return QString::number(toper) + u'|' + QString::number(numRec);
-}
+// A voucher is one per operation and number (both tables have that unique key).
+using ClaveComprobante = std::pair<long long, long long>;
 
 QString ClavePar(const QString& cuentaFin, const QString& centro) {
     return ClaveNormalizada(cuentaFin) + QChar(0x1F) + ClaveNormalizada(centro);
+}
+
+QString TextoFecha(const QDate& d) {
+    return d.isValid() ? FormatoFecha(d) : QString();
 }
 
 // The accounts or centres a run walks: the marked rows of the pick list when there is at least
@@ -86,10 +90,16 @@ Parametros ValoresRango(const PedidoMovFinan& p) {
             cuenta(p.cuentaH.trimmed())};
 }
 
+const QString kCobro = QStringLiteral("C");
+const QString kPago = QStringLiteral("P");
+const QString kTransferencia = QStringLiteral("T");
+
 struct Fila {
     const Elegido* cuenta = nullptr;
     const Elegido* centro = nullptr;
-    QString fecha, toper, tcomp, ncomp, detalle;
+    const Comprobante* comprobante = nullptr;
+    QString toper, tcomp;
+    long long ncomp = 0;
     long long cobro = 0, pago = 0, saldo = 0;
 };
 
@@ -138,45 +148,37 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
 
     const Parametros rango = ValoresRango(p);
-    // Current-account vouchers: the first of each operation and number in the order
-    // disposition account, date, number.
-    QHash<QString, Comprobante> recibos;
+    // Current-account vouchers.
+    QHash<ClaveComprobante, Comprobante> recibos;
     bool hayRecibos = false;
     {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT Fecha, TOper, NumRec, Detalle FROM FonCabeza WHERE %1 ORDER "
-                           "BY CuentaDisp, Fecha, NumRec, rowid")
+            QStringLiteral("SELECT Fecha, TOper, NumRec, Detalle FROM FonCabeza WHERE %1")
                 .arg(CondicionRango()),
             rango);
         while (q.Siguiente()) {
             hayRecibos = true;
-            if (q.EsNulo(1) || q.EsNulo(2)) continue;
-            const QString clave = ClaveComprobante(q.Entero(1), q.Entero(2));
-            if (!recibos.contains(clave))
-                recibos.insert(clave, {q.Fecha(0), q.Texto(3).left(kLargoDetalle), true});
+            recibos.insert({q.Entero(1), q.Entero(2)},
+                           {TextoFecha(q.Fecha(0)), q.Texto(3).left(kLargoDetalle), true});
         }
     }
     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
     // Cash vouchers with the detail of their first line (in written order).
-    QHash<QString, std::vector<Comprobante>> contado;
-    bool hayContado = false;
+    QHash<ClaveComprobante, Comprobante> contado;
     {
         Consulta q = db.Preparar(
             QStringLiteral("SELECT c.Fecha, c.TOper, c.NumRec, l.Detalle, l.rowid IS NOT NULL "
                            "FROM FonContado c LEFT JOIN FonMovCon l ON l.rowid = (SELECT "
                            "min(m.rowid) FROM FonMovCon m WHERE m.TOper = c.TOper AND m.NumRec "
-                           "= c.NumRec) WHERE %1 ORDER BY c.Fecha, c.NumRec, c.CuentaDisp, "
-                           "c.rowid")
+                           "= c.NumRec) WHERE %1")
                 .arg(CondicionRango(QStringLiteral("c."))),
             rango);
-        while (q.Siguiente()) {
-            hayContado = true;
-            if (q.EsNulo(1) || q.EsNulo(2)) continue;
-            contado[ClaveComprobante(q.Entero(1), q.Entero(2))].push_back(
-                {q.Fecha(0), q.Texto(3).left(kLargoDetalle), q.Entero(4) != 0});
-        }
+        while (q.Siguiente())
+            contado.insert({q.Entero(1), q.Entero(2)}, {TextoFecha(q.Fecha(0)),
+                                                        q.Texto(3).left(kLargoDetalle),
+                                                        q.Entero(4) != 0});
     }
-    if (!hayRecibos && !hayContado) return FinInformeCtaCte::SinMovimientos;
+    if (!hayRecibos && contado.isEmpty()) return FinInformeCtaCte::SinMovimientos;
     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
 
     // The allocation rows of the range, grouped by pair in date and number order.
@@ -215,18 +217,16 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
                     hastaSondeo = kFilasPorSondeo;
                     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
                 }
-                const QString clave = ClaveComprobante(i.toper, i.numRec);
                 auto agregar = [&](const Comprobante& c, const QString& letra,
                                    const QString& tipo) {
                     Fila f;
                     f.cuenta = &cuenta;
                     f.centro = &centro;
-                    f.fecha = c.fecha.isValid() ? FormatoFecha(c.fecha) : QString();
+                    f.comprobante = &c;
                     f.toper = letra;
                     f.tcomp = tipo;
-                    f.ncomp = QString::number(i.numRec);
-                    f.detalle = c.detalle;
-                    if (letra == QStringLiteral("C")) {
+                    f.ncomp = i.numRec;
+                    if (letra == kCobro) {
                         f.cobro = i.monto;
                         saldo += i.monto;
                     } else {
@@ -234,27 +234,25 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
                         saldo -= i.monto;
                     }
                     f.saldo = saldo;
-                    filas.push_back(std::move(f));
+                    filas.push_back(f);
                 };
                 if (i.origen == 0) {
-                    const auto r = recibos.constFind(clave);
+                    const auto r = recibos.constFind({i.toper, i.numRec});
                     if (r == recibos.constEnd()) continue;
                     if (i.toper == 0)
-                        agregar(*r, QStringLiteral("C"), cobro);
+                        agregar(*r, kCobro, cobro);
                     else if (i.toper == 1)
-                        agregar(*r, QStringLiteral("P"), pago);
+                        agregar(*r, kPago, pago);
                     else
-                        agregar(*r, QStringLiteral("T"), trans);
+                        agregar(*r, kTransferencia, trans);
                 } else {
-                    const auto c = contado.constFind(clave);
-                    if (c == contado.constEnd()) continue;
-                    for (const Comprobante& v : *c) {
-                        if (!v.conLineas) continue;
-                        if (i.toper == 0)
-                            agregar(v, QStringLiteral("C"), cobroCo);
-                        else
-                            agregar(v, QStringLiteral("P"), pagoCo);
-                    }
+                    // A cash voucher without lines gives nothing; it is never a transfer.
+                    const auto c = contado.constFind({i.toper, i.numRec});
+                    if (c == contado.constEnd() || !c->conLineas) continue;
+                    if (i.toper == 0)
+                        agregar(*c, kCobro, cobroCo);
+                    else
+                        agregar(*c, kPago, pagoCo);
                 }
             }
         }
@@ -268,9 +266,10 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
                                "TComp, NComp, Detalle, CenCos, CenCosNom, Cobro, Pago, Saldo) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const Fila& f : filas)
-            insertar.Ejecutar({f.cuenta->numero.trimmed(), f.cuenta->nombre.trimmed(), f.fecha,
-                               f.toper, f.tcomp, f.ncomp, f.detalle, f.centro->numero,
-                               f.centro->nombre, f.cobro, f.pago, f.saldo});
+            insertar.Ejecutar({f.cuenta->numero.trimmed(), f.cuenta->nombre.trimmed(),
+                               f.comprobante->fecha, f.toper, f.tcomp, QString::number(f.ncomp),
+                               f.comprobante->detalle, f.centro->numero, f.centro->nombre,
+                               f.cobro, f.pago, f.saldo});
     }
     CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasInforme);
     db.Ejecutar(QStringLiteral(
