@@ -20,7 +20,7 @@ std::vector<LineaConciliacion> LeerLineasConciliacion(BaseDatos& db, const QStri
             ? QStringLiteral("FVenc >= ?3 AND FVenc <= ?2 AND Conciliado = 1")
             : QStringLiteral("FVenc <= ?2 AND Conciliado <> 1");
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT rowid, Asiento, Cuenta, FVenc, unidad, CuenDesc, Debe, Haber, "
+        QStringLiteral("SELECT rowid, Asiento, NULL, FVenc, unidad, CuenDesc, Debe, Haber, "
                        "Conciliado FROM AsiReng WHERE Cuenta = ?1 AND %1 AND Asiento <> ?4 ORDER "
                        "BY FVenc, Asiento, rowid")
             .arg(condicion),
@@ -30,9 +30,9 @@ std::vector<LineaConciliacion> LeerLineasConciliacion(BaseDatos& db, const QStri
         LineaConciliacion l;
         l.rowid = q.Entero(0);
         l.asiento = q.Entero(1);
-        l.cuenta = q.Texto(2);
-        l.fvenc = q.Fecha(3);
-        l.fvencGuardado = q.Valor(3);
+        l.cuenta = cuenta;  // the same account for every line (compared without regard to case)
+        l.fvencGuardado = q.Texto(3);
+        l.fvenc = FechaDeSql(l.fvencGuardado);
         l.unidad = q.Valor(4);
         l.cuendesc = q.Texto(5);
         l.debe = Importe::DesdeDiezmilesimos(q.Entero(6));

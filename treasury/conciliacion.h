@@ -41,7 +41,7 @@ struct LineaConciliacion {
     long long asiento = 0;
     QString cuenta;
     QDate fvenc;
-    QVariant fvencGuardado;  // the due date as the row holds it
+    QString fvencGuardado;  // the due date as the row holds it
     QVariant unidad;  // the cheque number of a bank line
     QString cuendesc;
     Importe debe, haber;
