@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 #include "asientos.h"
@@ -21,6 +23,7 @@
 #include "frmAAAPrincipal.h"
 #include "frmActuConciliacion.h"
 #include "frmActuConciliacionOp.h"
+#include "frmBuscarPlanDeCuentas.h"
 #include "lineas_conciliacion.h"
 #include "prueba_tesoreria.h"
 
@@ -484,4 +487,28 @@ TEST_F(ConciliacionPrincipal, CtrlBAbreLaVentanaConElItemOculto) {
         if (w->objectName() == "frmInfMovFinan" && w->isVisible()) movimientos = w;
     ASSERT_NE(movimientos, nullptr);
     movimientos->close();
+}
+
+TEST_F(ConciliacionPrueba, LaBusquedaDeCuentaOfreceLasFinancieras) {
+    Linea(90, "1103", "2025-03-02", 25, 0, 0);
+    Campos(QString(), QDate(2025, 3, 1), QDate(2025, 3, 31), 0, 0);
+    Abrir();
+    QStringList ofrecidas;
+    QTimer::singleShot(0, [&ofrecidas] {
+        auto* b = qobject_cast<frmBuscarPlanDeCuentas*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        for (QTreeWidgetItemIterator it(b->trwCuentas); *it; ++it) {
+            ofrecidas << (*it)->text(0).section(" - ", 0, 0);
+            if ((*it)->text(0).startsWith("1103 - ")) b->trwCuentas->setCurrentItem(*it);
+        }
+        b->Elegir();
+    });
+    Tecla(Qt::Key_F1);
+    Activar(*v);
+    EXPECT_EQ(ofrecidas, (QStringList{"1101", "1102", "1103"}));
+    EXPECT_EQ(v->txtFields[0]->text(), "1103");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(v->lblCuenta->text(), "Banco Dos");
+    EXPECT_EQ(Filas(), QStringList{"02/03/2025|0000090|Movimiento||25,00|0,00|0"});
+    EXPECT_TRUE(mensajes->Textos().isEmpty());
 }

@@ -135,6 +135,15 @@ TEST_F(MovFinanPrueba, RangosAbiertosDeUnLado) {
     EXPECT_EQ(Informe(), QStringList{"A01|101|01/06/2024|C|RC|1|Recibo|10|0|10"});
 }
 
+TEST_F(MovFinanPrueba, SinVentanaArmaEImprime) {
+    Cabeza(0, 1, "2025-06-01", "1102");
+    Finan(0, "2025-06-01", 0, 1, "B01", "102", 10, "1102");
+    EXPECT_EQ(GenerarMovimientosFinancieros(*db, Anio(), [](const QString&) { return true; }),
+              FinInformeCtaCte::Listo);
+    EXPECT_EQ(Informe(), QStringList{"B01|102|01/06/2025|C|RC|1|Recibo|10|0|10"});
+    EXPECT_EQ(Vistas(), 1u);
+}
+
 TEST_F(MovFinanPrueba, SinComprobantesEnElRangoNoHayInforme) {
     Cabeza(0, 1, "2024-06-01", "1102");
     Finan(0, "2025-06-01", 0, 1, "A01", "101", 10, "1102");
