@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
         salida = 1;
     }
     const QStringList avisos = entorno.mensajes->textos;
-    if (!avisos.isEmpty()) Salida(QStringLiteral("Mensajes: ") + avisos.join(QStringLiteral(" | ")));
+    if (!avisos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + avisos.join(QStringLiteral(" | ")));
     gDbEjercicio.reset();
     gDbTemporal.reset();
     return salida;

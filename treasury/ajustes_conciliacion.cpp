@@ -307,7 +307,7 @@ PanelAjustes::PanelAjustes(std::shared_ptr<BaseDatos> db, int numero, int primer
         const int columnas = modelo->columnCount();
         for (int i = 0; i < columnas; ++i) {
             const ColumnaAjuste c = modelo->Columna(i);
-            const int ancho = c == ColumnaAjuste::Concepto ? 3600
+            const int ancho = c == ColumnaAjuste::Concepto  ? 3600
                               : c == ColumnaAjuste::Importe ? 1600
                                                             : 1400;
             DBGrid1->setColumnWidth(i, Pixeles(ancho));
@@ -340,8 +340,8 @@ void PanelAjustes::Refrescar() {
     const QModelIndex actual = DBGrid1->currentIndex();
     modelo->Leer();
     if (actual.isValid() && modelo->rowCount() > 0)
-        DBGrid1->setCurrentIndex(modelo->index(std::min(actual.row(), modelo->rowCount() - 1),
-                                               actual.column()));
+        DBGrid1->setCurrentIndex(
+            modelo->index(std::min(actual.row(), modelo->rowCount() - 1), actual.column()));
 }
 
 bool PanelAjustes::Agregar() {

@@ -77,9 +77,8 @@ std::shared_ptr<BaseDatos> CrearBaseConciliacion(const QString& carpetaEjercicio
         if (!QDir().mkpath(carpeta))
             throw fallo(QStringLiteral("no se pudo crear la carpeta ") +
                         QDir::toNativeSeparators(carpeta));
-        const QString nueva =
-            ruta + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) +
-            QStringLiteral(".nueva");
+        const QString nueva = ruta + QStringLiteral(".") +
+                              QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".nueva");
         try {
             auto db = BaseDatos::Crear(nueva, clave);
             db->EjecutarScript(QString::fromUtf8(kDdlConciliacion));
@@ -98,8 +97,9 @@ std::shared_ptr<BaseDatos> CrearBaseConciliacion(const QString& carpetaEjercicio
         return BaseDatos::Abrir(ruta, clave);
     } catch (...) {
         ErrorOperacion e = ErrorActual();
-        ErrorOperacion r(e.numero, QStringLiteral("No se pudo abrir la base de conciliación '%1': %2")
-                                       .arg(QDir::toNativeSeparators(ruta), e.descripcion));
+        ErrorOperacion r(e.numero,
+                         QStringLiteral("No se pudo abrir la base de conciliación '%1': %2")
+                             .arg(QDir::toNativeSeparators(ruta), e.descripcion));
         r.archivo = ruta;
         throw r;
     }
@@ -123,8 +123,8 @@ bool GuardarCamposConciliacion(BaseDatos& db, const CamposConciliacion& c) {
         db.Ejecutar(QStringLiteral("DELETE FROM Campos"));
         db.Ejecutar(QStringLiteral("INSERT INTO Campos (FechaD, FechaH, Cuenta, SaldoI, SaldoF) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {FechaSql(c.desde), FechaSql(c.hasta), c.cuenta,
-                     c.saldoInicial.Diezmilesimos(), c.saldoFinal.Diezmilesimos()});
+                    {FechaSql(c.desde), FechaSql(c.hasta), c.cuenta, c.saldoInicial.Diezmilesimos(),
+                     c.saldoFinal.Diezmilesimos()});
     });
 }
 

@@ -15,10 +15,9 @@ std::vector<LineaConciliacion> LeerLineasConciliacion(BaseDatos& db, const QStri
                                                       const QDate& desde, const QDate& hasta,
                                                       bool soloConciliados,
                                                       long long asientoApertura) {
-    const QString condicion =
-        soloConciliados
-            ? QStringLiteral("FVenc >= ?3 AND FVenc <= ?2 AND Conciliado = 1")
-            : QStringLiteral("FVenc <= ?2 AND Conciliado <> 1");
+    const QString condicion = soloConciliados
+                                  ? QStringLiteral("FVenc >= ?3 AND FVenc <= ?2 AND Conciliado = 1")
+                                  : QStringLiteral("FVenc <= ?2 AND Conciliado <> 1");
     Consulta q = db.Preparar(
         QStringLiteral("SELECT rowid, Asiento, NULL, FVenc, unidad, CuenDesc, Debe, Haber, "
                        "Conciliado FROM AsiReng WHERE Cuenta = ?1 AND %1 AND Asiento <> ?4 ORDER "
@@ -88,6 +87,7 @@ QString TextoChequeConciliacion(const QVariant& unidad) {
     const double v = unidad.toDouble(&ok);
     if (!ok) return unidad.toString().trimmed();
     if (v == 0) return {};
-    if (std::trunc(v) == v && std::fabs(v) < 1e15) return QString::number(static_cast<long long>(v));
+    if (std::trunc(v) == v && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
     return Formato(v, QString());
 }

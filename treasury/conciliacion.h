@@ -42,7 +42,7 @@ struct LineaConciliacion {
     QString cuenta;
     QDate fvenc;
     QString fvencGuardado;  // the due date as the row holds it
-    QVariant unidad;  // the cheque number of a bank line
+    QVariant unidad;        // the cheque number of a bank line
     QString cuendesc;
     Importe debe, haber;
     std::optional<int> estado;  // Null: nothing

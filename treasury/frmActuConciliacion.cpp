@@ -41,11 +41,11 @@ const QString kPistaSaldoI =
 const QString kPistaSaldoF = QStringLiteral("Ingresar el saldo final del extracto bancario");
 const QString kPistaGrilla =
     QStringLiteral("Seleccionar con la barra - Moverse con las teclas cursoras");  // 3002
-const QString kPistaBotones = QStringLiteral("Salir");                              // 3031
-const QString kEspere = QStringLiteral("Espere, por favor..");                      // 3157
-const QString kComenzar = QStringLiteral("Comenzar con el listado");                // 3000
-const QString kCuentaInexistente = QStringLiteral("Cuenta inexistente");            // 3180
-const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta");          // 3182
+const QString kPistaBotones = QStringLiteral("Salir");                             // 3031
+const QString kEspere = QStringLiteral("Espere, por favor..");                     // 3157
+const QString kComenzar = QStringLiteral("Comenzar con el listado");               // 3000
+const QString kCuentaInexistente = QStringLiteral("Cuenta inexistente");           // 3180
+const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta");         // 3182
 const QString kMascaraFecha = QStringLiteral("99/99/9999; ");
 constexpr long kRojo = 255;
 
@@ -281,17 +281,17 @@ void frmActuConciliacion::Construir() {
             CalcularTotalConciliado();
         });
 
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pic0),
-                       static_cast<QWidget*>(Frame1), static_cast<QWidget*>(pic1),
-                       static_cast<QWidget*>(Check1), static_cast<QWidget*>(pic[0]),
-                       static_cast<QWidget*>(pic[1])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(pic0), static_cast<QWidget*>(Frame1),
+          static_cast<QWidget*>(pic1), static_cast<QWidget*>(Check1), static_cast<QWidget*>(pic[0]),
+          static_cast<QWidget*>(pic[1])})
         AplicarColorFondo(w, gColorFondoFormularios);
     AplicarFuenteFormulario(this);
     ConfigurarBotones(this);
 
-    QWidget* const orden[] = {txtFields[0], med[0],         med[1],         txtFields[1],
-                              txtFields[2], cmdBotones[3],  cmdBotones[4],  cmdBotones[5],
-                              cmdBotones[6], cmdBotones[7], grdGrilla,      Check1,
+    QWidget* const orden[] = {txtFields[0],  med[0],        med[1],        txtFields[1],
+                              txtFields[2],  cmdBotones[3], cmdBotones[4], cmdBotones[5],
+                              cmdBotones[6], cmdBotones[7], grdGrilla,     Check1,
                               cmdBotones[1]};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
@@ -343,14 +343,15 @@ bool frmActuConciliacion::CargarMovimientosConciliacion() {
     const QString cuenta = Cuenta();
     std::optional<QString> nombre;
     std::vector<LineaConciliacion> lineas;
-    const bool leido = db_ && ConReintento([&] {
-        nombre.reset();
-        Consulta q =
-            db_->Preparar(QStringLiteral("SELECT Nombre FROM PlanCuentas WHERE Numero = ?"), {cuenta});
-        if (q.Siguiente()) nombre = q.Texto(0);
-        lineas = LeerLineasConciliacion(*db_, cuenta, FechaDe(0), FechaDe(1), Check1->isChecked(),
-                                        asientoApertura_);
-    });
+    const bool leido =
+        db_ && ConReintento([&] {
+            nombre.reset();
+            Consulta q = db_->Preparar(
+                QStringLiteral("SELECT Nombre FROM PlanCuentas WHERE Numero = ?"), {cuenta});
+            if (q.Siguiente()) nombre = q.Texto(0);
+            lineas = LeerLineasConciliacion(*db_, cuenta, FechaDe(0), FechaDe(1),
+                                            Check1->isChecked(), asientoApertura_);
+        });
     if (!leido) {
         MostrarEstadoTexto(kComenzar);
         return false;
@@ -385,9 +386,8 @@ void frmActuConciliacion::MostrarSumas() {
 
 bool frmActuConciliacion::CalcularTotalConciliado() {
     Importe total;
-    if (!db_ || !ConReintento([&] {
-            total = TotalConciliado(*db_, Cuenta(), FechaDe(1), asientoApertura_);
-        }))
+    if (!db_ || !ConReintento(
+                    [&] { total = TotalConciliado(*db_, Cuenta(), FechaDe(1), asientoApertura_); }))
         return false;
     const CamposConciliacion c = CamposActuales();
     total_ = total;
@@ -395,8 +395,9 @@ bool frmActuConciliacion::CalcularTotalConciliado() {
     lblTotalConci->setText(FormatoImporte(total_));
     lblDif->setText(FormatoImporte(diferencia_));
     QPalette p = lblDif->palette();
-    p.setColor(QPalette::WindowText, diferencia_.EsCero() ? ColorDesdeVB(gOpcionesFuente[1].toLong())
-                                                          : ColorDesdeVB(kRojo));
+    p.setColor(QPalette::WindowText, diferencia_.EsCero()
+                                         ? ColorDesdeVB(gOpcionesFuente[1].toLong())
+                                         : ColorDesdeVB(kRojo));
     lblDif->setPalette(p);
     return true;
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kPistaFechas = QStringLiteral("Ingresar el período de fechas");       // 3021
-const QString kPistaCuentas = QStringLiteral("Ingresar el número de la cuenta");    // 3022
+const QString kPistaFechas = QStringLiteral("Ingresar el período de fechas");     // 3021
+const QString kPistaCuentas = QStringLiteral("Ingresar el número de la cuenta");  // 3022
 const QString kPistaListas =
     QStringLiteral("Seleccionar con la barra - Moverse con las teclas cursoras");  // 3002
 
@@ -95,9 +95,14 @@ frmInfMovFinan::frmInfMovFinan(QWidget* padre)
     pie->addWidget(Agrega);
     raiz->addLayout(pie);
     raiz->addWidget(Estado);
-    QWidget* const orden[] = {medFechaD,  medFechaH,     medCuentaD,
-                              medCuentaH, grdCuentasFin->grdGrilla,
-                              grdCentros->grdGrilla, cmdBotones[0], cmdBotones[1]};
+    QWidget* const orden[] = {medFechaD,
+                              medFechaH,
+                              medCuentaD,
+                              medCuentaH,
+                              grdCuentasFin->grdGrilla,
+                              grdCentros->grdGrilla,
+                              cmdBotones[0],
+                              cmdBotones[1]};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     Preparar();

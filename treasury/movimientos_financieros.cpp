@@ -111,10 +111,12 @@ void CrearListasMovFinan(BaseDatos& db) {
     CrearTablaTrabajo(db, QStringLiteral("FinTmp2"), kColumnasVacia);
     CrearTablaTrabajo(db, kTablaCenMovFinan, kColumnasLista);
     CrearTablaTrabajo(db, QStringLiteral("CenTmp2"), kColumnasVacia);
-    db.Ejecutar(QStringLiteral("INSERT INTO temporal.FinTmp (Marca, Numero, Nombre) SELECT '', "
-                               "Numero, Nombre FROM CuentasFin ORDER BY Numero"));
-    db.Ejecutar(QStringLiteral("INSERT INTO temporal.CenTmp (Marca, Numero, Nombre) SELECT '', "
-                               "Numero, Nombre FROM CenCos ORDER BY Numero"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO temporal.FinTmp (Marca, Numero, Nombre) SELECT '', "
+                       "Numero, Nombre FROM CuentasFin ORDER BY Numero"));
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO temporal.CenTmp (Marca, Numero, Nombre) SELECT '', "
+                       "Numero, Nombre FROM CenCos ORDER BY Numero"));
     t.Confirmar();
 }
 
@@ -174,9 +176,9 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
                 .arg(CondicionRango(QStringLiteral("c."))),
             rango);
         while (q.Siguiente())
-            contado.insert({q.Entero(1), q.Entero(2)}, {TextoFecha(q.Fecha(0)),
-                                                        q.Texto(3).left(kLargoDetalle),
-                                                        q.Entero(4) != 0});
+            contado.insert(
+                {q.Entero(1), q.Entero(2)},
+                {TextoFecha(q.Fecha(0)), q.Texto(3).left(kLargoDetalle), q.Entero(4) != 0});
     }
     if (!hayRecibos && contado.isEmpty()) return FinInformeCtaCte::SinMovimientos;
     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
@@ -268,8 +270,8 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
         for (const Fila& f : filas)
             insertar.Ejecutar({f.cuenta->numero.trimmed(), f.cuenta->nombre.trimmed(),
                                f.comprobante->fecha, f.toper, f.tcomp, QString::number(f.ncomp),
-                               f.comprobante->detalle, f.centro->numero, f.centro->nombre,
-                               f.cobro, f.pago, f.saldo});
+                               f.comprobante->detalle, f.centro->numero, f.centro->nombre, f.cobro,
+                               f.pago, f.saldo});
     }
     CrearTablaTrabajo(db, QStringLiteral("Informe"), kColumnasInforme);
     db.Ejecutar(QStringLiteral(

@@ -31,7 +31,7 @@ std::vector<FilaPaginaConciliacion> LineasEnEstado(BaseDatos& db, const QString&
         QStringLiteral("SELECT FVenc, unidad, %1 FROM AsiReng WHERE Cuenta = ? AND FVenc >= ? "
                        "AND FVenc <= ? AND Conciliado = ? ORDER BY FVenc, Asiento, rowid")
             .arg(estado == kChequeNoDebitado ? QStringLiteral("Haber - Debe")
-                                              : QStringLiteral("Debe - Haber")),
+                                             : QStringLiteral("Debe - Haber")),
         {cuenta, FechaSql(desde), FechaSql(hasta), estado});
     std::vector<FilaPaginaConciliacion> filas;
     while (q.Siguiente())

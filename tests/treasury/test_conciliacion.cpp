@@ -48,9 +48,9 @@ class ConciliacionPrueba : public TesoreriaPrueba {
         ASSERT_TRUE(GuardarCamposConciliacion(*Base(), c));
     }
     void Ajuste(const QString& tabla, double importe) {
-        Base()->Ejecutar(QStringLiteral("INSERT INTO \"%1\" (Concepto, Importe) VALUES ('x', ?)")
-                             .arg(tabla),
-                         {P(importe)});
+        Base()->Ejecutar(
+            QStringLiteral("INSERT INTO \"%1\" (Concepto, Importe) VALUES ('x', ?)").arg(tabla),
+            {P(importe)});
     }
     void Abrir() {
         v = std::make_unique<frmActuConciliacion>();
@@ -135,11 +135,11 @@ TEST_F(ConciliacionPrueba, LasListasYElTotalConciliado) {
     Linea(20, "1102", "2025-02-10", 100, 0, 1);  // reconciled before the period
     Linea(21, "1102", "2025-03-05", 0, 30, 1, 12345, "Cheque 12345");
     Linea(22, "1102", "2025-03-06", 70, 0, 0);
-    Linea(23, "1102", "2025-02-01", 0, 8, 3);    // older and not reconciled: listed
-    Linea(24, "1102", "2025-04-01", 9, 0, 0);    // due after the period
+    Linea(23, "1102", "2025-02-01", 0, 8, 3);           // older and not reconciled: listed
+    Linea(24, "1102", "2025-04-01", 9, 0, 0);           // due after the period
     Linea(25, "1102", "2025-03-07", 1, 0, QVariant());  // no state: nowhere
-    Linea(26, "1103", "2025-03-07", 2, 0, 0);    // another account
-    Linea(27, "1102", QString(), 3, 0, 0);       // no due date
+    Linea(26, "1103", "2025-03-07", 2, 0, 0);           // another account
+    Linea(27, "1102", QString(), 3, 0, 0);              // no due date
     Campos("1102", QDate(2025, 3, 1), QDate(2025, 3, 31), 1000, 1200);
     Abrir();
     EXPECT_EQ(v->lblCuenta->text(), "Banco");
@@ -385,8 +385,8 @@ TEST_F(ConciliacionPrueba, UnEjercicioNuevoTieneSuBase) {
     ASSERT_TRUE(QFile::exists(base));
     for (int i = 3; i <= 7; ++i) EXPECT_EQ(v->cmdBotones[i]->text(), "0,00");
     auto b = BaseDatos::Abrir(base, kClavePrueba);
-    for (const char* t : {"Campos", "Impuesto al cheque", "IVA", "Gastos bancarios", "Creditos",
-                          "Debitos"}) {
+    for (const char* t :
+         {"Campos", "Impuesto al cheque", "IVA", "Gastos bancarios", "Creditos", "Debitos"}) {
         EXPECT_TRUE(b->ExisteTabla(t)) << t;
         EXPECT_EQ(b->Valor(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)).toInt(), 0) << t;
     }
@@ -430,8 +430,8 @@ TEST_F(ConciliacionPrueba, ElEditorDeAsientosRechazaUnaLineaConciliada) {
     editor.cabecera.numero = QStringLiteral("0000080");
     editor.cabecera.fecha = QStringLiteral("02/03/2025");
     editor.cabecera.modo = kModoModificar;
-    const QByteArray antes = db->Valor("SELECT group_concat(Debe || Cuenta) FROM AsiReng")
-                                 .toByteArray();
+    const QByteArray antes =
+        db->Valor("SELECT group_concat(Debe || Cuenta) FROM AsiReng").toByteArray();
     EXPECT_FALSE(editor.Grabar());
     EXPECT_EQ(mensajes->Textos(),
               (QStringList{"La cuenta 1102 está conciliada. El asiento no puede modificarse",
@@ -452,8 +452,9 @@ class ConciliacionPrincipal : public EntornoPrueba, public TecladoPrueba {
 TEST_F(ConciliacionPrincipal, CtrlBAbreLaVentanaConElItemOculto) {
     const QString ruta = CrearEjercicio(1, QStringLiteral("Acme SA"), "2025");
     BaseDatos::Abrir(ruta, kClavePrueba)
-        ->Ejecutar("INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2025-01-01', "
-                   "'2025-12-31')");
+        ->Ejecutar(
+            "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2025-01-01', "
+            "'2025-12-31')");
     EscribirConta(QStringLiteral("Acme SA"), 1);
     ASSERT_TRUE(CargarEjercicio());
     mensajes->mostrados.clear();

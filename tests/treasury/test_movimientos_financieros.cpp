@@ -8,13 +8,13 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "formato.h"
 #include "frmInfMovFinan.h"
 #include "grilla_marcas.h"
 #include "movimientos_financieros.h"
 #include "prueba_tesoreria.h"
 #include "reporte_texto.h"
 #include "reporte_visor.h"
-#include "formato.h"
 
 namespace {
 
@@ -78,14 +78,13 @@ TEST_F(MovFinanPrueba, SaldoPorParConTransferenciasYContado) {
     Finan(0, "2025-02-05", 1, 7, "A01", "101", -200, "1101");
     Finan(0, "2025-02-01", 0, 1, "A01", "102", 400, "1102");
     ASSERT_EQ(Armar(), FinInformeCtaCte::Listo);
-    EXPECT_EQ(Informe(),
-              (QStringList{
-                  "A01|101|01/02/2025|C|RC|1|Cobro de la factura |1000|0|1000",
-                  "A01|101|03/02/2025|T|TR|5|Transferencia|0|300|700",
-                  "A01|101|04/02/2025|C|CO|3|Venta mostrador|50|0|750",
-                  "A01|101|05/02/2025|P|OP|7|Pago a proveedor|0|200|550",
-                  "A01|102|01/02/2025|C|RC|1|Cobro de la factura |400|0|400",
-              }));
+    EXPECT_EQ(Informe(), (QStringList{
+                             "A01|101|01/02/2025|C|RC|1|Cobro de la factura |1000|0|1000",
+                             "A01|101|03/02/2025|T|TR|5|Transferencia|0|300|700",
+                             "A01|101|04/02/2025|C|CO|3|Venta mostrador|50|0|750",
+                             "A01|101|05/02/2025|P|OP|7|Pago a proveedor|0|200|550",
+                             "A01|102|01/02/2025|C|RC|1|Cobro de la factura |400|0|400",
+                         }));
     EXPECT_EQ(Informe("Informe2"), Informe());
 }
 
@@ -93,8 +92,8 @@ TEST_F(MovFinanPrueba, FilasQueSeDejanAfuera) {
     Cabeza(0, 1, "2025-03-01", "1102");
     Contado(1, 2, "2025-03-01", "1101", QString());  // a cash voucher without lines
     Contado(1, 4, "2025-03-02", "1101", "Con lineas");
-    Cabeza(0, 3, "2024-12-31", "1102");              // the voucher lies before the period
-    Cabeza(0, 6, "2025-03-01", "4101");              // outside the disposition accounts
+    Cabeza(0, 3, "2024-12-31", "1102");  // the voucher lies before the period
+    Cabeza(0, 6, "2025-03-01", "4101");  // outside the disposition accounts
     // Two allocation rows of one voucher to one pair give two rows.
     Finan(0, "2025-03-01", 0, 1, "A01", "101", 10, "1102");
     Finan(0, "2025-03-01", 0, 1, "A01", "101", 20, "1102");
@@ -308,5 +307,6 @@ TEST_F(MovFinanPrueba, ElInformeImpreso) {
     }
     QFile g(golden);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(texto).toStdString(), QString::fromLatin1(g.readAll()).toStdString());
+    EXPECT_EQ(QString::fromLatin1(texto).toStdString(),
+              QString::fromLatin1(g.readAll()).toStdString());
 }

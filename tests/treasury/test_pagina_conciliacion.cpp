@@ -44,12 +44,12 @@ class PaginaPrueba : public TesoreriaPrueba {
 
 TEST_F(PaginaPrueba, LoQueListaLaPagina) {
     db->Ejecutar("UPDATE PlanCuentas SET Nombre = 'Banco <Galicia> & Cia' WHERE Numero = '1102'");
-    Linea(10, "1102", "2025-03-05", 0, 150, 2, 1001);   // a cheque: credit − debit
-    Linea(11, "1102", "2025-03-06", 80, 0, 3);          // a deposit: debit − credit
-    Linea(12, "1102", "2025-02-28", 0, 10, 2, 1002);    // before the period
-    Linea(13, "1102", "2025-04-01", 0, 10, 2, 1003);    // after it
-    Linea(14, "1102", "2025-03-07", 0, 10, 1, 1004);    // reconciled
-    Linea(15, "1103", "2025-03-07", 0, 10, 2, 1005);    // another account
+    Linea(10, "1102", "2025-03-05", 0, 150, 2, 1001);  // a cheque: credit − debit
+    Linea(11, "1102", "2025-03-06", 80, 0, 3);         // a deposit: debit − credit
+    Linea(12, "1102", "2025-02-28", 0, 10, 2, 1002);   // before the period
+    Linea(13, "1102", "2025-04-01", 0, 10, 2, 1003);   // after it
+    Linea(14, "1102", "2025-03-07", 0, 10, 1, 1004);   // reconciled
+    Linea(15, "1103", "2025-03-07", 0, 10, 2, 1005);   // another account
     auto conc = CrearBaseConciliacion(gCarpetaEjercicio, kClavePrueba);
     conc->Ejecutar(
         "INSERT INTO Creditos (Fecha, Cheque, Concepto, Importe) VALUES ('2024-11-02', '77<8>', "
