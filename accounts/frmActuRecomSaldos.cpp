@@ -87,7 +87,7 @@ bool frmActuRecomSaldos::event(QEvent* evento) {
         case QEvent::WindowActivate:
             if (volviendo_) {
                 volviendo_ = false;
-            } else if (!preguntando_) {
+            } else if (!preguntando_ && property("corridaAlActivarse") != QVariant(false)) {
                 // Asked once the activation is over, not inside it.
                 QTimer::singleShot(0, this, [this] {
                     if (isVisible() && isActiveWindow()) Preguntar();
