@@ -105,10 +105,11 @@ void frmActuExportar::ConstruirControles() {
     for (int i = 0; i < 2; ++i) {
         optAsiento[i] = new QRadioButton(modos[i], frames[kPaginaAsientos]);
         optAsiento[i]->setObjectName(QStringLiteral("optAsiento_%1").arg(i));
-        connect(optAsiento[i], &QRadioButton::clicked, this, [this, i] {
-            ElegirModo(i);
-            optAsiento[i]->setFocus(Qt::OtherFocusReason);
+        connect(optAsiento[i], &QRadioButton::toggled, this, [this, i](bool elegido) {
+            if (elegido) ElegirModo(i);
         });
+        connect(optAsiento[i], &QRadioButton::clicked, this,
+                [this, i] { optAsiento[i]->setFocus(Qt::OtherFocusReason); });
     }
     medAsientoD = CrearCampoAsiento("medAsientoD");
     medAsientoH = CrearCampoAsiento("medAsientoH");
@@ -248,6 +249,13 @@ bool frmActuExportar::FueraDelEjercicio(QLineEdit* campo) const {
 
 QWidget* frmActuExportar::SiguienteDe(QLineEdit* campo) {
     if (campo == medFechaH) {
+        // The leaving check of a date outside the year runs here, while its page is shown: the
+        // focus stays.
+        if (FueraDelEjercicio(medFechaH)) {
+            QString texto = medFechaH->displayText();
+            ValidarFechaEjercicio(texto);
+            return medFechaH;
+        }
         MostrarPagina(kPaginaAsientos);
         return optAsiento[0];
     }
@@ -288,7 +296,7 @@ bool frmActuExportar::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut && (objeto == medFechaD || objeto == medFechaH)) {
         // A date outside the year keeps the focus: its page is shown again first.
         auto* campo = static_cast<QLineEdit*>(objeto);
-        if (FueraDelEjercicio(campo)) MostrarPagina(kPaginaFechas);
+        if (!campo->isVisible() && FueraDelEjercicio(campo)) MostrarPagina(kPaginaFechas);
         const bool r = VentanaInforme::eventFilter(objeto, evento);
         if (campo == medFechaH) NormalizarNumeros();
         return r;

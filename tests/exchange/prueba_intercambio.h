@@ -14,6 +14,9 @@
 
 #include "basedatos.h"
 #include "carga.h"
+#include "carpetas_intercambio.h"
+#include "paquete_exportacion.h"
+#include "zip_intercambio.h"
 #include "cryReport.h"
 #include "entorno.h"
 #include "esquema.h"
@@ -113,6 +116,91 @@ class IntercambioPrueba : public EntornoPrueba {
                 "PreUni, CAMP, IVA, IB, Debe, Haber) VALUES (?, ?, ?, ?, ?, 'Renglon', 0, 0, '', "
                 "'', '', ?, ?)",
                 {numero, fecha, fecha, fecha, c, debe, haber});
+    }
+
+    // Entries with every kind of row that hangs on them: 1 ordinary (with an occasional party),
+    // 2 a sales invoice of customer 1301, 11 to 13 the three lines of cash collection 15, 20
+    // current-account transfer 5, 21 a collection whose receipt is number 30 (the entry's NComp
+    // holds a withholding certificate's number) applying to invoice 2 and to a balance carried
+    // from 2024, with its certificate 44.
+    static void DatosCompletos(BaseDatos& b) {
+        Asiento(b, 1, "2025-02-01");
+        b.Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (1, '20-12345678-9', "
+                   "'Juan Perez')");
+        Asiento(b, 2, "2025-02-02", "FV", 101, "1301", 5000000, "Factura");
+        for (long long a : {11, 12, 13}) Asiento(b, a, "2025-02-03", "CC", 0, "1101", a * 10000,
+                                                 "000015 Cobro contado");
+        b.Ejecutar("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (0, "
+                   "15, '2025-02-03', '2025-02-03', '1101')");
+        for (long long a : {11, 12, 13}) {
+            b.Ejecutar("INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, "
+                       "CuentaGto, Total, Detalle, Carga) VALUES (0, 15, ?, '2025-02-03', '1101', "
+                       "'4101', ?, 'Venta', '2025-02-03')",
+                       {a, a * 10000});
+            b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+                       "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
+                       "'2025-02-03', '2025-02-03', 0, 15, 1, '', '001', '0', ?, '1101', "
+                       "'2025-02-03')",
+                       {a, a * 10000});
+        }
+        Asiento(b, 20, "2025-02-04", "TR", 5, "1102", 300000, "Transferencia");
+        b.Ejecutar("INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
+                   "cuentadisp, cuentadest, ImpDisp) VALUES (20, '2025-02-04', 2, 5, '2025-02-04', "
+                   "'2025-02-04', 'Transferencia', '1101', '1102', 300000)");
+        for (int i = 0; i < 2; ++i)
+            b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+                       "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 20, "
+                       "'2025-02-04', '2025-02-04', 2, 5, ?, '', '002', '1', 150000, '1101', "
+                       "'2025-02-04')",
+                       {i + 1});
+        Asiento(b, 21, "2025-02-05", "RC", 900, "1301", 2000000, "Cobranza");
+        b.Ejecutar("INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
+                   "cuentadisp, ImpDisp, NUMRET) VALUES (21, '2025-02-05', 0, 30, '2025-02-05', "
+                   "'2025-02-05', 'Cobranza', '1101', 2000000, 900)");
+        b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+                   "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 21, "
+                   "'2025-02-05', '2025-02-05', 0, 30, 1, '', '001', '1', 2000000, '1101', "
+                   "'2025-02-05')");
+        b.Ejecutar("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
+                   "21, 2, 1500000)");
+        b.Ejecutar("INSERT INTO SaldosPend (Asiento, Ejercicio, Fecha, Cuenta, Detalle, TComp, "
+                   "LComp, BComp, NComp, Monto, PagadoOriginal, Pagado, Origen) VALUES (500, 2024, "
+                   "'2024-11-30', '1301', 'Saldo 2024', 'FV', 'A', 3, 77, 800000, 0, 500000, 1)");
+        b.Ejecutar("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO) "
+                   "VALUES ('1301', 21, 500, 2024, 500000)");
+        b.Ejecutar("INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) "
+                   "VALUES ('2025-02-05', '1301', 44, 21, 12000, 'N')");
+    }
+
+    // The package of the loaded year at the chosen folder, made as the export run makes it
+    // (the zip protected with `clave`).
+    void HacerPaquete(const SeleccionExportacion& s, const QString& clave = "zip123",
+                      const QString& claveBase = kClavePrueba) {
+        QDir().mkpath(CarpetaPaquete(carpeta));
+        QDir().mkpath(CarpetaTrabajoPaquete());
+        const QString base = QDir(CarpetaTrabajoPaquete()).filePath("Exportar.db");
+        ASSERT_TRUE(CrearBasePaquete(*db, base, claveBase));
+        ASSERT_TRUE(LlenarPaquete(*db, base, s, {}));
+        QFile::remove(RutaPaquete(carpeta));
+        ASSERT_TRUE(ComprimirArchivo(RutaPaquete(carpeta), base, "Exportar.db", clave).Correcto());
+        BorrarArchivoPaquete();
+    }
+    static SeleccionExportacion Todo() {
+        SeleccionExportacion s;
+        s.fechaD = QDate(2025, 1, 1);
+        s.fechaH = QDate(2025, 12, 31);
+        return s;
+    }
+    void BorrarArchivoPaquete() {
+        QFile::remove(QDir(CarpetaTrabajoPaquete()).filePath("Exportar.db"));
+    }
+
+    // The package at the chosen folder, opened read-only from a copy.
+    std::shared_ptr<BaseDatos> AbrirPaquete(const QString& clave = "zip123") {
+        const QString copia = Ruta("paquete-leido.db");
+        QFile::remove(copia);
+        EXPECT_TRUE(ExtraerArchivo(RutaPaquete(carpeta), "Exportar.db", copia, clave).Correcto());
+        return BaseDatos::Abrir(copia, kClavePrueba, true);
     }
 
     // The rows of a query, each "col|col|...".
