@@ -114,13 +114,13 @@ void EscribirSaldosPendientes(BaseDatos& db) {
 
 // The rows of a package table of applications, after the clean-up and with the import's
 // values, the last one of each (applying, applied) pair.
-QString UltimasAplicaciones(const QString& tabla, const QString& condicion,
-                            const QString& otras) {
+QString UltimasAplicaciones(const QString& tabla, const QString& condicion, const QString& otras,
+                            const QString& nulo) {
     return QStringLiteral(
                "SELECT * FROM (SELECT %3, a.rowid AS orden, row_number() OVER (PARTITION BY "
-               "APLICANTE_I, APLICADO_I ORDER BY a.rowid DESC) AS n FROM paquete.%1 a WHERE %2) "
-               "WHERE n = 1")
-        .arg(tabla, condicion, otras);
+               "coalesce(a.APLICANTE, %4), coalesce(a.APLICADO, %4) ORDER BY a.rowid DESC) AS n "
+               "FROM paquete.%1 a WHERE %2) WHERE n = 1")
+        .arg(tabla, condicion, otras, nulo);
 }
 
 void EscribirAplicaciones(BaseDatos& db) {
@@ -128,7 +128,8 @@ void EscribirAplicaciones(BaseDatos& db) {
         QStringLiteral("APLIC_ACTUAL"), kAplicacionesConocidas,
         QStringLiteral("coalesce(a.CUENTA, '') AS CUENTA_I, coalesce(a.APLICANTE, 0) AS "
                        "APLICANTE_I, coalesce(a.APLICADO, 0) AS APLICADO_I, coalesce(a.MONTO, 0) "
-                       "AS MONTO_I"));
+                       "AS MONTO_I"),
+        QStringLiteral("0"));
     db.Ejecutar(QStringLiteral("UPDATE main.APLIC_ACTUAL AS m SET CUENTA = u.CUENTA_I, MONTO = "
                                "u.MONTO_I FROM (%1) AS u WHERE m.APLICANTE = u.APLICANTE_I AND "
                                "m.APLICADO = u.APLICADO_I")
@@ -152,7 +153,8 @@ void EscribirAplicaciones(BaseDatos& db) {
             saldos,
         QStringLiteral("coalesce(a.CUENTA, '') AS CUENTA_I, coalesce(a.APLICANTE, -1) AS "
                        "APLICANTE_I, coalesce(a.APLICADO, -1) AS APLICADO_I, a.EJERCICIO AS "
-                       "EJERCICIO_I, coalesce(a.MONTO, 0) AS MONTO_I"));
+                       "EJERCICIO_I, coalesce(a.MONTO, 0) AS MONTO_I"),
+        QStringLiteral("-1"));
     db.Ejecutar(QStringLiteral("UPDATE main.APLIC_ACTUALPEND AS m SET CUENTA = u.CUENTA_I, MONTO "
                                "= u.MONTO_I, EJERCICIO = u.EJERCICIO_I FROM (%1) AS u WHERE "
                                "m.APLICANTE = u.APLICANTE_I AND m.APLICADO = u.APLICADO_I")
