@@ -28,6 +28,7 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
+#include "ventana_respaldo.h"
 #include "zip_intercambio.h"
 
 namespace {
@@ -157,10 +158,8 @@ void frmActuExportar::ConstruirControles() {
     clave->addRow(CrearEtiqueta(QStringLiteral("&Repetir contraseña"), txtClave2), txtClave2);
 
     CrearBotones(QStringLiteral("Cancelar"));
-    pb = new QProgressBar(this);
-    pb->setObjectName(QStringLiteral("pb"));
-    pb->setAccessibleName(QStringLiteral("Progreso"));
-    pb->setRange(0, 100);
+    connect(cmdBotones[1], &QPushButton::clicked, this, [] { gParamIntercambio.clear(); });
+    pb = CrearBarraProgreso(this);
 
     auto* botones = new QHBoxLayout;
     botones->addWidget(Agrega);

@@ -30,6 +30,7 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
+#include "ventana_respaldo.h"
 #include "ventana_informe.h"
 #include "zip_intercambio.h"
 
@@ -75,11 +76,7 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     cmdBotones[0]->setPalette(verde);
     cmdBotones[0]->setAutoFillBackground(true);
 
-    pb = new QProgressBar(this);
-    pb->setObjectName(QStringLiteral("pb"));
-    pb->setAccessibleName(QStringLiteral("Progreso"));
-    pb->setRange(0, 100);
-    pb->setValue(0);
+    pb = CrearBarraProgreso(this);
 
     auto* campos = new QGridLayout;
     campos->addWidget(EtiquetaCampo(QStringLiteral("&Origen de la Exportación:"), this,
@@ -138,23 +135,22 @@ void frmActuImportar::Habilitar(bool si) {
     cmdVer->setEnabled(si);
 }
 
-void frmActuImportar::Aceptar() {
+void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     if (corriendo_) return;
     corriendo_ = true;
     Habilitar(false);
-    ImportarInformacion();
+    (this->*corrida)();
     Habilitar(true);
-    MostrarTexto(QString());
     corriendo_ = false;
 }
 
+void frmActuImportar::Aceptar() {
+    Correr(&frmActuImportar::ImportarInformacion);
+    MostrarTexto(QString());
+}
+
 void frmActuImportar::Ver() {
-    if (corriendo_) return;
-    corriendo_ = true;
-    Habilitar(false);
-    VistaPreviaImportacion();
-    Habilitar(true);
-    corriendo_ = false;
+    Correr(&frmActuImportar::VistaPreviaImportacion);
 }
 
 bool frmActuImportar::DescomprimirExportacion() {

@@ -54,6 +54,8 @@ class frmActuImportar : public QWidget {
     void closeEvent(QCloseEvent* evento) override;
 
   private:
+    // A run of a button: the buttons disabled meanwhile, one run at a time.
+    void Correr(void (frmActuImportar::*corrida)());
     void MostrarTexto(const QString& texto);
     void Habilitar(bool si);
     // Prints AsiRech.Rpt with its two column captions.

@@ -18,6 +18,15 @@
 #include "rutinas.h"
 #include "selector_carpeta.h"
 
+QProgressBar* CrearBarraProgreso(QWidget* padre) {
+    auto* pb = new QProgressBar(padre);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setAccessibleName(QStringLiteral("Progreso"));
+    pb->setRange(0, 100);
+    pb->setValue(0);
+    return pb;
+}
+
 VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
     : QWidget(padre), caption_(textos.caption) {
     setObjectName(QString::fromLatin1(textos.nombre));
@@ -46,11 +55,7 @@ VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
     lblNombre->setFrameShape(QFrame::Panel);
     lblNombre->setFrameShadow(QFrame::Sunken);
 
-    pb = new QProgressBar(this);
-    pb->setObjectName(QStringLiteral("pb"));
-    pb->setAccessibleName(QStringLiteral("Progreso"));
-    pb->setRange(0, 100);
-    pb->setValue(0);
+    pb = CrearBarraProgreso(this);
 
     auto* botones = new QHBoxLayout;
     const QString captions[2] = {textos.comenzar, textos.salir};

@@ -20,6 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 class SelectorCarpeta;
 
+// The progress bar "pb" of the exchange windows (percent).
+QProgressBar* CrearBarraProgreso(QWidget* padre);
+
 class VentanaRespaldo : public QWidget {
     Q_OBJECT
   public:

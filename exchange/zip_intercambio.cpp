@@ -114,6 +114,16 @@ EstadoZip DeError(const zip_error_t* error, bool escribiendo) {
     return Estado(ResultadoZip::Otro, codigo, descripcion);
 }
 
+// A failure of the system while writing or reading a file of our own.
+EstadoZip DeSistema(int codigo, int sistema) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, codigo);
+    error.sys_err = sistema;
+    EstadoZip e = DeError(&error, true);
+    zip_error_fini(&error);
+    return e;
+}
+
 EstadoZip DeCodigo(int codigo, bool escribiendo) {
     zip_error_t error;
     zip_error_init_with_code(&error, codigo);
@@ -205,12 +215,7 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     if (!salida) {
         const int sistema = errno;
         zip_fclose(f);
-        zip_error_t error;
-        zip_error_init_with_code(&error, ZIP_ER_OPEN);
-        error.sys_err = sistema;
-        EstadoZip e = DeError(&error, true);
-        zip_error_fini(&error);
-        return e;
+        return DeSistema(ZIP_ER_OPEN, sistema);
     }
 
     EstadoZip resultado;
@@ -226,11 +231,7 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
         if (n == 0) break;
         if (std::fwrite(bloque.data(), 1, static_cast<size_t>(n), salida) !=
             static_cast<size_t>(n)) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, ZIP_ER_WRITE);
-            error.sys_err = errno;
-            resultado = DeError(&error, true);
-            zip_error_fini(&error);
+            resultado = DeSistema(ZIP_ER_WRITE, errno);
             break;
         }
         // Reading reports no progress of its own: the bytes written are counted here.
@@ -242,13 +243,7 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     }
     const int cierre = zip_fclose(f);
     if (resultado.Correcto() && cierre != 0) resultado = DeCodigo(cierre, false);
-    if (std::fclose(salida) != 0 && resultado.Correcto()) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, ZIP_ER_WRITE);
-        error.sys_err = errno;
-        resultado = DeError(&error, true);
-        zip_error_fini(&error);
-    }
+    if (std::fclose(salida) != 0 && resultado.Correcto()) resultado = DeSistema(ZIP_ER_WRITE, errno);
     if (!resultado.Correcto()) {
         QFile::remove(destino);
         return resultado;

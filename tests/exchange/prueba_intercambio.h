@@ -22,6 +22,7 @@
 #include "esquema.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "lectura.h"
 #include "reporte_informe.h"
 #include "reporte_plantilla.h"
 #include "reporte_salida.h"
@@ -203,17 +204,8 @@ class IntercambioPrueba : public EntornoPrueba {
         return BaseDatos::Abrir(copia, kClavePrueba, true);
     }
 
-    // The rows of a query, each "col|col|...".
     static QStringList Filas(BaseDatos& b, const QString& sql, const ::Parametros& v = {}) {
-        QStringList filas;
-        Consulta q = b.Preparar(sql, v);
-        while (q.Siguiente()) {
-            QStringList fila;
-            for (int i = 0; i < q.Columnas(); ++i)
-                fila << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Valor(i).toString());
-            filas << fila.join(u'|');
-        }
-        return filas;
+        return FilasConsulta(b, sql, v);
     }
 
     static QByteArray Bytes(const QString& ruta) {
@@ -224,15 +216,7 @@ class IntercambioPrueba : public EntornoPrueba {
     QStringList Mostrados() const { return mensajes->Textos(); }
 
     // The report of the only preview open, as plain text lines.
-    QStringList TextoDeLaVista() {
-        const auto vistas = ControlInforme().VistasAbiertas();
-        if (vistas.size() != 1) return {QStringLiteral("vistas abiertas: %1").arg(vistas.size())};
-        const QString ruta = Ruta(QStringLiteral("vista.txt"));
-        ExportarInforme(vistas[0]->Visor()->informe(), FormatoExportacion::TextoPlano, ruta);
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList TextoDeLaVista() { return TextoVistaAbierta(Ruta(QStringLiteral("vista.txt"))); }
 
     static void Mostrar(QWidget* w) {
         w->show();
