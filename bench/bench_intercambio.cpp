@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
                 HacerBackup(*gDbEjercicio, zip, gArchivoEjercicio,
                             QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
             bien = r.estado == ResultadoBackup::Estado::Hecho;
-            Salida(QStringLiteral("Backup: %1, %2 MB").arg(S(bench::Segundos(t))).arg(
-                QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1));
+            Salida(QStringLiteral("Backup: %1, %2 MB")
+                       .arg(S(bench::Segundos(t)))
+                       .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1));
         } else if (f == QLatin1String("zip")) {
             const QString zip = QDir(raiz).filePath(QStringLiteral("referencia.zip"));
             QFile::remove(zip);
@@ -150,9 +151,9 @@ int main(int argc, char** argv) {
             bien = CrearBasePaquete(*gDbEjercicio, base, gClaveBase) &&
                    LlenarPaquete(*gDbEjercicio, base, s, {}, &asientos);
             const double copia = bench::Segundos(t);
-            bien = bien && ComprimirArchivo(zip, base, kNombreBasePaquete + kExtensionBase,
-                                            kClaveZip)
-                               .Correcto();
+            bien =
+                bien && ComprimirArchivo(zip, base, kNombreBasePaquete + kExtensionBase, kClaveZip)
+                            .Correcto();
             bien = bien && RegistrarExportacion(*gDbEjercicio, QDate::currentDate(), s, QString());
             Salida(QStringLiteral("Exportación de %1 asientos: %2 (copia %3), paquete %4 MB")
                        .arg(asientos)
@@ -164,7 +165,8 @@ int main(int argc, char** argv) {
                 Salida(QStringLiteral("Falta el paquete: correr antes --fase exportar."));
                 return 1;
             }
-            const QString vacio = QDir(raiz).filePath(QStringLiteral("Vacio/2025") + kExtensionBase);
+            const QString vacio =
+                QDir(raiz).filePath(QStringLiteral("Vacio/2025") + kExtensionBase);
             CrearEjercicioVacio(vacio, grande);
             AbrirBaseEjercicio(vacio);
             QDir().mkpath(CarpetaTrabajoPaquete());

@@ -66,8 +66,9 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
             }
         }
         if (!problemas.isEmpty())
-            return Falla(FallaArchivo::Danado, QStringLiteral("no pasó la verificación de integridad (%1)")
-                                                   .arg(problemas.join(QStringLiteral("; "))));
+            return Falla(FallaArchivo::Danado,
+                         QStringLiteral("no pasó la verificación de integridad (%1)")
+                             .arg(problemas.join(QStringLiteral("; "))));
     } catch (const SQLite::Exception& e) {
         const int primario = e.getErrorCode() & 0xFF;
         return Falla(EsCodigoDanado(primario) ? FallaArchivo::Danado : FallaArchivo::NoEsBase,

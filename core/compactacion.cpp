@@ -113,9 +113,10 @@ void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const Q
         CopiarPaginas(*anterior, bloqueo);
     } catch (...) {
         r.originalIntacto = false;
-        Fallar(QStringLiteral("la base reemplazada no pasó la verificación (%1) y no se pudo volver "
-                              "a la copia '%2'")
-                   .arg(despues, respaldo));
+        Fallar(
+            QStringLiteral("la base reemplazada no pasó la verificación (%1) y no se pudo volver "
+                           "a la copia '%2'")
+                .arg(despues, respaldo));
     }
     Fallar(QStringLiteral("la base reemplazada no pasó la verificación (%1)").arg(despues));
 }

@@ -27,7 +27,8 @@ AdjuntoPaquete::AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLect
     const bool uri = sqlite3_compileoption_used("USE_URI") == 1;
     QString nombre = ruta;
     if (soloLectura && uri)
-        nombre = QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+        nombre =
+            QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
     db_.Adjuntar(nombre, kEsquemaPaquete);
 }
 

@@ -18,8 +18,8 @@ QString CarpetaBackup(const QString& carpeta) {
 }
 
 QString RutaBackup(const QString& carpeta) {
-    return BuscarRuta(carpeta,
-                      {kPrefijoCarpetaBackup + gNombreEmpresa, gNombreEjercicio + QStringLiteral(".zip")});
+    return BuscarRuta(carpeta, {kPrefijoCarpetaBackup + gNombreEmpresa,
+                                gNombreEjercicio + QStringLiteral(".zip")});
 }
 
 QString CarpetaPaquete(const QString& carpeta) {
@@ -32,9 +32,9 @@ QString RutaPaquete(const QString& carpeta) {
 }
 
 QString CarpetaTrabajoPaquete() {
-    return BuscarRuta(gCarpetaPrograma, {kCarpetaTemporal,
-                                         kPrefijoCarpetaExportacion + gNombreEmpresa,
-                                         gNombreEjercicio});
+    return BuscarRuta(
+        gCarpetaPrograma,
+        {kCarpetaTemporal, kPrefijoCarpetaExportacion + gNombreEmpresa, gNombreEjercicio});
 }
 
 QString RutaBasePaquete() {

@@ -67,7 +67,8 @@ frmActuExportar::frmActuExportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
             }
         });
     }
-    FijarDefecto(medFechaD, inicioEjercicio_.isValid() ? FormatoFecha(inicioEjercicio_) : QString());
+    FijarDefecto(medFechaD,
+                 inicioEjercicio_.isValid() ? FormatoFecha(inicioEjercicio_) : QString());
     FijarDefecto(medFechaH, finEjercicio_.isValid() ? FormatoFecha(finEjercicio_) : QString());
 
     Preparar();
@@ -116,16 +117,15 @@ void frmActuExportar::ConstruirControles() {
     medAsientoH = CrearCampoAsiento("medAsientoH");
     lblAsientoD = CrearEtiqueta(QStringLiteral("D&esde Asiento:"), medAsientoD);
     lblAsientoH = CrearEtiqueta(QStringLiteral("H&asta Asiento:"), medAsientoH);
-    grdAsientos = new GrillaMarcas(DbCompartida(), kTablaSeleccionExportacion,
-                                   {{QStringLiteral("fecha"), QStringLiteral("Fecha"), 1100},
-                                    {QStringLiteral("asiento"), QStringLiteral("Asiento"), 900},
-                                    {QStringLiteral("tcomp"), QStringLiteral("TC"), 450},
-                                    {QStringLiteral("ncomp"), QStringLiteral("Nro"), 1100},
-                                    {QStringLiteral("detalle"), QStringLiteral("Detalle del asiento"),
-                                     3500}},
-                                   frames[kPaginaAsientos],
-                                   {QStringLiteral(" asiento seleccionado"),
-                                    QStringLiteral(" asientos seleccionados")});
+    grdAsientos = new GrillaMarcas(
+        DbCompartida(), kTablaSeleccionExportacion,
+        {{QStringLiteral("fecha"), QStringLiteral("Fecha"), 1100},
+         {QStringLiteral("asiento"), QStringLiteral("Asiento"), 900},
+         {QStringLiteral("tcomp"), QStringLiteral("TC"), 450},
+         {QStringLiteral("ncomp"), QStringLiteral("Nro"), 1100},
+         {QStringLiteral("detalle"), QStringLiteral("Detalle del asiento"), 3500}},
+        frames[kPaginaAsientos],
+        {QStringLiteral(" asiento seleccionado"), QStringLiteral(" asientos seleccionados")});
     grdAsientos->setObjectName(QStringLiteral("Data1"));
     grdAsientos->grdGrilla->setAccessibleName(QStringLiteral("Asientos a exportar"));
     connect(grdAsientos, &GrillaMarcas::Enter, this, &frmActuExportar::EnterEnGrilla);
@@ -139,8 +139,8 @@ void frmActuExportar::ConstruirControles() {
     asientos->addWidget(grdAsientos, 1);
 
     // Destino
-    Destino = new SelectorCarpeta(kAjusteCarpetaExportacion, QDir::homePath(),
-                                  frames[kPaginaDestino]);
+    Destino =
+        new SelectorCarpeta(kAjusteCarpetaExportacion, QDir::homePath(), frames[kPaginaDestino]);
     auto* destino = new QVBoxLayout(frames[kPaginaDestino]);
     destino->addWidget(
         CrearEtiqueta(QStringLiteral("&Destino de la Exportación:"), Destino->Drive1));
@@ -213,8 +213,8 @@ void frmActuExportar::MostrarPagina(int pagina) {
 void frmActuExportar::ElegirModo(int modo) {
     const bool seleccion = modo == 1;
     optAsiento[seleccion ? 1 : 0]->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblAsientoD, lblAsientoH, medAsientoD,
-                                                      medAsientoH})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblAsientoD, lblAsientoH, medAsientoD, medAsientoH})
         w->setVisible(!seleccion);
     grdAsientos->setVisible(seleccion);
 }

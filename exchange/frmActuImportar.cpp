@@ -1,7 +1,7 @@
 #include "frmActuImportar.h"
 
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,8 +21,8 @@
 #include "carpetas_intercambio.h"
 #include "constantes.h"
 #include "cryReport.h"
-#include "estado.h"
 #include "cursorespera.h"
+#include "estado.h"
 #include "globales.h"
 #include "importacion_paquete.h"
 #include "mensajes.h"
@@ -30,8 +30,8 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
-#include "ventana_respaldo.h"
 #include "ventana_informe.h"
+#include "ventana_respaldo.h"
 #include "zip_intercambio.h"
 
 namespace {
@@ -79,9 +79,8 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     pb = CrearBarraProgreso(this);
 
     auto* campos = new QGridLayout;
-    campos->addWidget(EtiquetaCampo(QStringLiteral("&Origen de la Exportación:"), this,
-                                    Origen->Drive1),
-                      0, 0);
+    campos->addWidget(
+        EtiquetaCampo(QStringLiteral("&Origen de la Exportación:"), this, Origen->Drive1), 0, 0);
     campos->addWidget(Origen, 0, 1);
     campos->addWidget(EtiquetaCampo(QStringLiteral("&Contraseña:"), this, txtClave1), 1, 0);
     campos->addWidget(txtClave1, 1, 1);
@@ -101,8 +100,8 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
         gParamIntercambio.clear();
         close();
     });
-    QWidget* orden[] = {Origen->Drive1, Origen->cmdExaminar, txtClave1, cmdVer, cmdBotones[0],
-                        cmdBotones[1]};
+    QWidget* orden[] = {Origen->Drive1, Origen->cmdExaminar, txtClave1,
+                        cmdVer,         cmdBotones[0],       cmdBotones[1]};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
     AplicarColorFondo(this, gColorFondoFormularios);
@@ -113,8 +112,8 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     // The fiscal year's bounds, against which the package's dates are checked.
     if (db_)
         ConReintento([&] {
-            Consulta q =
-                db_->Preparar(QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros LIMIT 1"));
+            Consulta q = db_->Preparar(
+                QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros LIMIT 1"));
             if (q.Siguiente()) {
                 inicioEjercicio_ = q.Fecha(0);
                 finEjercicio_ = q.Fecha(1);
@@ -283,7 +282,8 @@ void frmActuImportar::ImportarInformacion() {
             ConReintento([&] { EscribirAsientosEnUso(*db_, r.enUso); });
             ImprimirRechazados(QStringLiteral("Ultima modificación del original"),
                                QStringLiteral("Ultima modificación del importado"));
-            MsgInformacion(kTextoImportacionFinalizada + QStringLiteral("\n\n") + kTextoNadaImportado);
+            MsgInformacion(kTextoImportacionFinalizada + QStringLiteral("\n\n") +
+                           kTextoNadaImportado);
             return;
         case Estado::Importado:
             // The entry counter by the "Próximo Asiento" rule, the cash and the current-account

@@ -15,12 +15,12 @@
 #include "selector_carpeta.h"
 
 frmBackUp::frmBackUp(QWidget* padre)
-    : VentanaRespaldo({"frmBackUp", QStringLiteral("Backup"),
-                       QStringLiteral("BACKUP / RESPALDO DE INFORMACION"),
-                       QStringLiteral("El Backup de realizara en la siguiente unidad de disco"),
-                       QString(), QStringLiteral("Realizar el backup"), QString(),
-                       QStyle::SP_DialogSaveButton},
-                      padre) {
+    : VentanaRespaldo(
+          {"frmBackUp", QStringLiteral("Backup"),
+           QStringLiteral("BACKUP / RESPALDO DE INFORMACION"),
+           QStringLiteral("El Backup de realizara en la siguiente unidad de disco"), QString(),
+           QStringLiteral("Realizar el backup"), QString(), QStyle::SP_DialogSaveButton},
+          padre) {
     Check1 = new QCheckBox(QStringLiteral("Reemplazar si ya existe un backup"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setChecked(false);

@@ -15,11 +15,11 @@
 #include "selector_carpeta.h"
 
 frmRestore::frmRestore(QWidget* padre)
-    : VentanaRespaldo({"frmRestore", QStringLiteral("Recuperar Backup"),
-                       QStringLiteral("RECUPERAR BACKUP"), QStringLiteral("&Origen de la Copia:"),
-                       QStringLiteral("C&omenzar"), QString(), QStringLiteral("&Salir"),
-                       QStyle::SP_DialogOpenButton},
-                      padre) {
+    : VentanaRespaldo(
+          {"frmRestore", QStringLiteral("Recuperar Backup"), QStringLiteral("RECUPERAR BACKUP"),
+           QStringLiteral("&Origen de la Copia:"), QStringLiteral("C&omenzar"), QString(),
+           QStringLiteral("&Salir"), QStyle::SP_DialogOpenButton},
+          padre) {
     Terminar();
 }
 

@@ -67,27 +67,30 @@ bool MismaDefinicion(BaseDatos& db) {
 }
 
 void EscribirAsientos(BaseDatos& db, ResultadoImportacion& r) {
-    r.asientos = db.Ejecutar(QStringLiteral(
-        "INSERT INTO main.AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Detalle, TComp, LComp, "
-        "JProd, JCom, Prod, Cuenta, CodCampo, Monto, Pagado, BComp, NComp, Origen) SELECT "
-        "coalesce(Asiento, 0), %1, %2, %3, %4, coalesce(substr(Detalle, 1, 30), ''), "
-        "coalesce(TComp, ''), coalesce(LComp, ''), coalesce(JProd, ''), coalesce(JCom, ''), "
-        "coalesce(Prod, ''), coalesce(Cuenta, ''), coalesce(CodCampo, ''), coalesce(Monto, 0), "
-        "coalesce(Pagado, 0), coalesce(BComp, 0), coalesce(NComp, 0), coalesce(Origen, 1) FROM "
-        "paquete.AsiCabeza ORDER BY Asiento")
-                                 .arg(Fecha(QStringLiteral("Fecha")), Fecha(QStringLiteral("FComp")),
-                                      Fecha(QStringLiteral("FVenc")),
-                                      Fecha(QStringLiteral("Carga"))));
+    r.asientos = db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO main.AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Detalle, TComp, "
+            "LComp, "
+            "JProd, JCom, Prod, Cuenta, CodCampo, Monto, Pagado, BComp, NComp, Origen) SELECT "
+            "coalesce(Asiento, 0), %1, %2, %3, %4, coalesce(substr(Detalle, 1, 30), ''), "
+            "coalesce(TComp, ''), coalesce(LComp, ''), coalesce(JProd, ''), coalesce(JCom, ''), "
+            "coalesce(Prod, ''), coalesce(Cuenta, ''), coalesce(CodCampo, ''), coalesce(Monto, 0), "
+            "coalesce(Pagado, 0), coalesce(BComp, 0), coalesce(NComp, 0), coalesce(Origen, 1) FROM "
+            "paquete.AsiCabeza ORDER BY Asiento")
+            .arg(Fecha(QStringLiteral("Fecha")), Fecha(QStringLiteral("FComp")),
+                 Fecha(QStringLiteral("FVenc")), Fecha(QStringLiteral("Carga"))));
     // The lines of the package's entries, in their order within each entry.
-    db.Ejecutar(QStringLiteral(
-        "INSERT INTO main.AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
-        "PreUni, CAMP, IVA, IB, Debe, Haber) SELECT coalesce(r.Asiento, 0), %1, %2, %3, "
-        "coalesce(r.Cuenta, ''), coalesce(substr(r.CuenDesc, 1, 30), ''), coalesce(r.unidad, 0), "
-        "coalesce(r.PreUni, 0), coalesce(r.CAMP, ''), coalesce(r.IVA, ''), coalesce(r.IB, ''), "
-        "coalesce(r.Debe, 0), coalesce(r.Haber, 0) FROM paquete.AsiReng r WHERE r.Asiento IN "
-        "(SELECT Asiento FROM paquete.AsiCabeza) ORDER BY r.Asiento, r.rowid")
-                    .arg(Fecha(QStringLiteral("r.Fecha")), Fecha(QStringLiteral("r.FComp")),
-                         Fecha(QStringLiteral("r.FVenc"))));
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO main.AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
+            "PreUni, CAMP, IVA, IB, Debe, Haber) SELECT coalesce(r.Asiento, 0), %1, %2, %3, "
+            "coalesce(r.Cuenta, ''), coalesce(substr(r.CuenDesc, 1, 30), ''), coalesce(r.unidad, "
+            "0), "
+            "coalesce(r.PreUni, 0), coalesce(r.CAMP, ''), coalesce(r.IVA, ''), coalesce(r.IB, ''), "
+            "coalesce(r.Debe, 0), coalesce(r.Haber, 0) FROM paquete.AsiReng r WHERE r.Asiento IN "
+            "(SELECT Asiento FROM paquete.AsiCabeza) ORDER BY r.Asiento, r.rowid")
+            .arg(Fecha(QStringLiteral("r.Fecha")), Fecha(QStringLiteral("r.FComp")),
+                 Fecha(QStringLiteral("r.FVenc"))));
     if (db.ExisteTabla(QStringLiteral("Ocasionales"), kEsquemaPaquete))
         db.Ejecutar(QStringLiteral(
             "INSERT INTO main.Ocasionales (Asiento, CUIT, Nombre) SELECT coalesce(o.Asiento, 0), "
@@ -98,18 +101,21 @@ void EscribirAsientos(BaseDatos& db, ResultadoImportacion& r) {
 
 void EscribirSaldosPendientes(BaseDatos& db) {
     if (!db.ExisteTabla(QStringLiteral("SaldosPend"), kEsquemaPaquete)) return;
-    db.Ejecutar(QStringLiteral(
-        "INSERT INTO main.SaldosPend (Asiento, Ejercicio, Monto, Pagado, PagadoOriginal, Origen, "
-        "Cuenta, TComp, LComp, Detalle, BComp, NComp, Fecha) SELECT s.Asiento, s.Ejercicio, "
-        "s.Monto, s.Pagado, s.PagadoOriginal, s.Origen, coalesce(s.Cuenta, ''), "
-        "coalesce(s.TComp, ''), coalesce(s.LComp, ''), coalesce(s.Detalle, ''), "
-        "coalesce(s.BComp, -1), coalesce(s.NComp, -1), %1 FROM paquete.SaldosPend s WHERE true "
-        "ORDER BY s.rowid ON CONFLICT (Ejercicio, Asiento) DO UPDATE SET Monto = excluded.Monto, "
-        "Pagado = excluded.Pagado, PagadoOriginal = excluded.PagadoOriginal, Origen = "
-        "excluded.Origen, Cuenta = excluded.Cuenta, TComp = excluded.TComp, LComp = "
-        "excluded.LComp, Detalle = excluded.Detalle, BComp = excluded.BComp, NComp = "
-        "excluded.NComp, Fecha = excluded.Fecha")
-                    .arg(Fecha(QStringLiteral("s.Fecha"))));
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO main.SaldosPend (Asiento, Ejercicio, Monto, Pagado, PagadoOriginal, "
+            "Origen, "
+            "Cuenta, TComp, LComp, Detalle, BComp, NComp, Fecha) SELECT s.Asiento, s.Ejercicio, "
+            "s.Monto, s.Pagado, s.PagadoOriginal, s.Origen, coalesce(s.Cuenta, ''), "
+            "coalesce(s.TComp, ''), coalesce(s.LComp, ''), coalesce(s.Detalle, ''), "
+            "coalesce(s.BComp, -1), coalesce(s.NComp, -1), %1 FROM paquete.SaldosPend s WHERE true "
+            "ORDER BY s.rowid ON CONFLICT (Ejercicio, Asiento) DO UPDATE SET Monto = "
+            "excluded.Monto, "
+            "Pagado = excluded.Pagado, PagadoOriginal = excluded.PagadoOriginal, Origen = "
+            "excluded.Origen, Cuenta = excluded.Cuenta, TComp = excluded.TComp, LComp = "
+            "excluded.LComp, Detalle = excluded.Detalle, BComp = excluded.BComp, NComp = "
+            "excluded.NComp, Fecha = excluded.Fecha")
+            .arg(Fecha(QStringLiteral("s.Fecha"))));
 }
 
 // The rows of a package table of applications, after the clean-up and with the import's
@@ -181,8 +187,8 @@ void Anexar(BaseDatos& db, const QString& tabla, const QString& condicion,
     for (const QString& c : columnas) deP << QStringLiteral("p.") + c;
     db.Ejecutar(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM paquete.%1 p WHERE %4 "
                                "ORDER BY p.rowid")
-                    .arg(tabla, columnas.join(QStringLiteral(", ")),
-                         deP.join(QStringLiteral(", ")), condicion));
+                    .arg(tabla, columnas.join(QStringLiteral(", ")), deP.join(QStringLiteral(", ")),
+                         condicion));
 }
 
 // The vouchers of a package table that the year holds already: split between those held with
@@ -232,13 +238,14 @@ void EscribirTesoreria(BaseDatos& db, ResultadoImportacion& r) {
                            "paquete.FonMovCon q WHERE q.TOper = p.TOper AND q.NumRec = p.NumRec "
                            "AND q.Asiento IS NOT NULL))"),
             r);
-        const QString deVoucherNuevo =
-            QStringLiteral("(p.TOper, p.NumRec) IN (SELECT TOper, NumRec FROM "
-                           "paquete.FonContado) AND ") +
-            nuevoContado.arg(QStringLiteral("p"));
+        const QString deVoucherNuevo = QStringLiteral(
+                                           "(p.TOper, p.NumRec) IN (SELECT TOper, NumRec FROM "
+                                           "paquete.FonContado) AND ") +
+                                       nuevoContado.arg(QStringLiteral("p"));
         Anexar(db, QStringLiteral("FonMovCon"), deVoucherNuevo);
         if (finan)
-            Anexar(db, QStringLiteral("FonFinan"), QStringLiteral("p.ORIGEN = 1 AND ") + deVoucherNuevo,
+            Anexar(db, QStringLiteral("FonFinan"),
+                   QStringLiteral("p.ORIGEN = 1 AND ") + deVoucherNuevo,
                    {QStringLiteral("NumFin")});
         Anexar(db, QStringLiteral("FonContado"), nuevoContado.arg(QStringLiteral("p")));
     }
@@ -255,7 +262,8 @@ void EscribirTesoreria(BaseDatos& db, ResultadoImportacion& r) {
                     .arg(existe));
             while (q.Siguiente())
                 r.yaExistentes << QStringLiteral("Certificado de retención Nº %1 (asiento %2)")
-                                      .arg(q.Texto(0), Formato(q.Entero(1), QStringLiteral("0000000")));
+                                      .arg(q.Texto(0),
+                                           Formato(q.Entero(1), QStringLiteral("0000000")));
         }
         Anexar(db, QStringLiteral("Reten_Archivo"),
                QStringLiteral("p.ASIENTO IN (SELECT Asiento FROM paquete.AsiCabeza) AND NOT ") +
@@ -274,12 +282,14 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave) {
     const ArchivoVerificado v = AbrirArchivoVerificado(ruta, clave, TablasRequeridasPaquete());
     if (v.Valido()) return {};
     if (v.falla == FallaArchivo::ClaveDistinta || v.falla == FallaArchivo::SinVerificador)
-        return QStringLiteral("Error: El archivo de la exportación no fue hecho con la contraseña "
-                              "de la base de datos de esta instalación (%1). La importación ha "
-                              "sido cancelada.")
+        return QStringLiteral(
+                   "Error: El archivo de la exportación no fue hecho con la contraseña "
+                   "de la base de datos de esta instalación (%1). La importación ha "
+                   "sido cancelada.")
             .arg(v.detalle);
-    return QStringLiteral("Error: El archivo de la exportación no se puede usar: %1. La "
-                          "importación ha sido cancelada.")
+    return QStringLiteral(
+               "Error: El archivo de la exportación no se puede usar: %1. La "
+               "importación ha sido cancelada.")
         .arg(v.detalle);
 }
 
@@ -339,7 +349,8 @@ ResultadoImportacion ImportarPaquete(BaseDatos& db, const QString& rutaPaquete) 
                     "SELECT p.Asiento, c.Carga, p.Carga FROM paquete.AsiCabeza p JOIN "
                     "main.AsiCabeza c ON c.Asiento = p.Asiento ORDER BY p.rowid"));
                 while (q.Siguiente())
-                    r.enUso.push_back({q.Entero(0), FechaDeSql(q.Texto(1)), FechaDeSql(q.Texto(2))});
+                    r.enUso.push_back(
+                        {q.Entero(0), FechaDeSql(q.Texto(1)), FechaDeSql(q.Texto(2))});
             }
             if (!r.enUso.empty()) {
                 r.estado = Estado::AsientosEnUso;
@@ -364,7 +375,8 @@ void EscribirAsientosEnUso(BaseDatos& db, const std::vector<AsientoEnUso>& enUso
     Transaccion t(db, TipoTransaccion::Trabajo);
     CrearTablaTrabajo(db, kInforme, kColumnasRechazos);
     SentenciaRepetida fila(
-        db, QStringLiteral("INSERT INTO temporal.Informe (Comprob, Carga1, Carga2) VALUES (?, ?, ?)"));
+        db,
+        QStringLiteral("INSERT INTO temporal.Informe (Comprob, Carga1, Carga2) VALUES (?, ?, ?)"));
     for (const AsientoEnUso& a : enUso)
         fila.Ejecutar({Formato(a.asiento, QStringLiteral("00000000")),
                        a.cargaEjercicio.isValid() ? FormatoFecha(a.cargaEjercicio) : QString(),
@@ -375,12 +387,14 @@ void EscribirAsientosEnUso(BaseDatos& db, const std::vector<AsientoEnUso>& enUso
 QString MensajeImportacionFinalizada(const ResultadoImportacion& r) {
     QString texto = kTextoImportacionFinalizada;
     if (!r.enOtroAsiento.isEmpty())
-        texto += QStringLiteral("\n\nNo se importaron estos comprobantes de tesorería porque el "
-                                "ejercicio ya los tiene con otro asiento:\n") +
+        texto += QStringLiteral(
+                     "\n\nNo se importaron estos comprobantes de tesorería porque el "
+                     "ejercicio ya los tiene con otro asiento:\n") +
                  ListaAcotada(r.enOtroAsiento);
     if (!r.yaExistentes.isEmpty())
-        texto += QStringLiteral("\n\nEstos comprobantes ya estaban en el ejercicio y no se "
-                                "agregaron otra vez:\n") +
+        texto += QStringLiteral(
+                     "\n\nEstos comprobantes ya estaban en el ejercicio y no se "
+                     "agregaron otra vez:\n") +
                  ListaAcotada(r.yaExistentes);
     return texto;
 }

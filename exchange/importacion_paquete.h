@@ -82,8 +82,8 @@ struct ResultadoImportacion {
     } estado = Estado::Importado;
     QString cuenta;
     std::vector<AsientoEnUso> enUso;
-    long long asientos = 0;    // entries written
-    QStringList yaExistentes;  // treasury rows the year held already (same voucher and entry)
+    long long asientos = 0;     // entries written
+    QStringList yaExistentes;   // treasury rows the year held already (same voucher and entry)
     QStringList enOtroAsiento;  // vouchers the year holds under another entry: not imported
 };
 

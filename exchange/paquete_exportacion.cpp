@@ -87,8 +87,8 @@ bool CrearBasePaquete(BaseDatos& db, const QString& ruta, const QString& clave) 
             auto paquete = BaseDatos::Crear(ruta, clave);
             Transaccion t(*paquete);
             for (const QString& d : definiciones) paquete->EjecutarScript(d);
-            paquete->Ejecutar(
-                QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS PrimaryKey ON AsiCabeza (Asiento)"));
+            paquete->Ejecutar(QStringLiteral(
+                "CREATE UNIQUE INDEX IF NOT EXISTS PrimaryKey ON AsiCabeza (Asiento)"));
             t.Confirmar();
         } catch (...) {
             BorrarArchivoBase(ruta);
@@ -112,16 +112,18 @@ void ExportarAsientos(BaseDatos& db, const SeleccionExportacion& s,
         valores.push_back(FechaSql(s.fechaH));
     }
     if (s.individual) {
-        condicion << QStringLiteral("Asiento IN (SELECT asiento FROM temporal.%1 WHERE marca = 'X')")
+        condicion << QStringLiteral(
+                         "Asiento IN (SELECT asiento FROM temporal.%1 WHERE marca = 'X')")
                          .arg(kTablaSeleccionExportacion);
     } else {
         condicion << QStringLiteral("Asiento BETWEEN ? AND ?");
         valores.push_back(s.asientoD);
         valores.push_back(s.asientoH);
     }
-    db.Ejecutar(QStringLiteral("INSERT INTO paquete.AsiCabeza SELECT * FROM main.AsiCabeza WHERE ") +
-                    condicion.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY Asiento"),
-                valores);
+    db.Ejecutar(
+        QStringLiteral("INSERT INTO paquete.AsiCabeza SELECT * FROM main.AsiCabeza WHERE ") +
+            condicion.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY Asiento"),
+        valores);
     Avisar(avisos, {}, 20);
     db.Ejecutar(QStringLiteral("INSERT INTO paquete.AsiReng SELECT r.* FROM main.AsiReng r WHERE "
                                "r.Asiento IN %1 ORDER BY r.Asiento, r.rowid")
@@ -171,8 +173,9 @@ void ExportarTesoreria(BaseDatos& db, const AvisosExportacion& avisos) {
     if (auto leidos = LeerDefComp(db)) codigos = *leidos;
     std::array<QVariantList, 5> tipos;  // by ClaseTesoreria
     {
-        Consulta q = db.Preparar(QStringLiteral("SELECT DISTINCT TComp FROM paquete.AsiCabeza "
-                                                "WHERE TComp IS NOT NULL"));
+        Consulta q =
+            db.Preparar(QStringLiteral("SELECT DISTINCT TComp FROM paquete.AsiCabeza "
+                                       "WHERE TComp IS NOT NULL"));
         while (q.Siguiente()) {
             const ClaseTesoreria c = Clasificar(codigos, q.Texto(0));
             if (c != ClaseTesoreria::Ninguna) tipos[static_cast<size_t>(c)] << q.Texto(0);
@@ -232,11 +235,13 @@ void ExportarTesoreria(BaseDatos& db, const AvisosExportacion& avisos) {
     if (enPaquete("FonFinan") && db.ExisteTabla(QStringLiteral("FonFinan"))) {
         QStringList de;
         if (enPaquete("FonCabeza"))
-            de << QStringLiteral("(f.ORIGEN = 0 AND (f.TOper, f.NumRec) IN (SELECT TOper, NumRec "
-                                 "FROM paquete.FonCabeza))");
+            de << QStringLiteral(
+                "(f.ORIGEN = 0 AND (f.TOper, f.NumRec) IN (SELECT TOper, NumRec "
+                "FROM paquete.FonCabeza))");
         if (enPaquete("FonContado"))
-            de << QStringLiteral("(f.ORIGEN = 1 AND (f.TOper, f.NumRec) IN (SELECT TOper, NumRec "
-                                 "FROM paquete.FonContado))");
+            de << QStringLiteral(
+                "(f.ORIGEN = 1 AND (f.TOper, f.NumRec) IN (SELECT TOper, NumRec "
+                "FROM paquete.FonContado))");
         if (!de.isEmpty())
             db.Ejecutar(QStringLiteral("INSERT INTO paquete.FonFinan SELECT f.* FROM main.FonFinan "
                                        "f WHERE ") +

@@ -81,7 +81,7 @@ bool RegistrarExportacion(BaseDatos& db, const QDate& proceso, const SeleccionEx
 // The tables of a package, as the export writes them (also the tables a package must hold to
 // be imported: see importacion_paquete.h).
 inline const char* const kTablasPaqueteAsientos[] = {
-    "AsiCabeza", "AsiReng", "Ocasionales", "APLIC_ACTUAL", "APLIC_ACTUALPEND", "SaldosPend",
-    "Reten_Archivo"};
+    "AsiCabeza",        "AsiReng",    "Ocasionales",  "APLIC_ACTUAL",
+    "APLIC_ACTUALPEND", "SaldosPend", "Reten_Archivo"};
 inline const char* const kTablasPaqueteTesoreria[] = {"DefComp", "FonCabeza", "FonContado",
                                                       "FonMovCon", "FonFinan"};

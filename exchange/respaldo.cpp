@@ -18,7 +18,8 @@ namespace {
 std::unique_ptr<QTemporaryDir> CarpetaTemporalPropia(const QString& carpetaTemporal,
                                                      const QString& prefijo) {
     QDir().mkpath(carpetaTemporal);
-    auto dir = std::make_unique<QTemporaryDir>(QDir(carpetaTemporal).filePath(prefijo + QStringLiteral("-XXXXXX")));
+    auto dir = std::make_unique<QTemporaryDir>(
+        QDir(carpetaTemporal).filePath(prefijo + QStringLiteral("-XXXXXX")));
     if (!dir->isValid()) return nullptr;
     return dir;
 }
@@ -31,7 +32,8 @@ ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString
     auto dir = CarpetaTemporalPropia(carpetaTemporal, QStringLiteral("backup"));
     if (!dir) {
         r.estado = ResultadoBackup::Estado::ErrorCopia;
-        r.error = QStringLiteral("No se pudo crear una carpeta temporal en %1").arg(carpetaTemporal);
+        r.error =
+            QStringLiteral("No se pudo crear una carpeta temporal en %1").arg(carpetaTemporal);
         return r;
     }
     const QString copia = dir->filePath(miembro);
@@ -55,15 +57,15 @@ ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString
 }
 
 QString MensajeBackupInvalido(const QString& detalle) {
-    return QStringLiteral("Error: El archivo del backup no es un ejercicio válido de esta "
-                          "instalación: %1.\nNo se ha podido realizar la Restauración.")
+    return QStringLiteral(
+               "Error: El archivo del backup no es un ejercicio válido de esta "
+               "instalación: %1.\nNo se ha podido realizar la Restauración.")
         .arg(detalle);
 }
 
 ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& miembro,
                                       const QString& rutaEjercicio, const QString& clave,
-                                      const QString& carpetaTemporal,
-                                      const ProgresoZip& progreso) {
+                                      const QString& carpetaTemporal, const ProgresoZip& progreso) {
     using Estado = ResultadoRestauracion::Estado;
     ResultadoRestauracion r;
     auto dir = CarpetaTemporalPropia(carpetaTemporal, QStringLiteral("restauracion"));
@@ -97,8 +99,9 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     }
     if (version > kVersionEsquema) {
         r.estado = Estado::Invalido;
-        r.detalle = QStringLiteral("es de una versión posterior del programa (%1; este programa "
-                                   "admite hasta la %2)")
+        r.detalle = QStringLiteral(
+                        "es de una versión posterior del programa (%1; este programa "
+                        "admite hasta la %2)")
                         .arg(version)
                         .arg(kVersionEsquema);
         return r;

@@ -26,14 +26,14 @@ inline const QString kTextoAsegureseNadie =
     QStringLiteral("Asegúrese de que nadie esté usando este ejercicio al realizar ");
 inline const QString kTextoExisteBackup = QStringLiteral("Existe un backup realizado en ");
 inline const QString kTextoBackupFinalizado = QStringLiteral("Backup finalizado");
-inline const QString kTextoReemplazaraEjercicio =
-    QStringLiteral("Tenga en cuenta que se reemplazará la información de este ejercicio por la "
-                   "que está guardada en el Backup.");
+inline const QString kTextoReemplazaraEjercicio = QStringLiteral(
+    "Tenga en cuenta que se reemplazará la información de este ejercicio por la "
+    "que está guardada en el Backup.");
 inline const QString kTextoRecuperacionFinalizada =
     QStringLiteral("La recuperación del Backup ha finalizado");
-inline const QString kTextoEjercicioAbiertoPorOtro =
-    QStringLiteral("Error: No se ha podido recuperar el backup debido a que el ejercicio se "
-                   "encuentra abierto por algún usuario.");
+inline const QString kTextoEjercicioAbiertoPorOtro = QStringLiteral(
+    "Error: No se ha podido recuperar el backup debido a que el ejercicio se "
+    "encuentra abierto por algún usuario.");
 inline const QString kTextoAguarde = QStringLiteral("AGUARDE, POR FAVOR...");
 
 struct ResultadoBackup {

@@ -243,7 +243,8 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     }
     const int cierre = zip_fclose(f);
     if (resultado.Correcto() && cierre != 0) resultado = DeCodigo(cierre, false);
-    if (std::fclose(salida) != 0 && resultado.Correcto()) resultado = DeSistema(ZIP_ER_WRITE, errno);
+    if (std::fclose(salida) != 0 && resultado.Correcto())
+        resultado = DeSistema(ZIP_ER_WRITE, errno);
     if (!resultado.Correcto()) {
         QFile::remove(destino);
         return resultado;

@@ -45,7 +45,7 @@ inline const QString kTextoClaveZipIncorrecta =
     QStringLiteral("Error: La contraseña puede ser incorrecta");
 inline const QString kTextoSinLibreria = QStringLiteral("Error: No se puede acceder a la librería");
 
-// Shows the message of an outcome other than success: kTextoDiscoLleno, the texts above (critical for the
-// library, exclamation for the rest) or, for any other outcome, the description, ": " and the
-// code.
+// Shows the message of an outcome other than success: kTextoDiscoLleno, the texts above (critical
+// for the library, exclamation for the rest) or, for any other outcome, the description, ": " and
+// the code.
 void MostrarErrorZip(const EstadoZip& e);

@@ -15,18 +15,18 @@
 #include "basedatos.h"
 #include "carga.h"
 #include "carpetas_intercambio.h"
-#include "paquete_exportacion.h"
-#include "zip_intercambio.h"
 #include "cryReport.h"
 #include "entorno.h"
 #include "esquema.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
 #include "lectura.h"
+#include "paquete_exportacion.h"
 #include "reporte_informe.h"
 #include "reporte_plantilla.h"
 #include "reporte_salida.h"
 #include "reporte_visor.h"
+#include "zip_intercambio.h"
 
 // A clock whose every sleep lasts ten seconds: the retry prompt comes at the first busy wait.
 class RelojQueSalta : public RelojFalso {
@@ -126,51 +126,63 @@ class IntercambioPrueba : public EntornoPrueba {
     // from 2024, with its certificate 44.
     static void DatosCompletos(BaseDatos& b) {
         Asiento(b, 1, "2025-02-01");
-        b.Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (1, '20-12345678-9', "
-                   "'Juan Perez')");
+        b.Ejecutar(
+            "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (1, '20-12345678-9', "
+            "'Juan Perez')");
         Asiento(b, 2, "2025-02-02", "FV", 101, "1301", 5000000, "Factura");
-        for (long long a : {11, 12, 13}) Asiento(b, a, "2025-02-03", "CC", 0, "1101", a * 10000,
-                                                 "000015 Cobro contado");
-        b.Ejecutar("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (0, "
-                   "15, '2025-02-03', '2025-02-03', '1101')");
+        for (long long a : {11, 12, 13})
+            Asiento(b, a, "2025-02-03", "CC", 0, "1101", a * 10000, "000015 Cobro contado");
+        b.Ejecutar(
+            "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (0, "
+            "15, '2025-02-03', '2025-02-03', '1101')");
         for (long long a : {11, 12, 13}) {
-            b.Ejecutar("INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, "
-                       "CuentaGto, Total, Detalle, Carga) VALUES (0, 15, ?, '2025-02-03', '1101', "
-                       "'4101', ?, 'Venta', '2025-02-03')",
-                       {a, a * 10000});
-            b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
-                       "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
-                       "'2025-02-03', '2025-02-03', 0, 15, 1, '', '001', '0', ?, '1101', "
-                       "'2025-02-03')",
-                       {a, a * 10000});
+            b.Ejecutar(
+                "INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, "
+                "CuentaGto, Total, Detalle, Carga) VALUES (0, 15, ?, '2025-02-03', '1101', "
+                "'4101', ?, 'Venta', '2025-02-03')",
+                {a, a * 10000});
+            b.Ejecutar(
+                "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+                "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
+                "'2025-02-03', '2025-02-03', 0, 15, 1, '', '001', '0', ?, '1101', "
+                "'2025-02-03')",
+                {a, a * 10000});
         }
         Asiento(b, 20, "2025-02-04", "TR", 5, "1102", 300000, "Transferencia");
-        b.Ejecutar("INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
-                   "cuentadisp, cuentadest, ImpDisp) VALUES (20, '2025-02-04', 2, 5, '2025-02-04', "
-                   "'2025-02-04', 'Transferencia', '1101', '1102', 300000)");
+        b.Ejecutar(
+            "INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
+            "cuentadisp, cuentadest, ImpDisp) VALUES (20, '2025-02-04', 2, 5, '2025-02-04', "
+            "'2025-02-04', 'Transferencia', '1101', '1102', 300000)");
         for (int i = 0; i < 2; ++i)
-            b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
-                       "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 20, "
-                       "'2025-02-04', '2025-02-04', 2, 5, ?, '', '002', '1', 150000, '1101', "
-                       "'2025-02-04')",
-                       {i + 1});
+            b.Ejecutar(
+                "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+                "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 20, "
+                "'2025-02-04', '2025-02-04', 2, 5, ?, '', '002', '1', 150000, '1101', "
+                "'2025-02-04')",
+                {i + 1});
         Asiento(b, 21, "2025-02-05", "RC", 900, "1301", 2000000, "Cobranza");
-        b.Ejecutar("INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
-                   "cuentadisp, ImpDisp, NUMRET) VALUES (21, '2025-02-05', 0, 30, '2025-02-05', "
-                   "'2025-02-05', 'Cobranza', '1101', 2000000, 900)");
-        b.Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
-                   "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 21, "
-                   "'2025-02-05', '2025-02-05', 0, 30, 1, '', '001', '1', 2000000, '1101', "
-                   "'2025-02-05')");
-        b.Ejecutar("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
-                   "21, 2, 1500000)");
-        b.Ejecutar("INSERT INTO SaldosPend (Asiento, Ejercicio, Fecha, Cuenta, Detalle, TComp, "
-                   "LComp, BComp, NComp, Monto, PagadoOriginal, Pagado, Origen) VALUES (500, 2024, "
-                   "'2024-11-30', '1301', 'Saldo 2024', 'FV', 'A', 3, 77, 800000, 0, 500000, 1)");
-        b.Ejecutar("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO) "
-                   "VALUES ('1301', 21, 500, 2024, 500000)");
-        b.Ejecutar("INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) "
-                   "VALUES ('2025-02-05', '1301', 44, 21, 12000, 'N')");
+        b.Ejecutar(
+            "INSERT INTO FonCabeza (Asiento, Carga, TOper, NumRec, Fecha, FComp, Detalle, "
+            "cuentadisp, ImpDisp, NUMRET) VALUES (21, '2025-02-05', 0, 30, '2025-02-05', "
+            "'2025-02-05', 'Cobranza', '1101', 2000000, 900)");
+        b.Ejecutar(
+            "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, "
+            "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (0, 21, "
+            "'2025-02-05', '2025-02-05', 0, 30, 1, '', '001', '1', 2000000, '1101', "
+            "'2025-02-05')");
+        b.Ejecutar(
+            "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
+            "21, 2, 1500000)");
+        b.Ejecutar(
+            "INSERT INTO SaldosPend (Asiento, Ejercicio, Fecha, Cuenta, Detalle, TComp, "
+            "LComp, BComp, NComp, Monto, PagadoOriginal, Pagado, Origen) VALUES (500, 2024, "
+            "'2024-11-30', '1301', 'Saldo 2024', 'FV', 'A', 3, 77, 800000, 0, 500000, 1)");
+        b.Ejecutar(
+            "INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO) "
+            "VALUES ('1301', 21, 500, 2024, 500000)");
+        b.Ejecutar(
+            "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) "
+            "VALUES ('2025-02-05', '1301', 44, 21, 12000, 'N')");
     }
 
     // The package of the loaded year at the chosen folder, made as the export run makes it

@@ -36,12 +36,14 @@ class ExportacionPrueba : public IntercambioPrueba {
         return Mostrados();
     }
     QStringList Log() {
-        return Filas(*db, "SELECT PROCESO, FECHAD, FECHAH, ASIENTOD, ASIENTOH, OBS FROM "
-                          "EXPORTACIONES ORDER BY rowid");
+        return Filas(*db,
+                     "SELECT PROCESO, FECHAD, FECHAH, ASIENTOD, ASIENTOH, OBS FROM "
+                     "EXPORTACIONES ORDER BY rowid");
     }
     static QStringList Tablas(BaseDatos& p) {
-        return Filas(p, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                        "'sqlite%' ORDER BY name");
+        return Filas(p,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                     "'sqlite%' ORDER BY name");
     }
 };
 
@@ -66,19 +68,19 @@ TEST_F(ExportacionPrueba, PorRangoTodoElEjercicioYElLog) {
     EXPECT_EQ(Filas(*p, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento"),
               (QStringList{"1", "2", "11", "12", "13", "20", "21"}));
     EXPECT_EQ(Filas(*p, "SELECT count(*) FROM AsiReng").first(), "14");
-    EXPECT_EQ(Tablas(*p), (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng",
-                                       "DefComp", "FonCabeza", "FonContado", "FonFinan",
-                                       "FonMovCon", "Ocasionales", "Reten_Archivo", "SaldosPend",
-                                       "TallyraSeguridad"}));
+    EXPECT_EQ(Tablas(*p),
+              (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng", "DefComp",
+                           "FonCabeza", "FonContado", "FonFinan", "FonMovCon", "Ocasionales",
+                           "Reten_Archivo", "SaldosPend", "TallyraSeguridad"}));
     // The package carries this installation's password verifier.
     p.reset();
-    EXPECT_TRUE(AbrirArchivoVerificado(Ruta("paquete-leido.db"), kClavePrueba,
-                                       TablasRequeridasPaquete())
-                    .Valido());
-    EXPECT_EQ(AbrirArchivoVerificado(Ruta("paquete-leido.db"), "OtraClave99",
-                                     TablasRequeridasPaquete())
-                  .falla,
-              FallaArchivo::ClaveDistinta);
+    EXPECT_TRUE(
+        AbrirArchivoVerificado(Ruta("paquete-leido.db"), kClavePrueba, TablasRequeridasPaquete())
+            .Valido());
+    EXPECT_EQ(
+        AbrirArchivoVerificado(Ruta("paquete-leido.db"), "OtraClave99", TablasRequeridasPaquete())
+            .falla,
+        FallaArchivo::ClaveDistinta);
 
     // A second export to the same folder is refused and writes nothing.
     EXPECT_EQ(Aceptar(*w, false),
@@ -99,8 +101,9 @@ TEST_F(ExportacionPrueba, LasFilasQueCuelganDeLosAsientos) {
     EXPECT_EQ(Filas(*p, "SELECT TOper, NumRec FROM FonContado"), QStringList{"0|15"});
     EXPECT_EQ(Filas(*p, "SELECT Asiento FROM FonMovCon ORDER BY Asiento"),
               (QStringList{"11", "12", "13"}));
-    EXPECT_EQ(Filas(*p, "SELECT ORIGEN, TOPER, NUMREC, Asiento FROM FonFinan WHERE ORIGEN = 1 "
-                        "ORDER BY Asiento"),
+    EXPECT_EQ(Filas(*p,
+                    "SELECT ORIGEN, TOPER, NUMREC, Asiento FROM FonFinan WHERE ORIGEN = 1 "
+                    "ORDER BY Asiento"),
               (QStringList{"1|0|15|11", "1|0|15|12", "1|0|15|13"}));
     // The receipt found by its entry, whatever its entry's voucher number; the transfer is no
     // longer one (Trans blank), so neither it nor entry 40 carry treasury rows.
@@ -191,9 +194,9 @@ TEST_F(ExportacionPrueba, UnRangoSinAsientos) {
     w->medAsientoH->setText("0000700");
     EXPECT_EQ(Aceptar(*w).last(), "La exportación ha finalizado");
     auto p = AbrirPaquete(QString());
-    EXPECT_EQ(Tablas(*p), (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng",
-                                       "Ocasionales", "Reten_Archivo", "SaldosPend",
-                                       "TallyraSeguridad"}));
+    EXPECT_EQ(Tablas(*p),
+              (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng",
+                           "Ocasionales", "Reten_Archivo", "SaldosPend", "TallyraSeguridad"}));
     EXPECT_TRUE(Filas(*p, "SELECT * FROM AsiCabeza").isEmpty());
     EXPECT_EQ(Log(), QStringList{"2025-07-09|2025-01-01|2025-12-31|600|700|"});
 }
@@ -278,9 +281,10 @@ TEST_F(ExportacionPrueba, CamposDeLaVentanaConElTeclado) {
 }
 
 TEST_F(ExportacionPrueba, ElLogDeExportaciones) {
-    db->Ejecutar("INSERT INTO EXPORTACIONES (PROCESO, ASIENTOD, ASIENTOH, FECHAD, FECHAH, OBS) "
-                 "VALUES ('2025-07-09', 0, 9999999, '2025-01-01', '2025-06-30', 'Primer "
-                 "semestre'), ('2025-07-10', 10, 20, '2025-07-01', '2025-07-31', '')");
+    db->Ejecutar(
+        "INSERT INTO EXPORTACIONES (PROCESO, ASIENTOD, ASIENTOH, FECHAD, FECHAH, OBS) "
+        "VALUES ('2025-07-09', 0, 9999999, '2025-01-01', '2025-06-30', 'Primer "
+        "semestre'), ('2025-07-10', 10, 20, '2025-07-01', '2025-07-31', '')");
     frmExportaciones_Log w;
     Mostrar(&w);
     QStringList filas;

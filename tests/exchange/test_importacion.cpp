@@ -85,13 +85,15 @@ class ImportacionPrueba : public IntercambioPrueba {
 TEST_F(ImportacionPrueba, IdaYVueltaDeTodasLasTablas) {
     DatosCompletos(*db);
     HacerPaquete(Todo());
-    EXPECT_EQ(Importar(), (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+    EXPECT_EQ(Importar(),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
     EXPECT_EQ(Contenido(*destino), Contenido(*db));
     EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM FonMovCon").first(), "3");
     // The counters follow the numbers now in use ("Próximo Asiento" "Siguiente": the entry
     // counter stays).
-    EXPECT_EQ(Filas(*destino, "SELECT ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
-                              "RETENCION FROM Numeros"),
+    EXPECT_EQ(Filas(*destino,
+                    "SELECT ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
+                    "RETENCION FROM Numeros"),
               QStringList{"3|30|0|5|15|0|1"});
     EXPECT_EQ(destino->Valor("PRAGMA integrity_check").toString(), "ok");
 }
@@ -218,8 +220,9 @@ TEST_F(ImportacionPrueba, RechazosQueNoDejanRastro) {
 TEST_F(ImportacionPrueba, UnaFilaQueFallaDeshaceTodo) {
     DatosCompletos(*db);
     HacerPaquete(Todo());
-    destino->Ejecutar("CREATE TRIGGER NoAplicar BEFORE INSERT ON APLIC_ACTUALPEND BEGIN SELECT "
-                      "RAISE(ABORT, 'aplicación rechazada'); END");
+    destino->Ejecutar(
+        "CREATE TRIGGER NoAplicar BEFORE INSERT ON APLIC_ACTUALPEND BEGIN SELECT "
+        "RAISE(ABORT, 'aplicación rechazada'); END");
     const QByteArray antes = Bytes(rutaDestino);
     const QStringList vistos = Importar("zip123", false, {Respuesta::Cancelar});
     ASSERT_EQ(vistos.size(), 2);
@@ -232,8 +235,9 @@ TEST_F(ImportacionPrueba, UnaFilaQueFallaDeshaceTodo) {
 TEST_F(ImportacionPrueba, AplicacionesHuerfanasQuedanAfuera) {
     Asiento(*db, 2, "2025-02-02", "FV", 101, "1301", 5000000);
     Asiento(*db, 21, "2025-02-05", "AS", 0, "1301", 100);
-    db->Ejecutar("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
-                 "21, 2, 100), ('1301', 21, 777, 50), ('1301', 888, 2, 70)");
+    db->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
+        "21, 2, 100), ('1301', 21, 777, 50), ('1301', 888, 2, 70)");
     // The year to import into holds entry 888 already.
     Asiento(*destino, 888, "2025-01-20", "AS", 0, "1301", 70);
     // 888 is no entry of the loaded year: its row reaches the package through entry 2 only.
@@ -249,10 +253,10 @@ TEST_F(ImportacionPrueba, ComprobantesDeTesoreriaQueElEjercicioYaTiene) {
     DatosCompletos(*db);
     HacerPaquete(Todo());
     destino->Ejecutar("INSERT INTO FonCabeza (Asiento, TOper, NumRec) VALUES (99, 2, 5)");
+    destino->Ejecutar("INSERT INTO FonContado (TOper, NumRec, Fecha) VALUES (0, 15, '2025-02-03')");
     destino->Ejecutar(
-        "INSERT INTO FonContado (TOper, NumRec, Fecha) VALUES (0, 15, '2025-02-03')");
-    destino->Ejecutar("INSERT INTO FonMovCon (TOper, NumRec, Asiento) VALUES (0, 15, 11), (0, "
-                      "15, 12), (0, 15, 13)");
+        "INSERT INTO FonMovCon (TOper, NumRec, Asiento) VALUES (0, 15, 11), (0, "
+        "15, 12), (0, 15, 13)");
     destino->Ejecutar("INSERT INTO Reten_Archivo (NUMRET, ASIENTO) VALUES (44, 21)");
     EXPECT_EQ(Importar().last(),
               "Importación finalizada\n\nNo se importaron estos comprobantes de tesorería porque "
@@ -262,8 +266,7 @@ TEST_F(ImportacionPrueba, ComprobantesDeTesoreriaQueElEjercicioYaTiene) {
     EXPECT_EQ(Filas(*destino, "SELECT TOper, NumRec, Asiento FROM FonCabeza ORDER BY TOper"),
               (QStringList{"0|30|21", "2|5|99"}));
     EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM FonMovCon"), QStringList{"3"});
-    EXPECT_EQ(Filas(*destino, "SELECT ORIGEN, TOPER, NUMREC FROM FonFinan"),
-              QStringList{"0|0|30"});
+    EXPECT_EQ(Filas(*destino, "SELECT ORIGEN, TOPER, NUMREC FROM FonFinan"), QStringList{"0|0|30"});
     EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM Reten_Archivo"), QStringList{"1"});
     EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM AsiCabeza"), QStringList{"7"});
 }

@@ -21,9 +21,7 @@ namespace {
 
 class RespaldoPrueba : public IntercambioPrueba {
   protected:
-    QString RutaZip() const {
-        return carpeta + QStringLiteral("/Tallyra Backup-Acme SA/2025.zip");
-    }
+    QString RutaZip() const { return carpeta + QStringLiteral("/Tallyra Backup-Acme SA/2025.zip"); }
 
     // A backup through the window, answering the notice and the question with OK (`preguntas`:
     // how many of them the run is expected to reach).
@@ -64,16 +62,16 @@ class RespaldoPrueba : public IntercambioPrueba {
     }
 
     const QString finalizado = QStringLiteral("Backup finalizado");
-    const QString aseguresePrefijo = QStringLiteral(
-        "Asegúrese de que nadie esté usando este ejercicio al realizar el backup.");
+    const QString aseguresePrefijo =
+        QStringLiteral("Asegúrese de que nadie esté usando este ejercicio al realizar el backup.");
 };
 
 }  // namespace
 
 TEST_F(RespaldoPrueba, BackupYSegundoBackupSinReemplazar) {
     Asiento(*db, 1, "2025-03-01");
-    EXPECT_EQ(HacerBackup(), (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar",
-                                          finalizado}));
+    EXPECT_EQ(HacerBackup(),
+              (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar", finalizado}));
     ASSERT_TRUE(QFileInfo::exists(RutaZip()));
     // The member is the year file, under its own name and without a password.
     const QString extraido = Ruta("extraido.db");
@@ -90,8 +88,8 @@ TEST_F(RespaldoPrueba, BackupYSegundoBackupSinReemplazar) {
                                                  "\nNo se ha podido realizar el Backup."});
     EXPECT_EQ(Bytes(RutaZip()), antes);
 
-    EXPECT_EQ(HacerBackup(true), (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar",
-                                              finalizado}));
+    EXPECT_EQ(HacerBackup(true),
+              (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar", finalizado}));
     ASSERT_TRUE(ExtraerArchivo(RutaZip(), "2025.db", extraido, QString()).Correcto());
     auto copia = BaseDatos::Abrir(extraido, kClavePrueba, true);
     EXPECT_EQ(copia->Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
@@ -183,16 +181,24 @@ TEST_F(RespaldoPrueba, UnBackupQueNoSeVerificaNoToca) {
         "Error: El archivo del backup no es un ejercicio válido de esta instalación: %1.\nNo se "
         "ha podido realizar la Restauración.";
     const std::vector<Caso> casos = {
-        {ajena, "2025.db", {},
+        {ajena,
+         "2025.db",
+         {},
          invalido.arg("está protegido con otra contraseña de la base de datos")},
-        {sinClave, "2025.db", {},
+        {sinClave,
+         "2025.db",
+         {},
          invalido.arg("no está protegido con la contraseña de la base de datos")},
-        {posterior, "2025.db", {},
+        {posterior,
+         "2025.db",
+         {},
          invalido.arg(QStringLiteral("es de una versión posterior del programa (%1; este programa "
                                      "admite hasta la %2)")
                           .arg(kVersionEsquema + 1)
                           .arg(kVersionEsquema))},
-        {otra, "2025.db", {},
+        {otra,
+         "2025.db",
+         {},
          invalido.arg("le faltan las tablas Parametros, PlanCuentas, AsiCabeza, AsiReng")},
         {rutaEjercicio, "2024.db", {}, QStringLiteral("El archivo ZIP no contiene 2025.db: 9")},
         {rutaEjercicio, "2025.db", "clave", "Error: La contraseña puede ser incorrecta"},

@@ -63,19 +63,20 @@ TEST_F(ZipPrueba, UnMiembroSinRutaNivelNueveYCifradoConLaClave) {
     const QString origen = Archivo(QStringLiteral("carpeta/Exportar.db"), contenido);
     const QString zip = Ruta(QStringLiteral("Exportar.zip"));
     std::vector<int> avance;
-    EXPECT_TRUE(ComprimirArchivo(zip, origen, QStringLiteral("Exportar.db"), QStringLiteral("sésamo"),
-                                 [&](int p) { avance.push_back(p); })
+    EXPECT_TRUE(ComprimirArchivo(zip, origen, QStringLiteral("Exportar.db"),
+                                 QStringLiteral("sésamo"), [&](int p) { avance.push_back(p); })
                     .Correcto());
-    EXPECT_EQ(Miembros(zip),
-              QStringList{QStringLiteral("Exportar.db %1 %2").arg(ZIP_CM_DEFLATE).arg(ZIP_EM_AES_256)});
+    EXPECT_EQ(
+        Miembros(zip),
+        QStringList{QStringLiteral("Exportar.db %1 %2").arg(ZIP_CM_DEFLATE).arg(ZIP_EM_AES_256)});
     ASSERT_FALSE(avance.empty());
     EXPECT_EQ(avance.back(), 100);
     EXPECT_LT(QFileInfo(zip).size(), contenido.size() / 10);
 
     const QString destino = Ruta(QStringLiteral("extraido.db"));
     std::vector<int> lectura;
-    EXPECT_TRUE(ExtraerArchivo(zip, QStringLiteral("exportar.DB"), destino, QStringLiteral("sésamo"),
-                               [&](int p) { lectura.push_back(p); })
+    EXPECT_TRUE(ExtraerArchivo(zip, QStringLiteral("exportar.DB"), destino,
+                               QStringLiteral("sésamo"), [&](int p) { lectura.push_back(p); })
                     .Correcto());
     EXPECT_EQ(Leer(destino), contenido);
     ASSERT_FALSE(lectura.empty());
@@ -121,9 +122,10 @@ TEST_F(ZipPrueba, ArchivoDanadoYMiembroDeOtroNombre) {
     EXPECT_EQ(e.resultado, ResultadoZip::Otro);
     MostrarErrorZip(e);
     EXPECT_FALSE(QFileInfo::exists(destino));
-    EXPECT_EQ(mensajes->Textos(),
-              (QStringList{"Error: No se puede abrir el archivo ZIP.",
-                           QStringLiteral("El archivo ZIP no contiene 2024.db: %1").arg(ZIP_ER_NOENT)}));
+    EXPECT_EQ(
+        mensajes->Textos(),
+        (QStringList{"Error: No se puede abrir el archivo ZIP.",
+                     QStringLiteral("El archivo ZIP no contiene 2024.db: %1").arg(ZIP_ER_NOENT)}));
 }
 
 TEST_F(ZipPrueba, LaRutaGuardadaEnElArchivoNoSeUsa) {
