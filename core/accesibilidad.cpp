@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -19,7 +20,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
@@ -214,8 +214,7 @@ void Disponer(QWidget* ventana) {
         // Wide enough for its title, within the screen.
         const QMargins marco = MarcoVentana(ventana);
         const int lados = marco.left() + marco.right();
-        const int ancho =
-            std::min(AnchoTitulo(ventana), AreaDisponible(ventana).width()) - lados;
+        const int ancho = std::min(AnchoTitulo(ventana), AreaDisponible(ventana).width()) - lados;
         if (!maximizada && ancho > ventana->width()) {
             if (ventana->maximumWidth() < ancho) ventana->setMaximumWidth(ancho);
             ventana->setMinimumWidth(ancho);
@@ -229,8 +228,8 @@ void Disponer(QWidget* ventana) {
     } else {
         // Where the window system puts it, no larger than the screen.
         const QRect util = AreaDisponible(ventana).marginsRemoved(MarcoVentana(ventana));
-        const QSize tamano = ventana->size().boundedTo(util.size()).expandedTo(
-            ventana->minimumSize());
+        const QSize tamano =
+            ventana->size().boundedTo(util.size()).expandedTo(ventana->minimumSize());
         if (tamano != ventana->size()) ventana->resize(tamano);
     }
 }

@@ -130,8 +130,8 @@ void ColocarVentana(QWidget* ventana, Colocacion colocacion, const QRect& pedida
     const QMargins marco = MarcoVentana(ventana);
     const QRect util = area.marginsRemoved(marco);  // where the inner rectangle may go
     const QScreen* pantalla = PantallaDe(ventana);
-    QRect r = pedida.isValid() ? pedida.translated(pantalla->geometry().topLeft())
-                               : ventana->geometry();
+    QRect r =
+        pedida.isValid() ? pedida.translated(pantalla->geometry().topLeft()) : ventana->geometry();
     const QSize minimo = ventana->minimumSize();
     r.setWidth(std::max(std::min(r.width(), util.width()), minimo.width()));
     r.setHeight(std::max(std::min(r.height(), util.height()), minimo.height()));
@@ -173,7 +173,8 @@ std::vector<QWidget*> OrdenLectura(std::vector<QWidget*> controles) {
         // A row: the first control left and the ones whose middle lies within its height.
         const QRect primero = controles[i]->geometry();
         size_t fin = i + 1;
-        while (fin < controles.size() && controles[fin]->geometry().center().y() <= primero.bottom())
+        while (fin < controles.size() &&
+               controles[fin]->geometry().center().y() <= primero.bottom())
             ++fin;
         std::vector<QWidget*> fila(controles.begin() + static_cast<std::ptrdiff_t>(i),
                                    controles.begin() + static_cast<std::ptrdiff_t>(fin));

@@ -6,13 +6,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "rutinas.h"
 
@@ -199,7 +199,6 @@ void VentanaArbolCuentas::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (centrada_) return;
     centrada_ = true;
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
     if (estilo_.comoCuentas && trwCuentas->isEnabled()) trwCuentas->setFocus();
 }

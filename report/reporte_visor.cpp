@@ -116,9 +116,7 @@ class LineaAccesible : public QAccessibleInterface {
         return hoja_ && indice_ < static_cast<int>(hoja_->Lineas().size());
     }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return hoja_ ? hoja_->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return hoja_ ? hoja_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
         return hoja_ ? QAccessible::queryAccessibleInterface(hoja_.data()) : nullptr;
     }
@@ -212,8 +210,9 @@ class HojaAccesible : public QAccessibleWidget, public QAccessibleTextInterface 
         int resto = desplazamiento;
         for (const HojaInforme::Linea& l : Hoja()->Lineas()) {
             if (resto <= l.texto.size()) {
-                const int ancho = l.texto.isEmpty() ? l.rect.width()
-                                                    : l.rect.width() / static_cast<int>(l.texto.size());
+                const int ancho = l.texto.isEmpty()
+                                      ? l.rect.width()
+                                      : l.rect.width() / static_cast<int>(l.texto.size());
                 const QRect r(l.rect.left() + resto * ancho, l.rect.top(), ancho, l.rect.height());
                 return QRect(Hoja()->mapToGlobal(r.topLeft()), r.size());
             }

@@ -182,6 +182,8 @@ TEST_F(VentanasInforme, LaPaginaDelVisorSeLeeComoElTextoDelInforme) {
         if (QAccessibleTextInterface* t = i->textInterface())
             documento = t->text(0, t->characterCount()).split('\n');
         // The viewer's focus is the page's, so the reader starts there.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         w->findChild<QWidget*>("CRViewer")->setFocus();
         EXPECT_EQ(QApplication::focusWidget(), hoja);
     });

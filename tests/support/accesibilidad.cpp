@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyleOptionFrame>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -205,7 +205,7 @@ void RevisarFilas(QAbstractItemView* v, QStringList& fallas) {
     int alto = 0;
     if (auto* t = qobject_cast<QTableView*>(v)) {
         alto = t->model() && t->model()->rowCount() > 0 ? t->rowHeight(0)
-                                                         : t->verticalHeader()->defaultSectionSize();
+                                                        : t->verticalHeader()->defaultSectionSize();
     } else if (qobject_cast<QListView*>(v) || qobject_cast<QTreeView*>(v)) {
         if (!v->model() || v->model()->rowCount() == 0) return;
         alto = v->visualRect(v->model()->index(0, 0)).height();
@@ -215,9 +215,9 @@ void RevisarFilas(QAbstractItemView* v, QStringList& fallas) {
     if (alto <= 0) return;
     const int letra = QFontMetrics(v->font()).height();
     if (alto < letra || alto > letra + 8)
-        fallas << Nombre(v) + QStringLiteral(": filas de %1 px para una letra de %2 px")
-                                  .arg(alto)
-                                  .arg(letra);
+        fallas
+            << Nombre(v) +
+                   QStringLiteral(": filas de %1 px para una letra de %2 px").arg(alto).arg(letra);
 }
 
 // The controls Tab stops at inside one group, in tab order, against the reading order.

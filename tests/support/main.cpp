@@ -8,7 +8,8 @@
 #include "registro.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
+    qputenv("QT_QPA_PLATFORM",
+            QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
     QApplication app(argc, argv);
     RegistrarSubsistemas();
     ::testing::InitGoogleTest(&argc, argv);
