@@ -1,5 +1,7 @@
 // Times the load of a fiscal year (CargarEjercicio) and the start-up check of its entries
-// (ControlesPreliminares) on an empty year and on a large generated one, and prints both.
+// (ControlesPreliminares) on an empty year, on a generated year just under the size checked in
+// full while it loads, and on a large generated one (checked after the load), and prints them
+// with the time of the full integrity check of each file.
 //
 //   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N]
 //
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,6 +40,7 @@
 #include "registro.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "validacion.h"
 #include "verificador.h"
 
 namespace {
@@ -45,6 +49,12 @@ const QString& kClave = kClaveBench;
 const QString kEmpresa = QStringLiteral("Bench");
 constexpr int kEjercicioVacio = 1;
 constexpr int kEjercicioGrande = 2;
+constexpr int kEjercicioMediano = 3;
+const QString kVacio = QStringLiteral("Vacio");
+const QString kGrande = QStringLiteral("Grande");
+const QString kMediano = QStringLiteral("Mediano");
+// Entries of the middle year: its file stays just under the size checked while loading.
+constexpr int kAsientosMediano = 27000;
 
 QString CarpetaPrograma(const QString& raiz) {
     return QDir(raiz).filePath(QStringLiteral("Programa"));
@@ -76,7 +86,30 @@ QString RutaAnio(const QString& raiz, const QString& anio) {
            anio + kExtensionBase;
 }
 
-// Program and server folders, routes, test database and the two years.
+// A generated year of `asientos` entries under `numero`.
+void CrearAnioGenerado(const QString& raiz, int numero, const QString& anio, int asientos) {
+    {
+        auto rutas = BaseDatos::Abrir(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
+        AgregarRuta(*rutas, numero, kEmpresa, anio);
+    }
+    QDir().mkpath(QFileInfo(RutaAnio(raiz, anio)).absolutePath());
+    CrearBaseEmpresa(RutaAnio(raiz, anio), kClave);
+    QElapsedTimer t;
+    t.start();
+    auto db = BaseDatos::Abrir(RutaAnio(raiz, anio), kClave);
+    OpcionesGenerador o;
+    o.asientos = asientos;
+    GenerarEjercicio(*db, o);
+    Salida(QStringLiteral("Generado %1: %2 asientos, %3 renglones, %4 cuentas en %5 s (%6 MB)")
+               .arg(anio)
+               .arg(o.asientos)
+               .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
+               .arg(o.cuentas)
+               .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+               .arg(QFileInfo(RutaAnio(raiz, anio)).size() / 1048576.0, 0, 'f', 1));
+}
+
+// Program and server folders, routes, test database and the years.
 void CrearInstalacion(const QString& raiz) {
     for (const QString& c : {kCarpetaReports, kCarpetaTemporal, kCarpetaImagenes})
         QDir().mkpath(QDir(CarpetaPrograma(raiz)).filePath(c));
@@ -85,32 +118,20 @@ void CrearInstalacion(const QString& raiz) {
     GrabarClaveInstalacion(CarpetaPrograma(raiz), kClave);
     CrearBaseRutaEn(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
     CrearBaseEmpresa(QDir(CarpetaPrograma(raiz)).filePath(kArchivoPrueba), kClave);
-    auto rutas = BaseDatos::Abrir(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
-    const QString vacio = QStringLiteral("Vacio");
-    const QString grande = QStringLiteral("Grande");
-    AgregarRuta(*rutas, kEjercicioVacio, kEmpresa, vacio);
-    AgregarRuta(*rutas, kEjercicioGrande, kEmpresa, grande);
-    for (const QString& anio : {vacio, grande}) {
-        QDir().mkpath(QFileInfo(RutaAnio(raiz, anio)).absolutePath());
-        CrearBaseEmpresa(RutaAnio(raiz, anio), kClave);
-    }
     {
-        auto db = BaseDatos::Abrir(RutaAnio(raiz, vacio), kClave);
+        auto rutas = BaseDatos::Abrir(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
+        AgregarRuta(*rutas, kEjercicioVacio, kEmpresa, kVacio);
+    }
+    QDir().mkpath(QFileInfo(RutaAnio(raiz, kVacio)).absolutePath());
+    CrearBaseEmpresa(RutaAnio(raiz, kVacio), kClave);
+    {
+        auto db = BaseDatos::Abrir(RutaAnio(raiz, kVacio), kClave);
         db->Ejecutar(
             QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2, ASIAPER) VALUES "
                            "('2025-01-01', '2025-12-31', 1)"));
     }
-    QElapsedTimer t;
-    t.start();
-    auto db = BaseDatos::Abrir(RutaAnio(raiz, grande), kClave);
-    OpcionesGenerador o;
-    GenerarEjercicio(*db, o);
-    Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 s (%5 MB)")
-               .arg(o.asientos)
-               .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-               .arg(o.cuentas)
-               .arg(t.elapsed() / 1000.0, 0, 'f', 1)
-               .arg(QFileInfo(RutaAnio(raiz, grande)).size() / 1048576.0, 0, 'f', 1));
+    CrearAnioGenerado(raiz, kEjercicioGrande, kGrande, OpcionesGenerador{}.asientos);
+    CrearAnioGenerado(raiz, kEjercicioMediano, kMediano, kAsientosMediano);
     QFile marca(QDir(raiz).filePath(QStringLiteral("bench.ok")));
     marca.open(QIODevice::WriteOnly);
 }
@@ -120,6 +141,29 @@ struct Tiempos {
     double controles = 0;
     bool cargado = false;
 };
+
+QString NombreAnio(int ejercicio) {
+    switch (ejercicio) {
+        case kEjercicioVacio:
+            return kVacio;
+        case kEjercicioMediano:
+            return kMediano;
+        default:
+            return kGrande;
+    }
+}
+
+// The full integrity check of a year file on a connection of its own, as the load or the
+// deferred check runs it.
+double MedirIntegridad(const QString& ruta) {
+    auto db = BaseDatos::Abrir(ruta, kClave, true);
+    QElapsedTimer t;
+    t.start();
+    const QString problemas = db->ComprobarIntegridad();
+    const double s = t.nsecsElapsed() / 1e9;
+    if (!problemas.isEmpty()) throw ErrorOperacion(0, ruta + QStringLiteral(": ") + problemas);
+    return s;
+}
 
 Tiempos Medir(const QString& raiz, int ejercicio) {
     EscribirConta(raiz, ejercicio);
@@ -159,6 +203,9 @@ int main(int argc, char** argv) {
 
     try {
         if (!QFile::exists(QDir(raiz).filePath(QStringLiteral("bench.ok")))) CrearInstalacion(raiz);
+        // A folder made before the middle year existed gets it now.
+        if (!QFile::exists(RutaAnio(raiz, kMediano)))
+            CrearAnioGenerado(raiz, kEjercicioMediano, kMediano, kAsientosMediano);
     } catch (...) {
         Salida(QStringLiteral("No se pudo crear la instalación: ") + ErrorActual().descripcion);
         return 1;
@@ -173,17 +220,34 @@ int main(int argc, char** argv) {
                .arg(QStringLiteral("ControlesPreliminares"), 22));
     bool ok = true;
     for (int v = 1; v <= n; ++v)
-        for (int e : {kEjercicioVacio, kEjercicioGrande}) {
+        for (int e : {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande}) {
             const Tiempos t = Medir(raiz, e);
             ok = ok && t.cargado;
-            Salida(
-                QStringLiteral("%1 %2 %3 %4")
-                    .arg(e == kEjercicioVacio ? QStringLiteral("vacío") : QStringLiteral("grande"),
-                         -10)
-                    .arg(v, -7)
-                    .arg(QStringLiteral("%1 s").arg(t.carga, 0, 'f', 3), 16)
-                    .arg(QStringLiteral("%1 s").arg(t.controles, 0, 'f', 3), 22));
+            Salida(QStringLiteral("%1 %2 %3 %4")
+                       .arg(NombreAnio(e).toLower(), -10)
+                       .arg(v, -7)
+                       .arg(QStringLiteral("%1 s").arg(t.carga, 0, 'f', 3), 16)
+                       .arg(QStringLiteral("%1 s").arg(t.controles, 0, 'f', 3), 22));
         }
+    // The full check of each file: at load up to the size limit, after the load above it.
+    try {
+        for (int e : {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande}) {
+            const QString ruta = RutaAnio(raiz, NombreAnio(e));
+            const double mb = QFileInfo(ruta).size() / 1048576.0;
+            const double s = MedirIntegridad(ruta);
+            Salida(QStringLiteral("integrity_check %1 %2 MB: %3 s (%4 MB/s; %5)")
+                       .arg(NombreAnio(e).toLower(), -8)
+                       .arg(mb, 0, 'f', 1)
+                       .arg(s, 0, 'f', 3)
+                       .arg(s > 0 ? mb / s : 0.0, 0, 'f', 0)
+                       .arg(QFileInfo(ruta).size() > kLimiteComprobacionInmediata
+                                ? QStringLiteral("después de la carga")
+                                : QStringLiteral("durante la carga")));
+        }
+    } catch (...) {
+        Salida(QStringLiteral("La comprobación de integridad falló: ") + ErrorActual().descripcion);
+        ok = false;
+    }
     if (!mensajes->textos.isEmpty())
         Salida(QStringLiteral("Mensajes: ") +
                mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));

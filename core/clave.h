@@ -26,6 +26,9 @@ bool ComprobarClave(const QString& clave, const VerificadorClave& v);
 
 // The table of a password-protected file that holds its verifier (one row).
 inline constexpr const char* kTablaSeguridad = "TallyraSeguridad";
+// Why a file without that table is not taken for a database of this installation.
+inline const QString kMotivoSinVerificador =
+    QStringLiteral("no tiene el verificador de la contraseña");
 
 // The verifier stored in a file, read on an open connection.
 struct LecturaVerificador {

@@ -58,31 +58,43 @@ void Informar(const std::shared_ptr<Comprobacion>& c) {
     MsgCritico(MensajeBaseDanada(ErrorDanada(c->archivo, c->problemas.section(u'\n', 0, 0))));
 }
 
-void Ejecutar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
+// One attempt at the whole check. False when another workstation held the file (the check
+// then says nothing yet and is tried again).
+bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
     try {
         auto db = BaseDatos::Abrir(c->archivo, clave, true);
         {
             std::lock_guard<std::mutex> l(c->m);
-            if (c->cancelada) return;
+            if (c->cancelada) return true;
             c->conexion = db->Sql().getHandle();
         }
         QString problemas;
+        bool ocupada = false;
         try {
             problemas = db->ComprobarIntegridad();
         } catch (...) {
             const ErrorOperacion e = ErrorActual();
             // An interrupted or busy check says nothing about the file.
             if (e.danada) problemas = e.descripcion;
+            ocupada = e.transitorio && !e.danada;
         }
-        {
-            std::lock_guard<std::mutex> l(c->m);
-            c->conexion = nullptr;
-            c->problemas = problemas;
-        }
+        std::lock_guard<std::mutex> l(c->m);
+        c->conexion = nullptr;
+        c->problemas = problemas;
+        return !ocupada;
     } catch (...) {
         const ErrorOperacion e = ErrorActual();
         if (e.danada) c->problemas = e.descripcion;
+        return !(e.transitorio && !e.danada);
     }
+}
+
+// The check holds the file's read lock only while it reads; a file another workstation is
+// saving into is waited for, without a word, until the check can run or is cancelled.
+void Ejecutar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
+    while (!c->cancelada && !Intentar(c, clave))
+        for (int i = 0; i < 4 && !c->cancelada; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 }  // namespace
