@@ -154,6 +154,14 @@ struct Caso {
     Cerrojo cerrojo;
 };
 
+const char* NombreCerrojo(Cerrojo c) {
+    return c == Cerrojo::Lectura ? "Lectura" : "Escritura";
+}
+
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.paso.nombre << ", " << NombreCerrojo(c.cerrojo);
+}
+
 std::vector<Caso> Casos() {
     std::vector<Caso> r;
     for (const Paso& p : kPasos)
@@ -176,6 +184,8 @@ TEST_P(CargaOcupada, ElEjercicioRealAbreSinAvisosNiPreguntas) {
     const Caso& c = GetParam();
     const QString ruta = Ejercicio(1, "2024");
     ASSERT_EQ(QFileInfo(ruta).fileName(), kArchivoEjercicio);
+    // A year the upgrade has to record: a skipped upgrade shows in its version.
+    BaseDatos::Abrir(ruta, kClavePrueba)->FijarVersionEsquema(0);
     CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
     EscribirConta(kEmpresa, 1);
     Arrancar();
@@ -203,13 +213,13 @@ TEST_P(CargaOcupada, ElEjercicioRealAbreSinAvisosNiPreguntas) {
     ASSERT_NE(gDbEjercicio, nullptr);
     EXPECT_EQ(gDbEjercicio->Ruta(), ruta);
     EXPECT_FALSE(gDbEjercicio->Danada());
+    EXPECT_EQ(gDbEjercicio->VersionEsquema(), kVersionEsquema);
 }
 
 INSTANTIATE_TEST_SUITE_P(CadaPaso, CargaOcupada, ::testing::ValuesIn(Casos()),
                          [](const ::testing::TestParamInfo<Caso>& i) {
-                             return std::string(i.param.paso.nombre) +
-                                    (i.param.cerrojo == Cerrojo::Lectura ? "_Lectura"
-                                                                         : "_Escritura");
+                             return std::string(i.param.paso.nombre) + "_" +
+                                    NombreCerrojo(i.param.cerrojo);
                          });
 
 TEST_F(Carga, OtroPuestoQueGrabaSinCesarNoImpideNingunaCarga) {

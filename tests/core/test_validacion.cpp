@@ -15,6 +15,7 @@
 #include "carga_prueba.h"
 #include "entorno.h"
 #include "esquema.h"
+#include "integridad.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "validacion.h"
@@ -204,4 +205,32 @@ TEST_F(Validacion, UnArchivoTomadoPorOtroPuestoPreguntaYCancelarNoLoLlamaDanado)
         << mensajes->mostrados[0].texto.toStdString();
     EXPECT_TRUE(mensajes->mostrados[0].texto.endsWith(" ¿Desea reintentar?"));
     InstalarReloj(nullptr);
+}
+
+TEST_F(Validacion, LaComprobacionDiferidaEsperaAlOtroPuestoYEncuentraElIndiceDanado) {
+    InstalarReloj(nullptr);
+    QuitarEntradaDeIndice(ejercicio, 7);
+    auto db = BaseDatos::Abrir(ejercicio, kClavePrueba);
+    const QByteArray antes = Contenido(ejercicio);
+    std::atomic<bool> tomado{false};
+    std::thread otro([&] {
+        SQLite::Database conexion(ejercicio.toStdString(), SQLite::OPEN_READWRITE);
+        conexion.exec("BEGIN EXCLUSIVE");
+        tomado = true;
+        std::this_thread::sleep_for(1200ms);
+        conexion.exec("COMMIT");
+    });
+    while (!tomado) std::this_thread::yield();
+
+    IniciarComprobacionDiferida(db, kClavePrueba);
+    EsperarComprobacionDiferida();
+    otro.join();
+
+    ASSERT_EQ(mensajes->mostrados.size(), 1u) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_TRUE(mensajes->mostrados[0].texto.startsWith("La base de datos " + ejercicio +
+                                                        " está dañada"))
+        << mensajes->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(mensajes->mostrados[0].texto.contains("missing from index AsiReng_Cuenta"));
+    EXPECT_TRUE(db->Danada());
+    EXPECT_EQ(Contenido(ejercicio), antes);
 }
