@@ -35,6 +35,7 @@
 #include "finprograma.h"
 #include "generador.h"
 #include "globales.h"
+#include "integridad.h"
 #include "mensajes.h"
 #include "regional.h"
 #include "registro.h"
@@ -54,7 +55,7 @@ const QString kVacio = QStringLiteral("Vacio");
 const QString kGrande = QStringLiteral("Grande");
 const QString kMediano = QStringLiteral("Mediano");
 // Entries of the middle year: its file stays just under the size checked while loading.
-constexpr int kAsientosMediano = 27000;
+constexpr int kAsientosMediano = 14000;
 
 QString CarpetaPrograma(const QString& raiz) {
     return QDir(raiz).filePath(QStringLiteral("Programa"));
@@ -90,9 +91,12 @@ QString RutaAnio(const QString& raiz, const QString& anio) {
 void CrearAnioGenerado(const QString& raiz, int numero, const QString& anio, int asientos) {
     {
         auto rutas = BaseDatos::Abrir(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), kClave);
-        AgregarRuta(*rutas, numero, kEmpresa, anio);
+        if (!rutas->Valor(QStringLiteral("SELECT 1 FROM RUTAS WHERE EJERCICIO = ?"), {numero})
+                 .isValid())
+            AgregarRuta(*rutas, numero, kEmpresa, anio);
     }
     QDir().mkpath(QFileInfo(RutaAnio(raiz, anio)).absolutePath());
+    QFile::remove(RutaAnio(raiz, anio));
     CrearBaseEmpresa(RutaAnio(raiz, anio), kClave);
     QElapsedTimer t;
     t.start();
@@ -153,16 +157,23 @@ QString NombreAnio(int ejercicio) {
     }
 }
 
-// The full integrity check of a year file on a connection of its own, as the load or the
-// deferred check runs it.
+// The full integrity check of a year file as the program runs it: during the load on the
+// load's connection, or for a larger file on the deferred check's thread (its copy included).
 double MedirIntegridad(const QString& ruta) {
-    auto db = BaseDatos::Abrir(ruta, kClave, true);
+    auto db =
+        BaseDatos::Abrir(ruta, kClave, QFileInfo(ruta).size() <= kLimiteComprobacionInmediata);
     QElapsedTimer t;
     t.start();
-    const QString problemas = db->ComprobarIntegridad();
-    const double s = t.nsecsElapsed() / 1e9;
-    if (!problemas.isEmpty()) throw ErrorOperacion(0, ruta + QStringLiteral(": ") + problemas);
-    return s;
+    if (QFileInfo(ruta).size() <= kLimiteComprobacionInmediata) {
+        const QString problemas = db->ComprobarIntegridad();
+        if (!problemas.isEmpty()) throw ErrorOperacion(0, ruta + QStringLiteral(": ") + problemas);
+    } else {
+        IniciarComprobacionDiferida(db, kClave);
+        EsperarComprobacionDiferida();
+        if (db->Danada())
+            throw ErrorOperacion(0, ruta + QStringLiteral(": ") + db->DetalleDanada());
+    }
+    return t.nsecsElapsed() / 1e9;
 }
 
 Tiempos Medir(const QString& raiz, int ejercicio) {
@@ -235,13 +246,13 @@ int main(int argc, char** argv) {
             const QString ruta = RutaAnio(raiz, NombreAnio(e));
             const double mb = QFileInfo(ruta).size() / 1048576.0;
             const double s = MedirIntegridad(ruta);
-            Salida(QStringLiteral("integrity_check %1 %2 MB: %3 s (%4 MB/s; %5)")
+            Salida(QStringLiteral("comprobación %1 %2 MB: %3 s (%4 MB/s; %5)")
                        .arg(NombreAnio(e).toLower(), -8)
                        .arg(mb, 0, 'f', 1)
                        .arg(s, 0, 'f', 3)
                        .arg(s > 0 ? mb / s : 0.0, 0, 'f', 0)
                        .arg(QFileInfo(ruta).size() > kLimiteComprobacionInmediata
-                                ? QStringLiteral("después de la carga")
+                                ? QStringLiteral("después de la carga, copia incluida")
                                 : QStringLiteral("durante la carga")));
         }
     } catch (...) {

@@ -116,6 +116,8 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
         QString problemas;
         bool ocupada = false;
         try {
+            // The index checks look rows up all over the file: a larger page cache halves them.
+            CacheAmpliada cache(*db, 32 * 1024, {"main"});
             problemas = db->ComprobarIntegridad();
         } catch (...) {
             const ErrorOperacion e = ErrorActual();

@@ -22,9 +22,10 @@ enum class Comprobacion {
     Ninguna,
 };
 
-// Company-database files up to this size are checked in full while the year loads (about
-// 0.3 s of checking at most on a workstation of today); larger ones once the main window shows.
-inline constexpr long long kLimiteComprobacionInmediata = 24LL * 1024 * 1024;
+// Company-database files up to this size are checked in full while the year loads: at most
+// about 0.3 s of checking on a workstation of today (a generated year of 12 MB, 15,000 entries
+// of five lines, took 0.22-0.25 s); larger ones once the main window shows.
+inline constexpr long long kLimiteComprobacionInmediata = 12LL * 1024 * 1024;
 
 // The tables every year file has.
 QStringList TablasEmpresa();
