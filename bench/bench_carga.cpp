@@ -3,13 +3,14 @@
 // full while it loads, and on a large generated one (checked after the load), and prints them
 // with the time of the full integrity check of each file.
 //
-//   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N]
+//   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio vacio|mediano|grande]
 //
 // Without --carpeta the installation lives in a temporary folder made and removed by the run.
 // With --carpeta the installation (program and server folders, routes, Conta.txt, the two
 // years) is made there the first time and used again afterwards, so that a timing tool that
 // starts the program several times does not count the generation; --solo-generar stops after
-// making it.
+// making it. With --anio only that year is loaded (N times) and the separate checks are left
+// out, so that a timing tool's figure for the whole process is one year's start-up.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "basedatos.h"
 #include "carga.h"
@@ -204,7 +206,10 @@ int main(int argc, char** argv) {
     QCommandLineOption vueltas(QStringLiteral("vueltas"),
                                QStringLiteral("Loads of each year (default 2)."),
                                QStringLiteral("N"), QStringLiteral("2"));
-    p.addOptions({carpeta, soloGenerar, vueltas});
+    QCommandLineOption anio(QStringLiteral("anio"),
+                            QStringLiteral("Load only this year: vacio, mediano or grande."),
+                            QStringLiteral("NOMBRE"));
+    p.addOptions({carpeta, soloGenerar, vueltas, anio});
     p.process(app);
 
     EntornoBench entorno;
@@ -224,6 +229,16 @@ int main(int argc, char** argv) {
     if (p.isSet(soloGenerar)) return 0;
 
     const int n = std::max(1, p.value(vueltas).toInt());
+    std::vector<int> anios = {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande};
+    if (p.isSet(anio)) {
+        std::erase_if(anios, [&](int e) {
+            return NombreAnio(e).compare(p.value(anio), Qt::CaseInsensitive) != 0;
+        });
+        if (anios.empty()) {
+            Salida(QStringLiteral("No hay un ejercicio llamado ") + p.value(anio));
+            return 1;
+        }
+    }
     Salida(QStringLiteral("%1 %2 %3 %4")
                .arg(QStringLiteral("ejercicio"), -10)
                .arg(QStringLiteral("vuelta"), -7)
@@ -231,7 +246,7 @@ int main(int argc, char** argv) {
                .arg(QStringLiteral("ControlesPreliminares"), 22));
     bool ok = true;
     for (int v = 1; v <= n; ++v)
-        for (int e : {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande}) {
+        for (int e : anios) {
             const Tiempos t = Medir(raiz, e);
             ok = ok && t.cargado;
             Salida(QStringLiteral("%1 %2 %3 %4")
@@ -242,7 +257,8 @@ int main(int argc, char** argv) {
         }
     // The full check of each file: at load up to the size limit, after the load above it.
     try {
-        for (int e : {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande}) {
+        if (p.isSet(anio)) anios.clear();
+        for (int e : anios) {
             const QString ruta = RutaAnio(raiz, NombreAnio(e));
             const double mb = QFileInfo(ruta).size() / 1048576.0;
             const double s = MedirIntegridad(ruta);

@@ -258,7 +258,7 @@ void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QStri
     }
     const LecturaVerificador l = LeerVerificador(db.getHandle());
     if (l.estado != LecturaVerificador::Estado::Leido)
-        throw ErrorDanada(ruta, QStringLiteral("el verificador de la contraseña no es válido"));
+        throw ErrorDanada(ruta, kMotivoVerificadorNoValido);
     if (!ComprobarClave(clave, l.verificador))
         throw ErrorOperacion(
             3031,

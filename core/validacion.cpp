@@ -13,23 +13,47 @@ QStringList TablasEmpresa() {
             QStringLiteral("AsiCabeza"), QStringLiteral("AsiReng")};
 }
 
-void ValidarBase(BaseDatos& db, const QStringList& tablas, Comprobacion comprobacion) {
+FallaArchivo JuzgarBase(BaseDatos& db, const QStringList& tablas, Comprobacion comprobacion,
+                        QString* detalle) {
     // The open compared a verifier that is there; a file without one was not made by this
     // installation, whatever tables it has.
-    if (!db.ExisteTabla(QString::fromLatin1(kTablaSeguridad)))
-        throw ErrorDanada(db.Ruta(), kMotivoSinVerificador);
+    if (!db.ExisteTabla(QString::fromLatin1(kTablaSeguridad))) return FallaArchivo::SinVerificador;
     QStringList faltan;
     for (const QString& t : tablas)
         if (!db.ExisteTabla(t)) faltan << t;
-    if (!faltan.isEmpty())
-        throw ErrorDanada(db.Ruta(),
-                          QStringLiteral("faltan las tablas ") + faltan.join(QStringLiteral(", ")));
+    if (!faltan.isEmpty()) {
+        *detalle = faltan.join(QStringLiteral(", "));
+        return FallaArchivo::FaltanTablas;
+    }
     if (comprobacion == Comprobacion::Ninguna ||
         (comprobacion == Comprobacion::SegunTamano &&
          QFileInfo(db.Ruta()).size() > kLimiteComprobacionInmediata))
-        return;
-    const QString problemas = db.ComprobarIntegridad();
-    if (!problemas.isEmpty()) throw ErrorDanada(db.Ruta(), problemas.section(u'\n', 0, 0));
+        return FallaArchivo::Ninguna;
+    QString problemas;
+    try {
+        problemas = db.ComprobarIntegridad();
+    } catch (...) {
+        const ErrorOperacion e = ErrorActual();
+        if (!e.danada) throw;
+        problemas = e.descripcion;
+    }
+    if (problemas.isEmpty()) return FallaArchivo::Ninguna;
+    *detalle = problemas.section(u'\n', 0, 0);
+    return FallaArchivo::Danado;
+}
+
+void ValidarBase(BaseDatos& db, const QStringList& tablas, Comprobacion comprobacion) {
+    QString detalle;
+    switch (JuzgarBase(db, tablas, comprobacion, &detalle)) {
+        case FallaArchivo::Ninguna:
+            return;
+        case FallaArchivo::SinVerificador:
+            throw ErrorDanada(db.Ruta(), kMotivoSinVerificador);
+        case FallaArchivo::FaltanTablas:
+            throw ErrorDanada(db.Ruta(), QStringLiteral("faltan las tablas ") + detalle);
+        default:
+            throw ErrorDanada(db.Ruta(), detalle);
+    }
 }
 
 void ValidarBaseEmpresa(BaseDatos& db) {

@@ -30,6 +30,24 @@ inline constexpr long long kLimiteComprobacionInmediata = 12LL * 1024 * 1024;
 // The tables every year file has.
 QStringList TablasEmpresa();
 
+// Why a database file may not be used.
+enum class FallaArchivo {
+    Ninguna,
+    NoEncontrado,    // no such file
+    NoEsBase,        // not a database, or one that cannot be read at all
+    SinVerificador,  // no password verifier, or one the program did not write
+    ClaveDistinta,   // protected with another database password
+    FaltanTablas,    // a required table is missing
+    Danado,          // the integrity check failed
+    Ocupado,         // another workstation held it and the user cancelled the wait
+};
+
+// Judges an open database as ValidarBase does and says what fails: SinVerificador, FaltanTablas
+// (`detalle` lists them, joined by ", ") or Danado (`detalle` is the first problem found).
+// Throws only a busy or locked file's transient error, for the caller's retry rule. Reads only.
+FallaArchivo JuzgarBase(BaseDatos& db, const QStringList& tablas, Comprobacion comprobacion,
+                        QString* detalle);
+
 // Checks an open database: the password's verifier is present (the open already compared it
 // with the password), the tables are there (compared without regard to case) and, as
 // `comprobacion` says, PRAGMA integrity_check passes. Throws the damaged-file error naming the

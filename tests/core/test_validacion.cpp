@@ -1,6 +1,7 @@
 // Whether a database file may be used as a protected database of this installation: the
 // password's verifier, the tables the caller names, the full integrity check, and a file held
-// by another workstation waited for, never taken for a damaged one.
+// by another workstation waited for, never taken for a damaged one; the same for a file brought
+// from outside.
 
 #include <SQLiteCpp/Database.h>
 
@@ -9,8 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
+#include "archivo_verificado.h"
 #include "basedatos.h"
 #include "carga_prueba.h"
 #include "entorno.h"
@@ -54,6 +57,21 @@ class RelojRapido : public Reloj {
     void Dormir(std::chrono::milliseconds) override { t += 2s; }
     std::chrono::steady_clock::time_point t{};
 };
+
+// Another workstation: a connection of its own that takes `cerrojo` on the file and keeps it
+// for 1.2 s on its own thread; returns once the lock is held.
+std::thread RetenerCerrojo(const QString& ruta, const char* cerrojo) {
+    auto tomado = std::make_shared<std::atomic<bool>>(false);
+    std::thread otro([ruta, cerrojo, tomado] {
+        SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(cerrojo);
+        *tomado = true;
+        std::this_thread::sleep_for(1200ms);
+        db.exec("COMMIT");
+    });
+    while (!*tomado) std::this_thread::yield();
+    return otro;
+}
 
 }  // namespace
 
@@ -164,15 +182,7 @@ TEST_F(Validacion, UnArchivoQueOtroPuestoTieneUnMomentoSeEsperaEnSilencio) {
     InstalarReloj(nullptr);
     for (const char* cerrojo : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
         SCOPED_TRACE(cerrojo);
-        std::atomic<bool> tomado{false};
-        std::thread otro([&] {
-            SQLite::Database db(ejercicio.toStdString(), SQLite::OPEN_READWRITE);
-            db.exec(cerrojo);
-            tomado = true;
-            std::this_thread::sleep_for(1200ms);
-            db.exec("COMMIT");
-        });
-        while (!tomado) std::this_thread::yield();
+        std::thread otro = RetenerCerrojo(ejercicio, cerrojo);
         std::shared_ptr<BaseDatos> db;
         EXPECT_NO_THROW(db = AbrirBaseValidada(ejercicio, kClavePrueba, TablasEmpresa(),
                                                Comprobacion::Completa));
@@ -212,15 +222,7 @@ TEST_F(Validacion, LaComprobacionDiferidaEsperaAlOtroPuestoYEncuentraElIndiceDan
     QuitarEntradaDeIndice(ejercicio, 7);
     auto db = BaseDatos::Abrir(ejercicio, kClavePrueba);
     const QByteArray antes = Contenido(ejercicio);
-    std::atomic<bool> tomado{false};
-    std::thread otro([&] {
-        SQLite::Database conexion(ejercicio.toStdString(), SQLite::OPEN_READWRITE);
-        conexion.exec("BEGIN EXCLUSIVE");
-        tomado = true;
-        std::this_thread::sleep_for(1200ms);
-        conexion.exec("COMMIT");
-    });
-    while (!tomado) std::this_thread::yield();
+    std::thread otro = RetenerCerrojo(ejercicio, "BEGIN EXCLUSIVE");
 
     IniciarComprobacionDiferida(db, kClavePrueba);
     EsperarComprobacionDiferida();
@@ -233,4 +235,93 @@ TEST_F(Validacion, LaComprobacionDiferidaEsperaAlOtroPuestoYEncuentraElIndiceDan
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains("missing from index AsiReng_Cuenta"));
     EXPECT_TRUE(db->Danada());
     EXPECT_EQ(Contenido(ejercicio), antes);
+}
+
+// ---- A file brought from outside (a backup being restored, an exchange package)
+
+TEST_F(Validacion, UnArchivoDeAfueraDiceQueLeFaltaYQuedaIntacto) {
+    struct Caso {
+        const char* descripcion;
+        std::function<void(Validacion&)> preparar;
+        FallaArchivo falla;
+        QString detalle;  // the start of the failure's words
+    };
+    const std::vector<Caso> casos = {
+        {"un ejercicio sano", {}, FallaArchivo::Ninguna, {}},
+        {"sin el verificador de la contraseña",
+         [](Validacion& v) {
+             BaseDatos::Abrir(v.ejercicio, kClavePrueba)->Ejecutar("DROP TABLE TallyraSeguridad");
+         },
+         FallaArchivo::SinVerificador, "no está protegido con la contraseña de la base de datos"},
+        {"un verificador que el programa no escribió",
+         [](Validacion& v) {
+             BaseDatos::Abrir(v.ejercicio, kClavePrueba)->Ejecutar("DELETE FROM TallyraSeguridad");
+         },
+         FallaArchivo::SinVerificador, "el verificador de la contraseña no es válido"},
+        {"con la contraseña de otra instalación",
+         [](Validacion& v) {
+             QFile::remove(v.ejercicio);
+             ::CrearBaseEmpresa(v.ejercicio, QStringLiteral("OtraClave9"));
+         },
+         FallaArchivo::ClaveDistinta, "está protegido con otra contraseña de la base de datos"},
+        {"le falta una tabla",
+         [](Validacion& v) {
+             BaseDatos::Abrir(v.ejercicio, kClavePrueba)->Ejecutar("DROP TABLE PlanCuentas");
+         },
+         FallaArchivo::FaltanTablas, "le faltan las tablas PlanCuentas"},
+        // Whatever its size: a file from outside is checked in full before it is used.
+        {"un archivo grande con un índice dañado",
+         [](Validacion& v) {
+             v.Agrandar(v.ejercicio);
+             QuitarEntradaDeIndice(v.ejercicio, 7);
+         },
+         FallaArchivo::Danado, "no pasó la verificación de integridad (row "},
+        {"un texto que no es una base de datos",
+         [](Validacion& v) {
+             QFile f(v.ejercicio);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(8192, 'x'));
+         },
+         FallaArchivo::NoEsBase, "no es una base de datos ("},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.descripcion);
+        TearDown();
+        SetUp();
+        if (c.preparar) c.preparar(*this);
+        const QByteArray antes = Contenido(ejercicio);
+        {
+            const ArchivoVerificado v =
+                AbrirArchivoVerificado(ejercicio, kClavePrueba, TablasEmpresa());
+            EXPECT_EQ(v.falla, c.falla) << v.detalle.toStdString();
+            EXPECT_TRUE(v.detalle.startsWith(c.detalle)) << v.detalle.toStdString();
+            EXPECT_EQ(v.db != nullptr, c.falla == FallaArchivo::Ninguna);
+        }
+        EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+        EXPECT_EQ(Contenido(ejercicio), antes);
+    }
+}
+
+TEST_F(Validacion, UnArchivoDeAfueraTomadoPorOtroPuestoSeEsperaYNuncaSeLlamaInvalido) {
+    InstalarReloj(nullptr);
+    {
+        std::thread otro = RetenerCerrojo(ejercicio, "BEGIN EXCLUSIVE");
+        const ArchivoVerificado v = AbrirArchivoVerificado(ejercicio, kClavePrueba, TablasEmpresa());
+        otro.join();
+        EXPECT_TRUE(v.Valido()) << v.detalle.toStdString();
+        EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    }
+    // Held for good: the retry prompt, and after a Cancel the file is busy, not invalid.
+    RelojRapido rapido;
+    InstalarReloj(&rapido);
+    SQLite::Database otro(ejercicio.toStdString(), SQLite::OPEN_READWRITE);
+    otro.exec("BEGIN EXCLUSIVE");
+    mensajes->Responder(Respuesta::Cancelar);
+    const ArchivoVerificado v = AbrirArchivoVerificado(ejercicio, kClavePrueba, TablasEmpresa());
+    otro.exec("ROLLBACK");
+    InstalarReloj(nullptr);
+    EXPECT_EQ(v.falla, FallaArchivo::Ocupado);
+    EXPECT_TRUE(v.detalle.contains("está bloqueado por otro puesto")) << v.detalle.toStdString();
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
 }
