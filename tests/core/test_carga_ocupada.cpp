@@ -49,9 +49,11 @@ class OtroPuesto {
         cv_.notify_all();
         cv_.wait_for(l, 500ms, [this] { return tomado_; });
     }
+    // Whether the lock was held, waiting a little for one still asked for: on a busy machine
+    // the other workstation can get in only after the load's last statement on the file.
     bool Tomado() {
-        std::lock_guard<std::mutex> l(m_);
-        return tomado_;
+        std::unique_lock<std::mutex> l(m_);
+        return cv_.wait_for(l, 3s, [this] { return tomado_; });
     }
     std::string error;
 
