@@ -45,11 +45,13 @@ class Carga : public EntornoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
-        QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        ejercicios_ = QuitarVentana(QStringLiteral("frmActuEjercicios"));
     }
     void TearDown() override {
         DescargarVentanaPrincipal();
         QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        // The real window comes back for the tests that follow.
+        if (ejercicios_) RegistrarVentana(QStringLiteral("frmActuEjercicios"), ejercicios_);
         EntornoPrueba::TearDown();
     }
 
@@ -95,6 +97,7 @@ class Carga : public EntornoPrueba {
         });
     }
     std::vector<QString> ventanasEjercicios;  // the slot each one found at creation
+    FabricaVentana ejercicios_;  // the real window, put back after the test
 };
 
 inline QByteArray Contenido(const QString& ruta) {

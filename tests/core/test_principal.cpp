@@ -282,11 +282,10 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     };
     // Without the balance windows the "Balances" submenu is disabled; one window of the submenu
     // enables the submenu and the heading above it. The real registrations are put back after.
-    std::vector<std::pair<QString, FabricaVentana>> quitadas;
     for (QAction* a : p->findChild<QMenu*>("mnuBalanceGeneral")->actions())
         if (const QString v = a->property(kPropiedadFormulario).toString();
             !v.isEmpty() && VentanaRegistrada(v))
-            quitadas.emplace_back(v, QuitarVentana(v));
+            Apartar(v);
     p->ActualizarDisponibilidad();
     const bool informes = encabezado("mnuListados");
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
@@ -298,7 +297,6 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     p->ActualizarDisponibilidad();
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
     EXPECT_EQ(encabezado("mnuListados"), informes);
-    for (auto& [nombre, fabrica] : quitadas) RegistrarVentana(nombre, fabrica);
 }
 
 TEST_F(Principal, UnItemAbreSuVentanaYUnSegundoClicLaTraeAlFrente) {
