@@ -8,6 +8,7 @@
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "validacion.h"
 #include "ventana_informe.h"
 
 PalabrasContador PalabrasEjercicios() {

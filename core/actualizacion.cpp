@@ -14,6 +14,7 @@
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "validacion.h"
 
 namespace {
 
@@ -551,14 +552,23 @@ void ActualizarEstructuraBase(const QString& carpeta, const QString& archivo) {
         UsarEjercicioPrueba(MensajeEjercicioNoEncontrado(ruta));
         return;
     }
+    int version = 0;
+    bool cancelado = false;
     try {
-        if (!db) db = AbrirBaseEsperando(archivoReal, gClaveBase);
-        // A file that lost its company tables is damaged: it is refused, never rebuilt.
-        const QStringList faltan = db->TablasEmpresaFaltantes();
-        if (!faltan.isEmpty())
-            throw ErrorDanada(db->Ruta(), QStringLiteral("faltan las tablas ") +
-                                              faltan.join(QStringLiteral(", ")));
+        // A foreign file or one that lost its company tables is refused, never rebuilt; a file
+        // held by another workstation is waited for (the catalogue and the version are read
+        // again after the scratch database was attached).
+        if (!db)
+            db = AbrirBaseValidada(archivoReal, gClaveBase, TablasEmpresa(),
+                                   Comprobacion::SegunTamano, false, &cancelado);
+        EsperarOcupado(
+            [&] {
+                ValidarBase(*db, TablasEmpresa(), Comprobacion::Ninguna);
+                version = db->VersionEsquema();
+            },
+            &cancelado);
     } catch (...) {
+        if (cancelado) return;  // the user answered the retry prompt
         const ErrorOperacion e = ErrorActual();
         // A file held by another workstation is not a missing one: nothing switches years.
         MsgCritico(e.danada ? MensajeBaseDanada(e)
@@ -566,7 +576,6 @@ void ActualizarEstructuraBase(const QString& carpeta, const QString& archivo) {
                                   .arg(ruta, e.descripcion));
         return;
     }
-    const int version = db->VersionEsquema();
     if (version > kVersionEsquema) {
         const bool enUso = db == gDbEjercicio;
         db.reset();

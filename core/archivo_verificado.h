@@ -10,17 +10,9 @@
 #include <QStringList>
 #include <memory>
 
-class BaseDatos;
+#include "validacion.h"
 
-enum class FallaArchivo {
-    Ninguna,
-    NoEncontrado,    // no such file
-    NoEsBase,        // not a database, or one that cannot be read at all
-    SinVerificador,  // no password verifier, or one the program did not write
-    ClaveDistinta,   // protected with another database password
-    FaltanTablas,    // a required table is missing
-    Danado,          // the integrity check failed
-};
+class BaseDatos;
 
 struct ArchivoVerificado {
     std::shared_ptr<BaseDatos> db;  // open when the file passed
@@ -31,6 +23,7 @@ struct ArchivoVerificado {
 
 // Checks the file at `ruta` against the password `clave` and the tables `tablas` (names
 // compared without regard to case), in that order, and opens it (read-only unless asked) when
-// it passes. Never throws.
+// it passes. A file another workstation holds is waited for under the retry rule (Ocupado
+// after a Cancel), never taken for a damaged one. Never throws.
 ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& clave,
                                          const QStringList& tablas, bool soloLectura = true);

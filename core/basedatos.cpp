@@ -248,13 +248,17 @@ ErrorOperacion ErrorDeApertura(const SQLite::Exception& e, const QString& ruta) 
 }
 
 // The password check, before anything else is read from the file. A verifier the program did
-// not write (missing row, wrong types, an iteration count outside its range) is refused at
-// once as a damaged or foreign file.
-void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QString& clave) {
-    if (!db.tableExists(kTablaSeguridad)) return;
+// not write (missing row, wrong types, an iteration count outside its range), or none where
+// one is required, is refused at once as a damaged or foreign file.
+void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QString& clave,
+                          bool exigido) {
+    if (!db.tableExists(kTablaSeguridad)) {
+        if (exigido) throw ErrorDanada(ruta, kMotivoSinVerificador);
+        return;
+    }
     const LecturaVerificador l = LeerVerificador(db.getHandle());
     if (l.estado != LecturaVerificador::Estado::Leido)
-        throw ErrorDanada(ruta, QStringLiteral("el verificador de la contraseña no es válido"));
+        throw ErrorDanada(ruta, kMotivoVerificadorNoValido);
     if (!ComprobarClave(clave, l.verificador))
         throw ErrorOperacion(
             3031,
@@ -309,6 +313,16 @@ void BaseDatos::Preparar() {
 
 std::shared_ptr<BaseDatos> BaseDatos::Abrir(const QString& ruta, const QString& clave,
                                             bool soloLectura) {
+    return AbrirArchivo(ruta, clave, soloLectura, false);
+}
+
+std::shared_ptr<BaseDatos> BaseDatos::AbrirProtegida(const QString& ruta, const QString& clave,
+                                                     bool soloLectura) {
+    return AbrirArchivo(ruta, clave, soloLectura, true);
+}
+
+std::shared_ptr<BaseDatos> BaseDatos::AbrirArchivo(const QString& ruta, const QString& clave,
+                                                   bool soloLectura, bool exigirVerificador) {
     const QFileInfo fi(ruta);
     if (ruta.isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorOperacion(3024,
@@ -319,9 +333,13 @@ std::shared_ptr<BaseDatos> BaseDatos::Abrir(const QString& ruta, const QString& 
         auto db = std::make_unique<SQLite::Database>(
             U8(ruta), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
             kEsperaOcupadoMs);
+        // One read lock for the whole check: another workstation's save can only make the
+        // first read wait (busy), never the verifier's read look like a damaged one.
+        db->exec("BEGIN");
         // Reading the schema tells a database from any other file.
         db->exec("SELECT count(*) FROM sqlite_master");
-        ComprobarVerificador(*db, ruta, clave);
+        ComprobarVerificador(*db, ruta, clave, exigirVerificador);
+        db->exec("COMMIT");
         auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
         b->Preparar();
         return b;
@@ -490,16 +508,9 @@ void BaseDatos::FijarVersionEsquema(int v) {
     Ejecutar(QStringLiteral("PRAGMA user_version = %1").arg(v));
 }
 
-QStringList BaseDatos::TablasEmpresaFaltantes() {
-    QStringList faltan;
-    for (const char* t : kTablasEmpresa)
-        if (!ExisteTabla(QString::fromLatin1(t))) faltan << QString::fromLatin1(t);
-    return faltan;
-}
-
 QString BaseDatos::ComprobarIntegridad() {
     QStringList problemas;
-    auto c = Preparar(QStringLiteral("PRAGMA main.quick_check(20)"));
+    auto c = Preparar(QStringLiteral("PRAGMA main.integrity_check(20)"));
     while (c.Siguiente()) {
         const QString r = c.Texto(0);
         if (r.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) problemas << r;

@@ -76,9 +76,6 @@ class Consulta {
     std::vector<QByteArray> textos_;  // bound texts, kept until the statement is reset
 };
 
-// Kinds of files the load accepts as a company database: the tables every year file has.
-inline const char* const kTablasEmpresa[] = {"Parametros", "PlanCuentas", "AsiCabeza", "AsiReng"};
-
 class BaseDatos {
   public:
     // Opens an existing database shared and read-write (or read-only). A password-protected
@@ -86,6 +83,11 @@ class BaseDatos {
     // a database: `danada`, naming the file); never creates the file and never writes to it.
     static std::shared_ptr<BaseDatos> Abrir(const QString& ruta, const QString& clave,
                                             bool soloLectura = false);
+    // The same for a file that must be a protected database of this installation: one
+    // without the password's verifier is refused as damaged or foreign before anything is
+    // written to it.
+    static std::shared_ptr<BaseDatos> AbrirProtegida(const QString& ruta, const QString& clave,
+                                                     bool soloLectura = false);
     // Creates a new database; fails when the file exists. With a password, stores its
     // verifier in the file.
     static std::shared_ptr<BaseDatos> Crear(const QString& ruta, const QString& clave);
@@ -121,9 +123,8 @@ class BaseDatos {
     int VersionEsquema();
     void FijarVersionEsquema(int v);
 
-    // The company tables that the file lacks (kTablasEmpresa).
-    QStringList TablasEmpresaFaltantes();
-    // PRAGMA quick_check: empty when the file is sound, else the first problems found.
+    // PRAGMA integrity_check (pages, rows and every index against its table): empty when the
+    // file is sound, else the first problems found.
     QString ComprobarIntegridad();
 
     // A file found damaged after it was opened (the deferred integrity check): every later
@@ -134,6 +135,8 @@ class BaseDatos {
 
   private:
     BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta);
+    static std::shared_ptr<BaseDatos> AbrirArchivo(const QString& ruta, const QString& clave,
+                                                   bool soloLectura, bool exigirVerificador);
     void Preparar();
     void OlvidarCatalogo();
     std::unique_ptr<SQLite::Database> db_;

@@ -24,6 +24,7 @@
 #include "reintento.h"
 #include "rutas.h"
 #include "rutinas.h"
+#include "validacion.h"
 #include "ventanas.h"
 #include "verificacionregional.h"
 
@@ -136,21 +137,22 @@ Bucle BucleEjercicio(std::shared_ptr<BaseDatos>& ejercicio) {
 
         QString ruta;
         bool fila = false;
+        bool cancelado = false;
+        // The routes database held by another workstation is waited for; a Cancel there says
+        // nothing of the year, which is then asked for.
         Ignorando([&] {
-            ruta = RutaEjercicio(gNumeroEjercicio, true);
-            fila = CargarRutaEjercicio(gNumeroEjercicio);
+            EsperarOcupado(
+                [&] {
+                    ruta = RutaEjercicio(gNumeroEjercicio, true);
+                    fila = CargarRutaEjercicio(gNumeroEjercicio);
+                },
+                &cancelado);
         });
         ejercicio.reset();
-        if (!fila) {
+        if (!cancelado && !fila)
             MsgCritico(MensajeEjercicioSinRuta(gNumeroEjercicio));
-        } else if (auto db = AbrirBaseMostrandoError(ruta, gClaveBase)) {
-            try {
-                ValidarBaseEmpresa(*db);
-                ejercicio = std::move(db);
-            } catch (...) {
-                MsgCritico(MensajeBaseDanada(ErrorActual()));
-            }
-        }
+        else if (!cancelado)
+            ejercicio = AbrirEjercicioMostrandoError(ruta, gClaveBase);
         if (ejercicio) return Bucle::Abierto;
 
         const QString pregunta = QStringLiteral("Error: No se ha podido encontrar") +
@@ -258,14 +260,8 @@ bool AbrirBaseCargada(std::shared_ptr<BaseDatos> abierta) {
         return UsarEjercicioPrueba(MensajeEjercicioFaltante(ruta));
     }
     if (!abierta) {
-        abierta = AbrirBaseMostrandoError(archivo, gClaveBase);
+        abierta = AbrirEjercicioMostrandoError(archivo, gClaveBase);
         if (!abierta) return false;
-        try {
-            ValidarBaseEmpresa(*abierta);
-        } catch (...) {
-            MsgCritico(MensajeBaseDanada(ErrorActual()));
-            return false;
-        }
     }
     try {
         UsarBaseEjercicio(std::move(abierta));

@@ -26,6 +26,12 @@ bool ComprobarClave(const QString& clave, const VerificadorClave& v);
 
 // The table of a password-protected file that holds its verifier (one row).
 inline constexpr const char* kTablaSeguridad = "TallyraSeguridad";
+// Why a file without that table is not taken for a database of this installation.
+inline const QString kMotivoSinVerificador =
+    QStringLiteral("no tiene el verificador de la contraseña");
+// Why a file whose verifier the program did not write is not taken for one either.
+inline const QString kMotivoVerificadorNoValido =
+    QStringLiteral("el verificador de la contraseña no es válido");
 
 // The verifier stored in a file, read on an open connection.
 struct LecturaVerificador {

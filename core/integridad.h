@@ -1,6 +1,8 @@
 #pragma once
-// The quick integrity check of a large year file, run after the main window shows: on a
-// connection and a thread of its own, so the user can start working at once. When the file
+// The full integrity check of a large year file (pages, rows and every index against its
+// table), run after the main window shows: on a thread of its own, so the user can start
+// working at once, and on a copy of the file taken under one short read lock, so that other
+// workstations' saves do not wait for the check. When the file
 // fails it, the open year is marked damaged (every later write is refused) and the user is
 // told which file and how to repair it.
 

@@ -11,6 +11,7 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "validacion.h"
 #include "verificador.h"
 
 const char* const kDdlRutas =
@@ -22,25 +23,8 @@ const char* const kDdlRutas =
 
 std::shared_ptr<BaseDatos> AbrirBaseEsperando(const QString& ruta, const QString& clave,
                                               bool* cancelado) {
-    if (cancelado) *cancelado = false;
     std::shared_ptr<BaseDatos> db;
-    std::optional<ErrorOperacion> error;
-    ReglaReintento regla;
-    // Only a busy file goes through the rule; any other failure ends the open at once.
-    const bool hecho = regla.Ejecutar([&] {
-        try {
-            db = BaseDatos::Abrir(ruta, clave);
-        } catch (...) {
-            ErrorOperacion e = ErrorActual();
-            if (e.transitorio) throw;
-            error = e;
-        }
-    });
-    if (!hecho) {
-        if (cancelado) *cancelado = true;
-        throw regla.UltimoError();
-    }
-    if (error) throw *error;
+    EsperarOcupado([&] { db = BaseDatos::Abrir(ruta, clave); }, cancelado);
     return db;
 }
 
@@ -60,31 +44,21 @@ bool ProbarAbrirBase(const QString& ruta, const QString& clave) {
     return AbrirBaseMostrandoError(ruta, clave) != nullptr;
 }
 
-void ValidarBaseEmpresa(BaseDatos& db) {
-    const QStringList faltan = db.TablasEmpresaFaltantes();
-    if (!faltan.isEmpty())
-        throw ErrorDanada(db.Ruta(),
-                          QStringLiteral("faltan las tablas ") + faltan.join(QStringLiteral(", ")));
-    if (QFileInfo(db.Ruta()).size() > kLimiteComprobacionInmediata) return;
-    const QString problemas = db.ComprobarIntegridad();
-    if (!problemas.isEmpty()) throw ErrorDanada(db.Ruta(), problemas.section(u'\n', 0, 0));
-}
-
 bool UsarEjercicioPrueba(const QString& mensaje) {
     if (!mensaje.isEmpty()) MsgCritico(mensaje);
     gCarpetaEjercicio = gCarpetaPrograma;
     gArchivoEjercicio = kArchivoPrueba;
     gNombreEjercicio = kNombreEjercicioPrueba;
     gDbEjercicio.reset();
+    auto db =
+        AbrirEjercicioMostrandoError(BuscarArchivo(gCarpetaPrograma, kArchivoPrueba), gClaveBase);
+    if (!db) return false;
     try {
-        auto db = AbrirBaseEsperando(BuscarArchivo(gCarpetaPrograma, kArchivoPrueba), gClaveBase);
-        ValidarBaseEmpresa(*db);
         UsarBaseEjercicio(db);
         return true;
     } catch (...) {
         gDbEjercicio.reset();
-        const ErrorOperacion e = ErrorActual();
-        MsgCritico(e.danada ? MensajeBaseDanada(e) : e.descripcion);
+        MsgCritico(MensajeBaseTemporal(ErrorActual()));
         return false;
     }
 }

@@ -26,13 +26,6 @@ bool ProbarAbrirBase(const QString& ruta, const QString& clave);
 std::shared_ptr<BaseDatos> AbrirBaseEsperando(const QString& ruta, const QString& clave,
                                               bool* cancelado = nullptr);
 
-// Company-database files up to this size pass the quick integrity check while the year is
-// loaded; larger ones are checked after the main window shows (see integridad.h).
-inline constexpr qint64 kLimiteComprobacionInmediata = 16 * 1024 * 1024;
-// A company database must hold the company tables and, when it is small enough, pass the
-// quick integrity check. Throws the damaged-file error naming the file.
-void ValidarBaseEmpresa(BaseDatos& db);
-
 // The test database takes the year's place: gCarpetaEjercicio, gArchivoEjercicio,
 // gNombreEjercicio and gDbEjercicio (with the scratch database attached). The message, when
 // given, shows first. False when the test database cannot be opened either (its error shown).

@@ -11,6 +11,7 @@
 #include "constantes.h"
 #include "integridad.h"
 #include "reintento.h"
+#include "validacion.h"
 
 namespace {
 
@@ -83,9 +84,13 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
         return r;
     }
 
-    QStringList tablas;
-    for (const char* t : kTablasEmpresa) tablas << QString::fromLatin1(t);
-    ArchivoVerificado copia = AbrirArchivoVerificado(extraido, clave, tablas);
+    ArchivoVerificado copia = AbrirArchivoVerificado(extraido, clave, TablasEmpresa());
+    if (copia.falla == FallaArchivo::Ocupado) {
+        // The user gave up waiting for the extracted copy: nothing was done to the year.
+        r.estado = Estado::ErrorReemplazo;
+        r.detalle = copia.detalle;
+        return r;
+    }
     if (!copia.Valido()) {
         r.estado = Estado::Invalido;
         r.detalle = copia.detalle;

@@ -23,6 +23,7 @@
 #include "reintento.h"
 #include "rutas.h"
 #include "rutinas.h"
+#include "validacion.h"
 
 frmActuAsiAper::frmActuAsiAper(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {

@@ -1,6 +1,7 @@
 // The program start and the load of the fiscal year: every stop in its order with its text,
 // the test-database fallback, the fiscal dates, the per-user defaults, the regional check.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include "actualizacion.h"
 #include "basedatos.h"
 #include "carga.h"
+#include "carga_prueba.h"
 #include "configuracion.h"
 #include "constantes.h"
 #include "conta.h"
@@ -23,94 +25,10 @@
 #include "integridad.h"
 #include "regional.h"
 #include "rutas.h"
+#include "validacion.h"
 #include "ventanas.h"
 #include "verificacionregional.h"
 #include "verificador.h"
-
-namespace {
-
-const QString kEmpresa = QStringLiteral("Empresa Uno");
-const QString kPregunta = QStringLiteral("¿Desea establecer el ejercicio actual?");
-
-// A companies-and-years window for the load's question: runs its step when shown modally.
-class EjerciciosGuion : public QDialog {
-  public:
-    EjerciciosGuion(QWidget* padre, std::function<void(EjerciciosGuion*)> paso)
-        : QDialog(padre), paso_(std::move(paso)) {
-        setObjectName(QStringLiteral("frmActuEjercicios"));
-        modoAlCrear = gParamIntercambio;
-        // Its load empties the slot.
-        gParamIntercambio.clear();
-    }
-    int exec() override {
-        tituloAlMostrar = windowTitle();
-        if (paso_) paso_(this);
-        return QDialog::Rejected;
-    }
-    QString modoAlCrear;
-    QString tituloAlMostrar;
-
-  private:
-    std::function<void(EjerciciosGuion*)> paso_;
-};
-
-class Carga : public EntornoPrueba {
-  protected:
-    void SetUp() override {
-        EntornoPrueba::SetUp();
-        QuitarVentana(QStringLiteral("frmActuEjercicios"));
-    }
-    void TearDown() override {
-        DescargarVentanaPrincipal();
-        QuitarVentana(QStringLiteral("frmActuEjercicios"));
-        EntornoPrueba::TearDown();
-    }
-
-    // A year with its Parametros row; the load then runs without a message.
-    QString Ejercicio(int numero, const QString& ejercicio, const QVariant& desde = "2024-01-01",
-                      const QVariant& hasta = "2024-12-31") {
-        const QString ruta = CrearEjercicio(numero, kEmpresa, ejercicio);
-        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-        db->Ejecutar(
-            QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES (?, ?)"),
-            {desde, hasta});
-        return ruta;
-    }
-
-    // Conta.txt with given check values.
-    void ContaCon(const QString& empresa, int numero, const QString& cuentas, const QString& codigo,
-                  const QString& codver) {
-        QFile f(QDir(CarpetaPrograma()).filePath(kArchivoConta));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        auto linea = [&](const char* clave, const QString& valor) {
-            f.write((QString::fromLatin1(clave).leftJustified(10) + valor + "\r\n").toLatin1());
-        };
-        linea("CLIENTE", empresa);
-        linea("EJERCICIO", QString::number(numero));
-        linea("CUENTAS", cuentas);
-        linea("SERVIDOR", CarpetaServidor());
-        linea("CODIGO", codigo);
-        linea("CODVER", codver);
-    }
-
-    // The state before a start: no database open yet.
-    void Arrancar() {
-        gDbRutas.reset();
-        gDbEjercicio.reset();
-        gDbTemporal.reset();
-    }
-
-    void RegistrarEjercicios(std::function<void(EjerciciosGuion*)> paso) {
-        RegistrarVentana(QStringLiteral("frmActuEjercicios"), [this, paso](QWidget* padre) {
-            auto* v = new EjerciciosGuion(padre, paso);
-            ventanasEjercicios.push_back(v->modoAlCrear);
-            return v;
-        });
-    }
-    std::vector<QString> ventanasEjercicios;  // the slot each one found at creation
-};
-
-}  // namespace
 
 TEST_F(Carga, CadaParadaEnSuOrdenConSuTexto) {
     const QString codigo = QStringLiteral("PUESTO01  ");
@@ -471,31 +389,20 @@ TEST_F(Carga, ElInicioSigueSinLaVentanaDeEjercicios) {
 // ---- Files held by another workstation, damaged or foreign files, the scratch database
 
 namespace {
-QByteArray Contenido(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no se pudo leer>");
-}
-
-// Overwrites the start of one page of a database file with garbage.
-void EnsuciarPagina(const QString& ruta, long long pagina) {
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const long long tamano = 4096;
-    ASSERT_TRUE(f.seek((pagina - 1) * tamano));
-    f.write(QByteArray(64, char(0xA5)));
-}
-
-// A year with enough lines to fill several pages.
-void LlenarRenglones(const QString& ruta) {
-    auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-    EscribirConReintento(*db, [&] {
-        for (int i = 1; i <= 400; ++i)
-            db->Ejecutar(
-                "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, CuenDesc, Debe, Haber) "
-                "VALUES (?, '2024-02-01', '1101', 'Renglon de prueba con texto', ?, 0)",
-                {i, i * 100});
-        return true;
-    });
+// A database of another program whose tables are named like a company's, without the
+// password's verifier.
+void ArchivoAjeno(const QString& ruta, bool wal) {
+    ASSERT_TRUE(QFile::remove(ruta));
+    auto db = BaseDatos::Crear(ruta, QString());
+    if (wal) db->Ejecutar("PRAGMA journal_mode = WAL");
+    db->EjecutarScript(
+        "CREATE TABLE Parametros (Clave TEXT, Valor TEXT);"
+        "CREATE TABLE PlanCuentas (Codigo TEXT, Descripcion TEXT);"
+        "CREATE TABLE AsiCabeza (Id INTEGER PRIMARY KEY, Fecha TEXT);"
+        "CREATE TABLE AsiReng (Id INTEGER, Importe REAL);"
+        "INSERT INTO Parametros VALUES ('moneda', 'ARS');"
+        "INSERT INTO AsiCabeza VALUES (1, '2024-05-01');"
+        "INSERT INTO AsiReng VALUES (1, 10.5);");
 }
 }  // namespace
 
@@ -530,7 +437,9 @@ TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
     struct Caso {
         const char* descripcion;
         std::function<void(const QString&)> danar;
+        QString motivo = {};  // the reason the message gives in brackets, when it matters
     };
+    const QString sinVerificador = QStringLiteral("no tiene el verificador de la contraseña");
     const std::vector<Caso> casos = {
         {"archivo de 0 bytes",
          [](const QString& r) {
@@ -562,6 +471,24 @@ TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
              auto db = BaseDatos::Abrir(r, kClavePrueba);
              db->Ejecutar("DROP TABLE AsiReng");
          }},
+        {"un archivo ajeno con las cuatro tablas de una empresa y sin contraseña",
+         [](const QString& r) { ArchivoAjeno(r, false); }, sinVerificador},
+        {"el mismo archivo ajeno en modo WAL", [](const QString& r) { ArchivoAjeno(r, true); },
+         sinVerificador},
+        {"sin el verificador de la contraseña",
+         [](const QString& r) {
+             auto db = BaseDatos::Abrir(r, kClavePrueba);
+             db->Ejecutar("DROP TABLE TallyraSeguridad");
+         },
+         sinVerificador},
+        {"un renglón que falta en un índice",
+         [](const QString& r) {
+             QuitarEntradaDeIndice(r, 200);
+             // Pages and rows are sound: only the index check tells.
+             auto db = BaseDatos::Abrir(r, kClavePrueba, true);
+             ASSERT_EQ(db->Valor("PRAGMA quick_check").toString(), "ok");
+         },
+         QStringLiteral("missing from index AsiReng_Cuenta")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.descripcion);
@@ -586,6 +513,9 @@ TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
         EXPECT_TRUE(aviso.texto.startsWith("La base de datos " + ruta + " está dañada"))
             << aviso.texto.toStdString();
         EXPECT_TRUE(aviso.texto.contains("\"Reparar base de datos\"")) << aviso.texto.toStdString();
+        if (!c.motivo.isEmpty()) {
+            EXPECT_TRUE(aviso.texto.contains(c.motivo)) << aviso.texto.toStdString();
+        }
         EXPECT_TRUE(mensajes->mostrados[1].texto.endsWith(kPregunta));
         EXPECT_EQ(finales, std::vector<int>{1});
         EXPECT_NE(gNombreEjercicio, kNombreEjercicioPrueba);
@@ -697,6 +627,47 @@ TEST_F(Carga, UnEjercicioGrandeSeCompruebaDespuesYSiEstaDanadoNoAceptaGrabacione
     }));
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains(ruta));
+    EXPECT_EQ(Contenido(ruta), antes);
+}
+
+TEST_F(Carga, UnEjercicioGrandeConUnIndiceDanadoAbreYAlTerminarLaComprobacionNoAceptaGrabaciones) {
+    const QString ruta = Ejercicio(1, "2024");
+    LlenarRenglones(ruta);
+    {
+        // An image in the parameters makes the file larger than the size checked at load.
+        auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+        db->Ejecutar("UPDATE Parametros SET Imagen = zeroblob(?)",
+                     {kLimiteComprobacionInmediata + 4096});
+    }
+    QuitarEntradaDeIndice(ruta, 200);
+    EscribirConta(kEmpresa, 1);
+    Arrancar();
+
+    ASSERT_TRUE(CargarEjercicio());
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_FALSE(gDbEjercicio->Danada());
+    const QByteArray antes = Contenido(ruta);
+    // The check starts once the program is idle on its main window.
+    QCoreApplication::processEvents();
+    EsperarComprobacionDiferida();
+
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    const Mensaje& aviso = mensajes->mostrados[0];
+    EXPECT_EQ(aviso.icono, Icono::Critico);
+    EXPECT_TRUE(aviso.texto.startsWith("La base de datos " + ruta + " está dañada"))
+        << aviso.texto.toStdString();
+    EXPECT_TRUE(aviso.texto.contains("missing from index AsiReng_Cuenta"))
+        << aviso.texto.toStdString();
+    EXPECT_TRUE(gDbEjercicio->Danada());
+    // Every later write is refused with the same reason; the year stays readable.
+    try {
+        Transaccion t(*gDbEjercicio);
+        ADD_FAILURE() << "a write transaction began on a damaged year";
+    } catch (const ErrorOperacion& e) {
+        EXPECT_TRUE(e.danada);
+        EXPECT_EQ(e.archivo, ruta);
+    }
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT count(*) FROM AsiReng").toInt(), 400);
     EXPECT_EQ(Contenido(ruta), antes);
 }
 

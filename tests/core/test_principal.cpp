@@ -69,7 +69,11 @@ class Principal : public EntornoPrueba {
   protected:
     void TearDown() override {
         DescargarVentanaPrincipal();
-        for (const QString& n : registradas_) QuitarVentana(n);
+        // The real windows taken away for the test come back, for the tests that follow.
+        for (auto it = registradas_.rbegin(); it != registradas_.rend(); ++it) {
+            QuitarVentana(it->first);
+            if (it->second) RegistrarVentana(it->first, it->second);
+        }
         EntornoPrueba::TearDown();
     }
 
@@ -91,10 +95,11 @@ class Principal : public EntornoPrueba {
         return VentanaPrincipal();
     }
 
+    // Takes the form's factory away until the test ends.
+    void Apartar(const QString& nombre) { registradas_.emplace_back(nombre, QuitarVentana(nombre)); }
     // Registers a test factory for a form whose real window is not part of this test.
     std::vector<VentanaTrabajo*>& Registrar(const QString& nombre) {
-        QuitarVentana(nombre);
-        registradas_.push_back(nombre);
+        Apartar(nombre);
         auto& lista = creadas_[nombre];
         RegistrarVentana(nombre, [&lista](QWidget* padre) {
             auto* v = new VentanaTrabajo(padre);
@@ -104,8 +109,7 @@ class Principal : public EntornoPrueba {
         return lista;
     }
     void RegistrarDialogo(const QString& nombre, std::function<void(DialogoGuion*)> paso) {
-        QuitarVentana(nombre);
-        registradas_.push_back(nombre);
+        Apartar(nombre);
         RegistrarVentana(nombre, [paso](QWidget* padre) { return new DialogoGuion(padre, paso); });
     }
 
@@ -113,7 +117,7 @@ class Principal : public EntornoPrueba {
         return p->findChild<QAction*>(QString::fromLatin1(nombre));
     }
 
-    std::vector<QString> registradas_;
+    std::vector<std::pair<QString, FabricaVentana>> registradas_;  // and the factory it had
     std::map<QString, std::vector<VentanaTrabajo*>> creadas_;
 };
 
@@ -278,11 +282,10 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     };
     // Without the balance windows the "Balances" submenu is disabled; one window of the submenu
     // enables the submenu and the heading above it. The real registrations are put back after.
-    std::vector<std::pair<QString, FabricaVentana>> quitadas;
     for (QAction* a : p->findChild<QMenu*>("mnuBalanceGeneral")->actions())
         if (const QString v = a->property(kPropiedadFormulario).toString();
             !v.isEmpty() && VentanaRegistrada(v))
-            quitadas.emplace_back(v, QuitarVentana(v));
+            Apartar(v);
     p->ActualizarDisponibilidad();
     const bool informes = encabezado("mnuListados");
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
@@ -294,7 +297,6 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     p->ActualizarDisponibilidad();
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
     EXPECT_EQ(encabezado("mnuListados"), informes);
-    for (auto& [nombre, fabrica] : quitadas) RegistrarVentana(nombre, fabrica);
 }
 
 TEST_F(Principal, UnItemAbreSuVentanaYUnSegundoClicLaTraeAlFrente) {
