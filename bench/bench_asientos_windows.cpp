@@ -30,8 +30,6 @@
 
 namespace {
 
-using bench::Limite;
-using bench::Razon;
 using bench::Segundos;
 
 constexpr double kLimiteS = 30.0;
@@ -57,29 +55,12 @@ long long Contar(BaseDatos& db, const char* tabla) {
         .toLongLong();
 }
 
-// Notes when the run starts writing: the verification of the file ends there.
-struct VistaBench : VistaLecturaSilenciosa {
-    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
-    void Etapa(EtapaLectura e) override {
-        if (e == EtapaLectura::Grabando) lectura = Segundos(reloj);
-        VistaLecturaSilenciosa::Etapa(e);
-    }
-    const QElapsedTimer& reloj;
-    double lectura = 0;
-};
-
 double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    QElapsedTimer t;
-    VistaBench vista(t);
-    MarcoLectura marco(vista, *db);
-    t.start();
-    ImportarAsientosMdb(marco, origen, QString());
-    const double s = Segundos(t);
-    Salida(QStringLiteral("  verificación del archivo %1 s, grabación %2 s")
-               .arg(vista.lectura, 0, 'f', 3)
-               .arg(s - vista.lectura, 0, 'f', 3));
+    const double s =
+        TiempoImportacion(*db, QStringLiteral("verificación del archivo"),
+                          [&](MarcoLectura& marco) { ImportarAsientosMdb(marco, origen, {}); });
     for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"})
         if (Contar(*db, tabla) != Contar(fuente, tabla))
             throw ErrorOperacion(0, QStringLiteral("La importación dejó %1 filas de %2")
@@ -119,11 +100,6 @@ double Plano(const QString& raiz, const QString& origen) {
     return s;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,23 +107,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two (default 1)."),
-                               QStringLiteral("R"), QStringLiteral("1"));
-    QCommandLineOption modo(QStringLiteral("modo"),
-                            QStringLiteral("ambos, nuestro (the import only) or plano."),
-                            QStringLiteral("MODO"), QStringLiteral("ambos"));
-    p.addOptions({carpeta, vueltas, modo});
+    OpcionesComparacion opciones(p);
     p.process(app);
 
     EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString raiz = PrepararEntornoBench(opciones.Carpeta(), entorno);
     FijarEjercicioBench();
     const QString origen = QDir(raiz).filePath(QStringLiteral("OrigenWindows") + kExtensionBase);
-    const bool nuestro = p.value(modo) != QStringLiteral("plano");
-    const bool plano = p.value(modo) != QStringLiteral("nuestro");
+    const bool nuestro = opciones.Nuestro();
+    const bool plano = opciones.Plano();
     std::vector<double> sNuestro;
     std::vector<double> sPlano;
     try {
@@ -160,7 +128,7 @@ int main(int argc, char** argv) {
                    .arg(Contar(*fuente, "AsiReng"))
                    .arg(Contar(*fuente, "Ocasionales"))
                    .arg(Segundos(t), 0, 'f', 1));
-        for (int v = 0; v < std::max(1, p.value(vueltas).toInt()); ++v) {
+        for (int v = 0; v < opciones.Vueltas(); ++v) {
             if (nuestro) sNuestro.push_back(Nuestro(raiz, origen, *fuente));
             if (plano) sPlano.push_back(Plano(raiz, origen));
         }
@@ -168,24 +136,9 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!entorno.mensajes->textos.isEmpty() &&
-        entorno.mensajes->textos.last() != QStringLiteral("Importación finalizada")) {
-        Salida(QStringLiteral("Mensaje inesperado: ") + entorno.mensajes->textos.last());
-        return 1;
-    }
-    const double n = Mediana(sNuestro);
-    const double q = Mediana(sPlano);
-    if (nuestro)
-        Salida(QStringLiteral("Asientos de otro ejercicio en un año vacío: %1 s; %2 (%3 s)")
-                   .arg(n, 0, 'f', 3)
-                   .arg(Limite(n <= kLimiteS))
-                   .arg(kLimiteS, 0, 'f', 0));
-    if (plano)
-        Salida(QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas: %1 s")
-                   .arg(q, 0, 'f', 3));
-    if (nuestro && plano)
-        Salida(QStringLiteral("Razón: %1; %2 (%3)")
-                   .arg(Razon(n, q), Limite(n <= kLimiteRazon * q))
-                   .arg(kLimiteRazon, 0, 'f', 1));
+    if (!ImportacionSinMensajeInesperado(entorno)) return 1;
+    bench::InformarComparacion(QStringLiteral("Asientos de otro ejercicio en un año vacío"),
+                               QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"),
+                               sNuestro, sPlano, kLimiteS, kLimiteRazon);
     return 0;
 }

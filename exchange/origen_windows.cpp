@@ -14,6 +14,7 @@
 #include "archivo_verificado.h"
 #include "archivos.h"
 #include "basedatos.h"
+#include "clave.h"
 #include "constantes.h"
 #include "esquema.h"
 #include "globales.h"
@@ -181,6 +182,20 @@ QString MotivoRechazo(const ArchivoVerificado& v) {
     }
 }
 
+// Whether the file holds the one table `tablas` names and nothing else but the password's
+// verifier, as the export of master tables writes it.
+bool EsArchivoExportado(BaseDatos& db, const QStringList& tablas) {
+    if (tablas.size() != 1) return false;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                       "'sqlite\\_%' ESCAPE '\\' AND name <> ? COLLATE NOCASE"),
+        {QString::fromLatin1(kTablaSeguridad)});
+    int n = 0;
+    while (q.Siguiente())
+        if (++n > 1 || q.Texto(0).compare(tablas.first(), Qt::CaseInsensitive) != 0) return false;
+    return n == 1;
+}
+
 }  // namespace
 
 QString TextoArchivoRechazado(const QString& ruta, const QString& detalle) {
@@ -257,6 +272,15 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
         case FormatoArchivoWindows::Sqlite: {
             ArchivoVerificado v = AbrirArchivoVerificado(ruta, clave, tablas, true);
             if (!v.Valido()) throw ArchivoRechazado{TextoArchivoRechazado(ruta, MotivoRechazo(v))};
+            // A file written by the export of master tables holds the one table asked for; any
+            // other file is a year database and holds the company tables.
+            if (!EsArchivoExportado(*v.db, tablas)) {
+                const QStringList faltan = v.db->TablasEmpresaFaltantes();
+                if (!faltan.isEmpty())
+                    throw ArchivoRechazado{TextoArchivoRechazado(
+                        ruta, QStringLiteral("le faltan las tablas %1.")
+                                  .arg(faltan.join(QStringLiteral(", "))))};
+            }
             db_ = std::move(v.db);
             rutaBase_ = ruta;
             return;

@@ -8,7 +8,8 @@
 // asked for:
 // - a file of this system is used as it is, once AbrirArchivoVerificado has passed it: the
 //   verifier of this installation's database password present and matching, the tables, the
-//   full integrity check;
+//   full integrity check; a file that holds more than the one table of an exported file is a
+//   year database and must also hold the company tables;
 // - a Jet file is read as it is: mdbtools takes no password, so the file's own password is never
 //   compared with this installation's. Each table asked for is copied into a scratch database in
 //   the program's Temporal folder, its columns matched by name, without regard to case, with

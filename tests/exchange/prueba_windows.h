@@ -35,6 +35,12 @@ class WindowsPrueba : public IntercambioPrueba {
         return BaseDatos::Abrir(Otro(archivo), kClavePrueba);
     }
 
+    // Another year holding the rows the statements `sql` insert; its path.
+    QString OtroAnioCon(const QString& sql) {
+        OtroAnio()->EjecutarScript(sql);
+        return Otro(QStringLiteral("2024.db"));
+    }
+
     // A file of this system shaped by the test: the password's verifier (of `clave`) and the
     // tables `ddl` creates.
     std::shared_ptr<BaseDatos> ArchivoLibre(const QString& archivo, const QString& ddl,

@@ -288,9 +288,11 @@ TEST_F(AsientosWindowsPrueba, OtroPuestoGrabaMientrasSeLeeElArchivo) {
 }
 
 TEST_F(AsientosWindowsPrueba, CamposVaciosPartesRepetidasYPartesSinAsiento) {
-    // A file shaped freely: no keys, Null values, two parties for entry 1, a party of no entry.
+    // A year file shaped freely: no keys, Null values, two parties for entry 1, a party of no
+    // entry.
     auto f = ArchivoLibre(
         "libre.db",
+        "CREATE TABLE Parametros (Nombre TEXT); CREATE TABLE PlanCuentas (Numero TEXT);"
         "CREATE TABLE AsiCabeza (Asiento INT, Fecha TEXT, FComp TEXT, FVenc TEXT, Detalle TEXT, "
         "TComp TEXT, LComp TEXT, BComp INT, NComp INT, JProd TEXT, JCom TEXT, Prod TEXT, Cuenta "
         "TEXT, Monto INT, Pagado INT, Origen INT, Carga TEXT, Modificado TEXT, CodCampo TEXT);"

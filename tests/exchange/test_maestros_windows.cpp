@@ -34,6 +34,20 @@ class MaestrosWindowsPrueba : public WindowsPrueba {
             "('1103', 'Valores', '11', '1', '', '', 0, 0, '', '', '', 0, 0)");
         return Otro(QStringLiteral("2024.db"));
     }
+    // A run of `lector` on the other year that stops at the retry prompt naming `clave` (such
+    // as "Cuenta 1301"): Cancel leaves `tabla` as it was.
+    void CancelarEnElReintento(void (*lector)(MarcoLectura&, const QString&, const QString&),
+                               const QString& tabla, const QString& clave) {
+        const QByteArray antes = Huella({tabla});
+        const size_t previos = mensajes->mostrados.size();
+        mensajes->Responder(Respuesta::Cancelar);
+        LeerArchivo(lector, Otro(QStringLiteral("2024.db")));
+        ASSERT_EQ(mensajes->mostrados.size(), previos + 1);
+        const Mensaje& m = mensajes->mostrados.back();
+        EXPECT_EQ(m.botones, Botones::ReintentarCancelar);
+        EXPECT_TRUE(m.texto.contains(u'(' + clave + u')')) << m.texto.toStdString();
+        EXPECT_EQ(Huella({tabla}), antes);
+    }
     QStringList Plan() {
         return Filas(
             "SELECT Numero, Nombre, Sumariza, TipoCuenta, Unidad, Unidad2, TipoAjuste, "
@@ -199,46 +213,26 @@ TEST_F(MaestrosWindowsPrueba, MiembrosComoTablaConCamposVacios) {
 
 TEST_F(MaestrosWindowsPrueba, CotizacionDeUnaFechaDelAnioSeDetieneYCancelarNoDejaNinguna) {
     db->Ejecutar("INSERT INTO Cotizaciones (Fecha, Moneda1) VALUES ('2025-03-02', 10)");
-    auto b = OtroAnio();
-    b->Ejecutar(
+    OtroAnioCon(
         "INSERT INTO Cotizaciones (Fecha, Moneda1, Moneda2) VALUES ('2025-03-01', 1.5, 2), "
         "('2025-03-02', 3, 4), ('2025-03-03', 5, 6)");
-    b.reset();
-    const QByteArray antes = Huella({"Cotizaciones"});
-    mensajes->Responder(Respuesta::Cancelar);
-    LeerArchivo(ImportarCotizacionesMdb, Otro("2024.db"));
-    ASSERT_EQ(mensajes->mostrados.size(), 1u);
-    EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
-    EXPECT_TRUE(mensajes->mostrados[0].texto.contains("(Fecha 2025-03-02)"))
-        << mensajes->mostrados[0].texto.toStdString();
-    EXPECT_EQ(Huella({"Cotizaciones"}), antes);
+    CancelarEnElReintento(ImportarCotizacionesMdb, "Cotizaciones", "Fecha 2025-03-02");
 }
 
 TEST_F(MaestrosWindowsPrueba, LosMismosDeudoresDosVecesSeDetienenEnElPrimero) {
-    auto b = OtroAnio();
-    b->Ejecutar(
-        "INSERT INTO Deudores (Numero, Contacto, EMAIL) VALUES ('1301', 'Uno', 'a@b.c'), "
-        "('1302', 'Dos', NULL)");
-    b.reset();
-    LeerArchivo(ImportarDeudoresMdb, Otro("2024.db"));
+    LeerArchivo(ImportarDeudoresMdb,
+                OtroAnioCon("INSERT INTO Deudores (Numero, Contacto, EMAIL) VALUES ('1301', "
+                            "'Uno', 'a@b.c'), ('1302', 'Dos', NULL)"));
     EXPECT_EQ(Filas("SELECT Numero, Contacto, EMAIL FROM Deudores ORDER BY Numero"),
               (QStringList{"1301|Uno|<null>", "1302|Dos|<null>"}));
-    const QByteArray despues = Huella({"Deudores"});
-    mensajes->Responder(Respuesta::Cancelar);
-    LeerArchivo(ImportarDeudoresMdb, Otro("2024.db"));
-    ASSERT_EQ(mensajes->mostrados.size(), 2u);
-    EXPECT_TRUE(mensajes->mostrados[1].texto.contains("(Cuenta 1301)"))
-        << mensajes->mostrados[1].texto.toStdString();
-    EXPECT_EQ(Huella({"Deudores"}), despues);
+    CancelarEnElReintento(ImportarDeudoresMdb, "Deudores", "Cuenta 1301");
 }
 
 TEST_F(MaestrosWindowsPrueba, ProveedoresSinCorreoNiRegimenDeRetencion) {
-    auto b = OtroAnio();
-    b->Ejecutar(
-        "INSERT INTO Proveedores (Numero, Contacto, CODRET, Inscripto, Domicilio, CUIT, EMAIL) "
-        "VALUES ('2101', 'Proveedor', '07', 1, 'Calle 1', '30-12345678-9', 'p@q.r')");
-    b.reset();
-    LeerArchivo(ImportarProveedoresMdb, Otro("2024.db"));
+    LeerArchivo(ImportarProveedoresMdb,
+                OtroAnioCon("INSERT INTO Proveedores (Numero, Contacto, CODRET, Inscripto, "
+                            "Domicilio, CUIT, EMAIL) VALUES ('2101', 'Proveedor', '07', 1, "
+                            "'Calle 1', '30-12345678-9', 'p@q.r')"));
     EXPECT_EQ(Filas("SELECT Numero, Contacto, Domicilio, CUIT, CODRET, Inscripto, EMAIL FROM "
                     "Proveedores"),
               QStringList{"2101|Proveedor|Calle 1|30-12345678-9|<null>|0|<null>"});
@@ -268,7 +262,9 @@ TEST_F(MaestrosWindowsPrueba, LosQueReemplazanCopianCadaColumnaYUnOrigenVacioNoC
         "iva.db",
         "CREATE TABLE DATOSIVACOMPRAS (CredFiscal1 TEXT, CredFiscal2 TEXT, CredFiscal3 TEXT, "
         "CredFiscal4 TEXT, CredFiscal5 TEXT, NotaCred1 TEXT, NotaCred2 TEXT, PerCompras TEXT, "
-        "RetTerceros TEXT); INSERT INTO DATOSIVACOMPRAS (CredFiscal2, CredFiscal5) VALUES "
+        "RetTerceros TEXT); CREATE TABLE Parametros (Nombre TEXT); CREATE TABLE PlanCuentas "
+        "(Numero TEXT); CREATE TABLE AsiCabeza (Asiento INT); CREATE TABLE AsiReng (Asiento "
+        "INT); INSERT INTO DATOSIVACOMPRAS (CredFiscal2, CredFiscal5) VALUES "
         "('B2', 'B5'); CREATE TABLE DEFCOMP (Cobro TEXT, PAGO TEXT, Trans TEXT, CobroCo TEXT, "
         "PagoCo TEXT); INSERT INTO DEFCOMP (Cobro) VALUES ('RX')");
     f.reset();
@@ -311,6 +307,12 @@ TEST_F(MaestrosWindowsPrueba, ArchivosRechazadosNombrandolos) {
     // A file of this system without the table, and one without a listed field.
     { auto b = ArchivoLibre("sin-tabla.db", "CREATE TABLE Otra (x TEXT)"); }
     { auto b = ArchivoLibre("sin-campo.db", "CREATE TABLE Provincias (Codigo TEXT)"); }
+    // More than the one table of an exported file, but not a year: no company tables.
+    {
+        auto b = ArchivoLibre("sin-empresa.db",
+                              "CREATE TABLE Provincias (Codigo TEXT, Nombre TEXT); CREATE TABLE "
+                              "PlanCuentas (Numero TEXT)");
+    }
     // A damaged file: a good one whose pages were overwritten.
     {
         auto b = ArchivoLibre("danado.db", "CREATE TABLE Provincias (Codigo TEXT, Nombre TEXT)");
@@ -338,6 +340,7 @@ TEST_F(MaestrosWindowsPrueba, ArchivosRechazadosNombrandolos) {
         {"ajeno.db", "no está protegido con la contraseña de la base de datos."},
         {"sin-tabla.db", "le faltan las tablas Provincias."},
         {"sin-campo.db", "no tiene los campos Nombre de la tabla Provincias."},
+        {"sin-empresa.db", "le faltan las tablas Parametros, AsiCabeza, AsiReng."},
         {"danado.db", "está dañado"},
         {"texto.db", "no es una base de datos de este sistema ni un archivo de Access."},
     };
