@@ -39,7 +39,6 @@
 namespace {
 
 using bench::Limite;
-using bench::Razon;
 using bench::Segundos;
 
 constexpr double kLimiteS = 30.0;
@@ -212,30 +211,14 @@ QString AnioVacio(const QString& raiz, const QString& nombre) {
     return ruta;
 }
 
-// Notes when the run starts writing: the reading of the DOS files ends there.
-struct VistaBench : VistaLecturaSilenciosa {
-    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
-    void Etapa(EtapaLectura e) override {
-        if (e == EtapaLectura::Grabando) lectura = Segundos(reloj);
-        VistaLecturaSilenciosa::Etapa(e);
-    }
-    const QElapsedTimer& reloj;
-    double lectura = 0;
-};
-
 double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    QElapsedTimer t;
-    VistaBench vista(t);
-    MarcoLectura marco(vista, *db);
-    t.start();
-    ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
-                        QStringLiteral("OPA6"));
-    const double s = Segundos(t);
-    Salida(QStringLiteral("  lectura de los archivos DOS %1 s, grabación %2 s")
-               .arg(vista.lectura, 0, 'f', 3)
-               .arg(s - vista.lectura, 0, 'f', 3));
+    const double s = TiempoImportacion(
+        *db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
+            ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
+                                QStringLiteral("OPA6"));
+        });
     const long long cabeceras =
         db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong();
     const long long renglones =
@@ -327,11 +310,6 @@ double MemoriaPicoMb() {
     return r.ru_maxrss / 1024.0;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,33 +317,26 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
+    OpcionesComparacion opciones(p);
     QCommandLineOption asientos(QStringLiteral("asientos"),
                                 QStringLiteral("Entries of the DOS files (default 200000)."),
                                 QStringLiteral("N"), QStringLiteral("200000"));
     QCommandLineOption renglones(QStringLiteral("renglones"),
                                  QStringLiteral("Lines of the DOS files (default 1000000)."),
                                  QStringLiteral("M"), QStringLiteral("1000000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two (default 1)."),
-                               QStringLiteral("R"), QStringLiteral("1"));
-    QCommandLineOption modo(QStringLiteral("modo"),
-                            QStringLiteral("ambos, nuestro (the import only) or plano."),
-                            QStringLiteral("MODO"), QStringLiteral("ambos"));
-    p.addOptions({carpeta, asientos, renglones, vueltas, modo});
+    p.addOptions({asientos, renglones});
     p.process(app);
 
     EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString raiz = PrepararEntornoBench(opciones.Carpeta(), entorno);
     gCodigoCampo = QStringLiteral("PUESTO01");
     Conjunto c{std::max(1LL, p.value(asientos).toLongLong()), 0};
     c.renglones = std::max(c.asientos, p.value(renglones).toLongLong());
     const QString carpetaDos =
         QDir(raiz).filePath(QStringLiteral("DOS-%1-%2").arg(c.asientos).arg(c.renglones));
     const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
-    const bool nuestro = p.value(modo) != QStringLiteral("plano");
-    const bool plano = p.value(modo) != QStringLiteral("nuestro");
+    const bool nuestro = opciones.Nuestro();
+    const bool plano = opciones.Plano();
     std::vector<double> sNuestro;
     std::vector<double> sPlano;
     try {
@@ -381,7 +352,7 @@ int main(int argc, char** argv) {
                        .arg(c.renglones)
                        .arg(Segundos(t), 0, 'f', 1));
         }
-        for (int v = 0; v < std::max(1, p.value(vueltas).toInt()); ++v) {
+        for (int v = 0; v < opciones.Vueltas(); ++v) {
             if (nuestro) sNuestro.push_back(Nuestro(raiz, carpetaDos, c));
             if (plano) sPlano.push_back(Plano(raiz, c));
         }
@@ -389,27 +360,14 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!entorno.mensajes->textos.isEmpty() &&
-        entorno.mensajes->textos.last() != QStringLiteral("Importación finalizada")) {
-        Salida(QStringLiteral("Mensaje inesperado: ") + entorno.mensajes->textos.last());
-        return 1;
-    }
-    const double n = Mediana(sNuestro);
-    const double q = Mediana(sPlano);
+    if (!ImportacionSinMensajeInesperado(entorno)) return 1;
     const double memoria = MemoriaPicoMb();
-    if (nuestro)
-        Salida(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 renglones): %3 s; %4 "
-                              "(%5 s)")
-                   .arg(c.asientos)
-                   .arg(c.renglones)
-                   .arg(n, 0, 'f', 3)
-                   .arg(Limite(n <= kLimiteS))
-                   .arg(kLimiteS, 0, 'f', 0));
-    if (plano) Salida(QStringLiteral("SQLite plano, las mismas filas: %1 s").arg(q, 0, 'f', 3));
-    if (nuestro && plano)
-        Salida(QStringLiteral("Razón: %1; %2 (%3)")
-                   .arg(Razon(n, q), Limite(n <= kLimiteRazon * q))
-                   .arg(kLimiteRazon, 0, 'f', 1));
+    bench::InformarComparacion(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 "
+                                              "renglones)")
+                                   .arg(c.asientos)
+                                   .arg(c.renglones),
+                               QStringLiteral("SQLite plano, las mismas filas"), sNuestro, sPlano,
+                               kLimiteS, kLimiteRazon);
     Salida(QStringLiteral("Memoria pico del proceso: %1 MB; %2 (%3 MB)")
                .arg(memoria, 0, 'f', 0)
                .arg(Limite(memoria <= kLimiteMemoriaMb))

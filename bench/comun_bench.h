@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QCommandLineParser>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "marco_lectura.h"
 #include "mensajes.h"
 
 class BaseDatos;
@@ -50,6 +52,41 @@ void PrepararInformesBench(const QString& plantillas);
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
 
+// A silent view of an interface import that notes when the run starts writing: what comes
+// before (reading and checking the files) and what comes after are told apart.
+struct VistaBench : VistaLecturaSilenciosa {
+    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
+    void Etapa(EtapaLectura e) override;
+    const QElapsedTimer& reloj;
+    double lectura = 0;  // seconds from the start to the write
+};
+
+// Times one interface import on `db` through `importar` (a reader's call on the frame given)
+// and says how long the reading (`lectura`, such as "lectura de los archivos DOS") and the
+// writing took. The seconds of the whole run.
+double TiempoImportacion(BaseDatos& db, const QString& lectura,
+                         const std::function<void(MarcoLectura&)>& importar);
+
+// The options of a program that times our run beside plain SQLite's: --carpeta DIR,
+// --vueltas R (rounds alternating the two, default 1) and --modo ambos|nuestro|plano ("nuestro"
+// runs only ours, for farm-bench's whole-process time; "plano" only plain SQLite).
+class OpcionesComparacion {
+  public:
+    explicit OpcionesComparacion(QCommandLineParser& p);
+    QString Carpeta() const;
+    int Vueltas() const;
+    bool Nuestro() const;
+    bool Plano() const;
+
+  private:
+    QCommandLineParser& p_;
+    QCommandLineOption carpeta_, vueltas_, modo_;
+};
+
+// Whether the last message of an import run was "Importación finalizada" (or none came);
+// says the message otherwise.
+bool ImportacionSinMensajeInesperado(const EntornoBench& entorno);
+
 // Figures. In a namespace: some programs keep their own copies.
 namespace bench {
 // Seconds since `t` started.
@@ -59,4 +96,11 @@ QString S(double segundos);
 // Ours over plain SQLite's, two decimals; "-" without a plain figure.
 QString Razon(double nuestro, double plano);
 QString Limite(bool dentro);
+// The median of the rounds (0 without any).
+double Mediana(std::vector<double> v);
+// The closing lines of a comparison: ours against its limit in seconds, plain SQLite's, and
+// the ratio against its limit (each only when it ran).
+void InformarComparacion(const QString& que, const QString& queplano,
+                         const std::vector<double>& nuestro, const std::vector<double>& plano,
+                         double limiteS, double limiteRazon);
 }  // namespace bench

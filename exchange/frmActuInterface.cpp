@@ -43,6 +43,9 @@ bool ExisteArchivoElegido(const QString& ruta) {
 
 }  // namespace
 
+const QString kFiltroArchivosAccess =
+    QStringLiteral("Archivos Access (*.Mdb *.db);;Todos los archivos (*)");
+
 QString TextoRutaIncorrecta(const QString& ruta) {
     return ruta + QStringLiteral(" no es una ruta correcta");
 }
@@ -56,7 +59,9 @@ frmActuInterface::frmActuInterface(QWidget* padre, std::shared_ptr<BaseDatos> db
     elegirArchivo = [this](const PedidoArchivo& p) {
         QFileDialog d(this, p.titulo, p.carpeta);
         d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // An existing file is refused by the export itself, with its own message.
+        if (p.guardar) d.setOption(QFileDialog::DontConfirmOverwrite);
         // A typed name that does not exist comes back, and is refused with its message.
         d.setFileMode(QFileDialog::AnyFile);
         d.setNameFilters(p.filtro.split(QStringLiteral(";;")));
@@ -66,6 +71,7 @@ frmActuInterface::frmActuInterface(QWidget* padre, std::shared_ptr<BaseDatos> db
     };
     CursorEspera espera;
     ConstruirControles();
+    ConstruirExportacion();
     setWindowTitle(kTituloInterface);
     AplicarColorFondo(this, gColorFondoFormularios);
     AplicarFuenteFormulario(this);
@@ -192,7 +198,7 @@ void frmActuInterface::Importar() {
     const bool access = posicion > kUltimaLineaDos;
     PedidoArchivo pedido;
     pedido.titulo = QStringLiteral("Localice el archivo a importar");
-    pedido.filtro = access ? QStringLiteral("Archivos Access (*.Mdb);;Todos los archivos (*)")
+    pedido.filtro = access ? kFiltroArchivosAccess
                            : QStringLiteral("Archivos DBase (*.Dbf);;Todos los archivos (*)");
     pedido.propuesto = access ? QString() : ArchivoDeLinea(TextoLinea(posicion));
     pedido.carpeta = carpeta_;
@@ -250,8 +256,9 @@ void frmActuInterface::FijarProgreso(int porcentaje) {
 void frmActuInterface::Etapa(EtapaLectura etapa) {
     const bool leyendo = etapa == EtapaLectura::Leyendo;
     const bool terminada = etapa == EtapaLectura::Terminada;
-    cboArchivo->setEnabled(terminada);
-    cmdImportar->setEnabled(terminada);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cboArchivo, cmdImportar, cboExportar, cmdExportar})
+        w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
     if (leyendo)
@@ -274,6 +281,13 @@ bool frmActuInterface::eventFilter(QObject* objeto, QEvent* evento) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         if (EsEnter(tecla->key()) && !cboArchivo->view()->isVisible()) {
             cmdImportar->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (objeto == cboExportar && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (EsEnter(tecla->key()) && !cboExportar->view()->isVisible()) {
+            cmdExportar->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

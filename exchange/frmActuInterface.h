@@ -6,9 +6,11 @@
 // voucher numbers it sets the counters again (ActualizarNumeradores).
 //
 // Controls: lblLabel_0 "Importacion", cboArchivo (the 36 lines, monospaced), cmdImportar "...",
-// lblLabel_1 (the proposed DOS file name of the line), lblAviso (a red warning), cmdCancelar
-// "Cancelar" (shown while a run reads its files) and ProgressBar1 along the bottom edge.
-// Keys: Enter in the list moves to "..."; Esc closes the window, or cancels a run that is
+// lblLabel_1 (the proposed DOS file name of the line), lblLabel_2 "Exportacion", cboExportar
+// (the ten master tables) with its cmdExportar "..." (exportacion_maestros.h), lblAviso (a red
+// warning), cmdCancelar "Cancelar" (shown while a run reads its files) and ProgressBar1 along the
+// bottom edge.
+// Keys: Enter in a list moves to its "..."; Esc closes the window, or cancels a run that is
 // reading. While a run is on, the window takes no other input and refuses to close.
 
 #include <QDate>
@@ -36,6 +38,8 @@ class frmActuInterface : public QWidget, public VistaLectura {
     void SeleccionarLinea(int posicion);
     // "...": the dispatcher of the selected line.
     void Importar();
+    // The lower "...": the export of the master table selected in cboExportar.
+    void Exportar();
     // "Cancelar" (or Esc) while a run reads: the run ends with nothing written.
     void CancelarImportacion();
     bool Importando() const { return importando_; }
@@ -43,9 +47,10 @@ class frmActuInterface : public QWidget, public VistaLectura {
     // The file dialog; tests replace it. An empty answer means cancelled.
     struct PedidoArchivo {
         QString titulo;
-        QString filtro;     // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
-        QString propuesto;  // the proposed file name ("SDMOVIM.DBF"), empty for Access files
-        QString carpeta;    // where the dialog starts
+        QString filtro;        // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
+        QString propuesto;     // the proposed file name ("SDMOVIM.DBF"), empty for Access files
+        QString carpeta;       // where the dialog starts
+        bool guardar = false;  // a file to write (the export), not one to open
     };
     std::function<QString(const PedidoArchivo&)> elegirArchivo;
     // The day a run starts (entries take it as their load date); tests fix it.
@@ -55,6 +60,9 @@ class frmActuInterface : public QWidget, public VistaLectura {
     QComboBox* cboArchivo = nullptr;
     QPushButton* cmdImportar = nullptr;
     QLabel* lblLabel_1 = nullptr;
+    QLabel* lblLabel_2 = nullptr;
+    QComboBox* cboExportar = nullptr;
+    QPushButton* cmdExportar = nullptr;
     QLabel* lblAviso = nullptr;
     QPushButton* cmdCancelar = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
@@ -76,6 +84,7 @@ class frmActuInterface : public QWidget, public VistaLectura {
 
   private:
     void ConstruirControles();
+    void ConstruirExportacion();
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
@@ -85,3 +94,5 @@ class frmActuInterface : public QWidget, public VistaLectura {
 
 // The texts the window shows.
 QString TextoRutaIncorrecta(const QString& ruta);  // ruta + " no es una ruta correcta"
+// The file dialog's filter of the Access lines and of the export: also this system's own files.
+extern const QString kFiltroArchivosAccess;

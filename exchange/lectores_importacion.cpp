@@ -4,6 +4,7 @@
 
 #include "asientos_dos.h"
 #include "maestros_dos.h"
+#include "maestros_windows.h"
 
 namespace {
 
@@ -80,4 +81,5 @@ const std::array<LineaImportacion, kLineasImportacion>& LineasImportacion() {
 void RegistrarLectoresImportacion() {
     RegistrarLectoresMaestrosDos();
     RegistrarLectorImportacion(QStringLiteral("ImportarAsientosDOS"), ImportarAsientosDOS);
+    RegistrarLectoresWindows();
 }

@@ -151,7 +151,7 @@ TEST_F(InterfacePrueba, SeparadorYAsientoDeAperturaNoImportanNada) {
     ASSERT_EQ(pedidos.size(), 2u);
     for (const auto& p : pedidos) {
         EXPECT_TRUE(p.propuesto.isEmpty());
-        EXPECT_TRUE(p.filtro.startsWith("Archivos Access (*.Mdb)"));
+        EXPECT_EQ(p.filtro, "Archivos Access (*.Mdb *.db);;Todos los archivos (*)");
     }
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, kPregunta}));
     EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::No);
@@ -236,7 +236,7 @@ TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
 
 TEST_F(InterfacePrueba, LineasSinLectorNoHacenNadaYUnLectorEnchufadoSeLlama) {
     // Readers that a later part of the subsystem builds: nothing at all until they exist.
-    for (int posicion : {15, 16, 17, 18, 21, 29, 35}) {
+    for (int posicion : {15, 16, 17, 18}) {
         Elegir(posicion);
         ventana->cmdImportar->click();
     }
