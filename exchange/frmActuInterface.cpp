@@ -16,8 +16,11 @@
 #include "actualizar_numeradores.h"
 #include "archivos.h"
 #include "campos_proceso.h"
+#include "claveinstalacion.h"
 #include "cursorespera.h"
+#include "frmInputBox.h"
 #include "globales.h"
+#include "grabar_opa.h"
 #include "lectores_importacion.h"
 #include "mensajes.h"
 #include "rutinas.h"
@@ -129,6 +132,12 @@ void frmActuInterface::ConstruirControles() {
     rojo.setColor(QPalette::WindowText, Qt::red);
     lblAviso->setPalette(rojo);
 
+    cmdGrabarEnOPA = new QPushButton(QStringLiteral("Grabar en OPA NO USAR"), this);
+    cmdGrabarEnOPA->setObjectName(QStringLiteral("cmdGrabarEnOPA"));
+    cmdGrabarEnOPA->setAutoDefault(true);
+    cmdGrabarEnOPA->setMinimumSize(Pixeles(1770), Pixeles(450));
+    connect(cmdGrabarEnOPA, &QPushButton::clicked, this, &frmActuInterface::GrabarEnOpa);
+
     cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(true);
@@ -153,6 +162,7 @@ void frmActuInterface::ConstruirControles() {
     // Row 2 is the export's.
     grilla->setRowMinimumHeight(2, Pixeles(450));
     grilla->addWidget(lblAviso, 3, 0, 1, 3);
+    grilla->addWidget(cmdGrabarEnOPA, 4, 0);
     grilla->addWidget(cmdCancelar, 4, 2);
     grilla->setColumnStretch(1, 1);
 
@@ -164,6 +174,7 @@ void frmActuInterface::ConstruirControles() {
     principal->addWidget(ProgressBar1);
 
     setTabOrder(cboArchivo, cmdImportar);
+    setTabOrder(cmdImportar, cmdGrabarEnOPA);
 }
 
 void frmActuInterface::SeleccionarLinea(int posicion) {
@@ -196,6 +207,7 @@ void frmActuInterface::Importar() {
                            : QStringLiteral("Archivos DBase (*.Dbf);;Todos los archivos (*)");
     pedido.propuesto = access ? QString() : ArchivoDeLinea(TextoLinea(posicion));
     pedido.carpeta = carpeta_;
+    ultimoPedido_ = pedido;
     const QString ruta = elegirArchivo(pedido).trimmed();
     if (ruta.isEmpty()) return;
     if (!ExisteArchivoElegido(ruta)) {
@@ -231,6 +243,57 @@ void frmActuInterface::Importar() {
     if (linea.numeradores) ActualizarNumeradores(*db_);
 }
 
+void frmActuInterface::GrabarEnOpa() {
+    if (importando_) return;
+    // Any answer but the maintenance password ends here without a word.
+    const QString clave = PedirTexto(QStringLiteral("Contraseña"), QStringLiteral("Contraseña"), {},
+                                     QStringLiteral("*"), false, 0, this);
+    if (!ComprobarClaveMantenimiento(gCarpetaPrograma, clave)) return;
+    // The dialog as its last use in the window left it; only the chosen file's folder matters.
+    PedidoArchivo pedido = ultimoPedido_;
+    pedido.carpeta = carpeta_;
+    const QString ruta = elegirArchivo(pedido).trimmed();
+    if (ruta.isEmpty()) return;
+    if (!ExisteArchivoElegido(ruta)) {
+        MsgExclamacion(TextoRutaIncorrecta(ruta));
+        return;
+    }
+    carpeta_ = QFileInfo(ruta).path();
+    if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
+
+    ResultadoGrabarOpa r;
+    {
+        struct FinCorrida {
+            frmActuInterface* ventana;
+            ~FinCorrida() {
+                ventana->importando_ = false;
+                ventana->Etapa(EtapaLectura::Terminada);
+            }
+        } fin{this};
+        importando_ = true;
+        cancelar_ = false;
+        CursorEspera espera;
+        FijarTitulo(QStringLiteral("Espere, por favor.."));
+        FijarProgreso(0);
+        Etapa(EtapaLectura::Leyendo);
+        r = GrabarEnOPA(*this, *db_, carpeta_);
+    }
+    FijarProgreso(0);
+    switch (r.fin) {
+        case ResultadoGrabarOpa::Fin::Terminada:
+            FijarTitulo(QStringLiteral("Importación de datos"));
+            MsgInformacion(TextoResumenGrabarOpa(r));
+            break;
+        case ResultadoGrabarOpa::Fin::Detenida:
+            FijarTitulo(kTituloInterface);
+            MsgExclamacion(r.motivo + QStringLiteral("\n\nSe detuvo la grabación."));
+            break;
+        case ResultadoGrabarOpa::Fin::Cancelada:
+            FijarTitulo(kTituloInterface);
+            break;
+    }
+}
+
 void frmActuInterface::CancelarImportacion() {
     if (importando_) cancelar_ = true;
 }
@@ -252,6 +315,7 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
     const bool terminada = etapa == EtapaLectura::Terminada;
     cboArchivo->setEnabled(terminada);
     cmdImportar->setEnabled(terminada);
+    cmdGrabarEnOPA->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
     if (leyendo)

@@ -6,8 +6,10 @@
 // voucher numbers it sets the counters again (ActualizarNumeradores).
 //
 // Controls: lblLabel_0 "Importacion", cboArchivo (the 36 lines, monospaced), cmdImportar "...",
-// lblLabel_1 (the proposed DOS file name of the line), lblAviso (a red warning), cmdCancelar
-// "Cancelar" (shown while a run reads its files) and ProgressBar1 along the bottom edge.
+// lblLabel_1 (the proposed DOS file name of the line), lblAviso (a red warning),
+// cmdGrabarEnOPA "Grabar en OPA NO USAR" (the write-back into the DOS files, behind the
+// maintenance password), cmdCancelar "Cancelar" (shown while a run reads its files or writes
+// back) and ProgressBar1 along the bottom edge.
 // Keys: Enter in the list moves to "..."; Esc closes the window, or cancels a run that is
 // reading. While a run is on, the window takes no other input and refuses to close.
 
@@ -36,7 +38,10 @@ class frmActuInterface : public QWidget, public VistaLectura {
     void SeleccionarLinea(int posicion);
     // "...": the dispatcher of the selected line.
     void Importar();
-    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written.
+    // "Grabar en OPA NO USAR": the write-back into the DOS files of a chosen folder.
+    void GrabarEnOpa();
+    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written (a write-back
+    // keeps what it wrote).
     void CancelarImportacion();
     bool Importando() const { return importando_; }
 
@@ -56,6 +61,7 @@ class frmActuInterface : public QWidget, public VistaLectura {
     QPushButton* cmdImportar = nullptr;
     QLabel* lblLabel_1 = nullptr;
     QLabel* lblAviso = nullptr;
+    QPushButton* cmdGrabarEnOPA = nullptr;
     QPushButton* cmdCancelar = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     // Rows of the window's grid, so that further controls (the export half) find their place.
@@ -80,7 +86,8 @@ class frmActuInterface : public QWidget, public VistaLectura {
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
     bool cancelar_ = false;
-    QString carpeta_;  // the folder of the last file chosen
+    QString carpeta_;             // the folder of the last file chosen
+    PedidoArchivo ultimoPedido_;  // the file dialog's last settings (the write-back reuses them)
 };
 
 // The texts the window shows.

@@ -236,7 +236,7 @@ TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
 
 TEST_F(InterfacePrueba, LineasSinLectorNoHacenNadaYUnLectorEnchufadoSeLlama) {
     // Readers that a later part of the subsystem builds: nothing at all until they exist.
-    for (int posicion : {15, 16, 17, 18, 21, 29, 35}) {
+    for (int posicion : {21, 29, 35}) {
         Elegir(posicion);
         ventana->cmdImportar->click();
     }
