@@ -151,9 +151,11 @@ ResultadoConsola EliminarAsientoConsola(BaseDatos& db, long long asiento) {
         BorrarFilasAsiento(db, asiento);
         return true;
     });
+    // The body's refusal (no header) rolls back; it is told by what the body found.
     ResultadoConsola r;
-    if (!hecho)
-        r.estado = existe == false ? ResultadoConsola::Estado::Inexistente
-                                   : ResultadoConsola::Estado::Cancelado;
+    if (existe == false)
+        r.estado = ResultadoConsola::Estado::Inexistente;
+    else if (!hecho)
+        r.estado = ResultadoConsola::Estado::Cancelado;
     return r;
 }

@@ -420,3 +420,21 @@ TEST_F(GrabarOpaPrueba, SinClaveDeMantenimientoNingunaRespuestaAbre) {
     EXPECT_FALSE(pedido);
     EXPECT_TRUE(mensajes->mostrados.empty());
 }
+
+TEST_F(GrabarOpaPrueba, OtroPuestoGrabaMientrasSeEscribenLosArchivosDos) {
+    ArchivosVacios();
+    DatosDelAnio();
+    auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    int escrituras = 0;
+    // Whenever events run, nothing of the year is held: the other workstation saves at once.
+    vista.cancelar = [&] {
+        otro->Ejecutar("BEGIN IMMEDIATE");
+        otro->Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES (?, 'Otro puesto')",
+                       {QString::number(++escrituras)});
+        otro->Ejecutar("COMMIT");
+        return false;
+    };
+    EXPECT_EQ(Grabar().fin, ResultadoGrabarOpa::Fin::Terminada);
+    EXPECT_GE(escrituras, 1);
+    EXPECT_EQ(Dbf(QStringLiteral("SDMOVIM.DBF"), {"MONAS"}), (QStringList{"1", "2"}));
+}
