@@ -1,14 +1,26 @@
 #include "registro_intercambio.h"
 
+#include "frmActuExportar.h"
+#include "frmActuImportar.h"
 #include "frmActuInterface.h"
+#include "frmBackUp.h"
+#include "frmExportaciones_Log.h"
 #include "frmMiniAccess.h"
+#include "frmRestore.h"
 #include "lectores_importacion.h"
 #include "tesoreria_dos.h"
 #include "ventanas.h"
 
 void RegistrarIntercambio() {
+    // The interface with the older systems: its readers, its window and the maintenance console.
     RegistrarLectoresImportacion();
     RegistrarLectoresTesoreriaDos();
     RegistrarVentanaDe<frmActuInterface>(QStringLiteral("frmActuInterface"));
     RegistrarVentanaDe<frmMiniAccess>(QStringLiteral("frmMiniAccess"));
+    // Backup and restore of the year; export and import of entry packages with their log.
+    RegistrarVentanaDe<frmBackUp>(QStringLiteral("frmBackUp"));
+    RegistrarVentanaDe<frmRestore>(QStringLiteral("frmRestore"));
+    RegistrarVentanaDe<frmActuExportar>(QStringLiteral("frmActuExportar"));
+    RegistrarVentanaDe<frmExportaciones_Log>(QStringLiteral("frmExportaciones_Log"));
+    RegistrarVentanaDe<frmActuImportar>(QStringLiteral("frmActuImportar"));
 }

@@ -16,7 +16,7 @@
 
 #include "basedatos.h"
 #include "entorno.h"
-#include "filas.h"
+#include "lectura.h"
 #include "globales.h"
 #include "marco_lectura.h"
 #include "rutas.h"
@@ -112,7 +112,7 @@ class IntercambioPrueba : public EntornoPrueba {
     }
 
     // The rows of a query, each as "a|b|c".
-    QStringList Filas(const QString& sql) const { return FilasDeConsulta(*db, sql); }
+    QStringList Filas(const QString& sql) const { return FilasConsulta(*db, sql); }
 
     // A fingerprint of the rows of some tables, to tell that a run left them as they were.
     QByteArray Huella(const QStringList& tablas) const {
