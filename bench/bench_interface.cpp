@@ -11,9 +11,7 @@
 // runs only the import (for farm-bench's whole-process time and peak memory), "--modo plano"
 // only plain SQLite. Without --carpeta the files live in a temporary folder removed by the run.
 
-#include <shapefil.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -31,14 +29,17 @@
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "constantes.h"
+#include "dbf_bench.h"
 #include "esquema.h"
 #include "globales.h"
-#include "marco_lectura.h"
+#include "lectura_bench.h"
 #include "reintento.h"
 
 namespace {
 
 using bench::Limite;
+using bench::Mediana;
+using bench::MemoriaPicoMb;
 using bench::Razon;
 using bench::Segundos;
 
@@ -90,46 +91,11 @@ bool ConOcasional(long long n) {
     return n % 10 == 0;
 }
 
-void Comprobar(bool ok, const char* que) {
-    if (!ok) throw ErrorOperacion(0, QStringLiteral("No se pudo escribir %1").arg(que));
-}
-
-struct Dbf {
-    DBFHandle h;
-    explicit Dbf(const QString& ruta) {
-        h = DBFCreateEx(QFile::encodeName(ruta).constData(), "LDID/2");
-        Comprobar(h != nullptr, "un archivo DBF");
-    }
-    ~Dbf() { DBFClose(h); }
-    void Campo(const char* nombre, DBFFieldType tipo, int ancho, int decimales = 0) {
-        Comprobar(DBFAddField(h, nombre, tipo, ancho, decimales) >= 0, nombre);
-    }
-    void Valor(int fila, int campo, const std::string& v) {
-        DBFWriteAttributeDirectly(h, fila, campo, const_cast<char*>(v.c_str()));
-    }
-};
+using Dbf = ArchivoDbfBench;
 
 void GenerarDos(const QString& carpeta, const Conjunto& c) {
     {
-        Dbf m(QDir(carpeta).filePath(QStringLiteral("SDMOVIM.DBF")));
-        for (auto [n, t, a, d] :
-             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},
-                 {"MOFECHA", FTDate, 8, 0},
-                 {"MOFVENC", FTDate, 8, 0},
-                 {"MOFIMP", FTDate, 8, 0},
-                 {"MODET", FTString, 30, 0},
-                 {"MOTICOM", FTString, 2, 0},
-                 {"F_LETRA", FTString, 1, 0},
-                 {"F_NUMCOMP", FTInteger, 4, 0},
-                 {"MONCOMP", FTInteger, 8, 0},
-                 {"MOJPRO", FTString, 2, 0},
-                 {"MOJCOM", FTString, 2, 0},
-                 {"MOPROD", FTString, 3, 0},
-                 {"F_CUENTA", FTString, 8, 0},
-                 {"F_MONTO", FTDouble, 14, 2},
-                 {"F_SALDO", FTDouble, 14, 2}})
-            m.Campo(n, t, a, d);
+        Dbf m(QDir(carpeta).filePath(QStringLiteral("SDMOVIM.DBF")), kDisenoSdmovim);
         for (long long n = 1; n <= c.asientos; ++n) {
             const int f = static_cast<int>(n - 1);
             const int lineas = c.RenglonesDe(n);
@@ -148,23 +114,7 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
         }
     }
     {
-        Dbf r(QDir(carpeta).filePath(QStringLiteral("SDASIENT.DBF")));
-        for (auto [n, t, a, d] :
-             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},
-                 {"ASRENG", FTInteger, 3, 0},
-                 {"MOFECHA", FTDate, 8, 0},
-                 {"ASFV", FTDate, 8, 0},
-                 {"ASCUENTA", FTString, 8, 0},
-                 {"ASDESCR", FTString, 30, 0},
-                 {"ASUNIDAD", FTDouble, 10, 2},
-                 {"ASPU", FTDouble, 12, 4},
-                 {"ASCAM", FTString, 1, 0},
-                 {"ASIVA", FTString, 1, 0},
-                 {"ASINGBRU", FTString, 1, 0},
-                 {"ASDEBE", FTDouble, 14, 2},
-                 {"ASHABER", FTDouble, 14, 2}})
-            r.Campo(n, t, a, d);
+        Dbf r(QDir(carpeta).filePath(QStringLiteral("SDASIENT.DBF")), kDisenoSdasient);
         int f = 0;
         for (long long n = 1; n <= c.asientos; ++n) {
             const int lineas = c.RenglonesDe(n);
@@ -186,10 +136,7 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
         }
     }
     {
-        Dbf s(QDir(carpeta).filePath(QStringLiteral("SDASISUJ.DBF")));
-        s.Campo("F_MONAS", FTInteger, 7);
-        s.Campo("F_CUIT", FTString, 13);
-        s.Campo("F_NOMBRE", FTString, 40);
+        Dbf s(QDir(carpeta).filePath(QStringLiteral("SDASISUJ.DBF")), kDisenoSdasisuj);
         int f = 0;
         for (long long n = 1; n <= c.asientos; ++n) {
             if (!ConOcasional(n)) continue;
@@ -203,31 +150,18 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
 
 // An empty year from the template, with the automatic-voucher types of the generated set.
 QString AnioVacio(const QString& raiz, const QString& nombre) {
-    const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
-    BorrarArchivoBase(ruta);
-    auto db = CrearBaseEmpresa(ruta, kClaveBench);
-    db->Ejecutar(QStringLiteral(
-        "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', 'PG', 'TR', "
-        "'CC', 'PC')"));
+    const QString ruta = AnioVacioBench(raiz, nombre);
+    BaseDatos::Abrir(ruta, kClaveBench)
+        ->Ejecutar(QStringLiteral("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) "
+                                  "VALUES ('RC', 'PG', 'TR', 'CC', 'PC')"));
     return ruta;
 }
-
-// Notes when the run starts writing: the reading of the DOS files ends there.
-struct VistaBench : VistaLecturaSilenciosa {
-    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
-    void Etapa(EtapaLectura e) override {
-        if (e == EtapaLectura::Grabando) lectura = Segundos(reloj);
-        VistaLecturaSilenciosa::Etapa(e);
-    }
-    const QElapsedTimer& reloj;
-    double lectura = 0;
-};
 
 double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
     QElapsedTimer t;
-    VistaBench vista(t);
+    VistaLecturaBench vista(t);
     MarcoLectura marco(vista, *db);
     t.start();
     ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
@@ -319,17 +253,6 @@ double Plano(const QString& raiz, const Conjunto& c) {
     }
     db.exec("COMMIT");
     return Segundos(t);
-}
-
-double MemoriaPicoMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024.0;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "comun_bench.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <algorithm>
 #include <cstdio>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
 #include "esquema.h"
@@ -69,6 +73,13 @@ void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>&
     QFile(marca).open(QIODevice::WriteOnly);
 }
 
+QString AnioVacioBench(const QString& raiz, const QString& nombre) {
+    const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
+    BorrarArchivoBase(ruta);
+    CrearBaseEmpresa(ruta, kClaveBench);
+    return ruta;
+}
+
 namespace bench {
 
 double Segundos(const QElapsedTimer& t) {
@@ -85,6 +96,17 @@ QString Razon(double nuestro, double plano) {
 
 QString Limite(bool dentro) {
     return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double MemoriaPicoMb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss / 1024.0;
 }
 
 }  // namespace bench

@@ -50,6 +50,10 @@ void PrepararInformesBench(const QString& plantillas);
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
 
+// A new empty company file `nombre` + ".db" in `raiz` from the template (one left by an earlier
+// run is removed first); returns its path.
+QString AnioVacioBench(const QString& raiz, const QString& nombre);
+
 // Figures. In a namespace: some programs keep their own copies.
 namespace bench {
 // Seconds since `t` started.
@@ -59,4 +63,8 @@ QString S(double segundos);
 // Ours over plain SQLite's, two decimals; "-" without a plain figure.
 QString Razon(double nuestro, double plano);
 QString Limite(bool dentro);
+// The middle value (of an even count, the upper of the two middle ones); 0 for none.
+double Mediana(std::vector<double> v);
+// The process's peak resident memory so far, in MB.
+double MemoriaPicoMb();
 }  // namespace bench

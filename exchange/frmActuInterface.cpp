@@ -208,13 +208,8 @@ void frmActuInterface::Importar() {
     pedido.propuesto = access ? QString() : ArchivoDeLinea(TextoLinea(posicion));
     pedido.carpeta = carpeta_;
     ultimoPedido_ = pedido;
-    const QString ruta = elegirArchivo(pedido).trimmed();
+    const QString ruta = ElegirArchivoExistente(pedido);
     if (ruta.isEmpty()) return;
-    if (!ExisteArchivoElegido(ruta)) {
-        MsgExclamacion(TextoRutaIncorrecta(ruta));
-        return;
-    }
-    carpeta_ = QFileInfo(ruta).path();
     if (posicion == kLineaAplicaciones)
         MsgExclamacion(QStringLiteral(
             "Para que la importación de las Aplicaciones se realice correctamente, la "
@@ -224,16 +219,7 @@ void frmActuInterface::Importar() {
                        true))
         return;
 
-    // The window takes input again however the run ends.
-    struct FinCorrida {
-        frmActuInterface* ventana;
-        ~FinCorrida() {
-            ventana->importando_ = false;
-            ventana->Etapa(EtapaLectura::Terminada);
-        }
-    } fin{this};
-    importando_ = true;
-    cancelar_ = false;
+    const CorridaEnCurso corrida(*this);
     if (lector) {
         MarcoLectura marco(*this, *db_);
         marco.FijarHoy(hoy());
@@ -252,26 +238,12 @@ void frmActuInterface::GrabarEnOpa() {
     // The dialog as its last use in the window left it; only the chosen file's folder matters.
     PedidoArchivo pedido = ultimoPedido_;
     pedido.carpeta = carpeta_;
-    const QString ruta = elegirArchivo(pedido).trimmed();
-    if (ruta.isEmpty()) return;
-    if (!ExisteArchivoElegido(ruta)) {
-        MsgExclamacion(TextoRutaIncorrecta(ruta));
-        return;
-    }
-    carpeta_ = QFileInfo(ruta).path();
+    if (ElegirArchivoExistente(pedido).isEmpty()) return;
     if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
 
     ResultadoGrabarOpa r;
     {
-        struct FinCorrida {
-            frmActuInterface* ventana;
-            ~FinCorrida() {
-                ventana->importando_ = false;
-                ventana->Etapa(EtapaLectura::Terminada);
-            }
-        } fin{this};
-        importando_ = true;
-        cancelar_ = false;
+        const CorridaEnCurso corrida(*this);
         CursorEspera espera;
         FijarTitulo(QStringLiteral("Espere, por favor.."));
         FijarProgreso(0);
@@ -292,6 +264,27 @@ void frmActuInterface::GrabarEnOpa() {
             FijarTitulo(kTituloInterface);
             break;
     }
+}
+
+QString frmActuInterface::ElegirArchivoExistente(const PedidoArchivo& pedido) {
+    const QString ruta = elegirArchivo(pedido).trimmed();
+    if (ruta.isEmpty()) return {};
+    if (!ExisteArchivoElegido(ruta)) {
+        MsgExclamacion(TextoRutaIncorrecta(ruta));
+        return {};
+    }
+    carpeta_ = QFileInfo(ruta).path();
+    return ruta;
+}
+
+frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana) : ventana_(ventana) {
+    ventana_.importando_ = true;
+    ventana_.cancelar_ = false;
+}
+
+frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
+    ventana_.importando_ = false;
+    ventana_.Etapa(EtapaLectura::Terminada);
 }
 
 void frmActuInterface::CancelarImportacion() {

@@ -82,6 +82,21 @@ class frmActuInterface : public QWidget, public VistaLectura {
 
   private:
     void ConstruirControles();
+    // The dialog's answer when it names a file that exists (its folder is remembered); empty
+    // after Cancel, or after " no es una ruta correcta" was shown.
+    QString ElegirArchivoExistente(const PedidoArchivo& pedido);
+    // While it lives the window is running a reader or the write-back; at its end the window
+    // takes input again, however the run ended.
+    class CorridaEnCurso {
+      public:
+        explicit CorridaEnCurso(frmActuInterface& ventana);
+        ~CorridaEnCurso();
+        CorridaEnCurso(const CorridaEnCurso&) = delete;
+        CorridaEnCurso& operator=(const CorridaEnCurso&) = delete;
+
+      private:
+        frmActuInterface& ventana_;
+    };
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;

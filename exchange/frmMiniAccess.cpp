@@ -137,48 +137,45 @@ void frmMiniAccess::Examinar() {
     if (!ruta.isEmpty()) txtRutaBase->setText(ruta);
 }
 
-void frmMiniAccess::Ejecutar() {
+void frmMiniAccess::OperarSobreLaBase(
+    const QString& claveIncorrecta, const QString& pregunta,
+    const std::function<ResultadoConsola(const QString& ruta, const QString& texto)>& paso,
+    const QString& hecho) {
     if (!ClaveCorrecta()) {
-        MsgExclamacion(QStringLiteral("La contraseña es incorrecta"));
+        MsgExclamacion(claveIncorrecta);
         return;
     }
-    if (MsgBox(QStringLiteral("¿Confirma la consulta?"), Icono::Pregunta, Botones::SiNo,
-               Respuesta::Si) != Respuesta::Si)
-        return;
+    if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) return;
     ResultadoConsola r;
     {
         CursorEspera espera;
-        r = EjecutarInstruccionConsola(txtRutaBase->text().trimmed(), gClaveBase,
-                                       txtQuery->toPlainText());
+        r = paso(txtRutaBase->text().trimmed(), txtQuery->toPlainText());
     }
+    // The information only after success: a failure shows its error alone.
     if (r.estado != ResultadoConsola::Estado::Hecho) {
         MsgCritico(TextoErrorConsola(r.error));
         return;
     }
-    MsgInformacion(QStringLiteral("La instrucción ha sido ejecutada"));
+    MsgInformacion(hecho);
     txtQuery->setFocus();
 }
 
+void frmMiniAccess::Ejecutar() {
+    OperarSobreLaBase(
+        QStringLiteral("La contraseña es incorrecta"), QStringLiteral("¿Confirma la consulta?"),
+        [](const QString& ruta, const QString& sql) {
+            return EjecutarInstruccionConsola(ruta, gClaveBase, sql);
+        },
+        QStringLiteral("La instrucción ha sido ejecutada"));
+}
+
 void frmMiniAccess::EliminarConsulta() {
-    if (!ClaveCorrecta()) {
-        MsgExclamacion(QStringLiteral("Contraseña incorrecta"));
-        return;
-    }
-    if (MsgBox(QStringLiteral("¿Confirma la Eliminación?"), Icono::Pregunta, Botones::SiNo,
-               Respuesta::Si) != Respuesta::Si)
-        return;
-    ResultadoConsola r;
-    {
-        CursorEspera espera;
-        r = EliminarConsultaConsola(txtRutaBase->text().trimmed(), gClaveBase,
-                                    txtQuery->toPlainText());
-    }
-    if (r.estado != ResultadoConsola::Estado::Hecho) {
-        MsgCritico(TextoErrorConsola(r.error));
-        return;
-    }
-    MsgInformacion(QStringLiteral("La consulta ha sido eliminada"));
-    txtQuery->setFocus();
+    OperarSobreLaBase(
+        QStringLiteral("Contraseña incorrecta"), QStringLiteral("¿Confirma la Eliminación?"),
+        [](const QString& ruta, const QString& nombre) {
+            return EliminarConsultaConsola(ruta, gClaveBase, nombre);
+        },
+        QStringLiteral("La consulta ha sido eliminada"));
 }
 
 void frmMiniAccess::EliminarAsiento() {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "consola_mantenimiento.h"
+
 class BaseDatos;
 class QLabel;
 class QLineEdit;
@@ -57,6 +59,13 @@ class frmMiniAccess : public QDialog {
     void ConstruirControles();
     // The password prompt; true when the answer is the maintenance password.
     bool ClaveCorrecta();
+    // "E&je&cutar" and "Eliminar QRY": the password (`claveIncorrecta` when wrong), the question,
+    // then `paso` on the path of txtRutaBase and the text of txtQuery; `hecho` after success, the
+    // error alone after a failure.
+    void OperarSobreLaBase(
+        const QString& claveIncorrecta, const QString& pregunta,
+        const std::function<ResultadoConsola(const QString& ruta, const QString& texto)>& paso,
+        const QString& hecho);
 
     std::shared_ptr<BaseDatos> db_;
 };

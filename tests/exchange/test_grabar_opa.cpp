@@ -205,10 +205,10 @@ TEST_F(GrabarOpaPrueba, LoQueFaltaSeAgregaYSeLeeComoLoEscribioElSistemaDos) {
         "1, 15) FROM Proveedores UNION ALL SELECT Numero, Contacto, DOMICILIO, LOCALIDAD, "
         "Provincia, CUIT, CondIVA, Telefonos, Telefax FROM Deudores"};
     for (const QString& sql : consultas)
-        EXPECT_EQ(FilasDeConsulta(*copia, sql), Filas(sql)) << sql.toStdString();
-    EXPECT_EQ(FilasDeConsulta(*copia, "SELECT Asiento, CUIT, Nombre FROM Ocasionales"),
+        EXPECT_EQ(FilasConsulta(*copia, sql), Filas(sql)) << sql.toStdString();
+    EXPECT_EQ(FilasConsulta(*copia, "SELECT Asiento, CUIT, Nombre FROM Ocasionales"),
               QStringList{"1|20-12345678-9|Consumidor Ocasional"});
-    EXPECT_EQ(FilasDeConsulta(*copia, "SELECT Pagado FROM AsiCabeza ORDER BY Asiento"),
+    EXPECT_EQ(FilasConsulta(*copia, "SELECT Pagado FROM AsiCabeza ORDER BY Asiento"),
               (QStringList{"1000000", "1000000"}));
 
     // A second run finds everything.

@@ -181,7 +181,7 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
     EXPECT_EQ(consola->txtRutaBase->text(), otra);
 
     Instruccion(QStringLiteral("UPDATE AsiCabeza SET Detalle = 'en la otra'"));
-    EXPECT_EQ(FilasDeConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
+    EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
                               "SELECT Detalle FROM "
                               "AsiCabeza"),
               QStringList{"en la otra"});
@@ -196,7 +196,7 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
     EXPECT_EQ(mensajes->Textos(),
               (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada"}));
     EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
-    EXPECT_EQ(FilasDeConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
+    EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
                               "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
               QStringList{"0"});
     mensajes->mostrados.clear();
@@ -218,7 +218,7 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
     EXPECT_EQ(Restos(12), (QStringList{"AsiCabeza 0", "AsiReng 0", "Ocasionales 0", "FonMovCon 0",
                                        "FonFinan 0"}));
     EXPECT_EQ(
-        FilasDeConsulta(*BaseDatos::Abrir(otra, kClavePrueba), "SELECT count(*) FROM AsiCabeza"),
+        FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba), "SELECT count(*) FROM AsiCabeza"),
         QStringList{"1"});
     EXPECT_EQ(Restos(900)[3], "FonMovCon 1");
 }
