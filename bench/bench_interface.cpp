@@ -258,24 +258,19 @@ double Plano(const QString& raiz, const Conjunto& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    SinPantallaBench();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
+    const QCommandLineOption carpeta = OpcionCarpetaBench();
     QCommandLineOption asientos(QStringLiteral("asientos"),
                                 QStringLiteral("Entries of the DOS files (default 200000)."),
                                 QStringLiteral("N"), QStringLiteral("200000"));
     QCommandLineOption renglones(QStringLiteral("renglones"),
                                  QStringLiteral("Lines of the DOS files (default 1000000)."),
                                  QStringLiteral("M"), QStringLiteral("1000000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two (default 1)."),
-                               QStringLiteral("R"), QStringLiteral("1"));
-    QCommandLineOption modo(QStringLiteral("modo"),
-                            QStringLiteral("ambos, nuestro (the import only) or plano."),
-                            QStringLiteral("MODO"), QStringLiteral("ambos"));
+    const QCommandLineOption vueltas = OpcionVueltasBench();
+    const QCommandLineOption modo = OpcionModoBench();
     p.addOptions({carpeta, asientos, renglones, vueltas, modo});
     p.process(app);
 

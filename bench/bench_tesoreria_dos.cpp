@@ -340,12 +340,11 @@ void Informar(const QString& que, double limite, const std::vector<double>& nues
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    SinPantallaBench();
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
+    const QCommandLineOption carpeta = OpcionCarpetaBench();
     QCommandLineOption fase(QStringLiteral("fase"),
                             QStringLiteral("contado, grabar or ambas (default)."),
                             QStringLiteral("FASE"), QStringLiteral("ambas"));
@@ -356,12 +355,8 @@ int main(int argc, char** argv) {
                                 QStringLiteral("Entries of the year written back (default "
                                                "200000, five lines each)."),
                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two (default 1)."),
-                               QStringLiteral("R"), QStringLiteral("1"));
-    QCommandLineOption modo(QStringLiteral("modo"),
-                            QStringLiteral("ambos, nuestro (the program only) or plano."),
-                            QStringLiteral("MODO"), QStringLiteral("ambos"));
+    const QCommandLineOption vueltas = OpcionVueltasBench();
+    const QCommandLineOption modo = OpcionModoBench();
     p.addOptions({carpeta, fase, lineas, asientos, vueltas, modo});
     p.process(app);
 

@@ -73,6 +73,28 @@ void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>&
     QFile(marca).open(QIODevice::WriteOnly);
 }
 
+void SinPantallaBench() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QCommandLineOption OpcionCarpetaBench() {
+    return QCommandLineOption(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                              QStringLiteral("DIR"));
+}
+
+QCommandLineOption OpcionVueltasBench() {
+    return QCommandLineOption(QStringLiteral("vueltas"),
+                              QStringLiteral("Rounds alternating the two (default 1)."),
+                              QStringLiteral("R"), QStringLiteral("1"));
+}
+
+QCommandLineOption OpcionModoBench() {
+    return QCommandLineOption(
+        QStringLiteral("modo"),
+        QStringLiteral("ambos, nuestro (the program's side only) or plano (default ambos)."),
+        QStringLiteral("MODO"), QStringLiteral("ambos"));
+}
+
 QString AnioVacioBench(const QString& raiz, const QString& nombre) {
     const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
     BorrarArchivoBase(ruta);

@@ -2,6 +2,7 @@
 // What every benchmark program shares: a working folder, settings and databases pointed at
 // it, messages recorded instead of shown, and one line of output per figure.
 
+#include <QCommandLineOption>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QString>
@@ -28,6 +29,16 @@ class MensajesRegistrados : public PresentadorMensajes {
 };
 
 void Salida(const QString& s);
+
+// Before the application is made: no display unless one is asked for (QT_QPA_PLATFORM).
+void SinPantallaBench();
+// The working-folder option of every benchmark: --carpeta DIR.
+QCommandLineOption OpcionCarpetaBench();
+// The benchmarks that time the program beside plain SQLite: --vueltas R (rounds alternating the
+// two, default 1) and --modo ambos|nuestro|plano (both, the program's side only, plain SQLite
+// only; default ambos).
+QCommandLineOption OpcionVueltasBench();
+QCommandLineOption OpcionModoBench();
 
 // The working folder (the one asked for, made when missing, or a temporary one), per-user
 // settings under it with the Argentine regional values, run-wide values reset, program folder
