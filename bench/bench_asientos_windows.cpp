@@ -10,19 +10,15 @@
 // Without --carpeta everything lives in a temporary folder removed by the run.
 
 #include <SQLiteCpp/Database.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <vector>
 
-#include "archivos.h"
 #include "asientos_windows.h"
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "constantes.h"
-#include "esquema.h"
 #include "generador.h"
 #include "globales.h"
 #include "marco_lectura.h"
@@ -43,20 +39,13 @@ void GenerarOrigen(BaseDatos& db) {
         "'Cliente ocasional ' || Asiento FROM AsiCabeza WHERE Asiento % 10 = 0"));
 }
 
-QString AnioVacio(const QString& raiz, const QString& nombre) {
-    const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
-    BorrarArchivoBase(ruta);
-    CrearBaseEmpresa(ruta, kClaveBench);
-    return ruta;
-}
-
 long long Contar(BaseDatos& db, const char* tabla) {
     return db.Valor(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(tabla)))
         .toLongLong();
 }
 
 double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
-    const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
+    const QString ruta = AnioVacioBench(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
     const double s =
         TiempoImportacion(*db, QStringLiteral("verificación del archivo"),
@@ -72,7 +61,7 @@ double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
 // The same rows by plain SQLite: the file attached, INSERT ... SELECT in one transaction, the
 // same page cache as the import's write.
 double Plano(const QString& raiz, const QString& origen) {
-    const QString ruta = AnioVacio(raiz, QStringLiteral("Plano"));
+    const QString ruta = AnioVacioBench(raiz, QStringLiteral("Plano"));
     SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
     db.exec("PRAGMA cache_size = -65536");
     QElapsedTimer t;
@@ -103,15 +92,9 @@ double Plano(const QString& raiz, const QString& origen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    OpcionesComparacion opciones(p);
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(opciones.Carpeta(), entorno);
+    ProgramaComparacion programa(argc, argv, {});
+    const OpcionesComparacion& opciones = programa.Opciones();
+    const QString& raiz = programa.raiz;
     FijarEjercicioBench();
     const QString origen = QDir(raiz).filePath(QStringLiteral("OrigenWindows") + kExtensionBase);
     const bool nuestro = opciones.Nuestro();
@@ -136,9 +119,10 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!ImportacionSinMensajeInesperado(entorno)) return 1;
-    bench::InformarComparacion(QStringLiteral("Asientos de otro ejercicio en un año vacío"),
-                               QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"),
-                               sNuestro, sPlano, kLimiteS, kLimiteRazon);
+    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
+    bench::InformarComparacion(
+        QStringLiteral("Asientos de otro ejercicio en un año vacío"),
+        QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"), sNuestro, sPlano,
+        kLimiteS, kLimiteRazon);
     return 0;
 }

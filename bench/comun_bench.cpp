@@ -1,11 +1,14 @@
 #include "comun_bench.h"
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
 #include <cstdio>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
 #include "esquema.h"
@@ -70,6 +73,17 @@ void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>&
     QFile(marca).open(QIODevice::WriteOnly);
 }
 
+void SinPantallaBench() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString AnioVacioBench(const QString& raiz, const QString& nombre) {
+    const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
+    BorrarArchivoBase(ruta);
+    CrearBaseEmpresa(ruta, kClaveBench);
+    return ruta;
+}
+
 void VistaBench::Etapa(EtapaLectura e) {
     if (e == EtapaLectura::Grabando) lectura = bench::Segundos(reloj);
     VistaLecturaSilenciosa::Etapa(e);
@@ -92,12 +106,11 @@ double TiempoImportacion(BaseDatos& db, const QString& lectura,
 
 OpcionesComparacion::OpcionesComparacion(QCommandLineParser& p)
     : p_(p),
-      carpeta_(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-               QStringLiteral("DIR")),
-      vueltas_(QStringLiteral("vueltas"),
-               QStringLiteral("Rounds alternating the two (default 1)."), QStringLiteral("R"),
-               QStringLiteral("1")),
-      modo_(QStringLiteral("modo"), QStringLiteral("ambos, nuestro (ours only) or plano."),
+      carpeta_(QStringLiteral("carpeta"), QStringLiteral("Working folder."), QStringLiteral("DIR")),
+      vueltas_(QStringLiteral("vueltas"), QStringLiteral("Rounds alternating the two (default 1)."),
+               QStringLiteral("R"), QStringLiteral("1")),
+      modo_(QStringLiteral("modo"),
+            QStringLiteral("ambos, nuestro (the program's side only) or plano (default ambos)."),
             QStringLiteral("MODO"), QStringLiteral("ambos")) {
     p_.addOptions({carpeta_, vueltas_, modo_});
 }
@@ -118,20 +131,25 @@ bool OpcionesComparacion::Plano() const {
     return p_.value(modo_) != QStringLiteral("nuestro");
 }
 
+ProgramaComparacion::ProgramaComparacion(int& argc, char** argv,
+                                         const QList<QCommandLineOption>& propias)
+    : app_(argc, argv), opciones_(p_) {
+    p_.addHelpOption();
+    p_.addOptions(propias);
+    p_.process(app_);
+    raiz = PrepararEntornoBench(opciones_.Carpeta(), entorno);
+}
+
 bool ImportacionSinMensajeInesperado(const EntornoBench& entorno) {
-    if (entorno.mensajes->textos.isEmpty() ||
-        entorno.mensajes->textos.last() == QStringLiteral("Importación finalizada"))
-        return true;
-    Salida(QStringLiteral("Mensaje inesperado: ") + entorno.mensajes->textos.last());
-    return false;
+    for (const QString& m : entorno.mensajes->textos)
+        if (m != QStringLiteral("Importación finalizada")) {
+            Salida(QStringLiteral("Mensaje inesperado: ") + m);
+            return false;
+        }
+    return true;
 }
 
 namespace bench {
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void InformarComparacion(const QString& que, const QString& queplano,
                          const std::vector<double>& nuestro, const std::vector<double>& plano,
@@ -145,10 +163,13 @@ void InformarComparacion(const QString& que, const QString& queplano,
                    .arg(Limite(n <= limiteS))
                    .arg(limiteS, 0, 'f', 0));
     if (!plano.empty()) Salida(QStringLiteral("%1: %2 s").arg(queplano).arg(q, 0, 'f', 3));
-    if (!nuestro.empty() && !plano.empty())
+    if (nuestro.empty() || plano.empty()) return;
+    if (limiteRazon > 0)
         Salida(QStringLiteral("Razón: %1; %2 (%3)")
                    .arg(Razon(n, q), Limite(n <= limiteRazon * q))
                    .arg(limiteRazon, 0, 'f', 1));
+    else
+        Salida(QStringLiteral("Razón: %1").arg(Razon(n, q)));
 }
 
 double Segundos(const QElapsedTimer& t) {
@@ -165,6 +186,17 @@ QString Razon(double nuestro, double plano) {
 
 QString Limite(bool dentro) {
     return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
+}
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double MemoriaPicoMb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss / 1024.0;
 }
 
 }  // namespace bench

@@ -16,8 +16,11 @@
 #include "actualizar_numeradores.h"
 #include "archivos.h"
 #include "campos_proceso.h"
+#include "claveinstalacion.h"
 #include "cursorespera.h"
+#include "frmInputBox.h"
 #include "globales.h"
+#include "grabar_opa.h"
 #include "lectores_importacion.h"
 #include "mensajes.h"
 #include "rutinas.h"
@@ -135,6 +138,12 @@ void frmActuInterface::ConstruirControles() {
     rojo.setColor(QPalette::WindowText, Qt::red);
     lblAviso->setPalette(rojo);
 
+    cmdGrabarEnOPA = new QPushButton(QStringLiteral("Grabar en OPA NO USAR"), this);
+    cmdGrabarEnOPA->setObjectName(QStringLiteral("cmdGrabarEnOPA"));
+    cmdGrabarEnOPA->setAutoDefault(true);
+    cmdGrabarEnOPA->setMinimumSize(Pixeles(1770), Pixeles(450));
+    connect(cmdGrabarEnOPA, &QPushButton::clicked, this, &frmActuInterface::GrabarEnOpa);
+
     cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(true);
@@ -159,6 +168,8 @@ void frmActuInterface::ConstruirControles() {
     // Row 2 is the export's.
     grilla->setRowMinimumHeight(2, Pixeles(450));
     grilla->addWidget(lblAviso, 3, 0, 1, 3);
+    // Under the labels and the start of the lists, without widening the labels' column.
+    grilla->addWidget(cmdGrabarEnOPA, 4, 0, 1, 2, Qt::AlignLeft);
     grilla->addWidget(cmdCancelar, 4, 2);
     grilla->setColumnStretch(1, 1);
 
@@ -170,6 +181,7 @@ void frmActuInterface::ConstruirControles() {
     principal->addWidget(ProgressBar1);
 
     setTabOrder(cboArchivo, cmdImportar);
+    setTabOrder(cmdImportar, cmdGrabarEnOPA);
 }
 
 void frmActuInterface::SeleccionarLinea(int posicion) {
@@ -202,13 +214,8 @@ void frmActuInterface::Importar() {
                            : QStringLiteral("Archivos DBase (*.Dbf);;Todos los archivos (*)");
     pedido.propuesto = access ? QString() : ArchivoDeLinea(TextoLinea(posicion));
     pedido.carpeta = carpeta_;
-    const QString ruta = elegirArchivo(pedido).trimmed();
+    const QString ruta = ElegirArchivo(pedido);
     if (ruta.isEmpty()) return;
-    if (!ExisteArchivoElegido(ruta)) {
-        MsgExclamacion(TextoRutaIncorrecta(ruta));
-        return;
-    }
-    carpeta_ = QFileInfo(ruta).path();
     if (posicion == kLineaAplicaciones)
         MsgExclamacion(QStringLiteral(
             "Para que la importación de las Aplicaciones se realice correctamente, la "
@@ -218,16 +225,7 @@ void frmActuInterface::Importar() {
                        true))
         return;
 
-    // The window takes input again however the run ends.
-    struct FinCorrida {
-        frmActuInterface* ventana;
-        ~FinCorrida() {
-            ventana->importando_ = false;
-            ventana->Etapa(EtapaLectura::Terminada);
-        }
-    } fin{this};
-    importando_ = true;
-    cancelar_ = false;
+    const CorridaEnCurso corrida(*this);
     if (lector) {
         MarcoLectura marco(*this, *db_);
         marco.FijarHoy(hoy());
@@ -235,6 +233,70 @@ void frmActuInterface::Importar() {
     }
     // Also after a cancelled run: the counters follow what the year holds.
     if (linea.numeradores) ActualizarNumeradores(*db_);
+}
+
+void frmActuInterface::GrabarEnOpa() {
+    if (importando_) return;
+    // Any answer but the maintenance password ends here without a word.
+    const QString clave = PedirTexto(QStringLiteral("Contraseña"), QStringLiteral("Contraseña"), {},
+                                     QStringLiteral("*"), false, 0, this);
+    if (!ComprobarClaveMantenimiento(gCarpetaPrograma, clave)) return;
+    // The dialog as its last use in the window left it, to open a file; only the chosen file's
+    // folder matters.
+    PedidoArchivo pedido = ultimoPedido_;
+    pedido.carpeta = carpeta_;
+    pedido.guardar = false;
+    if (ElegirArchivo(pedido).isEmpty()) return;
+    if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
+
+    ResultadoGrabarOpa r;
+    {
+        const CorridaEnCurso corrida(*this);
+        CursorEspera espera;
+        FijarTitulo(QStringLiteral("Espere, por favor.."));
+        FijarProgreso(0);
+        Etapa(EtapaLectura::Leyendo);
+        r = GrabarEnOPA(*this, *db_, carpeta_);
+    }
+    FijarProgreso(0);
+    switch (r.fin) {
+        case ResultadoGrabarOpa::Fin::Terminada:
+            FijarTitulo(QStringLiteral("Importación de datos"));
+            MsgInformacion(TextoResumenGrabarOpa(r));
+            break;
+        case ResultadoGrabarOpa::Fin::Detenida:
+            FijarTitulo(kTituloInterface);
+            MsgExclamacion(r.motivo + QStringLiteral("\n\nSe detuvo la grabación."));
+            break;
+        case ResultadoGrabarOpa::Fin::Cancelada:
+            FijarTitulo(kTituloInterface);
+            break;
+    }
+}
+
+QString frmActuInterface::ElegirArchivo(const PedidoArchivo& pedido) {
+    ultimoPedido_ = pedido;
+    const QString ruta = elegirArchivo(pedido).trimmed();
+    if (ruta.isEmpty()) return {};
+    if (!pedido.guardar && !ExisteArchivoElegido(ruta)) {
+        MsgExclamacion(TextoRutaIncorrecta(ruta));
+        return {};
+    }
+    carpeta_ = QFileInfo(ruta).path();
+    return ruta;
+}
+
+frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
+    : ventana_(ventana), foco_(ventana.focusWidget()) {
+    ventana_.importando_ = true;
+    ventana_.cancelar_ = false;
+}
+
+frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
+    ventana_.importando_ = false;
+    ventana_.Etapa(EtapaLectura::Terminada);
+    if (foco_ && foco_->isEnabled() && ventana_.isActiveWindow())
+        foco_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmActuInterface::CancelarImportacion() {
@@ -256,8 +318,8 @@ void frmActuInterface::FijarProgreso(int porcentaje) {
 void frmActuInterface::Etapa(EtapaLectura etapa) {
     const bool leyendo = etapa == EtapaLectura::Leyendo;
     const bool terminada = etapa == EtapaLectura::Terminada;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cboArchivo, cmdImportar, cboExportar, cmdExportar})
+    for (QWidget* w : std::initializer_list<QWidget*>{cboArchivo, cmdImportar, cboExportar,
+                                                      cmdExportar, cmdGrabarEnOPA})
         w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);

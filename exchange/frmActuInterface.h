@@ -8,12 +8,14 @@
 // Controls: lblLabel_0 "Importacion", cboArchivo (the 36 lines, monospaced), cmdImportar "...",
 // lblLabel_1 (the proposed DOS file name of the line), lblLabel_2 "Exportacion", cboExportar
 // (the ten master tables) with its cmdExportar "..." (exportacion_maestros.h), lblAviso (a red
-// warning), cmdCancelar "Cancelar" (shown while a run reads its files) and ProgressBar1 along the
-// bottom edge.
+// warning), cmdGrabarEnOPA "Grabar en OPA NO USAR" (the write-back into the DOS files, behind the
+// maintenance password), cmdCancelar "Cancelar" (shown while a run reads its files or writes
+// back) and ProgressBar1 along the bottom edge.
 // Keys: Enter in a list moves to its "..."; Esc closes the window, or cancels a run that is
 // reading. While a run is on, the window takes no other input and refuses to close.
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -40,7 +42,10 @@ class frmActuInterface : public QWidget, public VistaLectura {
     void Importar();
     // The lower "...": the export of the master table selected in cboExportar.
     void Exportar();
-    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written.
+    // "Grabar en OPA NO USAR": the write-back into the DOS files of a chosen folder.
+    void GrabarEnOpa();
+    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written (a write-back
+    // keeps what it wrote).
     void CancelarImportacion();
     bool Importando() const { return importando_; }
 
@@ -64,6 +69,7 @@ class frmActuInterface : public QWidget, public VistaLectura {
     QComboBox* cboExportar = nullptr;
     QPushButton* cmdExportar = nullptr;
     QLabel* lblAviso = nullptr;
+    QPushButton* cmdGrabarEnOPA = nullptr;
     QPushButton* cmdCancelar = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     // Rows of the window's grid, so that further controls (the export half) find their place.
@@ -85,11 +91,30 @@ class frmActuInterface : public QWidget, public VistaLectura {
   private:
     void ConstruirControles();
     void ConstruirExportacion();
+    // The file dialog's answer without surrounding blanks, its settings kept as the dialog's
+    // last ones and its folder remembered; empty after Cancel. A file to open must exist:
+    // otherwise " no es una ruta correcta" is shown and the answer is empty.
+    QString ElegirArchivo(const PedidoArchivo& pedido);
+    // While it lives the window is running an import, an export or the write-back and takes no
+    // other input; at its end the window takes input again, however the run ended, and the
+    // focus goes back to the control that started it.
+    class CorridaEnCurso {
+      public:
+        explicit CorridaEnCurso(frmActuInterface& ventana);
+        ~CorridaEnCurso();
+        CorridaEnCurso(const CorridaEnCurso&) = delete;
+        CorridaEnCurso& operator=(const CorridaEnCurso&) = delete;
+
+      private:
+        frmActuInterface& ventana_;
+        QPointer<QWidget> foco_;
+    };
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
     bool cancelar_ = false;
-    QString carpeta_;  // the folder of the last file chosen
+    QString carpeta_;             // the folder of the last file chosen
+    PedidoArchivo ultimoPedido_;  // the file dialog's last settings (the write-back reuses them)
 };
 
 // The texts the window shows.

@@ -2,7 +2,6 @@
 // (exportacion_maestros.h holds the export itself).
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,8 +44,10 @@ void frmActuInterface::ConstruirExportacion() {
     grilla->addWidget(lblLabel_2, 2, 0);
     grilla->addWidget(cboExportar, 2, 1);
     grilla->addWidget(cmdExportar, 2, 2);
+    // Tab runs through the import, the export, then the write-back.
     setTabOrder(cmdImportar, cboExportar);
     setTabOrder(cboExportar, cmdExportar);
+    setTabOrder(cmdExportar, cmdGrabarEnOPA);
 }
 
 void frmActuInterface::Exportar() {
@@ -59,13 +60,13 @@ void frmActuInterface::Exportar() {
     pedido.propuesto = cboExportar->itemText(entrada).trimmed();
     pedido.carpeta = carpeta_;
     pedido.guardar = true;
-    const QString elegida = elegirArchivo(pedido).trimmed();
+    const QString elegida = ElegirArchivo(pedido);
     if (elegida.isEmpty()) return;
     const QString ruta = RutaExportacion(elegida);
-    carpeta_ = QFileInfo(ruta).path();
 
     ResultadoExportacion r;
     {
+        const CorridaEnCurso corrida(*this);
         CursorEspera espera;
         r = ExportarTablaMaestra(*db_, entrada, ruta, gClaveBase);
     }
