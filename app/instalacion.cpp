@@ -16,8 +16,8 @@
 #include "esquema.h"
 #include "globales.h"
 #include "regional.h"
-#include "reporte_plantilla.h"
 #include "reintento.h"
+#include "reporte_plantilla.h"
 #include "rutas.h"
 #include "sociedades.h"
 #include "verificador.h"
@@ -127,11 +127,13 @@ bool CrearInstalacion(const OpcionesInstalacion& o, QString* error) {
         // The report templates.
         QString plantillas = o.carpetaPlantillas;
         if (plantillas.isEmpty()) {
-            const QString junto = QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
+            const QString junto =
+                QCoreApplication::applicationDirPath() + QStringLiteral("/Reports");
             plantillas = QFileInfo(junto).isDir() ? junto : QStringLiteral(TALLYRA_CARPETA_REPORTS);
         }
         QString errorPlantillas;
-        if (CopiarPlantillas(plantillas, QDir(programa).filePath(kCarpetaReports), &errorPlantillas) < 0)
+        if (CopiarPlantillas(plantillas, QDir(programa).filePath(kCarpetaReports),
+                             &errorPlantillas) < 0)
             return fallar(errorPlantillas);
 
         if (!GrabarClaveInstalacion(programa, o.clave))
@@ -175,6 +177,26 @@ bool CrearInstalacion(const OpcionesInstalacion& o, QString* error) {
             return fallar(QStringLiteral("No se pudo escribir Conta.txt."));
     } catch (...) {
         return fallar(ErrorActual().descripcion);
+    }
+    return true;
+}
+
+bool FijarClaveMantenimiento(const QString& carpetaPrograma, const QString& clave, QString* error) {
+    if (!QFileInfo::exists(ArchivoInstalacion(carpetaPrograma))) {
+        *error = QStringLiteral(
+                     "%1 no es la carpeta de programa de una instalación (no tiene "
+                     "Instalacion.ini)")
+                     .arg(QDir::toNativeSeparators(carpetaPrograma));
+        return false;
+    }
+    if (!ClaveMantenimientoValida(clave)) {
+        *error = QStringLiteral("La contraseña de mantenimiento debe tener exactamente 7 dígitos");
+        return false;
+    }
+    if (!GrabarClaveMantenimiento(carpetaPrograma, clave)) {
+        *error = QStringLiteral("No se pudo escribir %1")
+                     .arg(QDir::toNativeSeparators(ArchivoInstalacion(carpetaPrograma)));
+        return false;
     }
     return true;
 }

@@ -26,3 +26,8 @@ QString GenerarClave();
 // Makes the installation; refuses (returns false with `error`) when either folder exists and
 // is not empty, or on any failure.
 bool CrearInstalacion(const OpcionesInstalacion& o, QString* error);
+
+// Sets the maintenance password of an existing installation: `carpetaPrograma` must hold its
+// Instalacion.ini and `clave` be 7 digits. Only a salted verifier is stored. False with `error`
+// otherwise.
+bool FijarClaveMantenimiento(const QString& carpetaPrograma, const QString& clave, QString* error);

@@ -11,14 +11,10 @@
 // runs only the import (for farm-bench's whole-process time and peak memory), "--modo plano"
 // only plain SQLite. Without --carpeta the files live in a temporary folder removed by the run.
 
-#include <shapefil.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +27,7 @@
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "constantes.h"
+#include "dbf_bench.h"
 #include "esquema.h"
 #include "globales.h"
 #include "marco_lectura.h"
@@ -39,7 +36,7 @@
 namespace {
 
 using bench::Limite;
-using bench::Razon;
+using bench::MemoriaPicoMb;
 using bench::Segundos;
 
 constexpr double kLimiteS = 30.0;
@@ -90,46 +87,11 @@ bool ConOcasional(long long n) {
     return n % 10 == 0;
 }
 
-void Comprobar(bool ok, const char* que) {
-    if (!ok) throw ErrorOperacion(0, QStringLiteral("No se pudo escribir %1").arg(que));
-}
-
-struct Dbf {
-    DBFHandle h;
-    explicit Dbf(const QString& ruta) {
-        h = DBFCreateEx(QFile::encodeName(ruta).constData(), "LDID/2");
-        Comprobar(h != nullptr, "un archivo DBF");
-    }
-    ~Dbf() { DBFClose(h); }
-    void Campo(const char* nombre, DBFFieldType tipo, int ancho, int decimales = 0) {
-        Comprobar(DBFAddField(h, nombre, tipo, ancho, decimales) >= 0, nombre);
-    }
-    void Valor(int fila, int campo, const std::string& v) {
-        DBFWriteAttributeDirectly(h, fila, campo, const_cast<char*>(v.c_str()));
-    }
-};
+using Dbf = ArchivoDbfBench;
 
 void GenerarDos(const QString& carpeta, const Conjunto& c) {
     {
-        Dbf m(QDir(carpeta).filePath(QStringLiteral("SDMOVIM.DBF")));
-        for (auto [n, t, a, d] :
-             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},
-                 {"MOFECHA", FTDate, 8, 0},
-                 {"MOFVENC", FTDate, 8, 0},
-                 {"MOFIMP", FTDate, 8, 0},
-                 {"MODET", FTString, 30, 0},
-                 {"MOTICOM", FTString, 2, 0},
-                 {"F_LETRA", FTString, 1, 0},
-                 {"F_NUMCOMP", FTInteger, 4, 0},
-                 {"MONCOMP", FTInteger, 8, 0},
-                 {"MOJPRO", FTString, 2, 0},
-                 {"MOJCOM", FTString, 2, 0},
-                 {"MOPROD", FTString, 3, 0},
-                 {"F_CUENTA", FTString, 8, 0},
-                 {"F_MONTO", FTDouble, 14, 2},
-                 {"F_SALDO", FTDouble, 14, 2}})
-            m.Campo(n, t, a, d);
+        Dbf m(QDir(carpeta).filePath(QStringLiteral("SDMOVIM.DBF")), kDisenoSdmovim);
         for (long long n = 1; n <= c.asientos; ++n) {
             const int f = static_cast<int>(n - 1);
             const int lineas = c.RenglonesDe(n);
@@ -148,23 +110,7 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
         }
     }
     {
-        Dbf r(QDir(carpeta).filePath(QStringLiteral("SDASIENT.DBF")));
-        for (auto [n, t, a, d] :
-             std::initializer_list<std::tuple<const char*, DBFFieldType, int, int>>{
-                 {"MONAS", FTInteger, 7, 0},
-                 {"ASRENG", FTInteger, 3, 0},
-                 {"MOFECHA", FTDate, 8, 0},
-                 {"ASFV", FTDate, 8, 0},
-                 {"ASCUENTA", FTString, 8, 0},
-                 {"ASDESCR", FTString, 30, 0},
-                 {"ASUNIDAD", FTDouble, 10, 2},
-                 {"ASPU", FTDouble, 12, 4},
-                 {"ASCAM", FTString, 1, 0},
-                 {"ASIVA", FTString, 1, 0},
-                 {"ASINGBRU", FTString, 1, 0},
-                 {"ASDEBE", FTDouble, 14, 2},
-                 {"ASHABER", FTDouble, 14, 2}})
-            r.Campo(n, t, a, d);
+        Dbf r(QDir(carpeta).filePath(QStringLiteral("SDASIENT.DBF")), kDisenoSdasient);
         int f = 0;
         for (long long n = 1; n <= c.asientos; ++n) {
             const int lineas = c.RenglonesDe(n);
@@ -186,10 +132,7 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
         }
     }
     {
-        Dbf s(QDir(carpeta).filePath(QStringLiteral("SDASISUJ.DBF")));
-        s.Campo("F_MONAS", FTInteger, 7);
-        s.Campo("F_CUIT", FTString, 13);
-        s.Campo("F_NOMBRE", FTString, 40);
+        Dbf s(QDir(carpeta).filePath(QStringLiteral("SDASISUJ.DBF")), kDisenoSdasisuj);
         int f = 0;
         for (long long n = 1; n <= c.asientos; ++n) {
             if (!ConOcasional(n)) continue;
@@ -203,39 +146,21 @@ void GenerarDos(const QString& carpeta, const Conjunto& c) {
 
 // An empty year from the template, with the automatic-voucher types of the generated set.
 QString AnioVacio(const QString& raiz, const QString& nombre) {
-    const QString ruta = QDir(raiz).filePath(nombre + kExtensionBase);
-    BorrarArchivoBase(ruta);
-    auto db = CrearBaseEmpresa(ruta, kClaveBench);
-    db->Ejecutar(QStringLiteral(
-        "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', 'PG', 'TR', "
-        "'CC', 'PC')"));
+    const QString ruta = AnioVacioBench(raiz, nombre);
+    BaseDatos::Abrir(ruta, kClaveBench)
+        ->Ejecutar(QStringLiteral("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) "
+                                  "VALUES ('RC', 'PG', 'TR', 'CC', 'PC')"));
     return ruta;
 }
-
-// Notes when the run starts writing: the reading of the DOS files ends there.
-struct VistaBench : VistaLecturaSilenciosa {
-    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
-    void Etapa(EtapaLectura e) override {
-        if (e == EtapaLectura::Grabando) lectura = Segundos(reloj);
-        VistaLecturaSilenciosa::Etapa(e);
-    }
-    const QElapsedTimer& reloj;
-    double lectura = 0;
-};
 
 double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c) {
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    QElapsedTimer t;
-    VistaBench vista(t);
-    MarcoLectura marco(vista, *db);
-    t.start();
-    ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
-                        QStringLiteral("OPA6"));
-    const double s = Segundos(t);
-    Salida(QStringLiteral("  lectura de los archivos DOS %1 s, grabación %2 s")
-               .arg(vista.lectura, 0, 'f', 3)
-               .arg(s - vista.lectura, 0, 'f', 3));
+    const double s = TiempoImportacion(
+        *db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
+            ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
+                                QStringLiteral("OPA6"));
+        });
     const long long cabeceras =
         db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong();
     const long long renglones =
@@ -321,51 +246,26 @@ double Plano(const QString& raiz, const Conjunto& c) {
     return Segundos(t);
 }
 
-double MemoriaPicoMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024.0;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of the DOS files (default 200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption renglones(QStringLiteral("renglones"),
-                                 QStringLiteral("Lines of the DOS files (default 1000000)."),
-                                 QStringLiteral("M"), QStringLiteral("1000000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two (default 1)."),
-                               QStringLiteral("R"), QStringLiteral("1"));
-    QCommandLineOption modo(QStringLiteral("modo"),
-                            QStringLiteral("ambos, nuestro (the import only) or plano."),
-                            QStringLiteral("MODO"), QStringLiteral("ambos"));
-    p.addOptions({carpeta, asientos, renglones, vueltas, modo});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption asientos(QStringLiteral("asientos"),
+                                      QStringLiteral("Entries of the DOS files (default 200000)."),
+                                      QStringLiteral("N"), QStringLiteral("200000"));
+    const QCommandLineOption renglones(QStringLiteral("renglones"),
+                                       QStringLiteral("Lines of the DOS files (default 1000000)."),
+                                       QStringLiteral("M"), QStringLiteral("1000000"));
+    ProgramaComparacion programa(argc, argv, {asientos, renglones});
+    const OpcionesComparacion& opciones = programa.Opciones();
+    const QString& raiz = programa.raiz;
     gCodigoCampo = QStringLiteral("PUESTO01");
-    Conjunto c{std::max(1LL, p.value(asientos).toLongLong()), 0};
-    c.renglones = std::max(c.asientos, p.value(renglones).toLongLong());
+    Conjunto c{std::max(1LL, programa.Valor(asientos).toLongLong()), 0};
+    c.renglones = std::max(c.asientos, programa.Valor(renglones).toLongLong());
     const QString carpetaDos =
         QDir(raiz).filePath(QStringLiteral("DOS-%1-%2").arg(c.asientos).arg(c.renglones));
     const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
-    const bool nuestro = p.value(modo) != QStringLiteral("plano");
-    const bool plano = p.value(modo) != QStringLiteral("nuestro");
+    const bool nuestro = opciones.Nuestro();
+    const bool plano = opciones.Plano();
     std::vector<double> sNuestro;
     std::vector<double> sPlano;
     try {
@@ -381,7 +281,7 @@ int main(int argc, char** argv) {
                        .arg(c.renglones)
                        .arg(Segundos(t), 0, 'f', 1));
         }
-        for (int v = 0; v < std::max(1, p.value(vueltas).toInt()); ++v) {
+        for (int v = 0; v < opciones.Vueltas(); ++v) {
             if (nuestro) sNuestro.push_back(Nuestro(raiz, carpetaDos, c));
             if (plano) sPlano.push_back(Plano(raiz, c));
         }
@@ -389,27 +289,14 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!entorno.mensajes->textos.isEmpty() &&
-        entorno.mensajes->textos.last() != QStringLiteral("Importación finalizada")) {
-        Salida(QStringLiteral("Mensaje inesperado: ") + entorno.mensajes->textos.last());
-        return 1;
-    }
-    const double n = Mediana(sNuestro);
-    const double q = Mediana(sPlano);
+    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
     const double memoria = MemoriaPicoMb();
-    if (nuestro)
-        Salida(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 renglones): %3 s; %4 "
-                              "(%5 s)")
-                   .arg(c.asientos)
-                   .arg(c.renglones)
-                   .arg(n, 0, 'f', 3)
-                   .arg(Limite(n <= kLimiteS))
-                   .arg(kLimiteS, 0, 'f', 0));
-    if (plano) Salida(QStringLiteral("SQLite plano, las mismas filas: %1 s").arg(q, 0, 'f', 3));
-    if (nuestro && plano)
-        Salida(QStringLiteral("Razón: %1; %2 (%3)")
-                   .arg(Razon(n, q), Limite(n <= kLimiteRazon * q))
-                   .arg(kLimiteRazon, 0, 'f', 1));
+    bench::InformarComparacion(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 "
+                                              "renglones)")
+                                   .arg(c.asientos)
+                                   .arg(c.renglones),
+                               QStringLiteral("SQLite plano, las mismas filas"), sNuestro, sPlano,
+                               kLimiteS, kLimiteRazon);
     Salida(QStringLiteral("Memoria pico del proceso: %1 MB; %2 (%3 MB)")
                .arg(memoria, 0, 'f', 0)
                .arg(Limite(memoria <= kLimiteMemoriaMb))

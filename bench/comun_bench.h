@@ -2,6 +2,9 @@
 // What every benchmark program shares: a working folder, settings and databases pointed at
 // it, messages recorded instead of shown, and one line of output per figure.
 
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QString>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "marco_lectura.h"
 #include "mensajes.h"
 
 class BaseDatos;
@@ -28,6 +32,9 @@ class MensajesRegistrados : public PresentadorMensajes {
 };
 
 void Salida(const QString& s);
+
+// Before the application is made: no display unless one is asked for (QT_QPA_PLATFORM).
+void SinPantallaBench();
 
 // The working folder (the one asked for, made when missing, or a temporary one), per-user
 // settings under it with the Argentine regional values, run-wide values reset, program folder
@@ -50,6 +57,68 @@ void PrepararInformesBench(const QString& plantillas);
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
 
+// A new empty company file `nombre` + ".db" in `raiz` from the template (one left by an earlier
+// run is removed first); returns its path.
+QString AnioVacioBench(const QString& raiz, const QString& nombre);
+
+// A silent view of an interface import that notes when the run starts writing: what comes
+// before (reading and checking the files) and what comes after are told apart.
+struct VistaBench : VistaLecturaSilenciosa {
+    explicit VistaBench(const QElapsedTimer& t) : reloj(t) {}
+    void Etapa(EtapaLectura e) override;
+    const QElapsedTimer& reloj;
+    double lectura = 0;  // seconds from the start to the write
+};
+
+// Times one interface import on `db` through `importar` (a reader's call on the frame given)
+// and says how long the reading (`lectura`, such as "lectura de los archivos DOS") and the
+// writing took. The seconds of the whole run.
+double TiempoImportacion(BaseDatos& db, const QString& lectura,
+                         const std::function<void(MarcoLectura&)>& importar);
+
+// The options of a program that times our run beside plain SQLite's: --carpeta DIR,
+// --vueltas R (rounds alternating the two, default 1) and --modo ambos|nuestro|plano ("nuestro"
+// runs only ours, for farm-bench's whole-process time; "plano" only plain SQLite).
+class OpcionesComparacion {
+  public:
+    explicit OpcionesComparacion(QCommandLineParser& p);
+    QString Carpeta() const;
+    int Vueltas() const;
+    bool Nuestro() const;
+    bool Plano() const;
+
+  private:
+    QCommandLineParser& p_;
+    QCommandLineOption carpeta_, vueltas_, modo_;
+};
+
+// A program that times our run beside plain SQLite's, from its start: no display unless one is
+// asked for, the application, --help, the comparison options and the program's own `propias`,
+// the command line read, then the working folder prepared (`raiz`, PrepararEntornoBench).
+class ProgramaComparacion {
+  public:
+    ProgramaComparacion(int& argc, char** argv, const QList<QCommandLineOption>& propias);
+    // The value given to one of the program's own options.
+    QString Valor(const QCommandLineOption& o) const { return p_.value(o); }
+    const OpcionesComparacion& Opciones() const { return opciones_; }
+
+  private:
+    struct SinPantalla {
+        SinPantalla() { SinPantallaBench(); }
+    } sinPantalla_;
+    QApplication app_;
+    QCommandLineParser p_;
+    OpcionesComparacion opciones_;
+
+  public:
+    EntornoBench entorno;
+    QString raiz;
+};
+
+// Whether every message of the import runs was "Importación finalizada" (or none came); says
+// the first other one otherwise.
+bool ImportacionSinMensajeInesperado(const EntornoBench& entorno);
+
 // Figures. In a namespace: some programs keep their own copies.
 namespace bench {
 // Seconds since `t` started.
@@ -59,4 +128,13 @@ QString S(double segundos);
 // Ours over plain SQLite's, two decimals; "-" without a plain figure.
 QString Razon(double nuestro, double plano);
 QString Limite(bool dentro);
+// The middle value (of an even count, the upper of the two middle ones); 0 for none.
+double Mediana(std::vector<double> v);
+// The process's peak resident memory so far, in MB.
+double MemoriaPicoMb();
+// The closing lines of a comparison: ours against its limit in seconds, plain SQLite's, and
+// the ratio (each only when it ran), against its limit when `limiteRazon` is above 0.
+void InformarComparacion(const QString& que, const QString& queplano,
+                         const std::vector<double>& nuestro, const std::vector<double>& plano,
+                         double limiteS, double limiteRazon = 0);
 }  // namespace bench

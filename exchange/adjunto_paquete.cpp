@@ -21,7 +21,9 @@ QStringList Columnas(BaseDatos& db, const QString& esquema, const QString& tabla
 
 }  // namespace
 
-AdjuntoPaquete::AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLectura) : db_(db) {
+AdjuntoPaquete::AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLectura,
+                               const QString& esquema)
+    : db_(db), esquema_(esquema) {
     // Read-only through a URI when the library takes URIs (a plain path otherwise: the import
     // never writes into it either way).
     const bool uri = sqlite3_compileoption_used("USE_URI") == 1;
@@ -29,12 +31,12 @@ AdjuntoPaquete::AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLect
     if (soloLectura && uri)
         nombre =
             QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    db_.Adjuntar(nombre, kEsquemaPaquete);
+    db_.Adjuntar(nombre, esquema_);
 }
 
 AdjuntoPaquete::~AdjuntoPaquete() {
     try {
-        db_.Separar(kEsquemaPaquete);
+        db_.Separar(esquema_);
     } catch (...) {
     }
 }

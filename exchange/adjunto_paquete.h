@@ -15,13 +15,17 @@ inline const QString kEsquemaPaquete = QStringLiteral("paquete");
 class AdjuntoPaquete {
   public:
     // Throws ErrorOperacion when the file cannot be attached (or not read-only when asked).
-    AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLectura);
+    // Other files attached for a scope (an import's source, an export's new file) take a
+    // schema name of their own.
+    AdjuntoPaquete(BaseDatos& db, const QString& ruta, bool soloLectura,
+                   const QString& esquema = kEsquemaPaquete);
     ~AdjuntoPaquete();
     AdjuntoPaquete(const AdjuntoPaquete&) = delete;
     AdjuntoPaquete& operator=(const AdjuntoPaquete&) = delete;
 
   private:
     BaseDatos& db_;
+    QString esquema_;
 };
 
 // The columns of `tabla` in the company database ("main") that the package's table of that name

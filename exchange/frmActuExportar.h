@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "exportacion_maestros.h"  // kTextoExportacionFinalizada, shared with the interface
 #include "ventana_informe.h"
 
 class GrillaMarcas;
@@ -35,7 +36,6 @@ inline const QString kTextoExisteExportacion =
     QStringLiteral("Existe una exportación realizada en ");
 inline const QString kTextoClavesDistintas =
     QStringLiteral("Error: La repetición de la contraseña no coincide");
-inline const QString kTextoExportacionFinalizada = QStringLiteral("La exportación ha finalizado");
 
 class frmActuExportar : public VentanaInforme {
     Q_OBJECT

@@ -16,8 +16,11 @@
 #include "actualizar_numeradores.h"
 #include "archivos.h"
 #include "campos_proceso.h"
+#include "claveinstalacion.h"
 #include "cursorespera.h"
+#include "frmInputBox.h"
 #include "globales.h"
+#include "grabar_opa.h"
 #include "lectores_importacion.h"
 #include "mensajes.h"
 #include "rutinas.h"
@@ -43,6 +46,9 @@ bool ExisteArchivoElegido(const QString& ruta) {
 
 }  // namespace
 
+const QString kFiltroArchivosAccess =
+    QStringLiteral("Archivos Access (*.Mdb *.db);;Todos los archivos (*)");
+
 QString TextoRutaIncorrecta(const QString& ruta) {
     return ruta + QStringLiteral(" no es una ruta correcta");
 }
@@ -56,7 +62,9 @@ frmActuInterface::frmActuInterface(QWidget* padre, std::shared_ptr<BaseDatos> db
     elegirArchivo = [this](const PedidoArchivo& p) {
         QFileDialog d(this, p.titulo, p.carpeta);
         d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // An existing file is refused by the export itself, with its own message.
+        if (p.guardar) d.setOption(QFileDialog::DontConfirmOverwrite);
         // A typed name that does not exist comes back, and is refused with its message.
         d.setFileMode(QFileDialog::AnyFile);
         d.setNameFilters(p.filtro.split(QStringLiteral(";;")));
@@ -66,6 +74,7 @@ frmActuInterface::frmActuInterface(QWidget* padre, std::shared_ptr<BaseDatos> db
     };
     CursorEspera espera;
     ConstruirControles();
+    ConstruirExportacion();
     setWindowTitle(kTituloInterface);
     AplicarColorFondo(this, gColorFondoFormularios);
     AplicarFuenteFormulario(this);
@@ -129,6 +138,12 @@ void frmActuInterface::ConstruirControles() {
     rojo.setColor(QPalette::WindowText, Qt::red);
     lblAviso->setPalette(rojo);
 
+    cmdGrabarEnOPA = new QPushButton(QStringLiteral("Grabar en OPA NO USAR"), this);
+    cmdGrabarEnOPA->setObjectName(QStringLiteral("cmdGrabarEnOPA"));
+    cmdGrabarEnOPA->setAutoDefault(true);
+    cmdGrabarEnOPA->setMinimumSize(Pixeles(1770), Pixeles(450));
+    connect(cmdGrabarEnOPA, &QPushButton::clicked, this, &frmActuInterface::GrabarEnOpa);
+
     cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
     cmdCancelar->setAutoDefault(true);
@@ -153,6 +168,8 @@ void frmActuInterface::ConstruirControles() {
     // Row 2 is the export's.
     grilla->setRowMinimumHeight(2, Pixeles(450));
     grilla->addWidget(lblAviso, 3, 0, 1, 3);
+    // Under the labels and the start of the lists, without widening the labels' column.
+    grilla->addWidget(cmdGrabarEnOPA, 4, 0, 1, 2, Qt::AlignLeft);
     grilla->addWidget(cmdCancelar, 4, 2);
     grilla->setColumnStretch(1, 1);
 
@@ -164,6 +181,7 @@ void frmActuInterface::ConstruirControles() {
     principal->addWidget(ProgressBar1);
 
     setTabOrder(cboArchivo, cmdImportar);
+    setTabOrder(cmdImportar, cmdGrabarEnOPA);
 }
 
 void frmActuInterface::SeleccionarLinea(int posicion) {
@@ -192,17 +210,12 @@ void frmActuInterface::Importar() {
     const bool access = posicion > kUltimaLineaDos;
     PedidoArchivo pedido;
     pedido.titulo = QStringLiteral("Localice el archivo a importar");
-    pedido.filtro = access ? QStringLiteral("Archivos Access (*.Mdb);;Todos los archivos (*)")
+    pedido.filtro = access ? kFiltroArchivosAccess
                            : QStringLiteral("Archivos DBase (*.Dbf);;Todos los archivos (*)");
     pedido.propuesto = access ? QString() : ArchivoDeLinea(TextoLinea(posicion));
     pedido.carpeta = carpeta_;
-    const QString ruta = elegirArchivo(pedido).trimmed();
+    const QString ruta = ElegirArchivo(pedido);
     if (ruta.isEmpty()) return;
-    if (!ExisteArchivoElegido(ruta)) {
-        MsgExclamacion(TextoRutaIncorrecta(ruta));
-        return;
-    }
-    carpeta_ = QFileInfo(ruta).path();
     if (posicion == kLineaAplicaciones)
         MsgExclamacion(QStringLiteral(
             "Para que la importación de las Aplicaciones se realice correctamente, la "
@@ -212,16 +225,7 @@ void frmActuInterface::Importar() {
                        true))
         return;
 
-    // The window takes input again however the run ends.
-    struct FinCorrida {
-        frmActuInterface* ventana;
-        ~FinCorrida() {
-            ventana->importando_ = false;
-            ventana->Etapa(EtapaLectura::Terminada);
-        }
-    } fin{this};
-    importando_ = true;
-    cancelar_ = false;
+    const CorridaEnCurso corrida(*this);
     if (lector) {
         MarcoLectura marco(*this, *db_);
         marco.FijarHoy(hoy());
@@ -229,6 +233,70 @@ void frmActuInterface::Importar() {
     }
     // Also after a cancelled run: the counters follow what the year holds.
     if (linea.numeradores) ActualizarNumeradores(*db_);
+}
+
+void frmActuInterface::GrabarEnOpa() {
+    if (importando_) return;
+    // Any answer but the maintenance password ends here without a word.
+    const QString clave = PedirTexto(QStringLiteral("Contraseña"), QStringLiteral("Contraseña"), {},
+                                     QStringLiteral("*"), false, 0, this);
+    if (!ComprobarClaveMantenimiento(gCarpetaPrograma, clave)) return;
+    // The dialog as its last use in the window left it, to open a file; only the chosen file's
+    // folder matters.
+    PedidoArchivo pedido = ultimoPedido_;
+    pedido.carpeta = carpeta_;
+    pedido.guardar = false;
+    if (ElegirArchivo(pedido).isEmpty()) return;
+    if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
+
+    ResultadoGrabarOpa r;
+    {
+        const CorridaEnCurso corrida(*this);
+        CursorEspera espera;
+        FijarTitulo(QStringLiteral("Espere, por favor.."));
+        FijarProgreso(0);
+        Etapa(EtapaLectura::Leyendo);
+        r = GrabarEnOPA(*this, *db_, carpeta_);
+    }
+    FijarProgreso(0);
+    switch (r.fin) {
+        case ResultadoGrabarOpa::Fin::Terminada:
+            FijarTitulo(QStringLiteral("Importación de datos"));
+            MsgInformacion(TextoResumenGrabarOpa(r));
+            break;
+        case ResultadoGrabarOpa::Fin::Detenida:
+            FijarTitulo(kTituloInterface);
+            MsgExclamacion(r.motivo + QStringLiteral("\n\nSe detuvo la grabación."));
+            break;
+        case ResultadoGrabarOpa::Fin::Cancelada:
+            FijarTitulo(kTituloInterface);
+            break;
+    }
+}
+
+QString frmActuInterface::ElegirArchivo(const PedidoArchivo& pedido) {
+    ultimoPedido_ = pedido;
+    const QString ruta = elegirArchivo(pedido).trimmed();
+    if (ruta.isEmpty()) return {};
+    if (!pedido.guardar && !ExisteArchivoElegido(ruta)) {
+        MsgExclamacion(TextoRutaIncorrecta(ruta));
+        return {};
+    }
+    carpeta_ = QFileInfo(ruta).path();
+    return ruta;
+}
+
+frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
+    : ventana_(ventana), foco_(ventana.focusWidget()) {
+    ventana_.importando_ = true;
+    ventana_.cancelar_ = false;
+}
+
+frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
+    ventana_.importando_ = false;
+    ventana_.Etapa(EtapaLectura::Terminada);
+    if (foco_ && foco_->isEnabled() && ventana_.isActiveWindow())
+        foco_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmActuInterface::CancelarImportacion() {
@@ -250,8 +318,9 @@ void frmActuInterface::FijarProgreso(int porcentaje) {
 void frmActuInterface::Etapa(EtapaLectura etapa) {
     const bool leyendo = etapa == EtapaLectura::Leyendo;
     const bool terminada = etapa == EtapaLectura::Terminada;
-    cboArchivo->setEnabled(terminada);
-    cmdImportar->setEnabled(terminada);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboArchivo, cmdImportar, cboExportar,
+                                                      cmdExportar, cmdGrabarEnOPA})
+        w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
     if (leyendo)
@@ -274,6 +343,13 @@ bool frmActuInterface::eventFilter(QObject* objeto, QEvent* evento) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         if (EsEnter(tecla->key()) && !cboArchivo->view()->isVisible()) {
             cmdImportar->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (objeto == cboExportar && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (EsEnter(tecla->key()) && !cboExportar->view()->isVisible()) {
+            cmdExportar->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

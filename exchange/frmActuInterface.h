@@ -6,12 +6,16 @@
 // voucher numbers it sets the counters again (ActualizarNumeradores).
 //
 // Controls: lblLabel_0 "Importacion", cboArchivo (the 36 lines, monospaced), cmdImportar "...",
-// lblLabel_1 (the proposed DOS file name of the line), lblAviso (a red warning), cmdCancelar
-// "Cancelar" (shown while a run reads its files) and ProgressBar1 along the bottom edge.
-// Keys: Enter in the list moves to "..."; Esc closes the window, or cancels a run that is
+// lblLabel_1 (the proposed DOS file name of the line), lblLabel_2 "Exportacion", cboExportar
+// (the ten master tables) with its cmdExportar "..." (exportacion_maestros.h), lblAviso (a red
+// warning), cmdGrabarEnOPA "Grabar en OPA NO USAR" (the write-back into the DOS files, behind the
+// maintenance password), cmdCancelar "Cancelar" (shown while a run reads its files or writes
+// back) and ProgressBar1 along the bottom edge.
+// Keys: Enter in a list moves to its "..."; Esc closes the window, or cancels a run that is
 // reading. While a run is on, the window takes no other input and refuses to close.
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -36,16 +40,22 @@ class frmActuInterface : public QWidget, public VistaLectura {
     void SeleccionarLinea(int posicion);
     // "...": the dispatcher of the selected line.
     void Importar();
-    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written.
+    // The lower "...": the export of the master table selected in cboExportar.
+    void Exportar();
+    // "Grabar en OPA NO USAR": the write-back into the DOS files of a chosen folder.
+    void GrabarEnOpa();
+    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written (a write-back
+    // keeps what it wrote).
     void CancelarImportacion();
     bool Importando() const { return importando_; }
 
     // The file dialog; tests replace it. An empty answer means cancelled.
     struct PedidoArchivo {
         QString titulo;
-        QString filtro;     // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
-        QString propuesto;  // the proposed file name ("SDMOVIM.DBF"), empty for Access files
-        QString carpeta;    // where the dialog starts
+        QString filtro;        // "Archivos DBase (*.Dbf);;Todos los archivos (*.*)"
+        QString propuesto;     // the proposed file name ("SDMOVIM.DBF"), empty for Access files
+        QString carpeta;       // where the dialog starts
+        bool guardar = false;  // a file to write (the export), not one to open
     };
     std::function<QString(const PedidoArchivo&)> elegirArchivo;
     // The day a run starts (entries take it as their load date); tests fix it.
@@ -55,7 +65,11 @@ class frmActuInterface : public QWidget, public VistaLectura {
     QComboBox* cboArchivo = nullptr;
     QPushButton* cmdImportar = nullptr;
     QLabel* lblLabel_1 = nullptr;
+    QLabel* lblLabel_2 = nullptr;
+    QComboBox* cboExportar = nullptr;
+    QPushButton* cmdExportar = nullptr;
     QLabel* lblAviso = nullptr;
+    QPushButton* cmdGrabarEnOPA = nullptr;
     QPushButton* cmdCancelar = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     // Rows of the window's grid, so that further controls (the export half) find their place.
@@ -76,12 +90,34 @@ class frmActuInterface : public QWidget, public VistaLectura {
 
   private:
     void ConstruirControles();
+    void ConstruirExportacion();
+    // The file dialog's answer without surrounding blanks, its settings kept as the dialog's
+    // last ones and its folder remembered; empty after Cancel. A file to open must exist:
+    // otherwise " no es una ruta correcta" is shown and the answer is empty.
+    QString ElegirArchivo(const PedidoArchivo& pedido);
+    // While it lives the window is running an import, an export or the write-back and takes no
+    // other input; at its end the window takes input again, however the run ended, and the
+    // focus goes back to the control that started it.
+    class CorridaEnCurso {
+      public:
+        explicit CorridaEnCurso(frmActuInterface& ventana);
+        ~CorridaEnCurso();
+        CorridaEnCurso(const CorridaEnCurso&) = delete;
+        CorridaEnCurso& operator=(const CorridaEnCurso&) = delete;
+
+      private:
+        frmActuInterface& ventana_;
+        QPointer<QWidget> foco_;
+    };
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
     bool cancelar_ = false;
-    QString carpeta_;  // the folder of the last file chosen
+    QString carpeta_;             // the folder of the last file chosen
+    PedidoArchivo ultimoPedido_;  // the file dialog's last settings (the write-back reuses them)
 };
 
 // The texts the window shows.
 QString TextoRutaIncorrecta(const QString& ruta);  // ruta + " no es una ruta correcta"
+// The file dialog's filter of the Access lines and of the export: also this system's own files.
+extern const QString kFiltroArchivosAccess;

@@ -4,6 +4,8 @@
 
 #include "asientos_dos.h"
 #include "maestros_dos.h"
+#include "maestros_windows.h"
+#include "tesoreria_dos.h"
 
 namespace {
 
@@ -80,4 +82,6 @@ const std::array<LineaImportacion, kLineasImportacion>& LineasImportacion() {
 void RegistrarLectoresImportacion() {
     RegistrarLectoresMaestrosDos();
     RegistrarLectorImportacion(QStringLiteral("ImportarAsientosDOS"), ImportarAsientosDOS);
+    RegistrarLectoresTesoreriaDos();
+    RegistrarLectoresWindows();
 }

@@ -41,5 +41,6 @@ inline constexpr int kUltimaLineaConArchivo = 18;  // up to it, the file-name la
 
 const std::array<LineaImportacion, kLineasImportacion>& LineasImportacion();
 
-// Registers the readers this subsystem builds (the DOS master data and entries).
+// Registers the readers this subsystem builds (the DOS master data, entries and treasury data,
+// the master tables and entries of "(Windows)" files).
 void RegistrarLectoresImportacion();

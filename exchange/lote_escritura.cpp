@@ -252,8 +252,16 @@ void LoteEscritura::Sentencia(const QString& sql) {
     Tabla(sql, 0).FinFila();
 }
 
+void LoteEscritura::Paso(std::function<void(BaseDatos&)> paso, long long filas) {
+    FilasLote& f = Tabla(QString(), 0);
+    f.funcion_ = std::move(paso);
+    f.filas_ = filas;
+}
+
 bool LoteEscritura::Vacio() const {
-    return TotalFilas() == 0;
+    for (const auto& p : pasos_)
+        if (p->filas_ > 0 || p->funcion_) return false;
+    return true;
 }
 
 long long LoteEscritura::TotalFilas() const {
@@ -268,6 +276,12 @@ void LoteEscritura::Ejecutar(
     long long hechas = 0;
     ConexionTomada tomada(db.Sql());
     for (const auto& paso : pasos_) {
+        if (paso->funcion_) {
+            paso->funcion_(db);
+            hechas += paso->filas_;
+            if (avance) avance(hechas, total);
+            continue;
+        }
         if (paso->filas_ == 0) continue;
         sqlite3* conexion = db.Sql().getHandle();
         sqlite3_stmt* st = nullptr;

@@ -16,6 +16,12 @@
 
 class BaseDatos;
 
+// Thrown by a step (LoteEscritura::Paso) that finds the year no longer as the run was planned
+// on: the transaction is rolled back and `mensaje` is shown (critical) after the roll-back.
+struct EscrituraRechazada {
+    QString mensaje;
+};
+
 // A growing byte buffer that is not cleared as it grows (a large import appends hundreds of
 // megabytes to it).
 class BuferLote {
@@ -61,6 +67,7 @@ class FilasLote {
     void Agregar(const void* p, size_t n);
 
     QString sql_;
+    std::function<void(BaseDatos&)> funcion_;  // a step of code (LoteEscritura::Paso)
     int parametros_;
     int parametroClave_;  // 1-based parameter naming a refused row (0: none)
     QString nombreClave_;
@@ -78,6 +85,11 @@ class LoteEscritura {
                      const QString& nombreClave = {});
     // A statement run once, without values (such as a DELETE before the rows).
     void Sentencia(const QString& sql);
+    // Code run once in its place, inside the transaction: writes that depend on what the year
+    // holds at that moment (numbers another workstation may have taken). It counts `filas`
+    // rows for the progress, must not run events, and may throw EscrituraRechazada. A run that
+    // is repeated (the file was busy) runs it again from the start.
+    void Paso(std::function<void(BaseDatos&)> paso, long long filas = 0);
 
     bool Vacio() const;
     long long TotalFilas() const;

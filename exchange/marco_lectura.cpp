@@ -97,6 +97,11 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
         Terminar(titulos, tituloInicial, false);
         MsgExclamacion(e.Mensaje() + QStringLiteral("\n\nNo se importó ningún dato."));
         return FinLectura::Rechazada;
+    } catch (const ArchivoRechazado& e) {
+        espera.Restaurar();
+        Terminar(titulos, tituloInicial, false);
+        MsgExclamacion(e.mensaje + QStringLiteral("\n\nNo se importó ningún dato."));
+        return FinLectura::Rechazada;
     }
 
     if (!lote_.Vacio()) {
@@ -109,19 +114,35 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
             Mostrar(hechas, total);
             vista_.Repintar();
         };
+        std::optional<QString> rechazo;
         const CacheAmpliada cache(db_, kCacheEscrituraKib, {"main"});
         const bool escrito = EscribirConReintento(db_, [&] {
-            lote_.Ejecutar(db_, avance);
+            rechazo.reset();
+            try {
+                lote_.Ejecutar(db_, avance);
+            } catch (const EscrituraRechazada& e) {
+                // Rolled back by the caller; the message waits for the roll-back.
+                rechazo = e.mensaje;
+                return false;
+            }
             return true;
         });
-        if (!escrito) {
+        if (!escrito || rechazo) {
             espera.Restaurar();
             Terminar(titulos, tituloInicial, false);
+            if (escrito && rechazo) {
+                MsgCritico(*rechazo);
+                return FinLectura::Rechazada;
+            }
             return FinLectura::Cancelada;
         }
     }
     Terminar(titulos, tituloInicial, true);
     espera.Restaurar();
+    if (!mensajeFinal_) {
+        vista_.FijarProgreso(0);
+        return FinLectura::Finalizada;
+    }
     QString mensaje = kTextoImportacionFinalizada;
     for (const QString& archivo : paginasSupuestas_)
         mensaje += QStringLiteral(

@@ -10,8 +10,9 @@
 //    at the retry prompt rolls the whole run back.
 // At the end the frame shows what the run came to: "Importación finalizada" (information)
 // after a written run, the refusal of a file that cannot be read as the reader needs it
-// (exclamation, nothing written), nothing after a cancel. Captions and progress bar end as the
-// reader's TitulosLectura say.
+// (exclamation, nothing written), the refusal of a step that found the year changed
+// (EscrituraRechazada: critical, after the roll-back), nothing after a cancel. Captions and
+// progress bar end as the reader's TitulosLectura say.
 //
 // A reader is a function (MarcoLectura&, path of the chosen file, variant) registered by name
 // with RegistrarLectorImportacion (lectores_importacion.h); the window calls it through the
@@ -76,10 +77,16 @@ struct TitulosLectura {
 // message (the user pressed "Cancelar", or cancelled a retry prompt while reading).
 struct LecturaCancelada {};
 
+// Thrown by readers for a file that cannot be read as the run needs it (besides ErrorDbase):
+// the run ends with `mensaje` (exclamation) and nothing written.
+struct ArchivoRechazado {
+    QString mensaje;
+};
+
 enum class FinLectura {
     Finalizada,  // written (or nothing to write) and "Importación finalizada" shown
     Cancelada,   // cancelled while reading or at the retry prompt: nothing written
-    Rechazada,   // a file refused with its message: nothing written
+    Rechazada,   // a file or a step refused with its message: nothing written
 };
 
 class MarcoLectura {
@@ -108,6 +115,9 @@ class MarcoLectura {
     void Titulo(const QString& titulo);
     // Moves the bar without a caption of its own; false readers keep the bar at 0.
     void ConProgreso(bool progreso) { conProgreso_ = progreso; }
+    // Whether a written run ends with "Importación finalizada" (a reader that shows a report
+    // of its own instead says no; it may say so from a step of the write).
+    void ConMensajeFinal(bool mensaje) { mensajeFinal_ = mensaje; }
 
     // The whole run: hourglass pointer; `leer` reads into Lote(); then the one write
     // transaction; then the end as the Part of the reader says (see the top of this file).
@@ -124,6 +134,7 @@ class MarcoLectura {
     QElapsedTimer reloj_;
     bool primerAvance_ = true;
     bool conProgreso_ = true;
+    bool mensajeFinal_ = true;
     int ultimoProgreso_ = -1;
     // Files read in a code page the header did not name: "SDPLAN.DBF (0x64)".
     std::vector<QString> paginasSupuestas_;

@@ -123,22 +123,38 @@ QString PaginaCodigos::Texto(const char* bytes, qsizetype largo) const {
     return s;
 }
 
-QByteArray PaginaCodigos::Bytes(QStringView texto) const {
+const std::unordered_map<char16_t, char>& PaginaCodigos::Inversa() const {
     // The reverse table is small: built on each call would be wasteful, so once per page.
     static std::mutex m;
     static std::unordered_map<int, std::unordered_map<char16_t, char>> inversas;
-    const std::unordered_map<char16_t, char>* inversa;
-    {
-        std::lock_guard<std::mutex> l(m);
-        auto& t = inversas[numero_];
-        if (t.empty())
-            for (int b = 255; b >= 0; --b) t[caracteres_[b].unicode()] = static_cast<char>(b);
-        inversa = &t;
-    }
+    std::lock_guard<std::mutex> l(m);
+    auto& t = inversas[numero_];
+    if (t.empty())
+        for (int b = 255; b >= 0; --b) t[caracteres_[b].unicode()] = static_cast<char>(b);
+    return t;
+}
+
+QByteArray PaginaCodigos::Bytes(QStringView texto) const {
+    const auto& inversa = Inversa();
     QByteArray r(texto.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        const auto it = inversa->find(texto[i].unicode());
-        r[i] = it != inversa->end() ? it->second : '?';
+        const auto it = inversa.find(texto[i].unicode());
+        r[i] = it != inversa.end() ? it->second : '?';
+    }
+    return r;
+}
+
+std::optional<QByteArray> PaginaCodigos::BytesExactos(QStringView texto,
+                                                      qsizetype* faltante) const {
+    const auto& inversa = Inversa();
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const auto it = inversa.find(texto[i].unicode());
+        if (it == inversa.end() || it->second == '\0') {
+            if (faltante) *faltante = i;
+            return std::nullopt;
+        }
+        r[i] = it->second;
     }
     return r;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 // Code pages the dBASE files are read and written in.
 inline constexpr int kPaginaDos437 = 437;     // US MS-DOS
@@ -31,9 +33,13 @@ class PaginaCodigos {
     QString Texto(const char* bytes, qsizetype largo) const;
     // Text to bytes of the page; a character the page lacks becomes '?'.
     QByteArray Bytes(QStringView texto) const;
+    // Text to bytes of the page, every character kept: nullopt when one is not in the page (or
+    // is NUL), its position in `faltante`.
+    std::optional<QByteArray> BytesExactos(QStringView texto, qsizetype* faltante = nullptr) const;
 
   private:
     explicit PaginaCodigos(int numero);
+    const std::unordered_map<char16_t, char>& Inversa() const;
     int numero_;
     std::array<QChar, 256> caracteres_{};
 };

@@ -5,14 +5,16 @@
 #include "frmActuInterface.h"
 #include "frmBackUp.h"
 #include "frmExportaciones_Log.h"
+#include "frmMiniAccess.h"
 #include "frmRestore.h"
 #include "lectores_importacion.h"
 #include "ventanas.h"
 
 void RegistrarIntercambio() {
-    // The interface with the older systems: its readers and its window.
+    // The interface with the older systems: its readers, its window and the maintenance console.
     RegistrarLectoresImportacion();
     RegistrarVentanaDe<frmActuInterface>(QStringLiteral("frmActuInterface"));
+    RegistrarVentanaDe<frmMiniAccess>(QStringLiteral("frmMiniAccess"));
     // Backup and restore of the year; export and import of entry packages with their log.
     RegistrarVentanaDe<frmBackUp>(QStringLiteral("frmBackUp"));
     RegistrarVentanaDe<frmRestore>(QStringLiteral("frmRestore"));

@@ -1,10 +1,11 @@
 #include "tabla_dbase.h"
 
-#include <shapefil.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,14 +13,16 @@
 
 #include "archivos.h"
 #include "pagina_codigos.h"
+#include "tabla_dbase_interno.h"
 
 namespace {
 
 // shapelib asks its hooks to open "<name without extension>.dbf", then ".DBF", then the
-// code-page companion ".cpg"/".CPG". The file is opened by the exact path found beforehand,
-// read-only, and no companion is looked for: these hooks hold the path for the one open that
-// runs on this thread.
+// code-page companion ".cpg"/".CPG". The file is opened by the exact path found beforehand and
+// no companion is looked for: these hooks hold the path and the mode for the one open that runs
+// on this thread.
 thread_local QByteArray tRutaApertura;
+thread_local bool tAperturaEscritura = false;
 thread_local QByteArray tErrorShapelib;
 
 bool EsCompanero(const char* nombre) {
@@ -28,29 +31,36 @@ bool EsCompanero(const char* nombre) {
            (std::strcmp(nombre + n - 4, ".cpg") == 0 || std::strcmp(nombre + n - 4, ".CPG") == 0);
 }
 
-// The open file and the position shapelib last left it at: reading record after record,
-// shapelib seeks to where the last read ended, and that seek is answered without a system call.
-struct ArchivoLectura {
-    std::FILE* f;
-    SAOffset posicion = 0;
-};
-
-ArchivoLectura* De(SAFile archivo) {
-    return reinterpret_cast<ArchivoLectura*>(archivo);
+ArchivoDbase* De(SAFile archivo) {
+    return reinterpret_cast<ArchivoDbase*>(archivo);
 }
 
 SAFile AbrirHook(const char* nombre, const char* acceso) {
-    if (EsCompanero(nombre) || std::strchr(acceso, 'w') || std::strchr(acceso, '+') ||
-        std::strchr(acceso, 'a'))
+    // Only the writer updates a file in place; nothing is ever created or truncated.
+    const bool escribe = std::strchr(acceso, '+') != nullptr;
+    if (EsCompanero(nombre) || std::strchr(acceso, 'w') || std::strchr(acceso, 'a') ||
+        (escribe && !tAperturaEscritura))
         return nullptr;
-    std::FILE* f = std::fopen(tRutaApertura.constData(), "rb");
+    std::FILE* f = std::fopen(tRutaApertura.constData(), escribe ? "r+b" : "rb");
     if (!f) return nullptr;
     std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
-    return reinterpret_cast<SAFile>(new ArchivoLectura{f});
+    auto* a = new ArchivoDbase;
+    a->f = f;
+    a->escritura = escribe;
+    return reinterpret_cast<SAFile>(a);
+}
+
+// A stream that switches between writing and reading must be positioned in between.
+void CambiarSentido(ArchivoDbase* a, bool escribir) {
+    if (a->escribiendo != escribir) {
+        std::fseek(a->f, static_cast<long>(a->posicion), SEEK_SET);
+        a->escribiendo = escribir;
+    }
 }
 
 SAOffset LeerHook(void* p, SAOffset tamanio, SAOffset cantidad, SAFile archivo) {
-    ArchivoLectura* a = De(archivo);
+    ArchivoDbase* a = De(archivo);
+    CambiarSentido(a, false);
     const size_t leidos = std::fread(p, tamanio, cantidad, a->f);
     if (leidos == cantidad)
         a->posicion += tamanio * cantidad;
@@ -59,12 +69,37 @@ SAOffset LeerHook(void* p, SAOffset tamanio, SAOffset cantidad, SAFile archivo) 
     return leidos;
 }
 
-SAOffset EscribirHook(void*, SAOffset, SAOffset, SAFile) {
-    return 0;  // never written
+// Records reach the disk before the header that counts them: shapelib rewrites the header
+// (offset 0) only to update the record count, so that write waits for everything before it.
+bool Asentar(ArchivoDbase* a) {
+    return std::fflush(a->f) == 0 && ::fdatasync(::fileno(a->f)) == 0;
+}
+
+void Fallo(ArchivoDbase* a) {
+    a->fallo = true;
+    a->error = errno;
+}
+
+SAOffset EscribirHook(void* p, SAOffset tamanio, SAOffset cantidad, SAFile archivo) {
+    ArchivoDbase* a = De(archivo);
+    if (!a->escritura || a->fallo) return 0;  // read-only, or nothing more after a failure
+    if (a->posicion == 0 && !Asentar(a)) {
+        Fallo(a);
+        return 0;
+    }
+    CambiarSentido(a, true);
+    const size_t escritos = std::fwrite(p, tamanio, cantidad, a->f);
+    if (escritos == cantidad) {
+        a->posicion += tamanio * cantidad;
+    } else {
+        Fallo(a);
+        a->posicion = static_cast<SAOffset>(std::ftell(a->f));
+    }
+    return escritos;
 }
 
 SAOffset BuscarHook(SAFile archivo, SAOffset desplazamiento, int desde) {
-    ArchivoLectura* a = De(archivo);
+    ArchivoDbase* a = De(archivo);
     if (desde == SEEK_SET && desplazamiento == a->posicion) return 0;
     const int r = std::fseek(a->f, static_cast<long>(desplazamiento), desde);
     a->posicion = static_cast<SAOffset>(std::ftell(a->f));
@@ -75,12 +110,16 @@ SAOffset PosicionHook(SAFile archivo) {
     return De(archivo)->posicion;
 }
 
-int VaciarHook(SAFile) {
-    return 0;
+int VaciarHook(SAFile archivo) {
+    ArchivoDbase* a = De(archivo);
+    if (!a->escritura || a->fallo) return a->fallo ? -1 : 0;
+    if (std::fflush(a->f) != 0) Fallo(a);
+    return a->fallo ? -1 : 0;
 }
 
 int CerrarHook(SAFile archivo) {
-    ArchivoLectura* a = De(archivo);
+    ArchivoDbase* a = De(archivo);
+    if (a->escritura && !a->fallo && !Asentar(a)) Fallo(a);
     const int r = std::fclose(a->f);
     delete a;
     return r;
@@ -113,6 +152,7 @@ struct Encabezado {
     unsigned largoEncabezado = 0;
     unsigned largoRegistro = 0;
     unsigned char byteIdioma = 0;
+    bool indiceProduccion = false;
 };
 
 Encabezado ComprobarEncabezado(const QString& ruta) {
@@ -131,6 +171,9 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
     e.largoEncabezado = Leer16(p + 8);
     e.largoRegistro = Leer16(p + 10);
     e.byteIdioma = p[29];
+    // dBASE IV marks a production index (.MDX) in byte 28, FoxPro a structural one (.CDX) in
+    // its lowest bit.
+    e.indiceProduccion = (p[28] & 0x01) != 0;
     if (e.largoEncabezado < 33 || e.largoRegistro < 1 || e.largoEncabezado > tamanio)
         throw ErrorDbase(Danado(ruta, QStringLiteral("su encabezado no es válido")));
     const qint64 necesario =
@@ -170,13 +213,6 @@ bool EsBlanco(char c) {
 ErrorDbase::ErrorDbase(const QString& mensaje)
     : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
 
-struct TablaDbase::Manejador {
-    DBFHandle dbf = nullptr;
-    ~Manejador() {
-        if (dbf) DBFClose(dbf);
-    }
-};
-
 bool TablaDbase::Existe(const QString& carpeta, const QString& nombre) {
     return QFileInfo(BuscarArchivo(carpeta, nombre)).isFile();
 }
@@ -187,6 +223,11 @@ std::unique_ptr<TablaDbase> TablaDbase::Abrir(const QString& ruta) {
 }
 
 std::unique_ptr<TablaDbase> TablaDbase::Abrir(const QString& carpeta, const QString& nombre) {
+    return AbrirArchivo(carpeta, nombre, false);
+}
+
+std::unique_ptr<TablaDbase> TablaDbase::AbrirArchivo(const QString& carpeta, const QString& nombre,
+                                                     bool escritura) {
     const QString ruta = BuscarArchivo(carpeta, nombre);
     if (!QFileInfo(ruta).isFile())
         throw ErrorDbase(QStringLiteral("No se encontró el archivo ") + nombre +
@@ -208,9 +249,11 @@ std::unique_ptr<TablaDbase> TablaDbase::Abrir(const QString& carpeta, const QStr
     hooks.Remove = BorrarHook;
     hooks.Error = ErrorHook;
     tRutaApertura = QFile::encodeName(ruta);
+    tAperturaEscritura = escritura;
     tErrorShapelib.clear();
-    t->h_->dbf = DBFOpenLL(tRutaApertura.constData(), "rb", &hooks);
+    t->h_->dbf = DBFOpenLL(tRutaApertura.constData(), escritura ? "rb+" : "rb", &hooks);
     tRutaApertura.clear();
+    tAperturaEscritura = false;
     if (!t->h_->dbf)
         throw ErrorDbase(Danado(ruta, tErrorShapelib.isEmpty()
                                           ? QStringLiteral("no se puede leer como dBASE")
@@ -219,6 +262,7 @@ std::unique_ptr<TablaDbase> TablaDbase::Abrir(const QString& carpeta, const QStr
     if (t->registros_ != static_cast<int>(e.registros))
         throw ErrorDbase(Danado(ruta, QStringLiteral("su encabezado no es válido")));
     t->byteIdioma_ = e.byteIdioma;
+    t->indiceProduccion_ = e.indiceProduccion;
     bool reconocido = true;
     try {
         t->pagina_ = &PaginaCodigos::De(PaginaDeByteIdioma(e.byteIdioma, &reconocido));

@@ -3,8 +3,9 @@
 // exact path (the name found in its folder without regard to case), its header checked against
 // the file's size before any record is read, records walked in file order with the deleted
 // ones skipped, fields found by name without regard to case, text converted from the code page
-// of the file's language-driver byte. Blank fields read as Null. Nothing is ever written into
-// the file's folder (no index, no code-page file).
+// of the file's language-driver byte. Blank fields read as Null. The reader never writes into
+// the file's folder (no index, no code-page file); EscritorDbase (escritor_dbase.h) opens a file
+// through this class to append to it.
 //
 // Values are taken from the field's text as shapelib gives it (blanks trimmed at both ends)
 // and copied at once: shapelib reuses one buffer for every field it reads.
@@ -72,6 +73,8 @@ class TablaDbase {
     int Pagina() const;
     unsigned char ByteIdioma() const { return byteIdioma_; }
     bool IdiomaReconocido() const { return idiomaReconocido_; }
+    // The header announces a production index (an .MDX or .CDX kept in step with the records).
+    bool IndiceProduccion() const { return indiceProduccion_; }
 
     // Moves to the next record that is not deleted; false at the end. Starts before the first.
     bool Siguiente();
@@ -89,7 +92,10 @@ class TablaDbase {
     bool EsFecha(int campo) const { return Fecha(campo).isValid(); }
 
   private:
+    friend class EscritorDbase;
     TablaDbase() = default;
+    static std::unique_ptr<TablaDbase> AbrirArchivo(const QString& carpeta, const QString& nombre,
+                                                    bool escritura);
     // The field's text as shapelib gives it (trimmed), valid until the next read.
     const char* Crudo(int campo) const;
     bool NuloEn(int campo, const char* texto) const;
@@ -102,6 +108,7 @@ class TablaDbase {
     int actual_ = -1;
     unsigned char byteIdioma_ = 0;
     bool idiomaReconocido_ = true;
+    bool indiceProduccion_ = false;
     const PaginaCodigos* pagina_ = nullptr;
 };
 

@@ -227,18 +227,21 @@ bool AsientoGrabado(BaseDatos& db, long long asiento) {
         .isValid();
 }
 
+void BorrarFilasAsiento(BaseDatos& db, long long asiento) {
+    if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) == 0) {
+        // No header: the cascade cannot act, so the rows that hang on the number go here.
+        for (const auto& [tabla, columna] : DependientesAsiento())
+            if (db.ExisteTabla(tabla))
+                db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
+                            {asiento});
+    }
+}
+
 bool BorrarAsiento(BaseDatos& db, long long asiento) {
     CursorEspera espera;
     return ConReintento([&] {
         Transaccion t(db);
-        if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) ==
-            0) {
-            // No header: the cascade cannot act, so the rows that hang on the number go here.
-            for (const auto& [tabla, columna] : DependientesAsiento())
-                if (db.ExisteTabla(tabla))
-                    db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
-                                {asiento});
-        }
+        BorrarFilasAsiento(db, asiento);
         t.Confirmar();
     });
 }

@@ -208,6 +208,8 @@ bool AsientoGrabado(BaseDatos& db, long long asiento);
 // rows. Lines and party of an entry without header (taken over from older systems) are
 // deleted directly. Under the retry rule; false when the prompt was cancelled.
 bool BorrarAsiento(BaseDatos& db, long long asiento);
+// The same deletion inside the caller's write transaction. Throws.
+void BorrarFilasAsiento(BaseDatos& db, long long asiento);
 
 // Answers whether a stored entry balances: its lines' debits and credits differ by half a
 // cent at most. No lines, or a failing query (its description shown, critical), give false.

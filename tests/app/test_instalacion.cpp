@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "basedatos.h"
 #include "claveinstalacion.h"
@@ -86,4 +87,113 @@ TEST_F(InstalacionPrueba, NoSobrescribeNiAceptaClavesInvalidas) {
     EXPECT_TRUE(error.contains("Ya existe")) << error.toStdString();
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), antes);
+}
+
+namespace {
+
+// tallyra-instalar run with `argumentos` and `entrada` on its standard input: exit code and what
+// it wrote on both outputs.
+struct SalidaInstalar {
+    int codigo = -1;
+    QString texto;
+};
+SalidaInstalar Instalar(const QStringList& argumentos, const QByteArray& entrada) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(TALLYRA_INSTALAR), argumentos);
+    if (!p.waitForStarted()) return {};
+    p.write(entrada);
+    p.closeWriteChannel();
+    p.waitForFinished();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAll())};
+}
+
+QByteArray Contenido(const QString& archivo) {
+    QFile f(archivo);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST_F(InstalacionPrueba, LaClaveDeMantenimientoSeFijaSobreUnaInstalacionExistente) {
+    const auto o = Opciones();
+    QString error;
+    ASSERT_TRUE(CrearInstalacion(o, &error)) << error.toStdString();
+    const QString ini = ArchivoInstalacion(o.carpetaPrograma);
+    // A new installation has none: no answer opens the guarded operations.
+    EXPECT_FALSE(HayClaveMantenimiento(o.carpetaPrograma));
+    EXPECT_FALSE(ComprobarClaveMantenimiento(o.carpetaPrograma, QString()));
+    EXPECT_FALSE(ComprobarClaveMantenimiento(o.carpetaPrograma, QStringLiteral("1234567")));
+
+    // Values that are not 7 digits are refused and leave the file as it was.
+    const QByteArray antes = Contenido(ini);
+    for (const char* mala : {"123456", "12345678", "12345a7", "", " 1234567"}) {
+        EXPECT_FALSE(FijarClaveMantenimiento(o.carpetaPrograma, QString::fromLatin1(mala), &error))
+            << mala;
+        EXPECT_EQ(error, QStringLiteral("La contraseña de mantenimiento debe tener exactamente 7 "
+                                        "dígitos"));
+    }
+    EXPECT_EQ(Contenido(ini), antes);
+
+    ASSERT_TRUE(FijarClaveMantenimiento(o.carpetaPrograma, QStringLiteral("0412345"), &error));
+    EXPECT_TRUE(HayClaveMantenimiento(o.carpetaPrograma));
+    EXPECT_TRUE(ComprobarClaveMantenimiento(o.carpetaPrograma, QStringLiteral("0412345")));
+    for (const char* otra : {"0412346", "412345", "0412345 ", ""})
+        EXPECT_FALSE(ComprobarClaveMantenimiento(o.carpetaPrograma, QString::fromLatin1(otra)))
+            << otra;
+    // Only a salted verifier is kept: the value itself is nowhere in the file, the database
+    // password stays, and the file stays private.
+    const QByteArray despues = Contenido(ini);
+    EXPECT_FALSE(despues.contains("0412345"));
+    EXPECT_TRUE(despues.contains("[Mantenimiento]"));
+    ReiniciarGlobales();
+    ASSERT_TRUE(LeerClaveInstalacion(o.carpetaPrograma));
+    EXPECT_EQ(gClaveBase, o.clave);
+    EXPECT_FALSE(QFileInfo(ini).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    // A folder without an installation is refused naming it.
+    EXPECT_FALSE(FijarClaveMantenimiento(Ruta("otra"), QStringLiteral("1234567"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no es la carpeta de programa de una instalación")))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Ruta("otra/Instalacion.ini")));
+}
+
+TEST_F(InstalacionPrueba, ElInstaladorLeeLaClaveDeMantenimientoDeLaEntradaEstandar) {
+    const auto o = Opciones();
+    QString error;
+    ASSERT_TRUE(CrearInstalacion(o, &error)) << error.toStdString();
+    const QString ini = ArchivoInstalacion(o.carpetaPrograma);
+
+    // Never from the command line: a value given there is a usage error and sets nothing.
+    SalidaInstalar s = Instalar(
+        {QStringLiteral("--clave-mantenimiento"), o.carpetaPrograma, QStringLiteral("7654321")},
+        QByteArray());
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.texto.contains(QStringLiteral("Uso: tallyra-instalar"))) << s.texto.toStdString();
+    EXPECT_FALSE(HayClaveMantenimiento(o.carpetaPrograma));
+
+    // A bad value from the input is refused without echoing it.
+    s = Instalar({QStringLiteral("--clave-mantenimiento"), o.carpetaPrograma}, "76543\n");
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.texto.contains(
+        QStringLiteral("La contraseña de mantenimiento debe tener exactamente 7 dígitos")))
+        << s.texto.toStdString();
+    EXPECT_FALSE(s.texto.contains(QStringLiteral("76543")));
+    EXPECT_FALSE(HayClaveMantenimiento(o.carpetaPrograma));
+
+    // The value piped in (with a Windows line end) is set, and never shown or stored.
+    s = Instalar({QStringLiteral("--clave-mantenimiento"), o.carpetaPrograma}, "7654321\r\n");
+    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains(QStringLiteral("Contraseña de mantenimiento establecida")))
+        << s.texto.toStdString();
+    EXPECT_FALSE(s.texto.contains(QStringLiteral("7654321")));
+    EXPECT_FALSE(Contenido(ini).contains("7654321"));
+    EXPECT_TRUE(ComprobarClaveMantenimiento(o.carpetaPrograma, QStringLiteral("7654321")));
+
+    // An existing installation is not made again: the ordinary mode still refuses it.
+    s = Instalar({o.carpetaPrograma, o.carpetaServidor}, QByteArray());
+    EXPECT_NE(s.codigo, 0);
+    EXPECT_TRUE(ComprobarClaveMantenimiento(o.carpetaPrograma, QStringLiteral("7654321")));
 }

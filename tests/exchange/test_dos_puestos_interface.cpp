@@ -3,23 +3,9 @@
 // other one holds the write lock as the import comes to write, the import waits for it
 // quietly and then writes.
 #include "prueba_asientos_dos.h"
+#include "prueba_dos_puestos.h"
 
 namespace {
-
-// A clock whose first sleep lets the other workstation finish its transaction.
-class RelojConOtroPuesto : public RelojFalso {
-  public:
-    void Dormir(std::chrono::milliseconds ms) override {
-        ++esperas;
-        if (alDormir) {
-            alDormir();
-            alDormir = nullptr;
-        }
-        RelojFalso::Dormir(ms);
-    }
-    std::function<void()> alDormir;
-    int esperas = 0;
-};
 
 class DosPuestosInterface : public AsientosDosPrueba {
   protected:

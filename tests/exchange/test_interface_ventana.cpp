@@ -41,12 +41,13 @@ class InterfacePrueba : public AsientosDosPrueba, public TecladoPrueba {
     QString respuestaDialogo;
 };
 
-// A reader registered for a test under the name of a line, removed afterwards.
+// A reader registered for a test under the name of a line (none: the line's reader taken
+// away), the line's own put back afterwards.
 class LectorDePrueba {
   public:
     LectorDePrueba(const QString& nombre, LectorImportacion lector) : nombre_(nombre) {
         anterior_ = QuitarLectorImportacion(nombre);
-        RegistrarLectorImportacion(nombre, std::move(lector));
+        if (lector) RegistrarLectorImportacion(nombre, std::move(lector));
     }
     ~LectorDePrueba() {
         QuitarLectorImportacion(nombre_);
@@ -151,7 +152,7 @@ TEST_F(InterfacePrueba, SeparadorYAsientoDeAperturaNoImportanNada) {
     ASSERT_EQ(pedidos.size(), 2u);
     for (const auto& p : pedidos) {
         EXPECT_TRUE(p.propuesto.isEmpty());
-        EXPECT_TRUE(p.filtro.startsWith("Archivos Access (*.Mdb)"));
+        EXPECT_EQ(p.filtro, "Archivos Access (*.Mdb *.db);;Todos los archivos (*)");
     }
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, kPregunta}));
     EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::No);
@@ -235,8 +236,10 @@ TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
 }
 
 TEST_F(InterfacePrueba, LineasSinLectorNoHacenNadaYUnLectorEnchufadoSeLlama) {
-    // Readers that a later part of the subsystem builds: nothing at all until they exist.
+    // A line whose reader is not registered: nothing at all, not even the dialog.
     for (int posicion : {15, 16, 17, 18, 21, 29, 35}) {
+        const LectorDePrueba ausente(
+            QString::fromLatin1(LineasImportacion()[static_cast<size_t>(posicion)].lector), {});
         Elegir(posicion);
         ventana->cmdImportar->click();
     }

@@ -1,0 +1,128 @@
+// Times "Asientos (Windows)" of the interface: every entry of the large generated year (200,000
+// entries, 1,000,000 lines, a party for every tenth entry) appended into an empty year, beside
+// plain SQLite's INSERT ... SELECT of the same rows from the same file into another empty year,
+// in the same run.
+//
+//   tallyra-bench-asientos-windows [--carpeta DIR] [--vueltas R] [--modo ambos|nuestro|plano]
+//
+// The source year is made once in the folder (a marker file says it is). "--modo nuestro" runs
+// only the import (for farm-bench's whole-process time), "--modo plano" only plain SQLite.
+// Without --carpeta everything lives in a temporary folder removed by the run.
+
+#include <SQLiteCpp/Database.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
+
+#include "asientos_windows.h"
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "generador.h"
+#include "globales.h"
+#include "marco_lectura.h"
+#include "reintento.h"
+
+namespace {
+
+using bench::Segundos;
+
+constexpr double kLimiteS = 30.0;
+constexpr double kLimiteRazon = 3.0;
+
+// The generated year with a party for every tenth entry.
+void GenerarOrigen(BaseDatos& db) {
+    GenerarEjercicio(db);
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) SELECT Asiento, '20-12345678-9', "
+        "'Cliente ocasional ' || Asiento FROM AsiCabeza WHERE Asiento % 10 = 0"));
+}
+
+long long Contar(BaseDatos& db, const char* tabla) {
+    return db.Valor(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(tabla)))
+        .toLongLong();
+}
+
+double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
+    const QString ruta = AnioVacioBench(raiz, QStringLiteral("Nuestro"));
+    auto db = BaseDatos::Abrir(ruta, kClaveBench);
+    const double s =
+        TiempoImportacion(*db, QStringLiteral("verificación del archivo"),
+                          [&](MarcoLectura& marco) { ImportarAsientosMdb(marco, origen, {}); });
+    for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"})
+        if (Contar(*db, tabla) != Contar(fuente, tabla))
+            throw ErrorOperacion(0, QStringLiteral("La importación dejó %1 filas de %2")
+                                        .arg(Contar(*db, tabla))
+                                        .arg(QString::fromLatin1(tabla)));
+    return s;
+}
+
+// The same rows by plain SQLite: the file attached, INSERT ... SELECT in one transaction, the
+// same page cache as the import's write.
+double Plano(const QString& raiz, const QString& origen) {
+    const QString ruta = AnioVacioBench(raiz, QStringLiteral("Plano"));
+    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA cache_size = -65536");
+    QElapsedTimer t;
+    t.start();
+    SQLite::Statement adjuntar(db, "ATTACH DATABASE ? AS fuente");
+    adjuntar.bind(1, origen.toStdString());
+    adjuntar.exec();
+    db.exec("BEGIN IMMEDIATE");
+    db.exec(
+        "INSERT INTO main.AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Detalle, TComp, LComp, "
+        "BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, Pagado, Origen, CodCampo) SELECT "
+        "Asiento, Fecha, FComp, FVenc, Carga, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, "
+        "Prod, Cuenta, Monto, Pagado, Origen, CodCampo FROM fuente.AsiCabeza ORDER BY Asiento");
+    db.exec(
+        "INSERT INTO main.AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
+        "PreUni, CAMP, IVA, IB, Debe, Haber) SELECT Asiento, Fecha, FComp, FVenc, Cuenta, "
+        "CuenDesc, unidad, PreUni, CAMP, IVA, IB, Debe, Haber FROM fuente.AsiReng ORDER BY "
+        "Asiento, rowid");
+    db.exec(
+        "INSERT INTO main.Ocasionales (Asiento, CUIT, Nombre) SELECT Asiento, CUIT, Nombre FROM "
+        "fuente.Ocasionales ORDER BY rowid");
+    db.exec("COMMIT");
+    const double s = Segundos(t);
+    db.exec("DETACH DATABASE fuente");
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramaComparacion programa(argc, argv, {});
+    const OpcionesComparacion& opciones = programa.Opciones();
+    const QString& raiz = programa.raiz;
+    FijarEjercicioBench();
+    const QString origen = QDir(raiz).filePath(QStringLiteral("OrigenWindows") + kExtensionBase);
+    const bool nuestro = opciones.Nuestro();
+    const bool plano = opciones.Plano();
+    std::vector<double> sNuestro;
+    std::vector<double> sPlano;
+    try {
+        QElapsedTimer t;
+        t.start();
+        CrearAnioUnaVez(origen, GenerarOrigen);
+        auto fuente = BaseDatos::Abrir(origen, kClaveBench, true);
+        Salida(QStringLiteral("Año de origen: %1 asientos, %2 renglones, %3 ocasionales (%4 s)")
+                   .arg(Contar(*fuente, "AsiCabeza"))
+                   .arg(Contar(*fuente, "AsiReng"))
+                   .arg(Contar(*fuente, "Ocasionales"))
+                   .arg(Segundos(t), 0, 'f', 1));
+        for (int v = 0; v < opciones.Vueltas(); ++v) {
+            if (nuestro) sNuestro.push_back(Nuestro(raiz, origen, *fuente));
+            if (plano) sPlano.push_back(Plano(raiz, origen));
+        }
+    } catch (...) {
+        Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
+        return 1;
+    }
+    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
+    bench::InformarComparacion(
+        QStringLiteral("Asientos de otro ejercicio en un año vacío"),
+        QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"), sNuestro, sPlano,
+        kLimiteS, kLimiteRazon);
+    return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The write-back into the dBASE files of the older DOS accounting system: the year's entries
+// (SDMOVIM headers, SDASIENT lines, SDASISUJ occasional parties), chart accounts (SDPLAN),
+// suppliers (SDPROVEE) and customers (SDDEUDOR) that the files of one folder lack are appended
+// to them; what the files hold already is never changed.
+//
+// - What the files hold is read once into memory: entry numbers of SDMOVIM, the lines and
+//   parties of SDASIENT and SDASISUJ whose entry SDMOVIM lacks (left by an interrupted run:
+//   they are marked deleted and written again), the account numbers of SDPLAN, SDPROVEE and
+//   SDDEUDOR (trimmed, without regard to case).
+// - The year is read in short slices of entries (no lock held while the files are written).
+// - Each entry is made whole first (a value wider than its DOS field stops the run naming the
+//   entry and the field; nothing of that entry is written); then its lines and party are
+//   written, and its header last. The files count what was written every few seconds, the line
+//   and party files before the header file: an interruption leaves at worst lines without a
+//   header, which the next run rewrites, never a header without its lines.
+// - No transaction: what was written before a stop or a cancel stays. A failure of a DOS file
+//   (missing, a field missing, a production index, a write that fails) goes to the retry
+//   prompt; Retry runs again from the start (what was written is then found and skipped).
+
+#include <QString>
+
+class BaseDatos;
+class VistaLectura;
+
+struct ResultadoGrabarOpa {
+    enum class Fin {
+        Terminada,
+        Cancelada,  // "Cancelar", or Cancel at a retry prompt
+        Detenida,   // a value that does not fit its DOS field: `motivo` says which
+    };
+    Fin fin = Fin::Terminada;
+    long long asientos = 0;
+    long long cuentas = 0;
+    long long deudores = 0;
+    long long proveedores = 0;
+    long long ocasionales = 0;
+    QString motivo;
+};
+
+// Writes back into the DOS files of `carpeta`. The view's caption shows the progress (its bar
+// is not moved); events run between steps, and the view's cancel ends the run.
+ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, BaseDatos& db, const QString& carpeta);
+
+// "Asientos Generados N", a blank line, "Cuentas Generadas N" ... "Ocasionales Generados N".
+QString TextoResumenGrabarOpa(const ResultadoGrabarOpa& r);

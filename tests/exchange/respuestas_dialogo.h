@@ -1,0 +1,59 @@
+#pragma once
+// Answers the text-input dialogs (frmInputBox) of a test as they open: each answer is typed into
+// the dialog's box followed by Enter; an empty optional presses Esc. A dialog that opens with no
+// answer left fails the test and is closed with Esc. What each dialog showed is kept.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <optional>
+
+#include "frmInputBox.h"
+
+class RespuestasDialogo {
+  public:
+    struct Visto {
+        QString titulo;
+        QString indicacion;
+        bool enmascarado = false;
+    };
+
+    RespuestasDialogo() {
+        reloj_.setInterval(0);
+        QObject::connect(&reloj_, &QTimer::timeout, [this] { Revisar(); });
+        reloj_.start();
+    }
+    ~RespuestasDialogo() { EXPECT_TRUE(cola_.empty()) << "respuestas sin usar: " << cola_.size(); }
+
+    void Responder(const std::optional<QString>& respuesta) { cola_.push_back(respuesta); }
+    std::vector<Visto> vistos;
+
+  private:
+    void Revisar() {
+        auto* d = qobject_cast<frmInputBox*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        vistos.push_back(
+            {d->windowTitle(), d->Label1->text(), d->Text1->echoMode() == QLineEdit::Password});
+        if (cola_.empty()) {
+            ADD_FAILURE() << "diálogo sin respuesta: " << d->Label1->text().toStdString();
+            QTest::keyClick(d->Text1, Qt::Key_Escape);
+            return;
+        }
+        const std::optional<QString> r = cola_.front();
+        cola_.pop_front();
+        if (!r) {
+            QTest::keyClick(d->Text1, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClicks(d->Text1, *r);
+        QTest::keyClick(d->Text1, Qt::Key_Return);
+    }
+
+    QTimer reloj_;
+    std::deque<std::optional<QString>> cola_;
+};

@@ -1,0 +1,287 @@
+// The maintenance console offscreen: the password before each operation (its two messages, Esc
+// as a wrong answer), one statement on the chosen database and nothing else (a second statement,
+// ATTACH and VACUUM INTO refused), a failing statement that shows only its error, a view dropped,
+// an entry deleted from the open year with what hangs on it whatever database is chosen, a
+// number without header that deletes nothing; fnInputBox2 itself.
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "claveinstalacion.h"
+#include "frmMiniAccess.h"
+#include "globales.h"
+#include "prueba_dos_puestos.h"
+#include "prueba_intercambio.h"
+#include "respuestas_dialogo.h"
+#include "teclado.h"
+#include "ventanas.h"
+
+namespace {
+
+const QString kClave = QStringLiteral("7654321");
+const QString kClaveIncorrecta = QStringLiteral("La contraseña es incorrecta");
+
+class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
+  protected:
+    void SetUp() override {
+        IntercambioPrueba::SetUp();
+        ASSERT_TRUE(GrabarClaveMantenimiento(CarpetaPrograma(), kClave));
+        consola = std::make_unique<frmMiniAccess>(nullptr, db);
+        consola->txtRutaBase->setText(rutaBase);
+        // Entry 12 with a line, an occasional party, a cash line and an allocation; cash lines
+        // taken over from the DOS system under number 900, which has no header.
+        db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha, Origen) VALUES (12, '2025-02-01', 1)");
+        db->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (12, '1101', "
+            "10000, 0)");
+        db->Ejecutar("INSERT INTO Ocasionales (Asiento, CUIT, NOMBRE) VALUES (12, '20-1-1', 'X')");
+        db->Ejecutar("INSERT INTO FonMovCon (TOper, NumRec, Asiento) VALUES (0, 1, 12)");
+        db->Ejecutar("INSERT INTO FonFinan (Origen, Asiento, Monto) VALUES (1, 12, 10000)");
+        db->Ejecutar("INSERT INTO FonMovCon (TOper, NumRec, Asiento) VALUES (0, 2, 900)");
+    }
+    void TearDown() override {
+        consola.reset();
+        IntercambioPrueba::TearDown();
+    }
+    QStringList Restos(long long asiento) {
+        QStringList r;
+        for (const char* t : {"AsiCabeza", "AsiReng", "Ocasionales", "FonMovCon", "FonFinan"})
+            r << QStringLiteral("%1 %2").arg(t).arg(
+                db->Valor(QStringLiteral("SELECT count(*) FROM %1 WHERE Asiento = ?").arg(t),
+                          {asiento})
+                    .toInt());
+        return r;
+    }
+    void Instruccion(const QString& sql) {
+        consola->txtQuery->setPlainText(sql);
+        dialogos.Responder(kClave);
+        mensajes->Responder(Respuesta::Si);
+        consola->cmdEjecutar->click();
+    }
+
+    std::unique_ptr<frmMiniAccess> consola;
+    RespuestasDialogo dialogos;
+};
+
+}  // namespace
+
+TEST_F(MiniAccessPrueba, ControlesYMenu) {
+    EXPECT_EQ(consola->windowTitle(), "Mini Access");
+    EXPECT_EQ(consola->lblBaseDatos->text(), "&Base de datos:");
+    EXPECT_EQ(consola->txtRutaBase->maxLength(), 255);
+    EXPECT_EQ(consola->cmdExaminar->text(), "&Examinar");
+    EXPECT_EQ(consola->cmdEjecutar->text(), "E&je&cutar");
+    EXPECT_EQ(consola->cmdEliminarQRY->text(), "Eliminar QRY");
+    EXPECT_EQ(consola->cmdEliminarAsi->text(), "Eliminar Asiento");
+    EXPECT_EQ(consola->cmdSalir->text(), "&Salir");
+    ASSERT_TRUE(VentanaRegistrada(QStringLiteral("frmMiniAccess")));
+    std::unique_ptr<QWidget> w(CrearVentana(QStringLiteral("frmMiniAccess")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->findChild<QLineEdit*>(QStringLiteral("txtRutaBase")), nullptr);
+    // Esc closes it.
+    Activar(*consola);
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(consola->isVisible());
+}
+
+TEST_F(MiniAccessPrueba, ContraseniaIncorrectaEnCadaOperacion) {
+    const QString antes = Filas("SELECT count(*) FROM AsiCabeza").join(u',');
+    consola->txtQuery->setPlainText(QStringLiteral("DELETE FROM AsiCabeza"));
+    dialogos.Responder(QStringLiteral("1234567"));
+    consola->cmdEjecutar->click();
+    dialogos.Responder(std::nullopt);  // Esc counts as wrong
+    consola->cmdEliminarQRY->click();
+    dialogos.Responder(QStringLiteral("12"));
+    dialogos.Responder(QString());
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{kClaveIncorrecta, "Contraseña incorrecta", kClaveIncorrecta}));
+    for (const Mensaje& m : mensajes->mostrados) EXPECT_EQ(m.icono, Icono::Exclamacion);
+    ASSERT_EQ(dialogos.vistos.size(), 4u);
+    EXPECT_EQ(dialogos.vistos[0].titulo, "Contraseña");
+    EXPECT_EQ(dialogos.vistos[0].indicacion, "Ingresar contraseña:");
+    EXPECT_TRUE(dialogos.vistos[0].enmascarado);
+    EXPECT_EQ(dialogos.vistos[2].titulo, "Eliminar Asiento");
+    EXPECT_EQ(dialogos.vistos[2].indicacion, "Nro. de Asiento a Eliminar:");
+    EXPECT_FALSE(dialogos.vistos[2].enmascarado);
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza").join(u','), antes);
+}
+
+TEST_F(MiniAccessPrueba, UnaInstruccionSobreLaBaseElegida) {
+    Instruccion(QStringLiteral("UPDATE Parametros SET ASIAPER = 5"));
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"¿Confirma la consulta?", "La instrucción ha sido ejecutada"}));
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
+    EXPECT_EQ(mensajes->mostrados[1].icono, Icono::Informacion);
+    EXPECT_EQ(Filas("SELECT ASIAPER FROM Parametros"), QStringList{"5"});
+
+    // No at the question runs nothing.
+    mensajes->mostrados.clear();
+    consola->txtQuery->setPlainText(QStringLiteral("UPDATE Parametros SET ASIAPER = 6"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::No);
+    consola->cmdEjecutar->click();
+    EXPECT_EQ(mensajes->Textos(), QStringList{"¿Confirma la consulta?"});
+    EXPECT_EQ(Filas("SELECT ASIAPER FROM Parametros"), QStringList{"5"});
+}
+
+TEST_F(MiniAccessPrueba, LoQueFallaMuestraSoloSuErrorYNoCambiaNada) {
+    const QString otro = Ruta(QStringLiteral("fuera.db"));
+    struct Caso {
+        QString sql;
+        QString mensaje;
+    };
+    const QString otrosArchivos = QStringLiteral(
+        "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede usar "
+        "otros archivos (ATTACH, DETACH, VACUUM INTO).");
+    const std::vector<Caso> casos = {
+        {"UPDATE NoExiste SET A = 1", "Se produjo el error 1: no such table: NoExiste"},
+        {"UPDATE Parametros SET ASIAPER = 7; DELETE FROM AsiCabeza",
+         "Se produjo el error 1: Solo se puede ejecutar una instrucción por vez."},
+        {"", "Se produjo el error 1: No hay ninguna instrucción para ejecutar."},
+        {"ATTACH DATABASE '" + otro + "' AS fuera", otrosArchivos},
+        {"VACUUM INTO '" + otro + "'", otrosArchivos},
+        // A statement that fails halfway leaves nothing of it.
+        {"INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (50, '2025-01-01'), (12, '2025-01-01')",
+         "Se produjo el error 19: UNIQUE constraint failed: AsiCabeza.Asiento"},
+    };
+    const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "Parametros"});
+    for (const Caso& c : casos) {
+        mensajes->mostrados.clear();
+        Instruccion(c.sql);
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
+            << c.sql.toStdString();
+        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
+    }
+    EXPECT_EQ(Huella({"AsiCabeza", "AsiReng", "Parametros"}), antes);
+    EXPECT_FALSE(QFileInfo::exists(otro));
+    // A path that is no database.
+    mensajes->mostrados.clear();
+    consola->txtRutaBase->setText(Ruta(QStringLiteral("noesta.db")));
+    Instruccion(QStringLiteral("DELETE FROM AsiCabeza"));
+    ASSERT_EQ(mensajes->mostrados.size(), 2u);
+    EXPECT_TRUE(mensajes->mostrados[1].texto.startsWith("Se produjo el error 3024: "));
+}
+
+TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
+    const QString otra = Ruta(QStringLiteral("otra.db"));
+    CrearBaseEmpresa(otra);
+    {
+        auto o = BaseDatos::Abrir(otra, kClavePrueba);
+        o->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (12, '2025-01-01')");
+        o->Ejecutar("CREATE VIEW Vista1 AS SELECT Asiento FROM AsiCabeza");
+    }
+    consola->elegirArchivo = [&] { return otra; };
+    consola->cmdExaminar->click();
+    EXPECT_EQ(consola->txtRutaBase->text(), otra);
+    // Cancelled: the path stays.
+    consola->elegirArchivo = [] { return QString(); };
+    consola->cmdExaminar->click();
+    EXPECT_EQ(consola->txtRutaBase->text(), otra);
+
+    Instruccion(QStringLiteral("UPDATE AsiCabeza SET Detalle = 'en la otra'"));
+    EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
+                              "SELECT Detalle FROM "
+                              "AsiCabeza"),
+              QStringList{"en la otra"});
+    EXPECT_EQ(Filas("SELECT Detalle FROM AsiCabeza"), QStringList{"<null>"});
+
+    // The stored query of the chosen database, found without regard to case.
+    mensajes->mostrados.clear();
+    consola->txtQuery->setPlainText(QStringLiteral("vista1"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarQRY->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada"}));
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
+    EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
+                              "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
+              QStringList{"0"});
+    mensajes->mostrados.clear();
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarQRY->click();
+    EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la Eliminación?",
+                                               "Se produjo el error 3265: No se encontró la "
+                                               "consulta 'vista1'."}));
+
+    // The entry goes from the open year, with its lines and what hangs on it; "12,5" is 12.
+    mensajes->mostrados.clear();
+    dialogos.Responder(QStringLiteral("12,5"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(), (QStringList{"ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
+    EXPECT_EQ(Restos(12), (QStringList{"AsiCabeza 0", "AsiReng 0", "Ocasionales 0", "FonMovCon 0",
+                                       "FonFinan 0"}));
+    EXPECT_EQ(
+        FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba), "SELECT count(*) FROM AsiCabeza"),
+        QStringList{"1"});
+    EXPECT_EQ(Restos(900)[3], "FonMovCon 1");
+}
+
+TEST_F(MiniAccessPrueba, EliminarAsientoPideUnNumeroYSinCabeceraNoBorraNada) {
+    // Not a number: said before any password.
+    dialogos.Responder(QStringLiteral("abc"));
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Debe ingresar un número de asiento"});
+    EXPECT_EQ(dialogos.vistos.size(), 1u);
+
+    // A number without header: the cash lines that carry it stay.
+    mensajes->mostrados.clear();
+    dialogos.Responder(QStringLiteral("900"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"ELIMINA el Asiento 900?", "Número de Asiento Inexistente"}));
+    EXPECT_EQ(Restos(900)[3], "FonMovCon 1");
+
+    // No at the question deletes nothing.
+    mensajes->mostrados.clear();
+    dialogos.Responder(QStringLiteral("12"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::No);
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(Restos(12)[0], "AsiCabeza 1");
+}
+
+TEST_F(MiniAccessPrueba, FnInputBox2) {
+    gParamIntercambio2 = QStringLiteral("previo");
+    dialogos.Responder(QStringLiteral("a2345"));
+    // Digits only (the letter is dropped) and at most 3 characters after the default "7".
+    EXPECT_EQ(frmMiniAccess::fnInputBox2(QStringLiteral("Número:"), QStringLiteral("Título"),
+                                         QStringLiteral("7"), {}, QStringLiteral("S"), 3),
+              "723");
+    ASSERT_EQ(dialogos.vistos.size(), 1u);
+    EXPECT_EQ(dialogos.vistos[0].titulo, "Título");
+    EXPECT_EQ(dialogos.vistos[0].indicacion, "Número:");
+    EXPECT_FALSE(dialogos.vistos[0].enmascarado);
+    dialogos.Responder(std::nullopt);
+    EXPECT_EQ(frmMiniAccess::fnInputBox2(QStringLiteral("Clave:"), QStringLiteral("Contraseña"), {},
+                                         QStringLiteral("*"), {}, 0),
+              "");
+    EXPECT_TRUE(dialogos.vistos[1].enmascarado);
+    EXPECT_TRUE(gParamIntercambio2.isEmpty());
+}
+
+TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
+    RelojConOtroPuesto reloj;
+    InstalarReloj(&reloj);
+    auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    // The other workstation is in the middle of a save when the deletion comes to write.
+    otro->Ejecutar("BEGIN IMMEDIATE");
+    otro->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (13, '2025-03-02')");
+    reloj.alDormir = [&] { otro->Ejecutar("COMMIT"); };
+    dialogos.Responder(QStringLiteral("12"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarAsi->click();
+    EXPECT_GE(reloj.esperas, 1);
+    EXPECT_EQ(mensajes->Textos(), (QStringList{"ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
+    EXPECT_EQ(Filas("SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), QStringList{"13"});
+    InstalarReloj(&this->reloj);
+}
