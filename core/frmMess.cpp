@@ -10,6 +10,7 @@
 #include "constantes.h"
 #include "globales.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 
 namespace {
 QPointer<frmMess>& Unica() {
@@ -71,7 +72,7 @@ void frmMess::Mostrar() {
         move(r.center() - rect().center());
     }
     repaint();
-    QCoreApplication::processEvents();
+    AtenderEventos();
 }
 
 void frmMess::Mensaje(const QString& sMensaje) {

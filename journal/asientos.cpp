@@ -227,20 +227,15 @@ bool AsientoGrabado(BaseDatos& db, long long asiento) {
         .isValid();
 }
 
-bool BorrarAsiento(BaseDatos& db, long long asiento) {
-    CursorEspera espera;
-    return ConReintento([&] {
-        Transaccion t(db);
-        if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) ==
-            0) {
-            // No header: the cascade cannot act, so the rows that hang on the number go here.
-            for (const auto& [tabla, columna] : DependientesAsiento())
-                if (db.ExisteTabla(tabla))
-                    db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
-                                {asiento});
-        }
-        t.Confirmar();
-    });
+void BorrarAsiento(Transaccion& t, long long asiento) {
+    BaseDatos& db = t.Db();
+    if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) == 0) {
+        // No header: the cascade cannot act, so the rows that hang on the number go here.
+        for (const auto& [tabla, columna] : DependientesAsiento())
+            if (db.ExisteTabla(tabla))
+                db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
+                            {asiento});
+    }
 }
 
 bool AsientoBalancea(BaseDatos& db, long long lAsiento) {

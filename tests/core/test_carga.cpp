@@ -58,13 +58,16 @@ class Carga : public EntornoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
-        QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        ejercicios_ = QuitarVentana(QStringLiteral("frmActuEjercicios"));
     }
     void TearDown() override {
         DescargarVentanaPrincipal();
+        // The program's own window comes back for the tests that follow.
         QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        if (ejercicios_) RegistrarVentana(QStringLiteral("frmActuEjercicios"), ejercicios_);
         EntornoPrueba::TearDown();
     }
+    FabricaVentana ejercicios_;
 
     // A year with its Parametros row; the load then runs without a message.
     QString Ejercicio(int numero, const QString& ejercicio, const QVariant& desde = "2024-01-01",
@@ -691,10 +694,10 @@ TEST_F(Carga, UnEjercicioGrandeSeCompruebaDespuesYSiEstaDanadoNoAceptaGrabacione
     EXPECT_TRUE(gDbEjercicio->Danada());
     // A save is refused with the same message, nothing written.
     mensajes->mostrados.clear();
-    EXPECT_FALSE(EscribirConReintento(*gDbEjercicio, [] {
+    EXPECT_EQ(EscribirConReintento(*gDbEjercicio, [] {
         gDbEjercicio->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2024-01-02')");
         return true;
-    }));
+    }), ResultadoEscritura::Cancelada);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains(ruta));
     EXPECT_EQ(Contenido(ruta), antes);

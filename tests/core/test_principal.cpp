@@ -69,7 +69,12 @@ class Principal : public EntornoPrueba {
   protected:
     void TearDown() override {
         DescargarVentanaPrincipal();
+        // The program's own windows come back for the tests that follow.
         for (const QString& n : registradas_) QuitarVentana(n);
+        for (auto& [n, fabrica] : originales_)
+            if (fabrica) RegistrarVentana(n, fabrica);
+        registradas_.clear();
+        originales_.clear();
         EntornoPrueba::TearDown();
     }
 
@@ -93,8 +98,7 @@ class Principal : public EntornoPrueba {
 
     // Registers a test factory for a form whose real window is not part of this test.
     std::vector<VentanaTrabajo*>& Registrar(const QString& nombre) {
-        QuitarVentana(nombre);
-        registradas_.push_back(nombre);
+        Reemplazar(nombre);
         auto& lista = creadas_[nombre];
         RegistrarVentana(nombre, [&lista](QWidget* padre) {
             auto* v = new VentanaTrabajo(padre);
@@ -103,9 +107,14 @@ class Principal : public EntornoPrueba {
         });
         return lista;
     }
-    void RegistrarDialogo(const QString& nombre, std::function<void(DialogoGuion*)> paso) {
-        QuitarVentana(nombre);
+    // Takes the program's window of that name out (kept for the tear-down).
+    void Reemplazar(const QString& nombre) {
+        FabricaVentana f = QuitarVentana(nombre);
+        if (!originales_.count(nombre)) originales_[nombre] = std::move(f);
         registradas_.push_back(nombre);
+    }
+    void RegistrarDialogo(const QString& nombre, std::function<void(DialogoGuion*)> paso) {
+        Reemplazar(nombre);
         RegistrarVentana(nombre, [paso](QWidget* padre) { return new DialogoGuion(padre, paso); });
     }
 
@@ -114,6 +123,7 @@ class Principal : public EntornoPrueba {
     }
 
     std::vector<QString> registradas_;
+    std::map<QString, FabricaVentana> originales_;
     std::map<QString, std::vector<VentanaTrabajo*>> creadas_;
 };
 

@@ -141,12 +141,12 @@ TEST_F(ReintentoPrueba, ConUnaEscrituraAbiertaNadaSePreguntaYLaReglaDeLaTransacc
     mensajes->alMostrar = [&](const Mensaje&) { EXPECT_FALSE(db->EnTransaccion()); };
     mensajes->Responder(Respuesta::Cancelar);
     int vueltas = 0;
-    EXPECT_FALSE(EscribirConReintento(*db, [&] {
+    EXPECT_EQ(EscribirConReintento(*db, [&] {
         ++vueltas;
         db->Ejecutar("INSERT INTO Prueba VALUES (1)");
         ConReintento([] { throw ErrorOperacion(3022, "Valor duplicado"); });
         return true;
-    }));
+    }), ResultadoEscritura::Cancelada);
     EXPECT_EQ(vueltas, 1);
     EXPECT_EQ(mensajes->Textos(),
               QStringList{"Se ha producido el error 3022. Valor duplicado ¿Desea reintentar?"});
