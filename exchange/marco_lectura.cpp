@@ -110,11 +110,11 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
             vista_.Repintar();
         };
         const CacheAmpliada cache(db_, kCacheEscrituraKib, {"main"});
-        const bool escrito = EscribirConReintento(db_, [&] {
+        const ResultadoEscritura escrito = EscribirConReintento(db_, [&] {
             lote_.Ejecutar(db_, avance);
             return true;
         });
-        if (!escrito) {
+        if (escrito != ResultadoEscritura::Confirmada) {
             espera.Restaurar();
             Terminar(titulos, tituloInicial, false);
             return FinLectura::Cancelada;
