@@ -110,11 +110,18 @@ QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
 // the work tables.
 class CorridaTesoreria {
   public:
-    CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo, const QString& columnas)
-        : db_(db), sondeo_(sondeo) {
-        Transaccion t(db_, TipoTransaccion::Trabajo);
-        trabajo_.emplace(db_, columnas);
-        t.Confirmar();
+    CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo)
+        : db_(db), sondeo_(sondeo), cache_(db, 256 * 1024, {"main", "temporal"}) {}
+    // Polls, creates the work table of `columnas` and polls again. False when a poll cancelled
+    // the run (Cancelado() then answers it).
+    bool Comenzar(const QString& columnas) {
+        if (!sondeo_(QString())) return false;
+        {
+            Transaccion t(db_, TipoTransaccion::Trabajo);
+            trabajo_.emplace(db_, columnas);
+            t.Confirmar();
+        }
+        return sondeo_(QString());
     }
     TrabajoControl& Trabajo() { return *trabajo_; }
     bool Sondear(const QString& progreso) { return sondeo_(progreso); }
@@ -130,8 +137,31 @@ class CorridaTesoreria {
                 for (size_t i = desde; i < hasta; ++i) examinar(filas[i]);
             });
     }
+    // The same over current-account receipts or cash vouchers, showing the voucher in hand.
+    bool RecorrerRecibos(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
+                         const std::function<void(const FilaMemoria&)>& examinar) {
+        return Recorrer(
+            filas,
+            [&](const FilaMemoria& q) {
+                const Voucher v = VoucherCtaCte(q, tipos);
+                return Progreso(v.tipo, v.numero);
+            },
+            examinar);
+    }
+    bool RecorrerContado(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
+                         const std::function<void(const FilaMemoria&)>& examinar) {
+        return Recorrer(
+            filas,
+            [&](const FilaMemoria& q) {
+                const Voucher v = VoucherContado(q, tipos);
+                return Progreso(v.tipo, v.numero);
+            },
+            examinar);
+    }
+    // A cancelled run removes what it wrote to its work tables.
     ResultadoControl Cancelado() {
-        VaciarTablasTrabajo(db_, {QStringLiteral("Informe"), QStringLiteral("Informe2")});
+        if (trabajo_)
+            VaciarTablasTrabajo(db_, {QStringLiteral("Informe"), QStringLiteral("Informe2")});
         return ResultadoControl::Cancelado;
     }
     ResultadoControl Cerrar(const QString& condicionBorrar, const QString& orden) {
@@ -145,6 +175,7 @@ class CorridaTesoreria {
   private:
     BaseDatos& db_;
     const SondeoControl& sondeo_;
+    const CacheAmpliada cache_;
     std::optional<TrabajoControl> trabajo_;
 };
 
@@ -254,20 +285,14 @@ std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& 
 ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    CorridaTesoreria corrida(
-        db, sondeo,
-        QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                       "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT"));
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT")))
+        return corrida.Cancelado();
     TrabajoControl& trabajo = corrida.Trabajo();
-    if (!sondeo(QString())) return corrida.Cancelado();
     const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
-    const auto progresoRecibo = [&](const FilaMemoria& q) {
-        const Voucher v = VoucherCtaCte(q, tipos);
-        return Progreso(v.tipo, v.numero);
-    };
-    if (!corrida.Recorrer(recibos, progresoRecibo, [&](const FilaMemoria& q) {
+    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
             trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
@@ -286,11 +311,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
             .arg(dondeLineas.isEmpty() ? QString() : QStringLiteral(" AND ") + dondeLineas.mid(7));
     const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
-    const auto progresoContado = [&](const FilaMemoria& q) {
-        const Voucher v = VoucherContado(q, tipos);
-        return Progreso(v.tipo, v.numero);
-    };
-    if (!corrida.Recorrer(contado, progresoContado, [&](const FilaMemoria& q) {
+    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherContado(q, tipos);
             vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
             vLineas[1] = numero;
@@ -316,15 +337,13 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                                                    const TiposTesoreria& tipos, bool soloProblemas,
                                                    OrdenControl orden,
                                                    const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    CorridaTesoreria corrida(
-        db, sondeo,
-        QStringLiteral("Asiento INTEGER, TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, "
-                       "NComp INTEGER, CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Obs "
-                       "TEXT"));
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("Asiento INTEGER, TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, "
+                           "NComp INTEGER, CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Obs "
+                           "TEXT")))
+        return corrida.Cancelado();
     TrabajoControl& trabajo = corrida.Trabajo();
-    if (!sondeo(QString())) return corrida.Cancelado();
     // The entries of the period whose counterparty account lies in the range.
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("Cuenta"), {}, v);
@@ -362,8 +381,8 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
             const QString letra = c->toper == 0   ? QStringLiteral("C")
                                   : c->toper == 1 ? QStringLiteral("P")
                                                   : QStringLiteral("T");
-            trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(),
-                             q.Texto(2), QVariant(), hallado ? kOK : kErrPerdioComprobante});
+            trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
+                             QVariant(), hallado ? kOK : kErrPerdioComprobante});
         }))
         return corrida.Cancelado();
     if (asientos.empty()) return ResultadoControl::SinFilas;
@@ -378,20 +397,14 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    CorridaTesoreria corrida(
-        db, sondeo,
-        QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                       "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER"));
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
+        return corrida.Cancelado();
     TrabajoControl& trabajo = corrida.Trabajo();
-    if (!sondeo(QString())) return corrida.Cancelado();
     const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
-    const auto progresoRecibo = [&](const FilaMemoria& q) {
-        const Voucher v = VoucherCtaCte(q, tipos);
-        return Progreso(v.tipo, v.numero);
-    };
-    if (!corrida.Recorrer(recibos, progresoRecibo, [&](const FilaMemoria& q) {
+    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const QString moneda =
                 q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
@@ -404,11 +417,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
         "SELECT CuentaDisp, CuentaGto, Total FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
         "ORDER BY rowid LIMIT 1");
     const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
-    const auto progresoContado = [&](const FilaMemoria& q) {
-        const Voucher v = VoucherContado(q, tipos);
-        return Progreso(v.tipo, v.numero);
-    };
-    if (!corrida.Recorrer(contado, progresoContado, [&](const FilaMemoria& q) {
+    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherContado(q, tipos);
             Consulta l = db.Preparar(
                 sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});

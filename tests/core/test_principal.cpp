@@ -291,8 +291,13 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     std::vector<std::pair<QString, FabricaVentana>> quitadas;
     for (QAction* a : p->findChild<QMenu*>("mnuBalanceGeneral")->actions())
         if (const QString v = a->property(kPropiedadFormulario).toString();
-            !v.isEmpty() && VentanaRegistrada(v))
-            quitadas.emplace_back(v, QuitarVentana(v));
+            !v.isEmpty() && VentanaRegistrada(v)) {
+            // The one the test registers again is put back by the tear-down.
+            if (v == QLatin1String("frmInfSumas"))
+                Reemplazar(v);
+            else
+                quitadas.emplace_back(v, QuitarVentana(v));
+        }
     p->ActualizarDisponibilidad();
     const bool informes = encabezado("mnuListados");
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
