@@ -281,7 +281,7 @@ Importe Liberado(const std::vector<FilaAplicacion>& filas, const FilaAplicacion*
 bool GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
                         const std::vector<FilaAplicacion>& filas) {
     const QString c = cuenta.trimmed();
-    return EscribirConReintento(db, [&] {
+    return EscribirConReintento(db, [&](Transaccion& t) {
         std::set<long long> actuales;
         std::set<std::pair<long long, long long>> transportados;
         for (const FilaAplicacion& f : filas) {
@@ -316,10 +316,8 @@ bool GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicant
                 actuales.insert(aplicado);
         }
         actuales.insert(aplicante);
-        for (long long a : actuales)
-            if (!RecomponerSaldosPagados(db, a, std::nullopt)) return false;
-        for (const auto& [a, e] : transportados)
-            if (!RecomponerSaldosPagados(db, a, e)) return false;
+        for (long long a : actuales) RecomponerSaldosPagados(t, a, std::nullopt);
+        for (const auto& [a, e] : transportados) RecomponerSaldosPagados(t, a, e);
         return true;
-    });
+    }) == ResultadoEscritura::Confirmada;
 }

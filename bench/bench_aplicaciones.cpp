@@ -248,12 +248,12 @@ int main(int argc, char** argv) {
     });
     desactualizar();
     Tiempos adentro;
-    bien &= EscribirConReintento(db, [&] {
+    bien &= EscribirConReintento(db, [&](Transaccion& t) {
         adentro = Medir(m, [&](int i) {
-            RecomponerSaldosPagados(db, actuales[static_cast<size_t>(i)], std::nullopt);
+            RecomponerSaldosPagados(t, actuales[static_cast<size_t>(i)], std::nullopt);
         });
         return true;
-    });
+    }) == ResultadoEscritura::Confirmada;
     desactualizar();
     Tiempos adentroPlano;
     planoEnTransaccion([&] {

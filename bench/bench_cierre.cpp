@@ -246,16 +246,16 @@ int main(int argc, char** argv) {
         r.start();
         pendientes = LeerPendientesAnterior(*anterior.db, kNumeroAnterior, todas);
         sLeer = Segundos(r);
-        bien &= EscribirConReintento(db, [&] {
+        bien &= EscribirConReintento(db, [&](Transaccion& t) {
             r.start();
             escrito = TransportarSaldos(db, *anterior.db, pendientes, todas);
             sTransporte = Segundos(r);
             r.start();
-            RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt);
-            RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios);
+            RecomponerSaldosPagados(t, kTodosLosAsientos, std::nullopt);
+            RecomponerSaldosPagados(t, kTodosLosAsientos, kTodosLosEjercicios);
             sRecomponerActual = Segundos(r);
             return true;
-        });
+        }) == ResultadoEscritura::Confirmada;
     };
     transportar();
     const size_t cuantos = pendientes.asientos.size() + pendientes.transportados.size();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -32,6 +34,10 @@ namespace {
 
 // Lines read through the index before the rest is read in one pass.
 constexpr long long kLineasPorIndiceDefecto = 20000;
+// A committed slice of a block ends after this many rows or this long, whichever comes first;
+// the poll runs between slices, with nothing open.
+constexpr long long kFilasPorTramoDefecto = 5000;
+constexpr qint64 kMsPorTramo = 50;
 
 // Columns of the INSERT, from 1.
 enum Col {
@@ -257,6 +263,17 @@ struct Cursor {
     long long filas = 0;
 };
 
+// Where the writing and the one-pass reading stood at the last commit: a failed or cancelled
+// slice goes back there (what was read since is dropped and read again).
+struct Marca {
+    Cursor c;
+    std::string clave;
+    size_t cabeceras = 0, ordenadas = 0, comprobantes = 0, textos = 0;
+    int cuentaLeida = -1;
+    long long leidasPorIndice = 0;
+    bool escaneado = false;
+};
+
 }  // namespace
 
 struct ArmadoMayor::Datos {
@@ -290,8 +307,38 @@ struct ArmadoMayor::Datos {
     Cursor c;
     bool preparado = false;
     bool cancelado = false;
+    long long filasPorTramo = kFilasPorTramoDefecto;
 
     Datos(BaseDatos& base, const PedidoMayor& pedido) : db(base), p(pedido) {}
+
+    Marca Marcar() const {
+        return {c,           clave,   cabeceras.size(), ordenadas, comprobantes.size(),
+                textos.size(), cuentaLeida, leidasPorIndice, escaneado};
+    }
+    void Volver(const Marca& m) {
+        avisos.clear();
+        c = m.c;
+        clave = m.clave;
+        const bool otraLectura = cuentaLeida != m.cuentaLeida || escaneado != m.escaneado;
+        if (escaneado && !m.escaneado) {
+            escaneado = false;
+            escaneo.clear();
+            inicio.clear();
+        }
+        if (otraLectura) {
+            // The lines in hand belong to a later account: the marked one is read again.
+            lineasCuenta.clear();
+            cuentaLeida = -1;
+        }
+        cabeceras.resize(m.cabeceras);
+        ordenadas = m.ordenadas;
+        comprobantes.resize(m.comprobantes);
+        textos.resize(m.textos);
+        leidasPorIndice = m.leidasPorIndice;
+    }
+    // Writes rows up to `meta` in the open slice; true when it stopped because the slice is
+    // over (rows or time) with rows still to write before `meta`.
+    bool EscribirTramo(long long meta, const QElapsedTimer* reloj);
 
     QString FiltroFechas(const QString& columna, int& n) const {
         QString w;
@@ -642,151 +689,171 @@ bool ArmadoMayor::Completar(const std::function<bool()>& sondeo) {
     return !Cancelado();
 }
 
+bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
+    Sentencia ins(db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, ?4, ?5, "
+                                     "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+                                     "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
+                                     "?31)"));
+    Datos& d = *this;
+    Cursor& c = d.c;
+    const long long inicioTramo = c.filas;
+    const bool cotizado = d.p.modo == ModoMayor::Cotizado;
+    char asiento[24];
+    std::string cheque;
+    auto tramoCumplido = [&] {
+        return c.filas - inicioTramo >= d.filasPorTramo ||
+               (reloj && reloj->elapsed() >= kMsPorTramo);
+    };
+    while (c.cuenta < static_cast<int>(d.cuentas.size()) && c.filas < meta) {
+        if (tramoCumplido()) return true;
+        const CuentaMayor& cu = d.cuentas[static_cast<size_t>(c.cuenta)];
+        size_t cantidad = 0;
+        const Linea* lineas = d.Lineas(c.cuenta, cantidad);
+        if (!c.empezada) {
+            c.empezada = true;
+            c.conRenglones = false;
+            c.linea = 0;
+            c.saldo = cu.vDebe - cu.vHaber;
+            c.saldoMes = 0;
+            c.precios.emplace(cu.promedia != 0, cu.financiera, cu.vUnidad, cu.vPreUni,
+                              cu.vImporte);
+            c.mes = cantidad > 0 && lineas[0].fecha > 0 ? lineas[0].fecha / 100 : 0;
+            c.fechaMes = 0;
+            d.clave.clear();
+        }
+        {
+            // What every row of the account carries (bound again in every block).
+            ins.Texto(cCuenta, cu.numero);
+            ins.Texto(cNombre, cu.nombre);
+            ins.Texto(cAcumulado, cu.acumulado);
+            ins.Real(cAcuUnidad, cu.vUnidad);
+            ins.Real(cAcuPreUni, cu.vPreUni);
+            ins.Entero(cAcuDebe, cu.vDebe);
+            ins.Entero(cAcuHaber, cu.vHaber);
+            ins.Entero(cAcuSaldo, cu.vDebe - cu.vHaber);
+            ins.Texto(cNomUnid, cu.nomUnid);
+            ins.Texto(cNomUnid2, cu.nomUnid2);
+            ins.Entero(cPromedia, cu.promedia);
+            ins.Nulo(cTrans);
+        }
+        while (c.linea < cantidad && c.filas < meta) {
+            if (tramoCumplido()) return true;
+            const Linea& l = lineas[c.linea];
+            if (l.fecha > 0 && l.fecha / 100 != c.mes) {
+                c.saldoMes = 0;
+                c.precios->NuevoMes();
+                c.mes = l.fecha / 100;
+            }
+            c.precios->Agregar(l.unidad, l.precio);
+            const long long debe = RedondearCentavos(l.debe);
+            const long long haber = RedondearCentavos(l.haber);
+            c.saldo += debe - haber;
+            c.saldoMes += debe - haber;
+            cheque =
+                l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
+            ins.Texto(cCheque, cheque);
+            ins.Real(cUnidad, l.unidad);
+            ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
+            ins.Real(cTotPreUni, c.precios->TotPreUni());
+            ins.Real(cTotPreUni2, c.precios->TotPreUni2());
+            if (l.fecha > 0) {
+                const TextosFecha& f = d.Fecha(l.fecha);
+                ins.Texto(cFecha, f.fecha);
+                ins.Texto(cMesAMostrar, f.mostrar);
+                ins.Texto(cMes, f.mes);
+                d.clave = f.mes;
+            } else {
+                // A line without a date keeps the previous row's month.
+                ins.Texto(cFecha, std::string_view());
+                const std::string_view mes(d.clave);
+                ins.Texto(cMes, mes);
+                ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
+                if (cotizado) d.SinFecha(cu, l);
+            }
+            const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
+                                           l.asientoNulo ? -1LL : l.asiento);
+            ins.Texto(cAsiento,
+                      std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
+            ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
+            if (l.conCabecera) {
+                ins.Texto(cTipoComp, d.Comprobante(l, 0));
+                ins.Texto(cComprob, d.Comprobante(l, 1));
+                ins.Texto(cNComp, d.Comprobante(l, 2));
+                ins.Texto(cLComp, d.Comprobante(l, 3));
+                ins.Texto(cBComp, d.Comprobante(l, 4));
+            } else {
+                for (int col : {cTipoComp, cComprob, cNComp, cLComp, cBComp})
+                    ins.Texto(col, std::string_view());
+            }
+            ins.Entero(cDebe, debe);
+            ins.Entero(cHaber, haber);
+            ins.Entero(cSaldo, c.saldo);
+            ins.Entero(cSaldoMes, c.saldoMes);
+            ins.Ejecutar();
+            c.conRenglones = true;
+            ++c.linea;
+            ++c.filas;
+        }
+        if (c.linea < cantidad) break;  // the block is full
+        if (!c.conRenglones && cu.imputable && cu.ConApertura()) {
+            // The opening row: its balance and nothing of a line.
+            ins.Texto(cCheque, std::string_view());
+            ins.Real(cUnidad, 0);
+            ins.Real(cPreUni, 0);
+            ins.Real(cTotPreUni, 0);
+            ins.Nulo(cTotPreUni2);
+            ins.Texto(cFecha, std::string_view());
+            ins.Nulo(cMesAMostrar);
+            ins.Texto(cAsiento, "0");
+            ins.Texto(cComentario, std::string_view());
+            ins.Texto(cTipoComp, std::string_view());
+            ins.Texto(cComprob, std::string_view());
+            ins.Entero(cDebe, 0);
+            ins.Entero(cHaber, 0);
+            ins.Entero(cSaldo, cu.vDebe - cu.vHaber);
+            for (int col : {cNComp, cLComp, cBComp, cMes, cSaldoMes}) ins.Nulo(col);
+            ins.Ejecutar();
+            ++c.filas;
+        }
+        ++c.cuenta;
+        c.empezada = false;
+    }
+    return false;
+}
+
+void ArmadoMayor::FijarFilasPorTramo(long long filas) {
+    d_->filasPorTramo = std::max(1LL, filas);
+}
+
 bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo) {
     Datos& d = *d_;
     if (!d.preparado || d.cancelado) return false;
-    const Cursor antes = d.c;
-    const std::string claveAntes = d.clave;
+    const long long meta = d.c.filas + filas;
+    Marca marca = d.Marcar();
     try {
-        Transaccion t(d.db, TipoTransaccion::Trabajo);
-        const ConexionTomada tomada(d.db.Sql());
-        Sentencia ins(d.db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, "
-                                           "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
-                                           "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "
-                                           "?25, ?26, ?27, ?28, ?29, ?30, ?31)"));
-        Cursor& c = d.c;
-        const long long meta = c.filas + filas;
-        const bool cotizado = d.p.modo == ModoMayor::Cotizado;
-        char asiento[24];
-        std::string cheque;
-        auto cancelar = [&] {
-            d.cancelado = true;
-            d.avisos.clear();
-            d.c = antes;
-            d.clave = claveAntes;
-            return false;
-        };
-        while (c.cuenta < static_cast<int>(d.cuentas.size()) && c.filas < meta) {
-            if (sondeo && !sondeo()) return cancelar();
-            const CuentaMayor& cu = d.cuentas[static_cast<size_t>(c.cuenta)];
-            size_t cantidad = 0;
-            const Linea* lineas = d.Lineas(c.cuenta, cantidad);
-            if (!c.empezada) {
-                c.empezada = true;
-                c.conRenglones = false;
-                c.linea = 0;
-                c.saldo = cu.vDebe - cu.vHaber;
-                c.saldoMes = 0;
-                c.precios.emplace(cu.promedia != 0, cu.financiera, cu.vUnidad, cu.vPreUni,
-                                  cu.vImporte);
-                c.mes = cantidad > 0 && lineas[0].fecha > 0 ? lineas[0].fecha / 100 : 0;
-                c.fechaMes = 0;
-                d.clave.clear();
-            }
+        for (;;) {
+            QElapsedTimer reloj;
+            reloj.start();
+            bool pausa = false;
             {
-                // What every row of the account carries (bound again in every block).
-                ins.Texto(cCuenta, cu.numero);
-                ins.Texto(cNombre, cu.nombre);
-                ins.Texto(cAcumulado, cu.acumulado);
-                ins.Real(cAcuUnidad, cu.vUnidad);
-                ins.Real(cAcuPreUni, cu.vPreUni);
-                ins.Entero(cAcuDebe, cu.vDebe);
-                ins.Entero(cAcuHaber, cu.vHaber);
-                ins.Entero(cAcuSaldo, cu.vDebe - cu.vHaber);
-                ins.Texto(cNomUnid, cu.nomUnid);
-                ins.Texto(cNomUnid2, cu.nomUnid2);
-                ins.Entero(cPromedia, cu.promedia);
-                ins.Nulo(cTrans);
+                Transaccion t(d.db, TipoTransaccion::Trabajo);
+                const ConexionTomada tomada(d.db.Sql());
+                pausa = d.EscribirTramo(meta, sondeo ? &reloj : nullptr);
+                t.Confirmar();
             }
-            while (c.linea < cantidad && c.filas < meta) {
-                if (sondeo && !sondeo()) return cancelar();
-                const Linea& l = lineas[c.linea];
-                if (l.fecha > 0 && l.fecha / 100 != c.mes) {
-                    c.saldoMes = 0;
-                    c.precios->NuevoMes();
-                    c.mes = l.fecha / 100;
-                }
-                c.precios->Agregar(l.unidad, l.precio);
-                const long long debe = RedondearCentavos(l.debe);
-                const long long haber = RedondearCentavos(l.haber);
-                c.saldo += debe - haber;
-                c.saldoMes += debe - haber;
-                cheque =
-                    l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
-                ins.Texto(cCheque, cheque);
-                ins.Real(cUnidad, l.unidad);
-                ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
-                ins.Real(cTotPreUni, c.precios->TotPreUni());
-                ins.Real(cTotPreUni2, c.precios->TotPreUni2());
-                if (l.fecha > 0) {
-                    const TextosFecha& f = d.Fecha(l.fecha);
-                    ins.Texto(cFecha, f.fecha);
-                    ins.Texto(cMesAMostrar, f.mostrar);
-                    ins.Texto(cMes, f.mes);
-                    d.clave = f.mes;
-                } else {
-                    // A line without a date keeps the previous row's month.
-                    ins.Texto(cFecha, std::string_view());
-                    const std::string_view mes(d.clave);
-                    ins.Texto(cMes, mes);
-                    ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
-                    if (cotizado) d.SinFecha(cu, l);
-                }
-                const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
-                                               l.asientoNulo ? -1LL : l.asiento);
-                ins.Texto(cAsiento,
-                          std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
-                ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
-                if (l.conCabecera) {
-                    ins.Texto(cTipoComp, d.Comprobante(l, 0));
-                    ins.Texto(cComprob, d.Comprobante(l, 1));
-                    ins.Texto(cNComp, d.Comprobante(l, 2));
-                    ins.Texto(cLComp, d.Comprobante(l, 3));
-                    ins.Texto(cBComp, d.Comprobante(l, 4));
-                } else {
-                    for (int col : {cTipoComp, cComprob, cNComp, cLComp, cBComp})
-                        ins.Texto(col, std::string_view());
-                }
-                ins.Entero(cDebe, debe);
-                ins.Entero(cHaber, haber);
-                ins.Entero(cSaldo, c.saldo);
-                ins.Entero(cSaldoMes, c.saldoMes);
-                ins.Ejecutar();
-                c.conRenglones = true;
-                ++c.linea;
-                ++c.filas;
+            marca = d.Marcar();
+            for (const QString& aviso : std::exchange(d.avisos, {})) MsgExclamacion(aviso);
+            if (!pausa) break;
+            if (sondeo && !sondeo()) {
+                // Cancelled: the rows of the run go, nothing else.
+                d.cancelado = true;
+                VaciarTablasTrabajo(d.db, {kTablaMayor});
+                return false;
             }
-            if (c.linea < cantidad) break;  // the block is full
-            if (!c.conRenglones && cu.imputable && cu.ConApertura()) {
-                // The opening row: its balance and nothing of a line.
-                ins.Texto(cCheque, std::string_view());
-                ins.Real(cUnidad, 0);
-                ins.Real(cPreUni, 0);
-                ins.Real(cTotPreUni, 0);
-                ins.Nulo(cTotPreUni2);
-                ins.Texto(cFecha, std::string_view());
-                ins.Nulo(cMesAMostrar);
-                ins.Texto(cAsiento, "0");
-                ins.Texto(cComentario, std::string_view());
-                ins.Texto(cTipoComp, std::string_view());
-                ins.Texto(cComprob, std::string_view());
-                ins.Entero(cDebe, 0);
-                ins.Entero(cHaber, 0);
-                ins.Entero(cSaldo, cu.vDebe - cu.vHaber);
-                for (int col : {cNComp, cLComp, cBComp, cMes, cSaldoMes}) ins.Nulo(col);
-                ins.Ejecutar();
-                ++c.filas;
-            }
-            ++c.cuenta;
-            c.empezada = false;
         }
-        t.Confirmar();
     } catch (...) {
-        d.avisos.clear();
-        d.c = antes;
-        d.clave = claveAntes;
+        d.Volver(marca);
         throw;
     }
-    for (const QString& aviso : std::exchange(d.avisos, {})) MsgExclamacion(aviso);
     return d.c.cuenta < static_cast<int>(d.cuentas.size());
 }

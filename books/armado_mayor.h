@@ -4,8 +4,9 @@
 // voucher of its entry, the running and monthly balances, units and price columns, or one
 // opening row for a postable account with an opening balance and no line in the period.
 //
-// The table is written in blocks, each in one work-table transaction, so a report can be
-// handed over after the first block while the rest is written on demand. The first lines are
+// The table is written in blocks, so a report can be handed over after the first block while
+// the rest is written on demand. A block is written in short slices, each its own committed
+// work-table transaction; the poll runs between slices, with nothing open. The first lines are
 // read account by account through the index on (Cuenta, Fecha); past a few thousand lines
 // the rest of the period is read in one pass over the lines and sorted in memory, with the
 // entry headers read once. Both roads take a line under its account without the blanks
@@ -35,10 +36,12 @@ class ArmadoMayor {
     // Drops and creates frmInfMayor, reads the chosen accounts and their sums before the "from"
     // date. Throws ErrorOperacion; may run again after a failure.
     void Preparar();
-    // Writes the next `filas` rows (fewer at the end) in one transaction and answers whether
-    // rows remain. `sondeo` runs at each account and each line: when it answers false the
-    // block is rolled back and the run is cancelled (Cancelado()). A failure rolls the block
-    // back and throws ErrorOperacion; the next call writes the same block again.
+    // Writes the next `filas` rows (fewer at the end) and answers whether rows remain. With
+    // `sondeo` the block is written in committed slices of a few hundredths of a second and
+    // `sondeo` runs between them: when it answers false the run is cancelled (Cancelado()) and
+    // the rows it wrote are removed. A failure rolls the slice in hand back, puts the writing
+    // and the reading back where they stood at the last commit, and throws ErrorOperacion; the
+    // next call goes on from there.
     bool Escribir(long long filas, const std::function<bool()>& sondeo = {});
     // Writes the rest.
     bool Completar(const std::function<bool()>& sondeo = {});
@@ -46,6 +49,8 @@ class ArmadoMayor {
     // How many lines are read through the index before the rest is read in one pass (20,000
     // unless set; 0 reads everything in one pass).
     void FijarLineasPorIndice(long long lineas);
+    // The most rows of one committed slice (5,000 unless set).
+    void FijarFilasPorTramo(long long filas);
 
     bool Cancelado() const;
     bool Completo() const;

@@ -89,7 +89,7 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
     }
     const QVariant fecha = FechaSql(fechaAsiento);
     FinREI fin = FinREI::Generado;
-    const bool escrito = EscribirConReintento(
+    const ResultadoEscritura escrito = EscribirConReintento(
         db,
         [&] {
             fin = FinREI::Generado;
@@ -137,7 +137,7 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
             return true;
         },
         &regla);
-    if (!escrito && fin == FinREI::Generado) return FinREI::Abandonado;
+    if (escrito == ResultadoEscritura::Cancelada) return FinREI::Abandonado;
     switch (fin) {
         case FinREI::Generado:
             mostrar(MensajeREIGenerado(), Icono::Informacion);

@@ -34,9 +34,12 @@ QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero) {
 ResultadoComposicion ArmarComposicionSaldos(
     BaseDatos& db, const PedidoComposicion& p,
     const std::function<bool(const QString&, long long)>& avance) {
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    CrearTablaTrabajo(db, QStringLiteral("INFORME2"), QString::fromLatin1(kColumnas));
-    CrearTablaTrabajo(db, QStringLiteral("INFORME"), QString::fromLatin1(kColumnas));
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(db, QStringLiteral("INFORME2"), QString::fromLatin1(kColumnas));
+        CrearTablaTrabajo(db, QStringLiteral("INFORME"), QString::fromLatin1(kColumnas));
+        t.Confirmar();
+    }
 
     struct Cuenta {
         QString numero, nombre;
@@ -98,9 +101,15 @@ ResultadoComposicion ArmarComposicionSaldos(
     std::vector<Fila> filas;
     const QVariant hasta = FechaSql(p.hasta);
     const CacheAmpliada cache(db, 64 * 1024, {"main"});
-    const ConexionTomada tomada(db.Sql());
+    // Each account in one committed work transaction; the poll runs before it, with nothing
+    // open. A cancelled run empties what it wrote.
     for (const Cuenta& c : cuentas) {
-        if (avance && !avance(c.numero, 0)) return ResultadoComposicion::Cancelado;
+        if (avance && !avance(c.numero, 0)) {
+            VaciarTablasTrabajo(db, {QStringLiteral("INFORME2"), QStringLiteral("INFORME")});
+            return ResultadoComposicion::Cancelado;
+        }
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        const ConexionTomada tomada(db.Sql());
         filas.clear();
         // This year's vouchers, then those carried in (any date).
         for (int carried = 0; carried < 2; ++carried) {
@@ -120,7 +129,6 @@ ResultadoComposicion ArmarComposicionSaldos(
                 carried ? Parametros{c.numero.trimmed()} : Parametros{c.numero.trimmed(), hasta});
             while (q.Siguiente()) {
                 const long long asiento = q.EsNulo(0) ? -1 : q.Entero(0);
-                if (avance && !avance(c.numero, asiento)) return ResultadoComposicion::Cancelado;
                 const QString tipo = q.Texto(3).trimmed().toUpper();
                 if (tipo == transferencia) continue;
                 Importe monto = Centavos(q, 7);
@@ -152,19 +160,22 @@ ResultadoComposicion ArmarComposicionSaldos(
                 if (directo) filas.push_back(std::move(f));
             }
         }
-        if (!directo) continue;
-        std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
-            if (a.fecha != b.fecha) return a.fecha < b.fecha;
-            return a.asiento < b.asiento;
-        });
-        for (const Fila& f : filas) insertar.Ejecutar(f.valores);
+        if (directo) {
+            std::stable_sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+                if (a.fecha != b.fecha) return a.fecha < b.fecha;
+                return a.asiento < b.asiento;
+            });
+            for (const Fila& f : filas) insertar.Ejecutar(f.valores);
+        }
+        t.Confirmar();
     }
     if (!directo) {
+        Transaccion t(db, TipoTransaccion::Trabajo);
         db.Ejecutar(QStringLiteral("DELETE FROM temporal.INFORME"));
         db.Ejecutar(QStringLiteral(
             "INSERT INTO temporal.INFORME SELECT * FROM temporal.INFORME2 ORDER BY Cuenta, "
             "coalesce(Fecha, ''), Asiento, rowid"));
+        t.Confirmar();
     }
-    t.Confirmar();
     return ResultadoComposicion::Listo;
 }

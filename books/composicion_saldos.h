@@ -24,9 +24,10 @@ enum class ResultadoComposicion { Listo, SinCuentas, SinMovimientos, Cancelado }
 // "0000-00000015": the point of sale and the absolute voucher number (Null parts as zeros).
 QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero);
 
-// Builds INFORME2 and INFORME in the scratch database attached to `db`. `avance` is called at
-// each account and each voucher with the account and the entry number (0 at the account) and
-// answers false to stop. Throws ErrorOperacion.
+// Builds INFORME2 and INFORME in the scratch database attached to `db`, an account at a time,
+// each its own committed work transaction. `avance` is called before each account (with nothing
+// open) with the account and 0, and answers false to stop: the tables are then emptied. Throws
+// ErrorOperacion.
 ResultadoComposicion ArmarComposicionSaldos(
     BaseDatos& db, const PedidoComposicion& p,
     const std::function<bool(const QString& cuenta, long long asiento)>& avance = {});

@@ -206,13 +206,27 @@ long long LeerAsientoApertura(BaseDatos& db) {
 
 std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
                                      const std::function<bool()>& sondeo) {
-    auto seguir = [&] { return !sondeo || sondeo(); };
+    // Each step is one statement in its own committed work transaction; the poll runs between
+    // steps, with nothing open. A cancelled run empties what it wrote.
+    const QStringList tablas{QStringLiteral("Informe"), QStringLiteral("DiarioAsientos"),
+                             QStringLiteral("DiarioRenglones"), QStringLiteral("DiarioNombres")};
+    auto seguir = [&] {
+        if (!sondeo || sondeo()) return true;
+        VaciarTablasTrabajo(db, tablas);
+        return false;
+    };
+    auto paso = [&](const std::function<void()>& f) {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        f();
+        t.Confirmar();
+    };
     // The whole year's lines are sorted and written once: larger page caches keep the sort and
     // the work tables in memory.
     const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    CrearTablaTrabajo(db, QStringLiteral("Informe"),
-                      EsResumen(p.tipo) ? kColumnasAgrupado : kColumnasInforme);
+    paso([&] {
+        CrearTablaTrabajo(db, QStringLiteral("Informe"),
+                          EsResumen(p.tipo) ? kColumnasAgrupado : kColumnasInforme);
+    });
     if (!seguir()) return std::nullopt;
 
     long long filas = 0;
@@ -221,58 +235,66 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
         c.textos << kConEntrada << kConCuenta;
         CondicionFechas(c, p);
         CondicionAsientos(c, p);
-        if (p.tipo == TipoDiario::Resumen)
-            filas = EscribirResumen(db, p, QStringLiteral("r.Asiento"), QStringLiteral("AsiReng r"),
-                                    c, false);
-        else
-            filas = EscribirLineas(db, p, QStringLiteral("r.Asiento"), QStringLiteral("AsiReng r"),
-                                   c, OrdenGeneral(p.orden));
+        paso([&] {
+            if (p.tipo == TipoDiario::Resumen)
+                filas = EscribirResumen(db, p, QStringLiteral("r.Asiento"),
+                                        QStringLiteral("AsiReng r"), c, false);
+            else
+                filas = EscribirLineas(db, p, QStringLiteral("r.Asiento"),
+                                       QStringLiteral("AsiReng r"), c, OrdenGeneral(p.orden));
+        });
     } else {
         // The entries of the selection, numbered in the order of their first lines.
-        CrearTablaTrabajo(db, QStringLiteral("DiarioAsientos"), kColumnasAsientos);
         const bool apertura = p.tipo == TipoDiario::Copiativo;
-        Condiciones e;
-        e.textos << kConEntrada;
-        CondicionFechas(e, p);
-        CondicionAsientos(e, p);
-        if (apertura) e.textos << QStringLiteral("r.Asiento <> ") + e.Valor(p.asientoApertura);
-        const QString clave = p.tipo == TipoDiario::Copiativo && p.orden == 3
-                                  ? QStringLiteral("Asiento")
-                                  : QStringLiteral("Primera, Asiento");
-        // The bound journal's opening entry carries the first number, the others follow it;
-        // the summarised bound journal starts its first entry at the first number.
-        const long long base = apertura ? p.renumerar : p.renumerar - 1;
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.DiarioAsientos (Asiento, Primera, Numero) "
-                                   "SELECT Asiento, Primera, %1 + row_number() OVER (ORDER BY %2) "
-                                   "FROM (SELECT r.Asiento AS Asiento, min(coalesce(r.Fecha, '')) "
-                                   "AS Primera FROM AsiReng r WHERE %3 GROUP BY r.Asiento)")
-                        .arg(base)
-                        .arg(clave, e.Donde()),
-                    e.valores);
-        if (apertura) {
-            Condiciones a;
-            a.textos << QStringLiteral("r.Asiento = ") + a.Valor(p.asientoApertura);
-            CondicionFechas(a, p);
-            db.Ejecutar(QStringLiteral("INSERT INTO temporal.DiarioAsientos (Asiento, Primera, "
-                                       "Numero) SELECT r.Asiento, min(coalesce(r.Fecha, '')), %1 "
-                                       "FROM AsiReng r WHERE %2 GROUP BY r.Asiento")
-                            .arg(p.renumerar)
-                            .arg(a.Donde()),
-                        a.valores);
-        }
+        paso([&] {
+            CrearTablaTrabajo(db, QStringLiteral("DiarioAsientos"), kColumnasAsientos);
+            Condiciones e;
+            e.textos << kConEntrada;
+            CondicionFechas(e, p);
+            CondicionAsientos(e, p);
+            if (apertura) e.textos << QStringLiteral("r.Asiento <> ") + e.Valor(p.asientoApertura);
+            const QString clave = p.tipo == TipoDiario::Copiativo && p.orden == 3
+                                      ? QStringLiteral("Asiento")
+                                      : QStringLiteral("Primera, Asiento");
+            // The bound journal's opening entry carries the first number, the others follow
+            // it; the summarised bound journal starts its first entry at the first number.
+            const long long base = apertura ? p.renumerar : p.renumerar - 1;
+            db.Ejecutar(
+                QStringLiteral("INSERT INTO temporal.DiarioAsientos (Asiento, Primera, Numero) "
+                               "SELECT Asiento, Primera, %1 + row_number() OVER (ORDER BY %2) "
+                               "FROM (SELECT r.Asiento AS Asiento, min(coalesce(r.Fecha, '')) "
+                               "AS Primera FROM AsiReng r WHERE %3 GROUP BY r.Asiento)")
+                    .arg(base)
+                    .arg(clave, e.Donde()),
+                e.valores);
+            if (apertura) {
+                Condiciones a;
+                a.textos << QStringLiteral("r.Asiento = ") + a.Valor(p.asientoApertura);
+                CondicionFechas(a, p);
+                db.Ejecutar(QStringLiteral("INSERT INTO temporal.DiarioAsientos (Asiento, "
+                                           "Primera, Numero) SELECT r.Asiento, "
+                                           "min(coalesce(r.Fecha, '')), %1 FROM AsiReng r WHERE "
+                                           "%2 GROUP BY r.Asiento")
+                                .arg(p.renumerar)
+                                .arg(a.Donde()),
+                            a.valores);
+            }
+        });
         if (!seguir()) return std::nullopt;
         Condiciones c;
         c.textos << kConCuenta;
         CondicionFechas(c, p);
         const QString desde =
             QStringLiteral("temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento");
-        if (p.tipo == TipoDiario::ResumenCopiativo)
-            filas = EscribirResumen(db, p, QStringLiteral("e.Numero"), desde, c, true);
-        else
-            filas = EscribirLineas(db, p, QStringLiteral("e.Numero"), desde, c,
-                                   QStringLiteral("e.Numero, ") + OrdenDentroDelAsiento(p.orden));
+        paso([&] {
+            if (p.tipo == TipoDiario::ResumenCopiativo)
+                filas = EscribirResumen(db, p, QStringLiteral("e.Numero"), desde, c, true);
+            else
+                filas = EscribirLineas(db, p, QStringLiteral("e.Numero"), desde, c,
+                                       QStringLiteral("e.Numero, ") +
+                                           OrdenDentroDelAsiento(p.orden));
+        });
     }
     if (!seguir()) return std::nullopt;
-    t.Confirmar();
     return filas;
 }

@@ -56,7 +56,8 @@ QString PlantillaDiario(TipoDiario tipo, bool legal, bool descAdicional);
 QString TituloDiario(TipoDiario tipo);
 QString TituloLibroDiario(TipoDiario tipo);
 
-// Builds the work tables. `sondeo` runs between statements: false stops (nullopt). Answers the
+// Builds the work tables, each statement its own committed step. `sondeo` runs between steps,
+// with nothing open: false stops (nullopt) and empties the tables. Answers the
 // rows of Informe. Throws ErrorOperacion.
 std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& pedido,
                                      const std::function<bool()>& sondeo = {});

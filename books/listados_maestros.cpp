@@ -10,6 +10,8 @@ namespace {
 const QString kSinNombreMoneda = QStringLiteral("SIN NOMBRE");
 const QString kProcesandoCuenta = QStringLiteral("Procesando Cuenta ");
 const QString kProcesandoComprobante = QStringLiteral("Procesando Comprobante ");
+// Rows written in one committed slice.
+constexpr size_t kTramoListado = 256;
 
 // A text column: empty for Null.
 QVariant Texto(const Consulta& q, int i) {
@@ -38,24 +40,31 @@ struct CuentaLeida {
 FinListado EscribirListado(BaseDatos& db, const TablaListado& t,
                            const std::function<bool()>& sondeo,
                            const std::function<void(const QString&)>& progreso) {
-    Transaccion tr(db, TipoTransaccion::Trabajo);
-    CrearTablaTrabajo(db, QStringLiteral("Informe"), t.columnas);
+    {
+        Transaccion tr(db, TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(db, QStringLiteral("Informe"), t.columnas);
+        tr.Confirmar();
+    }
     QStringList marcas;
     for (qsizetype i = 0; i < t.nombres.size(); ++i) marcas << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO temporal.Informe (%1) VALUES (%2)")
                             .arg(t.nombres.join(QStringLiteral(", ")), marcas.join(u','));
-    for (size_t i = 0; i < t.filas.size(); ++i) {
-        if (sondeo && !sondeo()) {
-            tr.Confirmar();
-            return FinListado::Cancelado;
-        }
-        const QString clave = i < static_cast<size_t>(t.progreso.size())
-                                  ? t.progreso[static_cast<qsizetype>(i)]
-                                  : QString();
-        if (progreso && !clave.isEmpty()) progreso(clave);
-        db.Ejecutar(sql, t.filas[i]);
+    const bool escrito = EscribirEnTramos(
+        db, t.filas.size(), kTramoListado,
+        [&](size_t desde) {
+            const QString clave = desde < static_cast<size_t>(t.progreso.size())
+                                      ? t.progreso[static_cast<qsizetype>(desde)]
+                                      : QString();
+            if (progreso && !clave.isEmpty()) progreso(clave);
+            return !sondeo || sondeo();
+        },
+        [&](size_t desde, size_t hasta) {
+            for (size_t i = desde; i < hasta; ++i) db.Ejecutar(sql, t.filas[i]);
+        });
+    if (!escrito) {
+        VaciarTablasTrabajo(db, {QStringLiteral("Informe")});
+        return FinListado::Cancelado;
     }
-    tr.Confirmar();
     return FinListado::Listo;
 }
 

@@ -33,8 +33,9 @@ struct TablaListado {
 
 enum class FinListado { Listo, Cancelado };
 
-// Drops and creates Informe and writes the rows. `sondeo` runs before each row (false stops:
-// the rows written stay, the run is cancelled); `progreso` gets each row's status text.
+// Drops and creates Informe and writes the rows a slice at a time, each slice its own committed
+// work transaction. Before each slice `progreso` gets its first row's status text and `sondeo`
+// runs, with nothing open (false stops: the run is cancelled and Informe emptied).
 FinListado EscribirListado(BaseDatos& db, const TablaListado& t,
                            const std::function<bool()>& sondeo = {},
                            const std::function<void(const QString&)>& progreso = {});

@@ -58,7 +58,10 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
     const long long primero = p.spoolex ? kBloqueMayor : kPrimerBloqueMayor;
     bool quedan = true;
     do {
-        if (!sondeo()) return FinMayor::Cancelado;
+        if (!sondeo()) {
+            ConReintento([&] { VaciarTablasTrabajo(*gDbEjercicio, {kTablaMayor}); });
+            return FinMayor::Cancelado;
+        }
         if (!regla.Ejecutar([&] { quedan = armado->Escribir(primero, sondeo); }))
             return FinMayor::Abandonado;
         if (armado->Cancelado()) return FinMayor::Cancelado;

@@ -59,9 +59,11 @@ bool CuentaComoVencido(const QString& tipo, const QDate& fecha, const QDate& ven
 bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool()>& sondeo) {
     const QVariant fecha = FechaSql(pedido_.fecha);
     const QString excluida = pedido_.noIncluir.trimmed();
-    Transaccion lectura(db, TipoTransaccion::Trabajo);
-    std::map<QString, FilaUnificada> filas = filas_;
     if (sondeo && !sondeo()) return false;
+    std::map<QString, FilaUnificada> filas = filas_;
+    // Both statements read one snapshot of the file, with no poll between them: events run
+    // only with nothing open.
+    Transaccion lectura(db, TipoTransaccion::Trabajo);
     // Balances of the postable customer accounts at the date.
     {
         Consulta q = db.Preparar(
@@ -72,9 +74,7 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
                 "p.Numero <> ?2 ORDER BY p.Numero")
                 .arg(CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("p.Numero"))),
             {fecha, excluida});
-        int n = 0;
         while (q.Siguiente()) {
-            if (sondeo && ++n % 64 == 0 && !sondeo()) return false;
             const QString cuenta = q.Texto(0).trimmed();
             FilaUnificada& f = filas[ClaveCuenta(cuenta)];
             f.cuenta = cuenta;
@@ -82,7 +82,6 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
             f.saldo += Monto(q, 2);
         }
     }
-    if (sondeo && !sondeo()) return false;
     // Overdue amounts: the lines of the entries of a known voucher type up to the date that the
     // voucher-type rule counts (CuentaComoVencido), summed per account. Lines the rule does not
     // count add nothing, and the rows they alone would make have no name and are left out.
@@ -100,9 +99,7 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
                 .arg(ListaSql(kTiposSiempre), ListaSql(kTiposPorVencimiento),
                      ListaSql(kTiposPorFecha)),
             {fecha, excluida, FechaSql(pedido_.corte)});
-        int n = 0;
         while (q.Siguiente()) {
-            if (sondeo && ++n % 256 == 0 && !sondeo()) return false;
             const QString cuenta = q.Texto(0).trimmed();
             FilaUnificada& f = filas[ClaveCuenta(cuenta)];
             if (f.cuenta.isEmpty()) f.cuenta = cuenta;
@@ -110,6 +107,7 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
         }
     }
     lectura.Confirmar();
+    if (sondeo && !sondeo()) return false;
     filas_ = std::move(filas);
     return true;
 }

@@ -68,8 +68,8 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     const PedidoConsolidado& p = pedido_;
     const QVariant desde = FechaSql(p.desde);
     const QVariant hasta = FechaSql(p.hasta);
-    // One read snapshot of the database; the rows change only when all of it was read.
-    Transaccion lectura(db, TipoTransaccion::Trabajo);
+    // The rows change only when all of it was read. Each statement reads on its own: the poll
+    // runs between accounts, with nothing open.
     std::map<QString, FilaConsolidado> filas = filas_;
 
     std::vector<CuentaPlan> cuentas;
@@ -87,10 +87,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                                imputable ? QStringLiteral("S") : QStringLiteral("N"), q.Texto(4)});
         }
     }
-    if (cuentas.empty()) {
-        lectura.Confirmar();
-        return true;
-    }
+    if (cuentas.empty()) return true;
 
     // Period sums per account, without the inflation-adjustment entry.
     QHash<QString, SumaPeriodo> periodo;
@@ -237,7 +234,6 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             f.pendiente += *pe;
         f.saldo = Centavos(f.saldoIni + f.debe - f.haber);
     }
-    lectura.Confirmar();
     filas_ = std::move(filas);
     return true;
 }

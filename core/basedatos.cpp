@@ -6,11 +6,17 @@
 #include <QRegularExpression>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
+#include <QtGlobal>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "clave.h"
 #include "reintento.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -227,6 +233,46 @@ int Consulta::Indice(const QString& columna) const {
     return st_->getColumnIndex(U8(columna).c_str());
 }
 
+FilaMemoria::FilaMemoria(const Consulta& q) {
+    const int n = q.Columnas();
+    valores_.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) valores_.push_back(q.Valor(i));
+}
+
+bool FilaMemoria::EsNulo(int i) const {
+    return !Valor(i).isValid();
+}
+
+QString FilaMemoria::Texto(int i) const {
+    const QVariant v = Valor(i);
+    if (!v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+long long FilaMemoria::Entero(int i) const {
+    const QVariant v = Valor(i);
+    if (!v.isValid()) return 0;
+    if (v.typeId() == QMetaType::QString) return v.toString().trimmed().toLongLong();
+    if (v.typeId() == QMetaType::Double) return static_cast<long long>(v.toDouble());
+    return v.toLongLong();
+}
+
+double FilaMemoria::Real(int i) const {
+    const QVariant v = Valor(i);
+    return v.isValid() ? v.toDouble() : 0.0;
+}
+
+QDate FilaMemoria::Fecha(int i) const {
+    return FechaDeSql(Texto(i));
+}
+
+std::vector<FilaMemoria> LeerFilas(Consulta q) {
+    std::vector<FilaMemoria> filas;
+    while (q.Siguiente()) filas.emplace_back(q);
+    return filas;
+}
+
 // ---- BaseDatos
 
 namespace {
@@ -296,10 +342,15 @@ ConexionTomada::~ConexionTomada() {
     sqlite3_mutex_leave(mutex_);
 }
 
+void RegistrarConexion(BaseDatos* db, bool alta);
+
 BaseDatos::BaseDatos(std::unique_ptr<SQLite::Database> db, QString ruta)
-    : db_(std::move(db)), ruta_(std::move(ruta)), cache_(std::make_shared<CacheSentencias>()) {}
+    : db_(std::move(db)), ruta_(std::move(ruta)), cache_(std::make_shared<CacheSentencias>()) {
+    RegistrarConexion(this, true);
+}
 
 BaseDatos::~BaseDatos() {
+    RegistrarConexion(this, false);
     cache_.reset();
 }
 
@@ -341,6 +392,7 @@ std::shared_ptr<BaseDatos> BaseDatos::AbrirArchivo(const QString& ruta, const QS
         ComprobarVerificador(*db, ruta, clave, exigirVerificador);
         db->exec("COMMIT");
         auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), ruta));
+        b->soloLectura_ = soloLectura;
         b->Preparar();
         return b;
     } catch (const SQLite::Exception& e) {
@@ -530,27 +582,100 @@ int& Abiertas() {
     thread_local int n = 0;
     return n;
 }
+
+// The open connections and the thread each was opened on, for AbiertoEnConexiones.
+struct ConexionesAbiertas {
+    std::mutex m;
+    std::vector<std::pair<BaseDatos*, std::thread::id>> lista;
+};
+ConexionesAbiertas& Conexiones() {
+    static ConexionesAbiertas c;
+    return c;
+}
+
+std::function<void(const QString&)>& AvisoFalla() {
+    static std::function<void(const QString&)> aviso;
+    return aviso;
+}
 }  // namespace
 
 int TransaccionesEscrituraAbiertas() {
     return Abiertas();
 }
 
+void RegistrarConexion(BaseDatos* db, bool alta) {
+    auto& c = Conexiones();
+    std::lock_guard<std::mutex> l(c.m);
+    if (alta)
+        c.lista.emplace_back(db, std::this_thread::get_id());
+    else
+        c.lista.erase(std::remove_if(c.lista.begin(), c.lista.end(),
+                                     [db](const auto& e) { return e.first == db; }),
+                      c.lista.end());
+}
+
+QString AbiertoEnConexiones(bool conLecturas) {
+    auto& c = Conexiones();
+    std::lock_guard<std::mutex> l(c.m);
+    for (const auto& [db, hilo] : c.lista) {
+        // Read-only connections (a report's data, a background check) lock nothing that a
+        // save or another workstation waits for.
+        if (hilo != std::this_thread::get_id() || db->SoloLectura()) continue;
+        if (db->ConTransaccion())
+            return QStringLiteral("una transacción en %1").arg(db->Ruta());
+        sqlite3* h = db->Sql().getHandle();
+        if (!conLecturas) continue;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            if (sqlite3_stmt_busy(st))
+                return QStringLiteral("una lectura en curso en %1 (%2)")
+                    .arg(db->Ruta(), QString::fromUtf8(sqlite3_sql(st)).left(80));
+    }
+    return {};
+}
+
+void AvisarFallaProgramacion(const QString& detalle) {
+    if (AvisoFalla())
+        AvisoFalla()(detalle);
+    else
+        qCritical("Falla del programa: %s", qUtf8Printable(detalle));
+}
+
+std::function<void(const QString&)> InstalarAvisoFallaProgramacion(
+    std::function<void(const QString&)> aviso) {
+    return std::exchange(AvisoFalla(), std::move(aviso));
+}
+
 Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
-    static std::atomic<int> contador{0};
     if (db_.EnTransaccion()) {
-        savepoint_ = QStringLiteral("sp%1").arg(++contador);
-        db_.Ejecutar(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
-        return;
+        terminada_ = true;
+        const QString detalle =
+            QStringLiteral("Una operación intentó comenzar una transacción en %1 mientras otra "
+                           "tenía la suya abierta. No se grabó nada de esta operación.")
+                .arg(db_.Ruta());
+        AvisarFallaProgramacion(detalle);
+        throw ErrorOperacion(kErrorTransaccionAbierta, detalle);
     }
     if (tipo == TipoTransaccion::Trabajo) {
         db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
+        ++db_.transacciones_;
         return;
     }
     if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
     db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
     escritura_ = true;
     ++Abiertas();
+    ++db_.transacciones_;
+}
+
+Transaccion::Transaccion(Transaccion& exterior) : db_(exterior.db_) {
+    static std::atomic<int> contador{0};
+    if (exterior.terminada_ || !db_.EnTransaccion())
+        throw ErrorOperacion(kErrorTransaccionAbierta,
+                             QStringLiteral("El paso no tiene la transacción de su operación "
+                                            "abierta en %1.")
+                                 .arg(db_.Ruta()));
+    savepoint_ = QStringLiteral("sp%1").arg(++contador);
+    db_.Ejecutar(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
 }
 
 Transaccion::~Transaccion() {
@@ -566,6 +691,7 @@ void Transaccion::Terminar() {
     if (terminada_) return;
     terminada_ = true;
     if (escritura_) --Abiertas();
+    if (savepoint_.isEmpty()) --db_.transacciones_;
 }
 
 void Transaccion::Confirmar() {
@@ -591,14 +717,50 @@ void Transaccion::Deshacer() {
     }
 }
 
-bool EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
-                          ReglaReintento* regla) {
+ResultadoEscritura EscribirConReintento(BaseDatos& db,
+                                        const std::function<bool(Transaccion&)>& cuerpo,
+                                        ReglaReintento* regla) {
     std::optional<ReglaReintento> propia;
     if (!regla) regla = &propia.emplace();
-    return regla->Ejecutar([&] {
+    bool confirmada = false;
+    const bool corrio = regla->Ejecutar([&] {
+        confirmada = false;
         Transaccion t(db);
-        if (cuerpo()) t.Confirmar();
+        if (cuerpo(t)) {
+            t.Confirmar();
+            confirmada = true;
+        }
     });
+    if (!corrio) return ResultadoEscritura::Cancelada;
+    return confirmada ? ResultadoEscritura::Confirmada : ResultadoEscritura::Rechazada;
+}
+
+ResultadoEscritura EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
+                                        ReglaReintento* regla) {
+    return EscribirConReintento(
+        db, std::function<bool(Transaccion&)>([&](Transaccion&) { return cuerpo(); }), regla);
+}
+
+bool EscribirEnTramos(BaseDatos& db, size_t total, size_t largo,
+                      const std::function<bool(size_t)>& sondeo,
+                      const std::function<void(size_t, size_t)>& tramo) {
+    largo = std::max<size_t>(largo, 1);
+    for (size_t desde = 0; desde < total; desde += largo) {
+        if (sondeo && !sondeo(desde)) return false;
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        tramo(desde, std::min(total, desde + largo));
+        t.Confirmar();
+    }
+    return true;
+}
+
+void VaciarTablasTrabajo(BaseDatos& db, const QStringList& tablas, const QString& esquema) {
+    if (!IdentificadorValido(esquema)) return;
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    for (const QString& tabla : tablas)
+        if (IdentificadorValido(tabla) && db.ExisteTabla(tabla, esquema))
+            db.Ejecutar(QStringLiteral("DELETE FROM %1.%2").arg(esquema, tabla));
+    t.Confirmar();
 }
 
 // ---- helpers
@@ -622,6 +784,10 @@ void CrearTablaTrabajo(BaseDatos& db, const QString& nombre, const QString& colu
                        const QString& esquema) {
     if (!IdentificadorValido(nombre) || !IdentificadorValido(esquema))
         throw ErrorOperacion(0, QStringLiteral("Nombre de tabla no válido: %1").arg(nombre));
+    // A shared work table belongs to the run that holds it.
+    if (TurnoTablasTrabajo::EsCompartida(nombre))
+        if (const QString otra = TurnoTablasTrabajo::Ocupante(); !otra.isEmpty())
+            throw ErrorOperacion(3008, MensajeTurnoOcupado(otra));
     db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, nombre));
     db.Ejecutar(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(esquema, nombre, columnas));
 }

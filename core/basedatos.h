@@ -76,6 +76,25 @@ class Consulta {
     std::vector<QByteArray> textos_;  // bound texts, kept until the statement is reset
 };
 
+// A row read into memory, with the accessors of Consulta: a long run reads first and works
+// after, with nothing open while it lets events run.
+class FilaMemoria {
+  public:
+    explicit FilaMemoria(const Consulta& q);
+    int Columnas() const { return static_cast<int>(valores_.size()); }
+    bool EsNulo(int i) const;
+    QString Texto(int i) const;  // Null reads as empty
+    long long Entero(int i) const;
+    double Real(int i) const;
+    QDate Fecha(int i) const;  // invalid for Null or empty
+    QVariant Valor(int i) const { return valores_[static_cast<size_t>(i)]; }
+
+  private:
+    std::vector<QVariant> valores_;
+};
+// The remaining rows of a statement, read into memory (the statement ends here).
+std::vector<FilaMemoria> LeerFilas(Consulta q);
+
 class BaseDatos {
   public:
     // Opens an existing database shared and read-write (or read-only). A password-protected
@@ -119,6 +138,9 @@ class BaseDatos {
     void AdjuntarTrabajo(const QString& ruta, const QString& esquema);
     void Separar(const QString& esquema);
     bool EnTransaccion() const;
+    bool SoloLectura() const { return soloLectura_; }
+    // A Transaccion of the program is open on this connection.
+    bool ConTransaccion() const { return transacciones_ > 0; }
 
     int VersionEsquema();
     void FijarVersionEsquema(int v);
@@ -142,6 +164,9 @@ class BaseDatos {
     std::unique_ptr<SQLite::Database> db_;
     QString ruta_;
     QString danada_;
+    bool soloLectura_ = false;
+    int transacciones_ = 0;  // outer Transaccion objects open (0 or 1)
+    friend class Transaccion;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
     std::map<QString, bool> catalogo_;
 };
@@ -194,21 +219,28 @@ class CacheAmpliada {
     std::vector<std::pair<QString, long long>> antes_;  // schema, former size
 };
 
-// Transaction that rolls back unless committed. Inside another transaction it is a
-// SAVEPOINT, so nested steps can fail alone.
+// Transaction that rolls back unless committed.
 //   Escritura: writes the company file; BEGIN IMMEDIATE takes the write lock at once.
 //   Trabajo:   writes only work tables of the scratch database; a deferred BEGIN that locks
 //              nothing of the company file.
+// A transaction is begun only on a connection that has none open: a begin while another
+// routine's transaction is open is refused (ErrorTransaccionAbierta, and a programming fault is
+// reported), never joined to it, so no window's save ever becomes part of another's run. A
+// routine's own nested step says so: it is a savepoint of the transaction it was handed, and
+// can fail alone.
 enum class TipoTransaccion { Escritura, Trabajo };
 
 class Transaccion {
   public:
     explicit Transaccion(BaseDatos& db, TipoTransaccion tipo = TipoTransaccion::Escritura);
+    // A nested step of `exterior` (a SAVEPOINT of it on the same connection).
+    explicit Transaccion(Transaccion& exterior);
     ~Transaccion();
     Transaccion(const Transaccion&) = delete;
     Transaccion& operator=(const Transaccion&) = delete;
     void Confirmar();
     void Deshacer();
+    BaseDatos& Db() const { return db_; }
 
   private:
     void Terminar();
@@ -218,17 +250,57 @@ class Transaccion {
     bool terminada_ = false;
 };
 
+// The error of a begin refused because a transaction is already open on the connection.
+inline constexpr int kErrorTransaccionAbierta = 3246;
+
 // Outer write transactions open on this thread. While one is open no message may wait for
 // the user: the retry rule hands its failure to the rule that runs the whole transaction.
 int TransaccionesEscrituraAbiertas();
+
+// What the program holds open on its connections of this thread: a transaction (a Transaccion
+// not yet ended), or a statement stepped part of the way (its read lock keeps other
+// workstations from committing). Empty when nothing is. Events run and messages wait only while
+// this is empty. Without `conLecturas` only transactions count.
+QString AbiertoEnConexiones(bool conLecturas = true);
+
+// A breach of the rules above by the program itself (a begin inside another routine's
+// transaction, events or a message while something is open). The handler (tests make it fail
+// the test) gets a description; without one the fault is logged.
+void AvisarFallaProgramacion(const QString& detalle);
+// Installs the handler; returns the previous one.
+std::function<void(const QString&)> InstalarAvisoFallaProgramacion(
+    std::function<void(const QString&)> aviso);
+
+// What EscribirConReintento did.
+enum class ResultadoEscritura {
+    Confirmada,  // the body answered true: committed
+    Rechazada,   // the body answered false: rolled back, nothing written
+    Cancelada,   // Cancel at the retry prompt: nothing written
+};
 
 // Runs `cuerpo` as one write transaction under the retry rule (the given one, or a new one):
 // it commits when `cuerpo` returns true and rolls back when it returns false. A failure
 // anywhere - the start, a statement, the commit - rolls the whole transaction back and, for
 // a busy file, runs it again from the start; the retry prompt only shows with nothing held.
-// False when the user cancelled at the prompt (nothing was written).
-bool EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
-                          ReglaReintento* regla = nullptr);
+// The body that takes the transaction hands it to its nested steps (Transaccion(exterior)).
+ResultadoEscritura EscribirConReintento(BaseDatos& db, const std::function<bool()>& cuerpo,
+                                        ReglaReintento* regla = nullptr);
+ResultadoEscritura EscribirConReintento(BaseDatos& db,
+                                        const std::function<bool(Transaccion&)>& cuerpo,
+                                        ReglaReintento* regla = nullptr);
+
+// Runs a long run's writing of its work tables in slices: `tramo(desde, hasta)` for each
+// slice of [0, total) of at most `largo` items, each in its own committed work transaction;
+// `sondeo` (events, then the cancel flag) runs before every slice with nothing open. False
+// when it answered false (the slices written so far stay committed).
+bool EscribirEnTramos(BaseDatos& db, size_t total, size_t largo,
+                      const std::function<bool(size_t hecho)>& sondeo,
+                      const std::function<void(size_t desde, size_t hasta)>& tramo);
+
+// Empties work tables of the scratch database in one short transaction (a cancelled run
+// removes what it wrote). Names are fixed text of the code.
+void VaciarTablasTrabajo(BaseDatos& db, const QStringList& tablas,
+                         const QString& esquema = QStringLiteral("temporal"));
 
 // Drops and re-creates a work table in the given schema ("temporal" on the company
 // connection, "main" on the scratch connection). `columnas` is fixed text of the code.

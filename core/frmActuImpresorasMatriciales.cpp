@@ -66,7 +66,8 @@ std::optional<DefinicionImpresora> BuscarImpresora(BaseDatos& db, const QString&
     return d;
 }
 
-void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d) {
+void GrabarImpresora(Transaccion& t, DefinicionImpresora& d) {
+    BaseDatos& db = t.Db();
     const Parametros valores = {d.nombre,
                                 EnteroObligatorio(d.renglonesPagina),
                                 EnteroObligatorio(d.renglonesEncabezado),
@@ -77,7 +78,6 @@ void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d) {
                                 SN(d.numeroPagina),
                                 SN(d.totalesIva),
                                 SN(d.vistaPrevia)};
-    Transaccion t(db);
     int cambiadas = 0;
     if (d.guardada) {
         Parametros p = valores;
@@ -101,7 +101,6 @@ void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d) {
                     p);
         d.guardada = true;
     }
-    t.Confirmar();
 }
 
 void BorrarImpresora(BaseDatos& db, const QString& codigo) {
@@ -327,24 +326,19 @@ void frmActuImpresorasMatriciales::Confirmar() {
     }
     if (!ValidarNumeros()) return;
     DefinicionImpresora d = Leer();
-    bool repetido = false;
+    ResultadoEscritura r = ResultadoEscritura::Cancelada;
     {
         if (!gDbEjercicio) return;
         CursorEspera espera;
-        if (!EscribirConReintento(*gDbEjercicio,
-                                  [&] {
-                                      // Codes stay unique: another workstation may have added this
-                                      // one meanwhile.
-                                      repetido =
-                                          !d.guardada && BuscarImpresora(*gDbEjercicio, d.codigo);
-                                      if (repetido) return false;
-                                      GrabarImpresora(*gDbEjercicio, d);
-                                      return true;
-                                  }) &&
-            !repetido)
-            return;
+        r = EscribirConReintento(*gDbEjercicio, [&](Transaccion& t) {
+            // Codes stay unique: another workstation may have added this one meanwhile.
+            if (!d.guardada && BuscarImpresora(*gDbEjercicio, d.codigo)) return false;
+            GrabarImpresora(t, d);
+            return true;
+        });
     }
-    if (repetido) {
+    if (r == ResultadoEscritura::Cancelada) return;
+    if (r == ResultadoEscritura::Rechazada) {
         MsgExclamacion(kTextoCodigoExistente);
         return;
     }
@@ -362,10 +356,10 @@ void frmActuImpresorasMatriciales::Modificar() {
 void frmActuImpresorasMatriciales::Borrar() {
     if (modo_ != Modo::Modifica || !gDbEjercicio) return;
     CursorEspera espera;
-    if (!EscribirConReintento(*gDbEjercicio, [&] {
+    if (EscribirConReintento(*gDbEjercicio, [&] {
             BorrarImpresora(*gDbEjercicio, codigoMostrado_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     espera.Restaurar();
     Reiniciar();

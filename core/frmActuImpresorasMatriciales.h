@@ -18,6 +18,7 @@ class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class Transaccion;
 
 // One printer definition. The numeric columns keep the text of their boxes until they are
 // written; a new definition starts with 0, 0 and port 1.
@@ -39,10 +40,10 @@ struct DefinicionImpresora {
 // The first definition with that code (compared without regard to case); Null texts read as
 // empty, a Null port as 1, a switch is on only when its column is "S".
 std::optional<DefinicionImpresora> BuscarImpresora(BaseDatos& db, const QString& codigo);
-// Writes the definition: a new row for a new one (then it is `guardada`), else the first row
-// with its code (a new row when that code is gone meanwhile). The numeric boxes must hold
-// whole numbers (ErrorOperacion otherwise).
-void GrabarImpresora(BaseDatos& db, DefinicionImpresora& d);
+// Writes the definition inside the caller's write transaction: a new row for a new one (then it
+// is `guardada`), else the first row with its code (a new row when that code is gone
+// meanwhile). The numeric boxes must hold whole numbers (ErrorOperacion otherwise).
+void GrabarImpresora(Transaccion& t, DefinicionImpresora& d);
 // Deletes the first definition with that code; nothing when there is none.
 void BorrarImpresora(BaseDatos& db, const QString& codigo);
 

@@ -10,6 +10,7 @@
 #include "disposicion.h"
 #include "globales.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 
 namespace {
 QPointer<frmMess>& Unica() {
@@ -68,7 +69,7 @@ void frmMess::Mostrar() {
     raise();
     CentrarVentana(this);
     repaint();
-    QCoreApplication::processEvents();
+    AtenderEventos();
 }
 
 void frmMess::Mensaje(const QString& sMensaje) {

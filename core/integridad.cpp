@@ -48,12 +48,12 @@ Hilo& Actual() {
     return h;
 }
 
-// Shown on the user-interface thread, never while a write transaction waits.
+// Shown on the user-interface thread, never while a transaction waits.
 void Informar(const std::shared_ptr<Comprobacion>& c) {
     if (c->cancelada || c->problemas.isEmpty()) return;
     auto base = c->base.lock();
     if (!base) return;
-    if (TransaccionesEscrituraAbiertas() > 0) {
+    if (!AbiertoEnConexiones().isEmpty()) {
         QTimer::singleShot(200, QCoreApplication::instance(), [c] { Informar(c); });
         return;
     }

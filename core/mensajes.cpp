@@ -8,6 +8,7 @@
 
 #include "basedatos.h"
 #include "constantes.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ Respuesta BotonPorDefecto(const Mensaje& m) {
 }
 
 Respuesta MsgBox(const Mensaje& m) {
+    // What the user starts while the message waits runs inside the routine that asked.
+    const NivelEventos nivel;
     return Presentador()->Presentar(m);
 }
 
@@ -176,7 +179,8 @@ std::shared_ptr<PresentadorMensajes> InstalarPresentador(std::shared_ptr<Present
 
 Respuesta MensajesGuion::Presentar(const Mensaje& m) {
     mostrados.push_back(m);
-    if (TransaccionesEscrituraAbiertas() > 0) conEscrituraAbierta << m.texto;
+    if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty())
+        conTransaccionAbierta << m.texto + QStringLiteral(" [") + abierto + u']';
     if (alMostrar) alMostrar(m);
     if (guion_.empty() && m.botones == Botones::ReintentarCancelar) {
         // A retry prompt nobody expected: answering Retry could repeat it for ever.

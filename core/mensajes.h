@@ -56,9 +56,9 @@ class MensajesGuion : public PresentadorMensajes {
     std::vector<Mensaje> mostrados;
     std::function<void(const Mensaje&)> alMostrar;  // optional hook
     QStringList Textos() const;
-    // Messages that arrived while a write transaction was open (a fault: another workstation
-    // would wait for the user).
-    QStringList conEscrituraAbierta;
+    // Messages that arrived while a transaction or a read was open on a connection (a fault:
+    // another workstation would wait for the user, and other windows could act inside it).
+    QStringList conTransaccionAbierta;
     // Retry prompts that arrived with an empty script: answered Cancel and recorded.
     QStringList reintentosSinGuion;
     // Other prompts that arrived with an empty script: answered by default and recorded.

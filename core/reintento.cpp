@@ -132,8 +132,10 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
             reloj_.Dormir(std::chrono::milliseconds(50));
             continue;
         }
-        // Nobody is asked while another workstation waits for our write lock.
-        if (TransaccionesEscrituraAbiertas() > 0) std::rethrow_exception(falla);
+        // Nobody is asked while a transaction is open (another workstation may wait for our
+        // write lock, and the prompt would let other windows act inside it): the rule that
+        // runs the whole transaction asks after its roll-back.
+        if (!AbiertoEnConexiones(false).isEmpty()) std::rethrow_exception(falla);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         if (ultimo_.danada) {

@@ -6,14 +6,11 @@
 #include "numeracion.h"
 
 bool ActualizarNumeradores(BaseDatos& db) {
-    bool escrito = false;
-    const bool hecho = EscribirConReintento(db, [&] {
+    return EscribirConReintento(db, [&] {
         FijarContador(db, Contador::Asiento, std::max(MayorAsientoEnUso(db), 0LL));
         for (Contador c : {Contador::CobroContado, Contador::PagoContado, Contador::CobroCtaCte,
                            Contador::PagoCtaCte, Contador::TransCtaCte})
             FijarContador(db, c, MayorReciboEnUso(db, c).value_or(0));
-        escrito = true;
         return true;
-    });
-    return hecho && escrito;
+    }) == ResultadoEscritura::Confirmada;
 }

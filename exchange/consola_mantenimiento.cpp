@@ -144,18 +144,18 @@ ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& cla
 
 ResultadoConsola EliminarAsientoConsola(BaseDatos& db, long long asiento) {
     std::optional<bool> existe;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const ResultadoEscritura hecho = EscribirConReintento(db, [&](Transaccion& t) {
         existe = db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {asiento})
                      .isValid();
         if (!*existe) return false;
-        BorrarFilasAsiento(db, asiento);
+        BorrarAsiento(t, asiento);
         return true;
     });
     // The body's refusal (no header) rolls back; it is told by what the body found.
     ResultadoConsola r;
-    if (existe == false)
+    if (hecho == ResultadoEscritura::Rechazada && existe == false)
         r.estado = ResultadoConsola::Estado::Inexistente;
-    else if (!hecho)
+    else if (hecho == ResultadoEscritura::Cancelada)
         r.estado = ResultadoConsola::Estado::Cancelado;
     return r;
 }

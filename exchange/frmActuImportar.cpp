@@ -214,7 +214,7 @@ void frmActuImportar::VistaPreviaImportacion() {
     MostrarTexto(QString());
     if (!leido) return;
     if (asientos == 0) {
-        MsgInformacion(kTextoNoHayAsientos);
+        MsgInformacion(kTextoPaqueteSinAsientos);
         return;
     }
     ConReintento([&] {
@@ -243,7 +243,7 @@ bool frmActuImportar::ControlarFechasImportacion() {
     MostrarTexto(QString());
     if (!leido) return false;
     if (control.asientos == 0) {
-        MsgInformacion(kTextoNoHayAsientos);
+        MsgInformacion(kTextoPaqueteSinAsientos);
         return false;
     }
     if (control.rechazados > 0) {

@@ -24,6 +24,7 @@
 #include "lectores_importacion.h"
 #include "mensajes.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
 }
 
 bool frmActuInterface::Cancelado() {
-    QApplication::processEvents();
+    AtenderEventos();
     return cancelar_;
 }
 

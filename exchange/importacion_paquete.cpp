@@ -327,7 +327,7 @@ ResultadoImportacion ImportarPaquete(BaseDatos& db, const QString& rutaPaquete) 
     ResultadoImportacion r;
     AdjuntoPaquete adjunto(db, rutaPaquete, true);
     ReglaReintento regla(std::chrono::seconds(1));
-    const bool hecho = EscribirConReintento(
+    const ResultadoEscritura hecho = EscribirConReintento(
         db,
         [&] {
             r = ResultadoImportacion();
@@ -364,7 +364,7 @@ ResultadoImportacion ImportarPaquete(BaseDatos& db, const QString& rutaPaquete) 
             return true;
         },
         &regla);
-    if (!hecho) {
+    if (hecho == ResultadoEscritura::Cancelada) {
         r = ResultadoImportacion();
         r.estado = Estado::Cancelado;
     }

@@ -25,14 +25,14 @@
 #include <QStringList>
 #include <vector>
 
-#include "marco_lectura.h"  // kTextoImportacionFinalizada, shared with the interface
+#include "marco_lectura.h"
 
 class BaseDatos;
 
 inline const QString kTituloImportacion = QStringLiteral("Importación de información");
 inline const QString kTituloAsientosRechazados = QStringLiteral("Asientos rechazados");
 inline const QString kTextoNoExisteExportacion = QStringLiteral("No existe una exportación en");
-inline const QString kTextoNoHayAsientos = QStringLiteral("No hay asientos");
+inline const QString kTextoPaqueteSinAsientos = QStringLiteral("No hay asientos");
 inline const QString kTextoNadaImportado = QStringLiteral(
     "No se importó ningún asiento: hay números de asiento del archivo que ya existen en este "
     "ejercicio.");

@@ -116,7 +116,7 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
         };
         std::optional<QString> rechazo;
         const CacheAmpliada cache(db_, kCacheEscrituraKib, {"main"});
-        const bool escrito = EscribirConReintento(db_, [&] {
+        const ResultadoEscritura escrito = EscribirConReintento(db_, [&] {
             rechazo.reset();
             try {
                 lote_.Ejecutar(db_, avance);
@@ -127,10 +127,10 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
             }
             return true;
         });
-        if (!escrito || rechazo) {
+        if (escrito != ResultadoEscritura::Confirmada) {
             espera.Restaurar();
             Terminar(titulos, tituloInicial, false);
-            if (escrito && rechazo) {
+            if (escrito == ResultadoEscritura::Rechazada && rechazo) {
                 MsgCritico(*rechazo);
                 return FinLectura::Rechazada;
             }

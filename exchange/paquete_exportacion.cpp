@@ -269,14 +269,11 @@ bool LlenarPaquete(BaseDatos& db, const QString& ruta, const SeleccionExportacio
 
 bool RegistrarExportacion(BaseDatos& db, const QDate& proceso, const SeleccionExportacion& s,
                           const QString& observaciones) {
-    bool grabada = false;
-    const bool hecho = EscribirConReintento(db, [&] {
+    return EscribirConReintento(db, [&] {
         db.Ejecutar(QStringLiteral("INSERT INTO EXPORTACIONES (PROCESO, FECHAD, FECHAH, ASIENTOD, "
                                    "ASIENTOH, OBS) VALUES (?, ?, ?, ?, ?, ?)"),
                     {FechaSql(proceso), FechaSql(s.fechaD), FechaSql(s.fechaH), s.asientoD,
                      s.asientoH, observaciones});
-        grabada = true;
         return true;
-    });
-    return hecho && grabada;
+    }) == ResultadoEscritura::Confirmada;
 }

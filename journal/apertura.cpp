@@ -188,7 +188,7 @@ ResultadoApertura ControlarApertura(BaseDatos& actual, const AsientoCierreAnteri
 ResultadoApertura EscribirApertura(BaseDatos& actual, const AsientoCierreAnterior& cierre,
                                    const QDate& hoy) {
     ResultadoApertura r;
-    const bool corrido = EscribirConReintento(actual, [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(actual, [&] {
         ParametrosApertura p;
         r = Controlar(actual, cierre, p);
         if (r.estado != ResultadoApertura::Creado) return false;
@@ -243,6 +243,6 @@ ResultadoApertura EscribirApertura(BaseDatos& actual, const AsientoCierreAnterio
         return true;
     });
     // A cancelled prompt leaves nothing written, whatever the last attempt had found.
-    if (!corrido) r = ResultadoApertura{};
+    if (escrito == ResultadoEscritura::Cancelada) r = ResultadoApertura{};
     return r;
 }

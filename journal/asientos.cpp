@@ -227,7 +227,8 @@ bool AsientoGrabado(BaseDatos& db, long long asiento) {
         .isValid();
 }
 
-void BorrarFilasAsiento(BaseDatos& db, long long asiento) {
+void BorrarAsiento(Transaccion& t, long long asiento) {
+    BaseDatos& db = t.Db();
     if (db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {asiento}) == 0) {
         // No header: the cascade cannot act, so the rows that hang on the number go here.
         for (const auto& [tabla, columna] : DependientesAsiento())
@@ -235,15 +236,6 @@ void BorrarFilasAsiento(BaseDatos& db, long long asiento) {
                 db.Ejecutar(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabla, columna),
                             {asiento});
     }
-}
-
-bool BorrarAsiento(BaseDatos& db, long long asiento) {
-    CursorEspera espera;
-    return ConReintento([&] {
-        Transaccion t(db);
-        BorrarFilasAsiento(db, asiento);
-        t.Confirmar();
-    });
 }
 
 bool AsientoBalancea(BaseDatos& db, long long lAsiento) {

@@ -11,6 +11,7 @@
 #include "importe.h"
 
 class BaseDatos;
+class Transaccion;
 
 // ---- Texts of the entry editor
 
@@ -206,10 +207,8 @@ bool AsientoGrabado(BaseDatos& db, long long asiento);
 
 // Deletes the entry's header; the cascade takes its lines, occasional party and treasury
 // rows. Lines and party of an entry without header (taken over from older systems) are
-// deleted directly. Under the retry rule; false when the prompt was cancelled.
-bool BorrarAsiento(BaseDatos& db, long long asiento);
-// The same deletion inside the caller's write transaction. Throws.
-void BorrarFilasAsiento(BaseDatos& db, long long asiento);
+// deleted directly. A step of the caller's write transaction `t`; failures are thrown on.
+void BorrarAsiento(Transaccion& t, long long asiento);
 
 // Answers whether a stored entry balances: its lines' debits and credits differ by half a
 // cent at most. No lines, or a failing query (its description shown, critical), give false.

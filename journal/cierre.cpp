@@ -45,7 +45,7 @@ QString SqlRenglonesCierre() {
 
 ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy) {
     ResultadoCierre r;
-    const bool corrido = EscribirConReintento(db, [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         r = ResultadoCierre{};
         // The earlier closing entry goes first (its lines with the header's cascade, lines
         // without a header directly); a refusal below rolls the deletion back.
@@ -94,7 +94,7 @@ ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const 
         return r.estado == ResultadoCierre::Generado;
     });
     // A cancelled prompt leaves nothing written, whatever the last attempt had found.
-    if (!corrido) r = ResultadoCierre{};
+    if (escrito == ResultadoEscritura::Cancelada) r = ResultadoCierre{};
     return r;
 }
 
@@ -125,7 +125,7 @@ bool GenerarAsientoCierre(BaseDatos& db, const QString& tipo, QLabel* estado, co
             MsgInformacion(kMsgNoHayCuentas);
             return false;
         case ResultadoCierre::SinAsientos:
-            MsgExclamacion(kMsgNoHayAsientos);
+            MsgExclamacion(kMsgNoHayAsientosRegistrados);
             return false;
         case ResultadoCierre::SinMovimientos:
             MsgExclamacion(kMsgNoHayMovimientos);

@@ -20,7 +20,7 @@ inline const QString kPistaTipoCierre =
     QStringLiteral("Ingresar el tipo de comprobante - [F1] Buscar - [Insert] Agregar");
 inline const QString kMsgGenerarCierre = QStringLiteral("¿Desea generar el asiento de cierre?");
 inline const QString kMsgNoHayCuentas = QStringLiteral("No hay cuentas");  // 3190
-inline const QString kMsgNoHayAsientos = QStringLiteral("No hay asientos registrados");
+inline const QString kMsgNoHayAsientosRegistrados = QStringLiteral("No hay asientos registrados");
 inline const QString kMsgCierreNoBalancea =
     QStringLiteral("El asiento no balancea. No se ha realizado el cierre");
 inline const QString kMsgCierreGenerado = QStringLiteral("El asiento ha sido generado");

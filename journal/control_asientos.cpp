@@ -64,17 +64,17 @@ struct CabeceraControl {
     QString tcomp, cuenta;
 };
 
-Consulta LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
+// The headers of the range, read into memory in one statement.
+std::vector<CabeceraControl> LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
     Parametros v;
     const QString donde = CondicionRango(r, v);
-    return db.Preparar(
+    Consulta q = db.Preparar(
         QStringLiteral("SELECT Asiento, TComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
             .arg(donde),
         v);
-}
-
-CabeceraControl Cabecera(const Consulta& q) {
-    return {q.Entero(0), q.Texto(1), q.Texto(2)};
+    std::vector<CabeceraControl> cabeceras;
+    while (q.Siguiente()) cabeceras.push_back({q.Entero(0), q.Texto(1), q.Texto(2)});
+    return cabeceras;
 }
 
 // A statement of the scratch database prepared once for a run.
@@ -157,28 +157,63 @@ class LectorRenglones {
     bool hay_ = false;
 };
 
-// The frame of the four entry checks: one Informe2 row per header for which `estado` gives a
-// finding (nothing: the entry is not listed).
-ResultadoControl RecorrerAsientos(
-    BaseDatos& db, Transaccion& t, TrabajoControl& trabajo, HallazgosAsientos& hallazgos,
-    const RangoAsientos& rango, bool soloProblemas, OrdenControl orden, const SondeoControl& sondeo,
-    const QString& columnaEstado,
-    const std::function<std::optional<QString>(const CabeceraControl&)>& estado) {
-    bool alguna = false;
-    {
-        Consulta q = LeerCabeceras(db, rango);
-        while (q.Siguiente()) {
-            alguna = true;
-            const CabeceraControl c = Cabecera(q);
-            if (!sondeo(kProcesandoAsiento + QString::number(c.asiento)))
-                return ResultadoControl::Cancelado;
-            if (const std::optional<QString> e = estado(c)) hallazgos.Agregar(c.asiento, *e);
-        }
-    }
-    if (!alguna) return ResultadoControl::SinFilas;
-    hallazgos.PasarAInforme2();
+// The finding of one header (nothing: the entry is not listed).
+using EstadoAsiento = std::function<std::optional<QString>(const CabeceraControl&)>;
+// The check of one slice of headers, made at the slice's start (what it reads of the lines is
+// read then) and dropped at its end.
+using ChequeoTramo = std::function<EstadoAsiento(const RangoAsientos& tramo)>;
+
+// The frame of the four entry checks, in committed slices: the tables are made and the headers
+// read into memory; then each slice of headers reads what its check needs, examines its headers
+// and writes one finding per listed header, in its own work transaction; the poll runs between
+// slices, with nothing open. `preparar` reads the set-up in the first step.
+ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
+                                  OrdenControl orden, const SondeoControl& sondeo,
+                                  const QString& columnaEstado,
+                                  const std::function<void()>& preparar,
+                                  const ChequeoTramo& chequeo) {
+    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(
+    std::optional<TrabajoControl> trabajo;
+    std::optional<HallazgosAsientos> hallazgos;
+    std::vector<CabeceraControl> cabeceras;
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        trabajo.emplace(db, ColumnasAsientos(columnaEstado));
+        hallazgos.emplace(db);
+        if (preparar) preparar();
+        t.Confirmar();
+    }
+    cabeceras = LeerCabeceras(db, rango);
+    const auto cancelado = [&] {
+        VaciarTablasTrabajo(db, {QStringLiteral("Informe"), QStringLiteral("Informe2"),
+                                 QStringLiteral("ControlHallazgos")});
+        return ResultadoControl::Cancelado;
+    };
+    size_t desde = 0;
+    while (desde < cabeceras.size()) {
+        if (!sondeo(kProcesandoAsiento + QString::number(cabeceras[desde].asiento)))
+            return cancelado();
+        // A slice never parts the headers of one entry number.
+        size_t hasta = std::min(cabeceras.size(), desde + kTramoControl);
+        while (hasta < cabeceras.size() && cabeceras[hasta].asiento == cabeceras[hasta - 1].asiento)
+            ++hasta;
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        {
+            const EstadoAsiento estado =
+                chequeo({cabeceras[desde].asiento, cabeceras[hasta - 1].asiento});
+            for (size_t i = desde; i < hasta; ++i)
+                if (const std::optional<QString> e = estado(cabeceras[i]))
+                    hallazgos->Agregar(cabeceras[i].asiento, *e);
+        }
+        t.Confirmar();
+        desde = hasta;
+    }
+    if (cabeceras.empty()) return ResultadoControl::SinFilas;
+    if (!sondeo(QString())) return cancelado();
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    hallazgos->PasarAInforme2();
+    trabajo->Cerrar(
         soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
         OrdenAsientos(orden));
     t.Confirmar();
@@ -329,85 +364,84 @@ std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tco
 
 ResultadoControl GenerarControlIva(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                    OrdenControl orden, const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
-    HallazgosAsientos hallazgos(db);
-    const TablaTipos tipos = TablaTipos::Leer(db);
-    // The set-up of both books read once.
-    const ClavesIva ventas = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("V")));
-    const ClavesIva compras = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("C")));
-    LectorRenglones renglones(db, rango, QStringLiteral("IVA"));
-    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
-                            QStringLiteral("Estado"),
-                            [&](const CabeceraControl& c) -> std::optional<QString> {
-                                const QString& tcomp = c.tcomp;
-                                return EstadoIvaClaves(tipos.Buscar(tcomp), tcomp,
-                                                       renglones.De(c.asiento), ventas, compras);
-                            });
+    std::optional<TablaTipos> tipos;
+    ClavesIva ventas, compras;
+    return RecorrerAsientos(
+        db, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&] {
+            tipos = TablaTipos::Leer(db);
+            // The set-up of both books read once.
+            ventas = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("V")));
+            compras = ClavesCuentasIva(LeerCuentasIvaLibro(db, QStringLiteral("C")));
+        },
+        [&](const RangoAsientos& tramo) -> EstadoAsiento {
+            auto renglones = std::make_shared<LectorRenglones>(db, tramo, QStringLiteral("IVA"));
+            return [&, renglones](const CabeceraControl& c) -> std::optional<QString> {
+                return EstadoIvaClaves(tipos->Buscar(c.tcomp), c.tcomp, renglones->De(c.asiento),
+                                       ventas, compras);
+            };
+        });
 }
 
 ResultadoControl GenerarControlIngresosBrutos(BaseDatos& db, const RangoAsientos& rango,
                                               bool soloProblemas, OrdenControl orden,
                                               const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
-    HallazgosAsientos hallazgos(db);
-    const TablaTipos tipos = TablaTipos::Leer(db);
-    LectorRenglones renglones(db, rango, QStringLiteral("IB"), QStringLiteral("''"));
+    std::optional<TablaTipos> tipos;
     return RecorrerAsientos(
-        db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
-        [&](const CabeceraControl& c) -> std::optional<QString> {
-            const QString& tcomp = c.tcomp;
-            return EstadoIngresosBrutos(tipos.Buscar(tcomp), tcomp, renglones.De(c.asiento));
+        db, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&] { tipos = TablaTipos::Leer(db); },
+        [&](const RangoAsientos& tramo) -> EstadoAsiento {
+            auto renglones = std::make_shared<LectorRenglones>(db, tramo, QStringLiteral("IB"),
+                                                               QStringLiteral("''"));
+            return [&, renglones](const CabeceraControl& c) -> std::optional<QString> {
+                return EstadoIngresosBrutos(tipos->Buscar(c.tcomp), c.tcomp,
+                                            renglones->De(c.asiento));
+            };
         });
 }
 
 ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rango,
                                         bool soloProblemas, OrdenControl orden,
                                         const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Balancea")));
-    HallazgosAsientos hallazgos(db);
-    // One grouped pass over the lines (read from the index of their totals), merged with the
-    // headers in entry order.
-    Parametros v;
-    const QString donde = CondicionRango(rango, v);
-    Consulta totales = db.Preparar(QStringLiteral("SELECT Asiento, Sum(Debe), Sum(Haber) FROM "
-                                                  "AsiReng%1 GROUP BY Asiento ORDER BY Asiento")
-                                       .arg(donde),
-                                   v);
-    bool hay = totales.Siguiente();
-    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
-                            QStringLiteral("Balancea"),
-                            [&](const CabeceraControl& c) -> std::optional<QString> {
-                                while (hay && totales.Entero(0) < c.asiento)
-                                    hay = totales.Siguiente();
-                                if (!hay || totales.Entero(0) != c.asiento)
-                                    return EstadoBalanceo(false, {}, {});
-                                return EstadoBalanceo(true, totales.Valor(1), totales.Valor(2));
-                            });
+    return RecorrerAsientos(
+        db, rango, soloProblemas, orden, sondeo, QStringLiteral("Balancea"), {},
+        [&](const RangoAsientos& tramo) -> EstadoAsiento {
+            // One grouped pass over the slice's lines (read from the index of their totals),
+            // merged with the headers in entry order.
+            struct Totales {
+                std::optional<Consulta> q;
+                bool hay = false;
+            };
+            auto t = std::make_shared<Totales>();
+            Parametros v;
+            const QString donde = CondicionRango(tramo, v);
+            t->q.emplace(db.Preparar(QStringLiteral("SELECT Asiento, Sum(Debe), Sum(Haber) FROM "
+                                                    "AsiReng%1 GROUP BY Asiento ORDER BY Asiento")
+                                         .arg(donde),
+                                     v));
+            t->hay = t->q->Siguiente();
+            return [t](const CabeceraControl& c) -> std::optional<QString> {
+                Consulta& totales = *t->q;
+                while (t->hay && totales.Entero(0) < c.asiento) t->hay = totales.Siguiente();
+                if (!t->hay || totales.Entero(0) != c.asiento)
+                    return EstadoBalanceo(false, {}, {});
+                return EstadoBalanceo(true, totales.Valor(1), totales.Valor(2));
+            };
+        });
 }
 
 ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,
                                        bool soloProblemas, OrdenControl orden,
                                        const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(db, ColumnasAsientos(QStringLiteral("Estado")));
-    HallazgosAsientos hallazgos(db);
-    const TablaTipos tipos = TablaTipos::Leer(db);
-    return RecorrerAsientos(db, t, trabajo, hallazgos, rango, soloProblemas, orden, sondeo,
-                            QStringLiteral("Estado"), [&](const CabeceraControl& c) {
-                                const QString& tcomp = c.tcomp;
-                                return EstadoCuentas(tipos.Buscar(tcomp), tcomp, c.cuenta);
-                            });
+    std::optional<TablaTipos> tipos;
+    return RecorrerAsientos(
+        db, rango, soloProblemas, orden, sondeo, QStringLiteral("Estado"),
+        [&] { tipos = TablaTipos::Leer(db); },
+        [&](const RangoAsientos&) -> EstadoAsiento {
+            return [&](const CabeceraControl& c) {
+                return EstadoCuentas(tipos->Buscar(c.tcomp), c.tcomp, c.cuenta);
+            };
+        });
 }
 
 // ---- Work table

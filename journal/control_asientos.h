@@ -5,7 +5,9 @@
 // one frame:
 //   1. the work tables Informe and Informe2 of the scratch database are dropped and Informe2
 //      created;
-//   2. one row per examined entry goes into Informe2 in entry order;
+//   2. one row per examined entry goes into Informe2 in entry order, a slice of entries at a
+//      time, each slice its own committed work transaction (the poll runs between slices, with
+//      nothing open; a cancelled run empties the work tables);
 //   3. with "problems only" the sound rows are deleted;
 //   4. Informe is made from Informe2 in the chosen order (what the template reads).
 // The windows hand Informe to the report control (ImprimirInformeEmpresa). Nothing of the
@@ -26,13 +28,13 @@ inline const QString kProcesandoAsiento = QStringLiteral("Procesando Asiento ");
 inline const QString kOK = QStringLiteral("OK");
 
 inline const QString kTituloControlIva = QStringLiteral("Control de Asientos con I.V.A.");  // 3068
-inline const QString kTituloControlIB = QStringLiteral("Control de Asientos con I.B.");     // 3067
+inline const QString kTituloControlAsientosIB = QStringLiteral("Control de Asientos con I.B.");     // 3067
 inline const QString kTituloControlBalanceo =
     QStringLiteral("Control de Balanceo de Asientos");  // 3069
 inline const QString kTituloControlCuentas =
     QStringLiteral("Control de Cuentas de Asientos");  // 3066
 inline const QString kPlantillaControlIva = QStringLiteral("ContIVA.Rpt");
-inline const QString kPlantillaControlIB = QStringLiteral("ContIngB.Rpt");
+inline const QString kPlantillaControlAsientosIB = QStringLiteral("ContIngB.Rpt");
 inline const QString kPlantillaControlBalanceo = QStringLiteral("ContBala.Rpt");
 inline const QString kPlantillaControlCuentas = QStringLiteral("ContCuen.Rpt");
 
@@ -138,6 +140,10 @@ ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango
                                        const SondeoControl& sondeo);
 
 // ---- What the entry and treasury controls share
+
+// The entries or vouchers examined in one committed slice of a control run; the poll runs
+// between slices, with nothing open.
+inline constexpr size_t kTramoControl = 512;
 
 // The work table Informe2 of one run: dropped with Informe and created with `columnas`
 // (fixed text of the code); rows added through `Agregar` with the values in column order.

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "basedatos.h"
 #include "formato.h"
@@ -63,11 +64,12 @@ Consulta LeerContado(BaseDatos& db, const SeleccionTesoreria& s) {
 }
 
 // Amounts read as stored (ten-thousandths), Null as 0.
-long long Monto(const Consulta& q, int i) {
+template <typename Fila>
+long long Monto(const Fila& q, int i) {
     return q.EsNulo(i) ? 0 : q.Entero(i);
 }
 
-QVariant NumeroONegativo(const Consulta& q, int i) {
+QVariant NumeroONegativo(const FilaMemoria& q, int i) {
     return q.EsNulo(i) ? QVariant(-1LL) : QVariant(q.Entero(i));
 }
 
@@ -76,12 +78,12 @@ struct Voucher {
     QString letra, tipo;
     QVariant numero;
 };
-Voucher VoucherCtaCte(const Consulta& q, const TiposTesoreria& t) {
+Voucher VoucherCtaCte(const FilaMemoria& q, const TiposTesoreria& t) {
     Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
     v.tipo = TipoCtaCte(v.letra, t);
     return v;
 }
-Voucher VoucherContado(const Consulta& q, const TiposTesoreria& t) {
+Voucher VoucherContado(const FilaMemoria& q, const TiposTesoreria& t) {
     Voucher v{LetraContado(q.Valor(1)), {}, NumeroONegativo(q, 2)};
     v.tipo = TipoContado(v.letra, t);
     return v;
@@ -101,6 +103,81 @@ QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
     }
     return asiento;
 }
+
+// The frame of a treasury control run: Informe and Informe2 made in a first committed step,
+// then the rows read into memory and examined a slice at a time, each slice its own committed
+// work transaction; the poll runs between steps, with nothing open. A cancelled run empties
+// the work tables.
+class CorridaTesoreria {
+  public:
+    CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo)
+        : db_(db), sondeo_(sondeo), cache_(db, 256 * 1024, {"main", "temporal"}) {}
+    // Polls, creates the work table of `columnas` and polls again. False when a poll cancelled
+    // the run (Cancelado() then answers it).
+    bool Comenzar(const QString& columnas) {
+        if (!sondeo_(QString())) return false;
+        {
+            Transaccion t(db_, TipoTransaccion::Trabajo);
+            trabajo_.emplace(db_, columnas);
+            t.Confirmar();
+        }
+        return sondeo_(QString());
+    }
+    TrabajoControl& Trabajo() { return *trabajo_; }
+    bool Sondear(const QString& progreso) { return sondeo_(progreso); }
+    // `examinar(fila)` for every row, a slice at a time; `progreso(fila)` is shown before each
+    // slice. False when the poll cancelled the run.
+    bool Recorrer(const std::vector<FilaMemoria>& filas,
+                  const std::function<QString(const FilaMemoria&)>& progreso,
+                  const std::function<void(const FilaMemoria&)>& examinar) {
+        return EscribirEnTramos(
+            db_, filas.size(), kTramoControl,
+            [&](size_t desde) { return sondeo_(progreso(filas[desde])); },
+            [&](size_t desde, size_t hasta) {
+                for (size_t i = desde; i < hasta; ++i) examinar(filas[i]);
+            });
+    }
+    // The same over current-account receipts or cash vouchers, showing the voucher in hand.
+    bool RecorrerRecibos(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
+                         const std::function<void(const FilaMemoria&)>& examinar) {
+        return Recorrer(
+            filas,
+            [&](const FilaMemoria& q) {
+                const Voucher v = VoucherCtaCte(q, tipos);
+                return Progreso(v.tipo, v.numero);
+            },
+            examinar);
+    }
+    bool RecorrerContado(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
+                         const std::function<void(const FilaMemoria&)>& examinar) {
+        return Recorrer(
+            filas,
+            [&](const FilaMemoria& q) {
+                const Voucher v = VoucherContado(q, tipos);
+                return Progreso(v.tipo, v.numero);
+            },
+            examinar);
+    }
+    // A cancelled run removes what it wrote to its work tables.
+    ResultadoControl Cancelado() {
+        if (trabajo_)
+            VaciarTablasTrabajo(db_, {QStringLiteral("Informe"), QStringLiteral("Informe2")});
+        return ResultadoControl::Cancelado;
+    }
+    ResultadoControl Cerrar(const QString& condicionBorrar, const QString& orden) {
+        if (!sondeo_(QString())) return Cancelado();
+        Transaccion t(db_, TipoTransaccion::Trabajo);
+        trabajo_->Cerrar(condicionBorrar, orden);
+        t.Confirmar();
+        return ResultadoControl::Listo;
+    }
+
+  private:
+    BaseDatos& db_;
+    const SondeoControl& sondeo_;
+    const CacheAmpliada cache_;
+    std::optional<TrabajoControl> trabajo_;
+};
 
 bool MismoTipo(const QString& tipo, const QString& tcomp) {
     return !tipo.trimmed().isEmpty() && MismaClave(tipo.trimmed(), tcomp.trimmed());
@@ -208,26 +285,21 @@ std::optional<VoucherDeAsiento> VoucherDe(const QString& tcomp, const QVariant& 
 ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesoreria& s,
                                             const TiposTesoreria& tipos, bool soloProblemas,
                                             OrdenControl orden, const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(
-        db, QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT"));
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    bool alguno = false;
-    {
-        Consulta q = LeerRecibos(db, s);
-        while (q.Siguiente()) {
-            alguno = true;
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT")))
+        return corrida.Cancelado();
+    TrabajoControl& trabajo = corrida.Trabajo();
+    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
+    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
-            if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
             trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
                              HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11), q.Texto(12),
                                             tipo, q.Texto(7))});
-        }
-    }
+        }))
+        return corrida.Cancelado();
     // The lines of a cash voucher within the account range, with whether their entry exists.
     Parametros vLineas{QVariant(), QVariant()};
     const QString dondeLineas =
@@ -238,52 +310,48 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             "NULL FROM FonMovCon m LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento "
             "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
             .arg(dondeLineas.isEmpty() ? QString() : QStringLiteral(" AND ") + dondeLineas.mid(7));
-    Consulta q = LeerContado(db, s);
-    while (q.Siguiente()) {
-        alguno = true;
-        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-        if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
-        vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
-        vLineas[1] = numero;
-        Consulta l = db.Preparar(sqlLineas, vLineas);
-        bool conLineas = false;
-        while (l.Siguiente()) {
-            conLineas = true;
-            trabajo.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1), Monto(l, 2),
-                             HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
-        }
-        if (!conLineas)
-            trabajo.Agregar(
-                {letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL, kErrSinImputaciones});
-    }
-    if (!alguno) return ResultadoControl::SinFilas;
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(
+    const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
+    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
+            const auto [letra, tipo, numero] = VoucherContado(q, tipos);
+            vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
+            vLineas[1] = numero;
+            Consulta l = db.Preparar(sqlLineas, vLineas);
+            bool conLineas = false;
+            while (l.Siguiente()) {
+                conLineas = true;
+                trabajo.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1),
+                                 Monto(l, 2), HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
+            }
+            if (!conLineas)
+                trabajo.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
+                                 kErrSinImputaciones});
+        }))
+        return corrida.Cancelado();
+    if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
+    return corrida.Cerrar(
         soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'") : QString(),
         OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
-    t.Confirmar();
-    return ResultadoControl::Listo;
 }
 
 ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
                                                    const TiposTesoreria& tipos, bool soloProblemas,
                                                    OrdenControl orden,
                                                    const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(
-        db, QStringLiteral("Asiento INTEGER, TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, "
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("Asiento INTEGER, TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, "
                            "NComp INTEGER, CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Obs "
-                           "TEXT"));
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
+                           "TEXT")))
+        return corrida.Cancelado();
+    TrabajoControl& trabajo = corrida.Trabajo();
     // The entries of the period whose counterparty account lies in the range.
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("Cuenta"), {}, v);
-    Consulta q = db.Preparar(QStringLiteral("SELECT Asiento, TComp, Cuenta, Detalle, NComp, Fecha "
-                                            "FROM AsiCabeza%1 ORDER BY Asiento")
-                                 .arg(donde),
-                             v);
+    const std::vector<FilaMemoria> asientos =
+        LeerFilas(db.Preparar(QStringLiteral("SELECT Asiento, TComp, Cuenta, Detalle, NComp, "
+                                             "Fecha FROM AsiCabeza%1 ORDER BY Asiento")
+                                  .arg(donde),
+                              v));
     // The voucher is sought among all vouchers, whatever the selection.
     const QString sqlContado =
         QStringLiteral("SELECT 1 FROM FonContado WHERE TOper = ? AND NumRec = ? LIMIT 1");
@@ -291,84 +359,73 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
         "SELECT NumRec FROM FonCabeza WHERE Asiento = ? AND TOper = ? AND CuentaDest = ? "
         "ORDER BY rowid LIMIT 1");
     const ClavesTesoreria claves(tipos);
-    bool alguno = false;
-    while (q.Siguiente()) {
-        alguno = true;
-        const std::optional<VoucherDeAsiento> c = VoucherDeClave(
-            ClavesTesoreria::Clave(q.Texto(1)), [&] { return q.Valor(3); }, claves);
-        if (!c) continue;
-        const long long asiento = q.Entero(0);
-        if (!sondeo(kProcesandoAsiento + QString::number(asiento)))
-            return ResultadoControl::Cancelado;
-        QVariant numero;
-        bool hallado = false;
-        if (c->contado) {
-            numero = c->numero;
-            hallado = db.Valor(sqlContado, {c->toper, c->numero}).isValid();
-        } else {
-            const QVariant recibo = db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
-            hallado = recibo.isValid();
-            numero = hallado ? recibo : NumeroONegativo(q, 4);
-        }
-        const QString letra = c->toper == 0   ? QStringLiteral("C")
-                              : c->toper == 1 ? QStringLiteral("P")
-                                              : QStringLiteral("T");
-        trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
-                         QVariant(), hallado ? kOK : kErrPerdioComprobante});
-    }
-    if (!alguno) return ResultadoControl::SinFilas;
+    const auto progreso = [](const FilaMemoria& q) {
+        return kProcesandoAsiento + QString::number(q.Entero(0));
+    };
+    if (!corrida.Recorrer(asientos, progreso, [&](const FilaMemoria& q) {
+            const std::optional<VoucherDeAsiento> c = VoucherDeClave(
+                ClavesTesoreria::Clave(q.Texto(1)), [&] { return q.Valor(3); }, claves);
+            if (!c) return;
+            const long long asiento = q.Entero(0);
+            QVariant numero;
+            bool hallado = false;
+            if (c->contado) {
+                numero = c->numero;
+                hallado = db.Valor(sqlContado, {c->toper, c->numero}).isValid();
+            } else {
+                const QVariant recibo =
+                    db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
+                hallado = recibo.isValid();
+                numero = hallado ? recibo : NumeroONegativo(q, 4);
+            }
+            const QString letra = c->toper == 0   ? QStringLiteral("C")
+                                  : c->toper == 1 ? QStringLiteral("P")
+                                                  : QStringLiteral("T");
+            trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
+                             QVariant(), hallado ? kOK : kErrPerdioComprobante});
+        }))
+        return corrida.Cancelado();
+    if (asientos.empty()) return ResultadoControl::SinFilas;
     QStringList borrar;
     if (soloProblemas) borrar << QStringLiteral("Obs = 'OK'");
     if (s.tipo > 0 && s.tipo < kOperacionesTesoreria.size())
         borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(borrar.join(QStringLiteral(" OR ")),
-                   OrdenTesoreria(orden, QString()));  // written in entry order
-    t.Confirmar();
-    return ResultadoControl::Listo;
+    return corrida.Cerrar(borrar.join(QStringLiteral(" OR ")),
+                          OrdenTesoreria(orden, QString()));  // written in entry order
 }
 
 ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTesoreria& s,
                                                const TiposTesoreria& tipos,
                                                const SondeoControl& sondeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    TrabajoControl trabajo(
-        db, QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER"));
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    bool alguno = false;
-    {
-        Consulta q = LeerRecibos(db, s);
-        while (q.Siguiente()) {
-            alguno = true;
+    CorridaTesoreria corrida(db, sondeo);
+    if (!corrida.Comenzar(
+            QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
+                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
+        return corrida.Cancelado();
+    TrabajoControl& trabajo = corrida.Trabajo();
+    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
+    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
-            if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
             const QString moneda =
                 q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
             trabajo.Agregar({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
                              Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
-        }
-    }
+        }))
+        return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
     const QString sqlLinea = QStringLiteral(
         "SELECT CuentaDisp, CuentaGto, Total FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
         "ORDER BY rowid LIMIT 1");
-    Consulta q = LeerContado(db, s);
-    while (q.Siguiente()) {
-        alguno = true;
-        const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-        if (!sondeo(Progreso(tipo, numero))) return ResultadoControl::Cancelado;
-        Consulta l =
-            db.Preparar(sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
-        if (!l.Siguiente()) continue;
-        trabajo.Agregar(
-            {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
-    }
-    if (!alguno) return ResultadoControl::SinFilas;
-    if (!sondeo(QString())) return ResultadoControl::Cancelado;
-    trabajo.Cerrar(QString(), QStringLiteral("Fecha, TOper, TComp"));
-    t.Confirmar();
-    return ResultadoControl::Listo;
+    const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
+    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
+            const auto [letra, tipo, numero] = VoucherContado(q, tipos);
+            Consulta l = db.Preparar(
+                sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
+            if (!l.Siguiente()) return;
+            trabajo.Agregar(
+                {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
+        }))
+        return corrida.Cancelado();
+    if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
+    return corrida.Cerrar(QString(), QStringLiteral("Fecha, TOper, TComp"));
 }

@@ -109,14 +109,15 @@ bool EditorAsiento::Grabar() {
     if (!PrepararGrabacion()) return false;
     CursorEspera espera;
     Escritura e;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         e = EscribirAsiento();
         if (e.resultado != Escritura::Grabado) return false;
         if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
         return true;
     });
     espera.Restaurar();
-    return hecho && InformarEscritura(e);
+    // A refusal is told by the reason EscribirAsiento found.
+    return escrito != ResultadoEscritura::Cancelada && InformarEscritura(e);
 }
 
 bool EditorAsiento::InformarEscritura(const Escritura& e) {
@@ -504,9 +505,9 @@ bool EditorAsiento::Borrar() {
     if (!MsgPreguntaSi(kMsgBorrarAsiento, true)) return false;
 
     CursorEspera espera;
-    return EscribirConReintento(db, [&] {
-        BorrarAsiento(db, numero);
-        if (gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
-        return true;
-    });
+    return EscribirConReintento(db, [&](Transaccion& t) {
+               BorrarAsiento(t, numero);
+               if (gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+               return true;
+           }) == ResultadoEscritura::Confirmada;
 }

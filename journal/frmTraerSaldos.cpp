@@ -277,7 +277,7 @@ bool frmTraerSaldos::Aceptar() {
     if (!pendientes.Vacio()) {
         QStringList lineas;
         for (const auto* grupo : {&pendientes.asientos, &pendientes.transportados})
-            for (const ComprobantePendiente& c : *grupo) lineas << LineaPendiente(c);
+            for (const ComprobanteTransporte& c : *grupo) lineas << LineaPendiente(c);
         if (!confirmarPendientes || !confirmarPendientes(lineas)) {
             Terminar(QString(), true);
             return false;
@@ -296,12 +296,12 @@ bool frmTraerSaldos::Aceptar() {
     bool hecho = false;
     {
         CursorEspera espera;
-        hecho = EscribirConReintento(*db_, [&] {
-            TransportarSaldos(*db_, *previo, pendientes, s, progreso);
-            RecomponerSaldosPagados(*db_, kTodosLosAsientos, std::nullopt);
-            RecomponerSaldosPagados(*db_, kTodosLosAsientos, kTodosLosEjercicios);
-            return true;
-        });
+        hecho = EscribirConReintento(*db_, [&](Transaccion& t) {
+                    TransportarSaldos(*db_, *previo, pendientes, s, progreso);
+                    RecomponerSaldosPagados(t, kTodosLosAsientos, std::nullopt);
+                    RecomponerSaldosPagados(t, kTodosLosAsientos, kTodosLosEjercicios);
+                    return true;
+                }) == ResultadoEscritura::Confirmada;
     }
     Terminar(hecho ? kMsgTransporteFinalizado : kMsgTransporteCancelado, hecho);
     return hecho;

@@ -7,11 +7,14 @@
 
 namespace {
 
+// Vouchers written in one committed slice.
+constexpr size_t kTramoTransportados = 512;
+
 const QString kColumnasInforme = QStringLiteral(
     "CUENTA TEXT, ASIENTO INTEGER, FECHA TEXT, DETALLE TEXT, TCOMP TEXT, LCOMP TEXT, BCOMP "
     "TEXT, NCOMP TEXT, MONTO INTEGER, SALDO INTEGER");
 
-QString Digitos(const Consulta& q, int i, int ancho) {
+QString Digitos(const FilaMemoria& q, int i, int ancho) {
     return q.EsNulo(i) ? QString() : Formato(q.Real(i), QString(ancho, QLatin1Char('0')));
 }
 
@@ -36,26 +39,35 @@ ResultadoListado ArmarListadoTransportados(BaseDatos& db, const FiltroTransporta
         condiciones << QStringLiteral("Cuenta <= ?");
         valores.push_back(f.hastaCuenta.trimmed());
     }
-    Consulta q = db.Preparar(
+    // Read into memory, then written a slice at a time; the poll runs between slices, with
+    // nothing open.
+    const std::vector<FilaMemoria> filas = LeerFilas(db.Preparar(
         QStringLiteral("SELECT Asiento, Cuenta, Fecha, Detalle, TComp, LComp, BComp, NComp, "
                        "Monto, PagadoOriginal FROM SaldosPend WHERE %1 ORDER BY Fecha, Asiento")
             .arg(condiciones.join(QStringLiteral(" AND "))),
-        valores);
+        valores));
     const QString insertar = QStringLiteral(
         "INSERT INTO temporal.INFORME2 (CUENTA, ASIENTO, FECHA, DETALLE, TCOMP, LCOMP, BCOMP, "
         "NCOMP, MONTO, SALDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    int filas = 0;
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    while (q.Siguiente()) {
-        const long long asiento = q.Entero(0);
-        if (porFila && !porFila(asiento)) return ResultadoListado::Cancelado;
-        const long long monto = q.Entero(8);  // Null reads as 0
-        const long long original = q.Entero(9);
-        db.Ejecutar(insertar, {q.Texto(1), asiento, q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
-                               Digitos(q, 6, 4), Digitos(q, 7, 8), monto, monto - original});
-        ++filas;
+    const bool escrito = EscribirEnTramos(
+        db, filas.size(), kTramoTransportados,
+        [&](size_t desde) { return !porFila || porFila(filas[desde].Entero(0)); },
+        [&](size_t desde, size_t hasta) {
+            for (size_t i = desde; i < hasta; ++i) {
+                const FilaMemoria& q = filas[i];
+                const long long monto = q.Entero(8);  // Null reads as 0
+                const long long original = q.Entero(9);
+                db.Ejecutar(insertar, {q.Texto(1), q.Entero(0), q.Texto(2), q.Texto(3), q.Texto(4),
+                                       q.Texto(5), Digitos(q, 6, 4), Digitos(q, 7, 8), monto,
+                                       monto - original});
+            }
+        });
+    if (!escrito) {
+        VaciarTablasTrabajo(db, {QStringLiteral("INFORME2")});
+        return ResultadoListado::Cancelado;
     }
-    if (filas == 0) return ResultadoListado::SinFilas;
+    if (filas.empty()) return ResultadoListado::SinFilas;
+    Transaccion t(db, TipoTransaccion::Trabajo);
     CrearTablaTrabajo(db, QStringLiteral("INFORME"), kColumnasInforme);
     db.Ejecutar(
         QStringLiteral("INSERT INTO temporal.INFORME SELECT * FROM temporal.INFORME2 "

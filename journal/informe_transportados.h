@@ -35,8 +35,10 @@ enum class ResultadoListado { Listo, SinFilas, Cancelado };
 // Drops INFORME and INFORME2, fills INFORME2 with one row per selected carried voucher (CUENTA,
 // ASIENTO, FECHA, DETALLE, TCOMP, LCOMP, BCOMP "0000", NCOMP "00000000", MONTO and SALDO =
 // MONTO - PagadoOriginal: what was pending when it was carried) and builds INFORME from it.
-// `porFila` runs before each row (it lets pending events run and shows the progress) and
-// answers false to stop: the listing is then Cancelado. Throws ErrorOperacion.
+// The vouchers are read into memory and written a slice at a time, each slice its own committed
+// work transaction: `porFila` runs before each slice with its first voucher's entry, with
+// nothing open (it lets pending events run and shows the progress), and answers false to stop:
+// the listing is then Cancelado and INFORME2 emptied. Throws ErrorOperacion.
 ResultadoListado ArmarListadoTransportados(
     BaseDatos& db, const FiltroTransportados& f,
     const std::function<bool(long long asiento)>& porFila = {});

@@ -97,13 +97,18 @@ bool RecomponerSaldosPagados(BaseDatos& db, long long asiento, std::optional<lon
     CursorEspera espera;
     // Shown before the transaction starts: it lets pending events run once.
     Progreso ventana(progreso, asiento);
-    return EscribirConReintento(db, [&] {
-        if (ejercicio)
-            RecomponerTransportados(db, asiento, *ejercicio);
-        else
-            RecomponerActuales(db, asiento);
-        return true;
-    });
+    return EscribirConReintento(db, [&](Transaccion& t) {
+               RecomponerSaldosPagados(t, asiento, ejercicio);
+               return true;
+           }) == ResultadoEscritura::Confirmada;
+}
+
+void RecomponerSaldosPagados(Transaccion& t, long long asiento,
+                             std::optional<long long> ejercicio) {
+    if (ejercicio)
+        RecomponerTransportados(t.Db(), asiento, *ejercicio);
+    else
+        RecomponerActuales(t.Db(), asiento);
 }
 
 bool HayComprobantes(BaseDatos& db) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 class BaseDatos;
+class Transaccion;
 
 inline constexpr long long kTodosLosAsientos = -1;
 // As the year of carried vouchers: every carried voucher, whatever its year.
@@ -22,19 +23,20 @@ inline const QString kMsgRecomponiendoSaldos = QStringLiteral("Recomponiendo sal
 // "Procesando Asiento N"
 QString MensajeProcesandoAsiento(long long asiento);
 
-// Recomputes Pagado from the application tables on the connection given: the open year's
-// (inside the caller's write transaction when it has one, so a roll-back of the caller undoes
-// it) or another year's.
+// Recomputes Pagado from the application tables on the connection given: the open year's or
+// another year's.
 //   asiento:   the voucher's entry number, or kTodosLosAsientos.
 //   ejercicio: nullopt for current-year vouchers (AsiCabeza); the year of carried vouchers
 //              (SaldosPend), or kTodosLosEjercicios for carried vouchers of every year.
 //   progreso:  shows the wait window meanwhile.
-// Only rows whose Pagado changes are written. Under the retry rule, as one write transaction
-// (a savepoint inside the caller's); false when the user cancelled the retry prompt, and then
-// nothing was changed. Inside a caller's write transaction a failure is thrown on to the
-// caller's rule instead.
+// Only rows whose Pagado changes are written. Under the retry rule, as one write transaction;
+// false when the user cancelled the retry prompt, and then nothing was changed.
 bool RecomponerSaldosPagados(BaseDatos& db, long long asiento, std::optional<long long> ejercicio,
                              bool progreso = false);
+// The same as a step of the caller's write transaction `t` (a roll-back of the caller undoes
+// it); a failure is thrown on to the caller's rule.
+void RecomponerSaldosPagados(Transaccion& t, long long asiento,
+                             std::optional<long long> ejercicio);
 
 // True when the year holds voucher headers or carried vouchers. Throws.
 bool HayComprobantes(BaseDatos& db);

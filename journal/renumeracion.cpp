@@ -65,13 +65,25 @@ bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r) {
     return true;
 }
 
+namespace {
+// A refusal inside the transaction is an occupied target range.
+ResultadoRenumeracion ResultadoDeEscritura(ResultadoEscritura r) {
+    switch (r) {
+        case ResultadoEscritura::Confirmada:
+            return ResultadoRenumeracion::Hecho;
+        case ResultadoEscritura::Rechazada:
+            return ResultadoRenumeracion::Ocupado;
+        case ResultadoEscritura::Cancelada:
+            break;
+    }
+    return ResultadoRenumeracion::Cancelado;
+}
+}  // namespace
+
 ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& r) {
-    bool ocupado = false;
-    const bool corrido = EscribirConReintento(db, [&] {
-        ocupado = false;
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         if (r.Vacio()) return true;
         if (!ControlarRangoLibre(db, r)) {
-            ocupado = true;
             return false;
         }
         const std::vector<long long> reservados = AsientosReservados(db);
@@ -85,8 +97,7 @@ ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& 
         RecalcularContadorAsiento(db, r, reservados);
         return true;
     });
-    if (!corrido) return ResultadoRenumeracion::Cancelado;
-    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
+    return ResultadoDeEscritura(escrito);
 }
 
 // ---- Treasury vouchers
@@ -160,12 +171,9 @@ bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
 
 ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobante& c,
                                             const RangoRenumeracion& r) {
-    bool ocupado = false;
-    const bool corrido = EscribirConReintento(db, [&] {
-        ocupado = false;
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         if (r.Vacio()) return true;
         if (!ControlarRangoLibreComprobantes(db, c, r)) {
-            ocupado = true;
             return false;
         }
         const Parametros valores{r.Desplazamiento(), c.tOper, r.desde, r.hasta};
@@ -211,6 +219,5 @@ ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobant
         }
         return true;
     });
-    if (!corrido) return ResultadoRenumeracion::Cancelado;
-    return ocupado ? ResultadoRenumeracion::Ocupado : ResultadoRenumeracion::Hecho;
+    return ResultadoDeEscritura(escrito);
 }

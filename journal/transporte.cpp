@@ -21,7 +21,7 @@ Importe ImporteDe(const Consulta& q, int i) {
 
 // The copied fields of a voucher, from column `i` on: Fecha, Cuenta, Detalle, TComp, LComp,
 // BComp, NComp, Monto, Pagado, then PagadoOriginal when `transportado`, then Origen.
-void LeerComprobante(const Consulta& q, int i, bool transportado, ComprobantePendiente& c) {
+void LeerComprobante(const Consulta& q, int i, bool transportado, ComprobanteTransporte& c) {
     c.fecha = q.Valor(i);
     c.cuenta = q.Valor(i + 1);
     c.detalle = q.Texto(i + 2);
@@ -46,7 +46,7 @@ bool Seleccionada(const QSet<QString>& cuentas, const QVariant& cuenta) {
 
 // The values every write copies, in the order Fecha, Cuenta, Detalle, TComp, LComp, BComp,
 // NComp, Monto, PagadoOriginal, Origen.
-Parametros Copia(const ComprobantePendiente& c) {
+Parametros Copia(const ComprobanteTransporte& c) {
     return {c.fecha,
             c.cuenta,
             c.detalle,
@@ -140,7 +140,7 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
                      SqlCentavos(QStringLiteral("Pagado"))));
         while (q.Siguiente()) {
             if (!Seleccionada(cuentas, q.Valor(2))) continue;
-            ComprobantePendiente c;
+            ComprobanteTransporte c;
             c.asiento = q.Entero(0);
             c.ejercicio = ejercicio;
             LeerComprobante(q, 1, false, c);
@@ -157,7 +157,7 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
                      SqlCentavos(QStringLiteral("(Pagado + PagadoOriginal)"))));
         while (q.Siguiente()) {
             if (!Seleccionada(cuentas, q.Valor(3))) continue;
-            ComprobantePendiente c;
+            ComprobanteTransporte c;
             c.asiento = q.Entero(0);
             c.ejercicio = q.Entero(1);
             LeerComprobante(q, 2, true, c);
@@ -167,7 +167,7 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
     return p;
 }
 
-QString LineaPendiente(const ComprobantePendiente& c) {
+QString LineaPendiente(const ComprobanteTransporte& c) {
     const QDate fecha = c.fecha.isNull() ? QDate() : FechaDeSql(c.fecha.toString());
     const QString patron = QStringLiteral("#############,##0.00");
     return (fecha.isValid() ? FormatoFecha(fecha, QStringLiteral("dd/mm/yy")) : QString(8, u' ')) +
@@ -192,10 +192,10 @@ ResultadoTransporte TransportarSaldos(BaseDatos& actual, BaseDatos& anterior,
     const auto avisar = [&](const QString& texto) {
         if (progreso) progreso(texto);
     };
-    std::map<long long, const ComprobantePendiente*> enA;
-    for (const ComprobantePendiente& c : p.asientos) enA.emplace(c.asiento, &c);
-    std::map<std::pair<long long, long long>, const ComprobantePendiente*> enC;
-    for (const ComprobantePendiente& c : p.transportados)
+    std::map<long long, const ComprobanteTransporte*> enA;
+    for (const ComprobanteTransporte& c : p.asientos) enA.emplace(c.asiento, &c);
+    std::map<std::pair<long long, long long>, const ComprobanteTransporte*> enC;
+    for (const ComprobanteTransporte& c : p.transportados)
         enC.emplace(std::make_pair(c.ejercicio, c.asiento), &c);
 
     const QString actualizar = QStringLiteral(
@@ -225,7 +225,7 @@ ResultadoTransporte TransportarSaldos(BaseDatos& actual, BaseDatos& anterior,
         avisar(QStringLiteral("Transportando Saldo del Asiento: %1 - Ejercicio: %2")
                    .arg(f.asiento)
                    .arg(f.ejercicio));
-        const ComprobantePendiente* desde = nullptr;
+        const ComprobanteTransporte* desde = nullptr;
         bool borra = false;
         if (f.ejercicio == p.ejercicio) {
             if (auto it = enA.find(f.asiento); it != enA.end()) {
@@ -262,18 +262,18 @@ ResultadoTransporte TransportarSaldos(BaseDatos& actual, BaseDatos& anterior,
         Consulta q = actual.Preparar(QStringLiteral("SELECT Ejercicio, Asiento FROM SaldosPend"));
         while (q.Siguiente()) claves.emplace(q.Entero(0), q.Entero(1));
     }
-    const auto agregar = [&](const ComprobantePendiente& c) {
+    const auto agregar = [&](const ComprobanteTransporte& c) {
         if (!claves.emplace(c.ejercicio, c.asiento).second) return;
         Parametros v{c.asiento, c.ejercicio};
         for (QVariant& x : Copia(c)) v.push_back(std::move(x));
         actual.Ejecutar(insertar, v);
         ++r.agregadas;
     };
-    for (const ComprobantePendiente& c : p.asientos) {
+    for (const ComprobanteTransporte& c : p.asientos) {
         avisar(QStringLiteral("Transportando Saldo del Asiento %1").arg(c.asiento));
         agregar(c);
     }
-    for (const ComprobantePendiente& c : p.transportados) {
+    for (const ComprobanteTransporte& c : p.transportados) {
         avisar(QStringLiteral("Transportando Saldo del Asiento: %1 - Ejercicio: %2")
                    .arg(c.asiento)
                    .arg(c.ejercicio));

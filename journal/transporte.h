@@ -86,7 +86,7 @@ QSet<QString> CuentasSeleccionadas(BaseDatos& db, const SeleccionCuentas& s);
 
 // ---- Pending vouchers
 
-struct ComprobantePendiente {
+struct ComprobanteTransporte {
     long long asiento = 0;
     long long ejercicio = 0;  // the year of a carried row (set C); the previous year's for A
     bool transportado = false;
@@ -109,8 +109,8 @@ struct ComprobantePendiente {
 
 struct PendientesAnterior {
     int ejercicio = -1;                               // the previous year's number
-    std::vector<ComprobantePendiente> asientos;       // A, by date
-    std::vector<ComprobantePendiente> transportados;  // C
+    std::vector<ComprobanteTransporte> asientos;       // A, by date
+    std::vector<ComprobanteTransporte> transportados;  // C
     bool Vacio() const { return asientos.empty() && transportados.empty(); }
 };
 // Reads A and C of the previous year's database for the selected accounts (the previous year's
@@ -120,7 +120,7 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
 
 // A line of the listing: the date "dd/mm/yy", the entry "0000000", the description in 30
 // characters, the amount and the pending amount in 16 characters each.
-QString LineaPendiente(const ComprobantePendiente& c);
+QString LineaPendiente(const ComprobanteTransporte& c);
 
 // The number of open-year rows of the selected accounts (the open year's chart decides a range).
 int FilasTransportadas(BaseDatos& actual, const SeleccionCuentas& s);

@@ -44,7 +44,7 @@ ResultadoControl frmInfControlAsientosIVA::Correr(const SondeoControl& sondeo) {
 }
 
 frmInfControlAsientosIB::frmInfControlAsientosIB(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaControl("frmInfControlAsientosIB", kTituloControlIB, kPlantillaControlIB,
+    : VentanaControl("frmInfControlAsientosIB", kTituloControlAsientosIB, kPlantillaControlAsientosIB,
                      DisenoAsientos(kMostrarConProblemas, kPistaSinBalancear), padre,
                      std::move(db)) {}
 

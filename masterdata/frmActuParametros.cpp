@@ -341,7 +341,7 @@ bool frmActuParametros::Guardar() {
              localidad_->text(), provincia_->text(), cuentaAper_->text(), cuit_->displayText(),
              asiento == 0 ? 1LL : asiento});
         return true;
-    });
+    }) == ResultadoEscritura::Confirmada;
     if (!escrito) {
         GuardarServidor(gRutaServidor);
         return false;

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
-#include <filesystem>
 
 #include "basedatos.h"
 #include "esquema.h"
@@ -41,38 +40,50 @@ ArchivoDatos::~ArchivoDatos() {
     db_.reset();  // closes the private copy before its folder goes
 }
 
-void ArchivoDatos::Fijar() {
+void ArchivoDatos::Fijar(const QStringList& tablas) {
     if (copia_) return;
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid())
         throw ErrorInforme(kErrorDatosInforme,
                            QStringLiteral("No se puede crear la copia de los datos del informe."));
     const QString destino = dir->filePath(QStringLiteral("datos.db"));
-    // A read transaction holds the shared lock while the file is copied: no connection can
-    // write it meanwhile, and a journal left by a failed write has been rolled back.
+    auto fallar = [&](const QString& detalle) {
+        return ErrorInforme(kErrorDatosInforme,
+                            QStringLiteral("No se puede copiar el archivo de datos del informe "
+                                           "%1: %2")
+                                .arg(ruta_, detalle));
+    };
+    // Only the tables the report reads, each as it was declared and in written order. One
+    // transaction of the copy reads them all under one shared lock of the data file: no
+    // connection can write it meanwhile.
     try {
-        SQLite::Database& sql = db_->Sql();
-        sql.exec("BEGIN");
-        std::error_code error;
-        try {
-            sql.exec("SELECT count(*) FROM sqlite_master");
-            std::filesystem::copy_file(QFile::encodeName(ruta_).toStdString(),
-                                       QFile::encodeName(destino).toStdString(), error);
-        } catch (...) {
-            sql.exec("ROLLBACK");
-            throw;
+        const std::shared_ptr<BaseDatos> copia = BaseDatos::Crear(destino, QString());
+        copia->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS origen"), {ruta_});
+        {
+            Transaccion t(*copia, TipoTransaccion::Trabajo);
+            QStringList hechas;
+            for (const QString& tabla : tablas) {
+                Consulta q = copia->Preparar(
+                    QStringLiteral("SELECT name, sql FROM origen.sqlite_master WHERE type = "
+                                   "'table' AND name = ? COLLATE NOCASE"),
+                    {tabla.trimmed()});
+                if (!q.Siguiente()) continue;
+                const QString nombre = q.Texto(0);
+                const QString crear = q.Texto(1);
+                if (hechas.contains(nombre, Qt::CaseInsensitive)) continue;
+                hechas << nombre;
+                copia->EjecutarScript(crear);
+                copia->Ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen.%1 "
+                                               "ORDER BY _rowid_")
+                                    .arg(CitarNombreSql(nombre)));
+            }
+            t.Confirmar();
         }
-        sql.exec("ROLLBACK");
-        if (error)
-            throw ErrorInforme(kErrorDatosInforme,
-                               QStringLiteral("No se puede copiar el archivo de datos del informe "
-                                              "%1: %2")
-                                   .arg(ruta_, QString::fromStdString(error.message())));
+        copia->Separar(QStringLiteral("origen"));
+    } catch (const ErrorOperacion& e) {
+        throw fallar(e.descripcion);
     } catch (const SQLite::Exception& e) {
-        throw ErrorInforme(kErrorDatosInforme,
-                           QStringLiteral("No se puede copiar el archivo de datos del informe "
-                                          "%1: %2")
-                               .arg(ruta_, QString::fromUtf8(e.what())));
+        throw fallar(QString::fromUtf8(e.what()));
     }
     db_ = AbrirLectura(destino);
     copia_ = std::move(dir);

@@ -1,9 +1,9 @@
 #pragma once
 // The rows of a report: tables of one database file, each read in the order its rows were
 // written (rowid), a block at a time, so that no statement stays open between blocks and a
-// window may go on writing its work table while the report reads what is there. The file can
-// first be copied whole into a private file, so that the calling window may drop or re-create
-// its work tables while a preview is still open.
+// window may go on writing its work table while the report reads what is there. The tables the
+// report reads can first be copied into a private file, so that the calling window (or another
+// run) may drop or re-create its work tables while a preview is still open.
 
 #include <QString>
 #include <QStringList>
@@ -34,9 +34,9 @@ class ArchivoDatos {
 
     const QString& Ruta() const { return ruta_; }
     BaseDatos& Db() { return *db_; }
-    // Copies the file as it is now into a private file (under the shared lock of a read
-    // transaction) and reads that from now on. Throws ErrorInforme.
-    void Fijar();
+    // Copies the tables the report reads (`tablas`), as they are now, into a private file (all
+    // under one shared lock of the data file) and reads that from now on. Throws ErrorInforme.
+    void Fijar(const QStringList& tablas);
     bool Fijado() const { return static_cast<bool>(copia_); }
 
   private:

@@ -255,9 +255,16 @@ void Informe::FijarProductor(std::function<bool()> siguienteBloque) {
     completo_ = !productor_;
 }
 
+QStringList Informe::TablasLeidas() const {
+    QStringList tablas;
+    for (const auto& d : datos_)
+        if (d) tablas << d->Tabla();
+    return tablas;
+}
+
 void Informe::FijarDatos() {
     if (DatosCompletos())
-        archivo_->Fijar();
+        archivo_->Fijar(TablasLeidas());
     else
         fijarAlCompletar_ = true;
 }
@@ -265,7 +272,7 @@ void Informe::FijarDatos() {
 void Informe::CompletarDatos() {
     while (productor_ && !completo_) {
         completo_ = !productor_();
-        if (completo_ && fijarAlCompletar_) archivo_->Fijar();
+        if (completo_ && fijarAlCompletar_) archivo_->Fijar(TablasLeidas());
     }
 }
 
@@ -273,7 +280,7 @@ std::vector<FilaPtr> Informe::Leer(int parte, long long despuesDe, int maximo) {
     auto filas = datos_[parte]->Leer(despuesDe, maximo);
     while (filas.empty() && parte == 0 && productor_ && !completo_) {
         completo_ = !productor_();
-        if (completo_ && fijarAlCompletar_) archivo_->Fijar();
+        if (completo_ && fijarAlCompletar_) archivo_->Fijar(TablasLeidas());
         filas = datos_[parte]->Leer(despuesDe, maximo);
     }
     return filas;

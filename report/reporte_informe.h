@@ -65,9 +65,11 @@ class Informe {
     bool DatosCompletos() const { return !productor_ || completo_; }
     // Runs the producer to its end.
     void CompletarDatos();
-    // Copies the data file into a private one now or, while the producer has blocks to
-    // write, once it has written the last.
+    // Copies the tables the report reads into a private file now or, while the producer has
+    // blocks to write, once it has written the last.
     void FijarDatos();
+    // The tables of the data file the report reads (one per part).
+    QStringList TablasLeidas() const;
 
     const Plantilla& plantilla() const { return p_; }
     int Partes() const { return static_cast<int>(datos_.size()); }

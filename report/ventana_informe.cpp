@@ -28,6 +28,7 @@
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 #include "ventanas.h"
 
 namespace {
@@ -304,6 +305,9 @@ void VentanaInforme::Preparar() {
 
 bool VentanaInforme::Aceptar() {
     if (corriendo_ || !Agrega || !Agrega->isEnabled()) return false;
+    // The shared work tables are this run's until it ends.
+    const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(titulo_));
+    if (!turno) return false;
     corriendo_ = true;
     cancelar_ = false;
     primerSondeo_ = true;
@@ -335,7 +339,7 @@ bool VentanaInforme::Aceptar() {
 bool VentanaInforme::Sondear() {
     if (primerSondeo_ || !sondeo_.isValid() || sondeo_.elapsed() >= kIntervaloSondeoMs) {
         primerSondeo_ = false;
-        QApplication::processEvents();
+        AtenderEventos();
         sondeo_.restart();
     }
     return !cancelar_;

@@ -26,7 +26,9 @@
 //
 // Run ("Aceptar"): hourglass, "CANCELAR" shown, the button frame disabled, Generar(), the
 // frame enabled, the cancel flag cleared, "CANCELAR" hidden. Closing the window during a run
-// cancels the run instead.
+// cancels the run instead. A run begun while another run holds the shared work tables is
+// refused with "Hay otro <run> en proceso. Espere a que termine." (turno_trabajo.h). The poll
+// lets events run only between the run's committed slices, with nothing open.
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -250,7 +250,7 @@ QString frmSpoolex::ImpresoraElegida() const {
 void frmSpoolex::LeerImpresora() {
     const QString nombre = ImpresoraElegida();
     if (nombre.isEmpty()) return;
-    const DefinicionImpresora d = LeerDefinicion(ini_, nombre);
+    const DefinicionImpresoraSpoolex d = LeerDefinicion(ini_, nombre);
     txtRenglonesPagina->setText(d.renglonesPagina);
     txtRenglonesEncabezado->setText(d.renglonesEncabezado);
     txtEntrePaginas->setText(d.entrePaginas);
@@ -267,7 +267,7 @@ void frmSpoolex::AgregarImpresora() {
     const QString nombre = respuesta->trimmed().toUpper();
     if (nombre.isEmpty()) return;
     if (!NombreImpresoraValido(nombre)) {
-        AvisoInformacion(kTextoNombreInvalido);
+        AvisoInformacion(kTextoNombreImpresoraInvalido);
         return;
     }
     const auto iguales = List2->findItems(nombre, Qt::MatchFixedString);
@@ -282,7 +282,7 @@ void frmSpoolex::AgregarImpresora() {
 void frmSpoolex::GuardarImpresora() {
     const QString nombre = ImpresoraElegida();
     if (nombre.trimmed().isEmpty()) return;
-    DefinicionImpresora d;
+    DefinicionImpresoraSpoolex d;
     d.renglonesPagina = txtRenglonesPagina->text();
     d.renglonesEncabezado = txtRenglonesEncabezado->text();
     d.entrePaginas = txtEntrePaginas->text();

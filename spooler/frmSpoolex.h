@@ -37,7 +37,7 @@ inline const QString kTextoEncabezadoFueraDeRango = QStringLiteral(
 inline const QString kTextoComprimidaInvalida = QStringLiteral(
     "El codigo de letra comprimida debe ser un numero entre 0 y 255. Debe corregir la "
     "configuracion de impresora");
-inline const QString kTextoNombreInvalido = QStringLiteral(
+inline const QString kTextoNombreImpresoraInvalido = QStringLiteral(
     "El nombre de la impresora no puede contener los caracteres [ ] = ; ni saltos de linea");
 
 class frmSpoolex : public QWidget {

@@ -20,9 +20,9 @@ bool Grabar(cInifile& ini, const QString& clave, const QString& valor) {
 
 }  // namespace
 
-DefinicionImpresora LeerDefinicion(cInifile& ini, const QString& nombre) {
+DefinicionImpresoraSpoolex LeerDefinicion(cInifile& ini, const QString& nombre) {
     ini.setSection(nombre.toUpper());
-    DefinicionImpresora d;
+    DefinicionImpresoraSpoolex d;
     d.renglonesPagina = Leer(ini, kClaveRenglonesPagina);
     d.renglonesEncabezado = Leer(ini, kClaveRenglonesEncabezado);
     d.entrePaginas = Leer(ini, kClaveEntrePaginas);
@@ -32,7 +32,7 @@ DefinicionImpresora LeerDefinicion(cInifile& ini, const QString& nombre) {
     return d;
 }
 
-bool GrabarDefinicion(cInifile& ini, const QString& nombre, const DefinicionImpresora& d) {
+bool GrabarDefinicion(cInifile& ini, const QString& nombre, const DefinicionImpresoraSpoolex& d) {
     ini.setSection(nombre);
     auto numero = [](const QString& t) { return QString::number(ValorNumerico(t)); };
     return Grabar(ini, kClaveRenglonesPagina, numero(d.renglonesPagina)) &&

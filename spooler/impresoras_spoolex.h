@@ -16,7 +16,7 @@ inline const QString kClaveComprimida = QStringLiteral("CODIGO LETRA COMPRIMIDA"
 inline const QString kClaveNumeroPagina = QStringLiteral("NUMERO DE PAGINA");
 
 // The fields of a definition as text, as the window shows them.
-struct DefinicionImpresora {
+struct DefinicionImpresoraSpoolex {
     QString renglonesPagina;
     QString renglonesEncabezado;
     QString entrePaginas;
@@ -26,11 +26,11 @@ struct DefinicionImpresora {
 };
 
 // A missing file, section or key reads as an empty text.
-DefinicionImpresora LeerDefinicion(cInifile& ini, const QString& nombre);
+DefinicionImpresoraSpoolex LeerDefinicion(cInifile& ini, const QString& nombre);
 // Writes the six keys: the four numbers as their leading whole number ("0" without one), the
 // condensed-print code as typed, the page-number switch as "1" or "0". False when a write
 // failed (the keys before it stay written).
-bool GrabarDefinicion(cInifile& ini, const QString& nombre, const DefinicionImpresora& d);
+bool GrabarDefinicion(cInifile& ini, const QString& nombre, const DefinicionImpresoraSpoolex& d);
 // The sections of the file, in file order, empty names left out.
 QStringList NombresImpresoras(cInifile& ini);
 

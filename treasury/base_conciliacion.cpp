@@ -32,7 +32,7 @@ bool Escribir(BaseDatos& db, const std::function<void()>& cuerpo) {
     return EscribirConReintento(db, [&] {
         cuerpo();
         return true;
-    });
+    }) == ResultadoEscritura::Confirmada;
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ Importe DiferenciaConciliacion(const Importe& saldoInicial, const Importe& saldo
 
 CambioEstado CambiarEstadoConciliacion(BaseDatos& db, LineaConciliacion& linea, int nuevo) {
     int cambiadas = 0;
-    const bool hecho = EscribirConReintento(db, [&] {
+    const ResultadoEscritura hecho = EscribirConReintento(db, [&] {
         cambiadas = db.Ejecutar(
             QStringLiteral("UPDATE AsiReng SET Conciliado = ? WHERE rowid = ? AND Asiento = ? AND "
                            "Cuenta IS ? AND FVenc IS ? AND Debe = ? AND Haber = ? AND "
@@ -75,8 +75,8 @@ CambioEstado CambiarEstadoConciliacion(BaseDatos& db, LineaConciliacion& linea, 
              linea.estado ? QVariant(*linea.estado) : QVariant()});
         return cambiadas == 1;
     });
-    if (!hecho) return CambioEstado::Cancelado;
-    if (cambiadas != 1) return CambioEstado::EnOtroPuesto;
+    if (hecho == ResultadoEscritura::Cancelada) return CambioEstado::Cancelado;
+    if (hecho == ResultadoEscritura::Rechazada) return CambioEstado::EnOtroPuesto;
     linea.estado = nuevo;
     return CambioEstado::Cambiado;
 }

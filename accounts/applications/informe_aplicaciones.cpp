@@ -71,8 +71,10 @@ class Armado {
     std::optional<Comprobante> Transportado(long long asiento, std::optional<long long> ejercicio,
                                             bool enRango);
     std::vector<Aplicacion> Lista(const QString& sql, const Parametros& params, bool conEjercicio);
-    bool Escribir(const QString& nombre, const Comprobante& c, const std::vector<Aplicacion>& lista,
+    void Escribir(const QString& nombre, const Comprobante& c, const std::vector<Aplicacion>& lista,
                   int cual);
+    // The rows of one listed voucher of the account.
+    void EscribirComprobante(const CuentaElegida& cuenta, const Comprobante& c);
 
     BaseDatos& db_;
     const PedidoAplicaciones& p_;
@@ -162,11 +164,10 @@ std::vector<Aplicacion> Armado::Lista(const QString& sql, const Parametros& para
 }
 
 // Writes the rows of one list: 1 applicants, 2 current-year vouchers applied, 3 carried
-// vouchers applied, 4 applicants of a carried voucher. False when cancelled.
-bool Armado::Escribir(const QString& nombre, const Comprobante& c,
+// vouchers applied, 4 applicants of a carried voucher.
+void Armado::Escribir(const QString& nombre, const Comprobante& c,
                       const std::vector<Aplicacion>& lista, int cual) {
     for (const Aplicacion& a : lista) {
-        if (!avance_(QString())) return false;
         std::optional<Comprobante> otro;
         bool pendiente = false;
         switch (cual) {
@@ -222,7 +223,35 @@ bool Armado::Escribir(const QString& nombre, const Comprobante& c,
                                  b_,
                                  t_});
     }
-    return true;
+}
+
+void Armado::EscribirComprobante(const CuentaElegida& cuenta, const Comprobante& c) {
+    b_ = 0;
+    primera_ = true;
+    impComp_ = ConSigno(c.tipo, p_.actual ? c.monto : c.monto - c.pagadoOriginal);
+    std::vector<Aplicacion> primera;
+    if (p_.actual)
+        primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUAL WHERE +CUENTA = "
+                                       "? AND APLICADO = ? ORDER BY rowid"),
+                        {cuenta.numero, c.asiento}, false);
+    else
+        primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUALPEND WHERE "
+                                       "+CUENTA = ? AND APLICADO = ? AND EJERCICIO = ? ORDER BY "
+                                       "rowid"),
+                        {cuenta.numero, c.asiento, c.ejercicio}, false);
+    if (!primera.empty()) b_ = t_ = 0;
+    Escribir(cuenta.nombre, c, primera, p_.actual ? 1 : 4);
+    if (!p_.actual) return;
+    Escribir(cuenta.nombre, c,
+             Lista(QStringLiteral("SELECT APLICADO, MONTO FROM APLIC_ACTUAL WHERE +CUENTA = ? AND "
+                                  "APLICANTE = ? ORDER BY rowid"),
+                   {cuenta.numero, c.asiento}, false),
+             2);
+    Escribir(cuenta.nombre, c,
+             Lista(QStringLiteral("SELECT APLICADO, MONTO, EJERCICIO FROM APLIC_ACTUALPEND WHERE "
+                                  "+CUENTA = ? AND APLICANTE = ? ORDER BY rowid"),
+                   {cuenta.numero, c.asiento}, true),
+             3);
 }
 
 FinInformeCtaCte Armado::Correr() {
@@ -241,48 +270,24 @@ FinInformeCtaCte Armado::Correr() {
     for (size_t i = 0; i < listados.size(); ++i)
         porCuenta[listados[i].cuenta.toUpper()].push_back(i);
 
-    Transaccion t(db_, TipoTransaccion::Trabajo);
+    const auto cancelado = [&] {
+        VaciarTablasTrabajo(db_, {QStringLiteral("Informe")});
+        return FinInformeCtaCte::Cancelado;
+    };
     for (const CuentaElegida& cuenta : cuentas) {
-        if (!avance_(QStringLiteral("Procesando Cuenta ") + cuenta.numero))
-            return FinInformeCtaCte::Cancelado;
+        if (!avance_(QStringLiteral("Procesando Cuenta ") + cuenta.numero)) return cancelado();
         b_ = t_ = 0;
         const auto it = porCuenta.constFind(cuenta.numero.toUpper());
         if (it == porCuenta.constEnd()) continue;
         for (size_t i : *it) {
-            if (!avance_(QString())) return FinInformeCtaCte::Cancelado;
-            const Comprobante& c = listados[i];
-            b_ = 0;
-            primera_ = true;
-            impComp_ = ConSigno(c.tipo, p_.actual ? c.monto : c.monto - c.pagadoOriginal);
-            std::vector<Aplicacion> primera;
-            if (p_.actual)
-                primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUAL WHERE "
-                                               "+CUENTA = ? AND APLICADO = ? ORDER BY rowid"),
-                                {cuenta.numero, c.asiento}, false);
-            else
-                primera = Lista(QStringLiteral("SELECT APLICANTE, MONTO FROM APLIC_ACTUALPEND "
-                                               "WHERE +CUENTA = ? AND APLICADO = ? AND EJERCICIO = "
-                                               "? ORDER BY rowid"),
-                                {cuenta.numero, c.asiento, c.ejercicio}, false);
-            if (!primera.empty()) b_ = t_ = 0;
-            if (!Escribir(cuenta.nombre, c, primera, p_.actual ? 1 : 4))
-                return FinInformeCtaCte::Cancelado;
-            if (!p_.actual) continue;
-            if (!Escribir(cuenta.nombre, c,
-                          Lista(QStringLiteral("SELECT APLICADO, MONTO FROM APLIC_ACTUAL WHERE "
-                                               "+CUENTA = ? AND APLICANTE = ? ORDER BY rowid"),
-                                {cuenta.numero, c.asiento}, false),
-                          2) ||
-                !Escribir(cuenta.nombre, c,
-                          Lista(QStringLiteral("SELECT APLICADO, MONTO, EJERCICIO FROM "
-                                               "APLIC_ACTUALPEND WHERE +CUENTA = ? AND APLICANTE "
-                                               "= ? ORDER BY rowid"),
-                                {cuenta.numero, c.asiento}, true),
-                          3))
-                return FinInformeCtaCte::Cancelado;
+            // Each voucher's rows in one committed work transaction; the poll runs before it,
+            // with nothing open.
+            if (!avance_(QString())) return cancelado();
+            Transaccion t(db_, TipoTransaccion::Trabajo);
+            EscribirComprobante(cuenta, listados[i]);
+            t.Confirmar();
         }
     }
-    t.Confirmar();
     return FinInformeCtaCte::Listo;
 }
 

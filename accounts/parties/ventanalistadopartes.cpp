@@ -22,6 +22,7 @@
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 #include "ventana_informe.h"
 
 namespace {
@@ -141,12 +142,15 @@ void VentanaListadoPartes::ElegirOrden(int orden) {
 }
 
 bool VentanaListadoPartes::Cancelado() {
-    QCoreApplication::processEvents();
+    AtenderEventos();
     return cancelar_;
 }
 
 bool VentanaListadoPartes::Listar() {
     if (corriendo_) return false;
+    // The shared work tables are this run's until it ends.
+    const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(titulo_));
+    if (!turno) return false;
     corriendo_ = true;
     cancelar_ = false;
     fraBotones->setEnabled(false);

@@ -233,7 +233,7 @@ void VentanaParte::Confirmar() {
     QWidget* campo = nullptr;
     QString mensaje;
     CursorEspera cursor;
-    const bool hecho = EscribirConReintento(DbEjercicio(), [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(DbEjercicio(), [&] {
         BaseDatos& db = DbEjercicio();
         campo = nullptr;
         if (const auto cuenta = LeerCuenta(db, d.numero)) {
@@ -253,20 +253,20 @@ void VentanaParte::Confirmar() {
         return true;
     });
     cursor.Restaurar();
-    if (!hecho) return;
-    if (campo) {
+    if (escrito == ResultadoEscritura::Cancelada) return;
+    if (escrito == ResultadoEscritura::Rechazada) {
         // A code refused when its field was left has been said already.
-        if (focusWidget() != campo) Rechazar(campo, mensaje);
+        if (campo && focusWidget() != campo) Rechazar(campo, mensaje);
         return;
     }
     Inactivo();
 }
 
 void VentanaParte::Borrar() {
-    if (!cuenta_.isEmpty() && !EscribirConReintento(DbEjercicio(), [&] {
+    if (!cuenta_.isEmpty() && EscribirConReintento(DbEjercicio(), [&] {
             BorrarParte(DbEjercicio(), tabla_, cuenta_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     Inactivo();
 }

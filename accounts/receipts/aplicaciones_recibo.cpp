@@ -247,9 +247,10 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 
 // ---- Writing
 
-void GrabarAplicacionesRecibo(BaseDatos& db, int toper, long long aplicante, const QString& cuenta,
-                              bool cuentaReemplazada) {
+void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
+                              const QString& cuenta, bool cuentaReemplazada) {
     if (toper == kTransferencia || aplicante <= 0) return;
+    BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {
@@ -286,7 +287,7 @@ void GrabarAplicacionesRecibo(BaseDatos& db, int toper, long long aplicante, con
                         {c, aplicante, f.asiento, importe});
     }
     recomponer.push_back({aplicante, std::nullopt});
-    RecomponerComprobantes(db, recomponer);
+    RecomponerComprobantes(t, recomponer);
 }
 
 std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante) {
@@ -306,13 +307,13 @@ std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long 
     return r;
 }
 
-void RecomponerComprobantes(BaseDatos& db, const std::vector<ComprobanteAplicado>& comprobantes) {
+void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes) {
     std::set<std::pair<long long, long long>> hechos;
     for (const ComprobanteAplicado& c : comprobantes) {
         // Current-year vouchers take a year below every real one.
         const long long clave = c.ejercicio ? *c.ejercicio : -2;
         if (!hechos.insert({c.asiento, clave}).second) continue;
-        RecomponerSaldosPagados(db, c.asiento, c.ejercicio);
+        RecomponerSaldosPagados(t, c.asiento, c.ejercicio);
     }
 }
 

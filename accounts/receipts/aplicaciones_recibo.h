@@ -16,6 +16,7 @@
 #include "importe.h"
 
 class BaseDatos;
+class Transaccion;
 
 inline const QString kTablaCtaCte = QStringLiteral("CtaTmpCtaCte");
 inline const QString kTablaCtaCteReemplazada = QStringLiteral("CtaTmpCtaCte2");
@@ -103,8 +104,8 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 // voucher total is 0 is not written), removes the applications of CtaTmpCtaCte2 when the
 // account was replaced, and recomposes the applied amount of every voucher concerned and of
 // the receipt. A transfer writes nothing.
-void GrabarAplicacionesRecibo(BaseDatos& db, int toper, long long aplicante, const QString& cuenta,
-                              bool cuentaReemplazada);
+void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
+                              const QString& cuenta, bool cuentaReemplazada);
 
 // The vouchers the entry applies to, both tables (used by the deletion before the cascade
 // takes the rows).
@@ -113,7 +114,7 @@ struct ComprobanteAplicado {
     std::optional<long long> ejercicio;  // carried voucher's year
 };
 std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante);
-// Recomposes the applied amount of each voucher once.
-void RecomponerComprobantes(BaseDatos& db, const std::vector<ComprobanteAplicado>& comprobantes);
+// Recomposes the applied amount of each voucher once, inside the caller's transaction.
+void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes);
 // True when another voucher applies to the entry (an APLIC_ACTUAL row names it as applied).
 bool TieneImputacionesRecibidas(BaseDatos& db, long long asiento);

@@ -295,13 +295,13 @@ bool EditorRecibo::Grabar() {
 
     CursorEspera espera;
     const QDate dia = Hoy();
-    // Runs unless the user cancelled at the retry prompt; what it found is in escritura_.
-    const bool corrio = EscribirConReintento(db, [&] {
+    // A refusal's reason is in escritura_.
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&](Transaccion& t) {
         escritura_ = EscrituraRecibo{};
         escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia);
         if (escritura_.resultado != EscrituraRecibo::Grabado) return false;
         const long long asiento = escritura_.asiento;
-        GrabarAplicacionesRecibo(db, c.operacion, asiento, c.cuentaDest, c.destinoReemplazado);
+        GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest, c.destinoReemplazado);
         GrabarFinanzasRecibo(db, {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
                                   LeerFecha(c.fComp), c.moneda, c.cuentas[0]});
         ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
@@ -310,8 +310,8 @@ bool EditorRecibo::Grabar() {
         return true;
     });
     espera.Restaurar();
-    if (!corrio) return false;
-    if (escritura_.resultado != EscrituraRecibo::Grabado) return InformarEscritura();
+    if (escrito == ResultadoEscritura::Cancelada) return false;
+    if (escrito == ResultadoEscritura::Rechazada) return InformarEscritura();
     c.asiento = escritura_.asiento;
     MsgInformacion(escritura_.asientoNuevo ? MensajeAsientoGenerado(c.asiento)
                                            : MensajeAsientoContabilidad(c.asiento));
@@ -390,7 +390,7 @@ bool EditorRecibo::Borrar() {
     CursorEspera espera;
     const long long asiento = c.asiento;
     const QDate fecha = LeerFecha(c.fecha);
-    const bool hecho = EscribirConReintento(db, [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&](Transaccion& t) {
         const std::vector<ComprobanteAplicado> aplicados = ComprobantesAplicados(db, asiento);
         db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ?"), {asiento});
         db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUALPEND WHERE APLICANTE = ?"), {asiento});
@@ -399,7 +399,7 @@ bool EditorRecibo::Borrar() {
         db.Ejecutar(QStringLiteral("DELETE FROM FonCabeza WHERE TOper = ? AND NumRec = ? AND "
                                    "(Asiento = ? OR Asiento IS NULL)"),
                     {c.operacion, c.Numero(), asiento});
-        RecomponerComprobantes(db, aplicados);
+        RecomponerComprobantes(t, aplicados);
         // The supplier's last withholding of the month is current again.
         db.Ejecutar(QStringLiteral("UPDATE Reten_Archivo SET ANULADO = 'N' WHERE rowid = (SELECT "
                                    "rowid FROM Reten_Archivo WHERE trim(PROV) = ? AND "
@@ -410,7 +410,7 @@ bool EditorRecibo::Borrar() {
         return true;
     });
     espera.Restaurar();
-    if (!hecho) return false;
+    if (escrito != ResultadoEscritura::Confirmada) return false;
     MsgInformacion(kMsgReciboEliminado);
     return true;
 }

@@ -147,7 +147,7 @@ bool PasoRetencion(EditorRecibo& ed) {
     EscrituraRecibo escritura;
     ReglaReintento regla = Regla("Grabar Retención");
     CursorEspera espera;
-    const bool corrio = EscribirConReintento(
+    const ResultadoEscritura escrito = EscribirConReintento(
         db,
         [&] {
             numero.reset();
@@ -172,7 +172,7 @@ bool PasoRetencion(EditorRecibo& ed) {
         MsgExclamacion(MensajeFueraDeRango(Contador::Retencion, fuera));
         return true;
     }
-    if (!corrio || escritura.resultado != EscrituraRecibo::Grabado) {
+    if (escrito != ResultadoEscritura::Confirmada) {
         volver();
         MsgCritico(kMsgErrorGrabarRetencion + QStringLiteral(". ") + kMsgRetencionNoGrabada);
         return false;

@@ -98,11 +98,11 @@ frmActuEscalaAplicable::frmActuEscalaAplicable(QWidget* padre) : QDialog(padre) 
 
 void frmActuEscalaAplicable::Cargar() {
     std::vector<TramoEscala> tramos;
-    if (!EscribirConReintento(Db(),
+    if (EscribirConReintento(Db(),
                               [&] {
                                   PrepararEscala(Db(), codigo_, tipo_);
                                   return true;
-                              }) ||
+                              }) != ResultadoEscritura::Confirmada ||
         !ConReintento([&] { tramos = LeerEscala(Db(), codigo_, tipo_); }))
         return;
     moviendo_ = true;
@@ -139,11 +139,11 @@ bool frmActuEscalaAplicable::GuardarCelda(int fila, int columna) {
     // A value that is not a number is stored as 0; amounts and the rate keep two decimals.
     const Importe valor = ImporteTecleado(item->text());
     long long rowid = Rowid(fila);
-    if (!EscribirConReintento(Db(), [&] {
+    if (EscribirConReintento(Db(), [&] {
             rowid = GrabarValorEscala(Db(), Rowid(fila), static_cast<ColumnaEscala>(columna), valor,
                                       codigo_, tipo_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return false;
     item->setText(FormatoImporte(valor));
     grdGrilla->item(fila, 0)->setData(Qt::UserRole, rowid);
@@ -171,10 +171,10 @@ void frmActuEscalaAplicable::EnterCelda() {
         return;
     }
     long long rowid = 0;
-    if (!EscribirConReintento(Db(), [&] {
+    if (EscribirConReintento(Db(), [&] {
             rowid = AgregarTramoEscala(Db(), codigo_, tipo_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     const int nueva = grdGrilla->rowCount();
     grdGrilla->insertRow(nueva);
@@ -191,12 +191,12 @@ void frmActuEscalaAplicable::BorrarTramo() {
     const int fila = grdGrilla->currentRow();
     if (fila < 0 || !MsgPreguntaSi(kMsgBorrarTramo, true)) return;
     const long long rowid = Rowid(fila);
-    if (!EscribirConReintento(Db(), [&] {
+    if (EscribirConReintento(Db(), [&] {
             BorrarTramoEscala(Db(), rowid);
             // A scale always offers a line to type into.
             if (LeerEscala(Db(), codigo_, tipo_).empty()) AgregarTramoEscala(Db(), codigo_, tipo_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     tecleada_.reset();
     Cargar();

@@ -265,7 +265,7 @@ void frmActuRetenciones::Confirmar() {
     // postable account of the chart.
     QString rechazo;
     CursorEspera cursor;
-    const bool hecho = EscribirConReintento(DbEjercicio(), [&] {
+    const ResultadoEscritura escrito = EscribirConReintento(DbEjercicio(), [&] {
         BaseDatos& db = DbEjercicio();
         const std::optional<CuentaPlan> cuenta = LeerCuenta(db, r.cuentaRet);
         rechazo = !cuenta                  ? kMsgCuentaInexistente
@@ -276,8 +276,9 @@ void frmActuRetenciones::Confirmar() {
         return true;
     });
     cursor.Restaurar();
-    if (!hecho) return;
-    if (!rechazo.isEmpty()) {
+    if (escrito == ResultadoEscritura::Cancelada) return;
+    // Without a code there is nothing to store: the window goes back to rest.
+    if (escrito == ResultadoEscritura::Rechazada && !rechazo.isEmpty()) {
         // An account refused when its field was left has been said already.
         if (focusWidget() != txtFields) Rechazar(txtFields, rechazo);
         return;
@@ -287,10 +288,10 @@ void frmActuRetenciones::Confirmar() {
 
 void frmActuRetenciones::Borrar() {
     const QString codigo = txtCodigo->text().trimmed();
-    if (!codigo.isEmpty() && !EscribirConReintento(DbEjercicio(), [&] {
+    if (!codigo.isEmpty() && EscribirConReintento(DbEjercicio(), [&] {
             BorrarRetencion(DbEjercicio(), codigo);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     Inactivo();
 }

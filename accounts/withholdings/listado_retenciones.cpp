@@ -49,26 +49,28 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
     }
     const QString desde = p.cuentaD.trimmed();
     const QString hasta = p.cuentaH.trimmed();
-    Consulta cuentas = db.Preparar(
+    const std::vector<FilaMemoria> cuentas = LeerFilas(db.Preparar(
         QStringLiteral("SELECT trim(Numero), Nombre FROM PlanCuentas WHERE trim(COALESCE(Numero, "
                        "'')) <> '' AND (?1 = '' OR trim(Numero) >= ?1) AND (?2 = '' OR "
                        "trim(Numero) <= ?2) ORDER BY Numero"),
-        {desde, hasta});
+        {desde, hasta}));
     const QString insertar = QStringLiteral(
         "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) VALUES (?, "
         "?, ?, ?, ?, ?)");
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    while (cuentas.Siguiente()) {
-        const QString cuenta = cuentas.Texto(0);
-        if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta))
+    // Each supplier's rows in one committed work transaction; the poll runs before it, with
+    // nothing open.
+    for (const FilaMemoria& c : cuentas) {
+        const QString cuenta = c.Texto(0);
+        if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta)) {
+            VaciarTablasTrabajo(db, {QStringLiteral("INFORME")});
             return FinInformeCtaCte::Cancelado;
+        }
         const auto it = porProveedor.constFind(cuenta.toUpper());
         if (it == porProveedor.constEnd()) continue;
-        for (const Retencion& r : *it) {
-            if (!avance(QString())) return FinInformeCtaCte::Cancelado;
-            db.Ejecutar(insertar, {cuenta, cuentas.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
-        }
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        for (const Retencion& r : *it)
+            db.Ejecutar(insertar, {cuenta, c.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
+        t.Confirmar();
     }
-    t.Confirmar();
     return FinInformeCtaCte::Listo;
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Entries written in one committed slice.
+constexpr size_t kTramoControlIB = 256;
+
 struct Cabecera {
     long long asiento = 0;
     Importe monto;
@@ -89,25 +92,36 @@ ResultadoControlIB ArmarInformeControlIB(BaseDatos& db, int mes, int anio,
     const QHash<QString, Tasa> tasas = LeerTasas(db);
     const QHash<QString, bool> afectaIB = LeerTiposAfectaIB(db);
 
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    for (const Cabecera& c : cabeceras) {
-        if (cesion.Cancelado(false, [&] {
+    // Written a slice of entries at a time, each slice its own committed work transaction; the
+    // cancel check (which lets events run) comes between slices, with nothing open.
+    const bool escrito = EscribirEnTramos(
+        db, cabeceras.size(), kTramoControlIB,
+        [&](size_t desde) {
+            return !cesion.Cancelado(false, [&] {
                 if (avisos.estado)
                     avisos.estado(QStringLiteral("Procesando Asiento ") +
-                                  QString::number(c.asiento));
-            }))
-            return ResultadoControlIB::Cancelado;
-        if (!afectaIB.value(ClaveCodigoIB(c.tComp))) continue;
-        const Tasa tasa = tasas.value(ClaveTasa(c.jProd, c.prod));
-        const bool art2 = ClaveCodigoIB(c.jProd) == ClaveCodigoIB(c.jCom);
-        db.Ejecutar(
-            QStringLiteral("INSERT INTO temporal.Informe (Asiento, Importe, Fecha, TC, "
-                           "Comp, Prod, Alic, Art2, Art13) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?)"),
-            {QString::number(c.asiento), c.monto.Diezmilesimos(), c.fecha, c.tComp.trimmed(),
-             c.comprobante, tasa.nombre, FormatoAlicuota(tasa.alicuota) + u'%',
-             art2 ? c.importeIB.Diezmilesimos() : 0LL, art2 ? 0LL : c.importeIB.Diezmilesimos()});
+                                  QString::number(cabeceras[desde].asiento));
+            });
+        },
+        [&](size_t desde, size_t hasta) {
+            for (size_t i = desde; i < hasta; ++i) {
+                const Cabecera& c = cabeceras[i];
+                if (!afectaIB.value(ClaveCodigoIB(c.tComp))) continue;
+                const Tasa tasa = tasas.value(ClaveTasa(c.jProd, c.prod));
+                const bool art2 = ClaveCodigoIB(c.jProd) == ClaveCodigoIB(c.jCom);
+                db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Asiento, Importe, Fecha, "
+                                           "TC, Comp, Prod, Alic, Art2, Art13) VALUES (?, ?, ?, "
+                                           "?, ?, ?, ?, ?, ?)"),
+                            {QString::number(c.asiento), c.monto.Diezmilesimos(), c.fecha,
+                             c.tComp.trimmed(), c.comprobante, tasa.nombre,
+                             FormatoAlicuota(tasa.alicuota) + u'%',
+                             art2 ? c.importeIB.Diezmilesimos() : 0LL,
+                             art2 ? 0LL : c.importeIB.Diezmilesimos()});
+            }
+        });
+    if (!escrito) {
+        VaciarTablasTrabajo(db, {QStringLiteral("Informe")});
+        return ResultadoControlIB::Cancelado;
     }
-    t.Confirmar();
     return ResultadoControlIB::Armado;
 }

@@ -206,20 +206,20 @@ void frmActuAlicIngresosBrutos::Aceptar() {
     CursorEspera cursor;
     // The pair and the jurisdiction are sought again inside the transaction: rows stored
     // meanwhile by another workstation are changed, not added twice.
-    if (!EscribirConReintento(DbEjercicio(), [&] {
+    if (EscribirConReintento(DbEjercicio(), [&] {
             GrabarAlicuotaIB(DbEjercicio(), a);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     cursor.Restaurar();
     Inactivo(true);
 }
 
 void frmActuAlicIngresosBrutos::Eliminar() {
-    if (hallada_ && !EscribirConReintento(DbEjercicio(), [&] {
+    if (hallada_ && EscribirConReintento(DbEjercicio(), [&] {
             BorrarAlicuotaIB(DbEjercicio(), hallada_->provincia, hallada_->producto);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     Inactivo(true);
     HabilitarCampos(this, true);

@@ -293,10 +293,10 @@ bool frmActuCoefIngBrutos::GrabarCoeficientes() {
         return false;
     }
     // Every row is replaced in one transaction: a failure leaves IB_COEF as it was.
-    if (!EscribirConReintento(Db(), [&] {
+    if (EscribirConReintento(Db(), [&] {
             GrabarCoeficientesIB(Db(), filas);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return false;
     cursor.Restaurar();
     close();

@@ -198,20 +198,20 @@ void frmActuIBCuentaCon::Aceptar() {
     CursorEspera cursor;
     // The row is sought again inside the transaction: one stored meanwhile by another
     // workstation is changed, not added twice.
-    if (!EscribirConReintento(DbEjercicio(), [&] {
+    if (EscribirConReintento(DbEjercicio(), [&] {
             GrabarCuentasIB(DbEjercicio(), codigo, cuentas);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     cursor.Restaurar();
     Inactivo(true);
 }
 
 void frmActuIBCuentaCon::Eliminar() {
-    if (!provincia_.isEmpty() && !EscribirConReintento(DbEjercicio(), [&] {
+    if (!provincia_.isEmpty() && EscribirConReintento(DbEjercicio(), [&] {
             BorrarCuentasIB(DbEjercicio(), provincia_);
             return true;
-        }))
+        }) != ResultadoEscritura::Confirmada)
         return;
     Inactivo(true);
 }

@@ -70,8 +70,8 @@ bool frmInfControlIB::ArmarControlIB() {
     if (EnCurso()) return false;
     const std::optional<MesAnio> mesAnio = MesAnioDeLaCorrida();
     if (!mesAnio) return false;
+    if (!EmpezarCorrida()) return false;
     CursorEspera cursor;
-    EmpezarCorrida();
     Agrega->setEnabled(false);
     medMes->setEnabled(false);
     medYear->setEnabled(false);

@@ -159,9 +159,9 @@ bool frmInfListIB::Procesar() {
         it->setData(Qt::UserRole, archivo);
     };
 
+    if (!EmpezarCorrida()) return false;
     List1->clear();
     HabilitarEntrada(false);
-    EmpezarCorrida();
     ResultadoProcesoIB r;
     if (!gDbEjercicio)
         r.fin = FinProcesoIB::Interrumpido;

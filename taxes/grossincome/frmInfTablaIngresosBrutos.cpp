@@ -18,6 +18,7 @@
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 #include "vistapreviaib.h"
 
 namespace {
@@ -98,6 +99,9 @@ frmInfTablaIngresosBrutos::frmInfTablaIngresosBrutos(QWidget* padre) : QDialog(p
 }
 
 bool frmInfTablaIngresosBrutos::Listar() {
+    // The shared work tables are this run's until it ends.
+    const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(kTituloTablaIB));
+    if (!turno) return false;
     CursorEspera cursor;
     const QString desde = medCodigoD->text();
     const QString hasta = medCodigoH->text();

@@ -12,9 +12,10 @@
 #include "mensajes.h"
 #include "pistas.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 
 VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget* padre)
-    : QDialog(padre) {
+    : QDialog(padre), titulo_(titulo) {
     setObjectName(nombre);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -36,6 +37,8 @@ VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
     connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { cancelado_ = true; });
 }
+
+VentanaMesIB::~VentanaMesIB() = default;
 
 void VentanaMesIB::Preparar() {
     AplicarColorFondo(this, gColorFondoFormularios);
@@ -66,23 +69,31 @@ std::optional<MesAnio> VentanaMesIB::MesAnioDeLaCorrida() {
     return mesAnio;
 }
 
-void VentanaMesIB::EmpezarCorrida() {
+bool VentanaMesIB::EmpezarCorrida() {
+    // The shared work tables are this run's until it ends.
+    turno_ = std::make_unique<TurnoTablasTrabajo>(QStringLiteral("informe (%1)").arg(titulo_));
+    if (!*turno_) {
+        turno_.reset();
+        return false;
+    }
     enCurso_ = true;
     cancelado_ = false;
     cmdCancelPrn->show();
     cmdCancelPrn->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void VentanaMesIB::TerminarCorrida() {
     cancelado_ = false;
     cmdCancelPrn->hide();
     enCurso_ = false;
+    turno_.reset();
     if (cerrarAlTerminar_) close();
 }
 
 std::function<bool()> VentanaMesIB::Cancelacion() {
     return [this] {
-        QCoreApplication::processEvents();
+        AtenderEventos();
         return cancelado_;
     };
 }

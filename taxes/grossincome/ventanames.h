@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "mesanio.h"
@@ -16,6 +17,7 @@ class PistasEstado;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TurnoTablasTrabajo;
 
 class VentanaMesIB : public QDialog {
     Q_OBJECT
@@ -28,6 +30,7 @@ class VentanaMesIB : public QDialog {
 
   protected:
     VentanaMesIB(const QString& nombre, const QString& titulo, QWidget* padre);
+    ~VentanaMesIB() override;
 
     // Call at the end of the window's constructor, once every control exists: background,
     // fonts, field look, hints and the key filter on every control.
@@ -40,8 +43,9 @@ class VentanaMesIB : public QDialog {
     // The month and year of a run; nullopt, after kMsgIngresarMesAnio with the focus back in
     // the month, when they are refused.
     std::optional<MesAnio> MesAnioDeLaCorrida();
-    // A run: CANCELAR shown and focused while it goes on.
-    void EmpezarCorrida();
+    // A run: takes the shared work tables (false, with the message naming the run in progress,
+    // when another run holds them), then CANCELAR shown and focused while it goes on.
+    bool EmpezarCorrida();
     // After the run: CANCELAR hidden; the window closes when that was asked during the run.
     void TerminarCorrida();
     bool EnCurso() const { return enCurso_; }
@@ -58,6 +62,8 @@ class VentanaMesIB : public QDialog {
     bool Tecla(QWidget* origen, int tecla);
 
     PistasEstado* pistas_ = nullptr;
+    QString titulo_;
+    std::unique_ptr<TurnoTablasTrabajo> turno_;
     bool enCurso_ = false;
     bool cancelado_ = false;
     bool cerrarAlTerminar_ = false;

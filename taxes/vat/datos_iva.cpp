@@ -151,5 +151,5 @@ bool GrabarDatosIva(BaseDatos& db, LibroIva libro, const DatosIvaEditados& datos
                             {cuenta, tasa});
         }
         return true;
-    });
+    }) == ResultadoEscritura::Confirmada;
 }

@@ -17,10 +17,9 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "turno_trabajo.h"
 
 namespace {
-
-bool gLibroEnCurso = false;
 
 // Headers handled in one short read of the company file (and one work-table transaction).
 constexpr size_t kTramo = 256;
@@ -79,7 +78,7 @@ class ArmadoLibroIva {
     }
     // Lets pending events run, then asks whether the user cancelled.
     bool Cancelado() {
-        QCoreApplication::processEvents();
+        AtenderEventos();
         return a_.cancelado && a_.cancelado();
     }
     void Avance(long long asiento, bool forzar);
@@ -213,7 +212,7 @@ bool ArmadoLibroIva::CompletarFechasComprobante() {
             db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = Fecha WHERE FComp IS NULL"));
             return true;
         },
-        &regla_);
+        &regla_) == ResultadoEscritura::Confirmada;
 }
 
 void ArmadoLibroIva::CrearTablas() {
@@ -511,17 +510,14 @@ std::vector<QString> FormulasLibroIva(const PedidoLibroIva& pedido, long long co
 }
 
 ResultadoLibroIva ArmarLibroIva(const PedidoLibroIva& pedido, const AvisosLibroIva& avisos) {
-    if (gLibroEnCurso || !gDbEjercicio) {
-        MsgExclamacion(gLibroEnCurso ? kTextoLibroEnCurso
-                                     : QStringLiteral("No hay un ejercicio abierto"));
-        ResultadoLibroIva r;
-        r.fin = FinLibroIva::Rechazado;
-        return r;
+    ResultadoLibroIva rechazado;
+    rechazado.fin = FinLibroIva::Rechazado;
+    if (!gDbEjercicio) {
+        MsgExclamacion(QStringLiteral("No hay un ejercicio abierto"));
+        return rechazado;
     }
-    gLibroEnCurso = true;
-    struct Fin {
-        ~Fin() { gLibroEnCurso = false; }
-    } fin;
+    const TurnoTablasTrabajo turno(kCorridaLibroIva);
+    if (!turno) return rechazado;
     ArmadoLibroIva armado(pedido, avisos);
     return armado.Ejecutar();
 }

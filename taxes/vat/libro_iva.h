@@ -29,8 +29,9 @@ inline const QString kTextoEspere = QStringLiteral("Espere, por favor..");
 inline const QString kTextoConfirmar = QStringLiteral("Confirmar");
 inline const QString kTextoProcesoFinalizado =
     QStringLiteral("Proceso finalizado. Pulse ACEPTAR para Continuar");
-inline const QString kTextoLibroEnCurso =
-    QStringLiteral("Hay otro libro de I.V.A. en proceso. Espere a que termine.");
+// The run as the shared work tables' turn names it ("Hay otro libro de I.V.A. en proceso. Espere
+// a que termine.").
+inline const QString kCorridaLibroIva = QStringLiteral("libro de I.V.A.");
 inline const QString kOpcSumarPercepcionesVentas =
     QStringLiteral("Sumar Percepciones en IVA Ventas");
 inline const QString kOpcSumarPercepcionesCompras =

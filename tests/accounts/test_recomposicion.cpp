@@ -99,8 +99,8 @@ TEST_F(Recomposicion, DentroDeLaTransaccionDelLlamadorLeeSusFilasYSeDeshaceConEl
     {
         Transaccion t(*db);
         Aplicacion(24, 12, 80 * P);
-        ASSERT_TRUE(RecomponerSaldosPagados(*db, 12, std::nullopt));
-        ASSERT_TRUE(RecomponerSaldosPagados(*db, kTodosLosAsientos, kTodosLosEjercicios));
+        RecomponerSaldosPagados(t, 12, std::nullopt);
+        RecomponerSaldosPagados(t, kTodosLosAsientos, kTodosLosEjercicios);
         EXPECT_EQ(Pagado(12), 80 * P);
         EXPECT_EQ(PagadoTransportado(5, 2), 30 * P);
         t.Deshacer();
@@ -109,10 +109,13 @@ TEST_F(Recomposicion, DentroDeLaTransaccionDelLlamadorLeeSusFilasYSeDeshaceConEl
     EXPECT_EQ(PagadoTransportado(5, 2), 999);
     EXPECT_EQ(Contar("SELECT count(*) FROM APLIC_ACTUAL"), 4);
 
-    ASSERT_TRUE(EscribirConReintento(*db, [&] {
-        Aplicacion(24, 12, 80 * P);
-        return RecomponerSaldosPagados(*db, 12, std::nullopt);
-    }));
+    ASSERT_EQ(EscribirConReintento(*db,
+                                   [&](Transaccion& t) {
+                                       Aplicacion(24, 12, 80 * P);
+                                       RecomponerSaldosPagados(t, 12, std::nullopt);
+                                       return true;
+                                   }),
+              ResultadoEscritura::Confirmada);
     EXPECT_EQ(Pagado(12), 80 * P);
 }
 

@@ -105,7 +105,7 @@ TEST_F(BalanceAjustado, AsientoREIYElBalanceQueLoMuestra) {
     EXPECT_FALSE(v->Aceptar());
     EXPECT_EQ(Mostrados(), (QStringList{kTextoREIExiste, kTextoVerBalanceREI}));
     EXPECT_EQ(LineasREI().size(), 3);
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
 }
 
 // The R.E.I. account's row shows its plain balance as the amount alone, without the level

@@ -197,13 +197,50 @@ TEST_F(FilasMayor, LasFilasSeEscribenPorBloques) {
     Armar(Anio());
     EXPECT_EQ(Mayor("Cuenta, Asiento, Saldo, SaldoMes"), porBloques);
     EXPECT_EQ(porBloques.size(), 60);
-    // A poll that answers false stops the run and leaves the block unwritten.
+    // The poll runs between committed slices, with nothing open; one that answers false stops
+    // the run and removes the rows it wrote.
     ArmadoMayor b(*db, Anio());
     b.Preparar();
+    b.FijarFilasPorTramo(7);
     int sondeos = 0;
-    EXPECT_FALSE(b.Escribir(100, [&] { return ++sondeos < 5; }));
+    EXPECT_FALSE(b.Escribir(100, [&] {
+        EXPECT_FALSE(db->EnTransaccion());
+        EXPECT_EQ(Mayor("count(*)"), QStringList{QString::number(7 * (sondeos + 1))});
+        return ++sondeos < 3;
+    }));
+    EXPECT_EQ(sondeos, 3);
     EXPECT_TRUE(b.Cancelado());
     EXPECT_EQ(Mayor("count(*)"), QStringList{"0"});
+}
+
+// A slice that fails puts the writing and the one-pass reading back where the last commit left
+// them, even when the one pass began inside it: the retry writes the same rows as a run without
+// the failure.
+TEST_F(FilasMayor, ElReintentoDeUnTramoVuelveAlEstadoDeLaLectura) {
+    for (int i = 1; i <= 30; ++i) Asiento(i, "2025-05-02", i % 2 ? "1301" : "2101", "4101", i);
+    Armar(Anio());
+    const QStringList entero = Mayor("Cuenta, Asiento, Comentario, TipoComp, Saldo, SaldoMes");
+    ASSERT_EQ(entero.size(), 60);
+
+    ArmadoMayor a(*db, Anio());
+    a.Preparar();
+    // 1301 is read through the index; the one pass starts at 2101, whose first row fails once.
+    a.FijarLineasPorIndice(5);
+    a.FijarFilasPorTramo(4);
+    db->Ejecutar("CREATE TEMP TABLE Falla (n INTEGER)");
+    db->Ejecutar("INSERT INTO temp.Falla VALUES (1)");
+    db->Ejecutar(
+        "CREATE TEMP TRIGGER FallaMayor BEFORE INSERT ON temporal.frmInfMayor WHEN "
+        "NEW.Cuenta = '2101' AND (SELECT n FROM temp.Falla) = 1 BEGIN SELECT RAISE(ABORT, "
+        "'falla de prueba'); END");
+    EXPECT_THROW(a.Escribir(1000), SQLite::Exception);
+    EXPECT_FALSE(db->EnTransaccion());
+    // The committed slices stay: 1301's first twelve rows.
+    EXPECT_EQ(Mayor("count(*)"), QStringList{"12"});
+    db->Ejecutar("UPDATE temp.Falla SET n = 0");
+    while (a.Escribir(1000)) {
+    }
+    EXPECT_EQ(Mayor("Cuenta, Asiento, Comentario, TipoComp, Saldo, SaldoMes"), entero);
 }
 
 TEST(RenglonMayor, Textos) {

@@ -9,6 +9,7 @@
 #include "globales.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "turno_trabajo.h"
 
 class BaseDatosPrueba : public EntornoPrueba {};
 
@@ -67,7 +68,7 @@ TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
         db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, ?)", {2, QDate(2026, 2, 3)});
         db.Ejecutar("DELETE FROM temporal.AsieTmp");
         {
-            Transaccion anidada(db);
+            Transaccion anidada(t);
             db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (3)");
             anidada.Deshacer();
         }
@@ -87,6 +88,58 @@ TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
     // The scratch connection sees the same work table.
     EXPECT_EQ(gDbTemporal->Valor("SELECT Debe FROM AsieTmp").toInt(), 5);
     EXPECT_EQ(db.Valor("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+}
+
+// A transaction begun while another is open on the connection is refused - a fault of the
+// program, reported - and leaves the open one whole; a nested step says so, as a savepoint of
+// the transaction it was handed.
+TEST_F(BaseDatosPrueba, UnaTransaccionDentroDeOtraSeRechaza) {
+    PrepararBaseTemporal();
+    AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
+    auto& db = *gDbEjercicio;
+    QStringList fallas;
+    const auto anterior =
+        InstalarAvisoFallaProgramacion([&](const QString& f) { fallas << f; });
+    for (TipoTransaccion tipo : {TipoTransaccion::Escritura, TipoTransaccion::Trabajo}) {
+        fallas.clear();
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (1)");
+        try {
+            Transaccion otra(db, tipo);
+            ADD_FAILURE() << "se unió a la transacción abierta";
+        } catch (const ErrorOperacion& e) {
+            EXPECT_EQ(e.numero, 3246);
+            EXPECT_TRUE(e.descripcion.startsWith("Una operación intentó comenzar una transacción"))
+                << e.descripcion.toStdString();
+        }
+        EXPECT_EQ(fallas.size(), 1);
+        EXPECT_TRUE(db.EnTransaccion());
+        EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 1);
+        {
+            Transaccion paso(t);
+            db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (2)");
+            paso.Confirmar();
+        }
+        t.Confirmar();
+        EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
+        db.Ejecutar("DELETE FROM AsiCabeza");
+    }
+    // Events and messages with something open are faults too; nothing runs then.
+    fallas.clear();
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        EXPECT_FALSE(AtenderEventos());
+        EXPECT_EQ(fallas.size(), 1);
+    }
+    {
+        Consulta q = db.Preparar("SELECT 1 UNION ALL SELECT 2");
+        q.Siguiente();
+        EXPECT_FALSE(AbiertoEnConexiones().isEmpty());
+        EXPECT_TRUE(AbiertoEnConexiones(false).isEmpty());
+    }
+    EXPECT_TRUE(AbiertoEnConexiones().isEmpty());
+    EXPECT_TRUE(AtenderEventos());
+    InstalarAvisoFallaProgramacion(anterior);
 }
 
 TEST_F(BaseDatosPrueba, TablaDeTrabajoSeRecreaYRechazaNombresNoFijos) {

@@ -621,10 +621,10 @@ TEST_F(Carga, UnEjercicioGrandeSeCompruebaDespuesYSiEstaDanadoNoAceptaGrabacione
     EXPECT_TRUE(gDbEjercicio->Danada());
     // A save is refused with the same message, nothing written.
     mensajes->mostrados.clear();
-    EXPECT_FALSE(EscribirConReintento(*gDbEjercicio, [] {
+    EXPECT_EQ(EscribirConReintento(*gDbEjercicio, [] {
         gDbEjercicio->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2024-01-02')");
         return true;
-    }));
+    }), ResultadoEscritura::Cancelada);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains(ruta));
     EXPECT_EQ(Contenido(ruta), antes);

@@ -44,7 +44,7 @@ TEST_F(DosPuestos, AmbosLeenYLuegoEscribenALaVezYAmbosConfirmanSinPreguntar) {
                     "'1101', 10000, 0), (?, '4101', 0, 10000)",
                     {n, n});
                 return true;
-            });
+            }) == ResultadoEscritura::Confirmada;
             if (!hecho) ++fallas;
         }
     };
@@ -75,10 +75,10 @@ TEST_F(DosPuestos, LasTablasDeTrabajoNoBloqueanElArchivoDeLaEmpresa) {
     uno->Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('1101', '10,00')");
     // ...lets the other one write the year file.
     auto dos = BaseDatos::Abrir(ruta, kClavePrueba);
-    EXPECT_TRUE(EscribirConReintento(*dos, [&] {
+    EXPECT_EQ(EscribirConReintento(*dos, [&] {
         dos->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-03-01')");
         return true;
-    }));
+    }), ResultadoEscritura::Confirmada);
     trabajo.Confirmar();
     EXPECT_EQ(uno->Valor("SELECT COUNT(*) FROM AsiCabeza").toInt(), 1);
     EXPECT_TRUE(mensajes->mostrados.empty());

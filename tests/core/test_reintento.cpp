@@ -141,17 +141,45 @@ TEST_F(ReintentoPrueba, ConUnaEscrituraAbiertaNadaSePreguntaYLaReglaDeLaTransacc
     mensajes->alMostrar = [&](const Mensaje&) { EXPECT_FALSE(db->EnTransaccion()); };
     mensajes->Responder(Respuesta::Cancelar);
     int vueltas = 0;
-    EXPECT_FALSE(EscribirConReintento(*db, [&] {
+    EXPECT_EQ(EscribirConReintento(*db, [&] {
         ++vueltas;
         db->Ejecutar("INSERT INTO Prueba VALUES (1)");
         ConReintento([] { throw ErrorOperacion(3022, "Valor duplicado"); });
         return true;
-    }));
+    }), ResultadoEscritura::Cancelada);
     EXPECT_EQ(vueltas, 1);
     EXPECT_EQ(mensajes->Textos(),
               QStringList{"Se ha producido el error 3022. Valor duplicado ¿Desea reintentar?"});
     EXPECT_EQ(db->Valor("SELECT COUNT(*) FROM Prueba").toInt(), 0);
     EXPECT_EQ(TransaccionesEscrituraAbiertas(), 0);
+}
+
+// The write answers what happened: a commit, a refusal of its body (rolled back) and a cancel
+// at the prompt are three different outcomes, so no caller reads a refusal as a save.
+TEST_F(ReintentoPrueba, LaEscrituraDiceSiConfirmoSiSeRechazoOSiSeCancelo) {
+    const QString ruta = Ruta("tres.db");
+    ::CrearBaseEmpresa(ruta, kClavePrueba);
+    auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+    db->Ejecutar("CREATE TABLE Prueba (x INTEGER)");
+    auto escribir = [&](int x, bool aceptar) {
+        return EscribirConReintento(*db, [&] {
+            db->Ejecutar("INSERT INTO Prueba VALUES (?)", {x});
+            return aceptar;
+        });
+    };
+    EXPECT_EQ(escribir(1, true), ResultadoEscritura::Confirmada);
+    EXPECT_EQ(escribir(2, false), ResultadoEscritura::Rechazada);
+    EXPECT_EQ(db->Valor("SELECT group_concat(x) FROM Prueba").toString(), QStringLiteral("1"));
+    // A failure the user does not retry: cancelled at the prompt, nothing written.
+    mensajes->Responder(Respuesta::Cancelar);
+    EXPECT_EQ(EscribirConReintento(*db, [&] {
+        db->Ejecutar("INSERT INTO Prueba VALUES (3)");
+        throw ErrorOperacion(3022, "Valor duplicado");
+        return true;
+    }), ResultadoEscritura::Cancelada);
+    EXPECT_EQ(db->Valor("SELECT group_concat(x) FROM Prueba").toString(), QStringLiteral("1"));
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{"Se ha producido el error 3022. Valor duplicado ¿Desea reintentar?"});
 }
 
 TEST_F(ReintentoPrueba, UnaPreguntaSinGuionFallaLaPrueba) {

@@ -126,10 +126,11 @@ TEST_F(CierrePrueba, PlanAsientosYMovimientosSeControlanEnOrdenSinEscribirNada) 
         Icono icono;
     };
     const Caso casos[] = {
-        {"UPDATE AsiReng SET Debe = 0, Haber = 0 WHERE Asiento <> 9999999", kMsgNoHayMovimientos,
+        {"UPDATE AsiReng SET Debe = 0, Haber = 0 WHERE Asiento <> 9999999", "No hay movimientos",
          Icono::Exclamacion},
-        {"DELETE FROM AsiCabeza WHERE Asiento <> 9999999", kMsgNoHayAsientos, Icono::Exclamacion},
-        {"DELETE FROM PlanCuentas", kMsgNoHayCuentas, Icono::Informacion},
+        {"DELETE FROM AsiCabeza WHERE Asiento <> 9999999", "No hay asientos registrados",
+         Icono::Exclamacion},
+        {"DELETE FROM PlanCuentas", "No hay cuentas", Icono::Informacion},
     };
     // The earlier closing entry is kept by every refusal.
     ASSERT_EQ(EscribirAsientoCierre(*db, "AS", QDate(2026, 1, 2)).estado,

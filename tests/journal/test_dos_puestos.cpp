@@ -49,7 +49,7 @@ TEST_F(DosPuestosAsientos, CambiosYBorradosContraAltasDeOtroPuestoSinPreguntas) 
                     "5000)",
                     {numero, numero});
                 return true;
-            });
+            }) == ResultadoEscritura::Confirmada;
             hecho ? ++altas : ++fallas;
             // A busy workstation, not a flood: people type between saves.
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -110,7 +110,7 @@ TEST_F(InfTransportadosPrueba, SinFilasYCancelarNoImprimen) {
     auto v = Ventana();
     v->med[0]->setText("4101");
     EXPECT_FALSE(v->Aceptar());
-    EXPECT_EQ(Mostrados(), QStringList{kMsgNoHayAsientos});
+    EXPECT_EQ(Mostrados(), QStringList{"No hay asientos"});
     EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Informacion);
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
 

@@ -323,8 +323,14 @@ TEST_F(EjerciciosPrueba, ChequeosDelNombreDelEjercicio) {
          true},
         {"a&b", "No se pueden ingresar los caracter '\\   /   &'  en el nombre del ejercicio",
          true},
-        {"a:b", kTextoNombreInvalido, true},
-        {"..", kTextoNombreInvalido, true},
+        {"a:b",
+         "El nombre del ejercicio no puede ser \".\" ni \"..\" ni contener caracteres de control "
+         "ni los caracteres ': * ? \" < > |'",
+         true},
+        {"..",
+         "El nombre del ejercicio no puede ser \".\" ni \"..\" ni contener caracteres de control "
+         "ni los caracteres ': * ? \" < > |'",
+         true},
         {"ANUAL2025", "Ya existe el ejercicio ANUAL2025 para la sociedad ACME SA", false},
         {"  Anual2026  ",
          {},

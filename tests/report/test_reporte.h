@@ -38,10 +38,18 @@ inline QByteArray LeerDeZip(const QString& archivo, const char* entrada) {
     return datos;
 }
 
+// What the pending looks of AlAbrirModal hang on: the fixture's tear-down deletes it, so no
+// look outlives its test (one left over would take the next test's window).
+inline std::unique_ptr<QObject>& ContextoAlAbrirModal() {
+    static std::unique_ptr<QObject> contexto;
+    return contexto;
+}
+
 // Runs `paso` once a modal window is open (looking for it a limited number of times, as
 // events run), then closes it.
 inline void AlAbrirModal(std::function<void(QWidget*)> paso, int intentos = 200) {
-    QTimer::singleShot(0, [paso, intentos] {
+    if (!ContextoAlAbrirModal()) ContextoAlAbrirModal() = std::make_unique<QObject>();
+    QTimer::singleShot(0, ContextoAlAbrirModal().get(), [paso, intentos] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
             if (intentos > 0) AlAbrirModal(paso, intentos - 1);
@@ -60,6 +68,7 @@ class ReportePrueba : public EntornoPrueba {
         db = BaseDatos::Crear(gRutaTemporal, QString());
     }
     void TearDown() override {
+        ContextoAlAbrirModal().reset();
         db.reset();
         EntornoPrueba::TearDown();
     }

@@ -142,7 +142,9 @@ TEST_F(Ventana, AgregarYGuardarImpresora) {
     // a cancelled or blank answer adds nothing.
     guion->Escribir(QStringLiteral("epson [2]"));
     v->cmdAgregarImpresora->click();
-    EXPECT_EQ(guion->avisos.back().texto, kTextoNombreInvalido);
+    EXPECT_EQ(guion->avisos.back().texto,
+              "El nombre de la impresora no puede contener los caracteres [ ] = ; ni saltos de "
+              "linea");
     guion->Escribir(QStringLiteral("oki"));
     v->cmdAgregarImpresora->click();
     EXPECT_EQ(v->List2->currentRow(), 1);

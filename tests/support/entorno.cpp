@@ -73,9 +73,9 @@ void EntornoPrueba::SetUp() {
 }
 
 void EntornoPrueba::TearDown() {
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty())
-        << "Mensajes con una transacción de escritura abierta: "
-        << mensajes->conEscrituraAbierta.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty())
+        << "Mensajes con una transacción o una lectura abierta: "
+        << mensajes->conTransaccionAbierta.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(mensajes->reintentosSinGuion.isEmpty())
         << "Pedidos de reintento que la prueba no esperaba: "
         << mensajes->reintentosSinGuion.join(QStringLiteral(" | ")).toStdString();

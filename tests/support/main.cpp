@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "basedatos.h"
 #include "registro.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
             QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
     QApplication app(argc, argv);
     RegistrarSubsistemas();
+    // A breach of the transaction rules by the program fails the test that made it.
+    InstalarAvisoFallaProgramacion([](const QString& detalle) {
+        ADD_FAILURE() << "Falla del programa: " << detalle.toStdString();
+    });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

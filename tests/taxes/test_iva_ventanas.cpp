@@ -209,7 +209,9 @@ TEST_F(VentanasLibroIva, UnLibroPorVez) {
         }
     };
     ventas.Aceptar();
-    EXPECT_EQ(mensajes->Textos(), (QStringList{kTextoProcesoFinalizado, kTextoLibroEnCurso}));
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"Proceso finalizado. Pulse ACEPTAR para Continuar",
+                           "Hay otro libro de I.V.A. en proceso. Espere a que termine."}));
     EXPECT_EQ(compras.UltimoResultado().fin, FinLibroIva::Rechazado);
     EXPECT_EQ(ventas.UltimoResultado().fin, FinLibroIva::Terminado);
 }

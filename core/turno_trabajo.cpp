@@ -1,0 +1,79 @@
+#include "turno_trabajo.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "basedatos.h"
+#include "mensajes.h"
+
+namespace {
+
+int& Nivel() {
+    static int n = 0;
+    return n;
+}
+
+// The run holding the shared tables and the event level it runs at.
+struct Ocupacion {
+    QString corrida;
+    int nivel = 0;
+    bool tomada = false;
+};
+Ocupacion& Actual() {
+    static Ocupacion o;
+    return o;
+}
+
+}  // namespace
+
+bool AtenderEventos() {
+    if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty()) {
+        AvisarFallaProgramacion(
+            QStringLiteral("Se pidió atender eventos con %1 abierta").arg(abierto));
+        return false;
+    }
+    const NivelEventos nivel;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+int NivelAtencionEventos() {
+    return Nivel();
+}
+
+QString MensajeTurnoOcupado(const QString& corrida) {
+    return QStringLiteral("Hay otro %1 en proceso. Espere a que termine.").arg(corrida);
+}
+
+TurnoTablasTrabajo::TurnoTablasTrabajo(const QString& corrida, bool avisar) {
+    Ocupacion& o = Actual();
+    if (o.tomada) {
+        if (avisar) MsgExclamacion(MensajeTurnoOcupado(o.corrida));
+        return;
+    }
+    o = Ocupacion{corrida, Nivel(), true};
+    tomado_ = true;
+}
+
+TurnoTablasTrabajo::~TurnoTablasTrabajo() {
+    if (tomado_) Actual() = Ocupacion{};
+}
+
+QString TurnoTablasTrabajo::Ocupante() {
+    const Ocupacion& o = Actual();
+    return o.tomada && Nivel() > o.nivel ? o.corrida : QString();
+}
+
+NivelEventos::NivelEventos() {
+    ++Nivel();
+}
+
+NivelEventos::~NivelEventos() {
+    --Nivel();
+}
+
+bool TurnoTablasTrabajo::EsCompartida(const QString& tabla) {
+    static const QStringList compartidas{QStringLiteral("Informe"), QStringLiteral("Informe2"),
+                                         QStringLiteral("Informe3"), QStringLiteral("Tasas")};
+    return compartidas.contains(tabla, Qt::CaseInsensitive);
+}

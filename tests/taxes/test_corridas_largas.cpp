@@ -1,0 +1,222 @@
+// The long runs (reports, controls, listings) and the rest of the program: while a run lets
+// events run, another window's save is its own transaction, committed when it says so, and
+// stays whatever the run does; other workstations can take the write lock meanwhile; the
+// shared work tables belong to one run at a time. Every run is opened as the main window opens
+// it, by its registered name.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "asientos.h"
+#include "basedatos.h"
+#include "editor_asiento.h"
+#include "partes.h"
+#include "prueba_iva.h"
+#include "reporte_visor.h"
+#include "turno_trabajo.h"
+#include "ventanas.h"
+
+namespace {
+
+struct CorridaLarga {
+    const char* ventana;
+    // Options of the window before "Aceptar" (the defaults of its fields otherwise).
+    std::function<void(QWidget*)> preparar;
+};
+
+void Texto(QWidget* w, const char* campo, const QString& texto) {
+    auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(campo));
+    ASSERT_NE(e, nullptr) << campo;
+    e->setText(texto);
+}
+
+QPushButton* Boton(QWidget* w, const char* nombre) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(nombre));
+}
+
+class CorridasLargas : public PruebaIva {
+  protected:
+    void SetUp() override {
+        PruebaIva::SetUp();
+        DatosVentas();
+        Db().Ejecutar(
+            "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre, Alicuota) VALUES ('01', "
+            "'P1', 'Cereales', 1.5)");
+        Db().Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires')");
+        for (int i = 1; i <= 40; ++i)
+            Asiento(i, QDate(2025, 3, 1 + i % 28), "FV", "1301",
+                    {{"1301", 121.0 * i, 0, ""}, {"4101", 0, 100.0 * i, "G"},
+                     {"2201", 0, 21.0 * i, ""}});
+        Db().Ejecutar("UPDATE AsiCabeza SET JProd = '01', JCom = '01', Prod = 'P1'");
+        Db().Ejecutar("UPDATE AsiReng SET IB = '+' WHERE Cuenta = '4101'");
+        Db().Ejecutar(
+            "INSERT INTO SaldosPend (Asiento, Ejercicio, Cuenta, Fecha, Detalle, TComp, LComp, "
+            "BComp, NComp, Monto, Pagado, PagadoOriginal) VALUES (7001, 1, '1301', "
+            "'2024-11-02', 'Factura anterior', 'FV', 'A', 1, 70, 500000, 0, 0), (7002, 1, "
+            "'1302', '2024-12-02', 'Otra anterior', 'FV', 'A', 1, 71, 300000, 0, 0)");
+        // The entry another window saves during the run, ready in the editor.
+        CrearAsieTmp(Db());
+        AgregarRenglonAsieTmp(Db(), Linea("1101", "250,00", ""));
+        AgregarRenglonAsieTmp(Db(), Linea("4101", "", "250,00"));
+        editor = std::make_unique<EditorAsiento>();
+        editor->hoy = [] { return QDate(2025, 7, 1); };
+        CabeceraAsiento& c = editor->cabecera;
+        c.numero = QStringLiteral("0000500");
+        c.fecha = QStringLiteral("15/06/2025");
+        c.detalle = QStringLiteral("Grabado durante la corrida");
+        c.tComp = QStringLiteral("AS");
+        c.AplicarTipo(LeerTipoComprobante(Db(), c.tComp));
+        otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    }
+    void TearDown() override {
+        editor.reset();
+        otro.reset();
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        PruebaIva::TearDown();
+    }
+
+    static RenglonAsiento Linea(const QString& cuenta, const QString& debe, const QString& haber) {
+        RenglonAsiento r;
+        r.cuenta = cuenta;
+        r.debe = debe;
+        r.haber = haber;
+        return r;
+    }
+    QStringList Mostrados() const { return mensajes->Textos(); }
+    int Guardado(BaseDatos& db) {
+        return db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 500").toInt();
+    }
+
+    std::unique_ptr<EditorAsiento> editor;
+    std::shared_ptr<BaseDatos> otro;  // another workstation on the same year file
+};
+
+class CadaCorrida : public CorridasLargas, public ::testing::WithParamInterface<CorridaLarga> {};
+
+// A save during the run is committed at once, other workstations can take the write lock while
+// the run waits, and cancelling the run takes nothing of it away.
+TEST_P(CadaCorrida, LoQueOtraVentanaGrabaQuedaGrabado) {
+    const CorridaLarga& c = GetParam();
+    std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(c.ventana)));
+    ASSERT_NE(w, nullptr);
+    if (c.preparar) c.preparar(w.get());
+    w->show();
+    QPushButton* aceptar = Boton(w.get(), "cmdBotones_0");
+    QPushButton* cancelar = Boton(w.get(), "cmdCancelPrn");
+    ASSERT_NE(aceptar, nullptr);
+    ASSERT_NE(cancelar, nullptr);
+
+    bool atendido = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        atendido = true;
+        EXPECT_FALSE(Db().EnTransaccion());
+        EXPECT_TRUE(editor->Grabar());
+        // Committed when the save says so: another workstation reads it at once...
+        EXPECT_EQ(Guardado(*otro), 1);
+        // ...and takes the write lock while the run waits.
+        EXPECT_NO_THROW({
+            otro->Ejecutar("BEGIN IMMEDIATE");
+            otro->Ejecutar("ROLLBACK");
+        });
+        cancelar->click();
+    });
+    aceptar->click();
+    EXPECT_TRUE(atendido) << "la corrida no dejó correr los eventos";
+    EXPECT_FALSE(Db().EnTransaccion());
+    EXPECT_EQ(Guardado(Db()), 1);
+    EXPECT_EQ(Guardado(*otro), 1);
+    EXPECT_EQ(Db().Valor("SELECT count(*) FROM AsiReng WHERE Asiento = 500").toInt(), 2);
+}
+
+const CorridaLarga kCorridas[] = {
+    {"frmInfMayor", {}},
+    {"frmInfMayor",
+     [](QWidget* w) {
+         // The text file for the dot-matrix spooler.
+         w->findChild<QCheckBox*>(QStringLiteral("chkSpoolex"))->setChecked(true);
+         Texto(w, "txtCarpetaSpooler", QDir::tempPath());
+     }},
+    {"frmInfDiario", {}},
+    {"frmInfDiarioResumen", {}},
+    {"frmInfControlAsientosIVA", {}},
+    {"frmInfControlAsientosIB", {}},
+    {"frmInfControlBalanceo", {}},
+    {"frmInfControlAsientosCuenta", {}},
+    {"frmInfControlComp", {}},
+    {"frmInfControlAsientos", {}},
+    {"frmInfMovRegis", {}},
+    {"frmInfCompTransportados", {}},
+    {"frmInfPlanDeCuentasGlobal", {}},
+    {"frmInfSumas", {}},
+    {"frmInfIvaVentas", {}},
+    {"frmInfControlIB",
+     [](QWidget* w) {
+         Texto(w, "medMes", QStringLiteral("03"));
+         Texto(w, "medYear", QStringLiteral("2025"));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Corridas, CadaCorrida, ::testing::ValuesIn(kCorridas),
+                         [](const ::testing::TestParamInfo<CorridaLarga>& i) {
+                             return std::string(i.param.ventana) + "_" + std::to_string(i.index);
+                         });
+
+// A listing asked for while a VAT book is being built is refused with a message naming the
+// book, and so is any other filling of the shared work tables; the book completes with its
+// figures.
+TEST_F(CorridasLargas, UnListadoNoEntraMientrasSeArmaUnLibroDeIva) {
+    std::unique_ptr<QWidget> libro(CrearVentana(QStringLiteral("frmInfIvaVentas")));
+    std::unique_ptr<QWidget> listado(CrearVentana(QStringLiteral("frmInfTiposDeComprobantes")));
+    libro->show();
+    bool atendido = false;
+    QTimer::singleShot(0, libro.get(), [&] {
+        atendido = true;
+        Boton(listado.get(), "cmdBotones_0")->click();
+        // A filling that does not ask for the turn is refused at the table.
+        mensajes->Responder(Respuesta::Cancelar);
+        EXPECT_FALSE(ConReintento([&] { CrearInformePartes(Db()); }));
+    });
+    Boton(libro.get(), "cmdBotones_0")->click();
+    ASSERT_TRUE(atendido);
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"Hay otro libro de I.V.A. en proceso. Espere a que termine.",
+                           "Se ha producido el error 3008. Hay otro libro de I.V.A. en proceso. "
+                           "Espere a que termine. ¿Desea reintentar?",
+                           "Proceso finalizado. Pulse ACEPTAR para Continuar"}));
+    // The book's own rows: 40 invoices, 21 % of 82.000,00 of sales.
+    EXPECT_EQ(Filas().size(), 40u);
+    EXPECT_EQ(Tasas(), QStringList{"21=17220"});
+    // Once the book is done the listing runs.
+    mensajes->mostrados.clear();
+    Boton(listado.get(), "cmdBotones_0")->click();
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Filas().size(), 6u);
+}
+
+// Both gross-income controls print through their own templates from the program's registry:
+// the entries' control (journal) and the month's control (gross income).
+TEST_F(CorridasLargas, CadaControlDeIngresosBrutosImprimeConSuPlantilla) {
+    std::unique_ptr<QWidget> mes(CrearVentana(QStringLiteral("frmInfControlIB")));
+    Texto(mes.get(), "medMes", QStringLiteral("03"));
+    Texto(mes.get(), "medYear", QStringLiteral("2025"));
+    Boton(mes.get(), "cmdBotones_0")->click();
+    EXPECT_TRUE(Mostrados().isEmpty());
+    ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+    EXPECT_TRUE(ControlInforme().ReportFileName.endsWith("/ContrIB.Rpt"))
+        << ControlInforme().ReportFileName.toStdString();
+    EXPECT_EQ(ControlInforme().VistasAbiertas()[0]->windowTitle(), "Control de Ingresos Brutos");
+
+    ReiniciarControlInforme();
+    std::unique_ptr<QWidget> asientos(CrearVentana(QStringLiteral("frmInfControlAsientosIB")));
+    Boton(asientos.get(), "cmdBotones_0")->click();
+    EXPECT_TRUE(Mostrados().isEmpty());
+    ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+    EXPECT_TRUE(ControlInforme().ReportFileName.endsWith("/ContIngB.Rpt"))
+        << ControlInforme().ReportFileName.toStdString();
+    EXPECT_EQ(ControlInforme().VistasAbiertas()[0]->windowTitle(), "Control de Asientos con I.B.");
+}
+
+}  // namespace
