@@ -22,6 +22,7 @@
 #include "marco_lectura.h"
 #include "reintento.h"
 #include "tabla_dbase.h"
+#include "validacion.h"
 
 namespace {
 
@@ -275,11 +276,11 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
             // A file written by the export of master tables holds the one table asked for; any
             // other file is a year database and holds the company tables.
             if (!EsArchivoExportado(*v.db, tablas)) {
-                const QStringList faltan = v.db->TablasEmpresaFaltantes();
-                if (!faltan.isEmpty())
+                QString faltan;
+                if (JuzgarBase(*v.db, TablasEmpresa(), Comprobacion::Ninguna, &faltan) ==
+                    FallaArchivo::FaltanTablas)
                     throw ArchivoRechazado{TextoArchivoRechazado(
-                        ruta, QStringLiteral("le faltan las tablas %1.")
-                                  .arg(faltan.join(QStringLiteral(", "))))};
+                        ruta, QStringLiteral("le faltan las tablas %1.").arg(faltan))};
             }
             db_ = std::move(v.db);
             rutaBase_ = ruta;

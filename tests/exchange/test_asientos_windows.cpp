@@ -235,7 +235,7 @@ TEST_F(AsientosWindowsPrueba, CancelarEnElReintentoDejaElAnioIntacto) {
     Importar(Otro("2024.db"));
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
     EXPECT_EQ(Huella(tablas), antes);
     EXPECT_TRUE(Informe().isEmpty());
     EXPECT_EQ(vista.titulo, "Interface");

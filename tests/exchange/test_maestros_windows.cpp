@@ -94,7 +94,7 @@ TEST_F(MaestrosWindowsPrueba, PlanNoATodoAgregaSoloLasQueFaltan) {
               "La Cuenta Banco nuevo ya existe en este ejercicio.\n¿Desea sobreescribirla?");
     EXPECT_EQ(mensajes->mostrados[2].texto, "Importación finalizada");
     EXPECT_EQ(Plan(), antes + QStringList{"1103|Valores|11|1|||0|0||||0|<null>"});
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
 }
 
 TEST_F(MaestrosWindowsPrueba, PlanSiSobreescribeTodoMenosElNumero) {
@@ -139,7 +139,7 @@ TEST_F(MaestrosWindowsPrueba, CuentaBorradaMientrasSePreguntaNoGrabaNada) {
     ASSERT_EQ(mensajes->mostrados.size(), 3u);
     EXPECT_EQ(mensajes->mostrados[2].texto, "Error: la cuenta a sobreescribir ya no existe");
     EXPECT_EQ(mensajes->mostrados[2].icono, Icono::Critico);
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
     // Nothing of the run: 1103 was not added either.
     EXPECT_EQ(Filas("SELECT Numero FROM PlanCuentas ORDER BY Numero"), QStringList{"1102"});
     EXPECT_NE(Huella({"PlanCuentas"}), antes);
