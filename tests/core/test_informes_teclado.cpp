@@ -12,6 +12,7 @@
 #include "basedatos.h"
 #include "carga.h"
 #include "cryReport.h"
+#include "ejercicio_demo.h"
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
@@ -100,24 +101,13 @@ static void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-class InformePorTeclado : public EntornoPrueba, public ::testing::WithParamInterface<QString> {
+class InformePorTeclado : public EjercicioDemo, public ::testing::WithParamInterface<QString> {
   protected:
     void SetUp() override {
-        EntornoPrueba::SetUp();
-        const QString ruta = CrearEjercicio(1, "Empresa Demo S.A.", "2026");
-        {
-            auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-            db->Ejecutar(
-                "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2026-01-01', "
-                "'2026-12-31')");
-        }
-        EscribirConta("Empresa Demo S.A.", 1);
-        gDbRutas.reset();
-        ASSERT_TRUE(CargarEjercicio());
+        EjercicioDemo::SetUp();
         ASSERT_GT(CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
                                    CarpetaPrograma() + QStringLiteral("/Reports")),
                   0);
-        mensajes->mostrados.clear();
     }
     void TearDown() override {
         for (QWidget* v : ControlInforme().VistasAbiertas()) v->close();
@@ -125,7 +115,7 @@ class InformePorTeclado : public EntornoPrueba, public ::testing::WithParamInter
             if (w->objectName() == QStringLiteral("frmWebReport")) delete w;
         delete ventana_.data();
         DescargarVentanaPrincipal();
-        EntornoPrueba::TearDown();
+        EjercicioDemo::TearDown();
     }
     QPointer<QWidget> ventana_;
 };

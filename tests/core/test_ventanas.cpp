@@ -17,6 +17,7 @@
 #include "basedatos.h"
 #include "carga.h"
 #include "correo.h"
+#include "ejercicio_demo.h"
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
 #include "frmAcercaDe.h"
@@ -122,23 +123,8 @@ QWidget* AbrirDesdeBarra(const QString& nombre) {
     return nullptr;
 }
 
-class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInterface<CasoVentana> {
+class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInterface<CasoVentana> {
   protected:
-    void SetUp() override {
-        EntornoPrueba::SetUp();
-        // The demo installation's company, whose name fills the captions as a real one does.
-        const QString ruta = CrearEjercicio(1, "Empresa Demo S.A.", "2026");
-        {
-            auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-            db->Ejecutar(
-                "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2026-01-01', "
-                "'2026-12-31')");
-        }
-        EscribirConta("Empresa Demo S.A.", 1);
-        gDbRutas.reset();
-        ASSERT_TRUE(CargarEjercicio());
-        mensajes->mostrados.clear();
-    }
     void TearDown() override {
         if (frmMess::Existe()) {
             frmMess::Ventana()->Cerrar();
@@ -146,7 +132,7 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
         }
         if (ventana_ && ventana_ != VentanaPrincipal()) delete ventana_.data();
         DescargarVentanaPrincipal();
-        EntornoPrueba::TearDown();
+        EjercicioDemo::TearDown();
     }
     // Shows the window of the case offscreen and reads it.
     void Revisar() {
