@@ -68,12 +68,7 @@ CR10::CR10(QWidget* padre) : QDialog(padre) {
     visor_ = new VisorInforme(this);
     visor_->setObjectName(QStringLiteral("CRViewer"));
     visor_->setAccessibleName(QStringLiteral("Informe"));
-    visor_->MostrarBotonImprimir(false);
 
-    auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
-    salir->setObjectName(QStringLiteral("cmdSalir"));
-    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
-    imprimir->setObjectName(QStringLiteral("cmdImprimir"));
     registros_ = new QLabel(this);
     registros_->setObjectName(QStringLiteral("lblRegistros"));
     auto* marco = new QGroupBox(QStringLiteral("Orientacion"), this);
@@ -90,9 +85,7 @@ CR10::CR10(QWidget* padre) : QDialog(padre) {
     lm->addWidget(apaisado_);
     lm->addWidget(aplicar);
 
-    auto* tira = new QHBoxLayout;
-    tira->addWidget(salir);
-    tira->addWidget(imprimir);
+    QHBoxLayout* tira = CrearBotonesVisor(this, visor_);
     tira->addSpacing(20);
     tira->addWidget(registros_);
     tira->addStretch();
@@ -119,10 +112,8 @@ CR10::CR10(QWidget* padre) : QDialog(padre) {
     l->addWidget(visor_, 1);
     l->addLayout(tira);
 
-    connect(salir, &QPushButton::clicked, this, &QDialog::close);
     connect(visor_, &VisorInforme::avance, this, &CR10::ActualizarRegistros);
     connect(visor_, &VisorInforme::fallo, this, &QDialog::reject);
-    connect(imprimir, &QPushButton::clicked, visor_, &VisorInforme::Imprimir);
     connect(aplicar, &QPushButton::clicked, this, &CR10::Aplicar);
 }
 

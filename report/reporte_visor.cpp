@@ -491,6 +491,20 @@ void VisorInforme::keyPressEvent(QKeyEvent* e) {
     if (!TeclaPagina(e)) QWidget::keyPressEvent(e);
 }
 
+QHBoxLayout* CrearBotonesVisor(QWidget* ventana, VisorInforme* visor) {
+    visor->MostrarBotonImprimir(false);
+    auto* salir = new QPushButton(QStringLiteral("&Salir"), ventana);
+    salir->setObjectName(QStringLiteral("cmdSalir"));
+    auto* imprimir = new QPushButton(QStringLiteral("Imprimir"), ventana);
+    imprimir->setObjectName(QStringLiteral("cmdImprimir"));
+    QObject::connect(salir, &QPushButton::clicked, ventana, &QWidget::close);
+    QObject::connect(imprimir, &QPushButton::clicked, visor, &VisorInforme::Imprimir);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(salir);
+    fila->addWidget(imprimir);
+    return fila;
+}
+
 VistaPreviaInforme::VistaPreviaInforme(std::shared_ptr<Informe> informe, const QString& titulo)
     : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("VistaPreviaInforme"));
@@ -498,14 +512,10 @@ VistaPreviaInforme::VistaPreviaInforme(std::shared_ptr<Informe> informe, const Q
     setWindowTitle(titulo);
     visor_ = new VisorInforme(this);
     visor_->setAccessibleName(QStringLiteral("Informe"));
-    auto* cerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
-    cerrar->setObjectName(QStringLiteral("cmdCerrar"));
-    connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
     auto* l = new QVBoxLayout(this);
     l->addWidget(visor_, 1);
-    auto* pie = new QHBoxLayout;
+    QHBoxLayout* pie = CrearBotonesVisor(this, visor_);
     pie->addStretch();
-    pie->addWidget(cerrar);
     l->addLayout(pie);
     connect(visor_, &VisorInforme::fallo, this, &QWidget::close);
     visor_->FijarInforme(std::move(informe));

@@ -103,8 +103,15 @@ class VisorInforme : public QWidget {
     QTimer* temporizador_;
 };
 
-// The preview window of the report control: a top-level window with the viewer and a close
-// button ("cmdCerrar"; Esc too); deleted when closed.
+// The buttons both report windows (the viewer CR10 and the report control's preview) show under
+// the report, on the left: "&Salir" ("cmdSalir") closes `ventana`, "Imprimir" ("cmdImprimir")
+// prints the report (the viewer's own print button is hidden). Returns the row, to which the
+// caller may add its further controls.
+class QHBoxLayout;
+QHBoxLayout* CrearBotonesVisor(QWidget* ventana, VisorInforme* visor);
+
+// The preview window of the report control: a top-level window with the viewer and the
+// buttons of CrearBotonesVisor (Esc closes it too); deleted when closed.
 class VistaPreviaInforme : public QWidget {
     Q_OBJECT
   public:

@@ -299,6 +299,10 @@ void VentanaInforme::Preparar() {
     cancelar_ = false;
     FiltroCampos* filtro = FiltroCampos::Instalar(this);
     for (QLineEdit* e : orden_) filtro->Agregar(e, FiltroCampos::Trato::Mascara);
+    // The window's other masked boxes ("med...": a year, a first number) look alike on focus.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->objectName().startsWith(QStringLiteral("med")) && !campos_.contains(e))
+            filtro->Agregar(e, FiltroCampos::Trato::Mascara);
     // Installed after the field filter: the window sees keys and focus changes first.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }

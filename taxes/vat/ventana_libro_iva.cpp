@@ -104,9 +104,9 @@ VentanaLibroIva::VentanaLibroIva(LibroIva libro, const QString& textoSpoolex,
     rejilla->addWidget(txtCarpetaSpooler, 6, 1);
     rejilla->setColumnStretch(1, 1);
     auto* pie = new QHBoxLayout;
-    pie->addWidget(fraBotones);
-    pie->addStretch();
     pie->addWidget(cmdCancelPrn);
+    pie->addStretch();
+    pie->addWidget(fraBotones);
     auto* principal = new QVBoxLayout(this);
     principal->addLayout(rejilla);
     principal->addWidget(Label2);

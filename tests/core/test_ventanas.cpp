@@ -1,12 +1,15 @@
 // Every window of the program, as a user and a screen reader meet it: each registered window,
 // the windows opened directly by name of their class, and the states that change a window's
 // captions, are shown offscreen on a loaded year and read back: exposed as a window, every
-// control named, every caption fitting its text in the font in use.
+// control named, every caption fitting its text in the font in use, one focused look for the
+// fields, the report windows' buttons where the report frame has them, and the window on its
+// screen (maximised where the toolbar opens it so).
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 
 #include "Calculator.h"
@@ -14,6 +17,7 @@
 #include "basedatos.h"
 #include "carga.h"
 #include "correo.h"
+#include "ejercicio_demo.h"
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
 #include "frmAcercaDe.h"
@@ -29,6 +33,7 @@
 #include "frmMess.h"
 #include "frmPregunta.h"
 #include "globales.h"
+#include "menu_principal.h"
 #include "ventanas.h"
 
 namespace {
@@ -95,23 +100,31 @@ std::vector<CasoVentana> Ventanas() {
     return r;
 }
 
-class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInterface<CasoVentana> {
+// The windows the toolbar opens maximised: the registration windows and the applications.
+bool AbreMaximizada(const QString& nombre) {
+    static const QStringList maximizadas{"frmActuAsientos", "frmActuCtaCte", "frmActuContado",
+                                         "frmActuAplica"};
+    return maximizadas.contains(nombre);
+}
+
+// Opens a window as the main window's toolbar does; null when the toolbar has no button for it
+// or the button opened nothing.
+QWidget* AbrirDesdeBarra(const QString& nombre) {
+    frmAAAPrincipal* principal = VentanaPrincipal();
+    for (QToolBar* barra : principal->findChildren<QToolBar*>())
+        for (QAction* a : barra->actions())
+            if (a->property(kPropiedadFormulario).toString() == nombre) {
+                a->trigger();
+                QApplication::processEvents();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == nombre && w->isVisible()) return w;
+                return nullptr;
+            }
+    return nullptr;
+}
+
+class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInterface<CasoVentana> {
   protected:
-    void SetUp() override {
-        EntornoPrueba::SetUp();
-        // The demo installation's company, whose name fills the captions as a real one does.
-        const QString ruta = CrearEjercicio(1, "Empresa Demo S.A.", "2026");
-        {
-            auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-            db->Ejecutar(
-                "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2026-01-01', "
-                "'2026-12-31')");
-        }
-        EscribirConta("Empresa Demo S.A.", 1);
-        gDbRutas.reset();
-        ASSERT_TRUE(CargarEjercicio());
-        mensajes->mostrados.clear();
-    }
     void TearDown() override {
         if (frmMess::Existe()) {
             frmMess::Ventana()->Cerrar();
@@ -119,23 +132,41 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
         }
         if (ventana_ && ventana_ != VentanaPrincipal()) delete ventana_.data();
         DescargarVentanaPrincipal();
-        EntornoPrueba::TearDown();
+        EjercicioDemo::TearDown();
     }
     // Shows the window of the case offscreen and reads it.
     void Revisar() {
-        ventana_ = GetParam().crear();
+        const bool maximizada = AbreMaximizada(GetParam().nombre);
+        if (maximizada) {
+            // The automatic vouchers the registration windows need before they open.
+            gDbEjercicio->Ejecutar(
+                "INSERT INTO TipoComp (Codigo, Nombre) VALUES ('RC', 'Recibo'), ('OP', 'Orden de "
+                "pago'), ('TR', 'Transferencia'), ('CO', 'Cobro contado'), ('PC', 'Pago contado')");
+            gDbEjercicio->Ejecutar(
+                "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
+                "('RC', 'OP', 'TR', 'CO', 'PC')");
+            ventana_ = AbrirDesdeBarra(GetParam().nombre);
+            EXPECT_TRUE(mensajes->mostrados.empty())
+                << mensajes->Textos().join(u'\n').toStdString();
+        } else {
+            ventana_ = GetParam().crear();
+        }
         ASSERT_NE(ventana_, nullptr);
         // The one-shot listings would run and close as soon as they are activated.
         ventana_->setProperty("corridaAlActivarse", false);
-        ventana_->show();
+        if (!maximizada) ventana_->show();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
-        const QStringList fallas = RevisarVentana(ventana_);
+        const QStringList fallas = RevisarVentana(ventana_) + RevisarBotonesInforme(ventana_) +
+                                   RevisarEnPantalla(ventana_, maximizada);
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
-        // Last: it leaves the buttons without their actions.
+        // It leaves the buttons without their actions; the fields' looks are seen after it.
         const QStringList enter = RevisarEnterEnBotones(ventana_);
         EXPECT_TRUE(enter.isEmpty()) << enter.join(QStringLiteral("\n")).toStdString();
+        // The VAT books' third-party withholding account keeps its normal look.
+        const QStringList foco = RevisarFocoCampos(ventana_, {"medRetTerceros"});
+        EXPECT_TRUE(foco.isEmpty()) << foco.join(QStringLiteral("\n")).toStdString();
     }
     QPointer<QWidget> ventana_;
 };

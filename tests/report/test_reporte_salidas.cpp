@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "CR10.h"
 #include "cryReport.h"
 #include "reporte_error.h"
 #include "reporte_salida.h"
@@ -132,6 +134,40 @@ TEST_F(SalidasInforme, VistaPreviaMaximizadaConNavegacionYZoom) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guardada.isNull());
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+}
+
+// The report control's preview and the viewer CR10 show the same buttons under the report, on
+// the left: "Salir" then "Imprimir" (the page strip's own print button hidden); Enter on "Salir"
+// closes the preview.
+TEST_F(SalidasInforme, LasDosVistasTienenLosMismosBotones) {
+    Llenar(3);
+    Preparar(0).PrintReport();
+    ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+    QPointer<QWidget> vista = ControlInforme().VistasAbiertas()[0];
+    CR10 visor;
+    visor.resize(900, 600);
+    visor.show();
+    for (QWidget* v : {static_cast<QWidget*>(vista.data()), static_cast<QWidget*>(&visor)}) {
+        SCOPED_TRACE(v->objectName().toStdString());
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        auto* salir = v->findChild<QPushButton*>("cmdSalir");
+        auto* imprimir = v->findChild<QPushButton*>("cmdImprimir");
+        ASSERT_NE(salir, nullptr);
+        ASSERT_NE(imprimir, nullptr);
+        EXPECT_EQ(salir->text(), "&Salir");
+        EXPECT_EQ(imprimir->text(), "Imprimir");
+        EXPECT_LT(salir->geometry().right(), imprimir->geometry().left());
+        EXPECT_LT(imprimir->geometry().right(), v->width() / 2);
+        EXPECT_FALSE(v->findChild<QWidget*>("cmdImprimirVista")->isVisibleTo(v));
+    }
+    auto* salir = vista->findChild<QPushButton*>("cmdSalir");
+    visor.close();
+    vista->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(vista));
+    salir->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), salir);
+    QTest::keyClick(salir, Qt::Key_Return);
+    EXPECT_TRUE(vista.isNull() || !vista->isVisible());
 }
 
 TEST_F(SalidasInforme, LaVistaConservaLasFilasDelMomentoDeImprimir) {

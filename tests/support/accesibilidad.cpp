@@ -353,3 +353,82 @@ QStringList RevisarEnterEnBotones(QWidget* ventana) {
     }
     return fallas;
 }
+
+QStringList RevisarFocoCampos(QWidget* ventana, const QStringList& aparte) {
+    QStringList fallas;
+    std::vector<QPointer<QLineEdit>> campos;
+    for (QLineEdit* e : ventana->findChildren<QLineEdit*>())
+        if (e->window() == ventana && !ParteDeOtro(e) &&
+            (!e->inputMask().isEmpty() || e->objectName().startsWith(QStringLiteral("med"))) &&
+            !e->isReadOnly() && e->isEnabled() && e->isVisibleTo(ventana) &&
+            (e->focusPolicy() & Qt::TabFocus) && !aparte.contains(e->objectName()))
+            campos.emplace_back(e);
+    const QColor azul(0, 0, 255);
+    const QColor blanco(255, 255, 255);
+    for (const QPointer<QLineEdit>& e : campos) {
+        if (!e || !e->isVisible() || !e->isEnabled()) continue;
+        e->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (!e || QApplication::focusWidget() != e) continue;  // a check kept the focus elsewhere
+        const QPalette p = e->palette();
+        if (p.color(QPalette::Base) != azul || p.color(QPalette::Text) != blanco)
+            fallas << Nombre(e) +
+                          QStringLiteral(": con el foco se ve %1 sobre %2, no blanco sobre azul")
+                              .arg(p.color(QPalette::Text).name(), p.color(QPalette::Base).name());
+    }
+    return fallas;
+}
+
+QStringList RevisarBotonesInforme(QWidget* ventana) {
+    QStringList fallas;
+    if (!ventana->objectName().startsWith(QStringLiteral("frmInf"))) return fallas;
+    QPushButton* aceptar = nullptr;
+    QPushButton* salir = nullptr;
+    for (QPushButton* b : ventana->findChildren<QPushButton*>()) {
+        if (b->window() != ventana || !b->isVisibleTo(ventana)) continue;
+        const QString texto = TextoMostrado(b->text(), false).trimmed();
+        if (texto == QStringLiteral("Aceptar") && !aceptar) aceptar = b;
+        if (texto == QStringLiteral("Salir") && !salir) salir = b;
+    }
+    if (!aceptar || !salir) return fallas;
+    const QRect a(aceptar->mapTo(ventana, QPoint(0, 0)), aceptar->size());
+    const QRect s(salir->mapTo(ventana, QPoint(0, 0)), salir->size());
+    if (s.left() < a.right() || std::abs(s.center().y() - a.center().y()) > a.height() / 2)
+        fallas << QStringLiteral("\"Salir\" no está a la derecha de \"Aceptar\" en su fila");
+    if (a.left() < ventana->width() / 2)
+        fallas << QStringLiteral(
+                      "los botones \"Aceptar\" y \"Salir\" están a la izquierda "
+                      "(%1 px de %2); el marco de los informes los tiene a la derecha")
+                      .arg(a.left())
+                      .arg(ventana->width());
+    for (QLineEdit* e : ventana->findChildren<QLineEdit*>()) {
+        if (e->window() != ventana || ParteDeOtro(e) || !e->isVisibleTo(ventana)) continue;
+        if (e->mapTo(ventana, QPoint(0, 0)).y() > a.top())
+            fallas << Nombre(e) + QStringLiteral(": debajo de los botones \"Aceptar\" y \"Salir\"");
+    }
+    return fallas;
+}
+
+QStringList RevisarEnPantalla(QWidget* ventana, bool maximizada) {
+    QStringList fallas;
+    const bool esMaximizada = ventana->windowState() & Qt::WindowMaximized;
+    if (maximizada) {
+        if (!esMaximizada) fallas << QStringLiteral("se abre sin maximizar");
+        return fallas;
+    }
+    if (esMaximizada) fallas << QStringLiteral("se abre maximizada");
+    const QRect area = AreaDisponible(ventana);
+    const QRect marco = ventana->frameGeometry();
+    if (!area.contains(marco))
+        fallas << QStringLiteral(
+                      "el marco (%1,%2 %3×%4) sale del área de la pantalla (%5,%6 %7×%8)")
+                      .arg(marco.x())
+                      .arg(marco.y())
+                      .arg(marco.width())
+                      .arg(marco.height())
+                      .arg(area.x())
+                      .arg(area.y())
+                      .arg(area.width())
+                      .arg(area.height());
+    return fallas;
+}

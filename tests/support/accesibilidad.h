@@ -21,3 +21,17 @@ QStringList RevisarVentana(QWidget* ventana);
 // buttons' connections are cut first (so that nothing runs), which leaves the window useless:
 // check it last, before deleting it.
 QStringList RevisarEnterEnBotones(QWidget* ventana);
+
+// Every masked field (one with an input mask, or named "med..." as the masked boxes are) that
+// takes typing shows the one focused look of the program's fields when
+// it gets the focus: white text on a blue back colour. Moves the focus through the window:
+// check it last. `aparte`: the object names of fields that keep their normal look.
+QStringList RevisarFocoCampos(QWidget* ventana, const QStringList& aparte = {});
+
+// A report window ("frmInf...") keeps its buttons where the report frame has them: "Aceptar"
+// then "Salir" on one row, in the right half of the window, below its fields.
+QStringList RevisarBotonesInforme(QWidget* ventana);
+
+// A window that is not maximised lies with its whole frame, title bar included, inside the area
+// of its screen that windows may use; `maximizada` says the window must be maximised instead.
+QStringList RevisarEnPantalla(QWidget* ventana, bool maximizada);
