@@ -47,15 +47,15 @@ namespace {
 const QString kPistaOperacionContado = QStringLiteral("Ingresar el tipo de operación");  // 3008
 const QString kPatronTotalContado = QStringLiteral("#############,##0.00");
 
+// A field of the window: CampoTexto, with an input mask when one is given.
 QLineEdit* Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
                  const QString& mascara = {}) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(nombre);
-    if (mascara.isEmpty())
-        e->setMaxLength(largo);
-    else
-        e->setInputMask(mascara);
-    if (ancho > 0) e->setFixedWidth(Pixeles(ancho));
+    QLineEdit* e = CampoTexto(nombre.toLatin1().constData(), largo, ancho, padre);
+    if (!mascara.isEmpty()) e->setInputMask(mascara);
+    if (ancho <= 0) {
+        e->setMinimumWidth(0);
+        e->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     return e;
 }
 
@@ -627,8 +627,25 @@ bool frmActuContado::Ocasional() {
     return ocasional;
 }
 
-// The occasional-party dialog of the line (its entry's stored party; nothing for a new line),
-// or the names typed in the voucher for a registered counterparty.
+// The occasional-party dialog of the line: its entry's stored party (nothing for a new line),
+// the focus on the name or the CUIT. True when it answered a name and a CUIT.
+bool frmActuContado::DialogoOcasional(const QString& foco) {
+    const int fila = filaLinea_;
+    const long long asiento =
+        fila >= 0 && fila < grdGrilla1->CantidadFilas() ? grdGrilla1->Fila(fila).asiento : -1;
+    gParamIntercambio = asiento > 0 ? QString::number(asiento) : QString();
+    gParamIntercambio2.clear();
+    gParamIntercambioExtra[1].clear();
+    gParamIntercambioExtra[2] = Text[1]->text();
+    gParamIntercambioExtra[3] = foco;
+    frmActuOcasionales dialogo(this, db_);
+    dialogo.exec();
+    activateWindow();
+    return !gParamIntercambio2.isEmpty() && !gParamIntercambioExtra[1].isEmpty();
+}
+
+// F1 in the name: the occasional party, or the names typed in the voucher for a registered
+// counterparty.
 QString frmActuContado::BuscarNombre() {
     if (!editor_) return QString();
     if (!Ocasional()) {
@@ -638,36 +655,13 @@ QString frmActuContado::BuscarNombre() {
         activateWindow();
         return gParamIntercambio.trimmed();
     }
-    const int fila = filaLinea_;
-    const long long asiento =
-        fila >= 0 && fila < grdGrilla1->CantidadFilas() ? grdGrilla1->Fila(fila).asiento : -1;
-    gParamIntercambio = asiento > 0 ? QString::number(asiento) : QString();
-    gParamIntercambio2.clear();
-    gParamIntercambioExtra[1].clear();
-    gParamIntercambioExtra[2] = Text[1]->text();
-    gParamIntercambioExtra[3] = QStringLiteral("NOMBRE");
-    frmActuOcasionales dialogo(this, db_);
-    dialogo.exec();
-    activateWindow();
-    if (gParamIntercambio2.isEmpty() || gParamIntercambioExtra[1].isEmpty()) return QString();
+    if (!DialogoOcasional(QStringLiteral("NOMBRE"))) return QString();
     Med[2]->setText(gParamIntercambio2);
     return gParamIntercambioExtra[1];
 }
 
 QString frmActuContado::BuscarCuit() {
-    if (!editor_ || !Ocasional()) return QString();
-    const int fila = filaLinea_;
-    const long long asiento =
-        fila >= 0 && fila < grdGrilla1->CantidadFilas() ? grdGrilla1->Fila(fila).asiento : -1;
-    gParamIntercambio = asiento > 0 ? QString::number(asiento) : QString();
-    gParamIntercambio2.clear();
-    gParamIntercambioExtra[1].clear();
-    gParamIntercambioExtra[2] = Text[1]->text();
-    gParamIntercambioExtra[3] = QStringLiteral("CUIT");
-    frmActuOcasionales dialogo(this, db_);
-    dialogo.exec();
-    activateWindow();
-    if (gParamIntercambio2.isEmpty() || gParamIntercambioExtra[1].isEmpty()) return QString();
+    if (!editor_ || !Ocasional() || !DialogoOcasional(QStringLiteral("CUIT"))) return QString();
     Text[2]->setText(gParamIntercambioExtra[1]);
     return gParamIntercambio2;
 }

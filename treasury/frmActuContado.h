@@ -119,6 +119,7 @@ class frmActuContado : public QWidget {
     QString BuscarNombre();
     QString BuscarCuit();
     bool Ocasional();
+    bool DialogoOcasional(const QString& foco);
 
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<EditorContado> editor_;

@@ -31,6 +31,8 @@ frmActuContado_Finan::frmActuContado_Finan(QWidget* padre, std::shared_ptr<BaseD
     item = static_cast<long long>(Val(gParamIntercambioExtra[1]));
     totalLinea = LeerImporte(gParamIntercambioExtra[2].trimmed()).value_or(Importe());
     gParamIntercambio.clear();
+    gParamIntercambioExtra[1].clear();
+    gParamIntercambioExtra[2].clear();
 
     TablaFinanzas tabla;
     tabla.nombre = QStringLiteral("FinTmpContado");
