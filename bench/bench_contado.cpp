@@ -5,7 +5,8 @@
 // document, so they share the duplicate test's key with every such line saved before. In the
 // same run, interleaved in rounds, a plain SQLite loop does the same writes on its own
 // connection (one durable commit per voucher, prepared statements); the ratio of the two rates
-// is the figure that holds on a noisy machine (target >= 0.8).
+// is the figure that holds on a noisy machine (target >= 0.8). The plain loop writes payments,
+// so that its numbers never meet the collections the program saves.
 //
 //   tallyra-bench-contado [--carpeta DIR] [--comprobantes N] [--generados N] [--vueltas N]
 
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
                 "'0'), ('C3101', 'Cliente', 0, '3')"));
             db->Ejecutar(QStringLiteral("DELETE FROM DefComp"));
             db->Ejecutar(QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
+            db->Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+            db->Ejecutar(QStringLiteral("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT "
+                                        "MAX(Asiento), 0, 0 FROM AsiCabeza WHERE Asiento < 9999998"));
             db->Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
             db->Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
             db->Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
@@ -127,15 +131,15 @@ int main(int argc, char** argv) {
         plano,
         "INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, CuentaGto, LComp, BComp, "
         "NComp, Camp, Grav, NE, NoGravEx, IVA, Total, RP, RetPer, Alicuota, Detalle, CuentaCon, "
-        "NombreCon, NumDoc, Cheque, Asiento, Carga) VALUES (0, ?1, ?2, ?2, 'C1101', 'C4101', ?3, "
+        "NombreCon, NumDoc, Cheque, Asiento, Carga) VALUES (1, ?1, ?2, ?2, 'C1101', 'C4101', ?3, "
         "?4, ?5, '', 1000000, '', 0, 210000, 1210000, '', 0, 0, 'Cobro', 'C3101', 'Cliente', "
         "'', '', ?6, '2025-07-01')");
     SQLite::Statement ocasional(
         plano, "INSERT OR REPLACE INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, '', 'Cliente')");
     SQLite::Statement fijar(plano, "UPDATE Numeros SET ASIENTO = ?");
-    SQLite::Statement quitar(plano, "DELETE FROM FonContado WHERE TOper = 0 AND NumRec = ?");
+    SQLite::Statement quitar(plano, "DELETE FROM FonContado WHERE TOper = 1 AND NumRec = ?");
     SQLite::Statement encabezado(
-        plano, "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (0, ?1, "
+        plano, "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (1, ?1, "
                "?2, ?2, 'C1101')");
     SQLite::Statement contadores(
         plano, "UPDATE Numeros SET COBRO_CON = (SELECT MAX(NumRec) FROM FonContado WHERE TOper = "
@@ -260,7 +264,7 @@ int main(int argc, char** argv) {
         }
         reloj.start();
         for (int i = desde; i < hasta && !fallo; ++i) {
-            grabarPlano(1000000 + i);
+            grabarPlano(i + 1);
             ++planos;
         }
         nsPlano += reloj.nsecsElapsed();
