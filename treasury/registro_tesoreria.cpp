@@ -2,6 +2,7 @@
 
 #include "esquema_tesoreria.h"
 #include "frmActuConciliacion.h"
+#include "frmActuContado.h"
 #include "frmActuConciliacionOp.h"
 #include "frmInfMovFinan.h"
 #include "ventanas.h"
@@ -11,4 +12,5 @@ void RegistrarTesoreria() {
     RegistrarVentanaDe<frmInfMovFinan>(QStringLiteral("frmInfMovFinan"));
     RegistrarVentanaDe<frmActuConciliacion>(QStringLiteral("frmActuConciliacion"));
     RegistrarVentanaDe<frmActuConciliacionOp>(QStringLiteral("frmActuConciliacionOp"));
+    RegistrarVentanaDe<frmActuContado>(QStringLiteral("frmActuContado"));
 }

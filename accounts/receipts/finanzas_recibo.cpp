@@ -37,18 +37,35 @@ void ReiniciarFinanzas(BaseDatos& db) {
     t.Confirmar();
 }
 
-std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db) {
+namespace {
+
+// The row key of the table and the rows of the grid's line.
+QString Clave(const TablaFinanzas& t) {
+    return t.linea ? QStringLiteral("rowid") : QStringLiteral("ITEM");
+}
+
+}  // namespace
+
+std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t) {
     std::vector<FilaFinanzas> filas;
-    Consulta q = db.Preparar(QStringLiteral("SELECT ITEM, BORRAR, Asiento, NumFin, CenCos, "
+    QString filtro;
+    Parametros valores;
+    if (t.linea) {
+        const bool posteada = t.linea->asiento != -1;
+        filtro = posteada ? QStringLiteral(" WHERE Asiento = ?") : QStringLiteral(" WHERE ITEM = ?");
+        valores.push_back(posteada ? t.linea->asiento : t.linea->item);
+    }
+    Consulta q = db.Preparar(QStringLiteral("SELECT %1, BORRAR, Asiento, NumFin, CenCos, "
                                             "CuentaFin, Descrip1, Descrip2, Importe FROM "
-                                            "temporal.%1 ORDER BY ITEM")
-                                 .arg(kTablaFinanzas));
+                                            "temporal.%2%3 ORDER BY %1")
+                                 .arg(Clave(t), t.nombre, filtro),
+                             valores);
     while (q.Siguiente()) {
         FilaFinanzas f;
         f.item = q.Entero(0);
         f.borrar = q.Texto(1).trimmed();
         f.asiento = q.EsNulo(2) ? -1 : q.Entero(2);
-        f.numFin = q.EsNulo(3) ? 0 : q.Entero(3);
+        f.numFin = q.EsNulo(3) || q.Entero(3) < 0 ? 0 : q.Entero(3);
         f.cenCos = q.Texto(4);
         f.cuentaFin = q.Texto(5);
         f.descrip1 = q.Texto(6);
@@ -59,22 +76,35 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db) {
     return filas;
 }
 
-long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f) {
+long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
+    if (!t.linea) {
+        db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
+                                   "CuentaFin, Descrip1, Descrip2, Importe) VALUES (?, ?, ?, ?, "
+                                   "?, ?, ?, ?)")
+                        .arg(t.nombre),
+                    Valores(f));
+        return db.UltimoId();
+    }
+    FilaFinanzas nueva = f;
+    nueva.asiento = t.linea->asiento;
+    if (nueva.numFin == 0) nueva.numFin = -1;
+    Parametros p = Valores(nueva);
+    p.push_back(t.linea->item);
     db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
-                               "CuentaFin, Descrip1, Descrip2, Importe) VALUES (?, ?, ?, ?, ?, ?, "
-                               "?, ?)")
-                    .arg(kTablaFinanzas),
-                Valores(f));
+                               "CuentaFin, Descrip1, Descrip2, Importe, ITEM) VALUES (?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?)")
+                    .arg(t.nombre),
+                p);
     return db.UltimoId();
 }
 
-void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f) {
+void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
     Parametros p = Valores(f);
     p.push_back(f.item);
     db.Ejecutar(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, NumFin = ?, "
                                "CenCos = ?, CuentaFin = ?, Descrip1 = ?, Descrip2 = ?, Importe = "
-                               "? WHERE ITEM = ?")
-                    .arg(kTablaFinanzas),
+                               "? WHERE %2 = ?")
+                    .arg(t.nombre, Clave(t)),
                 p);
 }
 

@@ -32,6 +32,8 @@ inline const QString kPistaAutomatico =
     QStringLiteral("Calcula las imputaciones financieras automáticamente");
 inline const QString kMsgCentroNoImputable =
     QStringLiteral("El Centro de Resultados es no Imputable");
+inline const QString kMsgImputacionNoAgregadaFinanzas =
+    QStringLiteral("Esta imputación no ha sido agregada aún");
 inline const QString kSqlBuscarCentros =
     QStringLiteral("SELECT NUMERO,NOMBRE FROM CENCOS ORDER BY NUMERO");
 inline const QString kSqlBuscarCuentasFin =
@@ -56,13 +58,26 @@ struct FilaFinanzas {
 
 FilaFinanzas FilaFinanzasEnBlanco();
 
+// The work table an allocation grid shows: by default the receipt's FinTmpCtaCte, every row,
+// keyed by ITEM. With `linea` set, the rows of one cash voucher line in a table keyed by rowid
+// whose ITEM names the line: the rows of its entry once it is posted, else those of its ITEM;
+// rows added there carry both.
+struct TablaFinanzas {
+    QString nombre = kTablaFinanzas;
+    struct Linea {
+        long long item = -1;
+        long long asiento = -1;
+    };
+    std::optional<Linea> linea;
+};
+
 // Drops and creates the work table in the scratch database.
 void CrearTablaFinanzas(BaseDatos& db);
 // Empties it and adds one blank row.
 void ReiniciarFinanzas(BaseDatos& db);
-std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db);
-long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f);
-void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f);
+std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t = {});
+long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
+void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
 
 // The sum of the amounts of the rows not marked for removal.
 Importe TotalFinanzas(const std::vector<FilaFinanzas>& filas);

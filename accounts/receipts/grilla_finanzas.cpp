@@ -24,8 +24,8 @@ constexpr int kLargos[GrillaFinanzas::kColumnas] = {0, 6, 0, 3, 0, 16};
 
 }  // namespace
 
-GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(kColumnas, kCentro, padre), db_(std::move(db)) {
+GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre, TablaFinanzas tabla)
+    : GrillaFilas(kColumnas, kCentro, padre), db_(std::move(db)), tabla_(std::move(tabla)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(kTituloGrillaFinanzas);
     setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("C.Res."),
@@ -68,15 +68,15 @@ bool GrillaFinanzas::AlineadaDerecha(int columna) const {
 }
 
 std::vector<FilaFinanzas> GrillaFinanzas::LeerTabla() {
-    return LeerFilasFinanzas(*db_);
+    return LeerFilasFinanzas(*db_, tabla_);
 }
 
 void GrillaFinanzas::GuardarEnTabla(const FilaFinanzas& f) {
-    GuardarFilaFinanzas(*db_, f);
+    GuardarFilaFinanzas(*db_, f, tabla_);
 }
 
 long long GrillaFinanzas::AgregarEnTabla(const FilaFinanzas& f) {
-    return AgregarFilaFinanzas(*db_, f);
+    return AgregarFilaFinanzas(*db_, f, tabla_);
 }
 
 Importe GrillaFinanzas::Total(const std::vector<FilaFinanzas>& filas) const {
@@ -193,6 +193,14 @@ void GrillaFinanzas::EnterImporte(int fila) {
 void GrillaFinanzas::TeclaF1() {
     const int fila = currentRow();
     const int columna = currentColumn();
+    if (fila >= 0 && columna == kImporte && totalLinea) {
+        if (!ConfirmarEdicion() || !Fila(fila).ImporteAsignado().EsCero()) return;
+        FilaFinanzas f = Fila(fila);
+        f.importe = Formato(totalLinea() - TotalFinanzas(Filas()), QStringLiteral("0.00"));
+        CambiarFila(fila, f);
+        Totalizar();
+        return;
+    }
     if (fila < 0 || (columna != kCentro && columna != kCuentaFin) || !ConfirmarEdicion()) return;
     const QString elegido =
         BuscarGenerico(window(), columna == kCentro ? kSqlBuscarCentros : kSqlBuscarCuentasFin,
@@ -227,5 +235,9 @@ void GrillaFinanzas::TeclaInsert() {
 void GrillaFinanzas::Marcar(int fila) {
     if (fila < 0 || fila >= CantidadFilas()) return;
     ConfirmarEdicion();
+    if (tabla_.linea && Fila(fila).asiento == -1) {
+        MsgExclamacion(kMsgImputacionNoAgregadaFinanzas);
+        return;
+    }
     AlternarMarca(fila);
 }

@@ -6,9 +6,14 @@
 // them up, Insert opens their maintenance windows, F9 takes the amount from the calculator;
 // Space or a click in "Borra" marks a row for removal.
 //
+// The work table is a parameter (TablaFinanzas): the receipt's, or the rows of one cash voucher
+// line, where F1 in the amount proposes what the line has left to allocate and only rows of a
+// posted line can be marked.
+//
 // Columns: 0 "Borra", 1 "C.Res.", 2 "Centro de Resultados", 3 "C. Fin.", 4 "Cuenta
 // Financiera", 5 "Importe".
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +36,11 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
         kColumnas = 6
     };
 
-    GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre);
+    GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre, TablaFinanzas tabla = {});
+
+    // The line's total (a cash voucher line): F1 in a zero amount proposes it less the amounts
+    // already allocated.
+    std::function<Importe()> totalLinea;
 
     // ---- Keys (also reachable directly)
     void TeclaEnter() override;
@@ -60,4 +69,5 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     void EnterImporte(int fila);
 
     std::shared_ptr<BaseDatos> db_;
+    TablaFinanzas tabla_;
 };

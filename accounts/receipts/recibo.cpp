@@ -79,9 +79,11 @@ QString NumeroReciboTexto(long long numero) {
 QString ProponerNumeroRecibo(BaseDatos& db, int toper) {
     const DatosOperacion* op = Operacion(toper);
     if (!op) return QString();
-    const long long contador = std::max(LeerContador(db, op->contador), 0LL);
-    const long long propuesto = contador > 999998 ? 0 : contador + 1;
-    return NumeroReciboTexto(propuesto == 0 ? 1 : propuesto);
+    return NumeroReciboTexto(ProximoEnSeisDigitos(std::max(LeerContador(db, op->contador), 0LL)));
+}
+
+long long ProximoEnSeisDigitos(long long contador) {
+    return contador > 999998 || contador < 0 ? 1 : contador + 1;
 }
 
 bool ReciboEnRango(int toper, long long numero) {

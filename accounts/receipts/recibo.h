@@ -114,6 +114,8 @@ QString NumeroReciboTexto(long long numero);
 // The number proposed for a new receipt: the operation's counter plus one in six digits; a
 // missing row or counter counts as 0, and past 999999 the numbering starts again at 000001.
 QString ProponerNumeroRecibo(BaseDatos& db, int toper);
+// The number after a six-digit counter: counter + 1, and 1 again past 999999.
+long long ProximoEnSeisDigitos(long long contador);
 // True when the number lies in the workstation's range of the operation.
 bool ReciboEnRango(int toper, long long numero);
 

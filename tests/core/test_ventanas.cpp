@@ -24,6 +24,7 @@
 #include "frmActuPropiedades.h"
 #include "frmAyuda.h"
 #include "frmBuscar.h"
+#include "frmBuscarDetallesContado.h"
 #include "frmBuscarDetallesDelAsiento.h"
 #include "frmBuscarSociedades.h"
 #include "frmCodigoEjercicio.h"
@@ -97,6 +98,7 @@ std::vector<CasoVentana> Ventanas() {
     de("frmBuscarDetallesDelAsiento",
        [] { return new frmBuscarDetallesDelAsiento(QStringLiteral("Venta de cereal")); });
     de("frmEnviarCorreo", [] { return new frmEnviarCorreo; });
+    de("frmBuscarDetallesContado", [] { return new frmBuscarDetallesContado; });
     return r;
 }
 

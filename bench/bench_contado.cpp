@@ -1,0 +1,294 @@
+// Times the save of cash collections (F2: the checks, then one write transaction posting each
+// of the 5 lines as an entry of its own with its FonMovCon and occasional-party rows, the
+// header, the counters) for 2,000 vouchers saved one after another into a large generated
+// year, and prints vouchers per second (target >= 40). Two lines of every voucher carry no
+// document, so they share the duplicate test's key with every such line saved before. In the
+// same run, interleaved in rounds, a plain SQLite loop does the same writes on its own
+// connection (one durable commit per voucher, prepared statements); the ratio of the two rates
+// is the figure that holds on a noisy machine (target >= 0.8). The plain loop writes payments,
+// so that its numbers never meet the collections the program saves.
+//
+//   tallyra-bench-contado [--carpeta DIR] [--comprobantes N] [--generados N] [--vueltas N]
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "contado.h"
+#include "editor_contado.h"
+#include "esquema.h"
+#include "formato.h"
+#include "generador.h"
+#include "globales.h"
+#include "reintento.h"
+#include "rutas.h"
+
+namespace {
+
+constexpr double kObjetivoPorSegundo = 40.0;
+constexpr double kObjetivoRazon = 0.8;
+constexpr int kLineas = 5;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption comprobantes(QStringLiteral("comprobantes"),
+                                    QStringLiteral("Vouchers saved (default 2000)."),
+                                    QStringLiteral("N"), QStringLiteral("2000"));
+    QCommandLineOption generados(QStringLiteral("generados"),
+                                 QStringLiteral("Entries of the generated year (default 200000)."),
+                                 QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds alternating the two loops (default 10)."),
+                               QStringLiteral("N"), QStringLiteral("10"));
+    p.addOptions({carpeta, comprobantes, generados, vueltas});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    auto& mensajes = entorno.mensajes;
+    gCodigoCampo = QStringLiteral("PUESTO01");
+    gProximoAsientoSiguiente = true;
+    gProximoComprobanteUltimo = false;
+
+    const int total = std::max(1, p.value(comprobantes).toInt());
+    const QString ruta = QDir(raiz).filePath(QStringLiteral("Contado") + kExtensionBase);
+    try {
+        QFile::remove(ruta);
+        CrearBaseEmpresa(ruta, kClaveBench);
+        {
+            auto db = BaseDatos::Abrir(ruta, kClaveBench);
+            OpcionesGenerador o;
+            o.asientos = std::max(1, p.value(generados).toInt());
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(*db, o);
+            db->Ejecutar(QStringLiteral(
+                "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
+                "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', 0, "
+                "'0'), ('C3101', 'Cliente', 0, '3')"));
+            db->Ejecutar(QStringLiteral("DELETE FROM DefComp"));
+            db->Ejecutar(QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
+            db->Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+            db->Ejecutar(QStringLiteral("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT "
+                                        "MAX(Asiento), 0, 0 FROM AsiCabeza WHERE Asiento < 9999998"));
+            db->Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
+            db->Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
+            db->Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
+            Salida(QStringLiteral("Generado: %1 asientos en %2 s (%3 MB)")
+                       .arg(o.asientos)
+                       .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+        }
+        FijarEjercicioBench();
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+    } catch (...) {
+        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+        return 1;
+    }
+
+    BaseDatos& db = *gDbEjercicio;
+    db.Ejecutar(QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', EjerFecha2 = "
+                               "'2025-12-31', CierreIVA1 = NULL, CierreIVA2 = NULL"));
+    EditorContado editor(gDbEjercicio);
+    editor.hoy = [] { return QDate(2025, 7, 1); };
+    editor.mostrarGenerados = [](const QStringList&) {};
+    editor.ElegirOperacion(kContadoCobro);
+
+    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
+    plano.exec("PRAGMA journal_mode = DELETE");
+    SQLite::Statement leer(plano, "SELECT ASIENTO FROM Numeros");
+    SQLite::Statement duplicado(
+        plano,
+        "SELECT Asiento FROM AsiCabeza WHERE TComp = 'CO' AND LComp = ?1 AND BComp = ?2 AND "
+        "NComp = ?3 AND Detalle >= ?4 AND Detalle < ?5 LIMIT 1");
+    SQLite::Statement cabecera(
+        plano,
+        "INSERT INTO AsiCabeza (Asiento, Carga, Modificado, CodCampo, Origen, Fecha, FComp, "
+        "FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, Pagado) "
+        "VALUES (?1, '2025-07-01', '2025-07-01', 'PUESTO01', 2, ?2, ?2, ?2, ?3, 'CO', ?4, ?5, "
+        "?6, '', '', '', 'C3101', 0, 0)");
+    SQLite::Statement renglon(
+        plano,
+        "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, PreUni, "
+        "CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?1, ?2, ?2, ?2, ?3, 'Cobro', 0, 0, '', "
+        "?4, '', ?5, ?6, 0)");
+    SQLite::Statement movimiento(
+        plano,
+        "INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, CuentaGto, LComp, BComp, "
+        "NComp, Camp, Grav, NE, NoGravEx, IVA, Total, RP, RetPer, Alicuota, Detalle, CuentaCon, "
+        "NombreCon, NumDoc, Cheque, Asiento, Carga) VALUES (1, ?1, ?2, ?2, 'C1101', 'C4101', ?3, "
+        "?4, ?5, '', 1000000, '', 0, 210000, 1210000, '', 0, 0, 'Cobro', 'C3101', 'Cliente', "
+        "'', '', ?6, '2025-07-01')");
+    SQLite::Statement ocasional(
+        plano, "INSERT OR REPLACE INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, '', 'Cliente')");
+    SQLite::Statement fijar(plano, "UPDATE Numeros SET ASIENTO = ?");
+    SQLite::Statement quitar(plano, "DELETE FROM FonContado WHERE TOper = 1 AND NumRec = ?");
+    SQLite::Statement encabezado(
+        plano, "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (1, ?1, "
+               "?2, ?2, 'C1101')");
+    SQLite::Statement contadores(
+        plano, "UPDATE Numeros SET COBRO_CON = (SELECT MAX(NumRec) FROM FonContado WHERE TOper = "
+               "0), PAGO_CON = (SELECT COALESCE(MAX(NumRec), 0) FROM FonContado WHERE TOper = 1)");
+    auto grabarPlano = [&](long long numero) {
+        const std::string fecha = "2025-07-01";
+        const std::string prefijo = QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')).toStdString();
+        plano.exec("BEGIN IMMEDIATE");
+        for (int l = 0; l < kLineas; ++l) {
+            const bool documento = l >= 2;
+            const std::string letra = documento ? "A" : "";
+            const int64_t nComp = documento ? numero * 10 + l : 0;
+            duplicado.bind(1, letra);
+            duplicado.bind(2, static_cast<int64_t>(documento ? 1 : 0));
+            duplicado.bind(3, nComp);
+            duplicado.bind(4, prefijo);
+            duplicado.bind(5, prefijo + "\xef\xbf\xbf");
+            duplicado.executeStep();
+            duplicado.reset();
+            leer.executeStep();
+            const long long asiento = leer.getColumn(0).getInt64() + 1;
+            leer.reset();
+            cabecera.bind(1, static_cast<int64_t>(asiento));
+            cabecera.bind(2, fecha);
+            cabecera.bind(3, prefijo + "-Cobro");
+            cabecera.bind(4, letra);
+            cabecera.bind(5, static_cast<int64_t>(documento ? 1 : 0));
+            cabecera.bind(6, nComp);
+            cabecera.exec();
+            cabecera.reset();
+            const std::tuple<const char*, const char*, int64_t, int64_t> rs[] = {
+                {"C1101", "", 1210000, 0}, {"C4101", "G", 0, 1000000}, {"C2110", "", 0, 210000}};
+            for (const auto& [cta, iva, d, h] : rs) {
+                renglon.bind(1, static_cast<int64_t>(asiento));
+                renglon.bind(2, fecha);
+                renglon.bind(3, cta);
+                renglon.bind(4, iva);
+                renglon.bind(5, d);
+                renglon.bind(6, h);
+                renglon.exec();
+                renglon.reset();
+            }
+            movimiento.bind(1, static_cast<int64_t>(numero));
+            movimiento.bind(2, fecha);
+            movimiento.bind(3, letra);
+            movimiento.bind(4, static_cast<int64_t>(documento ? 1 : 0));
+            movimiento.bind(5, nComp);
+            movimiento.bind(6, static_cast<int64_t>(asiento));
+            movimiento.exec();
+            movimiento.reset();
+            ocasional.bind(1, static_cast<int64_t>(asiento));
+            ocasional.exec();
+            ocasional.reset();
+            fijar.bind(1, static_cast<int64_t>(asiento));
+            fijar.exec();
+            fijar.reset();
+        }
+        quitar.bind(1, static_cast<int64_t>(numero));
+        quitar.exec();
+        quitar.reset();
+        encabezado.bind(1, static_cast<int64_t>(numero));
+        encabezado.bind(2, fecha);
+        encabezado.exec();
+        encabezado.reset();
+        contadores.exec();
+        contadores.reset();
+        plano.exec("COMMIT");
+    };
+
+    QElapsedTimer reloj;
+    qint64 nsGrabar = 0;
+    qint64 nsPlano = 0;
+    int grabados = 0;
+    int planos = 0;
+    const int rondas = std::max(1, p.value(vueltas).toInt());
+    bool fallo = false;
+    for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
+        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
+        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
+        for (int i = desde; i < hasta; ++i) {
+            CabeceraContado& c = editor.cabecera;
+            c.fecha = c.fComp = QStringLiteral("01/07/2025");
+            if (!editor.Nuevo() || editor.ConfirmarNumero() != EditorContado::Confirmacion::Agregar) {
+                fallo = true;
+                break;
+            }
+            c.cuentaDisp = QStringLiteral("C1101");
+            const bool lineas = ConReintento([&] {
+                Transaccion t(db, TipoTransaccion::Trabajo);
+                db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado"));
+                for (int l = 0; l < kLineas; ++l) {
+                    FilaContado f = editor.LineaEnBlanco();
+                    f.cuentaGto = QStringLiteral("C4101");
+                    f.grav = QStringLiteral("100");
+                    f.iva = QStringLiteral("21");
+                    f.alicuota = 0;
+                    f.cuentaCon = QStringLiteral("C3101");
+                    f.nombreCon = QStringLiteral("Cliente");
+                    f.detalle = QStringLiteral("Cobro");
+                    if (l >= 2) {
+                        f.lComp = QStringLiteral("A");
+                        f.bComp = QStringLiteral("0001");
+                        f.nComp = QString::number(static_cast<long long>(i + 1) * 10 + l);
+                    }
+                    AgregarLineaContado(db, f);
+                }
+                t.Confirmar();
+            });
+            if (!lineas) {
+                fallo = true;
+                break;
+            }
+            reloj.start();
+            const bool ok = editor.Grabar();
+            mensajes->textos.removeAll(kMsgImprimirContado);
+            nsGrabar += reloj.nsecsElapsed();
+            if (!ok) {
+                fallo = true;
+                break;
+            }
+            ++grabados;
+        }
+        reloj.start();
+        for (int i = desde; i < hasta && !fallo; ++i) {
+            grabarPlano(i + 1);
+            ++planos;
+        }
+        nsPlano += reloj.nsecsElapsed();
+    }
+    const double tasa = grabados / std::max(nsGrabar / 1e9, 1e-9);
+    const double tasaPlano = planos / std::max(nsPlano / 1e9, 1e-9);
+    const double razon = tasa / std::max(tasaPlano, 1e-9);
+    Salida(QStringLiteral("Grabados: %1 de %2 comprobantes de %3 líneas").arg(grabados).arg(total).arg(kLineas));
+    Salida(QStringLiteral("F2 (controles + transacción): %1 s, %2 comprobantes/s (objetivo >= %3): %4")
+               .arg(nsGrabar / 1e9, 0, 'f', 2)
+               .arg(tasa, 0, 'f', 1)
+               .arg(kObjetivoPorSegundo, 0, 'f', 0)
+               .arg(bench::Limite(tasa >= kObjetivoPorSegundo)));
+    Salida(QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante): %1 s, %2 comprobantes/s")
+               .arg(nsPlano / 1e9, 0, 'f', 2)
+               .arg(tasaPlano, 0, 'f', 1));
+    Salida(QStringLiteral("Razón (F2 / SQLite solo): %1 (objetivo >= %2): %3")
+               .arg(razon, 0, 'f', 3)
+               .arg(kObjetivoRazon, 0, 'f', 1)
+               .arg(bench::Limite(razon >= kObjetivoRazon)));
+    if (!mensajes->textos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + mensajes->textos.join(QStringLiteral(" | ")).left(500));
+    const bool bien = grabados == total && !fallo;
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
+    return bien ? 0 : 1;
+}

@@ -1,0 +1,311 @@
+// The cash voucher window driven by keys: opening, the number, the line grid, the name picker.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include "configuracion.h"
+
+#include "frmBuscarDetallesContado.h"
+#include "prueba_contado.h"
+
+namespace {
+
+class VentanaContado : public ContadoPrueba {
+  protected:
+    // A new collection 000042 open, the cash account 1101, the grid's first cell current.
+    void NuevoCobro() {
+        AbrirVentana();
+        Operacion(kContadoCobro);
+        Numero("42");
+        ASSERT_EQ(w->Cabecera().modo, kModoContadoAgregar) << Mostrados().join('\n').toStdString();
+        w->Text[0]->setText("1101");
+        w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    }
+    FilaContado Fila(int i) { return w->grdGrilla1->Fila(i); }
+};
+
+TEST_F(VentanaContado, AlAbrirLaOperacionEstaEnBlancoYNadaMasSeEscribe) {
+    AbrirVentana();
+    EXPECT_EQ(w->cboTOper->currentIndex(), kContadoSinOperacion);
+    EXPECT_EQ(w->cboTOper->currentText(), "");
+    EXPECT_FALSE(w->Med[0]->isEnabled());
+    EXPECT_FALSE(w->grdGrilla1->isEnabled());
+    EXPECT_EQ(w->Med[0]->text(), "000001");
+    EXPECT_EQ(w->windowTitle(), "Cobros/Pagos Contado - Acme SA  [2025]");
+    EXPECT_FALSE(w->mnuGrabar->isEnabled());
+    EXPECT_FALSE(w->Text[4]->isEnabled());
+    EXPECT_EQ(LeerValor("Editar Aplicaciones Financieras Contado"), "No");
+    EXPECT_EQ(LeerValor("Alerta de Aplicaciones Financieras"), "Si");
+}
+
+TEST_F(VentanaContado, ElegirCobroProponeElNumeroYCargaLasCuentasDeIva) {
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    EXPECT_EQ(w->Med[0]->text(), "000042");
+    EXPECT_TRUE(w->Med[0]->isEnabled());
+    EXPECT_TRUE(w->grdGrilla1->isEnabled());
+    EXPECT_EQ(w->cboIVA->count(), 5);
+    EXPECT_EQ(w->cboTasa->currentText(), "21");
+    EXPECT_EQ(w->lblCtaRet->text(), "1150         Retenciones sufridas");
+    Numero("42");
+    EXPECT_FALSE(w->cboTOper->isEnabled());
+    EXPECT_FALSE(w->Med[0]->isEnabled());
+    EXPECT_TRUE(w->mnuGrabar->isEnabled());
+}
+
+TEST_F(VentanaContado, NumeroCeroSeRechazaYConservaElFoco) {
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    Tecla(Qt::Key_Return);
+    w->Med[0]->selectAll();
+    Escribir("0");
+    w->Med[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Mostrados(), QStringList{T("Número de recibo inválido")});
+    EXPECT_EQ(w->Med[0]->text(), "      ");
+    EXPECT_EQ(Foco(), w->Med[0]);
+}
+
+TEST_F(VentanaContado, GravadoPorTasaDaElIvaYElTotal) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kGravado, "1000");
+    EXPECT_EQ(Texto(0, GrillaContado::kIva), "210,00");
+    EXPECT_EQ(Texto(0, GrillaContado::kTotal), "1.210,00");
+    EXPECT_EQ(w->lblTotMov->text(), "1.210,00");
+    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kNE);
+    EXPECT_EQ(w->grdGrilla1->horizontalHeaderItem(GrillaContado::kIva)->text(), "21% IVA");
+
+    w->cboIVA->setCurrentIndex(1);
+    Celda(0, GrillaContado::kGravado, "100,01");
+    EXPECT_EQ(Texto(0, GrillaContado::kIva), "10,50");
+    EXPECT_EQ(Fila(0).alicuota, 1);
+    // Stored unrounded.
+    EXPECT_EQ(Fila(0).Monto(Fila(0).iva), Importe::DesdeDiezmilesimos(105011));
+}
+
+TEST_F(VentanaContado, RetencionRestaPercepcionSumaYSinMarcaSeAnula) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kGravado, "100");
+    Celda(0, GrillaContado::kRP, "r");
+    EXPECT_EQ(Fila(0).rp, "R");
+    Celda(0, GrillaContado::kRetPer, "50");
+    EXPECT_EQ(Fila(0).total, "71,00");
+    EXPECT_EQ(w->grdGrilla1->CantidadFilas(), 2);
+
+    Celda(0, GrillaContado::kRP, "P");
+    Celda(0, GrillaContado::kRetPer, "50");
+    EXPECT_EQ(Fila(0).total, "171,00");
+    Celda(0, GrillaContado::kRP, "x");
+    EXPECT_EQ(Fila(0).rp, "");
+    Celda(0, GrillaContado::kRetPer, "50");
+    EXPECT_EQ(Fila(0).retPer, "0");
+    EXPECT_EQ(Fila(0).total, "121,00");
+}
+
+TEST_F(VentanaContado, UnaLineaSinImporteNoSeCompleta) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kRetPer, "");
+    EXPECT_EQ(Mostrados(), QStringList{"Debe ingresar un importe"});
+    EXPECT_EQ(w->grdGrilla1->CantidadFilas(), 1);
+    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kRetPer);
+}
+
+TEST_F(VentanaContado, CompletarLaUltimaLineaAgregaOtraConContraparteYCheque) {
+    NuevoCobro();
+    w->Text[1]->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w->Text[1], "3101");
+    w->Text[3]->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->Text[3], "123a.4");
+    w->grdGrilla1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Fila(0).cuentaCon, "3101");
+    EXPECT_EQ(Fila(0).nombreCon, "Cliente Uno");
+    EXPECT_EQ(Fila(0).numDoc, "30-11111111-1");
+    EXPECT_EQ(Fila(0).cheque, "123.4");
+    Celda(0, GrillaContado::kGravado, "10");
+    Celda(0, GrillaContado::kRetPer, "");
+    ASSERT_EQ(w->grdGrilla1->CantidadFilas(), 2);
+    EXPECT_EQ(Fila(1).cuentaCon, "3101");
+    EXPECT_EQ(Fila(1).cheque, "123.4");
+    EXPECT_EQ(Fila(1).nombreCon, "");
+    EXPECT_EQ(Fila(1).asiento, -1);
+    const QDate fecha = LeerFecha(w->Med[1]->displayText());
+    EXPECT_EQ(Fila(1).dia, QString::number(fecha.day()));
+    EXPECT_EQ(Fila(1).mes, QString::number(fecha.month()));
+    EXPECT_EQ(w->grdGrilla1->currentRow(), 1);
+    EXPECT_EQ(Foco(), w->Text[1]);
+}
+
+TEST_F(VentanaContado, ElDiaSeControlaConSuMesEnElAnioDelComprobante) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kDia, "31");
+    Celda(0, GrillaContado::kMes, "4");
+    Celda(0, GrillaContado::kDia, "1");
+    Celda(0, GrillaContado::kMes, "13");
+    EXPECT_EQ(Mostrados(), (QStringList{T("Día de fecha inválido"), T("Día de fecha inválido")}));
+    EXPECT_EQ(Fila(0).mes, "");
+    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kMes);
+    Celda(0, GrillaContado::kMes, "2");
+    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kCuentaGto);
+}
+
+TEST_F(VentanaContado, LaCuentaDeGastoSeControla) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kCuentaGto, "8888");
+    Celda(0, GrillaContado::kCuentaGto, "1100");
+    Celda(0, GrillaContado::kCuentaGto, "1102");
+    EXPECT_EQ(Mostrados(), (QStringList{"Cuenta inexistente", "La cuenta debe ser imputable",
+                                        T("La cuenta de gasto no puede ser una cuenta financiera. "
+                                          "No se pueden hacer transferencias desde C/P Contado")}));
+    EXPECT_EQ(Fila(0).cuentaGto, "");
+    Celda(0, GrillaContado::kCuentaGto, "4101");
+    EXPECT_EQ(Fila(0).cuentaGto, "4101");
+    EXPECT_EQ(w->lblCuentaGto->text(), "Ventas");
+    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kLetra);
+}
+
+TEST_F(VentanaContado, LaCampaniaSoloParaCuentasAgricolas) {
+    NuevoCobro();
+    Celda(0, GrillaContado::kCuentaGto, "4101");
+    Celda(0, GrillaContado::kCampania, "1");
+    EXPECT_EQ(Mostrados(), QStringList{T("No se puede ingresar la campaña. Es solo para cuentas de "
+                                         "resultado agrícola")});
+    EXPECT_EQ(Fila(0).camp, "");
+    Celda(0, GrillaContado::kCuentaGto, "5201");
+    Celda(0, GrillaContado::kCampania, "1");
+    EXPECT_EQ(Fila(0).camp, "1");
+}
+
+TEST_F(VentanaContado, F5EnLaUnicaLineaPreguntaYNoQuitaNada) {
+    NuevoCobro();
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_F5);
+    EXPECT_EQ(Mostrados(), QStringList{T("¿Desea borrar la imputación?")});
+    EXPECT_EQ(w->grdGrilla1->CantidadFilas(), 1);
+}
+
+TEST_F(VentanaContado, MarcaDeUnaLineaNuevaYDeUnaGrabada) {
+    Editor();
+    Guardado(kContadoCobro, "120", {Linea("4101", "100"), Linea("4102", "50")});
+    ed.reset();
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    Numero("120");
+    ASSERT_EQ(w->grdGrilla1->CantidadFilas(), 2);
+    EXPECT_EQ(w->lblTotMov->text(), "150,00");
+    EXPECT_EQ(w->Text[4]->text(), "150,00");
+    w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    w->grdGrilla1->IrA(1, GrillaContado::kBorra);
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Fila(1).borrar, "X");
+    EXPECT_EQ(w->lblTotMov->text(), "100,00");
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(w->lblTotMov->text(), "150,00");
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F5);
+    EXPECT_EQ(Mostrados(), QStringList{T("Utilizar [F5] solo para borrar una imputación nueva. "
+                                         "Para eliminar una imputación ya grabada hacer 'click' "
+                                         "con el mouse sobre la columna 'Borra' de la imputación "
+                                         "a borrar y luego grabar la operación")});
+
+    // A line added now cannot be marked.
+    Celda(1, GrillaContado::kGravado, "5");
+    Celda(1, GrillaContado::kRetPer, "");
+    ASSERT_EQ(w->grdGrilla1->CantidadFilas(), 3);
+    mensajes->mostrados.clear();
+    w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    w->grdGrilla1->IrA(2, GrillaContado::kBorra);
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Mostrados(), QStringList{T("Esta imputación no ha sido agregada aún")});
+    EXPECT_EQ(Fila(2).borrar, "");
+}
+
+TEST_F(VentanaContado, UnaLineaConciliadaNoAceptaTeclas) {
+    Editor();
+    const auto a = Guardado(kContadoCobro, "120", {Linea("4101", "100")});
+    db->Ejecutar("UPDATE AsiReng SET Conciliado = 2 WHERE Asiento = ? AND Cuenta = '1101'", {a.at(0)});
+    ed.reset();
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    Numero("120");
+    ASSERT_EQ(Mostrados(), QStringList{T("La cuenta 1101 está conciliada. El asiento no puede "
+                                         "modificarse")});
+    mensajes->mostrados.clear();
+    w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    w->grdGrilla1->IrA(0, GrillaContado::kGravado);
+    Tecla(Qt::Key_5);
+    w->grdGrilla1->IrA(0, GrillaContado::kBorra);
+    Tecla(Qt::Key_Space);
+    const QString msg =
+        T("Este comprobante tiene hechas conciliaciones, no podrá modificarse ni eliminarse");
+    EXPECT_EQ(Mostrados(), (QStringList{msg, msg}));
+    EXPECT_EQ(Fila(0).grav, "100,00");
+}
+
+TEST_F(VentanaContado, AlicuotaFueraDeLaListaSeAvisa) {
+    Editor();
+    Guardado(kContadoCobro, "120", {Linea("4101", "100")});
+    db->Ejecutar("UPDATE FonMovCon SET Alicuota = 7");
+    ed.reset();
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    Numero("120");
+    EXPECT_EQ(Mostrados(), QStringList{T("¡La alícuota definida para este comprobante es incorrecta!")});
+}
+
+TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
+    Editor();
+    FilaContado f = Linea("5101", "30");
+    f.cheque = "4455";
+    Guardado(kContadoPago, "7", {f});
+    ed.reset();
+    AbrirVentana();
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "4455");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    w->LocalizarCheque();
+    EXPECT_EQ(w->cboTOper->currentIndex(), kContadoPago);
+    EXPECT_EQ(w->Med[0]->text(), "000007");
+    EXPECT_EQ(w->Cabecera().modo, kModoContadoModificar);
+    EXPECT_EQ(w->grdGrilla1->Fila(0).cheque, "4455");
+}
+
+TEST_F(VentanaContado, TeclasRapidas) {
+    AbrirVentana();
+    w->mnuTeclas->trigger();
+    EXPECT_EQ(Mostrados(), QStringList{T("F2 = Grabar comprobante\rF3 = Eliminar comprobante\rF4 = "
+                                         "Imprimir comprobante\rF5 = Eliminar imputación nueva\rF6 "
+                                         "= Ir a la lista de comprobantes\rF8 = Editar imputaciones "
+                                         "financieras")});
+}
+
+// ---- Name picker
+
+TEST_F(VentanaContado, ElSelectorDeNombresOfreceLosNoBlancosYEnterSinListaNoDevuelveNada) {
+    Editor();
+    {
+        frmBuscarDetallesContado vacio(nullptr, db);
+        Activar(vacio);
+        gParamIntercambio.clear();
+        QTest::keyClick(vacio.grdGrilla, Qt::Key_Return);
+        EXPECT_EQ(gParamIntercambio, "");
+        EXPECT_EQ(vacio.result(), QDialog::Accepted);
+    }
+    FilaContado a = Linea("4101", "1");
+    FilaContado b = Linea("4101", "1");
+    b.nombreCon = "  ";
+    FilaContado c = Linea("4101", "1");
+    c.nombreCon = "Otro Nombre";
+    Lineas({a, b, c});
+    frmBuscarDetallesContado picker(nullptr, db);
+    Activar(picker);
+    ASSERT_EQ(picker.grdGrilla->rowCount(), 2);
+    EXPECT_EQ(picker.windowTitle(), "Nombres");
+    picker.grdGrilla->setFocus();
+    QTest::keyClick(picker.grdGrilla, Qt::Key_Down);
+    QTest::keyClick(picker.grdGrilla, Qt::Key_Return);
+    EXPECT_EQ(gParamIntercambio, "Otro Nombre");
+}
+
+}  // namespace

@@ -1,0 +1,458 @@
+#include "asiento_contado.h"
+
+#include <set>
+
+#include "asientos.h"
+#include "basedatos.h"
+#include "formato.h"
+#include "numeracion.h"
+#include "recibo.h"
+#include "reintento.h"
+
+namespace {
+
+// A line's amounts rounded to cents, its total their signed sum (so every entry balances).
+struct Montos {
+    Importe grav, noGravEx, iva, retPer, total;
+};
+Montos MontosDe(const FilaContado& f) {
+    auto r = [&](const QString& t) { return f.Monto(t).Redondear(2, Redondeo::MitadLejosDeCero); };
+    Montos m{r(f.grav), r(f.noGravEx), r(f.iva), r(f.retPer), {}};
+    const QString marca = f.rp.trimmed();
+    if (marca != u"R" && marca != u"P") m.retPer = Importe();
+    m.total = m.grav + m.noGravEx + m.iva + (marca == u"R" ? -m.retPer : m.retPer);
+    return m;
+}
+
+long long EnteroDe(const QString& t) {
+    const auto n = LeerNumero(t.trimmed());
+    return n ? static_cast<long long>(*n) : 0;
+}
+
+bool ExisteAsiento(BaseDatos& db, long long n) {
+    return db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {n}).isValid();
+}
+
+// The candidate for a new entry; 0 when the counter gives none.
+long long Candidato(BaseDatos& db, bool siguiente) {
+    if (!siguiente) return std::max(MayorAsientoEnUso(db), 0LL) + 1;
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) {
+        const long long desde = LeerRango(Contador::Asiento).desde;
+        FijarContador(db, Contador::Asiento, desde);
+        return desde;
+    }
+    const long long v = LeerContador(db, Contador::Asiento);
+    return v < 0 ? 0 : v + 1;
+}
+
+class Escritor {
+  public:
+    Escritor(BaseDatos& db, const EntradaContado& e) : db_(db), e_(e), c_(e.cabecera) {}
+
+    EscrituraContado Escribir();
+
+  private:
+    bool Linea(const FilaContado& f, const Montos& m);
+    bool NumeroNuevo(const FilaContado& f, long long& n);
+    void Renglon(long long n, const FilaContado& f, const QString& cuenta, const QString& iva,
+                 double unidad, const Importe& importe, bool debe);
+    bool Duplicados(const std::vector<FilaContado>& lineas);
+    void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas);
+    void Contadores();
+
+    BaseDatos& db_;
+    const EntradaContado& e_;
+    const CabeceraContado& c_;
+    EscrituraContado r_;
+    QDate fecha_, fComp_;
+    long long numero_ = 0;
+    Importe debe_, haber_;
+};
+
+EscrituraContado Escritor::Escribir() {
+    numero_ = c_.Numero();
+    fecha_ = LeerFecha(c_.fecha);
+    fComp_ = LeerFecha(c_.fComp);
+    const auto contador = ContadorContado(c_.operacion);
+    if (!contador || numero_ <= 0 || !fecha_.isValid() || !fComp_.isValid())
+        throw ErrorOperacion(0, QStringLiteral("Comprobante sin operación, número o fechas válidos"));
+
+    // A new voucher whose number another workstation took meanwhile.
+    if (!c_.Existente() && LeerComprobanteContado(db_, c_.operacion, numero_)) {
+        r_.resultado = EscrituraContado::ComprobanteExistente;
+        return r_;
+    }
+    const std::vector<FilaContado> lineas = LeerLineasContado(db_);
+    if (!Duplicados(lineas)) return r_;
+
+    // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
+    // loses its entry. None left: the voucher goes whole.
+    bool alguna = false;
+    for (const FilaContado& f : lineas)
+        if (!f.Marcada() && !MontosDe(f).total.EsCero()) alguna = true;
+    if (!alguna) {
+        std::vector<long long> asientos;
+        for (const FilaContado& f : lineas) asientos.push_back(f.asiento);
+        if (BorrarComprobanteContado(db_, c_.operacion, numero_, asientos).resultado !=
+            BorradoContado::Borrado) {
+            r_.resultado = EscrituraContado::Conciliado;
+            return r_;
+        }
+        r_.resultado = EscrituraContado::Eliminado;
+        return r_;
+    }
+
+    std::set<long long> escritas;  // ITEMs of the lines posted now
+    for (const FilaContado& f : lineas) {
+        const Montos m = MontosDe(f);
+        const bool quitar = f.Marcada() || m.total.EsCero();
+        if (f.asiento > 0 && f.conciliado == 0 && !CuentasConciliadas(db_, f.asiento).isEmpty()) {
+            // Reconciled since it was loaded: neither rewritten nor deleted.
+            r_.resultado = EscrituraContado::Conciliado;
+            r_.asiento = f.asiento;
+            return r_;
+        }
+        if (quitar) {
+            if (f.asiento > 0 && f.conciliado == 0)
+                db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {f.asiento});
+            continue;
+        }
+        if (f.asiento > 0 && f.conciliado != 0) {
+            escritas.insert(f.item);
+            continue;
+        }
+        if (!Linea(f, m)) return r_;
+        escritas.insert(f.item);
+    }
+
+    // The header: deleted and written again.
+    db_.Ejecutar(QStringLiteral("DELETE FROM FonContado WHERE TOper = ? AND NumRec = ?"),
+                 {c_.operacion, numero_});
+    db_.Ejecutar(QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
+                                "VALUES (?, ?, ?, ?, ?)"),
+                 {c_.operacion, numero_, FechaSql(fecha_), FechaSql(fComp_), c_.cuentaDisp.trimmed()});
+    Finanzas(LeerLineasContado(db_), escritas);
+    Contadores();
+    return r_;
+}
+
+// The duplicate test of the new lines: one query on the voucher identity of the entries and
+// the voucher number at the start of their description.
+bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
+    std::set<long long> propios;
+    for (const FilaContado& f : lineas)
+        if (!f.Nueva() && f.asiento > 0) propios.insert(f.asiento);
+    const QString prefijo = NumeroReciboTexto(numero_);
+    for (const FilaContado& f : lineas) {
+        if (!f.Nueva()) continue;
+        const QVariant otro = db_.Valor(
+            QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE TComp = ? AND LComp = ? AND BComp "
+                           "= ? AND NComp = ? AND Detalle >= ? AND Detalle < ? AND "
+                           "CAST(substr(Detalle, 1, 6) AS INTEGER) = ? ORDER BY Asiento LIMIT 1"),
+            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp), prefijo,
+             prefijo + QChar(0xFFFF), numero_});
+        if (otro.isValid() && !propios.count(otro.toLongLong())) {
+            r_.resultado = EscrituraContado::ComprobanteDuplicado;
+            r_.asiento = otro.toLongLong();
+            r_.linea = f;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
+    const auto confirmado = e_.asientosConfirmados.find(f.item);
+    n = confirmado != e_.asientosConfirmados.end() ? confirmado->second
+                                                  : Candidato(db_, e_.proximoAsientoSiguiente);
+    r_.asiento = n;
+    if (n <= 0) {
+        r_.resultado = EscrituraContado::NumeroAsientoInvalido;
+        return false;
+    }
+    if (ExisteAsiento(db_, n)) {
+        r_.resultado = c_.Existente() ? EscrituraContado::ConfirmarAsiento
+                                      : EscrituraContado::AsientoExistente;
+        r_.item = f.item;
+        return false;
+    }
+    if (!NumeroEnRango(Contador::Asiento, n)) {
+        r_.resultado = EscrituraContado::AsientoFueraDeRango;
+        return false;
+    }
+    return true;
+}
+
+void Escritor::Renglon(long long n, const FilaContado& f, const QString& cuenta, const QString& iva,
+                       double unidad, const Importe& importe, bool debe) {
+    const Importe d = debe ? importe : Importe();
+    const Importe h = debe ? Importe() : importe;
+    const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
+    QString desc = f.detalle.left(30);
+    if (desc.isEmpty()) desc = QStringLiteral(" ");
+    db_.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                                "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
+                                "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
+                 {n, FechaSql(fecha_), FechaSql(dd), FechaSql(fComp_), cuenta, desc, unidad, iva,
+                  d.Diezmilesimos(), h.Diezmilesimos()});
+    debe_ += d;
+    haber_ += h;
+}
+
+bool Escritor::Linea(const FilaContado& f, const Montos& m) {
+    const bool cobro = c_.operacion == kContadoCobro;
+    const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
+    long long n = f.asiento;
+    const QVariant hoy = FechaSql(e_.hoy);
+    if (n <= 0) {
+        if (!NumeroNuevo(f, n)) return false;
+        db_.Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (Asiento, Carga, Modificado) VALUES (?, ?, ?)"),
+                     {n, hoy, hoy});
+    } else {
+        db_.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {n});
+        if (!ExisteAsiento(db_, n)) {
+            r_.resultado = EscrituraContado::AsientoInexistente;
+            r_.asiento = n;
+            return false;
+        }
+        db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Modificado = ? WHERE Asiento = ?"), {hoy, n});
+    }
+    r_.asiento = n;
+    QString detalle = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
+    db_.Ejecutar(
+        QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp = ?, FVenc "
+                       "= ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, NComp = ?, JProd = '', "
+                       "JCom = '', Prod = '', Cuenta = ?, Monto = 0, Pagado = 0 WHERE Asiento = ?"),
+        {e_.codigoCampo, FechaSql(fecha_), FechaSql(dd), FechaSql(fComp_),
+         NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle, c_.tipoComp.trimmed(),
+         f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp), f.cuentaCon.trimmed(), n});
+
+    debe_ = haber_ = Importe();
+    const double cheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
+    Renglon(n, f, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
+
+    // The FonMovCon row: edited in place for a posted line, else added.
+    const QString gto = f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
+    const QString marca = m.retPer.EsCero() ? f.rp.trimmed() : f.rp.trimmed();
+    const Parametros valores{c_.operacion,
+                             numero_,
+                             FechaSql(fecha_),
+                             FechaSql(dd),
+                             c_.cuentaDisp.trimmed(),
+                             gto,
+                             f.lComp.trimmed(),
+                             EnteroDe(f.bComp),
+                             EnteroDe(f.nComp),
+                             f.camp.trimmed(),
+                             m.grav.Diezmilesimos(),
+                             f.ne.trimmed(),
+                             m.noGravEx.Diezmilesimos(),
+                             m.iva.Diezmilesimos(),
+                             m.total.Diezmilesimos(),
+                             marca == u"R" || marca == u"P" ? marca : QString(),
+                             m.retPer.Diezmilesimos(),
+                             f.alicuota,
+                             f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle,
+                             f.cuentaCon.trimmed(),
+                             f.nombreCon,
+                             f.numDoc,
+                             f.cheque.trimmed(),
+                             n};
+    const int cambiadas =
+        f.asiento > 0
+            ? db_.Ejecutar(QStringLiteral("UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd "
+                                          "= ?, CuentaDisp = ?, CuentaGto = ?, LComp = ?, BComp = ?, "
+                                          "NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = ?, IVA "
+                                          "= ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle "
+                                          "= ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, Cheque = ? "
+                                          "WHERE Asiento = ?"),
+                           valores)
+            : 0;
+    if (cambiadas == 0) {
+        Parametros nuevo = valores;
+        nuevo.push_back(hoy);
+        db_.Ejecutar(QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
+                                    "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
+                                    "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
+                                    "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     nuevo);
+    }
+
+    const QString cuentaGto = f.cuentaGto.trimmed();
+    if (!m.grav.EsCero()) Renglon(n, f, cuentaGto, QStringLiteral("G"), 0, m.grav, !cobro);
+    if (!m.noGravEx.EsCero()) Renglon(n, f, cuentaGto, f.ne.trimmed(), 0, m.noGravEx, !cobro);
+    if (!m.iva.EsCero()) {
+        const QString cuenta = e_.iva.CuentaIva(f.alicuota);
+        if (cuenta.isEmpty()) {
+            r_.resultado = EscrituraContado::AlicuotaSinDefinir;
+            return false;
+        }
+        Renglon(n, f, cuenta, QString(), 0, m.iva, !cobro);
+    }
+    if (!m.retPer.EsCero()) {
+        const bool retencion = f.rp.trimmed() == u"R";
+        const QString cuenta = CuentasIvaContado::Cuenta(retencion ? e_.iva.ctaRet : e_.iva.ctaPer);
+        if (cuenta.isEmpty()) {
+            r_.resultado = retencion ? EscrituraContado::SinCuentaRetencion
+                                     : EscrituraContado::SinCuentaPercepcion;
+            return false;
+        }
+        Renglon(n, f, cuenta, QString(), 0, m.retPer, retencion ? cobro : !cobro);
+    }
+    if (debe_ != haber_) {
+        r_.resultado = EscrituraContado::NoBalancea;
+        r_.diferencia = debe_ - haber_;
+        return false;
+    }
+    db_.Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
+                                "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
+                                "excluded.Nombre"),
+                 {n, f.numDoc, f.nombreCon.left(25)});
+    db_.Ejecutar(QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
+                 {n, TextoImporteLinea(m.total), f.item});
+    r_.generados.push_back(n);
+    // Only new entries move the counter, and never back.
+    if (f.asiento <= 0 && n > LeerContador(db_, Contador::Asiento))
+        FijarContador(db_, Contador::Asiento, n);
+    return true;
+}
+
+// The allocation rows of the lines posted now; rows of lines marked, removed or brought to 0
+// are not written (their saved rows are deleted).
+void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas) {
+    struct Fila {
+        long long rowid, item, asiento, numFin;
+        QString borrar, cenCos, cuentaFin, importe;
+    };
+    std::vector<Fila> filas;
+    {
+        Consulta q = db_.Preparar(QStringLiteral(
+            "SELECT rowid, ITEM, Asiento, NumFin, BORRAR, CenCos, CuentaFin, Importe FROM "
+            "temporal.FinTmpContado ORDER BY rowid"));
+        while (q.Siguiente())
+            filas.push_back({q.Entero(0), q.EsNulo(1) ? -1 : q.Entero(1), q.EsNulo(2) ? -1 : q.Entero(2),
+                             q.EsNulo(3) ? -1 : q.Entero(3), q.Texto(4).trimmed(), q.Texto(5).trimmed(),
+                             q.Texto(6).trimmed(), q.Texto(7)});
+    }
+    const bool pago = c_.operacion == kContadoPago;
+    for (const Fila& r : filas) {
+        const FilaContado* linea = nullptr;
+        for (const FilaContado& f : lineas) {
+            const bool suya = r.item >= 0 ? f.item == r.item : (r.asiento > 0 && f.asiento == r.asiento);
+            if (suya) linea = &f;
+        }
+        Importe monto = LeerImporte(r.importe.trimmed()).value_or(Importe());
+        if (monto < Importe()) monto = -monto;
+        if (pago) monto = -monto;
+        const bool escribir = r.borrar != u"X" && linea && escritas.count(linea->item) &&
+                              linea->asiento > 0 && !monto.EsCero();
+        if (!escribir) {
+            if (r.numFin > 0) db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
+            continue;
+        }
+        const Parametros valores{linea->asiento, FechaSql(fecha_), FechaSql(fComp_), c_.operacion,
+                                 numero_, r.cenCos, r.cuentaFin, monto.Diezmilesimos(),
+                                 c_.cuentaDisp.trimmed()};
+        Parametros conClave = valores;
+        conClave.push_back(r.numFin);
+        const int cambiadas =
+            r.numFin > 0
+                ? db_.Ejecutar(QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = ?, Fecha = ?, "
+                                              "FComp = ?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin "
+                                              "= ?, Moneda = '0', Monto = ?, CuentaDisp = ? WHERE "
+                                              "NumFin = ?"),
+                               conClave)
+                : 0;
+        if (cambiadas > 0) continue;
+        Parametros nuevo = valores;
+        nuevo.push_back(FechaSql(e_.hoy));
+        db_.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
+                                    "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
+                                    "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),
+                     nuevo);
+    }
+}
+
+void Escritor::Contadores() {
+    if (e_.proximoComprobanteUltimo) {
+        FijarContador(db_, *ContadorContado(c_.operacion), numero_);
+        return;
+    }
+    RecalcularNumeros(db_, kRecalculoContado);
+}
+
+}  // namespace
+
+EscrituraContado EscribirComprobanteContado(BaseDatos& db, const EntradaContado& e) {
+    Escritor w(db, e);
+    return w.Escribir();
+}
+
+QString MensajeAsientoComprobanteContado(const CabeceraContado& c, const FilaContado& f,
+                                         long long asiento) {
+    const QString operacion = TextosOperacionContado().value(c.operacion).mid(3).trimmed();
+    return QStringLiteral("Ya existe un asiento para el ") + operacion + QLatin1Char(' ') +
+           c.numero + QStringLiteral("\nComprobante ") + f.lComp.trimmed() + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(EnteroDe(f.bComp), 4, 10, QLatin1Char('0')) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(EnteroDe(f.nComp), 8, 10, QLatin1Char('0')) +
+           QStringLiteral("\nAsiento: ") + QString::number(asiento);
+}
+
+QString PreguntaConfirmarAsiento(long long candidato) {
+    return QStringLiteral("Se intentó usar el nro de asiento ") + QString::number(candidato) +
+           QStringLiteral(" para una imputación del comprobante, pero el asiento ya existe. "
+                          "Ingresar otro nro de asiento para la imputación.");
+}
+
+long long PropuestaConfirmarAsiento(BaseDatos& db, bool siguiente) {
+    if (!siguiente) return std::max(MayorAsientoEnUso(db), 0LL) + 1;
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) return -1;
+    return LeerContador(db, Contador::Asiento) + 1;
+}
+
+QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado& c) {
+    switch (e.resultado) {
+        case EscrituraContado::NumeroAsientoInvalido:
+            return QStringLiteral("Número de asiento inválido. Asígnarlo en la opción 'Números de "
+                                  "Comprobantes' en el menú de Configuración.");
+        case EscrituraContado::AsientoExistente:
+            return MensajeAsientoExistente(e.asiento);
+        case EscrituraContado::AsientoFueraDeRango:
+            return MensajeFueraDeRango(Contador::Asiento, e.asiento);
+        case EscrituraContado::AsientoInexistente:
+            return QStringLiteral("Error: El asiento ") + QString::number(e.asiento) +
+                   QStringLiteral(" ya no existe. Operación cancelada.");
+        case EscrituraContado::AlicuotaSinDefinir:
+            return QStringLiteral(
+                "Usted incluyó un comprobante con una alícuota de IVA sin definir. Para definirla "
+                "debe ir al menú TABLAS\\IVA y colocar en los campos correspondientes las cuentas "
+                "de IVA necesarias.");
+        case EscrituraContado::SinCuentaRetencion:
+            return QStringLiteral(
+                "Usted incluyó un comprobante con una RETENCIÓN, pero no definió la CUENTA DE "
+                "RETENCIONES que va a utilizarse para generar el asiento. Para definirla debe ir "
+                "al menú TABLAS\\IVA y colocar en el campos correspondiente la cuenta de "
+                "retención.");
+        case EscrituraContado::SinCuentaPercepcion:
+            return QStringLiteral(
+                "Usted incluyó un comprobante con una PERCEPCIÓN, pero no definió la CUENTA DE "
+                "PERCEPCIONES que va a utilizarse para generar el asiento. Para definirla debe ir "
+                "al menú TABLAS\\IVA y colocar en el campo correspondiente la cuenta de "
+                "percepción.");
+        case EscrituraContado::NoBalancea:
+            return MensajeNoBalancea(QString::number(e.asiento), e.diferencia);
+        case EscrituraContado::ComprobanteExistente:
+            return MensajeReciboExistente(c.Numero());
+        case EscrituraContado::ComprobanteDuplicado:
+            return MensajeAsientoComprobanteContado(c, e.linea, e.asiento);
+        case EscrituraContado::Conciliado:
+            return kMsgConciliadoContado;
+        case EscrituraContado::Eliminado:
+            return kMsgComprobanteEliminado;
+        case EscrituraContado::Grabado:
+        case EscrituraContado::ConfirmarAsiento:
+            return QString();
+    }
+    return QString();
+}

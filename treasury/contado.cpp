@@ -1,0 +1,409 @@
+#include "contado.h"
+
+#include "asientos.h"
+#include "basedatos.h"
+#include "formato.h"
+#include "recibo.h"
+
+namespace {
+
+const QString kColumnasLineas = QStringLiteral(
+    "ITEM INTEGER PRIMARY KEY, NUEVO TEXT, BORRAR TEXT, DIA INTEGER, MES INTEGER, CuentaGto "
+    "TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE TEXT, "
+    "NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
+    "INTEGER, Detalle TEXT, CuentaCon TEXT, NombreCon TEXT, NumDoc TEXT, Cheque TEXT, "
+    "Conciliado INTEGER");
+// The allocations' row key is the rowid: ITEM names the line the row belongs to.
+const QString kColumnasFinanzas = QStringLiteral(
+    "ITEM INTEGER, BORRAR TEXT, Asiento INTEGER, NumFin INTEGER, TOper INTEGER, NumRec "
+    "INTEGER, CenCos TEXT, CuentaFin TEXT, Descrip1 TEXT, Descrip2 TEXT, Monto INTEGER, Moneda "
+    "TEXT, TCambio REAL, Fecha TEXT, FComp TEXT, CuentaDisp TEXT, Importe TEXT");
+
+const QString kCamposLinea = QStringLiteral(
+    "NUEVO, BORRAR, DIA, MES, CuentaGto, Nombre, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, "
+    "IVA, Total, RP, RetPer, Asiento, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
+    "Conciliado");
+
+QVariant Entero(const QString& texto) {
+    const auto n = LeerNumero(texto.trimmed());
+    return n ? QVariant(static_cast<long long>(*n)) : QVariant();
+}
+
+Parametros Valores(const FilaContado& f) {
+    return {f.nuevo,     f.borrar, Entero(f.dia), Entero(f.mes), f.cuentaGto, f.nombre,
+            f.lComp,     f.bComp,  f.nComp,       f.camp,        f.grav,      f.ne,
+            f.noGravEx,  f.iva,    f.total,       f.rp,          f.retPer,    f.asiento,
+            f.alicuota,  f.detalle, f.cuentaCon,  f.nombreCon,   f.numDoc,    f.cheque,
+            f.conciliado};
+}
+
+QString Digitos(const QVariant& v, int ancho) {
+    if (!v.isValid() || v.isNull()) return QString();
+    return QStringLiteral("%1").arg(v.toLongLong(), ancho, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+const QStringList& TextosOperacionContado() {
+    static const QStringList textos{QStringLiteral("C - Cobro"), QStringLiteral("P - Pago"),
+                                    QString()};
+    return textos;
+}
+
+std::optional<Contador> ContadorContado(int toper) {
+    if (toper == kContadoCobro) return Contador::CobroContado;
+    if (toper == kContadoPago) return Contador::PagoContado;
+    return std::nullopt;
+}
+
+QString MensajeLineaSinAsiento(const QString& lComp, const QString& bComp, const QString& nComp) {
+    return QStringLiteral("AVISO: El movimiento ") + lComp + QLatin1Char(' ') + bComp +
+           QLatin1Char('-') + nComp + QStringLiteral(" no tiene un asiento relacionado!");
+}
+
+QString MensajeIvaCerradoContado(const QString& fecha, const QString& desde, const QString& hasta) {
+    return QStringLiteral("Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "
+                          "registrar con la fecha ") +
+           fecha + QStringLiteral("\rLas fechas del I.V.A. Cerrado van del ") + desde +
+           QStringLiteral(" al ") + hasta;
+}
+
+long long CabeceraContado::Numero() const {
+    const auto n = LeerNumero(numero.trimmed());
+    return n && *n > 0 ? static_cast<long long>(*n) : 0;
+}
+
+// ---- Lines
+
+Importe FilaContado::Monto(const QString& texto) const {
+    return LeerImporte(texto.trimmed()).value_or(Importe());
+}
+
+Importe FilaContado::TotalCalculado() const {
+    Importe t = Monto(grav) + Monto(noGravEx) + Monto(iva);
+    const QString marca = rp.trimmed();
+    if (marca == u"P") t += Monto(retPer);
+    if (marca == u"R") t -= Monto(retPer);
+    return t;
+}
+
+FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy) {
+    FilaContado f;
+    QDate d = LeerFecha(fechaComprobante);
+    if (!d.isValid()) d = hoy;
+    f.dia = QString::number(d.day());
+    f.mes = QString::number(d.month());
+    return f;
+}
+
+QString TextoImporteLinea(const Importe& v) {
+    return Formato(v, QStringLiteral("##########,##0.00"));
+}
+
+void CrearTablasTmpContado(BaseDatos& db) {
+    CrearTablaTrabajo(db, kTablaLineasContado, kColumnasLineas);
+    CrearTablaTrabajo(db, kTablaFinanzasContado, kColumnasFinanzas);
+}
+
+void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado"));
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado"));
+    AgregarLineaContado(db, enBlanco);
+    t.Confirmar();
+}
+
+std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
+    std::vector<FilaContado> filas;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM").arg(kCamposLinea));
+    while (q.Siguiente()) {
+        FilaContado f;
+        int i = 0;
+        f.item = q.Entero(i++);
+        f.nuevo = q.Texto(i++);
+        f.borrar = q.Texto(i++).trimmed();
+        f.dia = q.Texto(i++);
+        f.mes = q.Texto(i++);
+        f.cuentaGto = q.Texto(i++);
+        f.nombre = q.Texto(i++);
+        f.lComp = q.Texto(i++);
+        f.bComp = q.Texto(i++);
+        f.nComp = q.Texto(i++);
+        f.camp = q.Texto(i++);
+        f.grav = q.Texto(i++);
+        f.ne = q.Texto(i++);
+        f.noGravEx = q.Texto(i++);
+        f.iva = q.Texto(i++);
+        f.total = q.Texto(i++);
+        f.rp = q.Texto(i++);
+        f.retPer = q.Texto(i++);
+        f.asiento = q.EsNulo(i) ? -1 : q.Entero(i);
+        ++i;
+        f.alicuota = q.EsNulo(i) ? -1 : static_cast<int>(q.Entero(i));
+        ++i;
+        f.detalle = q.Texto(i++);
+        f.cuentaCon = q.Texto(i++);
+        f.nombreCon = q.Texto(i++);
+        f.numDoc = q.Texto(i++);
+        f.cheque = q.Texto(i++);
+        f.conciliado = static_cast<int>(q.Entero(i));
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+long long AgregarLineaContado(BaseDatos& db, const FilaContado& f) {
+    db.Ejecutar(QStringLiteral("INSERT INTO temporal.MovTmpContado (%1) VALUES (?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kCamposLinea),
+                Valores(f));
+    return db.UltimoId();
+}
+
+void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
+    Parametros p = Valores(f);
+    p.push_back(f.item);
+    db.Ejecutar(QStringLiteral(
+                    "UPDATE temporal.MovTmpContado SET NUEVO = ?, BORRAR = ?, DIA = ?, MES = ?, "
+                    "CuentaGto = ?, Nombre = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = "
+                    "?, NE = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Asiento = "
+                    "?, Alicuota = ?, Detalle = ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, "
+                    "Cheque = ?, Conciliado = ? WHERE ITEM = ?"),
+                p);
+}
+
+void QuitarLineaContado(BaseDatos& db, long long item) {
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado WHERE ITEM = ?"), {item});
+}
+
+Importe TotalLineasContado(const std::vector<FilaContado>& lineas) {
+    Importe total;
+    for (const FilaContado& f : lineas)
+        if (!f.Marcada()) total += f.TotalCalculado();
+    return total;
+}
+
+Importe TotalIvaLineasContado(const std::vector<FilaContado>& lineas) {
+    Importe total;
+    for (const FilaContado& f : lineas)
+        if (!f.Marcada()) total += f.Monto(f.iva);
+    return total;
+}
+
+Importe RecalcularTotalesContado(BaseDatos& db) {
+    Importe total;
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    for (FilaContado f : LeerLineasContado(db)) {
+        if (f.Marcada()) continue;
+        const QString marca = f.rp.trimmed();
+        if (marca != u"P" && marca != u"R") {
+            f.rp.clear();
+            f.retPer = QStringLiteral("0");
+        }
+        const Importe linea = f.TotalCalculado();
+        f.total = TextoImporteLinea(linea);
+        GuardarLineaContado(db, f);
+        total += linea;
+    }
+    t.Confirmar();
+    return total;
+}
+
+// ---- Stored vouchers
+
+std::optional<ComprobanteContado> LeerComprobanteContado(BaseDatos& db, int toper,
+                                                         long long numero) {
+    Consulta q = db.Preparar(QStringLiteral("SELECT Fecha, FComp, CuentaDisp FROM FonContado "
+                                            "WHERE TOper = ? AND NumRec = ? LIMIT 1"),
+                             {toper, numero});
+    if (!q.Siguiente()) return std::nullopt;
+    return ComprobanteContado{q.Fecha(0), q.Fecha(1), q.Texto(2)};
+}
+
+QStringList CuentasConciliadas(BaseDatos& db, long long asiento) {
+    QStringList cuentas;
+    Consulta q = db.Preparar(QStringLiteral("SELECT Cuenta FROM AsiReng WHERE Asiento = ? AND "
+                                            "Conciliado BETWEEN 1 AND 3 ORDER BY rowid"),
+                             {asiento});
+    while (q.Siguiente()) cuentas << q.Texto(0);
+    return cuentas;
+}
+
+QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
+                                     const FilaContado& enBlanco) {
+    QStringList avisos;
+    std::vector<FilaContado> filas;
+    Consulta q = db.Preparar(
+        QStringLiteral(
+            "SELECT m.dd, m.CuentaGto, (SELECT p.Nombre FROM PlanCuentas p WHERE p.Numero = "
+            "trim(m.CuentaGto)), m.LComp, m.BComp, m.NComp, m.Camp, m.Grav, m.NE, m.NoGravEx, "
+            "m.IVA, m.Total, m.RP, m.RetPer, m.Asiento, m.Alicuota, m.Detalle, m.CuentaCon, "
+            "m.NombreCon, m.NumDoc, m.Cheque FROM FonMovCon m WHERE m.TOper = ? AND m.NumRec = "
+            "? ORDER BY m.rowid"),
+        {toper, numero});
+    auto monto = [&](int i) {
+        return Formato(Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i)),
+                       QStringLiteral("0.00"));
+    };
+    while (q.Siguiente()) {
+        FilaContado f;
+        f.nuevo = QStringLiteral("N");
+        const QDate dd = q.Fecha(0);
+        f.dia = dd.isValid() ? QString::number(dd.day()) : QString();
+        f.mes = dd.isValid() ? QString::number(dd.month()) : QString();
+        f.cuentaGto = q.Texto(1).trimmed();
+        f.nombre = q.Texto(2);
+        f.lComp = q.Texto(3);
+        f.bComp = Digitos(q.Valor(4), 4);
+        f.nComp = Digitos(q.Valor(5), 8);
+        f.camp = q.Texto(6);
+        f.grav = monto(7);
+        f.ne = q.Texto(8);
+        f.noGravEx = monto(9);
+        f.iva = monto(10);
+        f.total = monto(11);
+        f.rp = q.Texto(12);
+        f.retPer = monto(13);
+        f.asiento = q.EsNulo(14) ? -1 : q.Entero(14);
+        f.alicuota = q.EsNulo(15) ? 0 : static_cast<int>(q.Entero(15));
+        f.detalle = q.Texto(16);
+        f.cuentaCon = q.Texto(17);
+        f.nombreCon = q.Texto(18);
+        f.numDoc = q.Texto(19).isEmpty() ? kCuitVacioContado : q.Texto(19);
+        f.cheque = q.Texto(20);
+        filas.push_back(std::move(f));
+    }
+    for (FilaContado& f : filas) {
+        if (f.asiento == -1) avisos << MensajeLineaSinAsiento(f.lComp, f.bComp, f.nComp);
+        const QStringList cuentas = f.asiento > 0 ? CuentasConciliadas(db, f.asiento) : QStringList();
+        for (const QString& c : cuentas) avisos << MensajeCuentaConciliada(c);
+        f.conciliado = cuentas.isEmpty() ? 0 : 1;
+    }
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado"));
+    if (filas.empty()) filas.push_back(enBlanco);
+    for (const FilaContado& f : filas) AgregarLineaContado(db, f);
+    t.Confirmar();
+    RecalcularTotalesContado(db);
+    return avisos;
+}
+
+void CargarImputacionesFinancieras(BaseDatos& db, int toper, long long numero) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado"));
+    db.Ejecutar(
+        QStringLiteral(
+            "INSERT INTO temporal.FinTmpContado (ITEM, BORRAR, Asiento, NumFin, TOper, NumRec, "
+            "CenCos, CuentaFin, Descrip1, Descrip2, Monto, Moneda, Fecha, FComp, CuentaDisp, "
+            "Importe) SELECT -1, '', COALESCE(f.Asiento, -1), COALESCE(f.NumFin, -1), f.TOper, "
+            "?1, COALESCE(f.CenCos, ''), COALESCE(f.CuentaFin, ''), COALESCE((SELECT c.Nombre "
+            "FROM CenCos c WHERE c.Numero = trim(f.CenCos)), ''), COALESCE((SELECT x.Nombre FROM "
+            "CuentasFin x WHERE x.Numero = trim(f.CuentaFin)), ''), COALESCE(f.Monto, 0), "
+            "COALESCE(f.Moneda, ''), f.Fecha, f.FComp, COALESCE(f.CuentaDisp, ''), "
+            "abs(COALESCE(f.Monto, 0)) FROM FonFinan f WHERE f.TOper = ?2 AND f.NumRec = ?1 AND "
+            "f.Origen = 1 ORDER BY f.NumFin"),
+        {numero, toper});
+    // The amounts as text, without sign.
+    Consulta q = db.Preparar(QStringLiteral("SELECT rowid, Importe FROM temporal.FinTmpContado"));
+    std::vector<std::pair<long long, long long>> montos;
+    while (q.Siguiente()) montos.emplace_back(q.Entero(0), q.Entero(1));
+    for (const auto& [id, monto] : montos)
+        db.Ejecutar(QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = ? WHERE rowid = ?"),
+                    {Formato(Importe::DesdeDiezmilesimos(monto), QStringLiteral("0.00")), id});
+    t.Confirmar();
+}
+
+QString ProponerNumeroContado(BaseDatos& db, int toper) {
+    const auto contador = ContadorContado(toper);
+    const long long valor = contador ? std::max(LeerContador(db, *contador), 0LL) : 0;
+    return NumeroReciboTexto(ProximoEnSeisDigitos(valor));
+}
+
+std::optional<std::pair<int, long long>> BuscarChequeContado(BaseDatos& db, const QString& cheque) {
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT TOper, NumRec FROM FonMovCon WHERE Cheque = ? ORDER BY rowid LIMIT 1"),
+        {cheque});
+    if (!q.Siguiente()) return std::nullopt;
+    return std::make_pair(static_cast<int>(q.Entero(0)), q.Entero(1));
+}
+
+QString SqlBuscarContado(int toper) {
+    return QStringLiteral(
+               "SELECT NUMREC AS NUMERO, (SELECT DETALLE FROM FONMOVCON WHERE FONMOVCON.NUMREC = "
+               "FONCONTADO.NUMREC AND FONMOVCON.TOPER = FONCONTADO.TOPER LIMIT 1) AS DETALLE FROM "
+               "FONCONTADO WHERE TOPER = %1 ORDER BY NUMREC")
+        .arg(toper == kContadoPago ? 1 : 0);
+}
+
+// ---- Deletion
+
+BorradoContado BorrarComprobanteContado(BaseDatos& db, int toper, long long numero,
+                                        const std::vector<long long>& asientos) {
+    BorradoContado b;
+    std::vector<long long> todos = asientos;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Asiento FROM FonMovCon WHERE TOper = ? AND NumRec = ? AND Asiento > 0"),
+        {toper, numero});
+    while (q.Siguiente()) todos.push_back(q.Entero(0));
+    for (long long a : todos)
+        if (a > 0 && !CuentasConciliadas(db, a).isEmpty()) {
+            b.resultado = BorradoContado::Conciliado;
+            return b;
+        }
+    db.Ejecutar(QStringLiteral("DELETE FROM FonContado WHERE TOper = ? AND NumRec = ?"),
+                {toper, numero});
+    for (long long a : todos)
+        if (a > 0) db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {a});
+    // Lines and allocations the entry cascade did not reach (no entry, or entry 0 or -1).
+    db.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE TOper = ? AND NumRec = ?"),
+                {toper, numero});
+    db.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE Origen = 1 AND TOper = ? AND NumRec = ?"),
+                {toper, numero});
+    RecalcularNumeros(db, kRecalculoContado);
+    return b;
+}
+
+// ---- Accounts
+
+std::optional<CuentaContado> LeerCuentaContado(BaseDatos& db, const QString& numero) {
+    Consulta q = db.Preparar(QStringLiteral("SELECT Numero, Nombre, IMPUTABLE, TipoCuenta FROM "
+                                            "PlanCuentas WHERE Numero = ?"),
+                             {numero.trimmed()});
+    if (!q.Siguiente()) return std::nullopt;
+    CuentaContado c;
+    c.numero = q.Texto(0);
+    c.nombre = q.Texto(1);
+    c.imputable = static_cast<int>(q.Entero(2));
+    c.tipoNulo = q.EsNulo(3);
+    c.tipoCuenta = q.Texto(3).trimmed();
+    return c;
+}
+
+bool EsCuentaOcasional(BaseDatos& db, const QString& cuenta) {
+    const QString n = cuenta.trimmed();
+    return !db.Valor(QStringLiteral("SELECT 1 FROM Proveedores WHERE Numero = ?"), {n}).isValid() &&
+           !db.Valor(QStringLiteral("SELECT 1 FROM Deudores WHERE Numero = ?"), {n}).isValid();
+}
+
+std::optional<QString> CuitDeContraparte(BaseDatos& db, const QString& cuenta) {
+    const QString n = cuenta.trimmed();
+    std::optional<QString> cuit;
+    for (const char* tabla : {"Proveedores", "Deudores"}) {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT CUIT FROM %1 WHERE Numero = ?").arg(QString::fromLatin1(tabla)), {n});
+        if (!q.Siguiente()) continue;
+        const QString c = q.Texto(0);
+        cuit = c.trimmed().isEmpty() ? kCuitVacioContado : c;
+    }
+    return cuit;
+}
+
+std::vector<std::pair<QString, QString>> NombresDeLineas(BaseDatos& db) {
+    std::vector<std::pair<QString, QString>> nombres;
+    Consulta q = db.Preparar(QStringLiteral("SELECT CuentaCon, NombreCon FROM "
+                                            "temporal.MovTmpContado WHERE trim(NombreCon) <> '' "
+                                            "ORDER BY ITEM"));
+    while (q.Siguiente()) nombres.emplace_back(q.Texto(0), q.Texto(1));
+    return nombres;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// "Cobros/Pagos Contado": the window in which cash collections and payments are typed, changed
+// and deleted. The user chooses the operation (the next number of the workstation's range is
+// proposed), confirms or types a number (a saved voucher is loaded), types the date, the
+// realisation date and the cash account, and the lines in the grid with the counterparty, CUIT,
+// cheque, VAT account and description of each line in the fields above it. F2 saves (every
+// line an entry of its own, in one transaction), F3 deletes, F4 prints the receipt, F6 goes to
+// the grid, F8 allocates the current line, Esc cancels the voucher; Esc in the operation list
+// closes the window.
+//
+// The logic is EditorContado's (editor_contado.h) and the grid's (grilla_contado.h); this class
+// keeps the header and the current line's fields in step with them and runs the fields' checks.
+//
+// Controls: menuPrincipal (Archivo, Ayuda); Campos_0 with cboTOper, Med_0, Med_1, Med_3,
+// Text_0 with lblCuentaDisp, Text_1, Text_2, Med_2, Text_3 with cmdBuscarCheque, cboIVA,
+// cboTasa, Text_5, cmdEdit with Text_4, lblCtaRet, lblCtaPer; grdGrilla1; Campos_1 with
+// lblTotMov, lblAsiento, lblCuentaGto and the status line Estado.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class BaseDatos;
+class EditorContado;
+class GrillaContado;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+struct CabeceraContado;
+
+// The quick-keys box of "Teclas rápidas".
+QString TextoTeclasContado();
+
+class frmActuContado : public QWidget {
+    Q_OBJECT
+  public:
+    // Works on `db` (gDbEjercicio when null), whose connection has the scratch database
+    // attached as "temporal".
+    explicit frmActuContado(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+    ~frmActuContado() override;
+
+    // ---- Controls
+    QMenuBar* menuPrincipal = nullptr;
+    QAction* mnuNuevo = nullptr;
+    QAction* mnuGrabar = nullptr;
+    QAction* mnuCancelar = nullptr;
+    QAction* mnuFinanzas = nullptr;
+    QAction* mnuLocalizarCheque = nullptr;
+    QAction* mnuImprimir = nullptr;
+    QAction* mnuEliminar = nullptr;
+    QAction* mnuSalir = nullptr;
+    QAction* mnuTeclas = nullptr;
+
+    QFrame* Campos[2] = {};
+    QComboBox* cboTOper = nullptr;
+    QLineEdit* Med[4] = {};   // number, date, CUIT, realisation date
+    QLineEdit* Text[6] = {};  // cash account, counterparty, name, cheque, control, description
+    QLabel* lblCuentaDisp = nullptr;
+    QPushButton* cmdBuscarCheque = nullptr;
+    QPushButton* cmdEdit = nullptr;
+    QComboBox* cboIVA = nullptr;
+    QComboBox* cboTasa = nullptr;
+    QLabel* lblCtaRet = nullptr;
+    QLabel* lblCtaPer = nullptr;
+    GrillaContado* grdGrilla1 = nullptr;
+    QLabel* lblTotMov = nullptr;
+    QLabel* lblAsiento = nullptr;
+    QLabel* lblCuentaGto = nullptr;
+    QLabel* Estado = nullptr;
+
+    // ---- State
+    EditorContado& Editor();
+    const CabeceraContado& Cabecera() const;
+
+    // ---- Actions (keys and menus call these)
+    void ElegirOperacion(int indice);
+    void NuevoComprobante();  // "Nuevo comprobante"
+    void Grabar();            // F2
+    void Borrar();            // F3
+    void Imprimir();          // F4
+    void Cancelar();          // Esc: asks, then clears
+    void IrAGrilla();         // F6
+    void EditarFinanzas();    // F8 and "Editar imputaciones financieras"
+    void LocalizarCheque();
+    void TeclasRapidas();
+    // The allocation window for a line of the grid.
+    void AbrirFinanzas(int fila);
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+  private:
+    void ConstruirControles();
+    void ConstruirMenus();
+    void FormLoad();
+    bool TeclaFormulario(int tecla);
+    void MenusAbiertos(bool abierto);
+    void Enfocar(QWidget* campo);
+    void EnfocarControl(const QString& nombre);
+    void MostrarCabecera();
+    void SincronizarCabecera();
+    void MostrarListasIva();
+    void MostrarLinea(int fila);
+    void GuardarLinea();
+    void Limpiar();  // NuevoComprobanteContado + LimpiarCabeceraContado, focus to cboTOper
+    void RefrescarGrilla();
+
+    // Leaving fields.
+    void SalirCampo(QWidget* campo);
+    void ConfirmarNumero();
+    bool TeclaCampo(QWidget* campo, QKeyEvent* k);
+    QString BuscarNombre();
+    QString BuscarCuit();
+    bool Ocasional();
+    bool DialogoOcasional(const QString& foco);
+
+    std::shared_ptr<BaseDatos> db_;
+    std::unique_ptr<EditorContado> editor_;
+    int transicion_ = 0;     // the window moves the focus itself: leave checks are quiet
+    bool saltar_ = false;    // skip flag: the next exit of a Med field checks nothing
+    int filaLinea_ = -1;     // the line the bound fields show
+};
