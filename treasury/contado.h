@@ -53,7 +53,6 @@ inline const QString kMsgDiaInvalido = QStringLiteral("Día de fecha inválido")
 inline const QString kMsgDebeIngresarImporte = QStringLiteral("Debe ingresar un importe");
 inline const QString kMsgCampaniaContado = QStringLiteral(
     "No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
-inline const QString kMsgBorrarImputacion = QStringLiteral("¿Desea borrar la imputación?");  // 3181
 inline const QString kMsgF5SoloNuevas = QStringLiteral(
     "Utilizar [F5] solo para borrar una imputación nueva. Para eliminar una imputación ya "
     "grabada hacer 'click' con el mouse sobre la columna 'Borra' de la imputación a borrar y "

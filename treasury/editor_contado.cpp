@@ -256,10 +256,11 @@ bool EditorContado::Borrar() {
         return false;
     CursorEspera espera;
     BorradoContado b;
+    // A refusal found inside (a reconciled line) rolls back and is told after.
     const bool corrio = EscribirConReintento(*db_, [&] {
         b = BorrarComprobanteContado(*db_, c.operacion, c.Numero(), asientos);
         return b.resultado == BorradoContado::Borrado;
-    });
+    }) != ResultadoEscritura::Cancelada;
     espera.Restaurar();
     if (!corrio) return false;
     if (b.resultado == BorradoContado::Conciliado) {
@@ -417,7 +418,7 @@ bool EditorContado::Grabar() {
             r = EscribirComprobanteContado(*db_, e);
             return r.resultado == EscrituraContado::Grabado ||
                    r.resultado == EscrituraContado::Eliminado;
-        });
+        }) != ResultadoEscritura::Cancelada;
         espera.Restaurar();
         if (!corrio) return false;
         if (r.resultado != EscrituraContado::ConfirmarAsiento) break;

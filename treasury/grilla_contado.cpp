@@ -9,6 +9,7 @@
 #include "cursorespera.h"
 #include "finanzas_recibo.h"
 #include "formato.h"
+#include "grilla_asiento.h"  // kMsgBorrarImputacion
 #include "mensajes.h"
 #include "reintento.h"
 

@@ -33,7 +33,7 @@ const std::map<QString, QString>& Esperado() {
         {"frmInfBalanceHistoricoResumen", "No hay cuentas"},
         {"frmInfCentrosDeResultados", "No hay cuentas"},
         {"frmInfCompSaldos", "No hay cuentas"},
-        {"frmInfCompTransportados", "No hay asientos registrados"},
+        {"frmInfCompTransportados", "No hay asientos"},
         {"frmInfControlAsientos", "No hay movimientos"},
         {"frmInfControlAsientosCuenta", "No hay movimientos"},
         {"frmInfControlAsientosIB", "No hay movimientos"},

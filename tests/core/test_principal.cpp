@@ -240,7 +240,19 @@ TEST_F(Principal, LosItemsSiguenAlRegistroDeVentanas) {
             libre = a;
     }
     EXPECT_GT(items, 80);
-    ASSERT_NE(libre, nullptr);
+    if (!libre) {
+        // Every window the menus name is built: one is taken away to see its item follow.
+        for (QAction* a : p->findChildren<QAction*>())
+            if (a->property(kPropiedadFormulario).isValid() && a->isEnabled() && a->isVisible() &&
+                a->objectName().startsWith("mnu") && qobject_cast<QMenu*>(a->parent())) {
+                libre = a;
+                break;
+            }
+        ASSERT_NE(libre, nullptr);
+        Apartar(libre->property(kPropiedadFormulario).toString());
+        emit qobject_cast<QMenu*>(libre->parent())->aboutToShow();
+        EXPECT_FALSE(libre->isEnabled());
+    }
     const QString form = libre->property(kPropiedadFormulario).toString();
     auto& creadas = Registrar(form);
 

@@ -214,7 +214,7 @@ TEST_P(RechazoContado, NoEscribeNada) {
     const QByteArray antes = Bytes();
     EXPECT_FALSE(ed->Grabar());
     EXPECT_EQ(Mostrados(), QStringList{QString::fromUtf8(c.mensaje)});
-    EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
+    EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
     EXPECT_EQ(Bytes(), antes);
 }
 

@@ -258,12 +258,19 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
     Guardado(kContadoPago, "7", {f});
     ed.reset();
     AbrirVentana();
-    QTimer::singleShot(0, [] {
+    // The prompt is answered once it shows, into its own field (never into the window under it).
+    std::function<void()> responder = [&responder] {
         QWidget* d = QApplication::activeModalWidget();
-        ASSERT_NE(d, nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), "4455");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    });
+        if (!d) {
+            QTimer::singleShot(10, responder);
+            return;
+        }
+        QWidget* campo = d->findChild<QLineEdit*>();
+        ASSERT_NE(campo, nullptr);
+        QTest::keyClicks(campo, "4455");
+        QTest::keyClick(campo, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, responder);
     w->LocalizarCheque();
     EXPECT_EQ(w->cboTOper->currentIndex(), kContadoPago);
     EXPECT_EQ(w->Med[0]->text(), "000007");
