@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <vector>
 
 #include "basedatos.h"
 #include "carga.h"
@@ -111,8 +112,12 @@ class InformePorTeclado : public EjercicioDemo, public ::testing::WithParamInter
     }
     void TearDown() override {
         for (QWidget* v : ControlInforme().VistasAbiertas()) v->close();
+        // Deleting a page can take other top-level windows with it: each is looked at through
+        // a guard taken before any is deleted.
+        std::vector<QPointer<QWidget>> paginas;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("frmWebReport")) delete w;
+            if (w->objectName() == QStringLiteral("frmWebReport")) paginas.emplace_back(w);
+        for (const QPointer<QWidget>& w : paginas) delete w.data();
         delete ventana_.data();
         DescargarVentanaPrincipal();
         EjercicioDemo::TearDown();
