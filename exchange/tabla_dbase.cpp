@@ -236,7 +236,7 @@ std::unique_ptr<TablaDbase> TablaDbase::AbrirArchivo(const QString& carpeta, con
 
     std::unique_ptr<TablaDbase> t(new TablaDbase);
     t->ruta_ = ruta;
-    t->h_ = std::make_unique<Manejador>();
+    t->h_ = std::make_unique<ManejadorDbase>();
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = AbrirHook;

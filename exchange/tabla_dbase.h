@@ -38,6 +38,8 @@ class ErrorDbase : public std::runtime_error {
     QString mensaje_;
 };
 
+struct ManejadorDbase;  // shapelib's handle (tabla_dbase_interno.h)
+
 class TablaDbase {
   public:
     // Opens `nombre` in `carpeta`, the name matched without regard to case.
@@ -101,8 +103,7 @@ class TablaDbase {
     bool NuloEn(int campo, const char* texto) const;
     [[noreturn]] void NoNumerico(int campo, const char* texto) const;
 
-    struct Manejador;
-    std::unique_ptr<Manejador> h_;
+    std::unique_ptr<ManejadorDbase> h_;
     QString ruta_;
     int registros_ = 0;
     int actual_ = -1;

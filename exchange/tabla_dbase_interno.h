@@ -19,9 +19,10 @@ struct ArchivoDbase {
     bool escribiendo = false;  // the last operation wrote (the next read must seek first)
 };
 
-struct TablaDbase::Manejador {
+// shapelib's handle of a TablaDbase's open file.
+struct ManejadorDbase {
     DBFHandle dbf = nullptr;
-    ~Manejador() {
+    ~ManejadorDbase() {
         if (dbf) DBFClose(dbf);
     }
     ArchivoDbase* Archivo() const { return reinterpret_cast<ArchivoDbase*>(dbf->fp); }
