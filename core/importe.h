@@ -13,6 +13,8 @@ enum class Redondeo {
     MitadPar,          // 2,5 -> 2; 3,5 -> 4 (banker's rounding)
 };
 
+class TasaExacta;
+
 class Importe {
   public:
     constexpr Importe() = default;
@@ -32,6 +34,10 @@ class Importe {
     // This amount times a factor (a price times units, an amount times a rate), computed exactly
     // on the factor's shortest decimal text and rounded to ten-thousandths.
     Importe Multiplicar(double factor, Redondeo modo) const;
+
+    // This amount times a rate in percent (importe × tasa / 100), computed exactly and rounded
+    // to ten-thousandths: 7,85 at 0,7 % is 0,0550.
+    Importe Multiplicar(const TasaExacta& tasa, Redondeo modo) const;
 
     // Rounded to 0..4 decimal digits (values outside that range are clamped).
     Importe Redondear(int decimales, Redondeo modo) const;
@@ -53,6 +59,36 @@ class Importe {
         for (const Importe& i : importes) total += i;
         return total;
     }
+
+  private:
+    long long valor_ = 0;
+};
+
+// A rate in percent, exact to the fourth decimal: a signed count of ten-thousandths of a
+// percent (0,7 % is 7.000). Rates are stored as REAL with two decimals, or as currency columns
+// (ten-thousandths, the same scale); they become a TasaExacta before they touch an amount, never a
+// double factor such as `tasa / 100.0` (0,7 / 100 is not 0,007 in binary).
+class TasaExacta {
+  public:
+    constexpr TasaExacta() = default;
+    static constexpr TasaExacta DesdeDiezmilesimos(long long diezmilesimos) {
+        TasaExacta t;
+        t.valor_ = diezmilesimos;
+        return t;
+    }
+    // A percentage from a REAL column or a typed number, taken as its shortest decimal text and
+    // rounded half away from zero to four decimals. NaN and infinities throw
+    // std::overflow_error.
+    static TasaExacta DesdeDouble(double porcentaje);
+    // A percentage kept in a currency column (ten-thousandths): the same digits.
+    static constexpr TasaExacta DesdeImporte(Importe porcentaje) {
+        return DesdeDiezmilesimos(porcentaje.Diezmilesimos());
+    }
+    constexpr long long Diezmilesimos() const { return valor_; }
+    // For display only.
+    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
+    constexpr bool EsCero() const { return valor_ == 0; }
+    constexpr auto operator<=>(const TasaExacta&) const = default;
 
   private:
     long long valor_ = 0;
