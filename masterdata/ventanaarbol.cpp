@@ -9,11 +9,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "globales.h"
+#include "mensajes.h"
 #include "rutinas.h"
 
 namespace {
@@ -199,6 +201,15 @@ void VentanaArbolCuentas::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (centrada_) return;
     centrada_ = true;
+    // A filter that could not be read offers nothing: it is an error of the caller, not an
+    // empty chart.
+    if (!filtro_) {
+        QTimer::singleShot(0, this, [this] {
+            MsgExclamacion(kMsgFiltroCuentasInvalido);
+            reject();
+        });
+        return;
+    }
     if (QScreen* pantalla = screen())
         move(pantalla->availableGeometry().center() - rect().center());
     if (estilo_.comoCuentas && trwCuentas->isEnabled()) trwCuentas->setFocus();

@@ -7,8 +7,8 @@
 #include "aplicaciones_recibo.h"
 #include "basedatos.h"
 #include "campocuenta.h"
-#include "campodecimal.h"
 #include "centros.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "mensajes.h"
@@ -18,19 +18,51 @@
 
 namespace {
 
+using ModeloFinanzas = ModeloTabla<FilaFinanzas>;
+
 // Widths in twips; the centre's name takes what is left.
-constexpr int kAnchos[GrillaFinanzas::kColumnas] = {600, 900, 3000, 700, 2800, 1500};
-constexpr int kLargos[GrillaFinanzas::kColumnas] = {0, 6, 0, 3, 0, 16};
+const std::vector<int> kAnchos = {600, 900, 3000, 700, 2800, 1500};
+
+ModeloFinanzas* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
+    auto texto = [](QString FilaFinanzas::*campo) {
+        return [campo](const FilaFinanzas& f) { return f.*campo; };
+    };
+    auto escribir = [](QString FilaFinanzas::*campo) {
+        return [campo](FilaFinanzas& f, const QString& t) { f.*campo = t; };
+    };
+    std::vector<ModeloFinanzas::Columna> columnas = {
+        {QStringLiteral("Borra"), texto(&FilaFinanzas::borrar), {}, {}},
+        {QStringLiteral("C.Res."), texto(&FilaFinanzas::cenCos), escribir(&FilaFinanzas::cenCos),
+         {}},
+        {QStringLiteral("Centro de Resultados"), texto(&FilaFinanzas::descrip1), {}, {}},
+        {QStringLiteral("C. Fin."), texto(&FilaFinanzas::cuentaFin),
+         escribir(&FilaFinanzas::cuentaFin), {}},
+        {QStringLiteral("Cuenta Financiera"), texto(&FilaFinanzas::descrip2), {}, {}},
+        {QStringLiteral("Importe"), texto(&FilaFinanzas::importe),
+         escribir(&FilaFinanzas::importe), {}},
+    };
+    ModeloFinanzas::Almacen almacen;
+    almacen.leer = [db] { return LeerFilasFinanzas(*db); };
+    almacen.guardar = [db](const FilaFinanzas& f) { GuardarFilaFinanzas(*db, f); };
+    almacen.agregar = [db](FilaFinanzas& f) { f.item = AgregarFilaFinanzas(*db, f); };
+    return new ModeloFinanzas(std::move(columnas), std::move(almacen));
+}
 
 }  // namespace
 
 GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(kColumnas, kCentro, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kCentro, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(kTituloGrillaFinanzas);
-    setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("C.Res."),
-                               QStringLiteral("Centro de Resultados"), QStringLiteral("C. Fin."),
-                               QStringLiteral("Cuenta Financiera"), QStringLiteral("Importe")});
+    auto* marca = new DelegadoCelda(1);
+    marca->alineacion = Qt::AlignCenter;
+    marca->grisSiBloqueada = false;
+    FijarDelegado(kBorra, marca);
+    FijarDelegado(kCentro, new DelegadoCelda(6));
+    FijarDelegado(kNombreCentro, new DelegadoCelda());
+    FijarDelegado(kCuentaFin, new DelegadoCelda(3));
+    FijarDelegado(kNombreCuentaFin, new DelegadoCelda());
+    FijarDelegado(kImporte, new DelegadoImporte({.signo = false}));
     FijarAnchos(kAnchos);
     horizontalHeader()->setSectionResizeMode(kNombreCentro, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
@@ -42,74 +74,8 @@ QString GrillaFinanzas::PistaColumna(int columna) const {
     return QString();
 }
 
-// ---- Rows
-
-QString GrillaFinanzas::TextoCelda(const FilaFinanzas& f, int columna) const {
-    switch (columna) {
-        case kBorra:
-            return f.borrar;
-        case kCentro:
-            return f.cenCos;
-        case kNombreCentro:
-            return f.descrip1;
-        case kCuentaFin:
-            return f.cuentaFin;
-        case kNombreCuentaFin:
-            return f.descrip2;
-        default:
-            if (const auto v = LeerImporte(f.importe.trimmed()))
-                return Formato(*v, QStringLiteral("Standard"));
-            return f.importe;
-    }
-}
-
-bool GrillaFinanzas::AlineadaDerecha(int columna) const {
-    return columna == kImporte;
-}
-
-std::vector<FilaFinanzas> GrillaFinanzas::LeerTabla() {
-    return LeerFilasFinanzas(*db_);
-}
-
-void GrillaFinanzas::GuardarEnTabla(const FilaFinanzas& f) {
-    GuardarFilaFinanzas(*db_, f);
-}
-
-long long GrillaFinanzas::AgregarEnTabla(const FilaFinanzas& f) {
-    return AgregarFilaFinanzas(*db_, f);
-}
-
 Importe GrillaFinanzas::Total(const std::vector<FilaFinanzas>& filas) const {
     return TotalFinanzas(filas);
-}
-
-// ---- Typing
-
-bool GrillaFinanzas::Escribible(int fila, int columna) const {
-    return fila >= 0 && fila < CantidadFilas() &&
-           (columna == kCentro || columna == kCuentaFin || columna == kImporte);
-}
-
-std::optional<QString> GrillaFinanzas::Admitir(int, int columna, const QString& base,
-                                               const QString&, QChar c) {
-    if (base.size() >= kLargos[columna]) return std::nullopt;
-    if (columna != kImporte) return base + c;
-    const auto admitido = CaracterDecimal(base, c, false);
-    if (!admitido) return std::nullopt;
-    return base + *admitido;
-}
-
-bool GrillaFinanzas::GuardarCelda(int fila, int columna, const QString& texto) {
-    FilaFinanzas f = Fila(fila);
-    if (columna == kCentro)
-        f.cenCos = texto;
-    else if (columna == kCuentaFin)
-        f.cuentaFin = texto;
-    else if (columna == kImporte)
-        f.importe = texto;
-    else
-        return true;
-    return CambiarFila(fila, f);
 }
 
 // ---- Keys
@@ -121,8 +87,8 @@ bool GrillaFinanzas::TeclaPropia(int tecla) {
 }
 
 void GrillaFinanzas::TeclaEnter() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
     switch (columna) {
         case kCentro:
@@ -191,8 +157,8 @@ void GrillaFinanzas::EnterImporte(int fila) {
 }
 
 void GrillaFinanzas::TeclaF1() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 || (columna != kCentro && columna != kCuentaFin) || !ConfirmarEdicion()) return;
     const QString elegido =
         BuscarGenerico(window(), columna == kCentro ? kSqlBuscarCentros : kSqlBuscarCuentasFin,
@@ -207,13 +173,13 @@ void GrillaFinanzas::TeclaF1() {
 }
 
 void GrillaFinanzas::TeclaF9() {
-    const int fila = currentRow();
-    if (fila < 0 || currentColumn() != kImporte) return;
+    const int fila = FilaActual();
+    if (fila < 0 || ColumnaActual() != kImporte) return;
     Calculadora(fila, &FilaFinanzas::importe);
 }
 
 void GrillaFinanzas::TeclaInsert() {
-    const int columna = currentColumn();
+    const int columna = ColumnaActual();
     if (columna != kCentro && columna != kCuentaFin) return;
     const QString nombre = columna == kCentro ? QStringLiteral("frmActuCentrosDeResultados")
                                               : QStringLiteral("frmActuCuentasFinancieras");

@@ -41,17 +41,8 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     void Marcar(int fila) override;
 
   protected:
-    std::optional<QString> Admitir(int fila, int columna, const QString& base,
-                                   const QString& actual, QChar c) override;
-    bool Escribible(int fila, int columna) const override;
-    bool GuardarCelda(int fila, int columna, const QString& texto) override;
     bool TeclaPropia(int tecla) override;
     QString PistaColumna(int columna) const override;
-    bool AlineadaDerecha(int columna) const override;
-    std::vector<FilaFinanzas> LeerTabla() override;
-    void GuardarEnTabla(const FilaFinanzas& f) override;
-    long long AgregarEnTabla(const FilaFinanzas& f) override;
-    QString TextoCelda(const FilaFinanzas& f, int columna) const override;
     Importe Total(const std::vector<FilaFinanzas>& filas) const override;
 
   private:

@@ -10,6 +10,10 @@
 #include "frmBuscarAsientos2.h"
 #include "frmInfMovPendApli.h"
 #include "prueba_informes_ctacte.h"
+#include "reporte_texto.h"
+#include "reporte_visor.h"
+
+#include <QFile>
 
 namespace {
 
@@ -77,6 +81,42 @@ TEST_F(InformeAplicaciones, ComprobantesDeEjerciciosAnteriores) {
     ASSERT_FALSE(Correr(w, "FV", true));
     EXPECT_EQ(Mostrados(), QStringList{"No hay movimientos"});
     EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Informacion);
+}
+
+// The printed report: two vouchers carried from two years under one entry number (and one
+// date) print under headings of their own, and the account's subtotal is the sum of its
+// vouchers' balances, not the last voucher's running figure.
+TEST_F(InformeAplicaciones, ElInformeImpresoSeparaLosComprobantesYSumaLaCuenta) {
+    Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
+    Transportado(50, 2, "1301", "FV", 70 * P);
+    Comprobante(20, "1301", "RC", 40 * P);
+    Comprobante(21, "1301", "RC", 5 * P);
+    AplicacionTransportado(20, 50, 1, 40 * P);
+    AplicacionTransportado(21, 50, 2, 5 * P);
+    frmInfMovPendApli w;
+    ASSERT_TRUE(Correr(w, "FV", false));
+    ASSERT_EQ(Vistas(), 1u);
+    const QString ruta = Ruta("MovApli.txt");
+    EscribirTextoPlano(ControlInforme().VistasAbiertas()[0]->Visor()->informe(), ruta);
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    auto con = [&](const QString& texto) {
+        QStringList r;
+        for (const QString& l : lineas)
+            if (l.contains(texto)) r << l.simplified();
+        return r;
+    };
+    // One heading per voucher: its amount beside it (90 and 70), each with its application.
+    const QStringList cabeceras = con(QStringLiteral("0000050 FV B"));
+    ASSERT_EQ(cabeceras.size(), 2) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(cabeceras[0].endsWith("90,00 90,00")) << cabeceras[0].toStdString();
+    EXPECT_TRUE(cabeceras[1].endsWith("70,00 70,00")) << cabeceras[1].toStdString();
+    EXPECT_EQ(con(QStringLiteral("Aplic.")).size(), 2);
+    // 90 - 40 and 70 - 5.
+    const QStringList subtotal = con(QStringLiteral("Subtotal de la cuenta"));
+    ASSERT_EQ(subtotal.size(), 1);
+    EXPECT_TRUE(subtotal[0].endsWith("Subtotal de la cuenta 115,00")) << subtotal[0].toStdString();
 }
 
 TEST_F(InformeAplicaciones, UnaSolaFechaDejaAbiertoElOtroExtremo) {

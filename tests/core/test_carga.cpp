@@ -58,13 +58,16 @@ class Carga : public EntornoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
-        QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        real_ = QuitarVentana(QStringLiteral("frmActuEjercicios"));
     }
     void TearDown() override {
         DescargarVentanaPrincipal();
+        // The real window is registered again for later tests.
         QuitarVentana(QStringLiteral("frmActuEjercicios"));
+        if (real_) RegistrarVentana(QStringLiteral("frmActuEjercicios"), real_);
         EntornoPrueba::TearDown();
     }
+    FabricaVentana real_;
 
     // A year with its Parametros row; the load then runs without a message.
     QString Ejercicio(int numero, const QString& ejercicio, const QVariant& desde = "2024-01-01",

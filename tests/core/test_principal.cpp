@@ -69,7 +69,11 @@ class Principal : public EntornoPrueba {
   protected:
     void TearDown() override {
         DescargarVentanaPrincipal();
-        for (const QString& n : registradas_) QuitarVentana(n);
+        // The test's factories go and the real windows are registered again for later tests.
+        for (auto it = registradas_.rbegin(); it != registradas_.rend(); ++it) {
+            QuitarVentana(it->first);
+            if (it->second) RegistrarVentana(it->first, it->second);
+        }
         EntornoPrueba::TearDown();
     }
 
@@ -93,8 +97,7 @@ class Principal : public EntornoPrueba {
 
     // Registers a test factory for a form whose real window is not part of this test.
     std::vector<VentanaTrabajo*>& Registrar(const QString& nombre) {
-        QuitarVentana(nombre);
-        registradas_.push_back(nombre);
+        registradas_.emplace_back(nombre, QuitarVentana(nombre));
         auto& lista = creadas_[nombre];
         RegistrarVentana(nombre, [&lista](QWidget* padre) {
             auto* v = new VentanaTrabajo(padre);
@@ -103,9 +106,18 @@ class Principal : public EntornoPrueba {
         });
         return lista;
     }
+    // A real factory a test took out goes back: at once, or, for a name the test replaced, when
+    // the test ends.
+    void Devolver(const QString& nombre, FabricaVentana fabrica) {
+        for (auto& [n, f] : registradas_)
+            if (n == nombre) {
+                f = std::move(fabrica);
+                return;
+            }
+        RegistrarVentana(nombre, std::move(fabrica));
+    }
     void RegistrarDialogo(const QString& nombre, std::function<void(DialogoGuion*)> paso) {
-        QuitarVentana(nombre);
-        registradas_.push_back(nombre);
+        registradas_.emplace_back(nombre, QuitarVentana(nombre));
         RegistrarVentana(nombre, [paso](QWidget* padre) { return new DialogoGuion(padre, paso); });
     }
 
@@ -113,7 +125,8 @@ class Principal : public EntornoPrueba {
         return p->findChild<QAction*>(QString::fromLatin1(nombre));
     }
 
-    std::vector<QString> registradas_;
+    // Each name replaced, with the factory it had before (empty when none).
+    std::vector<std::pair<QString, FabricaVentana>> registradas_;
     std::map<QString, std::vector<VentanaTrabajo*>> creadas_;
 };
 
@@ -294,7 +307,7 @@ TEST_F(Principal, UnEncabezadoSinItemsHabilitadosQuedaDeshabilitado) {
     p->ActualizarDisponibilidad();
     EXPECT_FALSE(encabezado("mnuBalanceGeneral"));
     EXPECT_EQ(encabezado("mnuListados"), informes);
-    for (auto& [nombre, fabrica] : quitadas) RegistrarVentana(nombre, fabrica);
+    for (auto& [nombre, fabrica] : quitadas) Devolver(nombre, fabrica);
 }
 
 TEST_F(Principal, UnItemAbreSuVentanaYUnSegundoClicLaTraeAlFrente) {
