@@ -294,9 +294,9 @@ Importe PendienteActual(BaseDatos& db, const QString& cuenta, const FilaAplicaci
     return q.Siguiente() ? Monto(q, 0) : Importe();
 }
 
-std::optional<GrabacionAplicaciones> ControlarAplicaciones(BaseDatos& db, const QString& cuenta,
-                                                           long long aplicante,
-                                                           const std::vector<FilaAplicacion>& filas) {
+std::optional<GrabacionAplicaciones> ControlarAplicaciones(
+    BaseDatos& db, const QString& cuenta, long long aplicante,
+    const std::vector<FilaAplicacion>& filas) {
     if (const auto repetido = ImputacionRepetida(filas))
         return GrabacionAplicaciones{GrabacionAplicaciones::Repetida, *repetido};
     for (const FilaAplicacion& f : filas) {

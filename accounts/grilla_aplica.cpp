@@ -62,7 +62,7 @@ bool PorLeer(const FilaAplicacion& f) {
 }  // namespace
 
 GrillaAplica::GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(CrearModelo(db), kAsiento, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kAsiento, padre, true), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(QStringLiteral("Aplicaciones del comprobante"));
     auto* marca = new DelegadoCelda(1);
@@ -222,11 +222,6 @@ void GrillaAplica::EnterImporte(int fila) {
     if (!ControlarImporte(fila)) return;
     Siguiente(fila);
     SumarImportesNuevos();
-}
-
-void GrillaAplica::Siguiente(int fila) {
-    if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
-    IrA(fila + 1, kAsiento);
 }
 
 void GrillaAplica::TeclaF1() {

@@ -76,7 +76,6 @@ class GrillaAplica : public GrillaFilas<FilaAplicacion> {
     // for the voucher. False, after the message, when refused.
     bool ControlarImporte(int fila);
     bool ImporteExcede(const FilaAplicacion& f) const;
-    void Siguiente(int fila);
     void BuscarAplicado(int fila);
     void ProponerImporte(int fila);
 

@@ -115,7 +115,8 @@ void DelegadoCelda::setEditorData(QWidget* editor, const QModelIndex& indice) co
 
 void DelegadoCelda::setModelData(QWidget* editor, QAbstractItemModel* modelo,
                                  const QModelIndex& indice) const {
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) modelo->setData(indice, e->text(), Qt::EditRole);
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        modelo->setData(indice, e->text(), Qt::EditRole);
 }
 
 void DelegadoCelda::initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const {
@@ -138,7 +139,8 @@ bool DelegadoCelda::eventFilter(QObject* objeto, QEvent* evento) {
             // Keys the editor gets anyway go to the grid.
             if (auto* editor = qobject_cast<QWidget*>(objeto))
                 if (auto* vista = qobject_cast<QAbstractItemView*>(
-                        editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr)) {
+                        editor->parentWidget() ? editor->parentWidget()->parentWidget()
+                                               : nullptr)) {
                     QCoreApplication::sendEvent(vista, evento);
                     return true;
                 }

@@ -75,8 +75,7 @@ class DelegadoCelda : public QStyledItemDelegate {
     // The text a typed character leaves in the cell, or nothing to refuse it. `base` is what the
     // character is added to (empty for the first one: it replaces the cell), `actual` the
     // cell's text as it stands.
-    virtual std::optional<QString> Tecla(const QString& base, const QString& actual,
-                                         QChar c) const;
+    virtual std::optional<QString> Tecla(const QString& base, const QString& actual, QChar c) const;
     // The kind's validator (owned by `padre`).
     virtual QValidator* CrearValidador(QObject* padre) const;
     // The text shown for a stored text.
@@ -120,10 +119,10 @@ class DelegadoImporte : public DelegadoCelda {
   public:
     struct Opciones {
         int largo = 16;
-        int decimales = 2;    // -1: any number of decimals
-        bool signo = true;    // "-" puts a minus in front
-        bool libre = false;   // any character (the entry lines' amounts, units and prices)
-        bool real = false;    // shown as a REAL number (unit prices) rather than money
+        int decimales = 2;         // -1: any number of decimals
+        bool signo = true;         // "-" puts a minus in front
+        bool libre = false;        // any character (the entry lines' amounts, units and prices)
+        bool real = false;         // shown as a REAL number (unit prices) rather than money
         bool comaInicial = false;  // a comma may be the first character
         bool formatear = true;     // shown in the standard number format (else as stored)
     };

@@ -32,8 +32,7 @@ bool Valido(const QAbstractItemModel* m, const QModelIndex& i) {
 
 QVariant ModeloGrilla::data(const QModelIndex& indice, int rol) const {
     if (!Valido(this, indice)) return QVariant();
-    if (rol == Qt::DisplayRole || rol == Qt::EditRole)
-        return Texto(indice.row(), indice.column());
+    if (rol == Qt::DisplayRole || rol == Qt::EditRole) return Texto(indice.row(), indice.column());
     return QVariant();
 }
 

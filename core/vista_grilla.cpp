@@ -37,7 +37,8 @@ VistaGrilla::VistaGrilla(ModeloGrilla* modelo, bool pasaTab, QWidget* padre)
     verticalHeader()->setDefaultSectionSize(Pixeles(285));
     // A cell typed into and then rewritten by the model (a reset, a removed row) is no longer
     // being typed.
-    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { edicion_ = QPersistentModelIndex(); });
+    connect(modelo_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { edicion_ = QPersistentModelIndex(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
         if (i.isValid() && i == currentIndex()) emit Clic(i.row(), i.column());
     });
@@ -86,9 +87,9 @@ DelegadoCelda* VistaGrilla::Delegado(int columna) const {
 
 void VistaGrilla::FijarAnchos(const std::vector<int>& anchos) {
     for (size_t c = 0; c < anchos.size(); ++c)
-        setColumnWidth(static_cast<int>(c),
-                       std::max(Pixeles(anchos[c]),
-                                horizontalHeader()->sectionSizeHint(static_cast<int>(c))));
+        setColumnWidth(
+            static_cast<int>(c),
+            std::max(Pixeles(anchos[c]), horizontalHeader()->sectionSizeHint(static_cast<int>(c))));
 }
 
 // ---- Typing
@@ -115,7 +116,7 @@ bool VistaGrilla::ConfirmarEdicion() {
     }
     const QModelIndex indice = edicion_;
     const QString texto = qobject_cast<QLineEdit*>(e) ? qobject_cast<QLineEdit*>(e)->text()
-                                                       : indice.data(Qt::EditRole).toString();
+                                                      : indice.data(Qt::EditRole).toString();
     edicion_ = QPersistentModelIndex();
     closeEditor(e, QAbstractItemDelegate::NoHint);
     return GuardarCelda(indice.row(), indice.column(), texto);
@@ -151,7 +152,9 @@ bool VistaGrilla::Tipear(QKeyEvent* k) {
     const QString actual = enEdicion ? Texto(i.row(), i.column()) : i.data(Qt::EditRole).toString();
     if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
         if (escribible)
-            AbrirEdicion(i, k->key() == Qt::Key_Delete ? QString() : actual.chopped(std::min<qsizetype>(1, actual.size())));
+            AbrirEdicion(i, k->key() == Qt::Key_Delete
+                                ? QString()
+                                : actual.chopped(std::min<qsizetype>(1, actual.size())));
         return true;
     }
     const QString escrito = k->text();

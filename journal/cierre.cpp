@@ -80,8 +80,8 @@ ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const 
         // Each account's balance is closed by the one statement below; the accounts are told
         // in number order as the run reaches them.
         if (avance) {
-            Consulta cuentas = db.Preparar(
-                QStringLiteral("SELECT trim(Numero) FROM PlanCuentas ORDER BY Numero"));
+            Consulta cuentas =
+                db.Preparar(QStringLiteral("SELECT trim(Numero) FROM PlanCuentas ORDER BY Numero"));
             while (cuentas.Siguiente())
                 avance(QStringLiteral("Procesando Cuenta ") + cuentas.Texto(0));
         }

@@ -93,7 +93,9 @@ void frmRenumerarComprobantes::Aceptar() {
         [&](const AvanceRenumeracion& avance) {
             return ControlarRangoLibreComprobantes(*db_, c, r, avance);
         },
-        [&](const AvanceRenumeracion& avance) { return RenumerarComprobantes(*db_, c, r, avance); });
+        [&](const AvanceRenumeracion& avance) {
+            return RenumerarComprobantes(*db_, c, r, avance);
+        });
 }
 
 bool frmRenumerarComprobantes::Tecla(QWidget* origen, QKeyEvent* k) {

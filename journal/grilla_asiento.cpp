@@ -77,13 +77,14 @@ QString& CampoDe(RenglonAsiento& r, int columna) {
     }
 }
 
-const QStringList kTitulos = {QStringLiteral("Nº Cuenta"), QString(), QStringLiteral("P.U."),
-                              QStringLiteral("C"),        QStringLiteral("IVA"),
-                              QStringLiteral("IB"),       QStringLiteral("DEBE"),
-                              QStringLiteral("HABER")};
+const QStringList kTitulos = {QStringLiteral("Nº Cuenta"), QString(),
+                              QStringLiteral("P.U."),      QStringLiteral("C"),
+                              QStringLiteral("IVA"),       QStringLiteral("IB"),
+                              QStringLiteral("DEBE"),      QStringLiteral("HABER")};
 
-ModeloLineas* CrearModelo(const std::shared_ptr<BaseDatos>& db,
-                          const std::shared_ptr<std::array<bool, GrillaAsiento::kColumnas>>& bloqueos) {
+ModeloLineas* CrearModelo(
+    const std::shared_ptr<BaseDatos>& db,
+    const std::shared_ptr<std::array<bool, GrillaAsiento::kColumnas>>& bloqueos) {
     std::vector<ModeloLineas::Columna> columnas;
     for (int c = 0; c < GrillaAsiento::kColumnas; ++c)
         columnas.push_back(
@@ -143,16 +144,17 @@ GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, std::shared_ptr<Bloq
     auto* unidades = new DelegadoCelda(kLargos[kUnidad]);
     unidades->puntoAComa = true;
     FijarDelegado(kUnidad, unidades);
-    FijarDelegado(kPreUni, new DelegadoImporte({.largo = kLargos[kPreUni], .decimales = -1,
-                                                .libre = true, .real = true}));
+    FijarDelegado(kPreUni,
+                  new DelegadoImporte(
+                      {.largo = kLargos[kPreUni], .decimales = -1, .libre = true, .real = true}));
     for (int c : {kCamp, kIva, kIb}) {
         auto* codigo = new DelegadoCelda(kLargos[c]);
         codigo->puntoAComa = true;
         FijarDelegado(c, codigo);
     }
     for (int c : {kDebe, kHaber})
-        FijarDelegado(c, new DelegadoImporte({.largo = kLargos[c], .decimales = -1,
-                                              .libre = true}));
+        FijarDelegado(c,
+                      new DelegadoImporte({.largo = kLargos[c], .decimales = -1, .libre = true}));
     for (int c = 0; c < kDebe; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     setColumnHidden(kCamp, true);
 }

@@ -61,8 +61,7 @@ bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r,
     if (r.Vacio()) return true;
     const std::vector<long long> reservados = AsientosReservados(db);
     if (avance)
-        for (long long n : AsientosDelBloque(db, r, reservados))
-            avance(n, n + r.Desplazamiento());
+        for (long long n : AsientosDelBloque(db, r, reservados)) avance(n, n + r.Desplazamiento());
     const long long primero = r.nuevo;
     const long long ultimo = r.nuevo + (r.hasta - r.desde);
     Consulta q = db.Preparar(
@@ -168,8 +167,7 @@ std::vector<long long> ComprobantesDelBloque(BaseDatos& db, const ClaseComproban
 }
 
 bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
-                                     const RangoRenumeracion& r,
-                                     const AvanceRenumeracion& avance) {
+                                     const RangoRenumeracion& r, const AvanceRenumeracion& avance) {
     if (r.Vacio()) return true;
     if (avance)
         for (long long n : ComprobantesDelBloque(db, c, r)) avance(n, n + r.Desplazamiento());

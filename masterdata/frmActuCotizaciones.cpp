@@ -11,14 +11,14 @@
 
 #include "basedatos.h"
 #include "cotizaciones.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "globales.h"
-#include "delegados_grilla.h"
-#include "vista_grilla.h"
 #include "mensajes.h"
 #include "monedas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -37,12 +37,15 @@ FilaTasas Tasas(const FilaCotizacion& f) {
 // The grid's rows live in the window until a row is left; removing one deletes its stored row.
 ModeloTabla<FilaTasas>* CrearModelo() {
     using Modelo = ModeloTabla<FilaTasas>;
-    std::vector<Modelo::Columna> columnas = {
-        {QStringLiteral("Fecha"), [](const FilaTasas& f) { return f.fecha; },
-         [](FilaTasas& f, const QString& t) { f.fecha = t; }, {}}};
+    std::vector<Modelo::Columna> columnas = {{QStringLiteral("Fecha"),
+                                              [](const FilaTasas& f) { return f.fecha; },
+                                              [](FilaTasas& f, const QString& t) { f.fecha = t; },
+                                              {}}};
     for (size_t i = 0; i < 5; ++i)
-        columnas.push_back({QString(), [i](const FilaTasas& f) { return f.tasas[i]; },
-                            [i](FilaTasas& f, const QString& t) { f.tasas[i] = t; }, {}});
+        columnas.push_back({QString(),
+                            [i](const FilaTasas& f) { return f.tasas[i]; },
+                            [i](FilaTasas& f, const QString& t) { f.tasas[i] = t; },
+                            {}});
     Modelo::Almacen almacen;
     almacen.quitar = [](const FilaTasas& f) {
         if (f.id > 0) BorrarCotizacion(DbEjercicio(), f.id);
@@ -62,11 +65,10 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     grdGrilla->verticalHeader()->setDefaultSectionSize(20);
     grdGrilla->FijarDelegado(0, new DelegadoFecha());
     for (int c = 1; c <= 5; ++c)
-        grdGrilla->FijarDelegado(c, new DelegadoImporte({.largo = 13,
-                                                         .decimales = -1,
-                                                         .signo = false,
-                                                         .real = true,
-                                                         .formatear = false}));
+        grdGrilla->FijarDelegado(
+            c,
+            new DelegadoImporte(
+                {.largo = 13, .decimales = -1, .signo = false, .real = true, .formatear = false}));
     cmdBotones_1 = new QPushButton(this);
     cmdBotones_1->setObjectName(QStringLiteral("cmdBotones_1"));
     auto* botones = new QHBoxLayout;

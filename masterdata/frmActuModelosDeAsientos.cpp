@@ -10,16 +10,16 @@
 
 #include "basedatos.h"
 #include "campocuenta.h"
+#include "delegados_grilla.h"
 #include "estado.h"
 #include "globales.h"
-#include "delegados_grilla.h"
-#include "vista_grilla.h"
 #include "mensajes.h"
 #include "modelos.h"
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
 #include "tipocomp.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -29,8 +29,10 @@ using ModeloCuentas = ModeloTabla<CuentaModeloGrilla>;
 // characters), its name shown only.
 VistaGrilla* CrearGrilla(QWidget* padre, const char* nombre) {
     std::vector<ModeloCuentas::Columna> columnas = {
-        {QStringLiteral("Cuenta"), [](const CuentaModeloGrilla& f) { return f.cuenta; },
-         [](CuentaModeloGrilla& f, const QString& t) { f.cuenta = t; }, {}},
+        {QStringLiteral("Cuenta"),
+         [](const CuentaModeloGrilla& f) { return f.cuenta; },
+         [](CuentaModeloGrilla& f, const QString& t) { f.cuenta = t; },
+         {}},
         {QStringLiteral("Nombre"), [](const CuentaModeloGrilla& f) { return f.nombre; }, {}, {}},
     };
     auto* g = new VistaGrilla(new ModeloCuentas(std::move(columnas), {}), false, padre);

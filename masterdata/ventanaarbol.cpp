@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTreeWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "basedatos.h"

@@ -459,7 +459,8 @@ void VentanaInforme::Buscar(QLineEdit* campo, const Campo& c) {
     QString elegido;
     gParamIntercambio.clear();
     if (c.tipo == TipoCampo::Cuenta)
-        elegido = AbrirBusqueda(CrearBusquedaCuentas(FormularioCuentas(), CuentasDeBusqueda(), this));
+        elegido =
+            AbrirBusqueda(CrearBusquedaCuentas(FormularioCuentas(), CuentasDeBusqueda(), this));
     else if (c.tipo == TipoCampo::Asiento)
         elegido = AbrirBusqueda(CrearVentana(QStringLiteral("frmBuscarAsientos"), this));
     enCheck_ = false;

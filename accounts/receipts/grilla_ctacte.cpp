@@ -238,11 +238,6 @@ void GrillaCtaCte::EnterImporte(int fila) {
     Totalizar();
 }
 
-void GrillaCtaCte::Siguiente(int fila) {
-    if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
-    IrA(fila + 1, kAsiento);
-}
-
 void GrillaCtaCte::TeclaF1() {
     const int fila = FilaActual();
     if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return;

@@ -79,7 +79,6 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     void EnterImporte(int fila);
     // The amount's checks: within the voucher's pending amount, one row per voucher.
     bool ControlarImporte(int fila);
-    void Siguiente(int fila);
     void ProponerImporte(int fila);
     void Blanquear(int fila);
 

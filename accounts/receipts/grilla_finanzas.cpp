@@ -32,14 +32,20 @@ ModeloFinanzas* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
     };
     std::vector<ModeloFinanzas::Columna> columnas = {
         {QStringLiteral("Borra"), texto(&FilaFinanzas::borrar), {}, {}},
-        {QStringLiteral("C.Res."), texto(&FilaFinanzas::cenCos), escribir(&FilaFinanzas::cenCos),
+        {QStringLiteral("C.Res."),
+         texto(&FilaFinanzas::cenCos),
+         escribir(&FilaFinanzas::cenCos),
          {}},
         {QStringLiteral("Centro de Resultados"), texto(&FilaFinanzas::descrip1), {}, {}},
-        {QStringLiteral("C. Fin."), texto(&FilaFinanzas::cuentaFin),
-         escribir(&FilaFinanzas::cuentaFin), {}},
+        {QStringLiteral("C. Fin."),
+         texto(&FilaFinanzas::cuentaFin),
+         escribir(&FilaFinanzas::cuentaFin),
+         {}},
         {QStringLiteral("Cuenta Financiera"), texto(&FilaFinanzas::descrip2), {}, {}},
-        {QStringLiteral("Importe"), texto(&FilaFinanzas::importe),
-         escribir(&FilaFinanzas::importe), {}},
+        {QStringLiteral("Importe"),
+         texto(&FilaFinanzas::importe),
+         escribir(&FilaFinanzas::importe),
+         {}},
     };
     ModeloFinanzas::Almacen almacen;
     almacen.leer = [db] { return LeerFilasFinanzas(*db); };
@@ -151,8 +157,7 @@ void GrillaFinanzas::EnterImporte(int fila) {
     FilaFinanzas f = Fila(fila);
     if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
     if (!CambiarFila(fila, f)) return;
-    if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
-    IrA(fila + 1, kCentro);
+    Siguiente(fila);
     Totalizar();
 }
 

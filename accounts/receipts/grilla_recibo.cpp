@@ -3,7 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-GrillaRecibo::GrillaRecibo(ModeloGrilla* modelo, QWidget* padre) : VistaGrilla(modelo, false, padre) {
+GrillaRecibo::GrillaRecibo(ModeloGrilla* modelo, QWidget* padre, bool pasaTab)
+    : VistaGrilla(modelo, pasaTab, padre) {
     connect(this, &VistaGrilla::Clic, this, [this](int fila, int columna) {
         if (columna == 0) Marcar(fila);
     });

@@ -18,7 +18,8 @@
 class GrillaRecibo : public VistaGrilla {
     Q_OBJECT
   public:
-    GrillaRecibo(ModeloGrilla* modelo, QWidget* padre);
+    // `pasaTab`: Tab and Shift+Tab move between cells.
+    GrillaRecibo(ModeloGrilla* modelo, QWidget* padre, bool pasaTab = false);
 
     // The keys every grid has (also reachable directly). Space, or a click, in the mark
     // column (0) toggles the removal mark.
@@ -79,8 +80,8 @@ class GrillaFilas : public GrillaRecibo {
     }
 
   protected:
-    GrillaFilas(ModeloTabla<T>* modelo, int columnaInicial, QWidget* padre)
-        : GrillaRecibo(modelo, padre), modelo_(modelo), columnaInicial_(columnaInicial) {}
+    GrillaFilas(ModeloTabla<T>* modelo, int columnaInicial, QWidget* padre, bool pasaTab = false)
+        : GrillaRecibo(modelo, padre, pasaTab), modelo_(modelo), columnaInicial_(columnaInicial) {}
 
     virtual Importe Total(const std::vector<T>& filas) const = 0;
     // The current row or a row's contents changed.
@@ -99,6 +100,12 @@ class GrillaFilas : public GrillaRecibo {
         T f = Fila(fila);
         f.*importe = valor;
         CambiarFila(fila, f);
+    }
+    // The cursor to the next row's first typed column; after the last row a blank row is
+    // appended first.
+    void Siguiente(int fila) {
+        if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
+        IrA(fila + 1, columnaInicial_);
     }
     // A removal mark put or taken away.
     void AlternarMarca(int fila) {

@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 
 #include "basedatos.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "globales.h"
-#include "delegados_grilla.h"
-#include "vista_grilla.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "retenciones.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -39,8 +39,10 @@ ModeloTabla<TramoGrilla>* CrearModelo() {
     std::vector<Modelo::Columna> columnas;
     for (int c = 0; c < kColumnasEscala; ++c) {
         const size_t i = static_cast<size_t>(c);
-        columnas.push_back({titulos[c], [i](const TramoGrilla& t) { return t.valores[i]; },
-                            [i](TramoGrilla& t, const QString& v) { t.valores[i] = v; }, {}});
+        columnas.push_back({titulos[c],
+                            [i](const TramoGrilla& t) { return t.valores[i]; },
+                            [i](TramoGrilla& t, const QString& v) { t.valores[i] = v; },
+                            {}});
     }
     return new Modelo(std::move(columnas), {});
 }

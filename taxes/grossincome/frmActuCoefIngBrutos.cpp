@@ -11,14 +11,14 @@
 
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "delegados_grilla.h"
 #include "estado.h"
 #include "globales.h"
-#include "delegados_grilla.h"
-#include "vista_grilla.h"
 #include "mensajes.h"
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -67,18 +67,18 @@ QString Anio(int anio) {
 // The rows of CoefTmp live in the window; each change is stored by the window itself.
 ModeloTabla<FilaCoefTmp>* CrearModelo(const AniosEjercicioIB& anios) {
     using Modelo = ModeloTabla<FilaCoefTmp>;
-    const QStringList titulos{QStringLiteral("Cód."), QStringLiteral("Nombre"),
+    const QStringList titulos{QStringLiteral("Cód."),  QStringLiteral("Nombre"),
                               QStringLiteral("P.Año"), Anio(anios.inicio),
                               QStringLiteral("P.Año"), Anio(anios.fin)};
     std::vector<Modelo::Columna> columnas;
     for (int c = 0; c < frmActuCoefIngBrutos::kColumnas; ++c) {
-        Modelo::Columna col{titulos[c],
-                            [c](const FilaCoefTmp& f) {
-                                return Campo(const_cast<FilaCoefTmp&>(f), c);
-                            },
-                            {},
-                            {}};
-        if (EsCoeficiente(c)) col.escribir = [c](FilaCoefTmp& f, const QString& t) { Campo(f, c) = t; };
+        Modelo::Columna col{
+            titulos[c],
+            [c](const FilaCoefTmp& f) { return Campo(const_cast<FilaCoefTmp&>(f), c); },
+            {},
+            {}};
+        if (EsCoeficiente(c))
+            col.escribir = [c](FilaCoefTmp& f, const QString& t) { Campo(f, c) = t; };
         columnas.push_back(std::move(col));
     }
     return new Modelo(std::move(columnas), {});

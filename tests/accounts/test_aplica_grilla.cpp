@@ -440,8 +440,9 @@ TEST_F(AplicaGrilla, LaGrabacionVuelveAControlarContraLaBase) {
     EnAplicante();
     Renglon("11", "30");  // 50 pending when typed
     auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
-    otro->Ejecutar("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
-                   "('1301', 21, 11, 400000)");
+    otro->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
+        "('1301', 21, 11, 400000)");
     otro->Ejecutar("UPDATE AsiCabeza SET Pagado = 400000 WHERE Asiento = 11");
     otro.reset();
     mensajes->mostrados.clear();

@@ -39,8 +39,7 @@ class Escala : public PartesPrueba {
         QStringList r;
         for (int f = 0; f < g->CantidadFilas(); ++f) {
             QStringList c;
-            for (int i = 0; i < g->model()->columnCount(); ++i)
-                c << g->Texto(f, i);
+            for (int i = 0; i < g->model()->columnCount(); ++i) c << g->Texto(f, i);
             r << c.join(u'|');
         }
         return r;

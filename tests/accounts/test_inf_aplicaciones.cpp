@@ -25,6 +25,16 @@ class InformeAplicaciones : public InformesCtaCte {
             "ASIAPLI, TAPLI, IMPAPLI / 10000, SALDAPLI / 10000, SUBTAPLI / 10000, PENDIENTE, "
             "PENDIENTE2 FROM temporal.Informe ORDER BY rowid");
     }
+    // Entry 50 carried from years 1 (100, 10 applied before) and 2 (70), applied by
+    // collections 20 (40) and 21 (5) of this year.
+    void DosTransportadosConUnNumero() {
+        Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
+        Transportado(50, 2, "1301", "FV", 70 * P);
+        Comprobante(20, "1301", "RC", 40 * P);
+        Comprobante(21, "1301", "RC", 5 * P);
+        AplicacionTransportado(20, 50, 1, 40 * P);
+        AplicacionTransportado(21, 50, 2, 5 * P);
+    }
     // A run by voucher type.
     bool Correr(frmInfMovPendApli& w, const QString& tipo, bool actual = true) {
         w.txtTComp->setText(tipo);
@@ -65,12 +75,7 @@ TEST_F(InformeAplicaciones, SaldosCorridosDeUnComprobanteConDosAplicantes) {
 TEST_F(InformeAplicaciones, ComprobantesDeEjerciciosAnteriores) {
     // One entry number carried from two years, each with its own application; the dates of
     // the window play no part.
-    Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
-    Transportado(50, 2, "1301", "FV", 70 * P);
-    Comprobante(20, "1301", "RC", 40 * P);
-    Comprobante(21, "1301", "RC", 5 * P);
-    AplicacionTransportado(20, 50, 1, 40 * P);
-    AplicacionTransportado(21, 50, 2, 5 * P);
+    DosTransportadosConUnNumero();
     frmInfMovPendApli w;
     w.medFechaD->setText("01/12/2025");
     ASSERT_TRUE(Correr(w, "FV", false));
@@ -87,12 +92,7 @@ TEST_F(InformeAplicaciones, ComprobantesDeEjerciciosAnteriores) {
 // date) print under headings of their own, and the account's subtotal is the sum of its
 // vouchers' balances, not the last voucher's running figure.
 TEST_F(InformeAplicaciones, ElInformeImpresoSeparaLosComprobantesYSumaLaCuenta) {
-    Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
-    Transportado(50, 2, "1301", "FV", 70 * P);
-    Comprobante(20, "1301", "RC", 40 * P);
-    Comprobante(21, "1301", "RC", 5 * P);
-    AplicacionTransportado(20, 50, 1, 40 * P);
-    AplicacionTransportado(21, 50, 2, 5 * P);
+    DosTransportadosConUnNumero();
     frmInfMovPendApli w;
     ASSERT_TRUE(Correr(w, "FV", false));
     ASSERT_EQ(Vistas(), 1u);

@@ -9,11 +9,11 @@
 #include <QPushButton>
 
 #include "frmAAAPrincipal.h"
+#include "frmBuscarPlanDeCuentas.h"
 #include "frmInfMovPendientes.h"
 #include "frmInfProyecciones.h"
 #include "frmInfRetenciones.h"
 #include "prueba_informes_ctacte.h"
-#include "frmBuscarPlanDeCuentas.h"
 
 #include <QTimer>
 #include <QTreeWidget>
@@ -69,18 +69,19 @@ TEST_F(InformesVarios, LaBusquedaDeCuentasListaClientesYProveedores) {
         ASSERT_NE(b, nullptr);
         for (QTreeWidgetItemIterator it(b->trwCuentas); *it; ++it)
             ofrecidas << (*it)->data(0, Qt::UserRole).toString();
-        const auto items = b->trwCuentas->findItems("2101", Qt::MatchStartsWith |
-                                                               Qt::MatchRecursive);
+        const auto items =
+            b->trwCuentas->findItems("2101", Qt::MatchStartsWith | Qt::MatchRecursive);
         ASSERT_FALSE(items.isEmpty());
         b->trwCuentas->setCurrentItem(items.first());
         b->Elegir();
     });
     w.medCuentaD->setFocus();
+    mensajes->mostrados.clear();  // what leaving the date field said is not under test here
     QTest::keyClick(w.medCuentaD, Qt::Key_F1);
     Activar(w);
     EXPECT_EQ(ofrecidas, (QStringList{"1301", "1302", "2101"}));
     EXPECT_EQ(w.medCuentaD->text(), "2101");
-    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
     // Esc on the type list goes to "Desde Cuenta"; in a date field it closes the window.
     w.cboTipo->setFocus();
     QTest::keyClick(w.cboTipo, Qt::Key_Escape);

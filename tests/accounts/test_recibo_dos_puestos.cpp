@@ -20,8 +20,10 @@ TEST_F(ReciboDosPuestos, NumeroTomadoPorOtroPuestoProponeElSiguienteYGraba) {
     ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
 
     // Workstation B saves collection 12 meanwhile, with its entry, as a real save does.
+    const QString temporalB = Ruta("TemporalB.db");
+    BaseDatos::Crear(temporalB, QString());
     auto b = BaseDatos::Abrir(ruta, kClavePrueba);
-    b->AdjuntarTrabajo(Ruta("TemporalB.db"), QStringLiteral("temporal"));
+    b->AdjuntarTrabajo(temporalB, QStringLiteral("temporal"));
     {
         EditorRecibo otro(b);
         otro.hoy = [] { return kHoyRecibos; };

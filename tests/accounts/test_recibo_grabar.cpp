@@ -231,15 +231,16 @@ TEST_F(GrabarRecibo, AsientoNumeradoSegunElContadorOElMayor) {
         bool siguiente;
         QVariant contador;  // Numeros.ASIENTO (Null when invalid)
         long long esperado;
+        long long contadorDespues;  // never below an entry in use (250 here)
     };
     // Entries 10 to 30 of the fixture, the closing entry and one at 250.
     db->Ejecutar(
         "INSERT INTO AsiCabeza (Asiento, Fecha, Monto) VALUES (9999999, '2025-12-31', 0), "
         "(250, '2025-05-02', 0)");
     const std::vector<Caso> casos = {
-        {"siguiente: el contador mas uno", true, 300, 301},
-        {"siguiente: un contador vacio se lee como el editor", true, QVariant(), 2},
-        {"ultimo: el mayor en uso mas uno, sin el cierre", false, 5, 251},
+        {"siguiente: el contador mas uno", true, 300, 301, 301},
+        {"siguiente: un contador vacio se lee como el editor", true, QVariant(), 2, 250},
+        {"ultimo: el mayor en uso mas uno, sin el cierre", false, 5, 251, 251},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -249,7 +250,7 @@ TEST_F(GrabarRecibo, AsientoNumeradoSegunElContadorOElMayor) {
         Cabecera("1301", "10");
         ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
         EXPECT_EQ(ed->cabecera.asiento, k.esperado);
-        EXPECT_EQ(ContadorDe("ASIENTO"), k.siguiente ? k.esperado : 251);
+        EXPECT_EQ(ContadorDe("ASIENTO"), k.contadorDespues);
         db->Ejecutar("DELETE FROM AsiCabeza WHERE Asiento = ?", {k.esperado});
     }
 }
@@ -350,7 +351,6 @@ TEST_F(GrabarRecibo, CanceladoAlReintentarNoDejaNada) {
     EXPECT_EQ(Campo("SELECT count(*) FROM FonFinan").toInt(), 1);
 }
 
-
 // Saving again a receipt nobody changed leaves its applications and the vouchers' applied
 // amounts as they were: a stored amount with a fourth decimal is written back exactly.
 TEST_F(GrabarRecibo, GrabarDeNuevoSinCambiosNoCambiaNinguna) {
@@ -397,8 +397,9 @@ TEST_F(GrabarRecibo, LasAplicacionesSeVuelvenAControlarAlGrabar) {
     ASSERT_TRUE(ConReintento([&] { ReiniciarCtaCte(*db); }));
     Aplicar(10, "100");  // 100 pending when the row was filled
     auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
-    otro->Ejecutar("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
-                   "('1301', 12, 10, 300000)");
+    otro->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
+        "('1301', 12, 10, 300000)");
     otro->Ejecutar("UPDATE AsiCabeza SET Pagado = 300000 WHERE Asiento = 10");
     otro.reset();
     antes = Bytes();

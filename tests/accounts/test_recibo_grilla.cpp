@@ -279,7 +279,6 @@ TEST_F(GrillaRecibo, UnaTransferenciaNoAplicaNiAsigna) {
     EXPECT_EQ(Renglones(101), QStringList({"1101 H 300,00", "1102 D 300,00"}));
 }
 
-
 // A row left with an arrow key or a click is checked as Enter checks it: the same voucher twice
 // is refused at the second row, an amount above the pending one is refused, and a grid that
 // still holds two rows for one voucher is refused again by the save.
@@ -301,8 +300,7 @@ TEST_F(GrillaRecibo, DejarUnaFilaConFlechaOClicLaControla) {
     Escribir("11");
     Enter();
     Escribir("80");
-    const QRect celda =
-        Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
+    const QRect celda = Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
     QTest::mouseClick(Grilla()->viewport(), Qt::LeftButton, {}, celda.center());
     EXPECT_EQ(Mostrados(),
               QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
@@ -320,8 +318,7 @@ TEST_F(GrillaRecibo, DejarUnaFilaConFlechaOClicLaControla) {
     // Voucher 10 typed again on the new row and left at once from its "Asiento": the row holds
     // it without an amount, and the save refuses the grid.
     Escribir("10");
-    const QRect primera =
-        Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
+    const QRect primera = Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
     QTest::mouseClick(Grilla()->viewport(), Qt::LeftButton, {}, primera.center());
     EXPECT_EQ(Celda(2, GrillaCtaCte::kDetalle), "Factura diez");
     EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();

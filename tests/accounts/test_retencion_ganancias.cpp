@@ -505,8 +505,8 @@ TEST_F(RetencionExacta, CasoCalculadoAMano) {
         {1000 * P});
     db->Ejecutar(
         "INSERT INTO Reten_Escala (CODRET, INSNOINS, DEMASDE, HASTA, IMPORTE, MASEL, EXCEDENTE) "
-        "VALUES ('R3', 1, 0, ?, 0, ?, 0), ('R3', 1, ?, ?, ?, ?, ?)",
-        {2000 * P, 5 * P, 2000 * P, 10000 * P, 100 * P, 9 * P, 2000 * P});
+        "VALUES ('R3', 1, 0, ?, 0, 5, 0), ('R3', 1, ?, ?, ?, 9, ?)",
+        {2000 * P, 2000 * P, 10000 * P, 100 * P, 2000 * P});
     db->Ejecutar("UPDATE Proveedores SET CODRET = 'R3' WHERE Numero = '2102'");
     Factura(50, 4800, 0, "2025-06-05", "2102", 4800);
     PagoAMano(200, "2025-06-10", 4800, 4800);
@@ -529,10 +529,10 @@ TEST_F(RetencionExacta, TasasInexactasEnBinario) {
         long long base;  // ten-thousandths
         long long esperado;
     } casos[] = {
-        {0.7, 78500, 550},        // 7,85 × 0,7 % = 0,05495 -> 0,0550
-        {1.1, 1000000, 11000},    // 100 × 1,1 % = 1,1000
-        {2.3, 2350000, 54050},    // 235 × 2,3 % = 5,4050
-        {0.7, 123450000, 864150}, // 12.345 × 0,7 % = 86,4150
+        {0.7, 78500, 550},         // 7,85 × 0,7 % = 0,05495 -> 0,0550
+        {1.1, 1000000, 11000},     // 100 × 1,1 % = 1,1000
+        {2.3, 2350000, 54050},     // 235 × 2,3 % = 5,4050
+        {0.7, 123450000, 864150},  // 12.345 × 0,7 % = 86,4150
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tasa);
@@ -552,14 +552,11 @@ TEST_F(RetencionExacta, UnaRetencionTecleadaSeMantiene) {
     Aplicar(50, "1210", "2102");
     Grabar({Respuesta::Aceptar, Respuesta::Aceptar, Respuesta::No});
     EXPECT_TRUE(propuestas.isEmpty());
-    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101",
-                                        kMsgRetencionTecleada,
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101", kMsgRetencionTecleada,
                                         "¿Desea imprimir el comprobante de pago?"}));
     const long long a = ed->cabecera.asiento;
-    EXPECT_EQ(Renglones(a),
-              QStringList({"1101 H 1.190,00", "2160 H 20,00", "2102 D 1.210,00"}));
-    EXPECT_EQ(Campo("SELECT Monto - Pagado FROM AsiCabeza WHERE Asiento = ?", {a}).toLongLong(),
-              0);
+    EXPECT_EQ(Renglones(a), QStringList({"1101 H 1.190,00", "2160 H 20,00", "2102 D 1.210,00"}));
+    EXPECT_EQ(Campo("SELECT Monto - Pagado FROM AsiCabeza WHERE Asiento = ?", {a}).toLongLong(), 0);
     EXPECT_EQ(ImporteRecibo("ImpRet1", a), "20,00");
     EXPECT_TRUE(Archivo().isEmpty());
 }

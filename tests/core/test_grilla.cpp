@@ -127,8 +127,7 @@ class GrillaPrueba : public EntornoPrueba, public TecladoPrueba {
     }
     QStringList Guardado() {
         QStringList r;
-        Consulta q = db->Preparar(
-            "SELECT Codigo, Importe FROM temporal.GrillaTmp ORDER BY rowid");
+        Consulta q = db->Preparar("SELECT Codigo, Importe FROM temporal.GrillaTmp ORDER BY rowid");
         while (q.Siguiente()) r << q.Texto(0) + u'|' + q.Texto(1);
         return r;
     }
@@ -213,13 +212,13 @@ TEST_F(GrillaPrueba, ReglasDeTecleoDeUnImporte) {
         const char* queda;
     };
     const Caso casos[] = {
-        {"12.5", "12,5"},    // a point is a comma
-        {"1,2,3", "1,23"},   // a second comma is refused
-        {",5", "5"},         // no comma in an empty cell
-        {"7,255", "7,25"},   // two decimals at most
-        {"4a5", "45"},       // letters are refused
-        {"12-", "-12"},      // a minus goes in front, once
-        {"-3", "-103"},      // a first "-" goes in front of what the cell held (10)
+        {"12.5", "12,5"},   // a point is a comma
+        {"1,2,3", "1,23"},  // a second comma is refused
+        {",5", "5"},        // no comma in an empty cell
+        {"7,255", "7,25"},  // two decimals at most
+        {"4a5", "45"},      // letters are refused
+        {"12-", "-12"},     // a minus goes in front, once
+        {"-3", "-103"},     // a first "-" goes in front of what the cell held (10)
         {"12345678901234567", "1234567890123456"},  // sixteen characters
     };
     VistaPrueba* v = Abrir();

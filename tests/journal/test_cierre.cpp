@@ -249,10 +249,10 @@ TEST_F(CierrePrueba, UnaEsperaCanceladaDejaElCierreAnterior) {
 // them in its status line.
 TEST_F(CierrePrueba, CadaCuentaSeMuestraAlProcesarla) {
     QStringList avances;
-    ASSERT_EQ(EscribirAsientoCierre(*db, "AS", QDate(2026, 1, 2),
-                                    [&](const QString& t) { avances << t; })
-                  .estado,
-              ResultadoCierre::Generado);
+    ASSERT_EQ(
+        EscribirAsientoCierre(*db, "AS", QDate(2026, 1, 2), [&](const QString& t) { avances << t; })
+            .estado,
+        ResultadoCierre::Generado);
     const QStringList cuentas =
         Filas(*db, "SELECT 'Procesando Cuenta ' || trim(Numero) FROM PlanCuentas ORDER BY Numero");
     ASSERT_FALSE(cuentas.isEmpty());

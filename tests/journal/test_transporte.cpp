@@ -355,8 +355,9 @@ TEST_F(TransportePrueba, TrasCambiarLaCuentaElRenglonPasaALaNueva) {
     Rango(*v, "1301", "1301");
     mensajes->Responder(Respuesta::Si);
     ASSERT_TRUE(v->Aceptar());
-    EXPECT_EQ(Filas(*db, "SELECT Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE Asiento = 100"),
-              QStringList{"1301|1000000|400000"});
+    EXPECT_EQ(
+        Filas(*db, "SELECT Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE Asiento = 100"),
+        QStringList{"1301|1000000|400000"});
     anterior->Ejecutar("UPDATE AsiCabeza SET Cuenta = '1302', Monto = ? WHERE Asiento = 100",
                        {P(150)});
     anterior->Ejecutar("UPDATE APLIC_ACTUAL SET CUENTA = '1302' WHERE APLICADO = 100");
@@ -365,8 +366,9 @@ TEST_F(TransportePrueba, TrasCambiarLaCuentaElRenglonPasaALaNueva) {
     mensajes->Responder(Respuesta::Si);
     ASSERT_TRUE(v->Aceptar());
     EXPECT_EQ(Mostrados().last(), kMsgTransporteFinalizado);
-    EXPECT_EQ(Filas(*db, "SELECT Ejercicio, Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE "
-                         "Asiento = 100"),
+    EXPECT_EQ(Filas(*db,
+                    "SELECT Ejercicio, Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE "
+                    "Asiento = 100"),
               QStringList{"1|1302|1500000|400000"});
     // The listing said what was carried.
     ASSERT_EQ(listados.size(), 2);

@@ -33,9 +33,7 @@ class Cotizaciones : public PruebaPlan {
             r << QStringLiteral("%1=%2;%3").arg(q.Texto(0), q.Texto(1), q.Texto(2));
         return r;
     }
-    static QString Celda(VistaGrilla* g, int f, int c) {
-        return g->Texto(f, c);
-    }
+    static QString Celda(VistaGrilla* g, int f, int c) { return g->Texto(f, c); }
     static QString Hoy() { return FormatoFecha(QDate::currentDate()); }
 };
 

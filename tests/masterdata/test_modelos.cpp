@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "vista_grilla.h"
 #include <QTimer>
 #include <QTreeWidget>
+#include "vista_grilla.h"
 
 #include "frmBuscarPlanDeCuentas.h"
 
@@ -35,9 +35,7 @@ class Modelos : public PruebaPlan {
             r << QStringLiteral("%1/%2/%3").arg(q.Texto(0), q.Texto(1), q.Texto(2));
         return r;
     }
-    static QString Celda(VistaGrilla* g, int f, int c) {
-        return g->Texto(f, c);
-    }
+    static QString Celda(VistaGrilla* g, int f, int c) { return g->Texto(f, c); }
 };
 
 TEST_F(Modelos, GrabarReemplazaTodasLasFilasDelCodigoEnCualquierCasoYSaltaLasVacias) {
