@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "consultas.h"
 #include "cotizaciones.h"
 #include "formato.h"
 #include "mensajes.h"
@@ -436,13 +437,16 @@ int ArmadoMayor::Datos::BuscarCabecera(long long asiento) const {
 void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     lineasCuenta.clear();
     int n = 1;
-    const QString fechas = FiltroFechas(QStringLiteral("r.Fecha"), n);
+    // The account's lines, its blank-padded spellings included, through the account index (the
+    // dates are tested on the rows it gives).
+    const QString fechas = FiltroFechas(QStringLiteral("+r.Fecha"), n);
     Sentencia s(db, QStringLiteral(
                         "SELECT r.rowid, r.Fecha, r.Asiento, r.Debe, r.Haber, r.unidad, r.PreUni, "
                         "r.CuenDesc, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp FROM AsiReng r "
-                        "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE r.Cuenta = ?1") +
+                        "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE ") +
+                        CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("?1")) +
                         fechas + QStringLiteral(" ORDER BY r.Fecha, r.Asiento, r.rowid"));
-    const std::string& numero = cuentas[static_cast<size_t>(cuenta)].numero;
+    const std::string numero = ClaveCuenta(cuentas[static_cast<size_t>(cuenta)].numero);
     s.Texto(1, numero);
     AtarFechas(s, 2);
     const ConexionTomada tomada(db.Sql());

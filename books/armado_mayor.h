@@ -8,7 +8,8 @@
 // handed over after the first block while the rest is written on demand. The first lines are
 // read account by account through the index on (Cuenta, Fecha); past a few thousand lines
 // the rest of the period is read in one pass over the lines and sorted in memory, with the
-// entry headers read once.
+// entry headers read once. Both roads take a line under its account without the blanks
+// around the stored text, as the opening sums do, so the ledger does not depend on its size.
 //
 // Money columns (AcuDebe, AcuHaber, AcuSaldo, Debe, Haber, Saldo, SaldoMes) are INTEGER
 // ten-thousandths; units, prices and their averages REAL.

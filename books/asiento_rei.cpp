@@ -1,5 +1,6 @@
 #include "asiento_rei.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "asientos.h"
@@ -16,8 +17,17 @@ struct CuentaAjustable {
     Importe diferencia;  // restated - historical, in cents
 };
 
+// A restated balance rounded once to cents, halves to the even cent, from its exact decimal
+// value (-689.120,83497 is -689.120,83; going through ten-thousandths first would give ,84).
+// One cent times the balance is the balance in cents: the product rounds once, to a whole
+// number of ten-thousandths, that is of cents of the balance.
 Importe ACentavos(double pesos) {
-    return Importe::DesdeDouble(pesos, Redondeo::MitadPar).Redondear(2, Redondeo::MitadPar);
+    const long long centavos =
+        Importe::DesdeDiezmilesimos(100).Multiplicar(pesos, Redondeo::MitadPar).Diezmilesimos();
+    long long diezmilesimos = 0;
+    if (__builtin_mul_overflow(centavos, 100LL, &diezmilesimos))
+        throw std::overflow_error("importe fuera de rango");
+    return Importe::DesdeDiezmilesimos(diezmilesimos);
 }
 
 }  // namespace
@@ -50,9 +60,10 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
                 db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoREI})
                     .isValid();
             cuentas.clear();
+            // Summary accounts too: one with lines posted directly to it has no restated row,
+            // so those lines are reversed.
             Consulta q = db.Preparar(QStringLiteral(
-                "SELECT Numero FROM PlanCuentas WHERE TipoAjuste = 1 AND (IMPUTABLE IS NULL OR "
-                "trim(IMPUTABLE) = '' OR IMPUTABLE = 0) ORDER BY Numero"));
+                "SELECT Numero FROM PlanCuentas WHERE TipoAjuste = 1 ORDER BY Numero"));
             while (q.Siguiente()) cuentas.push_back({q.Texto(0).trimmed(), {}});
         })) {
         return FinREI::Abandonado;

@@ -1,8 +1,9 @@
 #pragma once
 // The inflation-adjustment entry 9999998 ("ASIENTO R.E.I."), dated the last day of the
-// adjusted balance sheet's period: for every postable account "Por Indices" (TipoAjuste 1) of
-// the chart, the difference between its restated balance and its historical balance in the
-// period, and one counter line on the R.E.I. account of Parametros. Header, lines and the
+// adjusted balance sheet's period: for every account "Por Indices" (TipoAjuste 1) of the
+// chart, the difference between its restated balance (0 for a summary account, which has no
+// postable row) and its historical balance in the period, each rounded once to cents, halves
+// to the even cent, and one counter line on the R.E.I. account of Parametros. Header, lines and the
 // balance check are one write transaction: the entry is written whole and balanced, or not at
 // all. An existing entry 9999998 is never replaced.
 

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int kAnchoImporte = 16;
+// The width of "-999.999.999.999,99": every amount of the money type's printed range lines up.
+constexpr int kAnchoImporte = 19;
+const QString kFormatoImporteBalance = QStringLiteral("##########,##0.00");
 
 // Period bounds as bound values: Null for an open bound.
 QVariant Cota(const QDate& d) {
@@ -40,8 +42,19 @@ QDate FechaTexto(const char* t) {
 
 }  // namespace
 
+SaldoBalance& SaldoBalance::operator+=(const SaldoBalance& otro) {
+    if (calculado || otro.calculado) calculado = Valor() + otro.Valor();
+    importe += otro.importe;
+    return *this;
+}
+
 QString TextoImporteBalance(double saldo) {
-    return Formato(saldo, QStringLiteral("##########,##0.00")).rightJustified(kAnchoImporte);
+    return Formato(saldo, kFormatoImporteBalance).rightJustified(kAnchoImporte);
+}
+
+QString TextoImporteBalance(const SaldoBalance& saldo) {
+    if (saldo.calculado) return TextoImporteBalance(*saldo.calculado);
+    return Formato(saldo.importe, kFormatoImporteBalance).rightJustified(kAnchoImporte);
 }
 
 int DesplazamientoNivel(int col) {
@@ -49,7 +62,7 @@ int DesplazamientoNivel(int col) {
     return static_cast<int>(std::nearbyint(col / 2.0));
 }
 
-QString Linea2Balance(int col, double saldo) {
+QString Linea2Balance(int col, const SaldoBalance& saldo) {
     return QString(DesplazamientoNivel(col), u' ') + TextoImporteBalance(saldo);
 }
 
@@ -124,7 +137,8 @@ bool SumarizarBalance(std::vector<FilaBalance>& filas, bool unidades,
     for (size_t i : sumarias) {
         if (sondeo && !sondeo()) return false;
         FilaBalance& f = filas[i];
-        double saldo = 0, unidad = 0;
+        SaldoBalance saldo;
+        double unidad = 0;
         auto it = hijos.constFind(ClaveCuenta(f.cuenta));
         if (it != hijos.constEnd())
             for (size_t h : *it) {
@@ -161,8 +175,8 @@ void EscribirInformeBalance(BaseDatos& db, const std::vector<FilaBalance>& filas
             db.Ejecutar(sqlSeparador);
             continue;
         }
-        db.Ejecutar(sqlFila, {f.linea, f.linea2, f.cuenta, f.imputable, f.sumariza, f.col, f.saldo,
-                              f.unidad ? QVariant(*f.unidad) : QVariant()});
+        db.Ejecutar(sqlFila, {f.linea, f.linea2, f.cuenta, f.imputable, f.sumariza, f.col,
+                              f.saldo.Valor(), f.unidad ? QVariant(*f.unidad) : QVariant()});
     }
     t.Confirmar();
 }
@@ -175,7 +189,7 @@ QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo)
                              {Cota(periodo.desde), Cota(periodo.hasta), kAsientoREI});
     while (q.Siguiente()) {
         SumaCuenta& s = sumas[ClaveCuenta(q.Texto(0))];
-        s.saldo += Importe::DesdeDiezmilesimos(q.Entero(1)).ADouble();
+        s.saldo += Importe::DesdeDiezmilesimos(q.Entero(1));
         s.unidad += q.Real(2);
     }
     return sumas;
@@ -227,7 +241,7 @@ std::vector<LineaSinCuenta> LineasSinCuenta(BaseDatos& db) {
     Consulta q = db.Preparar(QStringLiteral(
         "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (SELECT c FROM (SELECT "
         "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
-        "PlanCuentas p WHERE p.Numero = c)) ORDER BY r.Asiento, r.rowid"));
+        "PlanCuentas p WHERE p.Numero = trim(c))) ORDER BY r.Asiento, r.rowid"));
     while (q.Siguiente()) lineas.push_back({q.Entero(0), q.Texto(1)});
     return lineas;
 }

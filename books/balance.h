@@ -32,6 +32,25 @@ struct CuentaBalance {
     QString sumariza;       // trimmed
 };
 
+// A row's balance. The historical and summarised sheets hold money, summed exactly; the adjusted
+// and converted sheets a restated or converted value, a product or quotient kept unrounded.
+struct SaldoBalance {
+    Importe importe;                  // exact money
+    std::optional<double> calculado;  // restated or converted: replaces `importe`
+
+    SaldoBalance() = default;
+    SaldoBalance(Importe i) : importe(i) {}  // NOLINT: money converts implicitly
+    static SaldoBalance Calculado(double valor) {
+        SaldoBalance s;
+        s.calculado = valor;
+        return s;
+    }
+    // In pesos, as the work table's Saldo holds it.
+    double Valor() const { return calculado ? *calculado : importe.ADouble(); }
+    // A sum stays exact while every term is money.
+    SaldoBalance& operator+=(const SaldoBalance& otro);
+};
+
 // One row of Informe. A separator row has only imputable "X".
 struct FilaBalance {
     QString linea;
@@ -40,7 +59,7 @@ struct FilaBalance {
     QString imputable;  // "S", "N" or "X"
     QString sumariza;
     int col = 0;
-    double saldo = 0;
+    SaldoBalance saldo;
     std::optional<double> unidad;  // nullopt: Null
 
     bool Separador() const { return imputable == QStringLiteral("X"); }
@@ -51,14 +70,15 @@ inline QString ClaveCuenta(const QString& numero) {
     return numero.trimmed().toUpper();
 }
 
-// The amount as the sheet prints it: "##########,##0.00" right-aligned in 16 characters; a
-// longer text is kept whole.
+// The amount as the sheet prints it: "##########,##0.00" right-aligned in 19 characters, the
+// width of -999.999.999.999,99; a longer text is kept whole.
 QString TextoImporteBalance(double saldo);
+QString TextoImporteBalance(const SaldoBalance& saldo);
 // The blanks before a row's amount: Col / 2 rounded half to even (0, 4, 6, 10 … for Col 1,
 // 7, 13, 19 …).
 int DesplazamientoNivel(int col);
 // Level shift followed by the amount text.
-QString Linea2Balance(int col, double saldo);
+QString Linea2Balance(int col, const SaldoBalance& saldo);
 
 // The account range: a blank bound is open; bounds compare as text, without regard to case.
 struct RangoCuentas {
@@ -106,7 +126,7 @@ void EscribirInformeBalance(BaseDatos& db, const std::vector<FilaBalance>& filas
 // account-ordered index of AsiReng. Amounts in pesos.
 
 struct SumaCuenta {
-    double saldo = 0;   // sum of Debe - Haber
+    Importe saldo;      // sum of Debe - Haber
     double unidad = 0;  // sum of unidad
 };
 // Per account (key ClaveCuenta), the lines of the period. Throws ErrorOperacion.

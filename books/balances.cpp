@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "basedatos.h"
+#include "consultas.h"
 #include "cotizaciones.h"
 #include "cryReport.h"
 #include "formato.h"
@@ -253,7 +254,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
             auto it = saldos.find(ClaveCuenta(cuenta.numero));
             if (it == saldos.end()) return;
-            f.saldo = it->second.saldo;
+            f.saldo = SaldoBalance::Calculado(it->second.saldo);
             f.unidad = it->second.unidad;
         },
         Opciones(c));
@@ -270,17 +271,20 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
             if (!c.Paso([&] {
                     total =
                         db.Valor(
-                              QStringLiteral("SELECT total(Debe - Haber) FROM AsiReng "
-                                             "WHERE Cuenta = ? AND (?2 IS NULL OR Fecha "
-                                             ">= ?2) AND (?3 IS NULL OR Fecha <= ?3)"),
+                              QStringLiteral("SELECT coalesce(sum(Debe - Haber), 0) FROM AsiReng "
+                                             "WHERE %1 AND (?2 IS NULL OR Fecha >= ?2) AND (?3 IS "
+                                             "NULL OR Fecha <= ?3)")
+                                  .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"),
+                                                            QStringLiteral("?1"))),
                               {p.cuentaREI.trimmed(),
                                p.periodo.desde.isValid() ? FechaSql(p.periodo.desde) : QVariant(),
                                p.periodo.hasta.isValid() ? FechaSql(p.periodo.hasta) : QVariant()})
                             .toLongLong();
                 }))
                 return FinBalance::Abandonado;
-            fila->saldo = Importe::DesdeDiezmilesimos(total).ADouble();
-            fila->linea2 = Linea2Balance(fila->col, fila->saldo);
+            fila->saldo = Importe::DesdeDiezmilesimos(total);
+            // The amount alone: this row's text has no level shift.
+            fila->linea2 = TextoImporteBalance(fila->saldo);
         }
     }
     if (rei) {
@@ -288,7 +292,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
         rei->historicos.clear();
         for (const FilaBalance& f : *filas)
             if (f.imputable == QStringLiteral("S"))
-                rei->reexpresados.insert(ClaveCuenta(f.cuenta), f.saldo);
+                rei->reexpresados.insert(ClaveCuenta(f.cuenta), f.saldo.Valor());
         for (const auto& [clave, a] : saldos) rei->historicos.insert(clave, a.historico);
     }
     return c.Terminar(filas, p.rango, true);
@@ -359,7 +363,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
             auto it = saldos.find(ClaveCuenta(cuenta.numero));
-            f.saldo = it == saldos.end() ? 0 : it->second;
+            if (it != saldos.end()) f.saldo = SaldoBalance::Calculado(it->second);
             f.unidad.reset();
         },
         Opciones(c, true));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "consultas.h"
 #include "importe.h"
 
 namespace {
@@ -103,15 +104,20 @@ ResultadoComposicion ArmarComposicionSaldos(
         filas.clear();
         // This year's vouchers, then those carried in (any date).
         for (int carried = 0; carried < 2; ++carried) {
+            // The account's vouchers, blank-padded spellings of it included.
+            const QString cuenta =
+                CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"));
             Consulta q = db.Preparar(
                 carried ? QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
                                          "NComp, Monto, Pagado, PagadoOriginal FROM SaldosPend "
-                                         "WHERE Cuenta = ? ORDER BY rowid")
+                                         "WHERE %1 ORDER BY rowid")
+                              .arg(cuenta)
                         : QStringLiteral("SELECT Asiento, Fecha, Detalle, TComp, LComp, BComp, "
-                                         "NComp, Monto, Pagado, 0 FROM AsiCabeza WHERE Cuenta = ? "
-                                         "AND (? IS NULL OR Fecha IS NULL OR Fecha <= ?) ORDER BY "
-                                         "Asiento"),
-                carried ? Parametros{c.numero} : Parametros{c.numero, hasta, hasta});
+                                         "NComp, Monto, Pagado, 0 FROM AsiCabeza WHERE %1 "
+                                         "AND (?2 IS NULL OR Fecha IS NULL OR Fecha <= ?2) ORDER "
+                                         "BY Asiento")
+                              .arg(cuenta),
+                carried ? Parametros{c.numero.trimmed()} : Parametros{c.numero.trimmed(), hasta});
             while (q.Siguiente()) {
                 const long long asiento = q.EsNulo(0) ? -1 : q.Entero(0);
                 if (avance && !avance(c.numero, asiento)) return ResultadoComposicion::Cancelado;

@@ -116,7 +116,7 @@ long long EscribirLineas(BaseDatos& db, const PedidoDiario& p, const QString& nu
             "coalesce(n.Nombre, ''), %2, coalesce(r.Debe, 0), coalesce(r.Haber, 0) FROM "
             "temporal.DiarioRenglones o CROSS JOIN AsiReng r ON r.rowid = o.Renglon LEFT JOIN "
             "AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN temporal.DiarioNombres n ON "
-            "n.Numero = r.Cuenta ORDER BY o.Orden")
+            "n.Numero = trim(r.Cuenta) ORDER BY o.Orden")
             .arg(kFechaTexto, cuenDesc));
 }
 
@@ -143,7 +143,7 @@ long long EscribirResumen(BaseDatos& db, const PedidoDiario& p, const QString& n
             "WITH g AS MATERIALIZED (SELECT %1 AS Asiento, r.Asiento AS Entrada, %2 AS Fecha, "
             "%3 AS Cuenta, %4 AS Nombre, SUM(coalesce(r.Debe, 0)) AS VDebe, "
             "SUM(coalesce(r.Haber, 0)) AS VHaber, MIN(%5) AS Primera FROM %6 LEFT JOIN "
-            "PlanCuentas pc ON pc.Numero = r.Cuenta WHERE %7 GROUP BY 1, 2, 3, 4, 5) "
+            "PlanCuentas pc ON pc.Numero = trim(r.Cuenta) WHERE %7 GROUP BY 1, 2, 3, 4, 5) "
             "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) "
             "SELECT g.Asiento, g.Fecha, substr(coalesce(c.Detalle, ''), 1, 30), g.Cuenta, %8, "
             "g.VDebe, g.VHaber FROM g LEFT JOIN AsiCabeza c ON c.Asiento = g.Entrada "

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "basedatos.h"
+#include "consultas.h"
 #include "formato.h"
 
 namespace {
@@ -118,11 +119,14 @@ QHash<QString, Importe> Saldos(BaseDatos& db, const PedidoEOAF& p, bool apertura
         valores = {HastaSql(p)};
     }
     const QString porFecha = cotizaciones ? QStringLiteral(", Fecha") : QString();
+    // Each listed account's lines through the account index, blank-padded spellings included.
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT Cuenta, %1 SUM(COALESCE(Debe, 0) - COALESCE(Haber, 0)) FROM "
-                       "AsiReng WHERE Cuenta IN (%2) AND %3 GROUP BY Cuenta%4")
-            .arg(cotizaciones ? QStringLiteral("Fecha,") : QStringLiteral("NULL,"),
-                 SqlLista(p.marcadas), filtro, porFecha),
+        QStringLiteral("SELECT r.Cuenta, %1 SUM(COALESCE(r.Debe, 0) - COALESCE(r.Haber, 0)) FROM "
+                       "(%2) l CROSS JOIN AsiReng r ON %5 WHERE %3 GROUP BY r.Cuenta%4")
+            .arg(
+                cotizaciones ? QStringLiteral("r.Fecha,") : QStringLiteral("NULL,"),
+                SqlLista(p.marcadas), filtro, porFecha,
+                CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("trim(l.Numero)"))),
         valores);
     while (q.Siguiente()) {
         Importe monto = ImporteDe(q, 2);
@@ -599,9 +603,10 @@ PaginaEOAF EmitirEOAFCentrosCuentasFin(BaseDatos& db, const PedidoEOAF&) {
     pagina.columnas = Titulos(columnas);
     Consulta q = db.Preparar(QStringLiteral(
         "SELECT Numero, Nombre, COALESCE(IMPUTABLE, 0) FROM CenCos ORDER BY Numero"));
+    // One amount row per centre; a summary centre has no cells and a total of 0,00.
     while (q.Siguiente()) {
         if (q.Entero(2) == 1)
-            pagina.filas.push_back(FilaForma(FilaEOAF::Forma::Titulo, q.Texto(1)));
+            pagina.filas.push_back(FilaImportes(q.Texto(1), {}));
         else
             pagina.filas.push_back(
                 FilaImportes(q.Texto(1), Celdas(columnas, porCentro.value(Clave(q.Texto(0))))));

@@ -59,14 +59,14 @@ bool frmInfBalanceHistorico::Generar() {
     if (!LeerPeriodo(periodo)) return false;
     if (Armar(periodo) != FinBalance::Armado) return false;
     PunteroNormal();
-    Imprimir(TextoPeriodoBalance(periodo, ejercicio_.desde, ejercicio_.hasta));
-    return true;
+    return Imprimir(TextoPeriodoBalance(periodo, ejercicio_.desde, ejercicio_.hasta));
 }
 
-void frmInfBalanceHistorico::Imprimir(const QString& fechas) {
+bool frmInfBalanceHistorico::Imprimir(const QString& fechas) {
     CR10 visor(this);
     PrepararVisorInforme(visor, Titulo(), Plantilla(), kTablaBalance);
     FormulasBalance{fechas, QStringLiteral("BALANCE HISTÓRICO"), QString(), QString()}.Aplicar(
         visor.Formulas);
     visor.PrintReport();
+    return true;
 }

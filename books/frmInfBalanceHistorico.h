@@ -30,6 +30,7 @@ class frmInfBalanceHistorico : public VentanaBalance {
 
     bool Generar() override;
     virtual FinBalance Armar(const Periodo& periodo);
-    // Hands Informe to the report with the period text.
-    virtual void Imprimir(const QString& fechas);
+    // Hands Informe to the report with the period text; false when it was not shown (Cancel
+    // at the retry prompt).
+    virtual bool Imprimir(const QString& fechas);
 };

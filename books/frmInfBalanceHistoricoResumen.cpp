@@ -16,8 +16,8 @@ FinBalance frmInfBalanceHistoricoResumen::Armar(const Periodo& periodo) {
     return ArmarBalanceResumido(*Db(), periodo, Rango(), Avisos());
 }
 
-void frmInfBalanceHistoricoResumen::Imprimir(const QString& fechas) {
-    ImprimirBalanceControl(
+bool frmInfBalanceHistoricoResumen::Imprimir(const QString& fechas) {
+    return ImprimirBalanceControl(
         Titulo(), Plantilla(),
         {fechas, QStringLiteral("BALANCE HISTÓRICO"), QStringLiteral("RESUMEN"), QString()});
 }

@@ -14,5 +14,5 @@ class frmInfBalanceHistoricoResumen : public frmInfBalanceHistorico {
   protected:
     QString FormularioCuentas() const override;
     FinBalance Armar(const Periodo& periodo) override;
-    void Imprimir(const QString& fechas) override;
+    bool Imprimir(const QString& fechas) override;
 };

@@ -285,8 +285,13 @@ PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool mar
 
 bool frmInfMayor::Generar() {
     ultimoFin_ = FinMayor::Cancelado;
-    // The folder is kept for the next time whatever this run does.
-    GrabarCarpetaSpooler(kSeccionSpoolerMayor, txtCarpetaSpooler->text());
+    // The folder is kept for the next time whatever this run does; one that cannot be kept is
+    // said at once and the ledger is not built.
+    if (!GuardarCarpetaSpooler(kSeccionSpoolerMayor, txtCarpetaSpooler->text())) {
+        ultimoFin_ = FinMayor::Rechazado;
+        txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     QDate desde, hasta;
     if (!LeerRangoFechas(medFechaD, medFechaH, desde, hasta)) return false;
     // The marks as the work table holds them now.

@@ -52,6 +52,8 @@ frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<B
     Frame1_0->setObjectName(QStringLiteral("Frame1_0"));
     medFechaH = CrearCampoFecha("medFechaH", kPistaRango, true);
     medFechaVencidos = CrearCampoFecha("medFechaVencidos", kPistaVencidos);
+    // The cut-off keeps what was typed when left: the run refuses a text that is not a date.
+    FijarSalidaFecha(medFechaVencidos, SalidaFecha::Formato);
     lblNoIncluir = CrearPanelNombre("lblNoIncluir", QStringLiteral("Nombre de la cuenta excluida"));
     txtNoIncluir = CrearCampoCuenta("txtNoIncluir", lblNoIncluir, kPistaNoIncluir, true);
 
@@ -249,7 +251,10 @@ bool frmInfSaldosUnificados::Tecla(QWidget* origen, QKeyEvent* k) {
         campo->insert(QStringLiteral(","));
         return true;
     }
-    if ((importe || qobject_cast<QRadioButton*>(origen)) && EsEnter(k->key()) &&
+    // Enter moves on as Tab does: the dates and the excluded account are checked on leaving
+    // (an unknown account keeps its text).
+    const bool rango = origen == medFechaH || origen == medFechaVencidos || origen == txtNoIncluir;
+    if ((importe || rango || qobject_cast<QRadioButton*>(origen)) && EsEnter(k->key()) &&
         SinModificadores(k)) {
         MoverFoco(origen, true);
         return true;

@@ -7,8 +7,10 @@
 // The user gives the balance date (today when left holding no date), the cut-off, an account
 // to leave out (F1 or Ctrl alone looks it up), the amount filters and marks the years in the
 // list of every company's years (Space or a double click). Enter in any control moves to the
-// next one. A year that cannot be opened is named and left out; "Cancelar impresión" ends the
-// run without a report; a database error stops the run with its message.
+// next one, as Tab does. A cut-off that is not a date keeps its text until the run refuses it;
+// an excluded account that the chart lacks gets "Cuenta inexistente" and keeps its text. A year
+// that cannot be opened is named and left out; "Cancelar impresión" ends the run without a report;
+// a database error stops the run with its message.
 //
 // Controls: Frame1_0 "Rango de Impresión" with medFechaH, medFechaVencidos, optListado_0,
 // optListado_1, Frame2_0 (optSaldos_0, optSaldos_1, txtSaldo), Frame2_1 "Excluir Saldos"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "CR10.h"
+#include "balance.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "globales.h"
@@ -80,6 +81,14 @@ QWidget* frmInfSumas::SiguienteDe(QLineEdit* campo) {
 
 bool frmInfSumas::Pedido(PedidoSumas& p) {
     if (!LeerRangoFechas(medFechaD, medFechaH, p.desde, p.hasta)) return false;
+    // A "from" date after the "to" date is a typing slip: no period would be left, and the
+    // opening balance would run past the "to" date.
+    if (p.desde.isValid() && p.hasta.isValid() && p.desde > p.hasta) {
+        PunteroNormal();
+        MsgExclamacion(kTextoFechasIncorrectas);
+        medFechaD->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     p.cuentaD = medCuentaD->text().trimmed();
     p.cuentaH = medCuentaH->text().trimmed();
     return true;

@@ -4,7 +4,8 @@
 // the report viewer.
 //
 // A range with one bound left empty is open on that side (dates and accounts); both dates
-// empty give no opening balances and every line of the year but entry 9999998.
+// empty give no opening balances and every line of the year but entry 9999998. A "Desde
+// Fecha" after "Hasta Fecha" is refused with "Las fechas son incorrectas".
 //
 // Keys: Esc closes from "Desde Fecha", elsewhere goes to it; Enter in "Hasta Fecha" goes to
 // "Desde Cuenta", in "Hasta Cuenta" (after the look-up) to "Aceptar".
@@ -24,7 +25,8 @@ class frmInfSumas : public VentanaInforme {
     explicit frmInfSumas(QWidget* padre = nullptr);
     ~frmInfSumas() override;
 
-    // What the fields ask for; false (after its message) when a date is not a date.
+    // What the fields ask for; false (after its message) when a date is not a date or the
+    // dates are reversed.
     bool Pedido(PedidoSumas& p);
 
     QGroupBox* Frame1_1 = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "archivos.h"
@@ -138,10 +137,5 @@ QString RutaPaginaEOAF(TipoEOAF tipo) {
 
 bool GuardarPaginaEOAF(const QString& ruta, const QString& html, QString* error) {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(html.toUtf8()) < 0 || !f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    return true;
+    return GuardarArchivo(ruta, html.toUtf8(), error);
 }

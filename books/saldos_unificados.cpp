@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "basedatos.h"
+#include "consultas.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
         Consulta q = db.Preparar(
             QStringLiteral(
                 "SELECT p.Numero, p.Nombre, (SELECT sum(r.Debe - r.Haber) FROM AsiReng r JOIN "
-                "AsiCabeza c ON c.Asiento = r.Asiento WHERE r.Cuenta = p.Numero AND c.Fecha <= ?) "
+                "AsiCabeza c ON c.Asiento = r.Asiento WHERE %1 AND c.Fecha <= ?1) "
                 "FROM PlanCuentas p WHERE p.TipoCuenta IN ('3', '4') AND p.IMPUTABLE = 0 AND "
-                "p.Numero <> ? ORDER BY p.Numero"),
+                "p.Numero <> ?2 ORDER BY p.Numero")
+                .arg(CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("p.Numero"))),
             {fecha, excluida});
         int n = 0;
         while (q.Siguiente()) {
@@ -88,12 +90,13 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
         Consulta q = db.Preparar(
             // Driven from the headers (CROSS JOIN keeps that order): far fewer rows to visit
             // than the lines, each header's lines found through their index.
-            QStringLiteral("SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiCabeza c CROSS JOIN "
-                           "AsiReng r ON c.Asiento = r.Asiento WHERE c.TComp IN (SELECT Codigo "
-                           "FROM TipoComp) AND c.Fecha <= ?1 AND r.Cuenta <> ?2 AND "
-                           "(upper(trim(c.TComp)) IN %1 OR "
-                           "(upper(trim(c.TComp)) IN %2 AND c.FVenc < ?3) OR "
-                           "(upper(trim(c.TComp)) IN %3 AND c.Fecha < ?3)) GROUP BY r.Cuenta")
+            QStringLiteral(
+                "SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiCabeza c CROSS JOIN "
+                "AsiReng r ON c.Asiento = r.Asiento WHERE c.TComp IN (SELECT Codigo "
+                "FROM TipoComp) AND c.Fecha <= ?1 AND trim(r.Cuenta) <> ?2 COLLATE NOCASE AND "
+                "(upper(trim(c.TComp)) IN %1 OR "
+                "(upper(trim(c.TComp)) IN %2 AND c.FVenc < ?3) OR "
+                "(upper(trim(c.TComp)) IN %3 AND c.Fecha < ?3)) GROUP BY r.Cuenta")
                 .arg(ListaSql(kTiposSiempre), ListaSql(kTiposPorVencimiento),
                      ListaSql(kTiposPorFecha)),
             {fecha, excluida, FechaSql(pedido_.corte)});

@@ -1,6 +1,7 @@
 #include "sumas.h"
 
 #include "basedatos.h"
+#include "consultas.h"
 
 namespace {
 
@@ -21,30 +22,35 @@ long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
         v.push_back(x);
         return QStringLiteral("?%1").arg(v.size());
     };
-    // The period: lines of the dates asked for, the adjustment entry left out.
+    // The period: lines from the "from" date to the "to" date, the adjustment entry left out.
+    // The opening balance: every line before the "from" date, whatever the "to" date says.
     QStringList periodo{QStringLiteral("Asiento <> %1").arg(kAsientoAjusteInflacion)};
     QString inicial = QStringLiteral("0");
     const QString desde = p.desde.isValid() ? valor(FechaSql(p.desde)) : QString();
     const QString hasta = p.hasta.isValid() ? valor(FechaSql(p.hasta)) : QString();
+    QStringList lineas;
     if (!desde.isEmpty()) {
         inicial = QStringLiteral("CASE WHEN Fecha < %1 THEN Debe - Haber ELSE 0 END").arg(desde);
         periodo << QStringLiteral("Fecha >= ") + desde;
     }
-    // "Fecha <= hasta" is already a condition on every line read.
+    if (!hasta.isEmpty()) {
+        periodo << QStringLiteral("Fecha <= ") + hasta;
+        // Nothing after both dates counts anywhere.
+        lineas << QStringLiteral("Fecha <= ") +
+                      (desde.isEmpty() || p.desde <= p.hasta
+                           ? hasta
+                           : QStringLiteral("max(%1, %2)").arg(desde, hasta));
+    }
     const QString enPeriodo = periodo.join(QStringLiteral(" AND "));
 
-    QStringList lineas, cuentas;
-    // Nothing after the "to" date counts anywhere.
-    if (!hasta.isEmpty()) lineas << QStringLiteral("Fecha <= ") + hasta;
-    if (!p.cuentaD.isEmpty()) {
-        const QString d = valor(p.cuentaD);
-        lineas << QStringLiteral("Cuenta >= ") + d;
-        cuentas << QStringLiteral("p.Numero >= ") + d;
-    }
-    if (!p.cuentaH.isEmpty()) {
-        const QString h = valor(p.cuentaH);
-        lineas << QStringLiteral("Cuenta <= ") + h;
-        cuentas << QStringLiteral("p.Numero <= ") + h;
+    QStringList cuentas;
+    const QString d = p.cuentaD.isEmpty() ? QString() : valor(p.cuentaD);
+    const QString h = p.cuentaH.isEmpty() ? QString() : valor(p.cuentaH);
+    if (!d.isEmpty() || !h.isEmpty()) {
+        // Lines are read under their account without surrounding blanks, as the chart holds it.
+        lineas << CondicionCuentaEntre(QStringLiteral("Cuenta"), d, h);
+        if (!d.isEmpty()) cuentas << QStringLiteral("p.Numero >= ") + d;
+        if (!h.isEmpty()) cuentas << QStringLiteral("p.Numero <= ") + h;
     }
     auto donde = [](const QStringList& c) {
         return c.isEmpty() ? QString()
@@ -54,16 +60,20 @@ long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
     // Names are padded (or cut) to 40 characters, counted as characters.
     const QString sql =
         QStringLiteral(
-            // The period's sums are Null for an account without a line in it.
-            "WITH s AS MATERIALIZED (SELECT Cuenta, SUM(%1) AS Ini, "
+            // The sums per stored account (the account index gives that order), then per
+            // account without surrounding blanks. The period's sums are Null for an account
+            // without a line in it.
+            "WITH g AS MATERIALIZED (SELECT Cuenta, SUM(%1) AS Ini, "
             "SUM(CASE WHEN %2 THEN Debe END) AS VDebe, SUM(CASE WHEN %2 THEN Haber END) AS VHaber "
             "FROM AsiReng%3 GROUP BY Cuenta), "
+            "s AS MATERIALIZED (SELECT trim(Cuenta) AS Cuenta, SUM(Ini) AS Ini, SUM(VDebe) AS "
+            "VDebe, SUM(VHaber) AS VHaber FROM g GROUP BY trim(Cuenta) COLLATE NOCASE), "
             "f AS (SELECT trim(p.Numero) AS Cuenta, printf('%!-40.40s', coalesce(p.Nombre, '')) "
             "AS Nombre, CASE WHEN coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, "
             "CASE WHEN s.VDebe IS NOT NULL THEN coalesce(p.Sumariza, '') ELSE '' END AS Sumariza, "
             "coalesce(s.Ini, 0) AS SaldoIni, "
             "coalesce(s.VDebe, 0) AS Debe, coalesce(s.VHaber, 0) AS Haber, p.Numero AS Orden "
-            "FROM PlanCuentas p LEFT JOIN s ON s.Cuenta = trim(p.Numero)%4) "
+            "FROM PlanCuentas p LEFT JOIN s ON s.Cuenta = trim(p.Numero) COLLATE NOCASE%4) "
             "INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, Sumariza, Col, "
             "SaldoIni, Debe, Haber, Saldo, TotSaldoIni, TotDebe, TotHaber, TotSaldo) "
             "SELECT Cuenta || '  ' || Nombre, Nombre, Cuenta, Imputable, Sumariza, 0, SaldoIni, "

@@ -3,8 +3,10 @@
 // row per account of a range in number order with its balance before the period (SaldoIni),
 // the debits and credits of the period, the closing balance and the running totals of the
 // four; the inflation-adjustment entry 9999998 is left out of the period and counted in the
-// opening balance. One grouped pass over AsiReng (its covering index on Cuenta, Fecha,
-// Asiento, Debe, Haber) gives every account's three sums.
+// opening balance, which holds every line before the "from" date (also when the "to" date lies
+// before it). Lines count under their account without surrounding blanks. One grouped pass
+// over AsiReng (its covering index on Cuenta, Fecha, Asiento, Debe, Haber) gives every
+// account's three sums.
 //
 // Money columns (SaldoIni, Debe, Haber, Saldo and the totals) are INTEGER ten-thousandths.
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "basedatos.h"
+#include "consultas.h"
 
 namespace {
 
@@ -98,8 +99,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             QStringLiteral("SELECT Cuenta, sum(Debe), sum(Haber) FROM AsiReng WHERE Fecha >= ? "
                            "AND Fecha <= ? AND Asiento <> ? GROUP BY Cuenta"),
             {desde, hasta, kAsientoAjusteInflacion});
-        while (q.Siguiente())
-            periodo.insert(q.Texto(0).trimmed().toUpper(), {Monto(q, 1), Monto(q, 2)});
+        // Blank-padded spellings of an account add to the account.
+        while (q.Siguiente()) {
+            SumaPeriodo& sp = periodo[q.Texto(0).trimmed().toUpper()];
+            sp.debe += Monto(q, 1);
+            sp.haber += Monto(q, 2);
+        }
     }
     // The occasional parties of the entries.
     QHash<long long, QString> ocasionales;
@@ -119,16 +124,18 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         const bool conMovimientos = mov != periodo.cend();
         if (!EsCuentaDeOcasionales(db, c.numero)) {
             // The account is the party.
-            Consulta q = db.Preparar(QStringLiteral("SELECT sum(Debe), sum(Haber) FROM AsiReng "
-                                                    "WHERE Cuenta = ? AND Fecha < ?"),
-                                     {c.numero, desde});
+            Consulta q = db.Preparar(
+                QStringLiteral("SELECT sum(Debe), sum(Haber) FROM AsiReng "
+                               "WHERE %1 AND Fecha < ?2")
+                    .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
+                {c.numero, desde});
             Importe apertura;
             if (q.Siguiente()) apertura = Monto(q, 0) - Monto(q, 1);
             const QString rellenado = c.nombre.leftJustified(40, u' ', true);
             FilaConsolidado& f = fila(c.nombre);
             f.linea = rellenado + QStringLiteral("  ") + c.numero;
             f.cuenta = c.numero;
-            f.nombre = c.nombre.trimmed();
+            f.nombre = rellenado;
             f.imputable = c.imputable;
             f.sumariza = conMovimientos ? c.sumariza : QString();
             f.saldoIni = Centavos(f.saldoIni) + apertura;
@@ -144,15 +151,17 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         QHash<long long, Importe> aperturas;
         {
             Consulta q = db.Preparar(
-                QStringLiteral("SELECT Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE Cuenta = "
-                               "? AND Fecha < ? GROUP BY Asiento"),
+                QStringLiteral("SELECT Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE %1 AND "
+                               "Fecha < ?2 GROUP BY Asiento")
+                    .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
                 {c.numero, desde});
             while (q.Siguiente())
                 aperturas.insert(q.Entero(0), Centavos(Monto(q, 1)) - Centavos(Monto(q, 2)));
         }
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT Fecha, Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE Cuenta "
-                           "= ? GROUP BY Fecha, Asiento ORDER BY Fecha, Asiento"),
+            QStringLiteral("SELECT Fecha, Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE %1 "
+                           "GROUP BY Fecha, Asiento ORDER BY Fecha, Asiento")
+                .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
             {c.numero});
         while (q.Siguiente()) {
             const QDate fecha = q.Fecha(0);
@@ -163,10 +172,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                 apertura = *a;
                 aperturas.erase(a);
             }
+            // The occasional party's name, trimmed; the account's name without one, padded to 40
+            // when the entry names a party without a name.
             QString nombre = c.nombre.trimmed();
-            if (const auto o = ocasionales.constFind(asiento);
-                o != ocasionales.cend() && !o->trimmed().isEmpty())
-                nombre = o->trimmed();
+            if (const auto o = ocasionales.constFind(asiento); o != ocasionales.cend())
+                nombre =
+                    o->trimmed().isEmpty() ? c.nombre.leftJustified(40, u' ', true) : o->trimmed();
             Importe debe, haber;
             if (fecha.isValid() && fecha >= p.desde && fecha <= p.hasta) {
                 debe = Centavos(Monto(q, 2));
@@ -190,7 +201,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     {
         Consulta q = db.Preparar(QStringLiteral(
             "SELECT cue.Nombre, sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM SaldosPend s JOIN "
-            "PlanCuentas cue ON s.Cuenta = cue.Numero WHERE s.Monto - s.Pagado - "
+            "PlanCuentas cue ON cue.Numero = trim(s.Cuenta) WHERE s.Monto - s.Pagado - "
             "s.PagadoOriginal <> 0 GROUP BY cue.Nombre"));
         while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += Monto(q, 1);
     }
@@ -199,11 +210,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             // A voucher of an occasional-parties account that names its party is that party's
             // (below), not the account's: it counts once.
             QStringLiteral("SELECT cue.Nombre, sum(a.Monto - a.Pagado) FROM AsiCabeza a JOIN "
-                           "PlanCuentas cue ON a.Cuenta = cue.Numero WHERE a.FVenc < ? AND "
+                           "PlanCuentas cue ON cue.Numero = trim(a.Cuenta) WHERE a.FVenc < ? AND "
                            "a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
                            "trim(coalesce(cue.TipoCuenta, '')) IN ('2', '3', '4', '9') AND "
-                           "NOT EXISTS (SELECT 1 FROM Proveedores WHERE Numero = a.Cuenta) AND "
-                           "NOT EXISTS (SELECT 1 FROM Deudores WHERE Numero = a.Cuenta) AND "
+                           "NOT EXISTS (SELECT 1 FROM Proveedores WHERE Numero = trim(a.Cuenta)) "
+                           "AND NOT EXISTS (SELECT 1 FROM Deudores WHERE Numero = trim(a.Cuenta)) "
+                           "AND "
                            "EXISTS (SELECT 1 FROM Ocasionales o WHERE o.Asiento = a.Asiento AND "
                            "trim(coalesce(o.Nombre, '')) <> '')) GROUP BY cue.Nombre"),
             {corte, desde, hasta});
@@ -235,7 +247,7 @@ std::vector<FilaConsolidado> SumasConsolidado::FilasOrdenadas() const {
     r.reserve(filas_.size());
     for (const auto& [clave, f] : filas_) r.push_back(f);
     std::stable_sort(r.begin(), r.end(), [](const FilaConsolidado& a, const FilaConsolidado& b) {
-        return CompararEspanol(a.nombre, b.nombre) < 0;
+        return CompararEspanol(a.nombre.trimmed(), b.nombre.trimmed()) < 0;
     });
     return r;
 }

@@ -29,9 +29,9 @@ struct PedidoConsolidado {
 
 // One row of Informe: one party.
 struct FilaConsolidado {
-    QString linea;      // the name, two blanks and the last account added
-    QString nombre;     // the name as last written (trimmed)
-    QString cuenta;     // the last account added
+    QString linea;   // the name, two blanks and the last account added
+    QString nombre;  // the name as last written: an account's own padded to 40, a party's trimmed
+    QString cuenta;  // the last account added
     QString imputable;  // "S" postable, "N" summary
     QString sumariza;
     Importe saldoIni, debe, haber, saldo, pendiente;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,6 +39,26 @@ QString TituloVentana(TipoDiario tipo) {
 
 bool SinModificadores(const QKeyEvent* k) {
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The keys after which a list hands the focus on: any but the focus keys themselves and the
+// modifier keys pressed alone.
+bool MueveDesdeLista(int tecla) {
+    switch (tecla) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return false;
+        default:
+            return true;
+    }
 }
 
 bool Copiativo(TipoDiario t) {
@@ -188,6 +209,18 @@ bool VentanaDiario::Tecla(QWidget* origen, QKeyEvent* k) {
     }
     if (origen == chkDescAdicional && EsEnter(k->key()) && SinModificadores(k)) {
         MoverFoco(origen, true);
+        return true;
+    }
+    // The order and paper lists take every key, then the focus moves on.
+    auto* lista = qobject_cast<QComboBox*>(origen);
+    if (lista && (lista == cboOrden || lista == cboPapel) && !reenviando_ &&
+        MueveDesdeLista(k->key())) {
+        if (!EsEnter(k->key())) {
+            reenviando_ = true;
+            QCoreApplication::sendEvent(lista, k);
+            reenviando_ = false;
+        }
+        MoverFoco(lista, true);
         return true;
     }
     return false;

@@ -11,7 +11,8 @@
 // back. Esc closes from the entry fields and "Fecha Desde" (and "Renumerar asiento"); elsewhere
 // it goes to the first field. Enter in "Renumerar asiento" stays there while it is blank,
 // otherwise writes seven digits and goes to "Aceptar"; leaving it writes its value with seven
-// digits.
+// digits. In the order and paper lists every key (but Tab and Esc) is taken by the list and
+// then moves the focus on, as a Tab after it would.
 //
 // Controls (objectName): medAsientoD, medAsientoH, medFechaD, medFechaH, cboOrden, cboPapel,
 // chkDescAdicional, medRenum; Agrega with cmdBotones_0 and cmdBotones_1; cmdCancelPrn
@@ -55,4 +56,5 @@ class VentanaDiario : public VentanaInforme {
 
     TipoDiario tipo_;
     long long asientoApertura_ = -1;
+    bool reenviando_ = false;  // a key is being handed to a list
 };

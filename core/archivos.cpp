@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 QString BuscarArchivo(const QString& carpeta, const QString& nombre) {
     const QDir dir(carpeta);
@@ -53,6 +54,15 @@ bool NombreSeguroCarpeta(const QString& nombre, QString* motivo) {
             return fallar(QStringLiteral("El nombre contiene caracteres de control."));
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             return fallar(QStringLiteral("El nombre no puede contener el carácter %1").arg(c));
+    }
+    return true;
+}
+
+bool GuardarArchivo(const QString& ruta, const QByteArray& datos, QString* error) {
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        return false;
     }
     return true;
 }

@@ -19,6 +19,9 @@ QString BuscarRuta(const QString& carpeta, const QStringList& nombres);
 // characters. `motivo` receives why not.
 bool NombreSeguroCarpeta(const QString& nombre, QString* motivo = nullptr);
 
+// Writes a whole file through a temporary one and a rename: a failed write leaves the old file
+// whole. The reason in `error` when it fails.
+bool GuardarArchivo(const QString& ruta, const QByteArray& datos, QString* error = nullptr);
 // Copies a file, replacing the target. False on failure.
 bool CopiarArchivo(const QString& origen, const QString& destino);
 // Renames a file in one step, replacing `a` when it exists (the system's rename); the reason

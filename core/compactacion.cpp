@@ -49,19 +49,24 @@ void CompararContenido(BaseDatos& original, BaseDatos& copia) {
     }
 }
 
-// Writes every page of `origen` into `destino` in one transaction of the destination.
+}  // namespace
+
 void CopiarPaginas(BaseDatos& origen, BaseDatos& destino) {
     sqlite3* d = destino.Sql().getHandle();
     sqlite3_backup* b = sqlite3_backup_init(d, "main", origen.Sql().getHandle(), "main");
     if (!b) Fallar(QString::fromUtf8(sqlite3_errmsg(d)));
     const int paso = sqlite3_backup_step(b, -1);
     const int fin = sqlite3_backup_finish(b);
-    if (paso != SQLITE_DONE || fin != SQLITE_OK)
-        Fallar(QStringLiteral("no se pudo reemplazar el contenido de la base de datos (%1)")
-                   .arg(QString::fromUtf8(sqlite3_errstr(paso != SQLITE_DONE ? paso : fin))));
+    const int error = paso != SQLITE_DONE ? paso : fin;
+    if (error == SQLITE_DONE || error == SQLITE_OK) return;
+    const QString texto = QStringLiteral("no se pudo copiar el contenido de la base de datos (%1)")
+                              .arg(QString::fromUtf8(sqlite3_errstr(error)));
+    const int primario = error & 0xFF;
+    // Another workstation writing the source at that moment: the retry rule waits for it.
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+        throw ErrorOperacion(error, texto, true, QStringLiteral("SQLite"));
+    Fallar(texto);
 }
-
-}  // namespace
 
 QString RutaCompactada(const QString& ruta) {
     const QFileInfo fi(ruta);
@@ -70,6 +75,50 @@ QString RutaCompactada(const QString& ruta) {
 
 QString RutaCopiaSeguridad(const QString& ruta) {
     return ruta + QStringLiteral(".bak");
+}
+
+std::shared_ptr<BaseDatos> BloquearBaseExclusiva(const QString& ruta, const QString& clave,
+                                                 ReglaReintento& regla) {
+    std::shared_ptr<BaseDatos> bloqueo;
+    if (!regla.Ejecutar([&] {
+            bloqueo.reset();
+            auto db = BaseDatos::Abrir(ruta, clave);
+            db->Ejecutar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            db->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
+            db->Ejecutar(QStringLiteral("COMMIT"));
+            bloqueo = db;
+        }))
+        return nullptr;
+    return bloqueo;
+}
+
+void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const QString& clave,
+                                   Reemplazo& r) {
+    const QString ruta = bloqueo.Ruta();
+    const QString respaldo = RutaCopiaSeguridad(ruta);
+    // The original is kept before anything is written into it.
+    const QString temporal = respaldo + QStringLiteral(".tmp");
+    if (!CopiarArchivo(ruta, temporal) || !RenombrarArchivo(temporal, respaldo)) {
+        QFile::remove(temporal);
+        Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1'").arg(respaldo));
+    }
+    r.copiaSeguridad = respaldo;
+
+    CopiarPaginas(copia, bloqueo);
+    const QString despues = Integridad(bloqueo, "PRAGMA quick_check");
+    if (despues == QLatin1String("ok")) return;
+    // Put the original back from its copy.
+    try {
+        auto anterior = BaseDatos::Abrir(respaldo, clave, true);
+        CopiarPaginas(*anterior, bloqueo);
+    } catch (...) {
+        r.originalIntacto = false;
+        Fallar(
+            QStringLiteral("la base reemplazada no pasó la verificación (%1) y no se pudo volver "
+                           "a la copia '%2'")
+                .arg(despues, respaldo));
+    }
+    Fallar(QStringLiteral("la base reemplazada no pasó la verificación (%1)").arg(despues));
 }
 
 ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString& clave) {
@@ -81,28 +130,21 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
     }
     const QString ruta = fi.absoluteFilePath();
     const QString compactada = RutaCompactada(ruta);
-    const QString copia = RutaCopiaSeguridad(ruta);
     if (gDbEjercicio && gDbEjercicio->EnTransaccion()) {
         r.error = QStringLiteral("hay una operación en curso sobre el ejercicio");
         return r;
     }
 
     // The lock: no other connection reads or writes until `bloqueo` is closed.
-    std::shared_ptr<BaseDatos> bloqueo;
     ReglaReintento regla;
-    if (!regla.Ejecutar([&] {
-            bloqueo.reset();
-            auto db = BaseDatos::Abrir(ruta, clave);
-            db->Ejecutar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            db->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
-            db->Ejecutar(QStringLiteral("COMMIT"));
-            bloqueo = db;
-        })) {
+    std::shared_ptr<BaseDatos> bloqueo = BloquearBaseExclusiva(ruta, clave, regla);
+    if (!bloqueo) {
         r.cancelada = true;
         r.error = regla.UltimoError().descripcion;
         return r;
     }
 
+    Reemplazo reemplazo;
     try {
         BorrarArchivoBase(compactada);
         try {
@@ -122,36 +164,13 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
             Fallar(QStringLiteral("la copia compactada no pasó la verificación (%1)")
                        .arg(verificacion));
         CompararContenido(*bloqueo, *nueva);
-
-        // The original is kept before anything is written into it.
-        const QString temporal = copia + QStringLiteral(".tmp");
-        if (!CopiarArchivo(ruta, temporal) || !RenombrarArchivo(temporal, copia)) {
-            QFile::remove(temporal);
-            Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1'").arg(copia));
-        }
-        r.copiaSeguridad = copia;
-
-        CopiarPaginas(*nueva, *bloqueo);
-        nueva.reset();
-        const QString despues = Integridad(*bloqueo, "PRAGMA quick_check");
-        if (despues != QLatin1String("ok")) {
-            // Put the original back from its copy.
-            try {
-                auto respaldo = BaseDatos::Abrir(copia, clave, true);
-                CopiarPaginas(*respaldo, *bloqueo);
-            } catch (...) {
-                r.originalIntacto = false;
-                Fallar(
-                    QStringLiteral("la base compactada no pasó la verificación (%1) y no se pudo "
-                                   "volver a la copia '%2'")
-                        .arg(despues, copia));
-            }
-            Fallar(QStringLiteral("la base compactada no pasó la verificación (%1)").arg(despues));
-        }
+        ReemplazarEjercicioDesdeCopia(*bloqueo, *nueva, clave, reemplazo);
         r.compactada = true;
     } catch (...) {
         r.error = ErrorActual().descripcion;
     }
+    r.copiaSeguridad = reemplazo.copiaSeguridad;
+    r.originalIntacto = reemplazo.originalIntacto;
     bloqueo.reset();
     BorrarArchivoBase(compactada);
     return r;

@@ -11,6 +11,10 @@
 // the compacted file without a reload. Any failure leaves the original as it was.
 
 #include <QString>
+#include <memory>
+
+class BaseDatos;
+class ReglaReintento;
 
 struct ResultadoCompactacion {
     bool compactada = false;
@@ -30,6 +34,34 @@ inline const QString kTextoCompactada = QStringLiteral("La base de datos ha sido
 // The compacted copy and the backup beside a database file.
 QString RutaCompactada(const QString& ruta);
 QString RutaCopiaSeguridad(const QString& ruta);
+
+// Writes every page of `origen` into `destino` through SQLite's backup API, in one transaction
+// of the destination that reads one consistent state of the source (other connections may go
+// on reading it meanwhile). Throws ErrorOperacion; a source busy with another workstation's
+// commit is a transient failure, for the retry rule.
+void CopiarPaginas(BaseDatos& origen, BaseDatos& destino);
+
+// An exclusive hold on a database file: a connection of its own in exclusive locking mode, so
+// that no other connection of this program or of another workstation reads or writes the file
+// until the hold is released. Obtained under `regla` (a busy file is waited for, then the
+// retry prompt); nullptr when the user cancelled, the error in regla.UltimoError().
+std::shared_ptr<BaseDatos> BloquearBaseExclusiva(const QString& ruta, const QString& clave,
+                                                 ReglaReintento& regla);
+
+// Whether the year's file is whole after a replacement was tried, and where its former content
+// was kept.
+struct Reemplazo {
+    QString copiaSeguridad;       // "<file>.bak", once written
+    bool originalIntacto = true;  // false only when a failed replacement could not be undone
+};
+
+// Replaces the year held by `bloqueo` (BloquearBaseExclusiva) with a verified copy: the file is
+// first kept as "<file>.bak", then every page of `copia` is written into it through SQLite's
+// backup API in one journaled transaction, and the result must pass the quick check; when it
+// does not, the original is put back from the .bak. The caller has verified the copy. Throws
+// ErrorOperacion saying what failed; `r` tells whether the original is whole.
+void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const QString& clave,
+                                   Reemplazo& r);
 
 // Compacts the database at `ruta` (see above). Shows only the retry prompt of a busy file.
 ResultadoCompactacion CompactarBaseDatos(const QString& ruta, const QString& clave);

@@ -1,11 +1,44 @@
 #include "consultas.h"
 
+namespace {
+// Stored values that begin with a blank sort in this range, before every account.
+QString ConBlancoDelante(const QString& columna) {
+    return QStringLiteral("(%1 >= ' ' AND %1 < '!')").arg(columna);
+}
+}  // namespace
+
+QString CondicionCuentaIgual(const QString& columna, const QString& parametro) {
+    // A value that is the account followed by blanks sorts from the account up to the account
+    // followed by '!', the character after the blank.
+    return QStringLiteral("((%1 >= %2 AND %1 < %2 || '!') OR %3) AND trim(%1) = %2 COLLATE NOCASE")
+        .arg(columna, parametro, ConBlancoDelante(columna));
+}
+
+QString CondicionCuentaEntre(const QString& columna, const QString& desde, const QString& hasta) {
+    QStringList rango, recorte;
+    if (!desde.isEmpty()) {
+        rango << QStringLiteral("%1 >= %2").arg(columna, desde);
+        recorte << QStringLiteral("trim(%1) >= %2 COLLATE NOCASE").arg(columna, desde);
+    }
+    if (!hasta.isEmpty()) {
+        rango << QStringLiteral("%1 < %2 || '!'").arg(columna, hasta);
+        recorte << QStringLiteral("trim(%1) <= %2 COLLATE NOCASE").arg(columna, hasta);
+    }
+    if (rango.isEmpty()) return QStringLiteral("1");
+    return QStringLiteral("((%1) OR %2) AND %3")
+        .arg(rango.join(QStringLiteral(" AND ")), ConBlancoDelante(columna),
+             recorte.join(QStringLiteral(" AND ")));
+}
+
 Consulta qrySaldoCuenta(BaseDatos& db, const QString& pCuentaD, const QString& pCuentaH,
                         const QDate& pFechaD, const QDate& pFechaH) {
-    return db.Preparar(QStringLiteral("SELECT Cuenta, SUM(Debe - Haber) AS Saldo FROM AsiReng "
-                                      "WHERE Cuenta BETWEEN ? AND ? AND Fecha BETWEEN ? AND ? "
-                                      "GROUP BY Cuenta ORDER BY Cuenta"),
-                       {pCuentaD, pCuentaH, FechaSql(pFechaD), FechaSql(pFechaH)});
+    return db.Preparar(
+        QStringLiteral("SELECT trim(Cuenta) AS Cuenta, SUM(Debe - Haber) AS Saldo FROM AsiReng "
+                       "WHERE %1 AND Fecha BETWEEN ?3 AND ?4 GROUP BY trim(Cuenta) COLLATE NOCASE "
+                       "ORDER BY 1 COLLATE NOCASE")
+            .arg(CondicionCuentaEntre(QStringLiteral("Cuenta"), QStringLiteral("?1"),
+                                      QStringLiteral("?2"))),
+        {pCuentaD.trimmed(), pCuentaH.trimmed(), FechaSql(pFechaD), FechaSql(pFechaH)});
 }
 
 Consulta qryTotalDebeHaberByAsiento(BaseDatos& db, long long pAsientoD, long long pAsientoH) {
@@ -17,6 +50,7 @@ Consulta qryTotalDebeHaberByAsiento(BaseDatos& db, long long pAsientoD, long lon
 }
 
 Consulta qryAsiRengByCuenta(BaseDatos& db, const QString& pCuenta) {
-    return db.Preparar(QStringLiteral("SELECT Fecha, Debe, Haber FROM AsiReng WHERE Cuenta = ?"),
-                       {pCuenta});
+    return db.Preparar(QStringLiteral("SELECT Fecha, Debe, Haber FROM AsiReng WHERE ") +
+                           CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1")),
+                       {pCuenta.trimmed()});
 }

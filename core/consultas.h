@@ -7,9 +7,19 @@
 
 #include "basedatos.h"
 
-// Columns Cuenta, Saldo (sum of Debe - Haber): one row per account of the AsiReng lines whose
-// account lies between pCuentaD and pCuentaH and whose date lies between pFechaD and pFechaH,
-// bounds included; in account order.
+// Account columns compared as the books compare accounts: without the blanks around the stored
+// text and without regard to case. Lines taken over from older systems may carry an account
+// padded with blanks ("11 "); every book counts them under their account. The conditions are
+// written so that an index on the column still serves them: the account's own range (where
+// its trailing-blank spellings sort) and the few values that start with a blank, then the
+// trimmed test. `parametro`, `desde` and `hasta` are numbered parameters ("?1"), each bound to
+// an account number without blanks; an empty bound of a range is open.
+QString CondicionCuentaIgual(const QString& columna, const QString& parametro);
+QString CondicionCuentaEntre(const QString& columna, const QString& desde, const QString& hasta);
+
+// Columns Cuenta, Saldo (sum of Debe - Haber): one row per account (without surrounding blanks)
+// of the AsiReng lines whose account lies between pCuentaD and pCuentaH and whose date lies
+// between pFechaD and pFechaH, bounds included; in account order.
 Consulta qrySaldoCuenta(BaseDatos& db, const QString& pCuentaD, const QString& pCuentaH,
                         const QDate& pFechaD, const QDate& pFechaH);
 
@@ -18,5 +28,6 @@ Consulta qrySaldoCuenta(BaseDatos& db, const QString& pCuentaD, const QString& p
 // order.
 Consulta qryTotalDebeHaberByAsiento(BaseDatos& db, long long pAsientoD, long long pAsientoH);
 
-// Columns Fecha, Debe, Haber of every AsiReng line of the account (no stated order).
+// Columns Fecha, Debe, Haber of every AsiReng line of the account, stored with or without
+// blanks around it (no stated order).
 Consulta qryAsiRengByCuenta(BaseDatos& db, const QString& pCuenta);

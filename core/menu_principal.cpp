@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -206,6 +207,17 @@ void ConstruirMenuPrincipal(frmAAAPrincipal& ventana) {
            "frmActuContado", CF, Normal, Ctrl(Qt::Key_C));
     c.Item(archivo, "mnuAplicaciones", QStringLiteral("&Aplicaciones entre Comprobantes"),
            "frmActuAplica");
+    // Hidden whenever the main window loads. A hidden item's shortcut does not fire, so Ctrl+B
+    // is a shortcut of the main window of its own: the one way to the reconciliation.
+    c.Item(archivo, "mnuConciliacion", QStringLiteral("Conciliación &bancaria"),
+           "frmActuConciliacion", N, Modal, Ctrl(Qt::Key_B))
+        ->setVisible(false);
+    auto* conciliacion = new QShortcut(Ctrl(Qt::Key_B), &ventana);
+    conciliacion->setObjectName(QStringLiteral("atajoConciliacion"));
+    QObject::connect(conciliacion, &QShortcut::activated, &ventana, [&ventana] {
+        ventana.AbrirFormulario(QStringLiteral("frmActuConciliacion"), Chequeo::Ninguno,
+                                Apertura::Modal);
+    });
     c.Separador(archivo, "s3");
 
     // Informes

@@ -123,7 +123,7 @@ TipoComprobanteAsiento LeerTipoComprobante(BaseDatos& db, const QString& codigo)
     if (!d) return t;
     t.existe = true;
     t.subdiario = d->subdiario;
-    t.afectaIB = !d->afectaNulo && !d->afectaNo;
+    t.afectaIB = d->afecta;
     t.ctaCte = d->ctaCte;
     t.dh = d->dh;
     return t;

@@ -119,7 +119,7 @@ ParametrosAsientos LeerParametrosAsientos(BaseDatos& db);  // throws ErrorOperac
 struct TipoComprobanteAsiento {
     bool existe = false;
     QString subdiario;      // trimmed: "V", "C" or ""
-    bool afectaIB = false;  // AfectaIB present and not "N"
+    bool afectaIB = false;  // AfectaIngresosBrutos (AfectaIB "S")
     bool ctaCte = false;    // CtaCte not blank
     int dh = 0;             // Null read as 0
 };

@@ -24,6 +24,7 @@
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "tipocomp.h"
 #include "ventanas.h"
 
 // ---- Texts
@@ -49,6 +50,7 @@ std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& cod
     d.nombre = q.Texto(0);
     d.subdiario = q.Texto(1).trimmed();
     const QString afecta = q.Texto(2).trimmed().toUpper();
+    d.afecta = AfectaIngresosBrutos(afecta);
     d.afectaNulo = afecta.isEmpty();
     d.afectaNo = afecta == u"N";
     d.ctaCte = !q.Texto(3).trimmed().isEmpty();
@@ -402,12 +404,10 @@ void frmActuAsientos::SalirTipo() {
     grdGrilla->BloquearIB(false);
     cab.subdiario = datos->subdiario;
     grdGrilla->FijarSubdiario(datos->subdiario);
-    cab.afectaIB = false;
+    cab.afectaIB = datos->afecta;
     if (datos->afectaNo) {
         LimpiarIngresosBrutos(false);
         grdGrilla->BloquearIB(true);
-    } else if (!datos->afectaNulo) {
-        cab.afectaIB = true;
     }
     cab.ctaCte = datos->ctaCte;
     if (!datos->ctaCte) {

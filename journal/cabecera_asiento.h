@@ -61,6 +61,7 @@ inline const QString kSqlBuscarProductos = QStringLiteral(
 struct DatosTipoComp {
     QString nombre;          // empty when Null
     QString subdiario;       // trimmed; "" when Null
+    bool afecta = false;     // AfectaIngresosBrutos: frame shown, gross-income checks apply
     bool afectaNulo = true;  // AfectaIB Null (or blank): frame hidden, fields left enabled
     bool afectaNo = false;   // AfectaIB "N": frame hidden, fields cleared and disabled
     bool ctaCte = false;     // CtaCte not blank

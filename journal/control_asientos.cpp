@@ -9,6 +9,7 @@
 #include "cuentas_iva.h"
 #include "importe.h"
 #include "rutinas.h"
+#include "tipocomp.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ QString EstadoIngresosBrutos(const TipoControl* tipo, const QString& tcomp,
                              const std::vector<RenglonControl>& renglones) {
     if (auto e = EstadoTipo(tipo, tcomp)) return *e;
     if (EsNuloOVacio(tipo->afectaIB)) return kErrSinSubdiario1 + tcomp + kErrSinAfectaIB2;
-    if (tipo->afectaIB.toString().trimmed().toUpper() == u"N") return kOK;
+    if (!AfectaIngresosBrutos(tipo->afectaIB.toString())) return kOK;
     return ControlarIBAsiento(renglones) ? kOK : kErrFaltaSignoIB;
 }
 

@@ -1,11 +1,14 @@
 #include "indices.h"
 
 #include <array>
+#include <cmath>
 #include <optional>
+#include <stdexcept>
 
 #include "basedatos.h"
 #include "configuracion.h"
 #include "globales.h"
+#include "importe.h"
 #include "reintento.h"
 
 namespace {
@@ -15,16 +18,26 @@ const std::array<const char*, 12> kColumnasMes = {
     "Enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
     "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 
-// The month's stored value: nothing when the year has no row, Null inside when it is empty.
+// The month's stored value, to four decimals: nothing when the year has no row, Null inside
+// when it is empty.
 std::optional<QVariant> ValorMes(BaseDatos& db, int anio, int mes) {
     Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM Indices WHERE Year = ?")
                                  .arg(QString::fromLatin1(kColumnasMes[mes - 1])),
                              {anio});
     if (!q.Siguiente()) return std::nullopt;
-    return q.EsNulo(0) ? QVariant() : QVariant(q.Real(0));
+    return q.EsNulo(0) ? QVariant() : QVariant(IndiceCuatroDecimales(q.Real(0)));
 }
 
 }  // namespace
+
+double IndiceCuatroDecimales(double valor) {
+    if (!std::isfinite(valor)) return 0;
+    try {
+        return Importe::DesdeDouble(valor, Redondeo::MitadPar).ADouble();
+    } catch (const std::overflow_error&) {
+        return valor;  // beyond any index; kept as it is
+    }
+}
 
 double IndiceMes(BaseDatos& db, int anio, int mes) {
     if (mes < 1 || mes > 12) return 1;
@@ -61,7 +74,7 @@ std::optional<ValoresIndices> LeerIndices(BaseDatos& db, int anio) {
     if (!q.Siguiente()) return std::nullopt;
     ValoresIndices v;
     for (int i = 0; i < 12; ++i)
-        if (!q.EsNulo(i)) v[static_cast<size_t>(i)] = q.Real(i);
+        if (!q.EsNulo(i)) v[static_cast<size_t>(i)] = IndiceCuatroDecimales(q.Real(i));
     return v;
 }
 
@@ -72,7 +85,7 @@ bool GrabarIndices(BaseDatos& db, int anio, const std::array<double, 12>& valore
         const QString c = QString::fromLatin1(kColumnasMes[i]);
         columnas << c;
         asignaciones << c + QStringLiteral(" = ?");
-        p.emplace_back(valores[i]);
+        p.emplace_back(IndiceCuatroDecimales(valores[i]));
     }
     p.emplace_back(anio);
     Transaccion t(db);

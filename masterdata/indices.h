@@ -5,6 +5,10 @@
 
 class BaseDatos;
 
+// Indices are stored and read with four decimals, like the currency values they were kept as
+// (halves to the even digit): a typed 132,00049 is 132,0005.
+double IndiceCuatroDecimales(double valor);
+
 // The index of month `mes` (1 to 12) of year `anio`: 1 when the year has no row, when the
 // month lies outside 1 to 12 or when its value is empty. Reads gDbEjercicio; a cancelled
 // retry prompt gives 1.

@@ -2,6 +2,10 @@
 
 #include "basedatos.h"
 
+bool AfectaIngresosBrutos(const QString& afectaIB) {
+    return afectaIB.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+}
+
 bool SubdiarioValido(const QString& texto) {
     const QString t = texto.trimmed();
     return t.isEmpty() || t == QLatin1String("C") || t == QLatin1String("V");

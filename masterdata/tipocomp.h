@@ -30,6 +30,11 @@ struct TipoComprobante {
     int dh = 0;  // 0 none, 1 Debe, 2 Haber; only with a current-account effect
 };
 
+// Whether a voucher type takes part in the gross-income tax: its AfectaIB is "S" (any case,
+// blanks around it ignored). The one rule of the entry editor, its control report and the
+// gross-income process and report; Null, blank, "N" or any other value does not.
+bool AfectaIngresosBrutos(const QString& afectaIB);
+
 // Book and current-account codes: blank (empty or blanks), or one of the letters/signs.
 bool SubdiarioValido(const QString& texto);
 bool CtaCteValido(const QString& texto);

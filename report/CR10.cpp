@@ -133,7 +133,7 @@ void CR10::Init() {
     Formulas.fill(QString());
     SelectionFormula.clear();
     DataFiles.fill(QString());
-    PaperOrientation = 1;
+    PaperOrientation = 0;
     ProductorFilas = nullptr;
 }
 
@@ -148,7 +148,9 @@ bool CR10::PrepararInforme() {
         inf->FijarSeleccion(SelectionFormula);
         inf->FijarProductor(std::move(ProductorFilas));
         ProductorFilas = nullptr;
-        inf->FijarOrientacion(PaperOrientation == 2);
+        // The template's orientation unless the caller chose one.
+        if (PaperOrientation == 1 || PaperOrientation == 2)
+            inf->FijarOrientacion(PaperOrientation == 2);
         if (PaperSize == 1) inf->FijarPapel(QPageSize::Letter);
         if (PaperSize == 5) inf->FijarPapel(QPageSize::Legal);
         if (PaperSize == 9) inf->FijarPapel(QPageSize::A4);

@@ -45,7 +45,7 @@ class CR10 : public QDialog {
     QString Destination;    // "0" viewer, "2" file
     QString PrintFileType;  // "2" plain text
     QString PrintFileName;
-    int PaperOrientation = 1;  // 1 portrait, 2 landscape
+    int PaperOrientation = 0;  // 0 the template's, 1 portrait, 2 landscape
     int PaperSize = 0;         // 0 the template's; 1 Letter, 5 Legal, 9 A4
     QString MailxDefaulr;
     int WindowTop = 0, WindowLeft = 0, WindowHeight = 0, WindowWidth = 0;
@@ -54,7 +54,9 @@ class CR10 : public QDialog {
     // called for the rest; the record count appears once the table is complete. Init clears it.
     std::function<bool()> ProductorFilas;
 
-    // Empties the table, the formulas, the selection and the data file; portrait.
+    // Empties the table, the formulas, the selection and the data file; the orientation goes
+    // back to the template's (a landscape book is laid out landscape unless a caller says
+    // otherwise).
     void Init();
     // Builds the report and shows it modally, or writes it to the file; always 0. Init runs
     // again when it returns.
@@ -68,8 +70,8 @@ class CR10 : public QDialog {
     // The steps of PrintReport, callable without showing the window:
     // builds the report (false after a message when it cannot);
     bool PrepararInforme();
-    // shows it in the viewer with its orientation, and its record count once the table is
-    // complete.
+    // shows it in the viewer with its orientation ("Vertical" or "Apaisado" selected as used),
+    // and its record count once the table is complete.
     void MostrarInforme();
     // "Aplicar..": lays the report out again in the chosen orientation.
     void Aplicar();

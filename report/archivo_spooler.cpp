@@ -75,6 +75,18 @@ bool GrabarCarpetaSpooler(const QString& seccion, const QString& carpeta) {
     return ini.Success();
 }
 
+QString MensajeNoSeGuardoCarpeta() {
+    return QStringLiteral("No se pudo guardar la carpeta de impresión en ") + RutaConfigPrinter() +
+           QStringLiteral(". Verifique que el archivo se pueda modificar.");
+}
+
+bool GuardarCarpetaSpooler(const QString& seccion, const QString& carpeta) {
+    if (GrabarCarpetaSpooler(seccion, carpeta)) return true;
+    FlechaParaMensaje();
+    MsgExclamacion(MensajeNoSeGuardoCarpeta());
+    return false;
+}
+
 QString NombreEquipo() {
     QString nombre = QSysInfo::machineHostName().trimmed();
     if (nombre.isEmpty()) nombre = gCodigoCampo.trimmed();

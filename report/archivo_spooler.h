@@ -5,7 +5,7 @@
 // the report control writes the book's plain text there as "<REPORT>.TXT <computer name>",
 // the name by whose beginning Spoolex recognises it.
 //
-//   GrabarCarpetaSpooler("IVA VENTAS", txtCarpetaSpooler->text());
+//   if (!GuardarCarpetaSpooler("IVA VENTAS", txtCarpetaSpooler->text())) return;
 //   if (!ComprobarCarpetaSpooler(carpeta)) return;          // before the book is built
 //   ... work tables, formulas, title and data file set on the report control ...
 //   EscribirArchivoSpooler(r, "ivaventa_matriz.rpt", carpeta, "IVAVENTAS.TXT", regla);
@@ -38,6 +38,12 @@ QString LeerCarpetaSpooler(const QString& seccion);
 // Stores the folder as typed, creating the file, section and key when missing. False when
 // the file could not be written.
 bool GrabarCarpetaSpooler(const QString& seccion, const QString& carpeta);
+// "No se pudo guardar la carpeta de impresión en <ConfigPrinter.ini path>. Verifique que el
+// archivo se pueda modificar."
+QString MensajeNoSeGuardoCarpeta();
+// GrabarCarpetaSpooler for a report's run: a file that could not be written shows
+// MensajeNoSeGuardoCarpeta (exclamation) and gives false, and the run does not go on.
+bool GuardarCarpetaSpooler(const QString& seccion, const QString& carpeta);
 
 // The computer's name as the file names carry it: the host name, or the workstation code
 // (gCodigoCampo) when the system gives none, or "PUESTO"; separators become '_'.

@@ -102,7 +102,7 @@ void Informe::Vincular(int parte, const QString& tablaPedida) {
                                    .arg(nombre_)
                                    .arg(c.linea)
                                    .arg(c.nombre, fuente.Tabla()));
-        calculos.push_back({c.expresion, c.importe, c.nombre});
+        calculos.push_back({c.expresion, c.importe, c.nombre, c.linea});
     }
     for (BandaPlantilla* b : bandas)
         for (auto& l : b->lineas)
@@ -111,37 +111,40 @@ void Informe::Vincular(int parte, const QString& tablaPedida) {
                     e.indice = static_cast<int>(calculos.size());
                     Expresion x = Expresion::Interpretar(e.texto);
                     x.VincularFormulas([this](const QString& n) { return p_.IndiceFormula(n); });
-                    calculos.push_back({x, e.importe, QString()});
+                    calculos.push_back({x, e.importe, QString(), e.linea});
                 }
     const int nombrados = static_cast<int>(pt.calculos.size());
     fuente.Reservar(static_cast<int>(calculos.size()));
 
-    auto vincular = [&](Expresion& x, int limite) {
+    // An expression of template line `linea` bound to the part's columns.
+    auto vincular = [&](Expresion& x, int limite, int linea) {
         try {
             x.Vincular([&](const QString& n) { return Resolver(parte, n, limite); });
         } catch (const ErrorInforme& e) {
-            throw ErrorInforme(e.numero, QStringLiteral("Plantilla %1: %2 (tabla %3)")
-                                             .arg(nombre_, e.descripcion, fuente.Tabla()));
+            throw ErrorInforme(e.numero, QStringLiteral("Plantilla %1, línea %2: %3 (tabla %4)")
+                                             .arg(nombre_)
+                                             .arg(linea)
+                                             .arg(e.descripcion, fuente.Tabla()));
         }
     };
     // A computed field reads the columns and the computed fields declared before it.
     for (int k = 0; k < static_cast<int>(calculos.size()); ++k)
-        vincular(calculos[k].expresion, k < nombrados ? k : nombrados);
+        vincular(calculos[k].expresion, k < nombrados ? k : nombrados, calculos[k].linea);
     auto esImporte = [&](int indice) {
         return indice >= 0 && indice < static_cast<int>(calculos.size()) &&
                calculos[indice].importe;
     };
 
-    for (auto& g : pt.grupos) g.indice = Columna(parte, g.campo, g.alterno, 0);
-    auto condicion = [&](std::optional<Expresion>& e) {
-        if (e) vincular(*e, INT_MAX);
+    for (auto& g : pt.grupos) g.indice = Columna(parte, g.campo, g.alterno, g.linea);
+    auto condicion = [&](std::optional<Expresion>& e, int linea) {
+        if (e) vincular(*e, INT_MAX, linea);
     };
     for (BandaPlantilla* b : bandas) {
-        condicion(b->suprimir);
-        condicion(b->blanquear);
+        condicion(b->suprimir, b->lineaSuprimir);
+        condicion(b->blanquear, b->lineaBlanquear);
         for (auto& l : b->lineas) {
-            condicion(l.suprimir);
-            condicion(l.blanquear);
+            condicion(l.suprimir, l.lineaSuprimir);
+            condicion(l.blanquear, l.lineaBlanquear);
             for (auto& e : l.elementos) {
                 if (e.tipo == TipoElemento::Campo) {
                     e.indice = Columna(parte, e.nombre, e.alterno, e.linea);
@@ -160,9 +163,9 @@ void Informe::Vincular(int parte, const QString& tablaPedida) {
     }
     if (parte == 0) {
         seleccion_ = pt.seleccion;
-        condicion(seleccion_);
+        condicion(seleccion_, pt.lineaSeleccion);
     } else {
-        condicion(pt.seleccion);
+        condicion(pt.seleccion, pt.lineaSeleccion);
     }
     if (!calculos.empty())
         fuente.FijarCompletar([this, parte](FilaDatos& f) { Calcular(parte, f); });

@@ -101,6 +101,7 @@ class Informe {
         Expresion expresion;
         bool importe = false;
         QString nombre;
+        int linea = 0;  // of the template file
     };
 
     Informe() = default;

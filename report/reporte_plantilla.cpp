@@ -110,7 +110,7 @@ class Lector {
             linea_ = i + 1;
             QString l = lineas[i];
             if (l.endsWith(u'\r')) l.chop(1);
-            const QString t = l.trimmed();
+            const QString t = SinComentario(l).trimmed();
             if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u';')) continue;
             if (t.startsWith(u'[')) {
                 if (!t.endsWith(u']')) Fallar(QStringLiteral("falta \"]\" en la sección"));
@@ -125,6 +125,23 @@ class Lector {
 
   private:
     enum class Zona { Nada, Informe, Formulas, Calculos, Grupo, Datos, Banda };
+
+    // The line without a trailing comment: a ";" after a blank, outside quotes ("..." or
+    // '...'), starts one ("papel = A4   ; A4, Legal or Letter").
+    static QString SinComentario(const QString& l) {
+        QChar comilla;
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            const QChar c = l[i];
+            if (!comilla.isNull()) {
+                if (c == comilla) comilla = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                comilla = c;
+            } else if (c == u';' && i > 0 && l[i - 1].isSpace()) {
+                return l.left(i);
+            }
+        }
+        return l;
+    }
 
     ParteInforme& Parte() { return p_.partes.back(); }
     int NumeroParte() const { return static_cast<int>(p_.partes.size()) - 1; }
@@ -195,6 +212,7 @@ class Lector {
         while (static_cast<int>(p.grupos.size()) < g) {
             const int n = static_cast<int>(p.grupos.size()) + 1;
             p.grupos.push_back({});
+            p.grupos.back().linea = linea_;  // where the group is first named
             p.encabezadosGrupo.emplace_back(TipoBanda::EncabezadoGrupo, n);
             p.piesGrupo.emplace_back(TipoBanda::PieGrupo, n);
             declarados_.back().push_back(false);
@@ -256,6 +274,7 @@ class Lector {
             if (p.tabla.isEmpty()) Fallar(QStringLiteral("falta el nombre de la tabla"));
         } else if (k == QLatin1String("seleccion")) {
             p.seleccion = Condicion(kv.second);
+            p.lineaSeleccion = linea_;
         } else if (k == QLatin1String("imprimir_vacio")) {
             p.imprimirVacio = SiNo(kv.second);
         } else {
@@ -374,9 +393,10 @@ class Lector {
     void OpcionGrupo(const std::pair<QString, QString>& kv) {
         auto& g = Parte().grupos[grupo_ - 1];
         const QString k = NormalizarClave(kv.first);
-        if (k == QLatin1String("campo"))
+        if (k == QLatin1String("campo")) {
             g.campo = kv.second;
-        else if (k == QLatin1String("alterno"))
+            g.linea = linea_;
+        } else if (k == QLatin1String("alterno"))
             g.alterno = kv.second;
         else if (k == QLatin1String("salto"))
             g.salto = SiNo(kv.second);
@@ -494,10 +514,13 @@ class Lector {
                 Fallar(QStringLiteral("se esperaba \"%1 si <condición>\"").arg(primera));
             const Expresion e = Condicion(m.captured(2));
             const bool sup = primera == QLatin1String("suprimir");
-            if (lineaActual_)
+            if (lineaActual_) {
                 (sup ? lineaActual_->suprimir : lineaActual_->blanquear) = e;
-            else
+                (sup ? lineaActual_->lineaSuprimir : lineaActual_->lineaBlanquear) = linea_;
+            } else {
                 (sup ? banda_->suprimir : banda_->blanquear) = e;
+                (sup ? banda_->lineaSuprimir : banda_->lineaBlanquear) = linea_;
+            }
             return;
         }
         if (primera == QLatin1String("fuente")) {
@@ -665,13 +688,14 @@ class Lector {
         for (size_t k = 0; k < p_.partes.size(); ++k) {
             ParteInforme& parte = p_.partes[k];
             for (size_t g = 0; g < parte.grupos.size(); ++g) {
+                linea_ = parte.grupos[g].linea;
                 if (!declarados_[k][g] || parte.grupos[g].campo.isEmpty())
                     Fallar(QStringLiteral("falta la sección [grupo %1] con su campo%2")
                                .arg(g + 1)
                                .arg(k ? QStringLiteral(" en [datos %1]").arg(parte.nombre)
                                       : QString()));
             }
-            Condiciones(parte.seleccion, fin);
+            Condiciones(parte.seleccion, parte.lineaSeleccion);
             for (CalculoPlantilla& c : parte.calculos) Formulas(c.expresion, c.linea);
             for (BandaPlantilla* b : p_.Bandas(static_cast<int>(k))) ValidarBanda(*b, parte, k);
         }
@@ -680,15 +704,15 @@ class Lector {
     void ValidarBanda(BandaPlantilla& b, const ParteInforme& parte, size_t k) {
         const bool pagina = b.tipo == TipoBanda::EncabezadoPagina || b.tipo == TipoBanda::PiePagina;
         if (pagina && k > 0) return;  // validated with the main report
-        Condiciones(b.suprimir, linea_);
-        Condiciones(b.blanquear, linea_);
+        Condiciones(b.suprimir, b.lineaSuprimir);
+        Condiciones(b.blanquear, b.lineaBlanquear);
         b.fija = !b.suprimir && !b.blanquear;
         b.altoLineas = 0;
         b.altoGrilla = 0;
         const size_t grupos = p_.partes[0].grupos.size();
         for (LineaPlantilla& l : b.lineas) {
-            Condiciones(l.suprimir, linea_);
-            Condiciones(l.blanquear, linea_);
+            Condiciones(l.suprimir, l.lineaSuprimir);
+            Condiciones(l.blanquear, l.lineaBlanquear);
             b.fija = b.fija && !l.suprimir && !l.blanquear;
             b.altoLineas += 1;
             b.altoGrilla += l.alto;

@@ -78,6 +78,7 @@ struct LineaPlantilla {
     int alto = 1;
     std::optional<Expresion> suprimir;
     std::optional<Expresion> blanquear;
+    int lineaSuprimir = 0, lineaBlanquear = 0;  // lines of the template file
 };
 
 struct BandaPlantilla {
@@ -87,6 +88,7 @@ struct BandaPlantilla {
     std::vector<LineaPlantilla> lineas;
     std::optional<Expresion> suprimir;
     std::optional<Expresion> blanquear;
+    int lineaSuprimir = 0, lineaBlanquear = 0;  // lines of the template file
     int fuente = -1;
     // Set when the template is read: no condition anywhere in the band, and its height.
     bool fija = true;
@@ -100,6 +102,7 @@ struct GrupoPlantilla {
     QString alterno;
     bool salto = false;
     int indice = -1;
+    int linea = 0;  // of "campo =" in the template file
 };
 
 struct FormulaPlantilla {
@@ -122,6 +125,7 @@ struct ParteInforme {
     QString nombre;  // empty for the main report
     QString tabla;
     std::optional<Expresion> seleccion;
+    int lineaSeleccion = 0;      // of "seleccion =" in the template file
     bool imprimirVacio = false;  // headers and footers also without rows
     bool salto = false;          // a block starts on a new page
     std::vector<CalculoPlantilla> calculos;

@@ -261,6 +261,11 @@ void VentanaInforme::FijarDefecto(QLineEdit* campo, const QString& defecto) {
     if (it != campos_.end()) it->defecto = defecto;
 }
 
+void VentanaInforme::FijarSalidaFecha(QLineEdit* campo, SalidaFecha salida) {
+    auto it = campos_.find(campo);
+    if (it != campos_.end()) it->salida = salida;
+}
+
 QString VentanaInforme::DefectoDe(QLineEdit* campo) const {
     const Campo* c = DatosCampo(campo);
     return c ? c->defecto : QString();
@@ -478,7 +483,7 @@ void VentanaInforme::SalirCampo(QLineEdit* campo, const Campo& c) {
         case TipoCampo::Fecha: {
             QString texto = campo->displayText();
             const QDate d = LeerFecha(texto);
-            const SalidaFecha s = variante_.fechas;
+            const SalidaFecha s = c.salida.value_or(variante_.fechas);
             if (s == SalidaFecha::Formato) {
                 if (d.isValid()) campo->setText(FormatoFecha(d));
                 return;

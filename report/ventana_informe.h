@@ -159,6 +159,8 @@ class VentanaInforme : public QWidget {
     // field of a kind takes the "from" value, the second the "to" value. Under the retry rule.
     void CargarDefectos(bool fechas, bool cuentas, bool asientos);
     void FijarDefecto(QLineEdit* campo, const QString& defecto);
+    // What leaving one date field does, in place of the Variante's rule.
+    void FijarSalidaFecha(QLineEdit* campo, SalidaFecha salida);
 
     // After every control exists: colours, fonts, button captions, caption, the key and focus
     // filter; "CANCELAR" hidden.
@@ -202,6 +204,7 @@ class VentanaInforme : public QWidget {
         QLabel* nombreCuenta = nullptr;
         QString defecto;
         bool escCierra = false;
+        std::optional<SalidaFecha> salida;  // the field's own rule on leaving
     };
     QLineEdit* CrearCampo(const char* nombre, TipoCampo tipo, const QString& pista, bool escCierra);
     const Campo* DatosCampo(const QObject* o) const;

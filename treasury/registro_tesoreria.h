@@ -1,4 +1,5 @@
 #pragma once
-// Registers the treasury subsystem (cash vouchers): its tables, and its windows as they land.
+// Registers the treasury subsystem: the cash-voucher tables, the financial movements report,
+// and the bank reconciliation with its state chooser.
 
 void RegistrarTesoreria();

@@ -2,13 +2,12 @@
 
 #include "basedatos.h"
 #include "coeficientes.h"
+#include "tipocomp.h"
 
 QHash<QString, bool> LeerTiposAfectaIB(BaseDatos& db) {
     QHash<QString, bool> tipos;
     Consulta q = db.Preparar(QStringLiteral("SELECT Codigo, AfectaIB FROM TipoComp"));
-    while (q.Siguiente())
-        tipos.insert(ClaveCodigoIB(q.Texto(0)),
-                     q.Texto(1).trimmed().toUpper() == QStringLiteral("S"));
+    while (q.Siguiente()) tipos.insert(ClaveCodigoIB(q.Texto(0)), AfectaIngresosBrutos(q.Texto(1)));
     return tipos;
 }
 

@@ -1,8 +1,8 @@
 #include "paginaib.h"
 
-#include <QFile>
 #include <QHash>
 
+#include "archivos.h"
 #include "formato.h"
 #include "regional.h"
 #include "rutinas.h"
@@ -153,13 +153,8 @@ void PaginaIB::Pie() {
 bool PaginaIB::Guardar(const QString& ruta, QString* error) const {
     QByteArray datos;
     for (const QString& l : lineas_) datos += AWindows1252(l) + "\r\n";
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(datos) != datos.size() ||
-        !f.flush()) {
-        if (error)
-            *error =
-                QStringLiteral("No se pudo escribir la página %1: %2").arg(ruta, f.errorString());
-        return false;
-    }
-    return true;
+    QString motivo;
+    if (GuardarArchivo(ruta, datos, &motivo)) return true;
+    if (error) *error = QStringLiteral("No se pudo escribir la página %1: %2").arg(ruta, motivo);
+    return false;
 }

@@ -46,7 +46,8 @@ class PaginaIB {
     void Pie();
 
     const QStringList& Lineas() const { return lineas_; }
-    // Writes the lines written so far, replacing the file. False with the reason on failure.
+    // Writes the lines written so far, replacing the file whole (a failed write leaves the old
+    // one as it was). False with the reason on failure.
     bool Guardar(const QString& ruta, QString* error) const;
 
   private:

@@ -232,8 +232,10 @@ bool Proceso::Pagina(const ProvinciaIB& provincia) {
     const int numero = ++r_.paginas;
     const QString archivo = ArchivoPaginaIB(numero);
     const QString ruta = QDir(p_.carpeta).filePath(archivo);
-    // An earlier page of that number, whatever the case of its name.
-    QFile::remove(BuscarArchivo(p_.carpeta, archivo));
+    // An earlier page of that number under a name of another case goes; one of this name is
+    // replaced whole when the new page is written.
+    const QString anterior = BuscarArchivo(p_.carpeta, archivo);
+    if (anterior != ruta) QFile::remove(anterior);
     Estado(QStringLiteral("Procesando Jurisdicción ") + provincia.codigo.trimmed());
 
     std::optional<CuentasIB> cuentas;

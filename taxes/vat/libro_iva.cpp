@@ -97,11 +97,6 @@ class ArmadoLibroIva {
     void LlenarInforme();
     FinLibroIva Informar();
 
-    bool EnRango(const QString& fecha) const {
-        if (fecha.isEmpty()) return desde_.isEmpty() && hasta_.isEmpty();
-        return (desde_.isEmpty() || fecha >= desde_) && (hasta_.isEmpty() || fecha <= hasta_);
-    }
-
     const PedidoLibroIva& p_;
     const AvisosLibroIva& a_;
     const DefinicionLibroIva& def_;
@@ -326,16 +321,15 @@ void ArmadoLibroIva::LeerCabeceras(const QVariant& fecha, std::vector<CabeceraIv
 
 std::vector<RenglonIva> ArmadoLibroIva::Renglones(long long asiento) {
     std::vector<RenglonIva> renglones;
-    Consulta q = db_.Preparar(QStringLiteral("SELECT Fecha, Cuenta, IVA, Debe, Haber FROM "
+    Consulta q = db_.Preparar(QStringLiteral("SELECT Cuenta, IVA, Debe, Haber FROM "
                                              "AsiReng WHERE Asiento = ? ORDER BY rowid"),
                               {asiento});
     while (q.Siguiente()) {
         RenglonIva r;
-        r.fecha = q.Texto(0);
-        r.cuenta = q.Texto(1);
-        r.iva = q.Texto(2).trimmed().toUpper();
-        r.debe = Importe::DesdeDiezmilesimos(q.Entero(3));
-        r.haber = Importe::DesdeDiezmilesimos(q.Entero(4));
+        r.cuenta = q.Texto(0);
+        r.iva = q.Texto(1).trimmed().toUpper();
+        r.debe = Importe::DesdeDiezmilesimos(q.Entero(2));
+        r.haber = Importe::DesdeDiezmilesimos(q.Entero(3));
         renglones.push_back(std::move(r));
     }
     return renglones;
@@ -352,8 +346,8 @@ void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, si
 
         const std::vector<RenglonIva> renglones = Renglones(c.asiento);
         ComprobanteIva v;
+        // Every line of an entry dated in the range counts, whatever date the line carries.
         for (const RenglonIva& r : renglones) {
-            if (!EnRango(r.fecha)) continue;
             const Importe monto = r.Monto();
             v.SumarLetra(r.iva, monto);
             if (const DestinoIva* d = cuentas_->Destino(r.cuenta))

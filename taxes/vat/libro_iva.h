@@ -79,7 +79,7 @@ enum class FinLibroIva {
 struct ResultadoLibroIva {
     FinLibroIva fin = FinLibroIva::Terminado;
     long long comprobantes = 0;     // rows written to the book
-    bool carpetaRechazada = false;  // the spooler folder was refused before the run
+    bool carpetaRechazada = false;  // the spooler folder was refused (or could not be kept)
 };
 
 ResultadoLibroIva ArmarLibroIva(const PedidoLibroIva& pedido, const AvisosLibroIva& avisos = {});

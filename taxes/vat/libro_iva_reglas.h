@@ -14,9 +14,9 @@
 #include "datos_iva.h"
 #include "importe.h"
 
-// A line of an entry as the books read it.
+// A line of an entry as the books read it (every line of an entry dated in the range counts,
+// whatever its own date).
 struct RenglonIva {
-    QString fecha;   // entry-line date as stored (YYYY-MM-DD), empty when Null
     QString cuenta;  // as stored
     QString iva;     // VAT letter, upper-cased
     Importe debe;

@@ -190,6 +190,15 @@ void VentanaLibroIva::Aceptar() {
             return;
         }
     }
+    // The folder is kept for the next time whatever the run does; one that cannot be kept is
+    // said at once and the book is not run.
+    if (!GuardarCarpetaSpooler(DefinicionLibro(libro_).seccionSpooler, txtCarpetaSpooler->text())) {
+        resultado_ = ResultadoLibroIva();
+        resultado_.fin = FinLibroIva::Rechazado;
+        resultado_.carpetaRechazada = true;
+        txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     corriendo_ = true;
     cancelar_ = false;
     cmdCancelPrn->show();
@@ -201,7 +210,6 @@ void VentanaLibroIva::Aceptar() {
         CursorEspera espera;
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
-    GrabarCarpetaSpooler(DefinicionLibro(libro_).seccionSpooler, txtCarpetaSpooler->text());
     fraBotones->setEnabled(true);
     cancelar_ = false;
     cmdCancelPrn->hide();

@@ -54,8 +54,9 @@ class VentanaLibroIva : public VentanaAgrega {
     QLabel* Label2 = nullptr;
     QLabel* Estado = nullptr;
 
-    // "Aceptar": runs the book with the window's fields, then writes the spooler folder back to
-    // ConfigPrinter.ini whatever the outcome.
+    // "Aceptar": writes the spooler folder back to ConfigPrinter.ini, then runs the book with the
+    // window's fields. A folder that cannot be written is said ("No se pudo guardar la carpeta
+    // de impresión en ...") and the book is not run (Rechazado).
     void Aceptar();
     // "CANCELAR": the running book stops at its next step.
     void Cancelar();

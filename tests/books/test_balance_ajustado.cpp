@@ -108,6 +108,66 @@ TEST_F(BalanceAjustado, AsientoREIYElBalanceQueLoMuestra) {
     EXPECT_TRUE(mensajes->conEscrituraAbierta.isEmpty());
 }
 
+// The R.E.I. account's row shows its plain balance as the amount alone, without the level
+// shift of the other rows.
+TEST_F(BalanceAjustado, LaFilaDelREISinDesplazamiento) {
+    PedidoAjustado p;
+    p.periodo = Anio();
+    p.indiceCierre = 132;
+    p.cuentaREI = "42";
+    Asiento(20, "2025-07-01", "42", "11", 25);
+    ASSERT_EQ(ArmarBalanceAjustado(*db, p), FinBalance::Armado);
+    EXPECT_EQ(Filas("SELECT Cuenta, Col, Linea2 FROM temporal.Informe WHERE Cuenta IN ('41', "
+                    "'42') ORDER BY rowid"),
+              (QStringList{"41|7|" + QString(4 + 12, u' ') + "-500,00",
+                           "42|7|" + QString(14, u' ') + "25,00"}));
+}
+
+// Each line of the entry is the difference of two amounts rounded once to cents, halves to the
+// even cent, from the exact restated value (an amount of 0,01 restated by 250,491 / 3 is
+// 0,83497, so 0,83; through four decimals first it would be 0,8350 and then 0,84).
+TEST_F(BalanceAjustado, ElAsientoREIRedondeaUnaVez) {
+    const struct {
+        double cierre, indice, importe;  // importe < 0: on the credit side
+        QStringList lineas;
+    } casos[] = {
+        {250.491, 3, 0.01, {"12|8200|0", "42|0|8200"}},  // 0,83497 -> 0,83
+        {25, 2, 0.01, {"12|1100|0", "42|0|1100"}},       // 0,125 -> 0,12
+        {27, 2, 0.01, {"12|1300|0", "42|0|1300"}},       // 0,135 -> 0,14
+        {25, 2, -0.01, {"12|0|1100", "42|1100|0"}},      // -0,125 -> -0,12
+        {250.491, 3, 1000, {"12|824970000|0", "42|0|824970000"}},
+    };
+    for (const auto& c : casos) {
+        db->Ejecutar("DELETE FROM AsiCabeza");
+        db->Ejecutar("DELETE FROM AsiReng");
+        db->Ejecutar("UPDATE Indices SET Enero = ? WHERE Year = 2025", {c.indice});
+        if (c.importe > 0)
+            Asiento(20, "2025-01-10", "12", "21", c.importe);
+        else
+            Asiento(20, "2025-01-10", "21", "12", -c.importe);
+        PedidoAjustado p;
+        p.periodo = Anio();
+        p.indiceCierre = c.cierre;
+        p.cuentaREI = "42";
+        SaldosREI saldos;
+        ASSERT_EQ(ArmarBalanceAjustado(*db, p, &saldos), FinBalance::Armado);
+        EXPECT_EQ(GenerarAsientoREI(*db, QDate(2025, 12, 31), saldos), FinREI::Generado);
+        EXPECT_EQ(LineasREI(), c.lineas) << c.cierre << " " << c.importe;
+    }
+}
+
+// An adjustable summary account with lines posted directly to it has no restated row: its
+// lines are reversed, and the counter line takes them in.
+TEST_F(BalanceAjustado, LaCuentaSumariaAjustableConRenglonesTieneSuLinea) {
+    db->Ejecutar("UPDATE PlanCuentas SET TipoAjuste = 1 WHERE Numero = '1'");
+    Asiento(30, "2025-06-30", "1", "21", 100);
+    auto v = Ventana("Diciembre", "2025");
+    v->Check[2]->setChecked(true);
+    EXPECT_TRUE(v->Aceptar());
+    EXPECT_EQ(LineasREI(),
+              (QStringList{"1|0|1000000", "12|1200000|0", "31|0|3200000", "42|3000000|0"}));
+}
+
 TEST_F(BalanceAjustado, ElAsientoCubreLasCuentasFueraDelRango) {
     auto v = Ventana("Diciembre", "2025");
     v->medCuentaD->setText("3");  // 12 lies outside the range

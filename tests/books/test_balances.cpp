@@ -12,12 +12,14 @@ TEST_F(Balances, ImporteYDesplazamiento) {
         double saldo;
         const char* texto;
     } casos[] = {
-        {0, "            0,00"},
-        {2100, "        2.100,00"},
-        {-600, "         -600,00"},
-        {9999999999.99, "9.999.999.999,99"},
-        // Never cut: the sign and the last digit stay.
-        {-1234567890.12, "-1.234.567.890,12"},
+        {0, "               0,00"},
+        {2100, "           2.100,00"},
+        {-600, "            -600,00"},
+        {9999999999.99, "   9.999.999.999,99"},
+        {-1234567890.12, "  -1.234.567.890,12"},
+        // The widest amounts of the money type's printed range line up with the rest.
+        {999999999999.99, " 999.999.999.999,99"},
+        {-999999999999.99, "-999.999.999.999,99"},
     };
     for (const auto& c : casos) EXPECT_EQ(TextoImporteBalance(c.saldo), c.texto) << c.saldo;
     EXPECT_EQ(DesplazamientoNivel(1), 0);
@@ -49,8 +51,8 @@ TEST_F(Balances, HistoricoDelAnio) {
                                      "4 -500,00", "41 -500,00", "42 0,00"}));
     EXPECT_EQ(Filas("SELECT Linea, Linea2, Col, Sumariza, Imputable, Unidad FROM temporal.Informe "
                     "WHERE Cuenta IN ('1', '12') ORDER BY rowid"),
-              (QStringList{"1  ACTIVO|        2.100,00|1||N|0",
-                           "       12  Mercaderías|" + QString(14, u' ') + "600,00|7|1|S|0"}));
+              (QStringList{"1  ACTIVO|" + QString(11, u' ') + "2.100,00|1||N|0",
+                           "       12  Mercaderías|" + QString(17, u' ') + "600,00|7|1|S|0"}));
     // Open bounds: the same sheet without dates.
     ASSERT_EQ(ArmarBalanceHistorico(*db, {}, {}), FinBalance::Armado);
     EXPECT_EQ(Saldo("1"), "2.100,00");
@@ -67,8 +69,8 @@ TEST_F(Balances, NivelesHuerfanosYCuentasSumariasConRenglones) {
     ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
     EXPECT_EQ(Filas("SELECT Imputable, Cuenta FROM temporal.Informe ORDER BY rowid LIMIT 2"),
               (QStringList{"N|0", "X|<null>"}));
-    // Account, Col, blanks before the amount's 16 characters, amount.
-    EXPECT_EQ(Filas("SELECT Cuenta, Col, length(Linea2) - 16, trim(Linea2) FROM "
+    // Account, Col, blanks before the amount's 19 characters, amount.
+    EXPECT_EQ(Filas("SELECT Cuenta, Col, length(Linea2) - 19, trim(Linea2) FROM "
                     "temporal.Informe WHERE Cuenta IN ('1', '11', '111', '1111', '5') ORDER BY "
                     "rowid"),
               (QStringList{"1|1|0|2.100,00", "11|7|4|1.500,00", "111|13|6|50,00",
@@ -123,6 +125,32 @@ TEST_F(Balances, LineasEnCuentasInexistentesPreguntanUnaVezPorLinea) {
     mensajes->Responder(Respuesta::Cancelar);
     EXPECT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Cancelado);
     EXPECT_EQ(db->Valor("SELECT count(*) FROM temporal.Informe").toInt(), 0);
+}
+
+// Lines whose account carries blanks around it count under that account, and ask nothing.
+TEST_F(Balances, CuentasConBlancosSonLaCuenta) {
+    Cabecera(20, "2025-07-01");
+    Renglon(20, "2025-07-01", "11 ", P(50), 0);
+    Renglon(20, "2025-07-01", " 41", 0, P(50));
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(Saldo("11"), "1.550,00");
+    EXPECT_EQ(Saldo("41"), "-550,00");
+    EXPECT_EQ(Saldo("1"), "2.150,00");
+}
+
+// Summary rows are exact sums of money: ten balances of 0,10 make 1,00, not 0,9999….
+TEST_F(Balances, LasSumasDeLosNivelesSonExactas) {
+    Cuenta("5", "GASTOS", 1, "");
+    for (int i = 0; i < 10; ++i) {
+        const QString numero = QStringLiteral("5%1").arg(i);
+        Cuenta(numero, "Gasto " + numero, 0, "5");
+        Asiento(40 + i, "2025-08-01", numero, "11", 0.1);
+    }
+    ASSERT_EQ(ArmarBalanceHistorico(*db, Anio(), {}), FinBalance::Armado);
+    EXPECT_EQ(Filas("SELECT Saldo = 1.0, Saldo FROM temporal.Informe WHERE Cuenta = '5'"),
+              QStringList{"1|1"});
+    EXPECT_EQ(Saldo("5"), "1,00");
 }
 
 TEST_F(Balances, SinCuentasOSinMovimientos) {

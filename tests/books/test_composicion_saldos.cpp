@@ -8,6 +8,7 @@
 
 #include "composicion_saldos.h"
 #include "frmInfCompSaldos.h"
+#include "lectura.h"
 #include "prueba_libros.h"
 #include "reporte_visor.h"
 
@@ -56,15 +57,7 @@ class ComposicionPrueba : public PruebaLibros {
             "SELECT Cuenta, Fecha, Asiento, Pendiente, TComp, Comprob, Monto, Saldo FROM "
             "temporal.INFORME ORDER BY rowid");
     }
-    QStringList TextoDeLaVista() {
-        const auto vistas = ControlInforme().VistasAbiertas();
-        if (vistas.size() != 1) return {QStringLiteral("vistas abiertas: %1").arg(vistas.size())};
-        const QString destino = Ruta(QStringLiteral("vista.txt"));
-        ExportarInforme(vistas[0]->Visor()->informe(), FormatoExportacion::TextoPlano, destino);
-        QFile f(destino);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList TextoDeLaVista() { return TextoVistaAbierta(Ruta(QStringLiteral("vista.txt"))); }
 };
 
 TEST_F(ComposicionPrueba, ListaLoPendienteConElSignoDelTipo) {

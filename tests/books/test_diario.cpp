@@ -239,6 +239,33 @@ TEST_F(Diario, VentanasMensajesYSalidas) {
     EXPECT_EQ(Mostrados().size(), 2);
 }
 
+// In the order and paper lists every key is taken by the list and then moves the focus on: a
+// letter or an arrow chooses an item and leaves, Enter leaves; Tab is Tab.
+TEST_F(Diario, LasListasTomanLaTeclaYPasanAlSiguiente) {
+    frmInfDiario v;
+    Mostrar(&v);
+    v.cboOrden->setFocus();
+    QTest::keyClick(v.cboOrden, Qt::Key_Down);
+    EXPECT_EQ(v.cboOrden->currentIndex(), 1);
+    EXPECT_TRUE(v.cboPapel->hasFocus());
+    QTest::keyClick(v.cboPapel, Qt::Key_L);
+    EXPECT_EQ(v.cboPapel->currentText(), "Legal");
+    EXPECT_TRUE(v.chkDescAdicional->hasFocus());
+    v.cboOrden->setFocus();
+    QTest::keyClick(v.cboOrden, Qt::Key_S);
+    EXPECT_EQ(v.cboOrden->currentText(), "Sólo por Fecha");
+    EXPECT_TRUE(v.cboPapel->hasFocus());
+    QTest::keyClick(v.cboPapel, Qt::Key_Return);
+    EXPECT_EQ(v.cboPapel->currentText(), "Legal");
+    EXPECT_TRUE(v.chkDescAdicional->hasFocus());
+    // Modifier keys alone and Tab do not move twice.
+    v.cboOrden->setFocus();
+    QTest::keyClick(v.cboOrden, Qt::Key_Shift);
+    EXPECT_TRUE(v.cboOrden->hasFocus());
+    QTest::keyClick(v.cboOrden, Qt::Key_Tab);
+    EXPECT_TRUE(v.cboPapel->hasFocus());
+}
+
 // A three-page general journal: each page's "A transportar" is the next page's "Transporte",
 // and the last total is the sum of the debits.
 TEST_F(Diario, TotalesTransportados) {

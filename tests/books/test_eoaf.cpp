@@ -226,6 +226,17 @@ TEST_F(CalculoEOAF, PorCentroYCuentaFinanciera) {
                                           "Mostrador", "", ""}));
     EXPECT_EQ(Textos(pg, "Sueldos"), (QStringList{"100,00", "0,00", "100,00"}));
     EXPECT_EQ(Textos(pg.filas[5]), (QStringList{"105,00", "0,00", "105,00"}));
+    // A summary centre is an amount row with no cells and a total of 0,00.
+    for (const char* sumario : {"Administración", "Ventas"}) {
+        EXPECT_EQ(Textos(pg, sumario), QStringList{"0,00"}) << sumario;
+        for (const FilaEOAF& f : pg.filas)
+            if (f.etiqueta == sumario) {
+                EXPECT_EQ(f.forma, FilaEOAF::Forma::Importes);
+            }
+    }
+    const QString html = HtmlEOAF(pg, {});
+    EXPECT_TRUE(html.contains("<TR><TD>Administración</TD><TD ALIGN=Right>0,00</TD></TR>"))
+        << html.toStdString();
 
     // Only the marked account.
     db->Ejecutar("UPDATE temporal.EOAF_CuenTmp SET Marca = 'X' WHERE Numero = '1101'");

@@ -1,7 +1,7 @@
 // The ledger of a generated year against plain SQL: every account's last balance equals the
 // sum of debits minus credits of its lines up to the "to" date, and the rows are the same
 // whether the lines are read through the index, in one pass or first one way and then the
-// other.
+// other, also when accounts are stored with blanks around them.
 #include <QRandomGenerator>
 
 #include "prueba_libros.h"
@@ -83,6 +83,49 @@ TEST_F(MayorGenerado, PorIndiceOEnUnaPasadaLasFilasSonLasMismas) {
     const QStringList porIndice = Tabla(1000000000, 100000);
     EXPECT_EQ(Tabla(0, 100000), porIndice);
     EXPECT_EQ(Tabla(150, 61), porIndice);
+}
+
+// Lines whose account carries blanks around it belong to their account on every road: the same
+// ledger whatever its size, and each account's last balance is the sum of its lines.
+TEST_F(MayorGenerado, CuentasConBlancosEnTodosLosCaminos) {
+    db->Ejecutar("UPDATE AsiReng SET Cuenta = Cuenta || '  ' WHERE rowid % 7 = 0");
+    db->Ejecutar("UPDATE AsiReng SET Cuenta = ' ' || Cuenta WHERE rowid % 11 = 0");
+    const QStringList porIndice = Tabla(1000000000, 100000);
+    EXPECT_EQ(Tabla(0, 100000), porIndice);
+    EXPECT_EQ(Tabla(150, 61), porIndice);
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.frmInfMayor WHERE Asiento <> '0'"),
+              Filas("SELECT count(*) FROM AsiReng WHERE Fecha BETWEEN '2025-01-01' AND "
+                    "'2025-12-31'"));
+    const QStringList ledger = Filas(
+        "SELECT m.Cuenta, m.Saldo FROM temporal.frmInfMayor m WHERE m.rowid = (SELECT max(rowid) "
+        "FROM temporal.frmInfMayor WHERE Cuenta = m.Cuenta) ORDER BY m.Cuenta");
+    const QStringList sql = Filas(
+        "SELECT trim(Cuenta), sum(Debe - Haber) FROM AsiReng WHERE Fecha <= '2025-12-31' "
+        "GROUP BY trim(Cuenta) ORDER BY 1");
+    EXPECT_EQ(ledger, sql);
+}
+
+// A ledger of more than 20,000 lines (the first ones read through the index, the rest in one
+// pass) with an account written with and without blanks: the same rows as read in one pass.
+TEST_F(MayorGenerado, MayorGrandeConCuentaRellenada) {
+    {
+        Transaccion t(*db);
+        for (int a = 1000; a < 11300; ++a) {
+            const QString fecha = QDate(2025, 1, 1).addDays(a % 365).toString("yyyy-MM-dd");
+            Renglon(a, fecha, a % 3 ? "6001" : "6001 ", P(1), 0);
+            Renglon(a, fecha, a % 5 ? "6002" : " 6002", 0, P(1));
+        }
+        t.Confirmar();
+    }
+    ArmadoMayor a(*db, Periodo());
+    a.Preparar();
+    a.Completar();
+    const QStringList porDefecto = Filas("SELECT * FROM temporal.frmInfMayor ORDER BY rowid");
+    ASSERT_GT(porDefecto.size(), 20000);
+    EXPECT_EQ(Tabla(0, 100000), porDefecto);
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.frmInfMayor WHERE Cuenta = '6001' AND "
+                    "CAST(Asiento AS INTEGER) BETWEEN 1000 AND 11299"),
+              QStringList{"10300"});
 }
 
 }  // namespace

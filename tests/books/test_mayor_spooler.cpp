@@ -107,6 +107,25 @@ TEST_F(SpoolerMayor, LaCarpetaSeGuardaAunqueNoSeUseElSpooler) {
     EXPECT_EQ(nueva.txtCarpetaSpooler->text(), "/spool/otra");
 }
 
+// A folder that ConfigPrinter.ini cannot keep is said, and the ledger is not built.
+TEST_F(SpoolerMayor, CarpetaQueNoSePuedeGuardarDetieneElMayor) {
+    Datos();
+    const QString ini = QDir(CarpetaPrograma()).filePath("ConfigPrinter.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be: it cannot be written
+    auto v = Ventana(Spool(), false);
+    bool abierto = false;
+    AlAbrirVisor([&](CR10*) { abierto = true; }, 20);
+    EXPECT_FALSE(v->Aceptar());
+    QTest::qWait(50);
+    EXPECT_FALSE(abierto);
+    EXPECT_EQ(v->UltimoFin(), FinMayor::Rechazado);
+    EXPECT_EQ(Mostrados(), QStringList{"No se pudo guardar la carpeta de impresión en " + ini +
+                                       ". Verifique que el archivo se pueda modificar."});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(QApplication::focusWidget(), v->txtCarpetaSpooler);
+    EXPECT_FALSE(db->ExisteTabla("frmInfMayor", "temporal"));
+}
+
 TEST_F(SpoolerMayor, CarpetaVaciaOInexistenteNoEscribeNada) {
     Datos();
     struct Caso {

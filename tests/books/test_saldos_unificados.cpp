@@ -150,6 +150,37 @@ TEST_F(UnificadosPrueba, Filtros) {
     for (const Caso& c : casos) EXPECT_EQ(Totales(s, c.f), c.filas) << c.nombre;
 }
 
+// A cut-off that is not a date keeps its text when left (the run refuses it); an excluded
+// account that the chart lacks is said on Enter and keeps its text.
+TEST_F(UnificadosPrueba, CorteInvalidoYCuentaExcluidaConservanLoTecleado) {
+    frmInfSaldosUnificados v;
+    Mostrar(&v);
+    v.medFechaH->setText("31/12/2025");
+    v.medFechaVencidos->setFocus();
+    v.medFechaVencidos->setText("31/02/2025");
+    QTest::keyClick(v.medFechaVencidos, Qt::Key_Tab);
+    EXPECT_EQ(v.medFechaVencidos->text(), "31/02/2025");
+    EXPECT_TRUE(Mostrados().isEmpty());
+    v.medFechaVencidos->setFocus();
+    QTest::keyClick(v.medFechaVencidos, Qt::Key_Return);
+    EXPECT_EQ(v.medFechaVencidos->text(), "31/02/2025");
+    EXPECT_FALSE(v.medFechaVencidos->hasFocus());
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_FALSE(v.Aceptar());
+    EXPECT_EQ(Mostrados(), QStringList{"Debe ingresar una fecha"});
+    EXPECT_TRUE(v.medFechaVencidos->hasFocus());
+    mensajes->mostrados.clear();
+
+    v.txtNoIncluir->setFocus();
+    v.txtNoIncluir->setText("777");
+    QTest::keyClick(v.txtNoIncluir, Qt::Key_Return);
+    EXPECT_EQ(Mostrados(), QStringList{"Cuenta inexistente"});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(v.txtNoIncluir->text(), "777");
+    EXPECT_FALSE(v.txtNoIncluir->hasFocus());
+    EXPECT_TRUE(v.lblNoIncluir->text().isEmpty());
+}
+
 TEST_F(UnificadosPrueba, VentanaValidaEImprime) {
     frmInfSaldosUnificados v;
     Mostrar(&v);

@@ -139,6 +139,78 @@ TEST_F(Sumas, VentanaRangosYMensajes) {
     EXPECT_EQ(Mostrados(), QStringList{"No hay cuentas"});
 }
 
+// Every kind of range against plain sums of the lines: the opening balance is every line
+// before the "from" date (entry 9999998 included), the period the lines from the "from" date
+// to the "to" date without it, and lines whose account carries blanks around it count under
+// their account.
+TEST_F(Sumas, RangosContraSumasDeLasLineas) {
+    Asiento(10, "2025-02-10", "1101", "4101", 150);
+    Asiento(11, "2025-04-05", "1101", "4101", 40);
+    Asiento(12, "2025-06-20", "1301", "4101", 25);
+    Asiento(13, "2025-09-01", "1101", "2101", 7.5);
+    Asiento(9999998, "2025-03-31", "1301", "4101", 3);
+    // Blank-padded spellings of 1101 and 4101, as older systems left them.
+    Cabecera(14, "2025-05-15");
+    Renglon(14, "2025-05-15", "1101 ", P(10), 0);
+    Renglon(14, "2025-05-15", " 4101", 0, P(10));
+    Cabecera(15, "2025-01-20");
+    Renglon(15, "2025-01-20", " 1101  ", P(2), 0);
+    Renglon(15, "2025-01-20", "4101  ", 0, P(2));
+    struct Caso {
+        const char* nombre;
+        QDate desde, hasta;
+    } casos[] = {
+        {"normal", QDate(2025, 3, 1), QDate(2025, 6, 30)},
+        {"desde solo", QDate(2025, 4, 5), QDate()},
+        {"hasta solo", QDate(), QDate(2025, 5, 15)},
+        {"sin fechas", QDate(), QDate()},
+        {"invertido", QDate(2025, 6, 30), QDate(2025, 3, 1)},
+    };
+    for (const Caso& c : casos) {
+        PedidoSumas p;
+        p.desde = c.desde;
+        p.hasta = c.hasta;
+        Armar(p);
+        const QVariant d = c.desde.isValid() ? FechaSql(c.desde) : QVariant();
+        const QVariant h = c.hasta.isValid() ? FechaSql(c.hasta) : QVariant();
+        const QStringList esperado = Filas(
+            "SELECT trim(p.Numero), "
+            "coalesce((SELECT sum(Debe - Haber) FROM AsiReng WHERE trim(Cuenta) = "
+            "trim(p.Numero) AND ?1 IS NOT NULL AND Fecha < ?1), 0), "
+            "coalesce((SELECT sum(Debe) FROM AsiReng WHERE trim(Cuenta) = trim(p.Numero) "
+            "AND Asiento <> 9999998 AND (?1 IS NULL OR Fecha >= ?1) AND (?2 IS NULL OR "
+            "Fecha <= ?2)), 0), "
+            "coalesce((SELECT sum(Haber) FROM AsiReng WHERE trim(Cuenta) = trim(p.Numero) "
+            "AND Asiento <> 9999998 AND (?1 IS NULL OR Fecha >= ?1) AND (?2 IS NULL OR "
+            "Fecha <= ?2)), 0) FROM PlanCuentas p ORDER BY p.Numero",
+            {d, h});
+        EXPECT_EQ(Informe("Cuenta, SaldoIni, Debe, Haber"), esperado) << c.nombre;
+        // Every entry balances, so do the totals.
+        const QStringList t = Filas(
+            "SELECT TotDebe = TotHaber, TotSaldo = TotSaldoIni + TotDebe - TotHaber FROM "
+            "temporal.Informe ORDER BY rowid DESC LIMIT 1");
+        EXPECT_EQ(t, QStringList{"1|1"}) << c.nombre;
+    }
+    // The reversed range: the opening runs to the "from" date, past the "to" date.
+    EXPECT_EQ(Fila("1101"), QString("%1|0|0|%1|").arg(P(202)));
+}
+
+// A "from" date after the "to" date is refused before anything is built.
+TEST_F(Sumas, VentanaRechazaFechasInvertidas) {
+    Asiento(10, "2025-02-10", "1101", "4101", 100);
+    auto v = Ventana();
+    v->medFechaD->setText("30/06/2025");
+    v->medFechaH->setText("01/03/2025");
+    bool abierto = false;
+    AlAbrirVisor([&](CR10*) { abierto = true; }, 20);
+    EXPECT_FALSE(v->Aceptar());
+    QTest::qWait(50);
+    EXPECT_FALSE(abierto);
+    EXPECT_EQ(Mostrados(), QStringList{"Las fechas son incorrectas"});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_TRUE(v->medFechaD->hasFocus());
+}
+
 // Every account's balance equals the ledger's final balance over the same dates.
 TEST_F(Sumas, CoincideConElMayor) {
     QRandomGenerator rng(7);

@@ -59,12 +59,12 @@ class ConsolidadoPrueba : public PruebaLibros {
         p.corte = QDate(2025, 6, 30);
         return p;
     }
-    // "Nombre|SaldoIni|Debe|Haber|Saldo|Pendiente" in pesos.
+    // "Nombre|SaldoIni|Debe|Haber|Saldo|Pendiente" in pesos (the name trimmed).
     static QStringList Resumen(const SumasConsolidado& s) {
         QStringList r;
         for (const FilaConsolidado& f : s.FilasOrdenadas())
             r << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                     .arg(f.nombre)
+                     .arg(f.nombre.trimmed())
                      .arg(f.saldoIni.ADouble())
                      .arg(f.debe.ADouble())
                      .arg(f.haber.ADouble())
@@ -106,12 +106,15 @@ TEST_F(ConsolidadoPrueba, UnaParteDeDosEmpresasSumaEnUnaFila) {
     // Without movements in the period the account writes no Sumariza.
     EXPECT_EQ(s.Filas().at("PROVEEDOR UNO").sumariza, "");
 
+    // An account that is its own party writes its name padded to 40 characters.
     s.EscribirInforme(*db);
     EXPECT_EQ(Filas("SELECT Nombre, Cuenta, Col, SaldoIni, Debe, Haber, Saldo, Pendiente, "
                     "TotSaldo FROM temporal.Informe ORDER BY rowid"),
-              (QStringList{"cliente UNO|1305|0|1000000|5500000|2000000|4500000|150000|<null>",
-                           "Clientes Varios|1390|0|0|0|0|0|0|<null>",
-                           "Proveedor Uno|2101|0|0|0|0|0|0|<null>"}));
+              (QStringList{
+                  QStringLiteral("  cliente UNO ").leftJustified(40) +
+                      "|1305|0|1000000|5500000|2000000|4500000|150000|<null>",
+                  QStringLiteral("Clientes Varios").leftJustified(40) + "|1390|0|0|0|0|0|0|<null>",
+                  QStringLiteral("Proveedor Uno").leftJustified(40) + "|2101|0|0|0|0|0|0|<null>"}));
 }
 
 TEST_F(ConsolidadoPrueba, CuentaDeOcasionalesSegunLasTablasDeSuPropiaBase) {
@@ -128,14 +131,19 @@ TEST_F(ConsolidadoPrueba, CuentaDeOcasionalesSegunLasTablasDeSuPropiaBase) {
     Linea(*otra, 500, "2025-01-10", "1390", 60, 0);
     Linea(*otra, 501, "2025-02-10", "1390", 25, 0);
     Linea(*otra, 502, "2026-02-10", "1390", 0, 9);  // after the period: touches the row only
+    // Entry 503 names a party without a name: the account's name, padded to 40.
+    Linea(*otra, 503, "2025-03-01", "1390", 0, 5);
     otra->Ejecutar(
         "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (500, '', ' Juan "
-        "Pérez '), (502, '', 'JUAN PÉREZ')");
+        "Pérez '), (502, '', 'JUAN PÉREZ'), (503, '', '   ')");
     Cabeza(*otra, 500, "2025-01-10", "1390", "2025-01-15", 100, 0);
     SumasConsolidado s(Anio());
     ASSERT_TRUE(s.AcumularEjercicio(*AbrirLectura(rutaOtra)));
-    EXPECT_EQ(Resumen(s), (QStringList{"cliente UNO|0|0|0|0|0", "Clientes Varios|0|25|0|25|0",
+    EXPECT_EQ(Resumen(s), (QStringList{"cliente UNO|0|0|0|0|0", "Clientes Varios|0|25|5|20|0",
                                        "JUAN PÉREZ|40|60|0|100|100"}));
+    EXPECT_EQ(s.Filas().at("CLIENTES VARIOS").nombre,
+              QStringLiteral("Clientes Varios").leftJustified(40));
+    EXPECT_EQ(s.Filas().at("JUAN PÉREZ").nombre, "JUAN PÉREZ");
     // In the open company 1390 is attributed by account, with no movements: a zero row.
     SumasConsolidado a(Anio());
     ASSERT_TRUE(a.AcumularEjercicio(*AbrirLectura(ruta)));
@@ -220,7 +228,7 @@ TEST_F(VentanaConsolidadoPrueba, ImprimeConLasFormulasYSaltaLoQueNoAbre) {
     EXPECT_TRUE(Mostrados()[0].startsWith("No se pudo abrir el ejercicio Tercera: 2025"))
         << Mostrados()[0].toStdString();
     EXPECT_FALSE(Mostrados()[0].contains(kClavePrueba));
-    EXPECT_EQ(Filas("SELECT Nombre, Debe FROM temporal.Informe ORDER BY rowid"),
+    EXPECT_EQ(Filas("SELECT trim(Nombre), Debe FROM temporal.Informe ORDER BY rowid"),
               (QStringList{"cliente UNO|5500000", "Clientes Varios|0", "Proveedor Uno|0"}));
     const cryReport& r = ControlInforme();
     EXPECT_EQ(r.Formulas[0], "Empresa = 'Empresa Demo S.A.'");

@@ -82,7 +82,7 @@ TEST_F(VentanaBalance, LasCuatroPlantillasSeLeen) {
             if (columnas) {
                 // Level 2 amounts stand in the second column, level 1 in the first.
                 EXPECT_EQ(fila.indexOf("-1.000,00"),
-                          texto.filter("3  PATRIMONIO NETO").value(0).indexOf("-1.000,00") + 18);
+                          texto.filter("3  PATRIMONIO NETO").value(0).indexOf("-1.000,00") + 20);
             }
         }
 }
@@ -102,6 +102,22 @@ TEST_F(VentanaBalance, ResumidoPorElControlDeInformes) {
     EXPECT_TRUE(texto.contains("RESUMEN"));
     EXPECT_TRUE(texto.contains("A1  Bienes"));
     EXPECT_EQ(Saldo("A"), "2.100,00");
+}
+
+// Cancel at the retry prompt of the report control: the run is not counted as printed.
+TEST_F(VentanaBalance, ResumidoCanceladoAlReintentarNoCuentaComoImpreso) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentasResumen (Numero, Nombre, IMPUTABLE, Sumariza) VALUES ('A', "
+        "'ACTIVO', 1, ''), ('A1', 'Bienes', 0, 'A')");
+    db->Ejecutar("UPDATE PlanCuentas SET Reflejo = 'A1' WHERE Numero IN ('11', '12')");
+    ASSERT_TRUE(QFile::remove(QDir(CarpetaPrograma()).filePath("Reports/Balance.Rpt")));
+    frmInfBalanceHistoricoResumen v;
+    Mostrar(&v);
+    mensajes->Responder(Respuesta::Cancelar);
+    EXPECT_FALSE(v.Aceptar());
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados.front().botones, Botones::ReintentarCancelar);
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
 }
 
 }  // namespace

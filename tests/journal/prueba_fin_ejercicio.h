@@ -18,6 +18,7 @@
 #include "cryReport.h"
 #include "entorno.h"
 #include "globales.h"
+#include "lectura.h"
 #include "reporte_informe.h"
 #include "reporte_plantilla.h"
 #include "reporte_salida.h"
@@ -163,29 +164,13 @@ class FinEjercicioPrueba : public EntornoPrueba {
 
     // The rows of a query, each "col|col|...".
     static QStringList Filas(BaseDatos& b, const QString& sql, const ::Parametros& v = {}) {
-        QStringList filas;
-        Consulta q = b.Preparar(sql, v);
-        while (q.Siguiente()) {
-            QStringList fila;
-            for (int i = 0; i < q.Columnas(); ++i)
-                fila << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Valor(i).toString());
-            filas << fila.join(u'|');
-        }
-        return filas;
+        return FilasConsulta(b, sql, v);
     }
 
     QStringList Mostrados() const { return mensajes->Textos(); }
 
     // The report of the only preview open, as plain text lines.
-    QStringList TextoDeLaVista() {
-        const auto vistas = ControlInforme().VistasAbiertas();
-        if (vistas.size() != 1) return {QStringLiteral("vistas abiertas: %1").arg(vistas.size())};
-        const QString ruta = Ruta(QStringLiteral("vista.txt"));
-        ExportarInforme(vistas[0]->Visor()->informe(), FormatoExportacion::TextoPlano, ruta);
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    }
+    QStringList TextoDeLaVista() { return TextoVistaAbierta(Ruta(QStringLiteral("vista.txt"))); }
 
     static void Mostrar(QWidget* w) {
         w->show();

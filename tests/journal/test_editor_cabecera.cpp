@@ -1,10 +1,10 @@
 // The voucher header of the entry editor: dates, voucher type, letter, point of sale,
 // counterparty account with the duplicate-voucher check, jurisdictions and product.
-#include <QTableWidget>
-
+#include "asientos.h"
 #include "frmBuscar.h"
 #include "registro_impuestos.h"
 #include "test_editor_fixture.h"
+#include "tipocomp.h"
 #include "ventanas.h"
 
 class EditorCabecera : public EditorPrueba {
@@ -62,6 +62,31 @@ TEST_F(EditorCabecera, ElTipoDeComprobanteGobiernaLibroIngresosBrutosYCuenta) {
         EXPECT_EQ(NombreFoco(), c.foco);
         EXPECT_EQ(w->medBComp->displayText(), "0001");
     }
+}
+
+// One rule for "affects gross income": AfectaIB "S" in any case, blanks around it ignored; any
+// other value (but "N", which also locks the fields) affects nothing.
+TEST_F(EditorCabecera, SoloUnaSAfectaIngresosBrutos) {
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Nombre, Subdiario, AfectaIB, CtaCte, DH) VALUES ('TX', "
+        "'Otro', '', 'X', '', 0), ('TS', 'Minuscula', '', ' s ', '', 0)");
+    for (const auto& [tipo, afecta] : {std::pair{"TX", false}, std::pair{"TS", true}}) {
+        SCOPED_TRACE(tipo);
+        w.reset();
+        ATipo();
+        Comprobante(tipo);
+        EXPECT_EQ(w->frIIBB->isVisible(), afecta);
+        EXPECT_EQ(w->Cabecera().afectaIB, afecta);
+        EXPECT_TRUE(w->txtJProd->isEnabled());
+        EXPECT_FALSE(Grilla()->ColumnaBloqueada(GrillaAsiento::kIb));
+        EXPECT_EQ(LeerTipoComprobante(*db, tipo).afectaIB, afecta);
+    }
+    const struct {
+        const char* valor;
+        bool afecta;
+    } casos[] = {{"S", true}, {"s", true},  {" S ", true}, {"N", false},
+                 {"", false}, {"X", false}, {"SI", false}};
+    for (const auto& c : casos) EXPECT_EQ(AfectaIngresosBrutos(c.valor), c.afecta) << c.valor;
 }
 
 TEST_F(EditorCabecera, UnTipoSinCuentaCorrienteVaciaLaCuentaYElMonto) {

@@ -40,6 +40,26 @@ TEST_F(Indices, IndiceMesEIndiceFecha) {
     EXPECT_DOUBLE_EQ(IndiceFecha(QDate()), 0);
 }
 
+// Indices hold four decimals: a value stored with more (an older file, another program) is
+// read with four, and one written is stored with four (halves to the even digit).
+TEST_F(Indices, CuatroDecimales) {
+    Db().Ejecutar(
+        "INSERT INTO Indices (Year, Enero, febrero, marzo) VALUES (2024, 132.00049, 0.00005, "
+        "0.00015)");
+    EXPECT_DOUBLE_EQ(IndiceMes(2024, 1), 132.0005);
+    EXPECT_DOUBLE_EQ(IndiceFecha(QDate(2024, 1, 10)), 132.0005);
+    EXPECT_DOUBLE_EQ(IndiceMes(2024, 2), 0);
+    EXPECT_DOUBLE_EQ(IndiceMes(2024, 3), 0.0002);
+    ASSERT_TRUE(LeerIndices(Db(), 2024).has_value());
+    EXPECT_DOUBLE_EQ(*(*LeerIndices(Db(), 2024))[0], 132.0005);
+    std::array<double, 12> valores{};
+    valores[0] = 101.23456;
+    valores[11] = 7.00005;
+    ASSERT_TRUE(GrabarIndices(Db(), 2025, valores, true));
+    EXPECT_DOUBLE_EQ(Mes(2025, "Enero").toDouble(), 101.2346);
+    EXPECT_DOUBLE_EQ(Mes(2025, "diciembre").toDouble(), 7);
+}
+
 TEST_F(Indices, AnioTecleadoSeCompletaACuatroCifras) {
     const std::pair<const char*, int> casos[] = {{"2005", 2005}, {"5", 2005},   {"99", 1999},
                                                  {"", 2000},     {"29", 2029},  {"30", 1930},

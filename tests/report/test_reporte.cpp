@@ -324,6 +324,49 @@ TEST_F(MotorInforme, ErroresDePlantillaDicenArchivoYLinea) {
     }
 }
 
+// Each kind of template error names the line that holds it, also when it shows only once the
+// template is bound to its tables.
+TEST_F(MotorInforme, ErroresDePlantillaNombranSuLinea) {
+    CrearTablaTrabajo(*db, "Informe", "A TEXT", "main");
+    CrearTablaTrabajo(*db, "T", "B TEXT", "main");
+    const struct {
+        const char* texto;
+        int linea;
+    } casos[] = {
+        // A formula that [formulas] does not declare.
+        {"[informe]\ncolumnas = 20\nseleccion = @Nada = 1\n[detalle]\ncampo A col=1\n", 3},
+        {"[detalle]\nlinea\n  suprimir si @Nada = 1\n  campo A col=1\n[pie informe]\n", 3},
+        {"[detalle]\nblanquear si @Nada = 1\nlinea\n  campo A col=1\n\n\n", 2},
+        {"[detalle]\nlinea\n  campo A col=1\n  blanquear si @Nada\n[pie informe]\n", 4},
+        {"[detalle]\ncampo A col=1\n[datos T]\nseleccion = @Nada = 1\n[detalle]\ncampo B "
+         "col=1\n",
+         4},
+        // A group named by a band but never declared.
+        {"[detalle]\ncampo A col=1\n[pie grupo 1]\ntexto \"x\"\n\n\n", 3},
+        // A column the table lacks.
+        {"[grupo 1]\ncampo = Nada\n[detalle]\ncampo A col=1\n", 2},
+        {"[informe]\nseleccion = Nada = 1\n[detalle]\ncampo A col=1\n", 2},
+        {"[detalle]\nlinea\n  campo A col=1\n  suprimir si Nada = 1\n", 4},
+        {"[calculos]\nX = A + 1\nY = Nada * 2\n[detalle]\ncampo Y col=1\n", 3},
+        {"[detalle]\nlinea\n  calculo \"Nada + 1\" col=1\n", 3},
+        {"[detalle]\ncampo A col=1\n[datos T]\n[detalle]\nsuprimir si Nada = 1\nlinea\n  "
+         "campo B col=1\n",
+         5},
+    };
+    static const QRegularExpression linea(QStringLiteral("Plantilla Mala\\.rpt, línea (\\d+): "));
+    for (const auto& c : casos) {
+        Plantilla("Mala.rpt", QString::fromUtf8(c.texto));
+        try {
+            Abrir("Mala.rpt");
+            ADD_FAILURE() << c.texto;
+        } catch (const ErrorInforme& e) {
+            const auto m = linea.match(e.descripcion);
+            ASSERT_TRUE(m.hasMatch()) << e.descripcion.toStdString();
+            EXPECT_EQ(m.captured(1).toInt(), c.linea) << c.texto << e.descripcion.toStdString();
+        }
+    }
+}
+
 TEST_F(MotorInforme, TablaTabuladaYRtf) {
     Plantilla("Mayor.rpt", kMayor);
     CargarMayor();
@@ -380,19 +423,46 @@ TEST_F(PlantillasInstaladas, LaInstalacionCopiaLasPlantillas) {
     EXPECT_TRUE(error.contains("no-existe"));
 }
 
-// Every template of the format document reads without an error.
+// Every example block of the format document reads as a template on its own, as it stands in
+// the file (trailing "; comment" included); the only other blocks are the windows' C++.
 TEST(PlantillasDelRepositorio, LosEjemplosDeLaDocumentacionSeLeen) {
     QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports/README.md"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString doc = QString::fromUtf8(f.readAll());
+    const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n');
     int ejemplos = 0;
-    for (qsizetype i = doc.indexOf("```rpt\n"); i >= 0; i = doc.indexOf("```rpt\n", i)) {
-        i += 7;
-        const QString plantilla = doc.mid(i, doc.indexOf("```", i) - i);
-        EXPECT_NO_THROW(InterpretarPlantilla(plantilla, "README.md")) << plantilla.toStdString();
-        ++ejemplos;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (!lineas[i].startsWith("```")) continue;
+        const QString tipo = lineas[i].mid(3).trimmed();
+        QStringList bloque;
+        qsizetype j = i + 1;
+        for (; j < lineas.size() && !lineas[j].startsWith("```"); ++j) bloque << lineas[j];
+        ASSERT_LT(j, lineas.size()) << "bloque sin cerrar en la línea " << i + 1;
+        EXPECT_TRUE(tipo == "rpt" || tipo == "cpp")
+            << "línea " << i + 1 << ": " << tipo.toStdString();
+        if (tipo == "rpt") {
+            const QString plantilla = bloque.join(u'\n');
+            EXPECT_NO_THROW(InterpretarPlantilla(plantilla, "README.md"))
+                << "línea " << i + 1 << "\n"
+                << plantilla.toStdString();
+            ++ejemplos;
+        }
+        i = j;
     }
-    EXPECT_EQ(ejemplos, 3);
+    EXPECT_EQ(ejemplos, 13);
+}
+
+// A trailing comment after a blank ends a line; inside quotes a ";" is text.
+TEST(PlantillasDelRepositorio, ComentarioAlFinalDeLaLinea) {
+    const Plantilla p = InterpretarPlantilla(
+        "[informe]\ncolumnas = 40   ; the grid\n[formulas]\nTitulo = 'A ; B'  ; text\n"
+        "[detalle]\nlinea\n  texto \"x ; y\" col=1 ; a text\n  campo A col=10 "
+        "formato=\"0;-0\"\n",
+        "Comentarios.rpt");
+    EXPECT_EQ(p.columnas, 40);
+    EXPECT_EQ(p.formulas[0].valor.toString(), "A ; B");
+    ASSERT_EQ(p.Principal().detalle.lineas[0].elementos.size(), 2u);
+    EXPECT_EQ(p.Principal().detalle.lineas[0].elementos[0].texto, "x ; y");
+    EXPECT_EQ(p.Principal().detalle.lineas[0].elementos[1].formato, "0;-0");
 }
 
 // Every template of the repository reads without an error.

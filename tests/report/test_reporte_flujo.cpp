@@ -178,7 +178,8 @@ TEST_F(FlujoInforme, UnValorQueNoEsNumeroEnLaPrimeraPaginaNoMuestraElVisor) {
     bool mostrado = false;
     AlAbrirModal([&](QWidget* w) { mostrado = qobject_cast<CR10*>(w) != nullptr; });
     v.PrintReport();
-    for (int i = 0; i < 100; ++i) QApplication::processEvents();
+    // Every look of AlAbrirModal runs out here, so none is left to catch a later test's window.
+    for (int i = 0; i < 250; ++i) QApplication::processEvents();
     EXPECT_FALSE(mostrado);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Critico);

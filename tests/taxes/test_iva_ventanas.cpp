@@ -158,6 +158,25 @@ TEST_F(VentanasLibroIva, SpoolerRechazadoGuardaLaCarpeta) {
     EXPECT_EQ(LeerCarpetaSpooler("IVA COMPRAS"), Spool());
 }
 
+// A folder that ConfigPrinter.ini cannot keep is said, and the book is not run.
+TEST_F(VentanasLibroIva, CarpetaQueNoSePuedeGuardarDetieneElLibro) {
+    const QString ini = QDir(CarpetaPrograma()).filePath("ConfigPrinter.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));  // a folder where the file should be: it cannot be written
+    frmInfIvaVentas w;
+    Activar(w);
+    w.txtCarpetaSpooler->setText("/spool/ventas");
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{"No se pudo guardar la carpeta de impresión en " + ini +
+                          ". Verifique que el archivo se pueda modificar."});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(w.UltimoResultado().fin, FinLibroIva::Rechazado);
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+    EXPECT_EQ(Foco(), w.txtCarpetaSpooler);
+    EXPECT_FALSE(w.Corriendo());
+    EXPECT_TRUE(w.fraBotones->isEnabled());
+}
+
 // Screen readers find a name for every control of the four windows.
 TEST_F(VentanasLibroIva, CadaControlTieneNombreAccesible) {
     frmInfIvaVentas libro;

@@ -79,6 +79,25 @@ TEST_F(LibroVentas, ComprobanteDeReferenciaConYSinSumarPercepciones) {
 }
 
 // How single vouchers land in the columns: each case is one voucher of its own.
+// Every line of an entry dated in the range counts, whatever date the line carries: a VAT line
+// dated the next day, or without a date, keeps its VAT in the book.
+TEST_F(LibroVentas, LasLineasCuentanPorLaFechaDelAsiento) {
+    for (long long n : {1, 2})
+        Asiento(n, QDate(2025, 12, 31), "FV", "1301",
+                {{"1301", 1210, 0, ""}, {"4101", 0, 1000, "G"}, {"2201", 0, 210, ""}});
+    Db().Ejecutar("UPDATE AsiReng SET Fecha = '2026-01-01' WHERE Asiento = 1 AND Cuenta = '2201'");
+    Db().Ejecutar("UPDATE AsiReng SET Fecha = NULL WHERE Asiento = 2 AND Cuenta = '2201'");
+    const ResultadoLibroIva r = Correr(LibroIva::Ventas);
+    EXPECT_EQ(r.comprobantes, 2);
+    const auto filas = Filas();
+    ASSERT_EQ(filas.size(), 2u);
+    for (const QVariantMap& f : filas) {
+        EXPECT_EQ(f["IVA1"].toLongLong(), Pesos(210));
+        EXPECT_EQ(f["Total"].toLongLong(), Pesos(1210));
+    }
+    EXPECT_EQ(Tasas(), QStringList{"21=420"});
+}
+
 TEST_F(LibroVentas, ColumnasDeUnComprobante) {
     struct Caso {
         const char* descripcion;

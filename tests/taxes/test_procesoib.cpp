@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTimer>
+#include <filesystem>
 
 #include "frmInfListIB.h"
 #include "frmWebReport.h"
+#include "paginaib.h"
 #include "procesoib.h"
 #include "prueba_movimientosib.h"
 
@@ -155,6 +157,31 @@ TEST_F(ProcesoIB, LoQueSumaCadaAsiento) {
         // Without a base the jurisdiction still gets its page, but is not listed.
         EXPECT_EQ(listados.size(), QString(c.base) == "0,00" ? 0 : 1) << c.caso;
     }
+}
+
+// A page is written whole through a new file: the earlier page of that name is replaced, never
+// cut short in place (a second name of the old file keeps its bytes), and a failure says so.
+TEST_F(ProcesoIB, LaPaginaSeEscribeEntera) {
+    QDir().mkpath(Carpeta());
+    const QString ruta = Carpeta() + "/IBTmp1.htm";
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pagina anterior");
+    }
+    std::filesystem::create_hard_link(QFile::encodeName(ruta).toStdString(),
+                                      QFile::encodeName(Carpeta() + "/copia.htm").toStdString());
+    PaginaIB pagina;
+    pagina.Pie();
+    QString error;
+    ASSERT_TRUE(pagina.Guardar(ruta, &error)) << error.toStdString();
+    EXPECT_EQ(LeerBytes(ruta), "</TABLE>\r\n</BODY>\r\n</HTML>\r\n");
+    EXPECT_EQ(LeerBytes(Carpeta() + "/copia.htm"), "pagina anterior");
+    // A folder where the page should go: nothing written, the reason given.
+    QDir().mkpath(Carpeta() + "/IBTmp2.htm");
+    EXPECT_FALSE(pagina.Guardar(Carpeta() + "/IBTmp2.htm", &error));
+    EXPECT_TRUE(error.startsWith("No se pudo escribir la página " + Carpeta() + "/IBTmp2.htm: "))
+        << error.toStdString();
 }
 
 // One page as written, byte for byte: names escaped and in Windows-1252, CR LF, a tax of

@@ -1,0 +1,293 @@
+// Times the financial movements report and the bank reconciliation's list on a large generated
+// year (200,000 entries) with, added here: 20 financial accounts, 50 result centres, 60,000
+// current-account collections, payments and transfers, 20,000 cash vouchers with their lines,
+// 100,000 allocation rows over both kinds of voucher, and 100,000 journal lines of one bank
+// account with due dates.
+//   - the financial movements report with every account and centre marked, from "Aceptar" to
+//     its first preview page (target 3 s and at most 3 times plain SQLite), beside plain SQLite
+//     doing the same selection, grouping and running balances into a table;
+//   - the reconciliation window reading the bank account's list of 100,000 lines (target 1 s),
+//     beside plain SQLite reading the same rows.
+//
+//   tallyra-bench-movfinan [--carpeta DIR] [--vueltas N]
+//
+// Without --carpeta everything lives in a temporary folder. With --carpeta the year is
+// generated there the first time and used again afterwards.
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <algorithm>
+#include <vector>
+
+#include "basedatos.h"
+#include "comun_bench.h"
+#include "constantes.h"
+#include "cryReport.h"
+#include "frmActuConciliacion.h"
+#include "frmInfMovFinan.h"
+#include "generador.h"
+#include "globales.h"
+#include "grilla_marcas.h"
+#include "lineas_conciliacion.h"
+#include "reintento.h"
+#include "rutas.h"
+
+namespace {
+
+using bench::Razon;
+using bench::S;
+using bench::Segundos;
+
+constexpr double kObjetivoInformeS = 3.0;
+constexpr double kObjetivoRazon = 3.0;
+constexpr double kObjetivoListaS = 1.0;
+const QString kCuentaBanco = QStringLiteral("19999");
+
+// The treasury of the year: accounts, centres, vouchers, allocations and the bank's lines.
+void GenerarTesoreria(BaseDatos& db) {
+    Transaccion t(db);
+    db.EjecutarScript(QStringLiteral(R"SQL(
+DELETE FROM DefComp;
+INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', 'OP', 'TR', 'CO', 'PC');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+INSERT INTO CuentasFin (Numero, Nombre) SELECT printf('F%02d', i), 'Cuenta financiera ' || i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)
+INSERT INTO CenCos (Numero, Nombre, IMPUTABLE) SELECT printf('C%03d', i), 'Centro ' || i, 0 FROM n;
+CREATE TEMP TABLE Disp AS SELECT row_number() OVER (ORDER BY Numero) - 1 AS k, Numero
+  FROM PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)
+INSERT INTO FonCabeza (Asiento, TOper, NumRec, Fecha, Detalle, cuentadisp, ImpDisp)
+  SELECT 0, i % 3, i, date('2025-01-01', '+' || (i % 365) || ' days'),
+         'Comprobante de cuenta corriente ' || i,
+         (SELECT Numero FROM Disp WHERE k = i % (SELECT count(*) FROM Disp)), 0 FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+INSERT INTO FonContado (TOper, NumRec, Fecha, CuentaDisp)
+  SELECT i % 2, i, date('2025-01-01', '+' || (i % 365) || ' days'),
+         (SELECT Numero FROM Disp WHERE k = i % (SELECT count(*) FROM Disp)) FROM n;
+INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, CuentaGto, Detalle, Total)
+  SELECT TOper, NumRec, 0, Fecha, CuentaDisp, '', 'Línea de contado ' || NumRec, 0 FROM FonContado;
+INSERT INTO FonMovCon (TOper, NumRec, Asiento, Fecha, CuentaDisp, CuentaGto, Detalle, Total)
+  SELECT TOper, NumRec, 0, Fecha, CuentaDisp, '', 'Segunda línea', 0 FROM FonContado
+  WHERE NumRec % 3 = 0;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 70000)
+INSERT INTO FonFinan (Origen, Asiento, Fecha, TOper, NumRec, CuentaFin, CenCos, Moneda, Monto,
+                      CuentaDisp)
+  SELECT 0, 0, c.Fecha, c.TOper, c.NumRec, printf('F%02d', 1 + i % 20),
+         printf('C%03d', 1 + (i / 20) % 50), '0',
+         (CASE c.TOper WHEN 0 THEN 1 ELSE -1 END) * (1000 + i % 90000) * 100, c.cuentadisp
+  FROM n JOIN FonCabeza c ON c.TOper = (1 + (i - 1) % 60000) % 3 AND c.NumRec = 1 + (i - 1) % 60000;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)
+INSERT INTO FonFinan (Origen, Asiento, Fecha, TOper, NumRec, CuentaFin, CenCos, Moneda, Monto,
+                      CuentaDisp)
+  SELECT 1, 0, c.Fecha, c.TOper, c.NumRec, printf('F%02d', 1 + i % 20),
+         printf('C%03d', 1 + (i / 7) % 50), '0',
+         (CASE c.TOper WHEN 0 THEN 1 ELSE -1 END) * (500 + i % 40000) * 100, c.CuentaDisp
+  FROM n JOIN FonContado c ON c.TOper = (1 + (i - 1) % 20000) % 2 AND c.NumRec = 1 + (i - 1) % 20000;
+DROP TABLE Disp;
+INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('19999', 'Banco de la conciliación', 0, '1');
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
+INSERT INTO AsiReng (Asiento, Fecha, FVenc, Cuenta, CuenDesc, Debe, Haber, unidad, Conciliado)
+  SELECT 2 + i % 199000, date('2025-01-01', '+' || (i % 365) || ' days'),
+         date('2025-01-01', '+' || (i % 365) || ' days'), '19999', 'Movimiento ' || i,
+         CASE WHEN i % 2 = 0 THEN (100 + i % 5000) * 10000 ELSE 0 END,
+         CASE WHEN i % 2 = 1 THEN (100 + i % 5000) * 10000 ELSE 0 END, i, CASE i % 10 WHEN 7 THEN 2 WHEN 8 THEN 3 ELSE 0 END
+  FROM n;
+)SQL"));
+    t.Confirmar();
+}
+
+// The report's selection, grouping and running balances by plain SQLite.
+const char* const kInformePlano = R"SQL(
+CREATE TABLE m.r AS
+WITH recibos AS (
+  SELECT TOper, NumRec, Fecha, substr(Detalle, 1, 20) AS Detalle,
+         row_number() OVER (PARTITION BY TOper, NumRec ORDER BY CuentaDisp, Fecha, NumRec) AS n
+  FROM FonCabeza WHERE Fecha BETWEEN '2025-01-01' AND '2025-12-31'),
+contado AS (
+  SELECT c.TOper, c.NumRec, c.Fecha,
+         (SELECT substr(Detalle, 1, 20) FROM FonMovCon l WHERE l.TOper = c.TOper
+          AND l.NumRec = c.NumRec ORDER BY l.rowid LIMIT 1) AS Detalle
+  FROM FonContado c WHERE c.Fecha BETWEEN '2025-01-01' AND '2025-12-31'
+  AND EXISTS (SELECT 1 FROM FonMovCon l WHERE l.TOper = c.TOper AND l.NumRec = c.NumRec)),
+filas AS (
+  SELECT f.rowid AS id, f.CuentaFin, f.CenCos, f.Fecha AS FechaFin, f.NumRec, r.Fecha,
+         CASE f.TOper WHEN 0 THEN 'C' WHEN 1 THEN 'P' ELSE 'T' END AS TOper, r.Detalle,
+         abs(f.Monto) AS Monto
+  FROM FonFinan f JOIN recibos r ON r.TOper = f.TOper AND r.NumRec = f.NumRec AND r.n = 1
+  WHERE f.Origen = 0 AND f.Fecha BETWEEN '2025-01-01' AND '2025-12-31'
+  UNION ALL
+  SELECT f.rowid, f.CuentaFin, f.CenCos, f.Fecha, f.NumRec, c.Fecha,
+         CASE f.TOper WHEN 0 THEN 'C' ELSE 'P' END, c.Detalle, abs(f.Monto)
+  FROM FonFinan f JOIN contado c ON c.TOper = f.TOper AND c.NumRec = f.NumRec
+  WHERE f.Origen = 1 AND f.Fecha BETWEEN '2025-01-01' AND '2025-12-31')
+SELECT x.CuentaFin, cf.Nombre, x.Fecha, x.TOper, x.NumRec, x.Detalle, x.CenCos, cc.Nombre,
+       CASE x.TOper WHEN 'C' THEN x.Monto ELSE 0 END AS Cobro,
+       CASE x.TOper WHEN 'C' THEN 0 ELSE x.Monto END AS Pago,
+       sum(CASE x.TOper WHEN 'C' THEN x.Monto ELSE -x.Monto END)
+         OVER (PARTITION BY x.CuentaFin, x.CenCos ORDER BY x.FechaFin, x.NumRec, x.id) AS Saldo
+FROM filas x JOIN CuentasFin cf ON cf.Numero = x.CuentaFin JOIN CenCos cc ON cc.Numero = x.CenCos
+ORDER BY x.CuentaFin, x.CenCos, x.FechaFin, x.NumRec, x.id
+)SQL";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds of the measurements (default 3)."),
+                               QStringLiteral("N"), QStringLiteral("3"));
+    p.addOptions({carpeta, vueltas});
+    p.process(app);
+
+    EntornoBench entorno;
+    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    FijarEjercicioBench();
+    const QString ruta = QDir(raiz).filePath(QStringLiteral("MovFinan") + kExtensionBase);
+    int salida = 0;
+    try {
+        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
+        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
+            QElapsedTimer t;
+            t.start();
+            GenerarEjercicio(db);
+            GenerarTesoreria(db);
+            Salida(QStringLiteral("Generado en %1 (%2 MB)")
+                       .arg(S(Segundos(t)))
+                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+        });
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta);
+        gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
+        BaseDatos& db = *gDbEjercicio;
+        Salida(QStringLiteral("Año: %1 asientos, %2 comprobantes de cuenta corriente, %3 de "
+                              "contado, %4 imputaciones, %5 cuentas financieras, %6 centros, %7 "
+                              "líneas de la cuenta %8")
+                   .arg(db.Valor("SELECT count(*) FROM AsiCabeza").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM FonCabeza").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM FonContado").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM FonFinan").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM CuentasFin").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM CenCos").toLongLong())
+                   .arg(db.Valor("SELECT count(*) FROM AsiReng WHERE Cuenta = ?", {kCuentaBanco})
+                            .toLongLong())
+                   .arg(kCuentaBanco));
+
+        SQLite::Database plano(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
+        plano.exec("ATTACH DATABASE ':memory:' AS m");
+        const int n = std::max(1, p.value(vueltas).toInt());
+        double mejorInforme = 1e9, mejorPlano = 1e9, mejorLista = 1e9, mejorListaPlana = 1e9;
+        long long filasInforme = 0, filasPlano = 0, lineas = 0, lineasPlanas = 0;
+        for (int v = 1; v <= n; ++v) {
+            // The report, everything marked.
+            {
+                frmInfMovFinan ventana;
+                ventana.show();
+                db.Ejecutar("UPDATE temporal.FinTmp SET Marca = 'X'");
+                db.Ejecutar("UPDATE temporal.CenTmp SET Marca = 'X'");
+                ventana.grdCuentasFin->Cargar();
+                ventana.grdCentros->Cargar();
+                QCoreApplication::processEvents();
+                QElapsedTimer t;
+                t.start();
+                const bool mostrado = ventana.Aceptar();
+                const double nuestro = Segundos(t);
+                filasInforme = db.Valor("SELECT count(*) FROM temporal.Informe").toLongLong();
+                ventana.close();
+                ControlInforme().CerrarVistas();
+                QCoreApplication::processEvents();
+                if (!mostrado) salida = 1;
+                mejorInforme = std::min(mejorInforme, nuestro);
+            }
+            {
+                plano.exec("DROP TABLE IF EXISTS m.r");
+                QElapsedTimer t;
+                t.start();
+                plano.exec(kInformePlano);
+                mejorPlano = std::min(mejorPlano, Segundos(t));
+                filasPlano = plano.execAndGet("SELECT count(*) FROM m.r").getInt64();
+            }
+            // The reconciliation list of the bank account (its parameters are kept).
+            {
+                frmActuConciliacion ventana;
+                ventana.txtFields[0]->setText(kCuentaBanco);
+                ventana.med[0]->setText(QStringLiteral("01/01/2025"));
+                ventana.med[1]->setText(QStringLiteral("31/12/2025"));
+                QElapsedTimer t;
+                t.start();
+                ventana.CargarMovimientosConciliacion();
+                mejorLista = std::min(mejorLista, Segundos(t));
+                lineas = ventana.Lineas()->rowCount();
+            }
+            {
+                QElapsedTimer t;
+                t.start();
+                SQLite::Statement q(
+                    plano,
+                    "SELECT rowid, Asiento, Cuenta, FVenc, unidad, CuenDesc, Debe, Haber, "
+                    "Conciliado FROM AsiReng WHERE Cuenta = '19999' AND FVenc <= '2025-12-31' "
+                    "AND Conciliado <> 1 AND Asiento <> 1 ORDER BY FVenc, Asiento, rowid");
+                struct Fila {
+                    long long rowid, asiento;
+                    std::string cuenta, fvenc, desc;
+                    double unidad;
+                    long long debe, haber;
+                    int estado;
+                };
+                std::vector<Fila> filas;
+                while (q.executeStep())
+                    filas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(),
+                                     q.getColumn(2).getString(), q.getColumn(3).getString(),
+                                     q.getColumn(5).getString(), q.getColumn(4).getDouble(),
+                                     q.getColumn(6).getInt64(), q.getColumn(7).getInt64(),
+                                     q.getColumn(8).getInt()});
+                mejorListaPlana = std::min(mejorListaPlana, Segundos(t));
+                lineasPlanas = static_cast<long long>(filas.size());
+            }
+        }
+        const double razon = mejorInforme / std::max(mejorPlano, 1e-6);
+        Salida(QStringLiteral("Movimientos financieros, todo marcado: %1 a la primera página "
+                              "(%2 filas; objetivo %3 s, %4); SQLite solo: %5 (%6 filas); "
+                              "relación %7 (objetivo %8, %9)")
+                   .arg(S(mejorInforme))
+                   .arg(filasInforme)
+                   .arg(kObjetivoInformeS)
+                   .arg(bench::Limite(mejorInforme <= kObjetivoInformeS))
+                   .arg(S(mejorPlano))
+                   .arg(filasPlano)
+                   .arg(Razon(mejorInforme, mejorPlano))
+                   .arg(kObjetivoRazon)
+                   .arg(bench::Limite(razon <= kObjetivoRazon)));
+        Salida(QStringLiteral("Lista de la conciliación: %1 (%2 líneas; objetivo %3 s, %4); "
+                              "SQLite solo: %5 (%6 líneas); relación %7")
+                   .arg(S(mejorLista))
+                   .arg(lineas)
+                   .arg(kObjetivoListaS)
+                   .arg(bench::Limite(mejorLista <= kObjetivoListaS))
+                   .arg(S(mejorListaPlana))
+                   .arg(lineasPlanas)
+                   .arg(Razon(mejorLista, mejorListaPlana)));
+        if (mejorInforme > kObjetivoInformeS || razon > kObjetivoRazon ||
+            mejorLista > kObjetivoListaS || filasInforme != filasPlano || lineas != lineasPlanas)
+            salida = 1;
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    const QStringList avisos = entorno.mensajes->textos;
+    if (!avisos.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") + avisos.join(QStringLiteral(" | ")));
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
+    return salida;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A database file that comes from outside the year folder (a backup about to be restored, an
+// exchange package, a file handed over by another installation) is used only once it has
+// proved itself: it carries the verifier of a database password and that password is this
+// installation's, it holds the tables the caller needs, and the full integrity check passes,
+// whatever the file's size. A file without a verifier is refused: it was not written by an
+// installation that shares this one's password.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class BaseDatos;
+
+enum class FallaArchivo {
+    Ninguna,
+    NoEncontrado,    // no such file
+    NoEsBase,        // not a database, or one that cannot be read at all
+    SinVerificador,  // no password verifier, or one the program did not write
+    ClaveDistinta,   // protected with another database password
+    FaltanTablas,    // a required table is missing
+    Danado,          // the integrity check failed
+};
+
+struct ArchivoVerificado {
+    std::shared_ptr<BaseDatos> db;  // open when the file passed
+    FallaArchivo falla = FallaArchivo::Ninguna;
+    QString detalle;  // what failed, in words for a message
+    bool Valido() const { return falla == FallaArchivo::Ninguna; }
+};
+
+// Checks the file at `ruta` against the password `clave` and the tables `tablas` (names
+// compared without regard to case), in that order, and opens it (read-only unless asked) when
+// it passes. Never throws.
+ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& clave,
+                                         const QStringList& tablas, bool soloLectura = true);

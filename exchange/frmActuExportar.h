@@ -1,0 +1,95 @@
+#pragma once
+// "Exportación de información": the user chooses what goes into an entry package (a date range,
+// then a range of entry numbers or entries marked one by one), the folder it goes to, its
+// password (typed twice) and an observation for the log, and starts the export run
+// ExportarInformacion (paquete_exportacion.h, zip_intercambio.h). Opened modeless from the
+// menu; "Salir" or Esc close it.
+//
+// The pages of the tab strip TS: "&Fechas" (medFechaD, medFechaH), "&Asientos" (optAsiento_0
+// "por Rango de Asientos", optAsiento_1 "por Selección individual de Asientos"; medAsientoD and
+// medAsientoH in range mode, the marked-entry list over AsieTmpExportar in selection mode),
+// "&Destino" (Drive1: the folder) and "&Contraseña" (txtObs, txtClave1, txtClave2). Below them
+// cmdBotones_0 "Aceptar", cmdBotones_1 "Salir", cmdCancelPrn "Cancelar" (shown while the
+// export runs; it stops the copy, not the compression) and the progress bar pb.
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "ventana_informe.h"
+
+class GrillaMarcas;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+class SelectorCarpeta;
+
+inline const QString kTituloExportacion = QStringLiteral("Exportación de información");
+inline const QString kTituloExportacionTerminada = QStringLiteral("Exportación de Datos");
+inline const QString kTextoDebeSeleccionarAsiento = QStringLiteral("Debe seleccionar un asiento");
+inline const QString kTextoExisteExportacion =
+    QStringLiteral("Existe una exportación realizada en ");
+inline const QString kTextoClavesDistintas =
+    QStringLiteral("Error: La repetición de la contraseña no coincide");
+inline const QString kTextoExportacionFinalizada = QStringLiteral("La exportación ha finalizado");
+
+class frmActuExportar : public VentanaInforme {
+    Q_OBJECT
+  public:
+    enum Pagina { kPaginaFechas = 0, kPaginaAsientos, kPaginaDestino, kPaginaClave };
+
+    // Works on `db` (gDbEjercicio when null) and its scratch database.
+    explicit frmActuExportar(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+
+    // Re-creates the selection table and fills it with every entry of the year, unmarked.
+    void CrearSeleccionAsientos();
+    void CargarSeleccionAsientos();
+    // The export run of "Aceptar" (see paquete_exportacion.h); it reports every outcome.
+    void ExportarInformacion();
+
+    void MostrarPagina(int pagina);
+    // Range mode (0) or selection mode (1).
+    void ElegirModo(int modo);
+    bool ModoSeleccion() const;
+
+    // Today's date for the log (tests replace it).
+    std::function<QDate()> hoy;
+
+    QTabWidget* TS = nullptr;
+    QLineEdit* medFechaD = nullptr;
+    QLineEdit* medFechaH = nullptr;
+    std::array<QRadioButton*, 2> optAsiento{};
+    QLabel* lblAsientoD = nullptr;
+    QLabel* lblAsientoH = nullptr;
+    QLineEdit* medAsientoD = nullptr;
+    QLineEdit* medAsientoH = nullptr;
+    GrillaMarcas* grdAsientos = nullptr;
+    SelectorCarpeta* Destino = nullptr;
+    QLineEdit* txtObs = nullptr;
+    QLineEdit* txtClave1 = nullptr;
+    QLineEdit* txtClave2 = nullptr;
+    QProgressBar* pb = nullptr;
+
+  protected:
+    bool Generar() override;
+    bool Tecla(QWidget* origen, QKeyEvent* tecla) override;
+    QWidget* SiguienteDe(QLineEdit* campo) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    void ConstruirControles();
+    void EnterEnGrilla();
+    // Both number fields as numbers of seven digits (0000000 and 9999999 when not numeric).
+    void NormalizarNumeros();
+    // True when the date field holds, or would take on leaving, a date outside the year.
+    bool FueraDelEjercicio(QLineEdit* campo) const;
+    // The entries the run exports (an empty date takes the fiscal-year bound).
+    bool LeerSeleccion(struct SeleccionExportacion& s);
+
+    QDate inicioEjercicio_;
+    QDate finEjercicio_;
+};

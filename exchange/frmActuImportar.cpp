@@ -1,0 +1,326 @@
+#include "frmActuImportar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "accesibilidad.h"
+#include "archivos.h"
+#include "basedatos.h"
+#include "campos_proceso.h"
+#include "carpetas_intercambio.h"
+#include "constantes.h"
+#include "cryReport.h"
+#include "cursorespera.h"
+#include "estado.h"
+#include "globales.h"
+#include "importacion_paquete.h"
+#include "mensajes.h"
+#include "numeracion.h"
+#include "reintento.h"
+#include "rutinas.h"
+#include "selector_carpeta.h"
+#include "ventana_informe.h"
+#include "ventana_respaldo.h"
+#include "zip_intercambio.h"
+
+namespace {
+const QString kMiembroPaquete = kNombreBasePaquete + kExtensionBase;
+}  // namespace
+
+frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
+    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
+    setObjectName(QStringLiteral("frmActuImportar"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(kTituloImportacion);
+
+    Label1_2 = new QLabel(this);
+    Label1_2->setObjectName(QStringLiteral("Label1_2"));
+    Label1_2->setAccessibleName(QStringLiteral("Estado"));
+    Label1_2->setAlignment(Qt::AlignCenter);
+    Label1_2->setMinimumHeight(Label1_2->fontMetrics().height() + 6);
+    QFont negrita = Label1_2->font();
+    negrita.setBold(true);
+    Label1_2->setFont(negrita);
+    QPalette azul = Label1_2->palette();
+    azul.setColor(QPalette::WindowText, Qt::blue);
+    Label1_2->setPalette(azul);
+
+    Origen = new SelectorCarpeta(kAjusteCarpetaExportacion, QDir::homePath(), this);
+    txtClave1 = new QLineEdit(this);
+    txtClave1->setObjectName(QStringLiteral("txtClave1"));
+    txtClave1->setMaxLength(50);
+    txtClave1->setEchoMode(QLineEdit::Password);
+
+    cmdVer = new QPushButton(this);
+    cmdVer->setObjectName(QStringLiteral("cmdVer"));
+    cmdVer->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdVer->setAutoDefault(false);
+    NombrarBotonIcono(cmdVer, QStringLiteral("Vista previa de los asientos a importar"));
+
+    BotonesProceso botones = CrearBotonesProceso(this);
+    cmdBotones = botones.cmdBotones;
+    QPalette verde = cmdBotones[0]->palette();
+    verde.setColor(QPalette::Button, QColor(0xC0, 0xFF, 0xC0));
+    cmdBotones[0]->setPalette(verde);
+    cmdBotones[0]->setAutoFillBackground(true);
+
+    pb = CrearBarraProgreso(this);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(
+        EtiquetaCampo(QStringLiteral("&Origen de la Exportación:"), this, Origen->Drive1), 0, 0);
+    campos->addWidget(Origen, 0, 1);
+    campos->addWidget(EtiquetaCampo(QStringLiteral("&Contraseña:"), this, txtClave1), 1, 0);
+    campos->addWidget(txtClave1, 1, 1);
+    auto* fila = new QHBoxLayout;
+    fila->addWidget(cmdVer);
+    fila->addStretch();
+    fila->addWidget(botones.Agrega);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(Label1_2);
+    raiz->addLayout(campos);
+    raiz->addLayout(fila);
+    raiz->addWidget(pb);
+
+    connect(cmdVer, &QPushButton::clicked, this, &frmActuImportar::Ver);
+    connect(cmdBotones[0], &QPushButton::clicked, this, &frmActuImportar::Aceptar);
+    connect(cmdBotones[1], &QPushButton::clicked, this, [this] {
+        gParamIntercambio.clear();
+        close();
+    });
+    QWidget* orden[] = {Origen->Drive1, Origen->cmdExaminar, txtClave1,
+                        cmdVer,         cmdBotones[0],       cmdBotones[1]};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+
+    AplicarColorFondo(this, gColorFondoFormularios);
+    AplicarFuenteFormulario(this);
+    ConfigurarBotones(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    // The fiscal year's bounds, against which the package's dates are checked.
+    if (db_)
+        ConReintento([&] {
+            Consulta q = db_->Preparar(
+                QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros LIMIT 1"));
+            if (q.Siguiente()) {
+                inicioEjercicio_ = q.Fecha(0);
+                finEjercicio_ = q.Fecha(1);
+            }
+        });
+    adjustSize();
+    setFixedSize(size().expandedTo(sizeHint()));
+    Centrar(this);
+    Origen->Drive1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmActuImportar::MostrarTexto(const QString& texto) {
+    MostrarEstado(Label1_2, texto);
+}
+
+void frmActuImportar::Habilitar(bool si) {
+    for (QPushButton* b : cmdBotones) b->setEnabled(si);
+    cmdVer->setEnabled(si);
+}
+
+void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
+    if (corriendo_) return;
+    corriendo_ = true;
+    Habilitar(false);
+    (this->*corrida)();
+    Habilitar(true);
+    corriendo_ = false;
+}
+
+void frmActuImportar::Aceptar() {
+    Correr(&frmActuImportar::ImportarInformacion);
+    MostrarTexto(QString());
+}
+
+void frmActuImportar::Ver() {
+    Correr(&frmActuImportar::VistaPreviaImportacion);
+}
+
+bool frmActuImportar::DescomprimirExportacion() {
+    const QString carpeta = Origen->Carpeta();
+    if (const QString problema = ProblemaCarpeta(carpeta); !problema.isEmpty()) {
+        MostrarProblemaCarpeta(problema, kOperacionImportacion);
+        return false;
+    }
+    const QString rutaZip = RutaPaquete(carpeta);
+    if (!QFileInfo(rutaZip).isFile()) {
+        MsgExclamacion(kTextoNoExisteExportacion + u'\n' + QDir::toNativeSeparators(rutaZip) +
+                       u'\n');
+        return false;
+    }
+    if (!CrearCarpetaIntercambio(CarpetaTrabajoPaquete(), kOperacionCarpetaImportacion))
+        return false;
+    BorrarArchivoBase(RutaBasePaquete());
+    if (MsgBox(kTextoPulsarAceptar, Icono::Exclamacion, Botones::AceptarCancelar) !=
+        Respuesta::Aceptar)
+        return false;
+    Origen->Recordar();
+
+    const QString rutaBase = QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete);
+    EstadoZip zip;
+    QString problema;
+    {
+        CursorEspera espera;
+        zip = ExtraerArchivo(rutaZip, kMiembroPaquete, rutaBase, txtClave1->text(), [this](int p) {
+            pb->setValue(p);
+            MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        // A package is read only once it has proved itself.
+        if (zip.Correcto()) problema = ProblemaPaquete(rutaBase, gClaveBase);
+    }
+    if (!zip.Correcto()) {
+        if (zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
+        MostrarTexto(QString());
+        MostrarErrorZip(zip);
+        return false;
+    }
+    pb->setValue(0);
+    if (!problema.isEmpty()) {
+        MostrarTexto(QString());
+        MsgExclamacion(problema);
+        return false;
+    }
+    return true;
+}
+
+void frmActuImportar::VistaPreviaImportacion() {
+    if (!db_ || !DescomprimirExportacion()) return;
+    long long asientos = 0;
+    ReglaReintento regla(std::chrono::seconds(1));
+    bool leido = false;
+    {
+        CursorEspera espera;
+        leido = regla.Ejecutar(
+            [&] { asientos = LlenarVistaPreviaImportacion(*db_, RutaBasePaquete()); });
+    }
+    pb->setValue(0);
+    MostrarTexto(QString());
+    if (!leido) return;
+    if (asientos == 0) {
+        MsgInformacion(kTextoNoHayAsientos);
+        return;
+    }
+    ConReintento([&] {
+        cryReport& r = ControlInforme();
+        PrepararControlInforme(r, kTituloImportacion, kPlantillaVistaImportacion);
+        r.PrintReport();
+    });
+}
+
+void frmActuImportar::ImprimirRechazados(const QString& desc1, const QString& desc2) {
+    ConReintento([&] {
+        cryReport& r = ControlInforme();
+        PrepararControlInforme(r, kTituloAsientosRechazados, kPlantillaAsientosRechazados);
+        r.Formulas[1] = FormulaTexto(QStringLiteral("Desc1"), desc1);
+        r.Formulas[2] = FormulaTexto(QStringLiteral("Desc2"), desc2);
+        r.PrintReport();
+    });
+}
+
+bool frmActuImportar::ControlarFechasImportacion() {
+    if (!db_ || !DescomprimirExportacion()) return false;
+    ControlFechasPaquete control;
+    const bool leido = ConReintento([&] {
+        control = ControlarFechasPaquete(*db_, RutaBasePaquete(), inicioEjercicio_, finEjercicio_);
+    });
+    MostrarTexto(QString());
+    if (!leido) return false;
+    if (control.asientos == 0) {
+        MsgInformacion(kTextoNoHayAsientos);
+        return false;
+    }
+    if (control.rechazados > 0) {
+        ImprimirRechazados(QStringLiteral("La fecha no corresponde al ejercicio"), QString());
+        return false;
+    }
+    return true;
+}
+
+void frmActuImportar::ImportarInformacion() {
+    if (!ControlarFechasImportacion()) return;
+    MostrarTexto(kTextoEspereImportacion);
+    ResultadoImportacion r;
+    try {
+        CursorEspera espera;
+        r = ImportarPaquete(*db_, RutaBasePaquete());
+    } catch (...) {
+        MostrarTexto(QString());
+        MsgExclamacion(ErrorActual().descripcion);
+        return;
+    }
+    pb->setValue(0);
+    using Estado = ResultadoImportacion::Estado;
+    switch (r.estado) {
+        case Estado::CuentaInexistente:
+            MsgExclamacion(QStringLiteral("La Cuenta ") + r.cuenta +
+                           QStringLiteral(" no existe en el plan de cuentas"));
+            return;
+        case Estado::DefinicionDistinta:
+            MsgExclamacion(kTextoDefinicionDistinta);
+            return;
+        case Estado::Cancelado:
+            return;
+        case Estado::AsientosEnUso:
+            // Nothing was written: the counters stay as they were.
+            ConReintento([&] { EscribirAsientosEnUso(*db_, r.enUso); });
+            ImprimirRechazados(QStringLiteral("Ultima modificación del original"),
+                               QStringLiteral("Ultima modificación del importado"));
+            MsgInformacion(kTextoImportacionFinalizada + QStringLiteral("\n\n") +
+                           kTextoNadaImportado);
+            return;
+        case Estado::Importado:
+            // The entry counter by the "Próximo Asiento" rule, the cash and the current-account
+            // counters to the highest numbers now in use.
+            RecalcularNumeros(*db_, kRecalculoContado, 0);
+            RecalcularNumeros(*db_, kRecalculoCtaCte, 0);
+            MsgInformacion(MensajeImportacionFinalizada(r));
+            return;
+    }
+}
+
+bool frmActuImportar::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            close();
+            return true;
+        }
+        if (EsEnter(k->key()) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (w == Origen->Drive1) {
+                txtClave1->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (w == txtClave1) {
+                cmdBotones[0]->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void frmActuImportar::closeEvent(QCloseEvent* evento) {
+    if (corriendo_) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
+}

@@ -1,0 +1,85 @@
+#include "frmRestore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "archivos.h"
+#include "carga.h"
+#include "carpetas_intercambio.h"
+#include "constantes.h"
+#include "frmAAAPrincipal.h"
+#include "globales.h"
+#include "mensajes.h"
+#include "respaldo.h"
+#include "selector_carpeta.h"
+
+frmRestore::frmRestore(QWidget* padre)
+    : VentanaRespaldo(
+          {"frmRestore", QStringLiteral("Recuperar Backup"), QStringLiteral("RECUPERAR BACKUP"),
+           QStringLiteral("&Origen de la Copia:"), QStringLiteral("C&omenzar"), QString(),
+           QStringLiteral("&Salir"), QStyle::SP_DialogOpenButton},
+          padre) {
+    Terminar();
+}
+
+void frmRestore::Comenzar() {
+    if (Corriendo() || gArchivoEjercicio.isEmpty()) return;
+    const QString carpeta = Carpeta->Carpeta();
+    if (const QString problema = ProblemaCarpeta(carpeta); !problema.isEmpty()) {
+        MostrarProblemaCarpeta(problema, kOperacionRestauracion);
+        return;
+    }
+    const QString ruta = RutaBackup(carpeta);
+    if (!QFileInfo(ruta).isFile()) {
+        MsgExclamacion(QStringLiteral("No ") + kTextoExisteBackup.toLower() + u'\n' +
+                       QDir::toNativeSeparators(ruta) + u'\n');
+        return;
+    }
+    if (MsgBox(kTextoReemplazaraEjercicio, Icono::Informacion, Botones::AceptarCancelar) !=
+        Respuesta::Aceptar)
+        return;
+    MsgExclamacion(kTextoAsegureseNadie + QStringLiteral("la recuperación del backup."));
+    if (MsgBox(kTextoPulsarAceptar, Icono::Exclamacion, Botones::AceptarCancelar) !=
+        Respuesta::Aceptar)
+        return;
+    // No working window may go on with the year that is about to be replaced; one with unsaved
+    // edits may refuse, and nothing happens.
+    if (frmAAAPrincipal* principal = VentanaPrincipalSiExiste())
+        if (!principal->CerrarVentanasTrabajo(this)) return;
+    Carpeta->Recordar();
+
+    Empezar(kTextoAguarde);
+    const ResultadoRestauracion r = RestaurarBackup(
+        ruta, gArchivoEjercicio, BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio), gClaveBase,
+        QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Progreso());
+    Acabar();
+    pb->setValue(0);
+    using Estado = ResultadoRestauracion::Estado;
+    switch (r.estado) {
+        case Estado::Restaurado:
+            MsgInformacion(kTextoRecuperacionFinalizada);
+            // The year is opened again as the load does; a load that fails says why and ends
+            // the program.
+            if (!CargarEjercicio()) close();
+            return;
+        case Estado::ErrorZip:
+            MostrarErrorZip(r.zip);
+            return;
+        case Estado::Invalido:
+            MsgExclamacion(MensajeBackupInvalido(r.detalle));
+            return;
+        case Estado::Bloqueado:
+            MsgExclamacion(kTextoEjercicioAbiertoPorOtro);
+            return;
+        case Estado::ErrorReemplazo:
+            MsgCritico(QStringLiteral("Error: No se ha podido recuperar el backup: ") + r.detalle +
+                       u'\n' +
+                       (r.originalIntacto
+                            ? QStringLiteral("La base de datos del ejercicio no fue modificada.")
+                            : QStringLiteral("La base de datos del ejercicio puede haber quedado "
+                                             "dañada; su contenido anterior está en ") +
+                                  r.copiaSeguridad));
+            return;
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What an import writes, gathered in memory before its one write transaction: statements with
+// the rows they run for, kept compact (a row is its values one after the other in a byte
+// buffer: numbers as they are, texts as UTF-8, dates as day numbers), so a year of entries
+// fits in a few hundred bytes per line. Executed in the order they were added.
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "importe.h"
+
+class BaseDatos;
+
+// A growing byte buffer that is not cleared as it grows (a large import appends hundreds of
+// megabytes to it).
+class BuferLote {
+  public:
+    BuferLote() = default;
+    ~BuferLote();
+    BuferLote(const BuferLote&) = delete;
+    BuferLote& operator=(const BuferLote&) = delete;
+    // Room for n more bytes at the end; the size grows by n.
+    char* Agregar(size_t n);
+    void Recortar(size_t tamanio) { tamanio_ = tamanio; }
+    const char* Datos() const { return datos_; }
+    size_t Tamanio() const { return tamanio_; }
+
+  private:
+    char* datos_ = nullptr;
+    size_t tamanio_ = 0;
+    size_t capacidad_ = 0;
+};
+
+// The rows of one statement: each row gives as many values as the statement has parameters,
+// in their order.
+class FilasLote {
+  public:
+    FilasLote& Nulo();
+    FilasLote& Entero(long long v);
+    FilasLote& Real(double v);
+    FilasLote& Texto(QStringView t);
+    FilasLote& Monto(const Importe& i) { return Entero(i.Diezmilesimos()); }
+    // Stored as "YYYY-MM-DD"; an invalid date is Null.
+    FilasLote& Fecha(const QDate& d);
+    // Null, whole numbers, reals, dates and texts.
+    FilasLote& Valor(const QVariant& v);
+    // Closes a row (the values given since the last one).
+    void FinFila();
+
+    long long Filas() const { return filas_; }
+    size_t Bytes() const { return datos_.Tamanio(); }
+
+  private:
+    friend class LoteEscritura;
+    FilasLote(QString sql, int parametros, int parametroClave, QString nombreClave);
+    void Agregar(const void* p, size_t n);
+
+    QString sql_;
+    int parametros_;
+    int parametroClave_;  // 1-based parameter naming a refused row (0: none)
+    QString nombreClave_;
+    BuferLote datos_;
+    long long filas_ = 0;
+    int valoresFila_ = 0;
+};
+
+class LoteEscritura {
+  public:
+    // A statement run once per row. When a row is refused (a key the table holds already),
+    // the error names it: `nombreClave` and the value of parameter `parametroClave`, such as
+    // "Asiento 1204".
+    FilasLote& Tabla(const QString& sql, int parametros, int parametroClave = 0,
+                     const QString& nombreClave = {});
+    // A statement run once, without values (such as a DELETE before the rows).
+    void Sentencia(const QString& sql);
+
+    bool Vacio() const;
+    long long TotalFilas() const;
+
+    // Runs every statement in order on `db`, inside the caller's write transaction. `avance`
+    // is told the rows done and the total every few thousand rows (it must not run events).
+    // Throws ErrorSqlite, or ErrorOperacion for a refused row.
+    void Ejecutar(BaseDatos& db,
+                  const std::function<void(long long hechas, long long total)>& avance = {}) const;
+
+  private:
+    std::vector<std::unique_ptr<FilasLote>> pasos_;
+};

@@ -1,0 +1,75 @@
+#pragma once
+// Backup and restore of the loaded year's database, callable without a screen (the windows
+// frmBackUp and frmRestore ask the questions and show the outcomes).
+//
+// Backup: a snapshot of the open year is taken through SQLite's backup API (one consistent
+// state; other workstations may go on working, their later commits are not in it) into a
+// temporary file, which is zipped under the year file's name at level 9 without a password.
+//
+// Restore: the member of the year file's name is extracted into a temporary file, which must
+// prove itself before anything is written: the password verifier of this installation, the
+// company tables and the full integrity check, and a schema not newer than the program's. Only
+// then is the year file held exclusively (the retry rule waits for other workstations' work in
+// progress) and replaced from that copy by the compaction's write-back (the former content
+// kept as "<file>.bak", one journaled transaction, undone on failure). A program idle on
+// another workstation holds no lock: it is not detected and reads the restored year at its
+// next step.
+
+#include <QString>
+#include <memory>
+
+#include "zip_intercambio.h"
+
+class BaseDatos;
+
+inline const QString kTextoAsegureseNadie =
+    QStringLiteral("Asegúrese de que nadie esté usando este ejercicio al realizar ");
+inline const QString kTextoExisteBackup = QStringLiteral("Existe un backup realizado en ");
+inline const QString kTextoBackupFinalizado = QStringLiteral("Backup finalizado");
+inline const QString kTextoReemplazaraEjercicio = QStringLiteral(
+    "Tenga en cuenta que se reemplazará la información de este ejercicio por la "
+    "que está guardada en el Backup.");
+inline const QString kTextoRecuperacionFinalizada =
+    QStringLiteral("La recuperación del Backup ha finalizado");
+inline const QString kTextoEjercicioAbiertoPorOtro = QStringLiteral(
+    "Error: No se ha podido recuperar el backup debido a que el ejercicio se "
+    "encuentra abierto por algún usuario.");
+inline const QString kTextoAguarde = QStringLiteral("AGUARDE, POR FAVOR...");
+
+struct ResultadoBackup {
+    enum class Estado { Hecho, Cancelado, ErrorCopia, ErrorZip } estado = Estado::Hecho;
+    EstadoZip zip;  // ErrorZip
+    QString error;  // ErrorCopia: what failed
+};
+
+// Zips a snapshot of `db` (its main database) into `rutaZip` as the member `miembro`; the
+// snapshot lives in a temporary folder under `carpetaTemporal` while it is zipped. The snapshot
+// runs under the retry rule: a busy source is waited for, any other failure asks at once;
+// Cancelado when the user cancelled at the prompt.
+ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString& miembro,
+                            const QString& carpetaTemporal, const ProgresoZip& progreso = {});
+
+struct ResultadoRestauracion {
+    enum class Estado {
+        Restaurado,
+        ErrorZip,        // the member could not be extracted (`zip`)
+        Invalido,        // the extracted file failed its verification (`detalle`)
+        Bloqueado,       // the year could not be held exclusively: the user cancelled the wait
+        ErrorReemplazo,  // the write-back failed (`detalle`, `originalIntacto`)
+    } estado = Estado::Restaurado;
+    EstadoZip zip;
+    QString detalle;
+    bool originalIntacto = true;
+    QString copiaSeguridad;  // the .bak kept of the year
+};
+
+// Restores the year file `rutaEjercicio` from the member `miembro` of `rutaZip` (see above); the
+// extracted copy lives in a temporary folder under `carpetaTemporal`. The caller has closed
+// every window working on the year and opens the year again after a restore.
+ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& miembro,
+                                      const QString& rutaEjercicio, const QString& clave,
+                                      const QString& carpetaTemporal,
+                                      const ProgresoZip& progreso = {});
+
+// The message of a restored file that failed its verification.
+QString MensajeBackupInvalido(const QString& detalle);

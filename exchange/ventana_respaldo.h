@@ -1,0 +1,71 @@
+#pragma once
+// The frame shared by the backup and restore windows: the title label across the top, the
+// folder that holds the backups (Drive1 with its label), the year's name, the progress bar and
+// the two picture buttons (start, leave). Esc or the leave button close the window, except
+// while a run is under way, when nothing closes it.
+//
+// Controls: lblTitulo, lblCarpeta, Drive1 and cmdExaminar (SelectorCarpeta), lblNombre, pb,
+// cmdBotones_0, cmdBotones_1.
+
+#include <QString>
+#include <QStyle>
+#include <QWidget>
+#include <array>
+
+#include "zip_intercambio.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class SelectorCarpeta;
+
+// The progress bar "pb" of the exchange windows (percent).
+QProgressBar* CrearBarraProgreso(QWidget* padre);
+
+class VentanaRespaldo : public QWidget {
+    Q_OBJECT
+  public:
+    // The start button's run.
+    virtual void Comenzar() = 0;
+    bool Corriendo() const { return corriendo_; }
+
+    SelectorCarpeta* Carpeta = nullptr;
+    QLabel* lblTitulo = nullptr;
+    QLabel* lblCarpeta = nullptr;
+    QLabel* lblNombre = nullptr;
+    QProgressBar* pb = nullptr;
+    std::array<QPushButton*, 2> cmdBotones{};
+
+  protected:
+    struct Textos {
+        const char* nombre;       // the form's name
+        QString caption;          // the window's caption
+        QString titulo;           // the title label
+        QString etiquetaCarpeta;  // the label over the folder
+        QString comenzar;         // the start button's caption (empty: a picture only)
+        QString pistaComenzar;    // its tooltip and accessible name
+        QString salir;            // the leave button's caption (empty: a picture only)
+        QStyle::StandardPixmap icono;
+    };
+    VentanaRespaldo(const Textos& textos, QWidget* padre);
+
+    // Where extra controls go, between the year's name and the progress bar.
+    QVBoxLayout* Cuerpo() const { return cuerpo_; }
+    // Lays the window out once the subclass has added its controls.
+    void Terminar();
+
+    // The running state: buttons disabled, the caption, the hourglass.
+    void Empezar(const QString& caption);
+    void Acabar();
+    // Progress of a zip run: the bar, repainted without serving input.
+    ProgresoZip Progreso();
+
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    QString caption_;
+    QVBoxLayout* cuerpo_ = nullptr;
+    bool corriendo_ = false;
+};

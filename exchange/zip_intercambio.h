@@ -1,0 +1,51 @@
+#pragma once
+// The one zip layer of the exchange windows (backup, restore, export and import of entry
+// packages), over libzip. An archive holds one member, stored without any folder path,
+// compressed at level 9 and, when a password is given, encrypted with AES-256 (none when the
+// password is empty). One archive on one disk: no spanning over removable disks. A member is
+// only ever extracted into a file the caller names, found by its expected name: no path stored
+// in the archive is used. Progress is reported per file in percent of its bytes.
+
+#include <QString>
+#include <functional>
+
+// The outcomes the windows tell apart.
+enum class ResultadoZip {
+    Correcto,
+    DiscoLleno,       // no room left on the disk
+    ZipIlegible,      // not a zip archive, or a damaged one
+    ClaveIncorrecta,  // wrong or missing password of an encrypted member
+    SinLibreria,      // the library cannot do what was asked of it
+    Otro,             // anything else: the library's description and code
+};
+
+struct EstadoZip {
+    ResultadoZip resultado = ResultadoZip::Correcto;
+    int codigo = 0;       // the library's error code; 0 when it worked
+    QString descripcion;  // the outcome in words
+    bool Correcto() const { return resultado == ResultadoZip::Correcto; }
+};
+
+// Percent of the member's bytes processed so far (0 to 100).
+using ProgresoZip = std::function<void(int porcentaje)>;
+
+// Writes the file `archivo` into the archive `zip` as its only member `miembro`. An archive of
+// that name is replaced only once the new one is complete; a failure leaves no partial file.
+EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
+                           const QString& clave, const ProgresoZip& progreso = {});
+
+// Extracts the member of `zip` whose name is `miembro` (without regard to case or to a folder
+// stored before it) into the file `destino`, which is replaced. A failure leaves no `destino`.
+EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QString& destino,
+                         const QString& clave, const ProgresoZip& progreso = {});
+
+// Texts of the outcomes that every exchange window shows the same way.
+inline const QString kTextoZipIlegible = QStringLiteral("Error: No se puede abrir el archivo ZIP.");
+inline const QString kTextoClaveZipIncorrecta =
+    QStringLiteral("Error: La contraseña puede ser incorrecta");
+inline const QString kTextoSinLibreria = QStringLiteral("Error: No se puede acceder a la librería");
+
+// Shows the message of an outcome other than success: kTextoDiscoLleno, the texts above (critical
+// for the library, exclamation for the rest) or, for any other outcome, the description, ": " and
+// the code.
+void MostrarErrorZip(const EstadoZip& e);

@@ -1,0 +1,300 @@
+// The export window frmActuExportar and the package it writes: what goes into Exportar.db, the
+// zip, the log row, and the refusals that write nothing.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "archivo_verificado.h"
+#include "frmActuExportar.h"
+#include "frmExportaciones_Log.h"
+#include "grilla_marcas.h"
+#include "importacion_paquete.h"
+#include "prueba_paquetes.h"
+#include "selector_carpeta.h"
+
+namespace {
+
+class ExportacionPrueba : public PaquetesPrueba {
+  protected:
+    std::unique_ptr<frmActuExportar> Ventana() {
+        auto w = std::make_unique<frmActuExportar>(VentanaPrincipal());
+        w->hoy = [] { return QDate(2025, 7, 9); };
+        Mostrar(w.get());
+        w->Destino->FijarCarpeta(carpeta);
+        return w;
+    }
+    // "Aceptar" with the question answered OK; the messages shown.
+    QStringList Aceptar(frmActuExportar& w, bool pregunta = true) {
+        mensajes->mostrados.clear();
+        if (pregunta) mensajes->Responder(Respuesta::Aceptar);
+        QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+        return Mostrados();
+    }
+    QStringList Log() {
+        return Filas(*db,
+                     "SELECT PROCESO, FECHAD, FECHAH, ASIENTOD, ASIENTOH, OBS FROM "
+                     "EXPORTACIONES ORDER BY rowid");
+    }
+    static QStringList Tablas(BaseDatos& p) {
+        return Filas(p,
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                     "'sqlite%' ORDER BY name");
+    }
+};
+
+}  // namespace
+
+TEST_F(ExportacionPrueba, PorRangoTodoElEjercicioYElLog) {
+    DatosCompletos(*db);
+    Asiento(*db, 30, "2025-08-01");
+    auto w = Ventana();
+    w->medFechaD->setText("01/02/2025");
+    w->medFechaH->setText("31/07/2025");
+    w->txtObs->setText("Envío a la casa d'Alembert");
+    w->txtClave1->setText("zip123");
+    w->txtClave2->setText("zip123");
+    EXPECT_EQ(Aceptar(*w),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "La exportación ha finalizado"}));
+    EXPECT_EQ(w->windowTitle(), "Exportación de Datos - Acme SA  [2025]");
+    EXPECT_EQ(Log(), QStringList{"2025-07-09|2025-02-01|2025-07-31|0|9999999|Envío a la casa "
+                                 "d'Alembert"});
+
+    auto p = AbrirPaquete();
+    EXPECT_EQ(Filas(*p, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento"),
+              (QStringList{"1", "2", "11", "12", "13", "20", "21"}));
+    EXPECT_EQ(Filas(*p, "SELECT count(*) FROM AsiReng").first(), "14");
+    EXPECT_EQ(Tablas(*p),
+              (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng", "DefComp",
+                           "FonCabeza", "FonContado", "FonFinan", "FonMovCon", "Ocasionales",
+                           "Reten_Archivo", "SaldosPend", "TallyraSeguridad"}));
+    // The package carries this installation's password verifier.
+    p.reset();
+    EXPECT_TRUE(
+        AbrirArchivoVerificado(Ruta("paquete-leido.db"), kClavePrueba, TablasRequeridasPaquete())
+            .Valido());
+    EXPECT_EQ(
+        AbrirArchivoVerificado(Ruta("paquete-leido.db"), "OtraClave99", TablasRequeridasPaquete())
+            .falla,
+        FallaArchivo::ClaveDistinta);
+
+    // A second export to the same folder is refused and writes nothing.
+    EXPECT_EQ(Aceptar(*w, false),
+              QStringList{"Existe una exportación realizada en \n" + RutaPaquete(carpeta) +
+                          "\nNo se ha podido realizar la Exportación."});
+    EXPECT_EQ(Log().size(), 1);
+}
+
+TEST_F(ExportacionPrueba, LasFilasQueCuelganDeLosAsientos) {
+    DatosCompletos(*db);
+    // A voucher type that is blank names no automatic voucher, not even a blank type.
+    db->Ejecutar("UPDATE DefComp SET Trans = '  '");
+    Asiento(*db, 40, "2025-03-01", "  ");
+    db->Ejecutar("INSERT INTO FonCabeza (Asiento, TOper, NumRec) VALUES (40, 2, 6)");
+    HacerPaquete(Todo());
+    auto p = AbrirPaquete();
+    // The cash voucher whose three entries all go: once, with its three lines and allocations.
+    EXPECT_EQ(Filas(*p, "SELECT TOper, NumRec FROM FonContado"), QStringList{"0|15"});
+    EXPECT_EQ(Filas(*p, "SELECT Asiento FROM FonMovCon ORDER BY Asiento"),
+              (QStringList{"11", "12", "13"}));
+    EXPECT_EQ(Filas(*p,
+                    "SELECT ORIGEN, TOPER, NUMREC, Asiento FROM FonFinan WHERE ORIGEN = 1 "
+                    "ORDER BY Asiento"),
+              (QStringList{"1|0|15|11", "1|0|15|12", "1|0|15|13"}));
+    // The receipt found by its entry, whatever its entry's voucher number; the transfer is no
+    // longer one (Trans blank), so neither it nor entry 40 carry treasury rows.
+    EXPECT_EQ(Filas(*p, "SELECT TOper, NumRec, Asiento FROM FonCabeza"), QStringList{"0|30|21"});
+    EXPECT_EQ(Filas(*p, "SELECT ORIGEN, TOPER, NUMREC FROM FonFinan WHERE ORIGEN = 0"),
+              QStringList{"0|0|30"});
+    EXPECT_EQ(Filas(*p, "SELECT CUENTA, APLICANTE, APLICADO FROM APLIC_ACTUAL"),
+              QStringList{"1301|21|2"});
+    EXPECT_EQ(Filas(*p, "SELECT Asiento, Ejercicio FROM SaldosPend"), QStringList{"500|2024"});
+    EXPECT_EQ(Filas(*p, "SELECT NUMRET, ASIENTO FROM Reten_Archivo"), QStringList{"44|21"});
+    EXPECT_EQ(Filas(*p, "SELECT Asiento, Nombre FROM Ocasionales"), QStringList{"1|Juan Perez"});
+    EXPECT_EQ(Filas(*p, "SELECT Cobro, PAGO, Trans, CobroCo, PagoCo FROM DefComp"),
+              QStringList{"RC|OP|  |CC|PC"});
+}
+
+TEST_F(ExportacionPrueba, UnaTransferenciaYUnAsientoComun) {
+    DatosCompletos(*db);
+    SeleccionExportacion s = Todo();
+    s.asientoD = 1;
+    s.asientoH = 20;
+    s.fechaD = QDate(2025, 2, 4);  // entries 20 and 21 by date, 1 to 20 by number
+    HacerPaquete(s);
+    auto p = AbrirPaquete();
+    EXPECT_EQ(Filas(*p, "SELECT Asiento FROM AsiCabeza"), QStringList{"20"});
+    EXPECT_EQ(Filas(*p, "SELECT TOPER, NUMREC FROM FonCabeza"), QStringList{"2|5"});
+    EXPECT_EQ(Filas(*p, "SELECT ORIGEN, TOPER, NUMREC, NRO FROM FonFinan"),
+              (QStringList{"0|2|5|1", "0|2|5|2"}));
+    EXPECT_TRUE(Filas(*p, "SELECT * FROM FonContado").isEmpty());
+
+    // An ordinary entry carries no treasury row; an application it takes part in goes along.
+    s = Todo();
+    s.asientoD = s.asientoH = 2;
+    HacerPaquete(s);
+    p = AbrirPaquete();
+    for (const char* t : {"FonCabeza", "FonContado", "FonMovCon", "FonFinan", "Reten_Archivo"})
+        EXPECT_TRUE(Filas(*p, QStringLiteral("SELECT * FROM %1").arg(t)).isEmpty()) << t;
+    EXPECT_EQ(Filas(*p, "SELECT APLICANTE, APLICADO FROM APLIC_ACTUAL"), QStringList{"21|2"});
+}
+
+TEST_F(ExportacionPrueba, SeleccionIndividualDentroDeLasFechas) {
+    DatosCompletos(*db);
+    Asiento(*db, 30, "2025-08-01");
+    auto w = Ventana();
+    w->MostrarPagina(frmActuExportar::kPaginaAsientos);
+    w->optAsiento[1]->setFocus();
+    QTest::keyClick(w->optAsiento[1], Qt::Key_Space);
+    ASSERT_TRUE(w->ModoSeleccion());
+    // The list by date and number: 1, 2, 11, 12, 13, 20, 21, 30; mark 2 and 30.
+    QTableWidget* g = w->grdAsientos->grdGrilla;
+    ASSERT_EQ(g->rowCount(), 8);
+    g->setFocus();
+    for (int fila : {1, 7}) {
+        g->setCurrentCell(fila, 1);
+        QTest::keyClick(g, Qt::Key_Space);
+    }
+    EXPECT_EQ(w->grdAsientos->lblContador->text(), "2 asientos seleccionados");
+    w->medFechaD->setText("01/01/2025");
+    w->medFechaH->setText("31/07/2025");
+    w->medAsientoD->setText("0000021");
+    w->medAsientoH->setText("0000021");
+    EXPECT_EQ(Aceptar(*w).last(), "La exportación ha finalizado");
+    // Entry 30 is marked but dated after the range; the number fields do not count.
+    EXPECT_EQ(Filas(*AbrirPaquete(), "SELECT Asiento FROM AsiCabeza"), QStringList{"2"});
+    EXPECT_EQ(Log(), QStringList{"2025-07-09|2025-01-01|2025-07-31|21|21|"});
+}
+
+TEST_F(ExportacionPrueba, ClavesDistintasNoCopianNada) {
+    DatosCompletos(*db);
+    auto w = Ventana();
+    w->txtClave1->setText("uno");
+    w->txtClave2->setText("dos");
+    EXPECT_EQ(Aceptar(*w), (QStringList{"Pulsar [Aceptar] para comenzar",
+                                        "Error: La repetición de la contraseña no coincide"}));
+    EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaClave);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtClave2);
+    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(CarpetaTrabajoPaquete()).filePath("Exportar.db")));
+    EXPECT_TRUE(Log().isEmpty());
+}
+
+// A range without entries still gives a package (without definitions or treasury tables), and
+// empty dates take the fiscal year's bounds.
+TEST_F(ExportacionPrueba, UnRangoSinAsientos) {
+    DatosCompletos(*db);
+    auto w = Ventana();
+    w->medAsientoD->setText("0000600");
+    w->medAsientoH->setText("0000700");
+    EXPECT_EQ(Aceptar(*w).last(), "La exportación ha finalizado");
+    auto p = AbrirPaquete(QString());
+    EXPECT_EQ(Tablas(*p),
+              (QStringList{"APLIC_ACTUAL", "APLIC_ACTUALPEND", "AsiCabeza", "AsiReng",
+                           "Ocasionales", "Reten_Archivo", "SaldosPend", "TallyraSeguridad"}));
+    EXPECT_TRUE(Filas(*p, "SELECT * FROM AsiCabeza").isEmpty());
+    EXPECT_EQ(Log(), QStringList{"2025-07-09|2025-01-01|2025-12-31|600|700|"});
+}
+
+TEST_F(ExportacionPrueba, SinAsientoMarcadoYLaCuentaDeMarcas) {
+    DatosCompletos(*db);
+    auto w = Ventana();
+    w->MostrarPagina(frmActuExportar::kPaginaAsientos);
+    w->optAsiento[1]->setFocus();
+    QTest::keyClick(w->optAsiento[1], Qt::Key_Space);
+    ASSERT_TRUE(w->ModoSeleccion());
+    w->MostrarPagina(frmActuExportar::kPaginaFechas);
+    EXPECT_EQ(Aceptar(*w, false), QStringList{"Debe seleccionar un asiento"});
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaAsientos);
+    EXPECT_EQ(QApplication::focusWidget(), w->grdAsientos->grdGrilla);
+
+    // Space twice leaves the count where it was; Enter with no mark is refused.
+    QTableWidget* g = w->grdAsientos->grdGrilla;
+    g->setCurrentCell(2, 1);
+    QTest::keyClick(g, Qt::Key_Space);
+    EXPECT_EQ(w->grdAsientos->lblContador->text(), "1 asiento seleccionado");
+    QTest::keyClick(g, Qt::Key_Space);
+    EXPECT_EQ(w->grdAsientos->lblContador->text(), "0 asientos seleccionados");
+    mensajes->mostrados.clear();
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(Mostrados(), QStringList{"Debe seleccionar un asiento"});
+    QTest::keyClick(g, Qt::Key_Space);
+    g->setCurrentCell(4, 1);
+    QTest::keyClick(g, Qt::Key_Space);
+    EXPECT_EQ(w->grdAsientos->lblContador->text(), "2 asientos seleccionados");
+    QTest::mouseClick(w->grdAsientos->cmdAnularSel, Qt::LeftButton);
+    EXPECT_EQ(w->grdAsientos->lblContador->text(), "0 asientos seleccionados");
+    EXPECT_EQ(Filas(*db, "SELECT count(*) FROM temporal.AsieTmpExportar WHERE marca = 'X'"),
+              QStringList{"0"});
+    // Enter with a mark goes on to the destination.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Space);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaDestino);
+    EXPECT_EQ(QApplication::focusWidget(), w->Destino->Drive1);
+}
+
+TEST_F(ExportacionPrueba, CamposDeLaVentanaConElTeclado) {
+    auto w = Ventana();
+    // Empty number fields become 0000000 and 9999999 when left.
+    w->MostrarPagina(frmActuExportar::kPaginaAsientos);
+    w->medAsientoD->setFocus();
+    w->medAsientoD->clear();
+    w->medAsientoH->clear();
+    QTest::keyClick(w->medAsientoD, Qt::Key_Tab);
+    EXPECT_EQ(w->medAsientoD->text(), "0000000");
+    EXPECT_EQ(w->medAsientoH->text(), "9999999");
+    QTest::keyClicks(QApplication::focusWidget(), "45");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->medAsientoH->text(), "0000045");
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaDestino);
+    EXPECT_EQ(QApplication::focusWidget(), w->Destino->Drive1);
+    QTest::keyClick(w->Destino->Drive1, Qt::Key_Return);
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaClave);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtClave1);
+
+    // An empty date takes the fiscal year's bound; a date outside the year keeps the focus.
+    w->MostrarPagina(frmActuExportar::kPaginaFechas);
+    w->medFechaD->setFocus();
+    QTest::keyClick(w->medFechaD, Qt::Key_Return);
+    EXPECT_EQ(w->medFechaD->text(), "01/01/2025");
+    EXPECT_EQ(QApplication::focusWidget(), w->medFechaH);
+    w->medFechaH->setText("15/01/2026");
+    QTest::keyClick(w->medFechaH, Qt::Key_Return);
+    EXPECT_EQ(Mostrados(), QStringList{"La fecha no corresponde al ejercicio"});
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaFechas);
+    EXPECT_EQ(QApplication::focusWidget(), w->medFechaH);
+    w->medFechaH->setText("30/06/2025");
+    QTest::keyClick(w->medFechaH, Qt::Key_Return);
+    EXPECT_EQ(w->TS->currentIndex(), frmActuExportar::kPaginaAsientos);
+    EXPECT_EQ(QApplication::focusWidget(), w->optAsiento[0]);
+    QTest::keyClick(w->optAsiento[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->medAsientoD);
+
+    QTest::keyClick(w->medAsientoD, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ExportacionPrueba, ElLogDeExportaciones) {
+    db->Ejecutar(
+        "INSERT INTO EXPORTACIONES (PROCESO, ASIENTOD, ASIENTOH, FECHAD, FECHAH, OBS) "
+        "VALUES ('2025-07-09', 0, 9999999, '2025-01-01', '2025-06-30', 'Primer "
+        "semestre'), ('2025-07-10', 10, 20, '2025-07-01', '2025-07-31', '')");
+    frmExportaciones_Log w;
+    Mostrar(&w);
+    QStringList filas;
+    for (int f = 0; f < w.DBGrid1->rowCount(); ++f) {
+        QStringList fila;
+        for (int c = 0; c < w.DBGrid1->columnCount(); ++c) fila << w.DBGrid1->item(f, c)->text();
+        filas << fila.join(u'|');
+    }
+    EXPECT_EQ(filas, (QStringList{"09/07/2025|01/01/2025|30/06/2025|Primer semestre",
+                                  "10/07/2025|01/07/2025|31/07/2025|"}));
+    EXPECT_EQ(w.DBGrid1->horizontalHeaderItem(3)->text(), "Observaciones");
+    EXPECT_EQ(w.windowTitle(), "Log de Exportaciones");
+}

@@ -1,0 +1,286 @@
+// The import window frmActuImportar against a second installation's year of the same company
+// and year: the round trip of every table, the preview, the refusals that leave the year file
+// byte for byte (counters included), and the treasury vouchers the year already holds.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "frmActuImportar.h"
+#include "numeracion.h"
+#include "prueba_paquetes.h"
+#include "selector_carpeta.h"
+
+namespace {
+
+class ImportacionPrueba : public PaquetesPrueba {
+  protected:
+    void SetUp() override {
+        PaquetesPrueba::SetUp();
+        destino = BaseDeOtraInstalacion();
+        rutaDestino = destino->Ruta();
+        destino->Ejecutar(
+            "INSERT INTO Numeros (ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
+            "RETENCION) VALUES (3, 1, 1, 1, 1, 1, 1)");
+    }
+    void TearDown() override {
+        destino.reset();
+        PaquetesPrueba::TearDown();
+    }
+
+    // The import (or the preview) through the window, answering "Pulsar [Aceptar]" with OK,
+    // then `despues`; the messages shown.
+    QStringList Importar(const QString& clave = "zip123", bool vista = false,
+                         std::vector<Respuesta> despues = {}) {
+        mensajes->mostrados.clear();
+        frmActuImportar w(VentanaPrincipal(), destino);
+        Mostrar(&w);
+        w.Origen->FijarCarpeta(carpeta);
+        w.txtClave1->setText(clave);
+        mensajes->Responder(Respuesta::Aceptar);
+        for (Respuesta r : despues) mensajes->Responder(r);
+        QTest::mouseClick(vista ? w.cmdVer : w.cmdBotones[0], Qt::LeftButton);
+        return Mostrados();
+    }
+
+    // Every row of the tables an import writes, in a stable order, without the columns the
+    // import leaves to their defaults (Modificado, Conciliado, ORDEN) or numbers anew (NumFin).
+    static QStringList Contenido(BaseDatos& b) {
+        QStringList r;
+        const std::pair<const char*, const char*> tablas[] = {
+            {"AsiCabeza",
+             "Asiento, Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, "
+             "Prod, Cuenta, Monto, Pagado, Origen, Carga, CodCampo"},
+            {"AsiReng",
+             "Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, Debe, Haber, unidad, PreUni, CAMP, "
+             "IVA, IB"},
+            {"Ocasionales", "*"},
+            {"SaldosPend", "*"},
+            {"APLIC_ACTUAL", "*"},
+            {"APLIC_ACTUALPEND", "*"},
+            {"Reten_Archivo", "*"},
+            {"FonCabeza", "*"},
+            {"FonContado", "*"},
+            {"FonMovCon", "*"},
+            {"FonFinan",
+             "Origen, Asiento, Fecha, FComp, TOper, NumRec, NRO, CenCos, CuentaFin, Moneda, "
+             "Monto, CuentaDisp, Carga"},
+        };
+        for (const auto& [t, c] : tablas) {
+            r << QStringLiteral("## %1").arg(t);
+            QStringList filas = Filas(b, QStringLiteral("SELECT %2 FROM %1").arg(t, c));
+            filas.sort();
+            r << filas;
+        }
+        return r;
+    }
+
+    std::shared_ptr<BaseDatos> destino;
+    QString rutaDestino;
+};
+
+}  // namespace
+
+TEST_F(ImportacionPrueba, IdaYVueltaDeTodasLasTablas) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    EXPECT_EQ(Importar(),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+    EXPECT_EQ(Contenido(*destino), Contenido(*db));
+    EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM FonMovCon").first(), "3");
+    // The counters follow the numbers now in use ("Próximo Asiento" "Siguiente": the entry
+    // counter stays).
+    EXPECT_EQ(Filas(*destino,
+                    "SELECT ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
+                    "RETENCION FROM Numeros"),
+              QStringList{"3|30|0|5|15|0|1"});
+    EXPECT_EQ(destino->Valor("PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST_F(ImportacionPrueba, VistaPrevia) {
+    Asiento(*db, 1, "2025-02-01", "AS", 12, "1101", 10000, "Primero");
+    db->Ejecutar("UPDATE AsiCabeza SET BComp = NULL WHERE Asiento = 1");
+    HacerPaquete(Todo());
+    EXPECT_EQ(Importar("zip123", true), QStringList{"Pulsar [Aceptar] para comenzar"});
+    const QStringList texto = TextoDeLaVista();
+    const QString linea = texto.filter("Primero").value(0);
+    EXPECT_TRUE(linea.contains("01/02/2025 0000001  AS A 0000-00000012")) << linea.toStdString();
+    ReiniciarControlInforme();
+
+    SeleccionExportacion nada = Todo();
+    nada.asientoD = nada.asientoH = 800;
+    HacerPaquete(nada);
+    EXPECT_EQ(Importar("zip123", true),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "No hay asientos"}));
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+    // Nor is an empty package imported.
+    EXPECT_EQ(Importar(), (QStringList{"Pulsar [Aceptar] para comenzar", "No hay asientos"}));
+}
+
+// The second import of the same package finds every number in use: it lists them all with
+// both load dates and writes nothing, counters included.
+TEST_F(ImportacionPrueba, ElMismoPaqueteDosVeces) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    Importar();
+    ReiniciarControlInforme();
+    destino->Ejecutar("UPDATE AsiCabeza SET Carga = '2025-09-01' WHERE Asiento = 2");
+    const QByteArray antes = Bytes(rutaDestino);
+    EXPECT_EQ(Importar(), (QStringList{"Pulsar [Aceptar] para comenzar",
+                                       "Importación finalizada\n\nNo se importó ningún asiento: "
+                                       "hay números de asiento del archivo que ya existen en este "
+                                       "ejercicio."}));
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+    EXPECT_EQ(Filas(*db, "SELECT Comprob, Carga1, Carga2 FROM temporal.Informe"),
+              (QStringList{"00000001|01/02/2025|01/02/2025", "00000002|01/09/2025|02/02/2025",
+                           "00000011|03/02/2025|03/02/2025", "00000012|03/02/2025|03/02/2025",
+                           "00000013|03/02/2025|03/02/2025", "00000020|04/02/2025|04/02/2025",
+                           "00000021|05/02/2025|05/02/2025"}));
+    const QStringList texto = TextoDeLaVista();
+    EXPECT_FALSE(texto.filter("Ultima modificación del original").isEmpty());
+    EXPECT_FALSE(texto.filter("00000002").isEmpty());
+}
+
+TEST_F(ImportacionPrueba, UnAsientoFueraDelEjercicio) {
+    for (int i = 1; i <= 100; ++i) Asiento(*db, i, i == 57 ? "2026-01-01" : "2025-05-10");
+    SeleccionExportacion s = Todo();
+    s.fechaH = QDate(2026, 1, 31);
+    HacerPaquete(s);
+    const QByteArray antes = Bytes(rutaDestino);
+    EXPECT_EQ(Importar(), QStringList{"Pulsar [Aceptar] para comenzar"});
+    EXPECT_EQ(Filas(*db, "SELECT Comprob, Carga1 FROM temporal.Informe"),
+              QStringList{"57|01/01/2026"});
+    EXPECT_FALSE(TextoDeLaVista().filter("La fecha no corresponde al ejercicio").isEmpty());
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+}
+
+// Refusals that leave the year file as it was, byte for byte.
+TEST_F(ImportacionPrueba, RechazosQueNoDejanRastro) {
+    DatosCompletos(*db);
+    struct Caso {
+        const char* nombre;
+        QString preparar;
+        QString deshacer;
+        QString clave;
+        QString mensaje;
+    };
+    const std::vector<Caso> casos = {
+        {"cuenta", "UPDATE PlanCuentas SET Numero = '4199' WHERE Numero = '4101'",
+         "UPDATE PlanCuentas SET Numero = '4101' WHERE Numero = '4199'", "zip123",
+         "La Cuenta 4101 no existe en el plan de cuentas"},
+        {"definicion", "UPDATE DefComp SET PagoCo = 'XX'", "UPDATE DefComp SET PagoCo = 'PC'",
+         "zip123",
+         "La Definición de Comprobantes de este ejercicio debe ser la misma que la del ejercicio "
+         "del archivo a importar. La importación ha sido cancelada."},
+        {"sin definicion", "DELETE FROM DefComp",
+         "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES ('RC', 'OP', 'TR', "
+         "'CC', 'PC')",
+         "zip123",
+         "La Definición de Comprobantes de este ejercicio debe ser la misma que la del ejercicio "
+         "del archivo a importar. La importación ha sido cancelada."},
+        {"clave del zip", "SELECT 1", "SELECT 1", "otra",
+         "Error: La contraseña puede ser incorrecta"},
+    };
+    HacerPaquete(Todo());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        destino->Ejecutar(c.preparar);
+        const QByteArray antes = Bytes(rutaDestino);
+        EXPECT_EQ(Importar(c.clave), (QStringList{"Pulsar [Aceptar] para comenzar", c.mensaje}));
+        EXPECT_EQ(Bytes(rutaDestino), antes);
+        destino->Ejecutar(c.deshacer);
+    }
+
+    // A package made with another database password, or without one, is refused.
+    const QString ajena = QStringLiteral(
+        "Error: El archivo de la exportación no fue hecho con la contraseña de la base de datos "
+        "de esta instalación (%1). La importación ha sido cancelada.");
+    HacerPaquete(Todo(), "zip123", "OtraClave99");
+    EXPECT_EQ(Importar().last(),
+              ajena.arg("está protegido con otra contraseña de la base de datos"));
+    HacerPaquete(Todo(), "zip123", QString());
+    EXPECT_EQ(Importar().last(),
+              ajena.arg("no está protegido con la contraseña de la base de datos"));
+    EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
+
+    // No package under this company's and year's names.
+    QDir(carpeta + "/Tallyra Exportación-Acme SA").removeRecursively();
+    mensajes->mostrados.clear();
+    frmActuImportar w(VentanaPrincipal(), destino);
+    Mostrar(&w);
+    w.Origen->FijarCarpeta(carpeta);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    EXPECT_EQ(Mostrados(), QStringList{"No existe una exportación en\n" + carpeta +
+                                       "/Tallyra Exportación-Acme SA/2025/Exportar.zip\n"});
+}
+
+// A pending-balance, party or application row that cannot be written takes the whole import
+// back, with its message.
+TEST_F(ImportacionPrueba, UnaFilaQueFallaDeshaceTodo) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    destino->Ejecutar(
+        "CREATE TRIGGER NoAplicar BEFORE INSERT ON APLIC_ACTUALPEND BEGIN SELECT "
+        "RAISE(ABORT, 'aplicación rechazada'); END");
+    const QByteArray antes = Bytes(rutaDestino);
+    const QStringList vistos = Importar("zip123", false, {Respuesta::Cancelar});
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_TRUE(vistos[1].contains("aplicación rechazada")) << vistos[1].toStdString();
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+}
+
+// Application rows whose entries are neither in the package nor in the year are left out; the
+// rest goes in.
+TEST_F(ImportacionPrueba, AplicacionesHuerfanasQuedanAfuera) {
+    Asiento(*db, 2, "2025-02-02", "FV", 101, "1301", 5000000);
+    Asiento(*db, 21, "2025-02-05", "AS", 0, "1301", 100);
+    db->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES ('1301', "
+        "21, 2, 100), ('1301', 21, 777, 50), ('1301', 888, 2, 70)");
+    // The year to import into holds entry 888 already.
+    Asiento(*destino, 888, "2025-01-20", "AS", 0, "1301", 70);
+    // 888 is no entry of the loaded year: its row reaches the package through entry 2 only.
+    HacerPaquete(Todo());
+    EXPECT_EQ(Importar().last(), "Importación finalizada");
+    EXPECT_EQ(Filas(*destino, "SELECT APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY rowid"),
+              (QStringList{"21|2|100", "888|2|70"}));
+}
+
+// Treasury vouchers the year holds already: under another entry they are not imported, with the
+// same entries they are not appended twice; both are named.
+TEST_F(ImportacionPrueba, ComprobantesDeTesoreriaQueElEjercicioYaTiene) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    destino->Ejecutar("INSERT INTO FonCabeza (Asiento, TOper, NumRec) VALUES (99, 2, 5)");
+    destino->Ejecutar("INSERT INTO FonContado (TOper, NumRec, Fecha) VALUES (0, 15, '2025-02-03')");
+    destino->Ejecutar(
+        "INSERT INTO FonMovCon (TOper, NumRec, Asiento) VALUES (0, 15, 11), (0, "
+        "15, 12), (0, 15, 13)");
+    destino->Ejecutar("INSERT INTO Reten_Archivo (NUMRET, ASIENTO) VALUES (44, 21)");
+    EXPECT_EQ(Importar().last(),
+              "Importación finalizada\n\nNo se importaron estos comprobantes de tesorería porque "
+              "el ejercicio ya los tiene con otro asiento:\nTransferencia de cuenta corriente Nº "
+              "5\n\nEstos comprobantes ya estaban en el ejercicio y no se agregaron otra vez:\n"
+              "Cobranza de contado Nº 15\nCertificado de retención Nº 44 (asiento 0000021)");
+    EXPECT_EQ(Filas(*destino, "SELECT TOper, NumRec, Asiento FROM FonCabeza ORDER BY TOper"),
+              (QStringList{"0|30|21", "2|5|99"}));
+    EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM FonMovCon"), QStringList{"3"});
+    EXPECT_EQ(Filas(*destino, "SELECT ORIGEN, TOPER, NUMREC FROM FonFinan"), QStringList{"0|0|30"});
+    EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM Reten_Archivo"), QStringList{"1"});
+    EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM AsiCabeza"), QStringList{"7"});
+}
+
+TEST_F(ImportacionPrueba, TeclasDeLaVentana) {
+    frmActuImportar w(VentanaPrincipal(), destino);
+    Mostrar(&w);
+    EXPECT_EQ(QApplication::focusWidget(), w.Origen->Drive1);
+    QTest::keyClick(w.Origen->Drive1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtClave1);
+    QTest::keyClick(w.txtClave1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.cmdBotones[0]);
+    EXPECT_EQ(w.txtClave1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.txtClave1->maxLength(), 50);
+    QTest::keyClick(w.cmdBotones[0], Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}

@@ -1,0 +1,312 @@
+// The interface window offscreen: its import list, the label and the warning of a line, the
+// dispatcher (no dialog for the VAT table, a wrong path, the question, the lines without a
+// reader), a whole import typed with keys, the counters after the entries, a reader plugged
+// in by name, Cancelar while a run reads, Esc.
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "frmActuInterface.h"
+#include "lectores_importacion.h"
+#include "maestros_dos.h"
+#include "prueba_asientos_dos.h"
+#include "teclado.h"
+#include "ventanas.h"
+
+namespace {
+
+const QString kPregunta = QStringLiteral(
+    "La importación agrega los datos al sistema manteniendo los datos viejos. ¿Desea comenzar?");
+
+class InterfacePrueba : public AsientosDosPrueba, public TecladoPrueba {
+  protected:
+    void SetUp() override {
+        AsientosDosPrueba::SetUp();
+        ventana = std::make_unique<frmActuInterface>(nullptr, db);
+        ventana->hoy = [] { return QDate(2025, 7, 1); };
+        ventana->elegirArchivo = [this](const frmActuInterface::PedidoArchivo& p) {
+            pedidos.push_back(p);
+            return respuestaDialogo;
+        };
+    }
+    void TearDown() override {
+        ventana.reset();
+        AsientosDosPrueba::TearDown();
+    }
+    void Elegir(int posicion) { ventana->cboArchivo->setCurrentIndex(posicion); }
+
+    std::unique_ptr<frmActuInterface> ventana;
+    std::vector<frmActuInterface::PedidoArchivo> pedidos;
+    QString respuestaDialogo;
+};
+
+// A reader registered for a test under the name of a line, removed afterwards.
+class LectorDePrueba {
+  public:
+    LectorDePrueba(const QString& nombre, LectorImportacion lector) : nombre_(nombre) {
+        anterior_ = QuitarLectorImportacion(nombre);
+        RegistrarLectorImportacion(nombre, std::move(lector));
+    }
+    ~LectorDePrueba() {
+        QuitarLectorImportacion(nombre_);
+        if (anterior_) RegistrarLectorImportacion(nombre_, anterior_);
+    }
+
+  private:
+    QString nombre_;
+    LectorImportacion anterior_;
+};
+
+}  // namespace
+
+TEST_F(InterfacePrueba, ListaDeImportacionTalCual) {
+    const QStringList lineas = {"Plan de Ctas Gral [MOLT 6.0] (DOS)          SDPLAN.DBF",
+                                "Plan de Ctas Gral [OPA 2.1]  (DOS)          SDPLAN.DBF",
+                                "Plan de Ctas Gral [OPA 6.0]  (DOS)          SDPLAN.DBF",
+                                "Plan de Cuentas Resumen      (DOS)         SDPLANR.DBF",
+                                "Centros de Resultados        (DOS)         AFPLANF.DBF",
+                                "Cuentas Financieras          (DOS)         AFCATEG.DBF",
+                                "Deudores                     (DOS)        SDDEUDOR.DBF",
+                                "Proveedores                  (DOS)        SDPROVEE.DBF",
+                                "Tipos de Comprob. [MOLT 6.0] (DOS)        SDTIPCOM.DBF",
+                                "Tipos de Comprob. [OPA 6.0]  (DOS)        SDTIPCOM.DBF",
+                                "Definición de Comp.          (DOS)           AFSYS.DBF",
+                                "Tabla IVA Compras/Ventas     (DOS)        SDTIPIVA.DBF",
+                                "Provincias                   (DOS)        SDPROVIN.DBF",
+                                "Asientos [MOLT 6.0]          (DOS)         SDMOVIM.DBF",
+                                "Asientos [OPA 6.0]           (DOS)         SDMOVIM.DBF",
+                                "Aplicaciones                 (DOS)           SDFAC.DBF",
+                                "Pagos/Cobros Contado         (DOS)        AFMOVCON.DBF",
+                                "Pagos/Cobros/Trans. Cta.Cte. (DOS)           AFLOW.DBF",
+                                "Imputaciones Financieras     (DOS)         AFFINAN.DBF",
+                                "Cotizaciones                 (DOS)          COTIZA.DBF",
+                                "------------------------------------------------------",
+                                "Plan de Cuentas General    (Windows)                ",
+                                "Plan de Cuentas Resumen    (Windows)                ",
+                                "Centros de Resultados      (Windows)                ",
+                                "Cuentas Financieras        (Windows)                ",
+                                "Tipos de Comprobantes      (Windows)                ",
+                                "Provincias                 (Windows)                ",
+                                "Datos IVA Compras          (Windows)                ",
+                                "Datos IVA Ventas           (Windows)                ",
+                                "Asientos                   (Windows)                ",
+                                "Asiento de Apertura        (Windows)                ",
+                                "Definición de Comprobantes (Windows)                ",
+                                "Deudores                   (Windows)                ",
+                                "Proveedores                (Windows)                ",
+                                "Modelos de asiento         (Windows)                ",
+                                "Cotizaciones de monedas    (Windows)                "};
+    QStringList mostradas;
+    for (int i = 0; i < ventana->cboArchivo->count(); ++i)
+        mostradas << ventana->cboArchivo->itemText(i);
+    EXPECT_EQ(mostradas, lineas);
+    for (int i = 0; i < lineas.size(); ++i) EXPECT_EQ(lineas[i].size(), i < 21 ? 54 : 52) << i;
+    EXPECT_EQ(ventana->windowTitle(), "Interface");
+    EXPECT_EQ(ventana->cboArchivo->currentIndex(), 0);
+    EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: SDPLAN.DBF");
+    EXPECT_EQ(ventana->lblLabel_0->text(), "Importacion");
+    EXPECT_EQ(ventana->ProgressBar1->value(), 0);
+    EXPECT_TRUE(ventana->lblAviso->text().isEmpty());
+}
+
+TEST_F(InterfacePrueba, RotuloDelArchivoYAvisoDeAflow) {
+    Elegir(13);
+    EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: SDMOVIM.DBF");
+    Elegir(17);
+    EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: AFLOW.DBF");
+    EXPECT_EQ(ventana->lblAviso->text(),
+              "Antes debieron haberse procesado: Definicion de Comprobantes y Asientos");
+    Elegir(18);
+    EXPECT_TRUE(ventana->lblAviso->text().isEmpty());
+    Elegir(19);
+    EXPECT_TRUE(ventana->lblLabel_1->text().isEmpty());
+    // The dialog still proposes the exchange-rate file among dBASE files.
+    ventana->Importar();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].propuesto, "COTIZA.DBF");
+    EXPECT_EQ(pedidos[0].titulo, "Localice el archivo a importar");
+    EXPECT_TRUE(pedidos[0].filtro.startsWith("Archivos DBase (*.Dbf)"));
+    Elegir(25);
+    EXPECT_TRUE(ventana->lblLabel_1->text().isEmpty());
+    EXPECT_TRUE(mensajes->Textos().isEmpty());
+}
+
+TEST_F(InterfacePrueba, TablaIvaNoAbreNingunDialogo) {
+    Elegir(11);
+    EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: SDTIPIVA.DBF");
+    ventana->cmdImportar->click();
+    EXPECT_TRUE(pedidos.empty());
+    EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+TEST_F(InterfacePrueba, SeparadorYAsientoDeAperturaNoImportanNada) {
+    Movim({Cabecera("1")});
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    for (int posicion : {20, 30}) {
+        Elegir(posicion);
+        mensajes->Responder(Respuesta::Si);
+        ventana->cmdImportar->click();
+    }
+    ASSERT_EQ(pedidos.size(), 2u);
+    for (const auto& p : pedidos) {
+        EXPECT_TRUE(p.propuesto.isEmpty());
+        EXPECT_TRUE(p.filtro.startsWith("Archivos Access (*.Mdb)"));
+    }
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, kPregunta}));
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::No);
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
+}
+
+TEST_F(InterfacePrueba, RutaInexistenteYDialogoCancelado) {
+    respuestaDialogo = QString();
+    ventana->cmdImportar->click();
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    respuestaDialogo = QStringLiteral("  ") + Dos(QStringLiteral("NOESTA.DBF")) + u' ';
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{Dos(QStringLiteral("NOESTA.DBF")) + " no es una ruta correcta"});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(pedidos.size(), 2u);
+    // A folder is no file either.
+    respuestaDialogo = dos;
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos().last(), dos + " no es una ruta correcta");
+}
+
+TEST_F(InterfacePrueba, UnaImportacionConElTeclado) {
+    EscribirDbf(Dos(QStringLiteral("sdprovin.dbf")), {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'C', 30}},
+                {{{"01", "Buenos Aires"}}, {{"02", "C\xA2rdoba"}}});
+    // The path as typed in the dialog: the name in other capitals.
+    respuestaDialogo = Dos(QStringLiteral("SDPROVIN.DBF"));
+    Activar(*ventana);
+    ASSERT_EQ(Foco(), ventana->cboArchivo);
+    for (int i = 0; i < 12; ++i) Tecla(Qt::Key_Down);
+    EXPECT_EQ(ventana->cboArchivo->currentIndex(), 12);
+    EXPECT_EQ(ventana->lblLabel_1->text(), "Archivo DBF: SDPROVIN.DBF");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Foco(), ventana->cmdImportar);
+    mensajes->Responder(Respuesta::Si);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].propuesto, "SDPROVIN.DBF");
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
+    EXPECT_EQ(Filas("SELECT Codigo, Nombre FROM Provincias ORDER BY rowid"),
+              (QStringList{"01|Buenos Aires", "02|Córdoba"}));
+    EXPECT_EQ(ventana->windowTitle(), "Interface");
+    EXPECT_EQ(ventana->ProgressBar1->value(), 0);
+    EXPECT_FALSE(ventana->cmdCancelar->isVisible());
+    EXPECT_TRUE(ventana->cmdImportar->isEnabled());
+    // No at the question imports nothing.
+    mensajes->Responder(Respuesta::No);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(Filas("SELECT count(*) FROM Provincias"), QStringList{"2"});
+    // Esc closes the window.
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(ventana->isVisible());
+}
+
+TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
+    db->Ejecutar(
+        "INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON, RETENCION) VALUES (5, 7, 8, 9)");
+    Movim({Cabecera("40"), Cabecera("41")});
+    Asient({Renglon("40", "1101", "10", std::nullopt), Renglon("41", "1101", "10", std::nullopt)});
+    Asisuj({});
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    Elegir(14);
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
+    EXPECT_EQ(ventana->windowTitle(), "Importación de datos");
+    EXPECT_EQ(Filas("SELECT ASIENTO, COBRO_CON, PAGO_CON, COBRO_CC, PAGO_CC, TRANS_CC, "
+                    "RETENCION FROM Numeros"),
+              QStringList{"41|0|0|0|0|0|9"});
+    // Again: the numbers are there, Cancel at the retry prompt; the counters are set all the
+    // same, from what the year holds.
+    db->Ejecutar("UPDATE Numeros SET ASIENTO = 3, PAGO_CON = 12");
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Si);
+    mensajes->Responder(Respuesta::Cancelar);
+    ventana->cmdImportar->click();
+    ASSERT_EQ(mensajes->mostrados.size(), 2u);
+    EXPECT_EQ(mensajes->mostrados[1].botones, Botones::ReintentarCancelar);
+    EXPECT_EQ(ventana->windowTitle(), "Interface");
+    EXPECT_EQ(Filas("SELECT ASIENTO, PAGO_CON FROM Numeros"), QStringList{"41|0"});
+}
+
+TEST_F(InterfacePrueba, LineasSinLectorNoHacenNadaYUnLectorEnchufadoSeLlama) {
+    // Readers that a later part of the subsystem builds: nothing at all until they exist.
+    for (int posicion : {15, 16, 17, 18, 21, 29, 35}) {
+        Elegir(posicion);
+        ventana->cmdImportar->click();
+    }
+    EXPECT_TRUE(pedidos.empty());
+    EXPECT_TRUE(mensajes->mostrados.empty());
+
+    QStringList llamadas;
+    LectorDePrueba lector(QStringLiteral("ImportarAplicacionesDOS"),
+                          [&](MarcoLectura& marco, const QString& ruta, const QString& variante) {
+                              llamadas << ruta << variante;
+                              marco.Ejecutar({}, [] {});
+                          });
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    Movim({});
+    Elegir(15);
+    const QString aviso = QStringLiteral(
+        "Para que la importación de las Aplicaciones se realice correctamente, la Definición de "
+        "Comprobantes debe ser igual a la del sistema en DOS");
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::No);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos(), (QStringList{aviso, kPregunta}));
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    EXPECT_TRUE(llamadas.isEmpty());
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(llamadas, (QStringList{Dos(QStringLiteral("SDMOVIM.DBF")), QString()}));
+    EXPECT_EQ(pedidos.back().propuesto, "SDFAC.DBF");
+}
+
+TEST_F(InterfacePrueba, CancelarMientrasLeeYCerrarRechazadoDuranteLaCorrida) {
+    bool visibleDuranteLaCorrida = false;
+    bool listaHabilitada = true;
+    LectorDePrueba lector(QStringLiteral("ImportarProvinciasDOS"),
+                          [&](MarcoLectura& marco, const QString&, const QString&) {
+                              marco.Ejecutar({}, [&] {
+                                  marco.Lote()
+                                      .Tabla("INSERT INTO Provincias (Codigo) VALUES (?)", 1)
+                                      .Texto(u"99")
+                                      .FinFila();
+                                  marco.Avance(1, 3);
+                                  visibleDuranteLaCorrida = ventana->cmdCancelar->isVisible();
+                                  listaHabilitada = ventana->cboArchivo->isEnabled();
+                                  // Closing while it runs asks it to cancel; the window stays.
+                                  ventana->close();
+                                  EXPECT_TRUE(ventana->isVisible());
+                                  marco.Avance(3, 3);
+                                  ADD_FAILURE() << "no se canceló";
+                              });
+                          });
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    Movim({});
+    Activar(*ventana);
+    Elegir(12);
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    EXPECT_TRUE(visibleDuranteLaCorrida);
+    EXPECT_FALSE(listaHabilitada);
+    EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
+    EXPECT_EQ(Filas("SELECT count(*) FROM Provincias"), QStringList{"0"});
+    EXPECT_FALSE(ventana->cmdCancelar->isVisible());
+    EXPECT_TRUE(ventana->cboArchivo->isEnabled());
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->windowTitle(), "Interface");
+}
+
+TEST_F(InterfacePrueba, ElMenuAbreLaVentana) {
+    ASSERT_TRUE(VentanaRegistrada(QStringLiteral("frmActuInterface")));
+    std::unique_ptr<QWidget> w(CrearVentana(QStringLiteral("frmActuInterface")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Interface");
+}

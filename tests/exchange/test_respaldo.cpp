@@ -1,0 +1,301 @@
+// Backup and restore of the loaded year: the windows frmBackUp and frmRestore driven offscreen
+// against the real year file, the zip read back, and every refusal leaving the year file as it
+// was, byte for byte.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "actualizacion.h"
+#include "configuracion.h"
+#include "constantes.h"
+#include "frmBackUp.h"
+#include "frmRestore.h"
+#include "prueba_paquetes.h"
+#include "selector_carpeta.h"
+#include "zip_intercambio.h"
+
+namespace {
+
+class RespaldoPrueba : public PaquetesPrueba {
+  protected:
+    QString RutaZip() const { return carpeta + QStringLiteral("/Tallyra Backup-Acme SA/2025.zip"); }
+
+    // A backup through the window, answering the notice and the question with OK (`preguntas`:
+    // how many of them the run is expected to reach).
+    QStringList HacerBackup(bool reemplazar = false, int preguntas = 2) {
+        mensajes->mostrados.clear();
+        frmBackUp w(VentanaPrincipal());
+        Mostrar(&w);
+        w.Carpeta->Drive1->clear();
+        QTest::keyClicks(w.Carpeta->Drive1, carpeta);
+        w.Check1->setChecked(reemplazar);
+        for (int i = 0; i < preguntas; ++i) mensajes->Responder(Respuesta::Aceptar);
+        QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+        return Mostrados();
+    }
+
+    // A restore through the window, answering the two notices and the question with OK
+    // (`preguntas`: how many of them the run is expected to reach).
+    QStringList Restaurar(int preguntas = 3, std::vector<Respuesta> despues = {}) {
+        mensajes->mostrados.clear();
+        auto* w = new frmRestore(VentanaPrincipal());
+        Mostrar(w);
+        w->Carpeta->FijarCarpeta(carpeta);
+        for (int i = 0; i < preguntas; ++i) mensajes->Responder(Respuesta::Aceptar);
+        for (Respuesta r : despues) mensajes->Responder(r);
+        QTest::mouseClick(w->cmdBotones[0], Qt::LeftButton);
+        delete w;
+        return Mostrados();
+    }
+
+    // A zip at the backup's place holding `archivo` under `miembro`.
+    void ZipDeBackup(const QString& archivo, const QString& miembro, const QString& clave = {}) {
+        QDir().mkpath(QFileInfo(RutaZip()).absolutePath());
+        ASSERT_TRUE(ComprimirArchivo(RutaZip(), archivo, miembro, clave).Correcto());
+    }
+
+    long long Asientos() {
+        return gDbEjercicio->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
+    }
+
+    const QString finalizado = QStringLiteral("Backup finalizado");
+    const QString aseguresePrefijo =
+        QStringLiteral("Asegúrese de que nadie esté usando este ejercicio al realizar el backup.");
+};
+
+}  // namespace
+
+TEST_F(RespaldoPrueba, BackupYSegundoBackupSinReemplazar) {
+    Asiento(*db, 1, "2025-03-01");
+    EXPECT_EQ(HacerBackup(),
+              (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar", finalizado}));
+    ASSERT_TRUE(QFileInfo::exists(RutaZip()));
+    // The member is the year file, under its own name and without a password.
+    const QString extraido = Ruta("extraido.db");
+    ASSERT_TRUE(ExtraerArchivo(RutaZip(), "2025.db", extraido, QString()).Correcto());
+    {
+        auto copia = BaseDatos::Abrir(extraido, kClavePrueba, true);
+        EXPECT_EQ(copia->Valor("SELECT count(*) FROM AsiCabeza").toInt(), 1);
+    }
+    EXPECT_EQ(LeerValor(kAjusteCarpetaBackup), carpeta);
+
+    const QByteArray antes = Bytes(RutaZip());
+    Asiento(*db, 2, "2025-03-02");
+    EXPECT_EQ(HacerBackup(false, 0), QStringList{"Existe un backup realizado en \n" + RutaZip() +
+                                                 "\nNo se ha podido realizar el Backup."});
+    EXPECT_EQ(Bytes(RutaZip()), antes);
+
+    EXPECT_EQ(HacerBackup(true),
+              (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar", finalizado}));
+    ASSERT_TRUE(ExtraerArchivo(RutaZip(), "2025.db", extraido, QString()).Correcto());
+    auto copia = BaseDatos::Abrir(extraido, kClavePrueba, true);
+    EXPECT_EQ(copia->Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
+}
+
+TEST_F(RespaldoPrueba, CancelarOUnaCarpetaQueNoExisteNoEscribenNada) {
+    frmBackUp w(VentanaPrincipal());
+    Mostrar(&w);
+    w.Carpeta->FijarCarpeta(carpeta);
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Cancelar);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    EXPECT_EQ(Mostrados().last(), "Pulsar [Aceptar] para comenzar");
+    EXPECT_FALSE(QFileInfo::exists(RutaZip()));
+
+    mensajes->mostrados.clear();
+    w.Carpeta->FijarCarpeta(carpeta + "/no-existe");
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    EXPECT_EQ(Mostrados(), QStringList{"No se encuentra la carpeta " + carpeta +
+                                       "/no-existe.\nNo se ha podido realizar el Backup."});
+}
+
+TEST_F(RespaldoPrueba, RestaurarDevuelveLasFilasDelBackupYGuardaElArchivo) {
+    Asiento(*db, 1, "2025-03-01");
+    HacerBackup();
+    Asiento(*db, 2, "2025-03-02");
+    Asiento(*db, 3, "2025-03-03");
+    const QByteArray antes = Bytes(rutaEjercicio);
+    db.reset();
+    EXPECT_EQ(Restaurar(),
+              (QStringList{"Tenga en cuenta que se reemplazará la información de este ejercicio "
+                           "por la que está guardada en el Backup.",
+                           "Asegúrese de que nadie esté usando este ejercicio al realizar la "
+                           "recuperación del backup.",
+                           "Pulsar [Aceptar] para comenzar",
+                           "La recuperación del Backup ha finalizado"}));
+    // The year is open again, on the backup's rows; the former file is kept.
+    ASSERT_TRUE(gDbEjercicio);
+    EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"1"});
+    EXPECT_EQ(Bytes(rutaEjercicio + ".bak"), antes);
+    EXPECT_EQ(gDbEjercicio->Valor("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_TRUE(finales.empty());
+}
+
+TEST_F(RespaldoPrueba, SinBackup) {
+    EXPECT_EQ(Restaurar(0), QStringList{"No existe un backup realizado en \n" + RutaZip() + "\n"});
+}
+
+// Each bad backup leaves the year file as it was, and the year open.
+TEST_F(RespaldoPrueba, UnBackupQueNoSeVerificaNoToca) {
+    Asiento(*db, 1, "2025-03-01");
+    // Another installation's year: another database password.
+    const QString ajena = Ruta("ajena/2025.db");
+    QDir().mkpath(Ruta("ajena"));
+    ::CrearBaseEmpresa(ajena, QStringLiteral("OtraClave99"));
+    // A year file without the password verifier.
+    const QString sinClave = Ruta("sinclave/2025.db");
+    QDir().mkpath(Ruta("sinclave"));
+    { ::CrearBaseEmpresa(sinClave, QString()); }
+    // A year of a later version of the program.
+    const QString posterior = Ruta("posterior/2025.db");
+    QDir().mkpath(Ruta("posterior"));
+    {
+        auto b = ::CrearBaseEmpresa(posterior, kClavePrueba);
+        b->FijarVersionEsquema(kVersionEsquema + 1);
+    }
+    // A database without the company tables.
+    const QString otra = Ruta("otra/2025.db");
+    QDir().mkpath(Ruta("otra"));
+    {
+        auto b = BaseDatos::Crear(otra, kClavePrueba);
+        b->Ejecutar("CREATE TABLE Cosas (a)");
+    }
+    const QString noBase = Ruta("nobase/2025.db");
+    QDir().mkpath(Ruta("nobase"));
+    {
+        QFile f(noBase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'z'));
+    }
+
+    struct Caso {
+        QString archivo;
+        QString miembro;
+        QString clave;
+        QString mensaje;
+    };
+    const QString invalido =
+        "Error: El archivo del backup no es un ejercicio válido de esta instalación: %1.\nNo se "
+        "ha podido realizar la Restauración.";
+    const std::vector<Caso> casos = {
+        {ajena,
+         "2025.db",
+         {},
+         invalido.arg("está protegido con otra contraseña de la base de datos")},
+        {sinClave,
+         "2025.db",
+         {},
+         invalido.arg("no está protegido con la contraseña de la base de datos")},
+        {posterior,
+         "2025.db",
+         {},
+         invalido.arg(QStringLiteral("es de una versión posterior del programa (%1; este programa "
+                                     "admite hasta la %2)")
+                          .arg(kVersionEsquema + 1)
+                          .arg(kVersionEsquema))},
+        {otra,
+         "2025.db",
+         {},
+         invalido.arg("le faltan las tablas Parametros, PlanCuentas, AsiCabeza, AsiReng")},
+        {rutaEjercicio, "2024.db", {}, QStringLiteral("El archivo ZIP no contiene 2025.db: 9")},
+        {rutaEjercicio, "2025.db", "clave", "Error: La contraseña puede ser incorrecta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo.toStdString() + " " + c.miembro.toStdString());
+        ZipDeBackup(c.archivo, c.miembro, c.clave);
+        const QByteArray antes = Bytes(rutaEjercicio);
+        const QStringList vistos = Restaurar();
+        ASSERT_EQ(vistos.size(), 4);
+        EXPECT_EQ(vistos.last(), c.mensaje);
+        EXPECT_EQ(Bytes(rutaEjercicio), antes);
+        EXPECT_FALSE(QFileInfo::exists(rutaEjercicio + ".bak"));
+        EXPECT_EQ(Asientos(), 1);
+    }
+    // Not a zip, and a database that is not one.
+    QDir().mkpath(QFileInfo(RutaZip()).absolutePath());
+    {
+        QFile f(RutaZip());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'q'));
+    }
+    EXPECT_EQ(Restaurar().last(), "Error: No se puede abrir el archivo ZIP.");
+    ZipDeBackup(noBase, "2025.db");
+    EXPECT_TRUE(Restaurar().last().contains("no es una base de datos"));
+    EXPECT_EQ(Asientos(), 1);
+}
+
+TEST_F(RespaldoPrueba, ElEjercicioTomadoPorOtroPuesto) {
+    Asiento(*db, 1, "2025-03-01");
+    HacerBackup();
+    Asiento(*db, 2, "2025-03-02");
+    const QByteArray antes = Bytes(rutaEjercicio);
+    RelojQueSalta salta;
+    InstalarReloj(&salta);
+    auto otro = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
+    otro->Ejecutar("BEGIN IMMEDIATE");
+    const QStringList vistos = Restaurar(3, {Respuesta::Cancelar});  // Cancel at the retry prompt
+    otro->Ejecutar("ROLLBACK");
+    InstalarReloj(&reloj);
+    ASSERT_EQ(vistos.size(), 5);
+    EXPECT_TRUE(vistos[3].startsWith("Se ha producido el error")) << vistos[3].toStdString();
+    EXPECT_EQ(vistos[4],
+              "Error: No se ha podido recuperar el backup debido a que el ejercicio se encuentra "
+              "abierto por algún usuario.");
+    EXPECT_EQ(Bytes(rutaEjercicio), antes);
+    EXPECT_EQ(Asientos(), 2);
+}
+
+// A backup taken while another workstation is saving holds the year as it was committed.
+TEST_F(RespaldoPrueba, BackupMientrasOtroPuestoGraba) {
+    Asiento(*db, 1, "2025-03-01");
+    auto otro = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
+    otro->Ejecutar("BEGIN IMMEDIATE");
+    Asiento(*otro, 2, "2025-03-02");
+    Asiento(*otro, 3, "2025-03-03");
+    EXPECT_EQ(HacerBackup().last(), finalizado);
+    otro->Ejecutar("COMMIT");
+    Asiento(*otro, 4, "2025-03-04");
+    otro.reset();
+    db.reset();
+    EXPECT_EQ(Restaurar().last(), "La recuperación del Backup ha finalizado");
+    EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento, count(*) FROM AsiReng GROUP BY Asiento"),
+              QStringList{"1|2"});
+    EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"1"});
+    EXPECT_EQ(gDbEjercicio->Valor("PRAGMA integrity_check").toString(), "ok");
+}
+
+// A backup of an older version is brought up to the program's schema when the year opens.
+TEST_F(RespaldoPrueba, UnBackupViejoSeActualiza) {
+    const QString vieja = Ruta("vieja/2025.db");
+    QDir().mkpath(Ruta("vieja"));
+    {
+        auto b = ::CrearBaseEmpresa(vieja, kClavePrueba);
+        PrepararEjercicio(*b);
+        Asiento(*b, 7, "2025-06-01");
+        b->Ejecutar("DROP TABLE EXPORTACIONES");
+        b->FijarVersionEsquema(0);
+    }
+    ZipDeBackup(vieja, "2025.db");
+    db.reset();
+    EXPECT_EQ(Restaurar().last(), "La recuperación del Backup ha finalizado");
+    EXPECT_TRUE(gDbEjercicio->ExisteTabla("EXPORTACIONES"));
+    EXPECT_EQ(gDbEjercicio->VersionEsquema(), kVersionEsquema);
+    EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"7"});
+}
+
+// The exit shows the backup window modally and ends once it is closed.
+TEST_F(RespaldoPrueba, AlSalirSeOfreceElBackup) {
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<frmBackUp*>(QApplication::activeModalWidget());
+        visto = w != nullptr;
+        if (w) QTest::keyClick(w->Carpeta->Drive1, Qt::Key_Escape);
+    });
+    mensajes->Responder(Respuesta::Si);
+    VentanaPrincipal()->close();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(finales, std::vector<int>{0});
+}

@@ -1,0 +1,28 @@
+#include "lectura.h"
+
+#include <QFile>
+
+#include "cryReport.h"
+#include "reporte_salida.h"
+#include "reporte_visor.h"
+
+QStringList FilasConsulta(BaseDatos& b, const QString& sql, const Parametros& v) {
+    QStringList filas;
+    Consulta q = b.Preparar(sql, v);
+    while (q.Siguiente()) {
+        QStringList fila;
+        for (int i = 0; i < q.Columnas(); ++i)
+            fila << (q.EsNulo(i) ? QStringLiteral("<null>") : q.Valor(i).toString());
+        filas << fila.join(u'|');
+    }
+    return filas;
+}
+
+QStringList TextoVistaAbierta(const QString& archivo) {
+    const auto vistas = ControlInforme().VistasAbiertas();
+    if (vistas.size() != 1) return {QStringLiteral("vistas abiertas: %1").arg(vistas.size())};
+    ExportarInforme(vistas[0]->Visor()->informe(), FormatoExportacion::TextoPlano, archivo);
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+}
