@@ -27,12 +27,13 @@ inline const QString kTextoComenzarProceso = QStringLiteral("Comenzar con el pro
 inline const QString kPistaTipoOperacion = QStringLiteral("Ingresar el tipo de operación");  // 3008
 
 inline const QString kMsgAsientosExcedidos = QStringLiteral(
-    "No se puede realizar la renumeración: los asientos pasarían del número 9999997");
+    "No se puede realizar la renumeración: los asientos pasarían del número 9999999");
 inline const QString kMsgComprobantesExcedidos = QStringLiteral(
     "No se puede realizar la renumeración: los comprobantes pasarían del número 999999");
-// The highest number each kind can take: entries have seven digits and the last two numbers are
-// reserved; receipt numbers have six (the cash vouchers' entries quote them in six).
-inline constexpr long long kMayorAsientoRenumerable = 9999997;
+// The highest number each kind can take: entries have seven digits (the last two, reserved, are
+// refused as targets in use); receipt numbers have six (the cash vouchers' entries quote them
+// in six).
+inline constexpr long long kMayorAsientoRenumerable = 9999999;
 inline constexpr long long kMayorComprobanteRenumerable = 999999;
 
 // desde .. hasta move to nuevo .. nuevo + (hasta - desde). Nothing moves when hasta < desde.

@@ -407,8 +407,8 @@ TEST_F(RenumerarPrueba, CadaNumeroSeMuestraAlControlarloYAlMoverlo) {
     EXPECT_EQ(RenumerarAsientos(*db, {10, 13, 50}, avance), ResultadoRenumeracion::Hecho);
     EXPECT_EQ(vistos, (QStringList{"10 --> 50", "11 --> 51", "13 --> 53"}));
     EXPECT_EQ(Numeros(), (QStringList{"50", "51", "53"}));
-    // Entries past the seventh digit's last free number are refused.
-    EXPECT_EQ(RenumerarAsientos(*db, {50, 53, 9999996}), ResultadoRenumeracion::FueraDeRango);
+    // Entries past seven digits are refused.
+    EXPECT_EQ(RenumerarAsientos(*db, {50, 53, 9999998}), ResultadoRenumeracion::FueraDeRango);
     EXPECT_EQ(Numeros(), (QStringList{"50", "51", "53"}));
 
     // The window shows them in its status line, each number in turn.
