@@ -4,12 +4,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "recomposicion.h"
@@ -45,8 +45,7 @@ frmActuRecomSaldos::frmActuRecomSaldos(QWidget* padre, std::shared_ptr<BaseDatos
     texto->setMinimumWidth(texto->fontMetrics().averageCharWidth() * 48);
     adjustSize();
     setFixedSize(size());
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
 }
 
 void frmActuRecomSaldos::Preguntar() {
@@ -87,7 +86,7 @@ bool frmActuRecomSaldos::event(QEvent* evento) {
         case QEvent::WindowActivate:
             if (volviendo_) {
                 volviendo_ = false;
-            } else if (!preguntando_) {
+            } else if (!preguntando_ && property("corridaAlActivarse") != QVariant(false)) {
                 // Asked once the activation is over, not inside it.
                 QTimer::singleShot(0, this, [this] {
                     if (isVisible() && isActiveWindow()) Preguntar();

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "cabecera_asiento.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "frmBuscar.h"
@@ -204,8 +204,7 @@ void frmBuscarCompPendientes::Llenar() {
     if (CantidadFilas() > 0) grdGrilla->setCurrentCell(0, 1);
     grdGrilla->setFocus(Qt::OtherFocusReason);
     adjustSize();
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
 }
 
 int frmBuscarCompPendientes::FilaActual() const {

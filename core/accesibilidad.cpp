@@ -1,31 +1,179 @@
 #include "accesibilidad.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
 #include <cmath>
 
+#include "disposicion.h"
+#include "rutinas.h"
+
 namespace {
 
-QAccessibleInterface* FabricaVentanas(const QString& clase, QObject* objeto) {
-    Q_UNUSED(clase);
+// The program's own forms: a Qt window (a message box, a file dialog) keeps Qt's ways.
+bool FormularioPropio(const QWidget* w) {
+    return w->metaObject()->className()[0] != 'Q';
+}
+
+// The text a label shows, without mnemonic marks, rich text as plain text.
+QString TextoEtiqueta(const QLabel* l) {
+    if (l->textFormat() == Qt::RichText ||
+        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()))) {
+        QTextDocument d;
+        d.setHtml(l->text());
+        return d.toPlainText();
+    }
+    return SinMnemonicos(l->text());
+}
+
+// A panel: its accessible name says what it is, its value and description what it shows.
+class PanelAccesible : public QAccessibleWidget {
+  public:
+    explicit PanelAccesible(QLabel* l) : QAccessibleWidget(l, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* l = static_cast<const QLabel*>(object());
+        const QString nombre = l->accessibleName();
+        const QString texto = TextoEtiqueta(l);
+        switch (t) {
+            case QAccessible::Name:
+                return nombre.isEmpty() ? texto : nombre;
+            case QAccessible::Value:
+                return nombre.isEmpty() || texto == nombre ? QString() : texto;
+            case QAccessible::Description:
+                if (!l->accessibleDescription().isEmpty()) return l->accessibleDescription();
+                return nombre.isEmpty() || texto == nombre ? QString() : texto;
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+// A label that only shows text (not a field's caption, a picture or a link) is read as a panel.
+bool EsPanel(const QLabel* l) {
+    return !l->buddy() && l->pixmap().isNull() && !l->openExternalLinks() &&
+           !(l->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+}
+
+QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || !w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w))
+    if (!w) return nullptr;
+    if (clase == QLatin1String("QLabel")) {
+        auto* l = static_cast<QLabel*>(w);
+        return EsPanel(l) ? new PanelAccesible(l) : nullptr;
+    }
+    if (!w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w))
         return nullptr;
     if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) return nullptr;
     // Only the program's own forms: a Qt control shown on its own keeps its role.
-    const char* nombre = w->metaObject()->className();
-    if (nombre[0] == 'Q') return nullptr;
+    if (!FormularioPropio(w)) return nullptr;
     return new QAccessibleWidget(w, QAccessible::Window);
 }
+
+// The focused button with a ring of the highlight colour around its face.
+class EstiloFoco : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement e, const QStyleOption* o, QPainter* p,
+                     const QWidget* w) const override {
+        QProxyStyle::drawControl(e, o, p, w);
+        if (e == CE_PushButton && (o->state & State_HasFocus)) Anillo(o, p);
+    }
+    void drawComplexControl(ComplexControl c, const QStyleOptionComplex* o, QPainter* p,
+                            const QWidget* w) const override {
+        QProxyStyle::drawComplexControl(c, o, p, w);
+        if (c == CC_ToolButton && (o->state & State_HasFocus)) Anillo(o, p);
+    }
+
+  private:
+    static void Anillo(const QStyleOption* o, QPainter* p) {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(o->palette.color(QPalette::Highlight), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRoundedRect(QRectF(o->rect).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+        p->restore();
+    }
+};
+
+// A button that Enter presses when it has the focus.
+bool BotonDeEnter(const QObject* o) {
+    const auto* b = qobject_cast<const QAbstractButton*>(o);
+    return b && !qobject_cast<const QCheckBox*>(b) && !qobject_cast<const QRadioButton*>(b);
+}
+
+// Behaviour of every window, seen before the windows themselves.
+class Comportamiento : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+                return Tecla(o, static_cast<QKeyEvent*>(e));
+            case QEvent::Show:
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+                    auto* w = static_cast<QWidget*>(o);
+                    if (!w->property(kDispuesta).toBool()) {
+                        w->setProperty(kDispuesta, true);
+                        Disponer(w);
+                    }
+                }
+                break;
+            case QEvent::Paint:
+                if (QAccessible::isActive())
+                    if (auto* l = qobject_cast<QLabel*>(o)) AnunciarValor(l);
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    // Enter on the focused button presses it, whatever the window does with Enter elsewhere.
+    static bool Tecla(QObject* o, QKeyEvent* k) {
+        if (!EsEnter(k->key()) || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+            !BotonDeEnter(o) || o != QApplication::focusWidget())
+            return false;
+        auto* boton = static_cast<QAbstractButton*>(o);
+        if (!boton->isEnabled() || !boton->isVisible()) return false;
+        if (!k->isAutoRepeat()) boton->click();
+        return true;
+    }
+
+    // Tells a screen reader that a panel shows another value.
+    static void AnunciarValor(QLabel* l) {
+        if (l->accessibleName().isEmpty()) return;
+        const QString texto = l->text();
+        if (l->property(kAnunciado).toString() == texto) return;
+        l->setProperty(kAnunciado, texto);
+        QAccessibleEvent evento(l, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&evento);
+    }
+
+    static constexpr const char* kDispuesta = "tallyraDispuesta";
+    static constexpr const char* kAnunciado = "tallyraValorAnunciado";
+};
 
 }  // namespace
 
@@ -42,7 +190,57 @@ void InstalarAccesibilidad() {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
-    QAccessible::installFactory(FabricaVentanas);
+    QAccessible::installFactory(Fabrica);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(new Comportamiento(app));
+        QApplication::setStyle(new EstiloFoco(QApplication::style()->name()));
+    }
+}
+
+void Disponer(QWidget* ventana) {
+    if (!ventana || !ventana->isWindow()) return;
+    const Qt::WindowType tipo = ventana->windowType();
+    if (tipo != Qt::Window && tipo != Qt::Dialog && tipo != Qt::Tool) return;
+    const bool propio = FormularioPropio(ventana);
+    const bool maximizada = ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (propio) {
+        for (QAbstractItemView* v : ventana->findChildren<QAbstractItemView*>()) {
+            if (v->window() != ventana) continue;
+            if (auto* t = qobject_cast<QTableView*>(v);
+                t && t->verticalHeader()->defaultSectionSize() != AltoFila(t->font()))
+                AjustarFilas(t);
+            AjustarEncabezados(v);
+        }
+        // Wide enough for its title, within the screen.
+        const QMargins marco = MarcoVentana(ventana);
+        const int lados = marco.left() + marco.right();
+        const int ancho = std::min(AnchoTitulo(ventana), AreaDisponible(ventana).width()) - lados;
+        if (!maximizada && ancho > ventana->width()) {
+            if (ventana->maximumWidth() < ancho) ventana->setMaximumWidth(ancho);
+            ventana->setMinimumWidth(ancho);
+            ventana->resize(ancho, ventana->height());
+        }
+        OrdenarTabulacion(ventana);
+    }
+    if (maximizada) return;
+    if (ventana->testAttribute(Qt::WA_Moved)) {
+        ColocarVentana(ventana);
+    } else {
+        // Where the window system puts it, no larger than the screen.
+        const QRect util = AreaDisponible(ventana).marginsRemoved(MarcoVentana(ventana));
+        const QSize tamano =
+            ventana->size().boundedTo(util.size()).expandedTo(ventana->minimumSize());
+        if (tamano != ventana->size()) ventana->resize(tamano);
+    }
+}
+
+QLabel* CrearPanel(QWidget* padre, const QString& nombre, const QString& accesible) {
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    l->setAccessibleName(accesible);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
 }
 
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto) {

@@ -9,9 +9,27 @@ class QWidget;
 // A caption without its mnemonic marks ("&&" stays as "&").
 QString SinMnemonicos(const QString& texto);
 
-// Exposes the program's own top-level windows that are plain widgets (neither dialogs nor main
-// windows, which Qt exposes already) as windows. Called once at start.
+class QLabel;
+
+// What every window shares, installed once at start:
+// - the program's own top-level windows that are plain widgets (neither dialogs nor main
+//   windows, which Qt exposes already) are exposed as windows;
+// - a panel (a label with an accessible name of its own: a status line, a total, the name of a
+//   code) tells its text as its value and description beside that name;
+// - Enter on a focused push or tool button presses it, before the window sees the key (a
+//   window's own meaning of Enter holds everywhere else); the focused button shows a ring of
+//   the highlight colour;
+// - when a window is first shown it is laid out for the user (Disponer).
 void InstalarAccesibilidad();
+
+// What a window gets when it is first shown: list rows at the height of their font, column
+// headers wide enough for their text, the window wide enough for its title, Tab in reading
+// order, and its frame on the screen.
+void Disponer(QWidget* ventana);
+
+// A sunken panel that shows a value (a name, a total, the status line `Estado`), named for
+// the screen reader, which reads the value beside the name.
+QLabel* CrearPanel(QWidget* padre, const QString& nombre, const QString& accesible);
 
 // An icon-only button: `texto` becomes its tooltip (unless it has one) and its accessible name.
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto);

@@ -17,6 +17,7 @@
 #include "controles.h"
 #include "finprograma.h"
 #include "frmAAAPrincipal.h"
+#include "frmAcercaDe.h"
 #include "globales.h"
 #include "integridad.h"
 #include "mensajes.h"
@@ -322,8 +323,9 @@ bool CargarEjercicio() {
         principal->MostrarRetenciones(gRetencionesGanancias);
 
         principal->show();
-        principal->FijarVersion(QStringLiteral("Versión ") + QString::number(kVersionMayor) + u'.' +
-                                QString::number(kVersionMenor));
+        // The built version, the same the about box shows: major and minor only.
+        const VersionPrograma v = VersionDelPrograma();
+        principal->FijarVersion(QStringLiteral("Versión %1.%2").arg(v.mayor).arg(v.menor));
         principal->CargarMenuEjercicios();
 
         gNombreSkin = LeerSkin();

@@ -8,10 +8,6 @@
 
 class BaseDatos;
 
-// Program version shown in the main window's status bar.
-inline constexpr int kVersionMayor = 7;
-inline constexpr int kVersionMenor = 0;
-
 // Texts of the load.
 inline const QString kTextoCargandoEjercicio = QStringLiteral("Cargando ejercicio...");
 inline const QString kTextoFaltanFechas = QStringLiteral("Faltan definir las fechas del ejercicio");

@@ -200,7 +200,7 @@ bool VerificarComprobantesAutomaticos() {
     if (!leido) return false;
     if (!hayFila) {
         MsgExclamacion(
-            QStringLiteral("Debe ir a 'Herramientas\\Definiciones de Comprobantes Automaticos'"));
+            QStringLiteral("Debe ir a 'Herramientas\\Definición de Comprobantes Automaticos'"));
         return false;
     }
     for (size_t i = 0; i < codigos.size(); ++i) {

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 
 #include "constantes.h"
+#include "disposicion.h"
 #include "rutinas.h"
 
 #ifndef TALLYRA_VERSION_MAYOR
@@ -120,9 +120,6 @@ void frmAbout::Form_Load(const QPixmap& logo) {
 
 void frmAbout::showEvent(QShowEvent* e) {
     // Centred on the screen.
-    if (QScreen* s = screen()) {
-        const QRect r = s->availableGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentrarVentana(this);
     QDialog::showEvent(e);
 }

@@ -1,8 +1,8 @@
 #include "frmAyuda.h"
+#include "disposicion.h"
 #include "rutinas.h"
 
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -143,9 +143,6 @@ void frmAyuda::MostrarRecomendaciones(QWidget* padre, const QString& correoSopor
 }
 
 void frmAyuda::showEvent(QShowEvent* e) {
-    if (QScreen* s = screen()) {
-        const QRect r = s->availableGeometry();
-        move(r.center() - QPoint(width() / 2, height() / 2));
-    }
+    CentrarVentana(this);
     QDialog::showEvent(e);
 }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -19,6 +18,7 @@
 #include "basedatos.h"
 #include "constantes.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "estado.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -256,6 +256,6 @@ void frmErrorBase::keyPressEvent(QKeyEvent* e) {
 
 void frmErrorBase::showEvent(QShowEvent* e) {
     // The top-left corner of the screen.
-    if (QScreen* s = screen()) move(s->availableGeometry().topLeft());
+    ColocarVentana(this, Colocacion::Actual, QRect(QPoint(0, 0), size()));
     QDialog::showEvent(e);
 }

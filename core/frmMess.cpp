@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QScreen>
 
 #include "constantes.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "rutinas.h"
 
@@ -66,10 +66,7 @@ frmMess::frmMess(QWidget* padre) : QDialog(padre) {
 void frmMess::Mostrar() {
     show();
     raise();
-    if (const QScreen* pantalla = screen()) {
-        const QRect r = pantalla->availableGeometry();
-        move(r.center() - rect().center());
-    }
+    CentrarVentana(this);
     repaint();
     QCoreApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include "basedatos.h"
@@ -48,7 +49,9 @@ class PresentadorQt : public PresentadorMensajes {
   public:
     Respuesta Presentar(const Mensaje& m) override {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return BotonPorDefecto(m);
-        QMessageBox box(QApplication::activeWindow());
+        const QPointer<QWidget> ventana = QApplication::activeWindow();
+        const QPointer<QWidget> foco = QApplication::focusWidget();
+        QMessageBox box(ventana);
         box.setWindowTitle(m.titulo.isEmpty() ? kTituloPrograma : m.titulo);
         box.setText(m.texto);
         switch (m.icono) {
@@ -94,7 +97,20 @@ class PresentadorQt : public PresentadorMensajes {
         for (const auto& [boton, texto] : textos)
             if (QAbstractButton* b = box.button(boton)) b->setText(QString::fromUtf8(texto));
         box.setDefaultButton(ABoton(BotonPorDefecto(m)));
-        return DeBoton(box.exec());
+        const Respuesta r = DeBoton(box.exec());
+        DevolverFoco(ventana, foco);
+        return r;
+    }
+
+  private:
+    // The window under the box is active again, its control with the focus, before the next
+    // key is read: a key typed as the box closes reaches it instead of being lost.
+    static void DevolverFoco(const QPointer<QWidget>& ventana, const QPointer<QWidget>& foco) {
+        if (!ventana || !ventana->isVisible()) return;
+        QApplication::setActiveWindow(ventana);
+        ventana->activateWindow();
+        if (foco && foco->isVisible() && foco->window() == ventana)
+            foco->setFocus(Qt::ActiveWindowFocusReason);
     }
 };
 

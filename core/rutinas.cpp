@@ -32,6 +32,7 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "configuracion.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "mensajes.h"
 
@@ -161,6 +162,7 @@ void AplicarFormatoGrilla(QAbstractItemView* grilla) {
     f.setUnderline(o.formato.subrayado);
     grilla->setPalette(p);
     grilla->setFont(f);
+    AjustarFilas(grilla);
 }
 
 void HabilitarCampos(QWidget* ventana, bool habilitar) {

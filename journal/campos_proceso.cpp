@@ -6,8 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
+#include "accesibilidad.h"
+#include "disposicion.h"
 #include "frmAAAPrincipal.h"
 
 QLabel* EtiquetaCampo(const QString& texto, QWidget* padre, QWidget* campo) {
@@ -33,21 +34,13 @@ QLineEdit* CampoTexto(const char* nombre, int largo, int ancho, QWidget* padre) 
 }
 
 QLabel* PanelValor(const char* nombre, const QString& accesible, int ancho, QWidget* padre) {
-    auto* l = new QLabel(padre);
-    l->setObjectName(QString::fromLatin1(nombre));
-    l->setAccessibleName(accesible);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel* l = CrearPanel(padre, QString::fromLatin1(nombre), accesible);
     l->setMinimumWidth(Pixeles(ancho));
     return l;
 }
 
 QLabel* LineaEstado(QWidget* padre) {
-    auto* l = new QLabel(padre);
-    l->setObjectName(QStringLiteral("Estado"));
-    l->setAccessibleName(QStringLiteral("Estado"));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel* l = CrearPanel(padre, QStringLiteral("Estado"), QStringLiteral("Estado"));
     l->setMinimumHeight(l->fontMetrics().height() + 6);
     return l;
 }
@@ -81,6 +74,5 @@ bool CerrarConEscape(QWidget* ventana, const QKeyEvent* evento) {
 }
 
 void Centrar(QWidget* ventana) {
-    if (QScreen* pantalla = ventana->screen())
-        ventana->move(pantalla->availableGeometry().center() - ventana->rect().center());
+    CentrarVentana(ventana);
 }

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScreen>
 
 #include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
 #include "cryReport.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "numeracion.h"
 #include "reintento.h"
@@ -54,7 +54,8 @@ bool ImprimirInformeEmpresa(const QString& titulo, const QString& plantilla) {
         r.WindowTitle = titulo;
         r.WindowLeft = 0;
         r.WindowTop = 0;
-        if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        // The whole screen of the window at work; the viewer keeps its frame on it.
+        if (const QScreen* pantalla = PantallaDe(nullptr)) {
             r.WindowWidth = pantalla->geometry().width();
             r.WindowHeight = pantalla->geometry().height();
         }

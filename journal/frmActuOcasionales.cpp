@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 
 #include "accesibilidad.h"
 #include "asientos.h"
 #include "basedatos.h"
+#include "disposicion.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
@@ -109,9 +109,7 @@ frmActuOcasionales::frmActuOcasionales(QWidget* padre, std::shared_ptr<BaseDatos
     gParamIntercambioExtra[2].clear();
     CargarOcasional(asiento);
 
-    if (!padre)
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            move(s->availableGeometry().center() - rect().center());
+    if (!padre) CentrarVentana(this);
     medCUIT->setFocus();
 }
 

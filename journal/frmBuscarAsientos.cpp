@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "cabecera_asiento.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
@@ -174,8 +174,7 @@ frmBuscarAsientos::frmBuscarAsientos(QWidget* padre, std::shared_ptr<BaseDatos> 
     grdGrilla->setFocus(Qt::OtherFocusReason);
     adjustSize();
     setFixedSize(size());
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
 }
 
 int frmBuscarAsientos::FilaActual() const {

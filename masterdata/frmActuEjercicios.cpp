@@ -131,10 +131,7 @@ frmActuEjercicios::frmActuEjercicios(QWidget* padre) : QDialog(padre) {
     botones_[3]->setIconSize(QSize(24, 24));
     NombrarBotonIcono(botones_[3], QStringLiteral("Salir"));
 
-    auto* estado = new QLabel(this);
-    estado->setObjectName(QStringLiteral("Estado"));
-    estado->setFrameShape(QFrame::Panel);
-    estado->setFrameShadow(QFrame::Sunken);
+    QLabel* estado = CrearPanel(this, QStringLiteral("Estado"), QStringLiteral("Estado"));
 
     auto* filaCodigo = new QHBoxLayout;
     filaCodigo->addWidget(titulo);

@@ -10,10 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "basedatos.h"
 #include "campocuenta.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "plancuentas.h"
@@ -275,8 +275,7 @@ void VentanaABM::showEvent(QShowEvent* evento) {
     cerrando_ = false;
     if (centrada_) return;
     centrada_ = true;
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
 }
 
 void VentanaABM::closeEvent(QCloseEvent* evento) {

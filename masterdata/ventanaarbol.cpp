@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -14,6 +13,7 @@
 
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "rutinas.h"
@@ -210,7 +210,6 @@ void VentanaArbolCuentas::showEvent(QShowEvent* evento) {
         });
         return;
     }
-    if (QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
     if (estilo_.comoCuentas && trwCuentas->isEnabled()) trwCuentas->setFocus();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "mensajes.h"
 #include "reporte_error.h"
 #include "reporte_pintor.h"
@@ -82,13 +83,13 @@ int cryReport::PrintReport() {
         vistas_.erase(std::remove_if(vistas_.begin(), vistas_.end(), [](auto& p) { return !p; }),
                       vistas_.end());
         vistas_.emplace_back(vista);
-        if (WindowState == 2) {
-            vista->showMaximized();
-        } else {
-            if (WindowWidth > 0 && WindowHeight > 0)
-                vista->setGeometry(WindowLeft, WindowTop, WindowWidth, WindowHeight);
-            vista->show();
-        }
+        // The asked rectangle is clamped so that the frame, title bar included, is on the screen.
+        if (WindowState == 2)
+            ColocarVentana(vista, Colocacion::Maximizada);
+        else if (WindowWidth > 0 && WindowHeight > 0)
+            ColocarVentana(vista, Colocacion::Actual,
+                           QRect(WindowLeft, WindowTop, WindowWidth, WindowHeight));
+        vista->show();
         return 0;
     }
     if (informe->SinContenido()) {

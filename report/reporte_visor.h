@@ -7,7 +7,10 @@
 // value that is not a number) is shown once and the viewer then reports `fallo`.
 //
 // Controls (objectName): "cmdPrimera", "cmdAnterior", "cmdSiguiente", "cmdUltima",
-// "lblPagina" ("Página n de m"), "cboZoom", "cmdImprimirVista", "Hoja" (the page).
+// "lblPagina" ("Página n de m"), "cboZoom", "cmdImprimirVista", "Hoja" (the page, which takes
+// the viewer's focus). A screen reader reads the page as a document named "Página n": its text
+// is the page's printed lines, one per line, as the plain-text output writes them, and each
+// line is a child of its own placed where it is drawn.
 
 #include <QString>
 #include <QWidget>
@@ -71,6 +74,8 @@ class VisorInforme : public QWidget {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
+    // Page Up, Page Down, Home and End turn the pages; true when the key was one of them.
+    bool TeclaPagina(QKeyEvent* e);
     bool ContarPaginas(int cuantas);  // false when the count is complete
     void Fallar(const ErrorOperacion& e);
     void Mostrar();

@@ -20,6 +20,7 @@
 #include "constantes.h"
 #include "cryReport.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "estado.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
@@ -38,7 +39,7 @@ QString RutaPlantilla(const QString& plantilla) {
 }
 
 QSize TamanoPantalla() {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const QScreen* pantalla = PantallaDe(nullptr);
     return pantalla ? pantalla->geometry().size() : QSize();
 }
 

@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "conciliacion.h"
+#include "disposicion.h"
 #include "globales.h"
 #include "rutinas.h"
 
@@ -66,9 +66,5 @@ void frmActuConciliacionOp::keyPressEvent(QKeyEvent* e) {
 
 void frmActuConciliacionOp::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(pantalla->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CentrarVentana(this);
 }

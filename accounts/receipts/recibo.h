@@ -68,8 +68,8 @@ inline const QString kMsgReciboConRetenciones = QStringLiteral(
     "Este comprobante tiene calculadas retenciones a las ganancias. De manera que para poder "
     "modificarlo debe eliminarlo y darle de alta nuevamente.");
 inline const QString kMsgNumeroAsientoInvalido = QStringLiteral(
-    "Número de asiento inválido. Confirmarlo en 'Herramientas\\Configuracion\\Números de "
-    "Comprobantes'");
+    "Número de asiento inválido. Confirmarlo en 'Herramientas\\Configuración\\Números de "
+    "Comprobante'");
 inline const QString kMsgReciboNoAgregado =
     QStringLiteral("No se puede eliminar un comprobante que todavía no ha sido agregado");
 inline const QString kMsgReciboEliminado = QStringLiteral("El recibo ha sido eliminado");

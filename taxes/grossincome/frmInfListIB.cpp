@@ -32,7 +32,7 @@ namespace {
 
 const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");  // 3000
 const QString kExplicacion = QStringLiteral(
-    "Para comenzar con el proceso de ingresos brutos pulsar el botón Confirmar. De esa manera se "
+    "Para comenzar con el proceso de ingresos brutos pulsar el botón Aceptar. De esa manera se "
     "comienza a realizar el proceso jurisdicción por jurisdicción. En la lista que se encuentra "
     "a la derecha de la pantalla irán apareciendo las jurisdicciones que tienen movimientos, y "
     "haciendo un 'click' sobre la jurisdicción y pulsando el botón Imprimir se procederá a la "

@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "estado.h"
 #include "formato.h"
 #include "globales.h"
@@ -309,6 +309,5 @@ void VentanaLibroIva::showEvent(QShowEvent* evento) {
     VentanaAgrega::showEvent(evento);
     if (centrada_) return;
     centrada_ = true;
-    if (const QScreen* pantalla = screen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    CentrarVentana(this);
 }

@@ -279,7 +279,7 @@ TEST_F(GrabarRecibo, NumeroDeAsientoTomadoOFueraDeRango) {
     antes = Bytes();
     EXPECT_FALSE(ed->Grabar());
     EXPECT_EQ(Mostrados(), QStringList({"Número de asiento inválido. Confirmarlo en "
-                                        "'Herramientas\\Configuracion\\Números de Comprobantes'"}));
+                                        "'Herramientas\\Configuración\\Números de Comprobante'"}));
     EXPECT_EQ(Bytes(), antes);
 }
 

@@ -201,6 +201,27 @@ TEST_F(VentanaInformePrueba, CancelarNoDaInformeYLaCorridaSiguienteEmpiezaDeCero
     EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
 }
 
+// By keys only: the range typed field by field, Tab onto "Aceptar" (its status hint shown),
+// and Enter on it runs the report.
+TEST_F(VentanaInformePrueba, EnterEnAceptarCorreElInforme) {
+    Asiento(1, "2025-03-10", "1301", "4101", 100);
+    Asiento(2, "2025-06-10", "1101", "4101", 50);
+    auto v = Ventana();
+    Teclear(v->medFechaD, "01/03/2025");
+    Teclear(v->medFechaH, "30/06/2025");
+    Teclear(v->medCuentaD, "1301");
+    Teclear(v->medCuentaH, "1301");
+    for (int i = 0; i < 20 && QApplication::focusWidget() != v->cmdBotones[0]; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), v->cmdBotones[0]);
+    EXPECT_EQ(v->findChild<QLabel*>("Estado")->text(), "Comenzar con el listado");
+    QStringList filas;
+    AlAbrirVisor([&](CR10*) { filas = Mayor("Cuenta, Asiento"); });
+    QTest::keyClick(v->cmdBotones[0], Qt::Key_Return);
+    EXPECT_EQ(filas, QStringList{"1301|1"});
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
 TEST_F(VentanaInformePrueba, LaCorridaRechazaUnaFechaQueNoEsFecha) {
     auto v = Ventana();
     v->medFechaH->setText("31/02/2025");

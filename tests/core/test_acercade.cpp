@@ -52,6 +52,9 @@ TEST_F(AcercaDe, MuestraTituloYVersion) {
     const VersionPrograma v = VersionDelPrograma();
     EXPECT_EQ(w.lblVersion->text(),
               QString("Versión %1.%2.%3").arg(v.mayor).arg(v.menor).arg(v.revision));
+    // The program is version 7.0, the same the main window's status bar shows.
+    EXPECT_TRUE(w.lblVersion->text().startsWith("Versión 7.0."))
+        << w.lblVersion->text().toStdString();
     EXPECT_TRUE(QRegularExpression("^Versión (0|[1-9]\\d*)\\.(0|[1-9]\\d*)\\.(0|[1-9]\\d*)$")
                     .match(w.lblVersion->text())
                     .hasMatch());

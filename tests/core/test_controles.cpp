@@ -183,7 +183,7 @@ TEST_F(ControlesPrueba, ComprobantesAutomaticosEnSuOrdenDeAvisos) {
         std::vector<QVariant> codigos;  // empty: no row
         QString aviso;                  // empty: passes
     } casos[] = {
-        {{}, "Debe ir a 'Herramientas\\Definiciones de Comprobantes Automaticos'"},
+        {{}, "Debe ir a 'Herramientas\\Definición de Comprobantes Automaticos'"},
         {{"RC", "OP", "TR", "CC", "PC"}, ""},
         {{"rc", "OP", "TR", "CC", "x'"}, ""},
         {{"RC", "OP", "TR", "CC", QVariant()}, vacio},

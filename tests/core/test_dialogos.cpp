@@ -24,6 +24,7 @@
 #include "frmMess.h"
 #include "frmPregunta.h"
 #include "globales.h"
+#include "mensajes.h"
 
 namespace {
 
@@ -445,4 +446,36 @@ TEST_F(DialogosTest, VentanaDeEsperaEsUnaSola) {
     // The next use starts from a fresh window.
     EXPECT_EQ(frmMess::Ventana()->Label1->text(), "");
     frmMess::Ventana()->Cerrar();
+}
+
+// ---- Message boxes
+
+// The real message box: the window under it is active again, with its field focused, when the
+// box returns, so that a key typed at once reaches that field and is not lost.
+TEST_F(DialogosTest, TrasElMensajeLaTeclaLlegaAlCampoDeAbajo) {
+    const auto guion = InstalarPresentador(nullptr);
+    QWidget ventana;
+    auto* primero = new QLineEdit(&ventana);
+    auto* campo = new QLineEdit(&ventana);
+    campo->move(0, 40);
+    ventana.resize(300, 100);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    campo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    QString texto;
+    AlAbrirModal([&](QWidget* box) {
+        texto = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MsgBox(QStringLiteral("Cuenta inexistente"), Icono::Exclamacion);
+    InstalarPresentador(guion);
+    EXPECT_EQ(texto, "Cuenta inexistente");
+    // No event has run since the box closed.
+    EXPECT_EQ(QApplication::activeWindow(), &ventana);
+    EXPECT_EQ(QApplication::focusWidget(), campo);
+    QTest::keyClick(ventana.windowHandle(), Qt::Key_7);
+    EXPECT_EQ(campo->text(), "7");
+    EXPECT_EQ(primero->text(), "");
 }

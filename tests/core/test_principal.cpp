@@ -387,7 +387,7 @@ TEST_F(Principal, CtaCteHaceAmbosControlesYNoAbre) {
 
     ASSERT_EQ(mensajes->mostrados.size(), 2u);
     EXPECT_EQ(mensajes->mostrados[0].texto,
-              "Debe ir a 'Herramientas\\Definiciones de Comprobantes Automaticos'");
+              "Debe ir a 'Herramientas\\Definición de Comprobantes Automaticos'");
     EXPECT_EQ(mensajes->mostrados[1].texto,
               "Debe verificar las fechas de ejercicio en los parámetros del sistema");
     EXPECT_TRUE(ctacte.empty());

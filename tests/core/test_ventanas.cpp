@@ -99,14 +99,15 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
-        const QString ruta = CrearEjercicio(1, "Empresa Prueba", "2024");
+        // The demo installation's company, whose name fills the captions as a real one does.
+        const QString ruta = CrearEjercicio(1, "Empresa Demo S.A.", "2026");
         {
             auto db = BaseDatos::Abrir(ruta, kClavePrueba);
             db->Ejecutar(
-                "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2024-01-01', "
-                "'2024-12-31')");
+                "INSERT INTO Parametros (EjerFecha1, EjerFecha2) VALUES ('2026-01-01', "
+                "'2026-12-31')");
         }
-        EscribirConta("Empresa Prueba", 1);
+        EscribirConta("Empresa Demo S.A.", 1);
         gDbRutas.reset();
         ASSERT_TRUE(CargarEjercicio());
         mensajes->mostrados.clear();
@@ -132,6 +133,9 @@ class VentanasAccesibles : public EntornoPrueba, public ::testing::WithParamInte
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
         const QStringList fallas = RevisarVentana(ventana_);
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+        // Last: it leaves the buttons without their actions.
+        const QStringList enter = RevisarEnterEnBotones(ventana_);
+        EXPECT_TRUE(enter.isEmpty()) << enter.join(QStringLiteral("\n")).toStdString();
     }
     QPointer<QWidget> ventana_;
 };

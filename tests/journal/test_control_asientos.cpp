@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "control_asientos.h"
+#include "disposicion.h"
 #include "fin_ejercicio.h"
 #include "prueba_controles.h"
 #include "ventanas_control.h"
@@ -205,6 +207,44 @@ TEST_F(ControlesPrueba, VentanaDeBalanceo) {
     EXPECT_EQ(QApplication::focusWidget(), v->medAsientoD);
     QTest::keyClick(v->medAsientoD, Qt::Key_Escape);
     EXPECT_FALSE(v->isVisible());
+}
+
+// Run by keys on the laptop's screen and on the monitor: Tab from the first field reaches
+// "Aceptar", Enter on it runs the report, and the viewer, asked for the whole screen in the
+// normal state, keeps its frame (title bar included) inside the screen its window is on.
+TEST_F(ControlesPrueba, ElVisorDelControlQuedaDentroDeLaPantalla) {
+    Asiento(1, "FV", "1301");
+    Linea(1, "1301", P(100), 0);
+    Linea(1, "4101", 0, P(99.99));
+    const QList<QScreen*> pantallas = QGuiApplication::screens();
+    ASSERT_EQ(pantallas.size(), 2);
+    for (QScreen* pantalla : pantallas) {
+        SCOPED_TRACE(pantalla->name().toStdString());
+        auto v = std::make_unique<frmInfControlBalanceo>();
+        v->move(pantalla->availableGeometry().topLeft() + QPoint(40, 40));
+        Mostrar(v.get());
+        ASSERT_EQ(v->screen(), pantalla);
+        ASSERT_EQ(QApplication::focusWidget(), v->medAsientoD);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != v->cmdBotones[0]; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), v->cmdBotones[0]);
+        EXPECT_EQ(v->Estado->text(), "Comenzar con el listado");
+        QTest::keyClick(v->cmdBotones[0], Qt::Key_Return);
+        ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+        QWidget* vista = ControlInforme().VistasAbiertas()[0];
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(vista));
+        EXPECT_EQ(vista->windowTitle(), "Control de Balanceo de Asientos");
+        EXPECT_FALSE(vista->isMaximized());
+        EXPECT_EQ(vista->screen(), pantalla);
+        const QRect marco = vista->geometry().marginsAdded(MarcoVentana(vista));
+        EXPECT_TRUE(pantalla->availableGeometry().contains(marco))
+            << marco.x() << "," << marco.y() << " " << marco.width() << "x" << marco.height();
+        // Nearly the whole screen, as asked.
+        EXPECT_GT(marco.width(), pantalla->availableGeometry().width() * 9 / 10);
+        EXPECT_GT(marco.height(), pantalla->availableGeometry().height() * 8 / 10);
+        EXPECT_TRUE(TextoDeLaVista().join('\n').contains("CONTROL DE BALANCEO DE ASIENTOS"));
+        ReiniciarControlInforme();
+    }
 }
 
 TEST_F(ControlesPrueba, VentanasSinFilasCancelarYReintento) {

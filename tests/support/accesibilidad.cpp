@@ -4,17 +4,33 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "disposicion.h"
 
 namespace {
 
@@ -133,6 +149,119 @@ bool ComboRotulado(const QWidget* w, QAccessibleInterface* i) {
     return false;
 }
 
+// The title bar must hold the title in the bold application font beside the window's icon and
+// buttons.
+void RevisarTitulo(QWidget* ventana, QStringList& fallas) {
+    if (ventana->windowTitle().isEmpty()) return;
+    const int necesario = AnchoTitulo(ventana);
+    const int ancho = ventana->frameGeometry().width();
+    if (necesario > ancho)
+        fallas << QStringLiteral("el título \"%1\" necesita %2 px de ancho y la ventana tiene %3")
+                      .arg(ventana->windowTitle())
+                      .arg(necesario)
+                      .arg(ancho);
+}
+
+// Every column header shows its text whole.
+void RevisarEncabezados(QHeaderView* h, QWidget* ventana, QStringList& fallas) {
+    if (h->orientation() != Qt::Horizontal || !h->isVisibleTo(ventana) || !h->model()) return;
+    const QFontMetrics fm(h->font());
+    const int margen = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int i = 0; i < h->count(); ++i) {
+        if (h->isSectionHidden(i) || h->sectionSize(i) <= 0) continue;
+        const QString texto =
+            h->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+        if (texto.isEmpty()) continue;
+        const int necesario = AnchoTexto(fm, texto) + margen;
+        if (necesario > h->sectionSize(i))
+            fallas << Nombre(h->parentWidget()) +
+                          QStringLiteral(": la columna \"%1\" necesita %2 px y tiene %3")
+                              .arg(texto)
+                              .arg(necesario)
+                              .arg(h->sectionSize(i));
+    }
+}
+
+// A field the user cannot type into shows its whole value.
+void RevisarCampoFijo(QLineEdit* e, QStringList& fallas) {
+    if (e->isEnabled() && !e->isReadOnly()) return;
+    const QString texto = e->displayText();
+    if (texto.trimmed().isEmpty()) return;
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+    const QMargins m = e->textMargins();
+    const int ancho = r.width() - m.left() - m.right() - 4;  // the edit's own inner margin
+    const int necesario = QFontMetrics(e->font()).horizontalAdvance(texto);
+    if (necesario > ancho)
+        fallas << Nombre(e) + QStringLiteral(": muestra \"%1\" cortado (necesita %2 px y tiene %3)")
+                                  .arg(texto)
+                                  .arg(necesario)
+                                  .arg(ancho);
+}
+
+// Rows as tall as the font needs: not cut, not twice as tall.
+void RevisarFilas(QAbstractItemView* v, QStringList& fallas) {
+    int alto = 0;
+    if (auto* t = qobject_cast<QTableView*>(v)) {
+        alto = t->model() && t->model()->rowCount() > 0 ? t->rowHeight(0)
+                                                        : t->verticalHeader()->defaultSectionSize();
+    } else if (qobject_cast<QListView*>(v) || qobject_cast<QTreeView*>(v)) {
+        if (!v->model() || v->model()->rowCount() == 0) return;
+        alto = v->visualRect(v->model()->index(0, 0)).height();
+    } else {
+        return;
+    }
+    if (alto <= 0) return;
+    const int letra = QFontMetrics(v->font()).height();
+    if (alto < letra || alto > letra + 8)
+        fallas
+            << Nombre(v) +
+                   QStringLiteral(": filas de %1 px para una letra de %2 px").arg(alto).arg(letra);
+}
+
+// The controls Tab stops at inside one group, in tab order, against the reading order.
+void RevisarTabulacion(QWidget* ventana, QStringList& fallas) {
+    std::vector<QWidget*> cadena;
+    QWidget* w = ventana;
+    do {
+        w = w->nextInFocusChain();
+        if (w != ventana && w->window() == ventana && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy() && !ParteDeOtro(w) && w->isVisibleTo(ventana))
+            cadena.push_back(w);
+    } while (w != ventana && cadena.size() < 2000);
+    std::map<QWidget*, std::vector<QWidget*>> grupos;
+    for (QWidget* c : cadena) grupos[c->parentWidget()].push_back(c);
+    for (auto& [padre, enTab] : grupos) {
+        if (enTab.size() < 2) continue;
+        const std::vector<QWidget*> enLectura = OrdenLectura(enTab);
+        // Tab goes round: the group may start anywhere in the round.
+        std::rotate(enTab.begin(), std::find(enTab.begin(), enTab.end(), enLectura.front()),
+                    enTab.end());
+        if (enLectura == enTab) continue;
+        auto lista = [](const std::vector<QWidget*>& v) {
+            QStringList l;
+            for (QWidget* c : v) l << Nombre(c);
+            return l.join(QStringLiteral(" → "));
+        };
+        fallas << QStringLiteral("Tab en %1: %2; en orden de lectura: %3")
+                      .arg(Nombre(padre), lista(enTab), lista(enLectura));
+    }
+}
+
+// A panel named apart from its text (a status line, a total) tells its text too.
+void RevisarPanel(QLabel* l, QStringList& fallas) {
+    const QString nombre = l->accessibleName().trimmed();
+    const QString texto = TextoMostrado(l->text(), Qt::mightBeRichText(l->text())).trimmed();
+    if (nombre.isEmpty() || texto.isEmpty() || texto == nombre) return;
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l);
+    if (!i) return;
+    if (!i->text(QAccessible::Value).contains(texto) &&
+        !i->text(QAccessible::Description).contains(texto))
+        fallas << Nombre(l) + QStringLiteral(": el lector oye \"%1\" y no \"%2\"")
+                                  .arg(i->text(QAccessible::Name), texto);
+}
+
 }  // namespace
 
 QStringList RevisarVentana(QWidget* ventana) {
@@ -145,8 +274,18 @@ QStringList RevisarVentana(QWidget* ventana) {
         if (i->text(QAccessible::Name).trimmed().isEmpty())
             fallas << QStringLiteral("la ventana no tiene nombre accesible");
     }
+    RevisarTitulo(ventana, fallas);
+    RevisarTabulacion(ventana, fallas);
     for (QWidget* w : ventana->findChildren<QWidget*>()) {
         if (w->isWindow()) continue;  // a menu, a popup: a window of its own
+        if (w->isVisibleTo(ventana)) {
+            if (auto* h = qobject_cast<QHeaderView*>(w)) RevisarEncabezados(h, ventana, fallas);
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && !ParteDeOtro(e))
+                RevisarCampoFijo(e, fallas);
+            if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !ParteDeOtro(v))
+                RevisarFilas(v, fallas);
+            if (auto* l = qobject_cast<QLabel*>(w)) RevisarPanel(l, fallas);
+        }
         if (ControlANombrar(w, ventana)) {
             QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
             if (!i || (i->text(QAccessible::Name).trimmed().isEmpty() && !ComboRotulado(w, i)))
@@ -175,6 +314,42 @@ QStringList RevisarVentana(QWidget* ventana) {
                     fallas << Nombre(w) + QStringLiteral(": tapado por ") + Nombre(otro);
             }
         }
+    }
+    return fallas;
+}
+
+QStringList RevisarEnterEnBotones(QWidget* ventana) {
+    QStringList fallas;
+    std::vector<QPointer<QAbstractButton>> botones;
+    for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
+        if (b->window() != ventana || qobject_cast<QCheckBox*>(b) ||
+            qobject_cast<QRadioButton*>(b) || ParteDeOtro(b))
+            continue;
+        if (auto* p = qobject_cast<QPushButton*>(b); p && p->menu()) continue;
+        if (auto* t = qobject_cast<QToolButton*>(b);
+            t && (t->menu() || (t->defaultAction() && t->defaultAction()->menu())))
+            continue;
+        if (!(b->focusPolicy() & Qt::TabFocus) || !b->isVisibleTo(ventana) || !b->isEnabled())
+            continue;
+        // Nothing the button would do runs: only the press itself is seen.
+        QObject::disconnect(b, SIGNAL(clicked(bool)), nullptr, nullptr);
+        QObject::disconnect(b, SIGNAL(pressed()), nullptr, nullptr);
+        QObject::disconnect(b, SIGNAL(released()), nullptr, nullptr);
+        QObject::disconnect(b, SIGNAL(toggled(bool)), nullptr, nullptr);
+        botones.emplace_back(b);
+    }
+    for (const QPointer<QAbstractButton>& b : botones) {
+        if (!b || !b->isVisible() || !b->isEnabled()) continue;
+        b->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        if (QApplication::focusWidget() != b) {
+            fallas << Nombre(b) + QStringLiteral(": no toma el foco");
+            continue;
+        }
+        QSignalSpy pulsado(b.data(), &QAbstractButton::clicked);
+        QTest::keyClick(b.data(), Qt::Key_Return);
+        if (b && pulsado.count() != 1)
+            fallas << Nombre(b) + QStringLiteral(": Enter con el foco no lo pulsa");
     }
     return fallas;
 }

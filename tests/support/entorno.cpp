@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <utility>
+#include <vector>
 
 #include "basedatos.h"
 #include "constantes.h"
@@ -12,9 +14,37 @@
 #include "regional.h"
 #include "rutas.h"
 #include "rutinas.h"
+#include "ventanas.h"
 #include "verificador.h"
 
+namespace {
+
+// The windows registered when a case starts: a case that takes a window's factory away or
+// puts a stand-in in its place leaves the registry as it found it for the cases after it.
+std::vector<std::pair<QString, FabricaVentana>>& VentanasAlEmpezar() {
+    static std::vector<std::pair<QString, FabricaVentana>> v;
+    return v;
+}
+
+void GuardarVentanas() {
+    auto& v = VentanasAlEmpezar();
+    v.clear();
+    for (const QString& n : VentanasRegistradas()) {
+        FabricaVentana f = QuitarVentana(n);
+        RegistrarVentana(n, f);
+        v.emplace_back(n, std::move(f));
+    }
+}
+
+void RestaurarVentanas() {
+    for (const QString& n : VentanasRegistradas()) QuitarVentana(n);
+    for (const auto& [n, f] : VentanasAlEmpezar()) RegistrarVentana(n, f);
+}
+
+}  // namespace
+
 void EntornoPrueba::SetUp() {
+    GuardarVentanas();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     programa_ = dir_->filePath(QStringLiteral("Programa"));
@@ -58,6 +88,7 @@ void EntornoPrueba::TearDown() {
     InstalarListaImpresoras(nullptr);
     ReiniciarGlobales();
     RecargarConfiguracionRegional();
+    RestaurarVentanas();
     dir_.reset();
 }
 

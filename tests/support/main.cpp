@@ -1,4 +1,6 @@
-// Test main: a QApplication on the offscreen platform, then every GoogleTest case.
+// Test main: a QApplication on the offscreen platform, then every GoogleTest case. The offscreen
+// desktop has two screens side by side, a laptop's 1366×768 (the primary one) and a
+// 1920×1080 monitor, so that windows are laid out and placed as on the smaller of the two.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,7 +8,8 @@
 #include "registro.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM",
+            QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
     QApplication app(argc, argv);
     RegistrarSubsistemas();
     ::testing::InitGoogleTest(&argc, argv);

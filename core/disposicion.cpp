@@ -1,0 +1,247 @@
+#include "disposicion.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QWindow>
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "rutinas.h"
+
+namespace {
+
+// Gives access to the header's measure of a section's contents.
+class AccesoEncabezado : public QHeaderView {
+  public:
+    using QHeaderView::sectionSizeFromContents;
+};
+
+// Controls whose inner parts Tab does not visit one by one (the edit of a spin or combo box,
+// the viewport of a list or of a text box).
+bool Compuesto(const QWidget* w) {
+    if (qobject_cast<const QScrollArea*>(w)) return false;
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// A control Tab stops at, of the window itself (not inside a compound control).
+bool ParadaTab(const QWidget* w, const QWidget* ventana) {
+    if (w == ventana || w->isWindow() || w->window() != ventana) return false;
+    if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) return false;
+    for (const QWidget* p = w->parentWidget(); p && p != ventana; p = p->parentWidget())
+        if (Compuesto(p)) return false;
+    return true;
+}
+
+// True when some Tab stop lies inside `w`.
+bool ContieneParadas(const QWidget* w, const QWidget* ventana) {
+    if (Compuesto(w)) return false;
+    for (const QObject* o : w->children()) {
+        const auto* h = qobject_cast<const QWidget*>(o);
+        if (h && !h->isWindow() && (ParadaTab(h, ventana) || ContieneParadas(h, ventana)))
+            return true;
+    }
+    return false;
+}
+
+// The Tab stops of `contenedor` shown now, in reading order, group by group.
+void RecorrerGrupo(QWidget* contenedor, QWidget* ventana, std::vector<QWidget*>& salida) {
+    std::vector<QWidget*> items;
+    for (QObject* o : contenedor->children()) {
+        auto* h = qobject_cast<QWidget*>(o);
+        if (!h || h->isWindow() || !h->isVisibleTo(ventana)) continue;
+        if (ParadaTab(h, ventana) || ContieneParadas(h, ventana)) items.push_back(h);
+    }
+    for (QWidget* h : OrdenLectura(items)) {
+        if (ParadaTab(h, ventana)) salida.push_back(h);
+        if (ContieneParadas(h, ventana)) RecorrerGrupo(h, ventana, salida);
+    }
+}
+
+// Pixels of the title bar: the style's height of one, or a line of the font and its margins.
+int AltoBarraTitulo(const QWidget* ventana, const QFontMetrics& fm) {
+    QStyleOptionTitleBar o;
+    o.initFrom(ventana);
+    const int estilo = ventana->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, ventana);
+    return std::max(estilo, fm.height() + 12);
+}
+
+}  // namespace
+
+QScreen* PantallaDe(const QWidget* ventana) {
+    if (ventana) {
+        const QWidget* w = ventana->window();
+        if (w->windowHandle() && w->isVisible() && w->screen()) return w->screen();
+        if (const QWidget* padre = w->parentWidget())
+            if (QScreen* s = padre->window()->screen()) return s;
+        if (w->windowHandle() && w->windowHandle()->screen()) return w->windowHandle()->screen();
+    }
+    if (const QWidget* activa = QApplication::activeWindow())
+        if (QScreen* s = activa->screen()) return s;
+    return QGuiApplication::primaryScreen();
+}
+
+QRect AreaDisponible(const QWidget* ventana) {
+    const QScreen* s = PantallaDe(ventana);
+    return s ? s->availableGeometry() : QRect();
+}
+
+QMargins MarcoVentana(const QWidget* ventana) {
+    if (!ventana) return {};
+    const QWidget* w = ventana->window();
+    if (w->windowFlags() & Qt::FramelessWindowHint) return {};
+    if (const QWindow* v = w->windowHandle()) {
+        const QMargins m = v->frameMargins();
+        if (!m.isNull()) return m;
+    }
+    if (w->isVisible()) {
+        const QRect marco = w->frameGeometry();
+        const QRect interior = w->geometry();
+        if (marco != interior)
+            return {interior.left() - marco.left(), interior.top() - marco.top(),
+                    marco.right() - interior.right(), marco.bottom() - interior.bottom()};
+    }
+    // Not told yet: a title bar and thin borders.
+    const int borde = 4;
+    return {borde, AltoBarraTitulo(w, QFontMetrics(QApplication::font())), borde, borde};
+}
+
+void ColocarVentana(QWidget* ventana, Colocacion colocacion, const QRect& pedida) {
+    if (!ventana) return;
+    if (colocacion == Colocacion::Maximizada) {
+        ventana->setWindowState((ventana->windowState() & ~Qt::WindowFullScreen) |
+                                Qt::WindowMaximized);
+        return;
+    }
+    if (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QRect area = AreaDisponible(ventana);
+    if (area.isEmpty()) return;
+    const QMargins marco = MarcoVentana(ventana);
+    const QRect util = area.marginsRemoved(marco);  // where the inner rectangle may go
+    const QScreen* pantalla = PantallaDe(ventana);
+    QRect r =
+        pedida.isValid() ? pedida.translated(pantalla->geometry().topLeft()) : ventana->geometry();
+    const QSize minimo = ventana->minimumSize();
+    r.setWidth(std::max(std::min(r.width(), util.width()), minimo.width()));
+    r.setHeight(std::max(std::min(r.height(), util.height()), minimo.height()));
+    if (colocacion == Colocacion::Centrada) r.moveCenter(util.center());
+    // Inside the usable area; a window larger than the screen keeps its top-left corner on it.
+    r.moveLeft(std::max(util.left(), std::min(r.left(), util.right() + 1 - r.width())));
+    r.moveTop(std::max(util.top(), std::min(r.top(), util.bottom() + 1 - r.height())));
+    if (r.size() != ventana->size()) {
+        if (ventana->minimumSize() == ventana->maximumSize())
+            ventana->setFixedSize(r.size());
+        else
+            ventana->resize(r.size());
+    }
+    // move() places the window by its frame as far as the toolkit knows the frame (before the
+    // window system has said, the inner rectangle goes where it is asked).
+    const QPoint marcoConocido = ventana->geometry().topLeft() - ventana->pos();
+    ventana->move(r.topLeft() - marcoConocido);
+}
+
+int AnchoTitulo(const QWidget* ventana) {
+    const QString titulo = ventana ? ventana->windowTitle() : QString();
+    if (titulo.isEmpty()) return 0;
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    const int boton = AltoBarraTitulo(ventana, fm);
+    // Icon, minimise, maximise and close; a margin at each end.
+    return fm.horizontalAdvance(titulo) + 4 * boton + 16;
+}
+
+std::vector<QWidget*> OrdenLectura(std::vector<QWidget*> controles) {
+    std::stable_sort(controles.begin(), controles.end(), [](QWidget* a, QWidget* b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    std::vector<QWidget*> orden;
+    orden.reserve(controles.size());
+    size_t i = 0;
+    while (i < controles.size()) {
+        // A row: the first control left and the ones whose middle lies within its height.
+        const QRect primero = controles[i]->geometry();
+        size_t fin = i + 1;
+        while (fin < controles.size() &&
+               controles[fin]->geometry().center().y() <= primero.bottom())
+            ++fin;
+        std::vector<QWidget*> fila(controles.begin() + static_cast<std::ptrdiff_t>(i),
+                                   controles.begin() + static_cast<std::ptrdiff_t>(fin));
+        std::stable_sort(fila.begin(), fila.end(), [](QWidget* a, QWidget* b) {
+            const QRect ra = a->geometry(), rb = b->geometry();
+            return ra.left() != rb.left() ? ra.left() < rb.left() : ra.top() < rb.top();
+        });
+        orden.insert(orden.end(), fila.begin(), fila.end());
+        i = fin;
+    }
+    return orden;
+}
+
+void OrdenarTabulacion(QWidget* ventana) {
+    if (!ventana) return;
+    // The stops as Tab visits them now, hidden ones included.
+    std::vector<QWidget*> actual;
+    std::unordered_set<QWidget*> vistos;
+    for (QWidget* w = ventana->nextInFocusChain(); w && w != ventana && vistos.insert(w).second;
+         w = w->nextInFocusChain())
+        if (ParadaTab(w, ventana)) actual.push_back(w);
+
+    std::vector<QWidget*> orden;
+    RecorrerGrupo(ventana, ventana, orden);
+    // Hidden stops follow the stop they followed before.
+    std::unordered_set<QWidget*> ubicados(orden.begin(), orden.end());
+    QWidget* anterior = nullptr;
+    for (QWidget* w : actual) {
+        if (!ubicados.count(w)) {
+            auto pos = anterior ? std::find(orden.begin(), orden.end(), anterior) : orden.end();
+            orden.insert(anterior && pos != orden.end() ? pos + 1 : orden.begin(), w);
+            ubicados.insert(w);
+        }
+        anterior = w;
+    }
+    for (size_t i = 0; i + 1 < orden.size(); ++i) QWidget::setTabOrder(orden[i], orden[i + 1]);
+}
+
+int AltoFila(const QFont& fuente) {
+    return std::max(Pixeles(285), QFontMetrics(fuente).height() + 4);
+}
+
+void AjustarFilas(QAbstractItemView* vista) {
+    auto* tabla = qobject_cast<QTableView*>(vista);
+    if (!tabla) return;
+    const int alto = AltoFila(tabla->font());
+    QHeaderView* h = tabla->verticalHeader();
+    const int antes = h->defaultSectionSize();
+    h->setMinimumSectionSize(std::min(alto, h->minimumSectionSize()));
+    h->setDefaultSectionSize(alto);
+    for (int i = 0; i < h->count(); ++i)
+        if (h->sectionSize(i) == antes) h->resizeSection(i, alto);
+}
+
+void AjustarEncabezados(QAbstractItemView* vista) {
+    QHeaderView* h = nullptr;
+    if (auto* tabla = qobject_cast<QTableView*>(vista))
+        h = tabla->horizontalHeader();
+    else
+        h = vista ? vista->findChild<QHeaderView*>() : nullptr;
+    if (!h || h->orientation() != Qt::Horizontal || h->isHidden() || !h->model()) return;
+    auto* acceso = static_cast<AccesoEncabezado*>(h);
+    for (int i = 0; i < h->count(); ++i) {
+        if (h->isSectionHidden(i)) continue;
+        const QHeaderView::ResizeMode modo = h->sectionResizeMode(i);
+        if (modo != QHeaderView::Interactive && modo != QHeaderView::Fixed) continue;
+        const int necesario = acceso->sectionSizeFromContents(i).width();
+        if (h->sectionSize(i) < necesario) h->resizeSection(i, necesario);
+    }
+}

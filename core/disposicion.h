@@ -1,0 +1,56 @@
+#pragma once
+// Where windows and their controls go: every top-level window on its screen (its frame, title
+// bar included, inside the area of the screen that windows may use), the width its title
+// needs, the order in which Tab visits its controls and the height of list rows.
+
+#include <QRect>
+#include <vector>
+
+class QAbstractItemView;
+class QFont;
+class QScreen;
+class QWidget;
+
+// The screen a window is on, or will open on: its own once shown, else that of its parent
+// window, of the active window, or the primary screen.
+QScreen* PantallaDe(const QWidget* ventana);
+// The area of that screen that windows may use (without panels and docks).
+QRect AreaDisponible(const QWidget* ventana);
+// What the window system adds around a window (title bar and borders); an estimate while the
+// window system has not said.
+QMargins MarcoVentana(const QWidget* ventana);
+
+// The one routine that places a top-level window.
+//  - Actual: where it is, or at `pedida` (the inner rectangle wished for, in the coordinates of
+//    its screen: a restored position, the report control's window);
+//  - Centrada: in the middle of its screen;
+//  - Maximizada: maximised (shown so when it is next shown).
+// In the first two the window is made no larger than the available area and moved so that its
+// frame lies inside it: the title bar is always on the screen.
+enum class Colocacion { Actual, Centrada, Maximizada };
+void ColocarVentana(QWidget* ventana, Colocacion colocacion = Colocacion::Actual,
+                    const QRect& pedida = {});
+inline void CentrarVentana(QWidget* ventana) {
+    ColocarVentana(ventana, Colocacion::Centrada);
+}
+
+// The width of window the title bar needs for the window's title: the title in the bold
+// application font, the window's icon and its three buttons.
+int AnchoTitulo(const QWidget* ventana);
+
+// The controls (children of one parent) in reading order: rows from top to bottom, each row
+// from left to right. A control belongs to the row of the first control above it when its
+// vertical middle lies within that control's height.
+std::vector<QWidget*> OrdenLectura(std::vector<QWidget*> controles);
+// Tab visits the window's controls in reading order, group by group: the controls of a frame
+// one after another, where the frame stands among its siblings. Controls hidden now keep their
+// place after the control they followed.
+void OrdenarTabulacion(QWidget* ventana);
+
+// Height of a list row for the font: its text and a small margin, never less than the 285
+// twips of a grid row of the original layout.
+int AltoFila(const QFont& fuente);
+// Rows of a table view at AltoFila of its font.
+void AjustarFilas(QAbstractItemView* vista);
+// Header sections widened to their text where it does not fit.
+void AjustarEncabezados(QAbstractItemView* vista);
