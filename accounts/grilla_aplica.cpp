@@ -62,7 +62,7 @@ bool PorLeer(const FilaAplicacion& f) {
 }  // namespace
 
 GrillaAplica::GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(CrearModelo(db), kAsiento, padre, true), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre, true), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(QStringLiteral("Aplicaciones del comprobante"));
     auto* marca = new DelegadoCelda(1);
@@ -98,11 +98,7 @@ bool GrillaAplica::SalirCelda(int fila, int columna) {
         IrA(fila, kAsiento);
         return false;
     }
-    if (columna == kImporte) {
-        const bool aceptado = ControlarImporte(fila);
-        SumarImportesNuevos();
-        return aceptado;
-    }
+    if (columna == kImporte) return SalirImporte(fila);
     return true;
 }
 
@@ -189,11 +185,7 @@ void GrillaAplica::ControlSolo() {
     if (ColumnaActual() == kAsiento) TeclaF1();
 }
 
-void GrillaAplica::TeclaEnter() {
-    const int fila = FilaActual();
-    const int columna = ColumnaActual();
-    if (fila < 0 || columna < 0) return;
-    if (!ConfirmarEdicion()) return;
+void GrillaAplica::EnterCelda(int fila, int columna) {
     switch (columna) {
         case kAsiento: {
             const FilaAplicacion& f = Fila(fila);
@@ -210,18 +202,9 @@ void GrillaAplica::TeclaEnter() {
         case kPendiente:
             IrA(fila, columna + 1);
             break;
-        case kImporte:
-            EnterImporte(fila);
-            break;
         default:
             break;
     }
-}
-
-void GrillaAplica::EnterImporte(int fila) {
-    if (!ControlarImporte(fila)) return;
-    Siguiente(fila);
-    SumarImportesNuevos();
 }
 
 void GrillaAplica::TeclaF1() {
@@ -280,12 +263,6 @@ void GrillaAplica::TeclaF5() {
     if (!modelo_->QuitarFila(fila)) return;
     IrA(0, columna);
     SumarImportesNuevos();
-}
-
-void GrillaAplica::TeclaF9() {
-    const int fila = FilaActual();
-    if (fila < 0 || ColumnaActual() != kImporte || !Fila(fila).Nueva()) return;
-    Calculadora(fila, &FilaAplicacion::importe);
 }
 
 void GrillaAplica::Marcar(int fila) {

@@ -52,10 +52,8 @@ class GrillaAplica : public GrillaFilas<FilaAplicacion> {
     std::function<void(bool)> busqueda;  // the window's lookup flag, set while the picker shows
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter() override;
     void TeclaF1() override;
     void TeclaF5();
-    void TeclaF9() override;
     // Space or a click in "Borra": toggles the mark of a recorded application; a new one is
     // refused with its message.
     void Marcar(int fila) override;
@@ -66,15 +64,15 @@ class GrillaAplica : public GrillaFilas<FilaAplicacion> {
     bool SalirCelda(int fila, int columna) override;
     void CeldaActual(int, int, int, int) override {}
     Importe Total(const std::vector<FilaAplicacion>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // The checks of a new row's amount: within the voucher's pending amount, no other new row
+    // for the voucher.
+    bool ControlarImporte(int fila) override;
 
   private:
     // Looks the row's voucher up; false (with its message) when it is the applicant itself or
     // not found.
     bool LeerAplicado(int fila);
-    void EnterImporte(int fila);
-    // The checks of a new row's amount: within the voucher's pending amount, no other new row
-    // for the voucher. False, after the message, when refused.
-    bool ControlarImporte(int fila);
     bool ImporteExcede(const FilaAplicacion& f) const;
     void BuscarAplicado(int fila);
     void ProponerImporte(int fila);

@@ -75,7 +75,7 @@ ModeloCtaCte* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
 }  // namespace
 
 GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(CrearModelo(db), kAsiento, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(kTituloGrillaCtaCte);
     auto* marca = new DelegadoCelda(1);
@@ -127,11 +127,7 @@ static bool PorLeer(const FilaCtaCte& f) {
 bool GrillaCtaCte::SalirCelda(int fila, int columna) {
     if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return true;
     if (columna == kAsiento && PorLeer(Fila(fila))) return LeerComprobante(fila);
-    if (columna == kImporte) {
-        const bool aceptado = ControlarImporte(fila);
-        Totalizar();
-        return aceptado;
-    }
+    if (columna == kImporte) return SalirImporte(fila);
     return true;
 }
 
@@ -198,10 +194,7 @@ void GrillaCtaCte::ControlSolo() {
     if (ColumnaActual() == kAsiento) TeclaF1();
 }
 
-void GrillaCtaCte::TeclaEnter() {
-    const int fila = FilaActual();
-    const int columna = ColumnaActual();
-    if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
+void GrillaCtaCte::EnterCelda(int fila, int columna) {
     switch (columna) {
         case kAsiento: {
             const FilaCtaCte& f = Fila(fila);
@@ -224,18 +217,9 @@ void GrillaCtaCte::TeclaEnter() {
         case kMonto:
             IrA(fila, kPendiente);
             break;
-        case kImporte:
-            EnterImporte(fila);
-            break;
         default:
             break;
     }
-}
-
-void GrillaCtaCte::EnterImporte(int fila) {
-    const bool aceptado = ControlarImporte(fila);
-    if (aceptado) Siguiente(fila);
-    Totalizar();
 }
 
 void GrillaCtaCte::TeclaF1() {
@@ -296,12 +280,6 @@ void GrillaCtaCte::TeclaF5() {
         return;
     IrA(std::min(fila, CantidadFilas() - 1), kAsiento);
     Totalizar();
-}
-
-void GrillaCtaCte::TeclaF9() {
-    const int fila = FilaActual();
-    if (fila < 0 || ColumnaActual() != kImporte || !Modelo()->Escribible(fila, kImporte)) return;
-    Calculadora(fila, &FilaCtaCte::importe);
 }
 
 void GrillaCtaCte::Marcar(int fila) {

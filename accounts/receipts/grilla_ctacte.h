@@ -55,10 +55,8 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     std::function<void(bool)> busqueda;        // the window's lookup flag
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter() override;
     void TeclaF1() override;
     void TeclaF5();
-    void TeclaF9() override;
     // The button of "Borra": toggles the removal mark; a row without a voucher is refused.
     void Marcar(int fila) override;
     // The pending-voucher picker for a row.
@@ -69,6 +67,9 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     void ControlSolo() override;
     bool SalirCelda(int fila, int columna) override;
     Importe Total(const std::vector<FilaCtaCte>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // The amount's checks: within the voucher's pending amount, one row per voucher.
+    bool ControlarImporte(int fila) override;
     // The indicator of the current row's origin.
     void FilaCambiada() override;
 
@@ -76,9 +77,6 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     // Looks the row's voucher up; false (the row blanked, the cursor on "Asiento") when it is
     // the receipt itself or not found.
     bool LeerComprobante(int fila);
-    void EnterImporte(int fila);
-    // The amount's checks: within the voucher's pending amount, one row per voucher.
-    bool ControlarImporte(int fila);
     void ProponerImporte(int fila);
     void Blanquear(int fila);
 

@@ -57,7 +57,7 @@ ModeloFinanzas* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
 }  // namespace
 
 GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(CrearModelo(db), kCentro, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kCentro, kImporte, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(kTituloGrillaFinanzas);
     auto* marca = new DelegadoCelda(1);
@@ -92,10 +92,7 @@ bool GrillaFinanzas::TeclaPropia(int tecla) {
     return true;
 }
 
-void GrillaFinanzas::TeclaEnter() {
-    const int fila = FilaActual();
-    const int columna = ColumnaActual();
-    if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
+void GrillaFinanzas::EnterCelda(int fila, int columna) {
     switch (columna) {
         case kCentro:
             EnterCentro(fila);
@@ -108,9 +105,6 @@ void GrillaFinanzas::TeclaEnter() {
             break;
         case kNombreCuentaFin:
             IrA(fila, kImporte);
-            break;
-        case kImporte:
-            EnterImporte(fila);
             break;
         default:
             break;
@@ -153,12 +147,10 @@ void GrillaFinanzas::EnterCuentaFin(int fila) {
     if (CambiarFila(fila, f)) IrA(fila, kImporte);
 }
 
-void GrillaFinanzas::EnterImporte(int fila) {
+bool GrillaFinanzas::ControlarImporte(int fila) {
     FilaFinanzas f = Fila(fila);
     if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
-    if (!CambiarFila(fila, f)) return;
-    Siguiente(fila);
-    Totalizar();
+    return CambiarFila(fila, f);
 }
 
 void GrillaFinanzas::TeclaF1() {
@@ -175,12 +167,6 @@ void GrillaFinanzas::TeclaF1() {
     FilaFinanzas f = Fila(fila);
     (columna == kCentro ? f.cenCos : f.cuentaFin) = elegido;
     CambiarFila(fila, f);
-}
-
-void GrillaFinanzas::TeclaF9() {
-    const int fila = FilaActual();
-    if (fila < 0 || ColumnaActual() != kImporte) return;
-    Calculadora(fila, &FilaFinanzas::importe);
 }
 
 void GrillaFinanzas::TeclaInsert() {

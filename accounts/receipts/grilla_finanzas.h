@@ -34,9 +34,7 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter() override;
     void TeclaF1() override;
-    void TeclaF9() override;
     void TeclaInsert();
     void Marcar(int fila) override;
 
@@ -44,11 +42,13 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     bool TeclaPropia(int tecla) override;
     QString PistaColumna(int columna) const override;
     Importe Total(const std::vector<FilaFinanzas>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // An amount that cannot be read becomes 0.
+    bool ControlarImporte(int fila) override;
 
   private:
     void EnterCentro(int fila);
     void EnterCuentaFin(int fila);
-    void EnterImporte(int fila);
 
     std::shared_ptr<BaseDatos> db_;
 };

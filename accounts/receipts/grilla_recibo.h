@@ -48,10 +48,32 @@ class GrillaRecibo : public VistaGrilla {
 
 // The rows of a grid over a work table of the scratch database, in the table's order; every
 // change is stored in the table first, under the retry rule. The total of the amounts shows in
-// lblTotal.
+// lblTotal. Each row has an amount (`T::importe`) in one column, where Enter checks the row
+// (ControlarImporte), moves to the next row when it is accepted and refreshes the total, and
+// F9 takes the amount from the calculator; Enter in any other column is the grid's own
+// (EnterCelda).
 template <class T>
 class GrillaFilas : public GrillaRecibo {
   public:
+    void TeclaEnter() override {
+        const int fila = FilaActual();
+        const int columna = ColumnaActual();
+        if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
+        if (columna != columnaImporte_) {
+            EnterCelda(fila, columna);
+            return;
+        }
+        const bool aceptado = ControlarImporte(fila);
+        if (aceptado) Siguiente(fila);
+        Totalizar();
+    }
+    void TeclaF9() override {
+        const int fila = FilaActual();
+        if (fila < 0 || ColumnaActual() != columnaImporte_ ||
+            !Modelo()->Escribible(fila, columnaImporte_))
+            return;
+        Calculadora(fila, &T::importe);
+    }
     const T& Fila(int fila) const { return modelo_->Fila(fila); }
     const std::vector<T>& Filas() const { return modelo_->Filas(); }
     QLabel* lblTotal = nullptr;
@@ -80,10 +102,25 @@ class GrillaFilas : public GrillaRecibo {
     }
 
   protected:
-    GrillaFilas(ModeloTabla<T>* modelo, int columnaInicial, QWidget* padre, bool pasaTab = false)
-        : GrillaRecibo(modelo, padre, pasaTab), modelo_(modelo), columnaInicial_(columnaInicial) {}
+    GrillaFilas(ModeloTabla<T>* modelo, int columnaInicial, int columnaImporte, QWidget* padre,
+                bool pasaTab = false)
+        : GrillaRecibo(modelo, padre, pasaTab),
+          modelo_(modelo),
+          columnaInicial_(columnaInicial),
+          columnaImporte_(columnaImporte) {}
 
     virtual Importe Total(const std::vector<T>& filas) const = 0;
+    // Enter in a column other than the amount's, its text confirmed.
+    virtual void EnterCelda(int fila, int columna) = 0;
+    // The checks of a row's amount, as Enter and leaving the amount cell run them; false,
+    // after the message, when refused.
+    virtual bool ControlarImporte(int fila) = 0;
+    // Leaving a row's amount cell: the checks of Enter, and the total refreshed.
+    bool SalirImporte(int fila) {
+        const bool aceptado = ControlarImporte(fila);
+        Totalizar();
+        return aceptado;
+    }
     // The current row or a row's contents changed.
     virtual void FilaCambiada() {}
     void CeldaActual(int fila, int columna, int filaAntes, int columnaAntes) override {
@@ -119,4 +156,5 @@ class GrillaFilas : public GrillaRecibo {
 
   private:
     int columnaInicial_;
+    int columnaImporte_;
 };
