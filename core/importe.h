@@ -15,16 +15,29 @@ enum class Redondeo {
 
 class TasaExacta;
 
-class Importe {
+// What an amount and a rate share: a signed count of ten-thousandths (of the currency or of a
+// percent), its raw value and its double for display.
+template <class Valor>
+class EnDiezmilesimos {
   public:
-    constexpr Importe() = default;
-
-    static constexpr Importe DesdeDiezmilesimos(long long diezmilesimos) {
-        Importe i;
-        i.valor_ = diezmilesimos;
-        return i;
+    static constexpr Valor DesdeDiezmilesimos(long long diezmilesimos) {
+        Valor v;
+        v.valor_ = diezmilesimos;
+        return v;
     }
     constexpr long long Diezmilesimos() const { return valor_; }
+    // For display and for REAL computations only; never for sums.
+    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
+    constexpr bool EsCero() const { return valor_ == 0; }
+    constexpr auto operator<=>(const EnDiezmilesimos&) const = default;
+
+  protected:
+    long long valor_ = 0;
+};
+
+class Importe : public EnDiezmilesimos<Importe> {
+  public:
+    constexpr Importe() = default;
 
     // The double is taken as its shortest decimal text (1.005 is 1,005, not 1,00499...), so a
     // value that came from typed text converts to what was typed. NaN, infinities and values
@@ -42,10 +55,6 @@ class Importe {
     // Rounded to 0..4 decimal digits (values outside that range are clamped).
     Importe Redondear(int decimales, Redondeo modo) const;
 
-    // For display and for REAL computations only; never for sums.
-    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
-    constexpr bool EsCero() const { return valor_ == 0; }
-
     Importe operator+(Importe otro) const;
     Importe operator-(Importe otro) const;
     Importe operator-() const;
@@ -59,23 +68,15 @@ class Importe {
         for (const Importe& i : importes) total += i;
         return total;
     }
-
-  private:
-    long long valor_ = 0;
 };
 
 // A rate in percent, exact to the fourth decimal: a signed count of ten-thousandths of a
 // percent (0,7 % is 7.000). Rates are stored as REAL with two decimals, or as currency columns
 // (ten-thousandths, the same scale); they become a TasaExacta before they touch an amount, never a
 // double factor such as `tasa / 100.0` (0,7 / 100 is not 0,007 in binary).
-class TasaExacta {
+class TasaExacta : public EnDiezmilesimos<TasaExacta> {
   public:
     constexpr TasaExacta() = default;
-    static constexpr TasaExacta DesdeDiezmilesimos(long long diezmilesimos) {
-        TasaExacta t;
-        t.valor_ = diezmilesimos;
-        return t;
-    }
     // A percentage from a REAL column or a typed number, taken as its shortest decimal text and
     // rounded half away from zero to four decimals. NaN and infinities throw
     // std::overflow_error.
@@ -84,14 +85,7 @@ class TasaExacta {
     static constexpr TasaExacta DesdeImporte(Importe porcentaje) {
         return DesdeDiezmilesimos(porcentaje.Diezmilesimos());
     }
-    constexpr long long Diezmilesimos() const { return valor_; }
-    // For display only.
-    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
-    constexpr bool EsCero() const { return valor_ == 0; }
     constexpr auto operator<=>(const TasaExacta&) const = default;
-
-  private:
-    long long valor_ = 0;
 };
 
 // The shortest decimal form of a finite double: |valor| = digitos × 10^exponente, digitos
