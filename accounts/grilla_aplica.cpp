@@ -63,6 +63,7 @@ bool PorLeer(const FilaAplicacion& f) {
 
 GrillaAplica::GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre)
     : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre, true), db_(std::move(db)) {
+    conF5 = true;
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(QStringLiteral("Aplicaciones del comprobante"));
     auto* marca = new DelegadoCelda(1);
@@ -174,12 +175,6 @@ bool GrillaAplica::ControlarImporte(int fila) {
 }
 
 // ---- Keys
-
-bool GrillaAplica::TeclaPropia(int tecla) {
-    if (tecla != Qt::Key_F5) return false;
-    TeclaF5();
-    return true;
-}
 
 void GrillaAplica::ControlSolo() {
     if (ColumnaActual() == kAsiento) TeclaF1();

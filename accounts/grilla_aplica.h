@@ -53,13 +53,12 @@ class GrillaAplica : public GrillaFilas<FilaAplicacion> {
 
     // ---- Keys (also reachable directly)
     void TeclaF1() override;
-    void TeclaF5();
+    void TeclaF5() override;
     // Space or a click in "Borra": toggles the mark of a recorded application; a new one is
     // refused with its message.
     void Marcar(int fila) override;
 
   protected:
-    bool TeclaPropia(int tecla) override;
     void ControlSolo() override;
     bool SalirCelda(int fila, int columna) override;
     void CeldaActual(int, int, int, int) override {}

@@ -76,6 +76,7 @@ ModeloCtaCte* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
 
 GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
     : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre), db_(std::move(db)) {
+    conF5 = true;
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(kTituloGrillaCtaCte);
     auto* marca = new DelegadoCelda(1);
@@ -183,12 +184,6 @@ bool GrillaCtaCte::ControlarImporte(int fila) {
 }
 
 // ---- Keys
-
-bool GrillaCtaCte::TeclaPropia(int tecla) {
-    if (tecla != Qt::Key_F5) return false;
-    TeclaF5();
-    return true;
-}
 
 void GrillaCtaCte::ControlSolo() {
     if (ColumnaActual() == kAsiento) TeclaF1();

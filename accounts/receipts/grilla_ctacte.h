@@ -56,14 +56,13 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
 
     // ---- Keys (also reachable directly)
     void TeclaF1() override;
-    void TeclaF5();
+    void TeclaF5() override;
     // The button of "Borra": toggles the removal mark; a row without a voucher is refused.
     void Marcar(int fila) override;
     // The pending-voucher picker for a row.
     void BuscarComprobante(int fila);
 
   protected:
-    bool TeclaPropia(int tecla) override;
     void ControlSolo() override;
     bool SalirCelda(int fila, int columna) override;
     Importe Total(const std::vector<FilaCtaCte>& filas) const override;

@@ -21,6 +21,10 @@ bool GrillaRecibo::TeclaGrilla(QKeyEvent* k) {
         case Qt::Key_F1:
             TeclaF1();
             return true;
+        case Qt::Key_F5:
+            if (!conF5) break;
+            TeclaF5();
+            return true;
         case Qt::Key_F9:
             TeclaF9();
             return true;

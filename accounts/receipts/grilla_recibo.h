@@ -27,6 +27,8 @@ class GrillaRecibo : public VistaGrilla {
     virtual void TeclaF1() = 0;
     virtual void TeclaF9() = 0;
     virtual void Marcar(int fila) = 0;
+    // F5, where the grid has it (conF5: the voucher grids remove a row with it).
+    virtual void TeclaF5() {}
 
     // The text shown in the status line while the grid has the focus.
     QString pistaFoco;
@@ -35,9 +37,10 @@ class GrillaRecibo : public VistaGrilla {
     void Pista(const QString& texto);
 
   protected:
-    // Enter, F1, F9, Space in the mark column, then the grid's own keys; true when consumed.
+    // Enter, F1, F5, F9, Space in the mark column, then the grid's own keys; true when consumed.
     bool TeclaGrilla(QKeyEvent* k) override;
     virtual bool TeclaPropia(int) { return false; }
+    bool conF5 = false;
     // The Ctrl key pressed and released alone; by default as F1.
     void ControlSolo() override { TeclaF1(); }
     // The hint of a cell that became current (empty: no hint of its own).
