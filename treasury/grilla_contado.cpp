@@ -362,7 +362,8 @@ void GrillaContado::EnterImporte(int fila, int columna) {
     if (columna == kGravado) {
         const auto t = LeerNumero(tasa ? tasa().trimmed() : QString());
         f.iva = t && *t != 0
-                    ? Formato(f.Monto(f.grav).Multiplicar(*t / 100.0, Redondeo::MitadLejosDeCero),
+                    ? Formato(f.Monto(f.grav).Multiplicar(TasaExacta::DesdeDouble(*t),
+                                                        Redondeo::MitadLejosDeCero),
                               QStringLiteral("0.0000"))
                     : QStringLiteral("0");
     }
