@@ -21,11 +21,15 @@
 
 namespace {
 
-// Gives access to the header's measure of a section's contents.
+// Gives access to the header's measure of a section's contents: the member is named through a
+// class that makes it public, and called on the header itself (no cast to a class the header
+// is not).
 class AccesoEncabezado : public QHeaderView {
   public:
     using QHeaderView::sectionSizeFromContents;
 };
+constexpr QSize (QHeaderView::*kMedidaSeccion)(int) const =
+    &AccesoEncabezado::sectionSizeFromContents;
 
 // Controls whose inner parts Tab does not visit one by one (the edit of a spin or combo box,
 // the viewport of a list or of a text box).
@@ -236,12 +240,11 @@ void AjustarEncabezados(QAbstractItemView* vista) {
     else
         h = vista ? vista->findChild<QHeaderView*>() : nullptr;
     if (!h || h->orientation() != Qt::Horizontal || h->isHidden() || !h->model()) return;
-    auto* acceso = static_cast<AccesoEncabezado*>(h);
     for (int i = 0; i < h->count(); ++i) {
         if (h->isSectionHidden(i)) continue;
         const QHeaderView::ResizeMode modo = h->sectionResizeMode(i);
         if (modo != QHeaderView::Interactive && modo != QHeaderView::Fixed) continue;
-        const int necesario = acceso->sectionSizeFromContents(i).width();
+        const int necesario = (h->*kMedidaSeccion)(i).width();
         if (h->sectionSize(i) < necesario) h->resizeSection(i, necesario);
     }
 }
