@@ -243,8 +243,7 @@ std::optional<FilaAplicacion> LeerComprobanteAplicado(BaseDatos& db, const QStri
 // ---- Checks
 
 bool MismoComprobante(const FilaAplicacion& a, const FilaAplicacion& b) {
-    if (a.Numero() != b.Numero() || a.Transportada() != b.Transportada()) return false;
-    return !a.Transportada() || a.Ejercicio() == b.Ejercicio();
+    return MismoComprobante(a.Referencia(), b.Referencia());
 }
 
 std::optional<long long> ImputacionRepetida(const std::vector<FilaAplicacion>& filas) {
@@ -361,6 +360,7 @@ GrabacionAplicaciones GrabarAplicaciones(BaseDatos& db, const QString& cuenta, l
         for (const auto& [a, e] : transportados) RecomponerSaldosPagados(t, a, e);
         return true;
     });
-    if (escrito == ResultadoEscritura::Cancelada) resultado.resultado = GrabacionAplicaciones::Cancelada;
+    if (escrito == ResultadoEscritura::Cancelada)
+        resultado.resultado = GrabacionAplicaciones::Cancelada;
     return resultado;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "importe.h"
+#include "referencia_comprobante.h"
 
 class BaseDatos;
 
@@ -68,8 +69,9 @@ struct FilaAplicacion {
     bool Nueva() const { return nuevo == kNuevaSi; }
     bool Marcada() const { return borrar == kMarcaBorrar; }
     bool Transportada() const { return saldPend == u"S"; }
-    long long Numero() const;         // the entry number's numeric value
-    long long Ejercicio() const;      // the year as a number (0 when Null)
+    long long Numero() const;     // the entry number's numeric value
+    long long Ejercicio() const;  // the year as a number (0 when Null)
+    ReferenciaComprobante Referencia() const { return {Numero(), Transportada(), Ejercicio()}; }
     Importe ImporteAplicado() const;  // 0 when the text is not a number
     Importe Pendiente() const;
 };
@@ -114,7 +116,7 @@ std::optional<FilaAplicacion> LeerComprobanteAplicado(BaseDatos& db, const QStri
 
 // ---- Checks
 
-// True when two rows name the same voucher: entry number and, for carried vouchers, year.
+// True when two rows name the same voucher (referencia_comprobante.h).
 bool MismoComprobante(const FilaAplicacion& a, const FilaAplicacion& b);
 // The lowest entry number above 0 that more than one unmarked row names for the same voucher.
 std::optional<long long> ImputacionRepetida(const std::vector<FilaAplicacion>& filas);

@@ -39,10 +39,6 @@ bool NumeroIgual(const QVariant& guardado, long long tecleado) {
     return guardado.isValid() && !guardado.isNull() && guardado.toLongLong() == tecleado;
 }
 
-QString Clave(const QString& tipo) {
-    return tipo.trimmed().toUpper();
-}
-
 // Widths in twips of the columns; Detalle and Cuenta take what is left.
 constexpr int kAnchos[] = {200, 900, 400, 300, 600, 1100, 2600, 2200, 1300, 900, 900};
 
@@ -67,7 +63,7 @@ frmBuscarCompPendientes::frmBuscarCompPendientes(QWidget* padre, std::shared_ptr
         try {
             filas_ = LeerBuscTmp(*db_);
             Consulta q = db_->Preparar(QStringLiteral("SELECT Codigo, CtaCte FROM TipoComp"));
-            while (q.Siguiente()) tipos_[Clave(q.Texto(0))] = q.Texto(1).trimmed();
+            while (q.Siguiente()) tipos_[ClaveTexto(q.Texto(0))] = q.Texto(1).trimmed();
         } catch (...) {
             error = ErrorActual().descripcion;
         }
@@ -256,7 +252,7 @@ void frmBuscarCompPendientes::Elegir() {
         if (operacion_ == OperacionPendiente::Cualquiera) Terminar(nullptr);
         return;
     }
-    const auto tipo = tipos_.find(Clave(Fila(fila).tComp));
+    const auto tipo = tipos_.find(ClaveTexto(Fila(fila).tComp));
     const QString direccion = tipo == tipos_.end() ? QString() : tipo->second;
     if (!PuedeElegir(operacion_, direccion)) return;
     Terminar(&Fila(fila));
@@ -283,7 +279,7 @@ void frmBuscarCompPendientes::Terminar(const ComprobantePendiente* elegido) {
 
 void frmBuscarCompPendientes::EnterTipo() {
     const QString tipo = txtTComp->text().trimmed();
-    if (!tipo.isEmpty() && tipos_.find(Clave(tipo)) == tipos_.end()) {
+    if (!tipo.isEmpty() && tipos_.find(ClaveTexto(tipo)) == tipos_.end()) {
         MsgExclamacion(kMsgTipoComprobanteInexistente);
         txtTComp->setFocus(Qt::OtherFocusReason);
         return;

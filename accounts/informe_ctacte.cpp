@@ -1,15 +1,10 @@
 #include "informe_ctacte.h"
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "cryReport.h"
 #include "formato.h"
 #include "ventana_informe.h"
-
-QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
-    const long long b = boca.isNull() ? 0 : boca.toLongLong();
-    const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
-    return QStringLiteral("%1-%2").arg(b, 4, 10, QChar(u'0')).arg(n, 8, 10, QChar(u'0'));
-}
 
 QString FechaInforme(const QString& guardada) {
     const QDate d = FechaDeSql(guardada);
@@ -17,7 +12,7 @@ QString FechaInforme(const QString& guardada) {
 }
 
 QString ClaveTipo(const QString& codigo) {
-    return codigo.trimmed().toUpper();
+    return ClaveTexto(codigo);
 }
 
 LadosTipos LadosTiposComprobante(BaseDatos& db) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "formato.h"
+
 class BaseDatos;
 
 enum class FinInformeCtaCte {
@@ -24,15 +26,11 @@ enum class FinInformeCtaCte {
 // where the run only polls.
 using AvanceInforme = std::function<bool(const QString& estado)>;
 
-// Point of sale "0000", "-", the number's absolute value "00000000"; a missing value prints as
-// zeros.
-QString NumeroComprobante(const QVariant& boca, const QVariant& numero);
-
 // The date of a stored text as the reports print it (dd/mm/yyyy); empty when missing.
 QString FechaInforme(const QString& guardada);
 
 // The voucher types with their current-account side (CtaCte trimmed; nullopt when Null), keyed
-// by the upper-case trimmed code. Throws ErrorOperacion.
+// by ClaveTipo of the code, its ClaveTexto. Throws ErrorOperacion.
 using LadosTipos = QHash<QString, std::optional<QString>>;
 LadosTipos LadosTiposComprobante(BaseDatos& db);
 QString ClaveTipo(const QString& codigo);

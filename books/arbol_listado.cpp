@@ -1,21 +1,16 @@
 #include "arbol_listado.h"
 
+#include "clave_texto.h"
+
 #include <QHash>
-
-namespace {
-
-QString Clave(const QString& numero) {
-    return numero.trimmed().toUpper();
-}
-
-}  // namespace
 
 SangriaArbol::Lugar SangriaArbol::Colocar(const QString& numero, const QString& nombre,
                                           const QString& sumariza) {
     Lugar l;
     const QString texto = numero.trimmed() + QStringLiteral("  ") + nombre;
     const QString padre = sumariza.trimmed();
-    auto it = !primera_ && !padre.isEmpty() ? columnas_.constFind(Clave(padre)) : columnas_.cend();
+    auto it =
+        !primera_ && !padre.isEmpty() ? columnas_.constFind(ClaveTexto(padre)) : columnas_.cend();
     if (it != columnas_.cend()) {
         l.col = *it + 6;
         l.sumariza = padre;
@@ -23,19 +18,22 @@ SangriaArbol::Lugar SangriaArbol::Colocar(const QString& numero, const QString& 
     } else {
         l.linea = texto.left(kLargoLineaArbol);
     }
-    const QString clave = Clave(numero);
+    const QString clave = ClaveTexto(numero);
     if (!columnas_.contains(clave)) columnas_.insert(clave, l.col);
     primera_ = false;
     return l;
 }
 
-std::vector<RenglonArbol> ArmarRenglonesArbol(const std::vector<CuentaArbol>& cuentas) {
+std::optional<std::vector<RenglonArbol>> ArmarRenglonesArbol(
+    const std::vector<CuentaArbol>& cuentas, const OpcionesArbol& opciones) {
     std::vector<RenglonArbol> renglones;
-    renglones.reserve(cuentas.size() * 2);
+    renglones.reserve(cuentas.size() * 5 / 4 + 1);
     SangriaArbol sangria;
     for (size_t i = 0; i < cuentas.size(); ++i) {
+        if (opciones.sondeo && !opciones.sondeo()) return std::nullopt;
         const CuentaArbol& c = cuentas[i];
-        if (i > 0 && c.resumen) renglones.push_back(RenglonArbol{true, -1, {}, {}, 0});
+        if (c.resumen && (i > 0 || opciones.separadorPrimera))
+            renglones.push_back(RenglonArbol{true, -1, {}, {}, 0});
         SangriaArbol::Lugar l = sangria.Colocar(c.numero, c.nombre, c.sumariza);
         renglones.push_back(RenglonArbol{false, static_cast<int>(i), std::move(l.linea),
                                          std::move(l.sumariza), l.col});

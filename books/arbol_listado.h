@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct CuentaArbol {
@@ -43,5 +45,17 @@ class SangriaArbol {
     bool primera_ = true;
 };
 
-// The rows for the accounts in the order given (the chart's number order).
-std::vector<RenglonArbol> ArmarRenglonesArbol(const std::vector<CuentaArbol>& cuentas);
+struct OpcionesArbol {
+    // A separator before the first account too, when it is a summary account.
+    bool separadorPrimera = false;
+    // Polled at each account; false cancels (the build answers nullopt).
+    std::function<bool()> sondeo;
+};
+
+// The rows for the accounts in the order given (the chart's number order): the listings' and
+// the balance sheets' tree. Nullopt: cancelled.
+std::optional<std::vector<RenglonArbol>> ArmarRenglonesArbol(
+    const std::vector<CuentaArbol>& cuentas, const OpcionesArbol& opciones);
+inline std::vector<RenglonArbol> ArmarRenglonesArbol(const std::vector<CuentaArbol>& cuentas) {
+    return *ArmarRenglonesArbol(cuentas, {});
+}

@@ -1,7 +1,5 @@
 #include "armado_mayor.h"
 
-#include <sqlite3.h>
-
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -15,12 +13,14 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 #include "cotizaciones.h"
 #include "formato.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "renglon_mayor.h"
+#include "sentencia.h"
 
 const char* const kColumnasMayor =
     "Cuenta TEXT, Nombre TEXT, Acumulado TEXT, AcuUnidad REAL, AcuPreUni REAL, AcuDebe INTEGER, "
@@ -78,137 +78,12 @@ std::string U8(const QString& s) {
     return s.toStdString();
 }
 
-// An account number as lines and the chart are matched: blanks around it dropped, letters
-// in upper case.
-std::string ClaveCuenta(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    std::string k(s);
-    for (char& c : k)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return k;
-}
-
 // The accounts by their key, looked up with a view of the stored text.
 struct HashClave {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using IndiceCuentas = std::unordered_map<std::string, int, HashClave, std::equal_to<>>;
-
-// The key of a stored account number without allocating: the text itself when it needs no
-// change (the usual case), else its key in `bufer`.
-std::string_view VistaClave(std::string_view s, std::string& bufer) {
-    bool cambia = !s.empty() && (s.front() == ' ' || s.back() == ' ');
-    for (char c : s) cambia = cambia || (c >= 'a' && c <= 'z');
-    if (!cambia) return s;
-    bufer = ClaveCuenta(s);
-    return bufer;
-}
-
-// "YYYY-MM-DD..." as yyyymmdd; 0 when it is not a date.
-int FechaDeTexto(const unsigned char* t, int n) {
-    if (!t || n < 10 || t[4] != '-' || t[7] != '-') return 0;
-    int partes[3] = {0, 0, 0};
-    const int desde[3] = {0, 5, 8};
-    const int largo[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
-            if (t[i] < '0' || t[i] > '9') return 0;
-            partes[p] = partes[p] * 10 + (t[i] - '0');
-        }
-    if (!QDate::isValid(partes[0], partes[1], partes[2])) return 0;
-    return partes[0] * 10000 + partes[1] * 100 + partes[2];
-}
-
-// A prepared statement that is finalized when it goes.
-class Sentencia {
-  public:
-    Sentencia(BaseDatos& db, const QString& sql) : db_(db) {
-        const QByteArray texto = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db.Sql().getHandle(), texto.constData(),
-                                          static_cast<int>(texto.size()), &st_, nullptr);
-        if (rc != SQLITE_OK) Fallar(rc);
-    }
-    ~Sentencia() { sqlite3_finalize(st_); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-
-    sqlite3_stmt* st() const { return st_; }
-    // The next row; false at the end.
-    bool Paso() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        Fallar(rc);
-    }
-    void Ejecutar() {
-        const int rc = sqlite3_step(st_);
-        sqlite3_reset(st_);
-        if (rc != SQLITE_DONE) Fallar(rc);
-    }
-    void Reiniciar() { sqlite3_reset(st_); }
-    // The bindings skip a value already bound to the parameter: a repeated number, or the
-    // same text storage (SQLite reads it at the step, so the text there is the one wanted).
-    // An empty view binds the empty text, not Null. The text must outlive the next step.
-    void Texto(int i, std::string_view s) {
-        const char* p = s.empty() ? "" : s.data();
-        Atado& a = atados_[static_cast<size_t>(i)];
-        if (a.tipo == SQLITE_TEXT && a.p == p && a.n == s.size()) return;
-        a = {SQLITE_TEXT, 0, 0, p, s.size()};
-        sqlite3_bind_text(st_, i, p, static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    void Entero(int i, long long v) {
-        Atado& a = atados_[static_cast<size_t>(i)];
-        if (a.tipo == SQLITE_INTEGER && a.i == v) return;
-        a = {SQLITE_INTEGER, v, 0, nullptr, 0};
-        sqlite3_bind_int64(st_, i, v);
-    }
-    void Real(int i, double v) {
-        Atado& a = atados_[static_cast<size_t>(i)];
-        if (a.tipo == SQLITE_FLOAT && a.d == v) return;
-        a = {SQLITE_FLOAT, 0, v, nullptr, 0};
-        sqlite3_bind_double(st_, i, v);
-    }
-    void Nulo(int i) {
-        Atado& a = atados_[static_cast<size_t>(i)];
-        if (a.tipo == SQLITE_NULL) return;
-        a = {SQLITE_NULL, 0, 0, nullptr, 0};
-        sqlite3_bind_null(st_, i);
-    }
-    void TextoCopia(int i, const QString& s) {
-        const QByteArray b = s.toUtf8();
-        atados_[static_cast<size_t>(i)] = {};
-        sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-
-    bool EsNulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
-    long long LeerEntero(int i) const { return sqlite3_column_int64(st_, i); }
-    double LeerReal(int i) const { return sqlite3_column_double(st_, i); }
-    std::string_view LeerTexto(int i) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-        return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st_, i)))
-                 : std::string_view();
-    }
-    int Fecha(int i) const {
-        return FechaDeTexto(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i));
-    }
-
-  private:
-    [[noreturn]] void Fallar(int rc) {
-        throw ErrorSqlite(SQLite::Exception(db_.Sql().getHandle(), rc), db_.Ruta());
-    }
-    struct Atado {
-        int tipo = 0;  // 0: nothing known
-        long long i = 0;
-        double d = 0;
-        const char* p = nullptr;
-        size_t n = 0;
-    };
-    BaseDatos& db_;
-    sqlite3_stmt* st_ = nullptr;
-    std::array<Atado, 40> atados_{};
-};
 
 struct CuentaMayor {
     std::string numero, nombre, nomUnid, nomUnid2;
@@ -312,8 +187,15 @@ struct ArmadoMayor::Datos {
     Datos(BaseDatos& base, const PedidoMayor& pedido) : db(base), p(pedido) {}
 
     Marca Marcar() const {
-        return {c,           clave,   cabeceras.size(), ordenadas, comprobantes.size(),
-                textos.size(), cuentaLeida, leidasPorIndice, escaneado};
+        return {c,
+                clave,
+                cabeceras.size(),
+                ordenadas,
+                comprobantes.size(),
+                textos.size(),
+                cuentaLeida,
+                leidasPorIndice,
+                escaneado};
     }
     void Volver(const Marca& m) {
         avisos.clear();
@@ -346,14 +228,14 @@ struct ArmadoMayor::Datos {
         if (p.hasta.isValid()) w += QStringLiteral(" AND %1 <= ?%2").arg(columna).arg(++n);
         return w;
     }
-    void AtarFechas(Sentencia& s, int desde) {
+    void AtarFechas(SentenciaPreparada& s, int desde) {
         if (p.desde.isValid())
             s.TextoCopia(desde++, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
         if (p.hasta.isValid()) s.TextoCopia(desde, p.hasta.toString(QStringLiteral("yyyy-MM-dd")));
     }
 
     // A header's voucher columns from columns desde..desde+3 (TComp, LComp, BComp, NComp).
-    void AgregarCabecera(long long asiento, const Sentencia& s, int desde) {
+    void AgregarCabecera(long long asiento, const SentenciaPreparada& s, int desde) {
         auto entero = [&](int i) -> std::optional<long long> {
             if (s.EsNulo(i)) return std::nullopt;
             return s.LeerEntero(i);
@@ -429,7 +311,7 @@ void ArmadoMayor::Datos::LeerCuentas() {
         if (!w.isEmpty()) sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
     }
     sql += QStringLiteral(" ORDER BY Numero");
-    Sentencia s(db, sql);
+    SentenciaPreparada s(db, sql);
     for (size_t i = 0; i < valores.size(); ++i) s.TextoCopia(static_cast<int>(i) + 1, valores[i]);
     const QString acumulado = p.desde.isValid() ? QStringLiteral("(Acumulado hasta ") +
                                                       FormatoFecha(p.desde) + QStringLiteral(")")
@@ -439,7 +321,7 @@ void ArmadoMayor::Datos::LeerCuentas() {
         CuentaMayor c;
         c.numero = std::string(s.LeerTexto(0));
         c.nombre = std::string(s.LeerTexto(1));
-        c.financiera = ClaveCuenta(s.LeerTexto(2)) == "1";
+        c.financiera = ClaveTexto(s.LeerTexto(2)) == "1";
         c.promedia = s.EsNulo(3) ? 0 : static_cast<int>(s.LeerEntero(3));
         // A Null mark counts as postable, as everywhere in the chart.
         c.imputable = s.EsNulo(4) || s.LeerEntero(4) == 0;
@@ -448,19 +330,19 @@ void ArmadoMayor::Datos::LeerCuentas() {
             p.modo == ModoMayor::Cotizado ? U8(kTextoCotizacion) : std::string(s.LeerTexto(6));
         c.cheque = EsUnidadCheque(QString::fromStdString(c.nomUnid));
         c.acumulado = U8(acumulado);
-        indiceCuenta.emplace(ClaveCuenta(c.numero), static_cast<int>(cuentas.size()));
+        indiceCuenta.emplace(ClaveTexto(c.numero), static_cast<int>(cuentas.size()));
         cuentas.push_back(std::move(c));
     }
 }
 
 void ArmadoMayor::Datos::LeerAperturas() {
     if (!p.desde.isValid() || cuentas.empty()) return;
-    Sentencia s(
+    SentenciaPreparada s(
         db, QStringLiteral("SELECT Cuenta, total(unidad), total(PreUni), sum(Debe), sum(Haber), "
                            "total(unidad * PreUni) FROM AsiReng WHERE Fecha < ?1 GROUP BY Cuenta"));
     s.TextoCopia(1, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
     while (s.Paso()) {
-        auto it = indiceCuenta.find(ClaveCuenta(s.LeerTexto(0)));
+        auto it = indiceCuenta.find(ClaveTexto(s.LeerTexto(0)));
         if (it == indiceCuenta.end()) continue;
         CuentaMayor& c = cuentas[static_cast<size_t>(it->second)];
         c.vUnidad += s.LeerReal(1);
@@ -487,13 +369,14 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     // The account's lines, its blank-padded spellings included, through the account index (the
     // dates are tested on the rows it gives).
     const QString fechas = FiltroFechas(QStringLiteral("+r.Fecha"), n);
-    Sentencia s(db, QStringLiteral(
-                        "SELECT r.rowid, r.Fecha, r.Asiento, r.Debe, r.Haber, r.unidad, r.PreUni, "
-                        "r.CuenDesc, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp FROM AsiReng r "
-                        "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE ") +
-                        CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("?1")) +
-                        fechas + QStringLiteral(" ORDER BY r.Fecha, r.Asiento, r.rowid"));
-    const std::string numero = ClaveCuenta(cuentas[static_cast<size_t>(cuenta)].numero);
+    SentenciaPreparada s(
+        db,
+        QStringLiteral("SELECT r.rowid, r.Fecha, r.Asiento, r.Debe, r.Haber, r.unidad, r.PreUni, "
+                       "r.CuenDesc, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp FROM AsiReng r "
+                       "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE ") +
+            CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("?1")) + fechas +
+            QStringLiteral(" ORDER BY r.Fecha, r.Asiento, r.rowid"));
+    const std::string numero = ClaveTexto(cuentas[static_cast<size_t>(cuenta)].numero);
     s.Texto(1, numero);
     AtarFechas(s, 2);
     const ConexionTomada tomada(db.Sql());
@@ -526,7 +409,7 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     // Every entry header, by entry number.
     ordenadas = cabeceras.size();
     {
-        Sentencia s(
+        SentenciaPreparada s(
             db, QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp FROM AsiCabeza ORDER BY "
                                "Asiento"));
         while (s.Paso()) AgregarCabecera(s.LeerEntero(0), s, 1);
@@ -536,15 +419,16 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     int n = 0;
     QString fechas = FiltroFechas(QStringLiteral("Fecha"), n);
     if (!fechas.isEmpty()) fechas = QStringLiteral(" WHERE ") + fechas.mid(5);
-    Sentencia s(db, QStringLiteral("SELECT rowid, Cuenta, Fecha, Asiento, Debe, Haber, unidad, "
-                                   "PreUni, CuenDesc FROM AsiReng NOT INDEXED") +
-                        fechas);
+    SentenciaPreparada s(
+        db, QStringLiteral("SELECT rowid, Cuenta, Fecha, Asiento, Debe, Haber, unidad, "
+                           "PreUni, CuenDesc FROM AsiReng NOT INDEXED") +
+                fechas);
     AtarFechas(s, 1);
     std::string bufer;
     const ConexionTomada tomada(db.Sql());
     while (s.Paso()) {
         const std::string_view cuenta = s.LeerTexto(1);
-        auto it = indiceCuenta.find(VistaClave(cuenta, bufer));
+        auto it = indiceCuenta.find(ClaveTexto(cuenta, bufer));
         if (it == indiceCuenta.end() || it->second < desdeCuenta) continue;
         Linea l;
         l.cuenta = it->second;
@@ -690,10 +574,11 @@ bool ArmadoMayor::Completar(const std::function<bool()>& sondeo) {
 }
 
 bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
-    Sentencia ins(db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, ?4, ?5, "
-                                     "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-                                     "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
-                                     "?31)"));
+    SentenciaPreparada ins(
+        db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, ?4, ?5, "
+                           "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
+                           "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
+                           "?31)"));
     Datos& d = *this;
     Cursor& c = d.c;
     const long long inicioTramo = c.filas;
@@ -715,8 +600,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             c.linea = 0;
             c.saldo = cu.vDebe - cu.vHaber;
             c.saldoMes = 0;
-            c.precios.emplace(cu.promedia != 0, cu.financiera, cu.vUnidad, cu.vPreUni,
-                              cu.vImporte);
+            c.precios.emplace(cu.promedia != 0, cu.financiera, cu.vUnidad, cu.vPreUni, cu.vImporte);
             c.mes = cantidad > 0 && lineas[0].fecha > 0 ? lineas[0].fecha / 100 : 0;
             c.fechaMes = 0;
             d.clave.clear();
@@ -749,8 +633,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             const long long haber = RedondearCentavos(l.haber);
             c.saldo += debe - haber;
             c.saldoMes += debe - haber;
-            cheque =
-                l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
+            cheque = l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
             ins.Texto(cCheque, cheque);
             ins.Real(cUnidad, l.unidad);
             ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
@@ -770,10 +653,9 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
                 ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
                 if (cotizado) d.SinFecha(cu, l);
             }
-            const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
-                                           l.asientoNulo ? -1LL : l.asiento);
-            ins.Texto(cAsiento,
-                      std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
+            const auto fin =
+                std::to_chars(asiento, asiento + sizeof asiento, l.asientoNulo ? -1LL : l.asiento);
+            ins.Texto(cAsiento, std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
             ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
             if (l.conCabecera) {
                 ins.Texto(cTipoComp, d.Comprobante(l, 0));

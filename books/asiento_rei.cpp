@@ -5,6 +5,7 @@
 
 #include "asientos.h"
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "globales.h"
 #include "importe.h"
 #include "mensajes.h"
@@ -33,7 +34,7 @@ Importe ACentavos(double pesos) {
 }  // namespace
 
 QString MensajeREIGenerado() {
-    return QStringLiteral("Asiento R.E.I. ") + QString::number(kAsientoREI) +
+    return QStringLiteral("Asiento R.E.I. ") + QString::number(kAsientoAjuste) +
            QStringLiteral(" generado");
 }
 
@@ -56,9 +57,9 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
     // Reads before the transaction: the R.E.I. account, the entry, the adjustable accounts.
     if (!regla.Ejecutar([&] {
             cuentaREI = LeerCuentaREI(db);
-            existe =
-                db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoREI})
-                    .isValid();
+            existe = db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
+                              {kAsientoAjuste})
+                         .isValid();
             cuentas.clear();
             // Summary accounts too: one with lines posted directly to it has no restated row,
             // so those lines are reversed.
@@ -83,7 +84,7 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
 
     // Each amount in cents before the totals, so that the entry balances exactly.
     for (CuentaAjustable& c : cuentas) {
-        const QString clave = ClaveCuenta(c.numero);
+        const QString clave = ClaveTexto(c.numero);
         c.diferencia = ACentavos(saldos.reexpresados.value(clave)) -
                        saldos.historicos.value(clave).Redondear(2, Redondeo::MitadPar);
     }
@@ -94,7 +95,8 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
         [&] {
             fin = FinREI::Generado;
             // Another workstation may have written it since the check above.
-            if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoREI})
+            if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
+                         {kAsientoAjuste})
                     .isValid()) {
                 fin = FinREI::Existe;
                 return false;
@@ -105,13 +107,13 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
                     "CodCampo, Origen, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
                     "Cuenta, Monto, Pagado) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, 'AD', '', 0, 0, "
                     "'', '', '', '', 0, 0)"),
-                {kAsientoREI, fecha, fecha, fecha, fecha, fecha, gCodigoCampo, kDetalleREI});
+                {kAsientoAjuste, fecha, fecha, fecha, fecha, fecha, gCodigoCampo, kDetalleREI});
             const QString sqlLinea = QStringLiteral(
                 "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
                 "PreUni, CAMP, IVA, IB, Debe, Haber) VALUES (?, ?, ?, ?, ?, ?, 0, 0, '', '', '', "
                 "?, ?)");
             auto linea = [&](const QString& cuenta, Importe debe, Importe haber) {
-                db.Ejecutar(sqlLinea, {kAsientoREI, fecha, fecha, fecha, cuenta, kDetalleREI,
+                db.Ejecutar(sqlLinea, {kAsientoAjuste, fecha, fecha, fecha, cuenta, kDetalleREI,
                                        debe.Diezmilesimos(), haber.Diezmilesimos()});
             };
             Importe debe, haber;
@@ -130,7 +132,7 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
                 linea(cuentaREI, -contra, {});
             else
                 linea(cuentaREI, {}, contra);
-            if (!AsientoBalancea(db, kAsientoREI)) {
+            if (!AsientoBalancea(db, kAsientoAjuste)) {
                 fin = FinREI::NoBalancea;
                 return false;
             }

@@ -5,9 +5,11 @@
 
 #include "arbol_listado.h"
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "formato.h"
 #include "importe.h"
 #include "mensajes.h"
+#include "plancuentas.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ std::vector<CuentaBalance> LeerPlan(BaseDatos& db, bool resumen) {
         CuentaBalance c;
         c.numero = q.Texto(0).trimmed();
         c.nombre = q.Texto(1);
-        c.imputable = q.EsNulo(2) || q.Texto(2).trimmed().isEmpty() || q.Real(2) == 0;
+        c.imputable = !EsCuentaResumen(q, 2);
         c.sumariza = q.Texto(3).trimmed();
         plan.push_back(std::move(c));
     }
@@ -94,29 +96,32 @@ std::optional<std::vector<FilaBalance>> ArmarFilasBalance(
     const std::vector<CuentaBalance>& plan, const RangoCuentas& rango,
     const std::function<void(const CuentaBalance&, FilaBalance&)>& saldos,
     const OpcionesFilas& opciones) {
+    // A summary account in range opens its group with a separator.
+    std::vector<CuentaArbol> cuentas;
+    cuentas.reserve(plan.size());
+    for (const CuentaBalance& c : plan)
+        cuentas.push_back({c.numero, c.nombre, c.sumariza, !c.imputable && rango.Dentro(c.numero)});
+    std::optional<std::vector<RenglonArbol>> renglones = ArmarRenglonesArbol(cuentas, opciones);
+    if (!renglones) return std::nullopt;
     std::vector<FilaBalance> filas;
-    filas.reserve(plan.size() * 5 / 4 + 1);
-    SangriaArbol sangria;
-    bool primera = true;
-    for (const CuentaBalance& c : plan) {
-        if (opciones.sondeo && !opciones.sondeo()) return std::nullopt;
-        if (!c.imputable && rango.Dentro(c.numero) && (!primera || opciones.separadorPrimera)) {
-            FilaBalance s;
-            s.imputable = QStringLiteral("X");
-            filas.push_back(std::move(s));
-        }
+    filas.reserve(renglones->size());
+    for (RenglonArbol& r : *renglones) {
         FilaBalance f;
+        if (r.separador) {
+            f.imputable = QStringLiteral("X");
+            filas.push_back(std::move(f));
+            continue;
+        }
+        const CuentaBalance& c = plan[static_cast<size_t>(r.cuenta)];
         f.cuenta = c.numero;
         f.imputable = c.imputable ? QStringLiteral("S") : QStringLiteral("N");
         f.unidad = 0;
         if (saldos) saldos(c, f);
-        SangriaArbol::Lugar l = sangria.Colocar(c.numero, c.nombre, c.sumariza);
-        f.col = l.col;
-        f.sumariza = std::move(l.sumariza);
-        f.linea = std::move(l.linea);
+        f.col = r.col;
+        f.sumariza = std::move(r.sumariza);
+        f.linea = std::move(r.linea);
         f.linea2 = Linea2Balance(f.col, f.saldo);
         filas.push_back(std::move(f));
-        primera = false;
     }
     return filas;
 }
@@ -129,7 +134,7 @@ bool SumarizarBalance(std::vector<FilaBalance>& filas, bool unidades,
     for (size_t i = 0; i < filas.size(); ++i) {
         const FilaBalance& f = filas[i];
         if (f.Separador()) continue;
-        if (!f.sumariza.isEmpty()) hijos[ClaveCuenta(f.sumariza)].push_back(i);
+        if (!f.sumariza.isEmpty()) hijos[ClaveTexto(f.sumariza)].push_back(i);
         if (f.imputable == QStringLiteral("N")) sumarias.push_back(i);
     }
     std::stable_sort(sumarias.begin(), sumarias.end(),
@@ -139,7 +144,7 @@ bool SumarizarBalance(std::vector<FilaBalance>& filas, bool unidades,
         FilaBalance& f = filas[i];
         SaldoBalance saldo;
         double unidad = 0;
-        auto it = hijos.constFind(ClaveCuenta(f.cuenta));
+        auto it = hijos.constFind(ClaveTexto(f.cuenta));
         if (it != hijos.constEnd())
             for (size_t h : *it) {
                 saldo += filas[h].saldo;
@@ -186,9 +191,9 @@ QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo)
     Consulta q = db.Preparar(QStringLiteral("SELECT Cuenta, sum(Debe - Haber), sum(unidad) FROM "
                                             "AsiReng WHERE %1 GROUP BY Cuenta")
                                  .arg(QLatin1String(kCondicionPeriodo)),
-                             {Cota(periodo.desde), Cota(periodo.hasta), kAsientoREI});
+                             {Cota(periodo.desde), Cota(periodo.hasta), kAsientoAjuste});
     while (q.Siguiente()) {
-        SumaCuenta& s = sumas[ClaveCuenta(q.Texto(0))];
+        SumaCuenta& s = sumas[ClaveTexto(q.Texto(0))];
         s.saldo += Importe::DesdeDiezmilesimos(q.Entero(1));
         s.unidad += q.Real(2);
     }
@@ -208,7 +213,7 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
             q.bind(i + 1);
         else
             q.bind(i + 1, cotas[i].toString().toStdString());
-    q.bind(3, static_cast<int64_t>(kAsientoREI));
+    q.bind(3, static_cast<int64_t>(kAsientoAjuste));
     GrupoCuentaFecha g;
     std::string cuentaAnterior, fechaAnterior;
     bool primera = true;

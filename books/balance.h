@@ -15,14 +15,15 @@
 #include <optional>
 #include <vector>
 
+#include "arbol_listado.h"
 #include "importe.h"
+#include "numeracion.h"
 
 class BaseDatos;
 
 inline const QString kTablaBalance = QStringLiteral("Informe");
 inline const QString kTextoFechasIncorrectas =
     QStringLiteral("Las fechas son incorrectas");  // 3057
-inline constexpr long long kAsientoREI = 9999998;
 
 // One account of a chart, as read in number order.
 struct CuentaBalance {
@@ -65,11 +66,6 @@ struct FilaBalance {
     bool Separador() const { return imputable == QStringLiteral("X"); }
 };
 
-// The key under which accounts are compared (the chart's keys ignore case and trailing blanks).
-inline QString ClaveCuenta(const QString& numero) {
-    return numero.trimmed().toUpper();
-}
-
 // The amount as the sheet prints it: "##########,##0.00" right-aligned in 19 characters, the
 // width of -999.999.999.999,99; a longer text is kept whole.
 QString TextoImporteBalance(double saldo);
@@ -95,12 +91,9 @@ struct Periodo {
 // Reads a chart in number order: PlanCuentas or PlanCuentasResumen. Throws ErrorOperacion.
 std::vector<CuentaBalance> LeerPlan(BaseDatos& db, bool resumen = false);
 
-struct OpcionesFilas {
-    // A separator before a summary account in range that is the first account of the chart.
-    bool separadorPrimera = false;
-    // Polled at each account; false cancels (the build answers nullopt).
-    std::function<bool()> sondeo;
-};
+// separadorPrimera: a separator before a summary account in range that is the first account
+// of the chart; sondeo: polled at each account, false cancels (the build answers nullopt).
+using OpcionesFilas = OpcionesArbol;
 
 // The rows of a chart with their balances and units (`saldos` gives them for one account;
 // nullptr writes 0 and 0). The first account is always a level-1 row. Nullopt: cancelled.
@@ -129,7 +122,7 @@ struct SumaCuenta {
     Importe saldo;      // sum of Debe - Haber
     double unidad = 0;  // sum of unidad
 };
-// Per account (key ClaveCuenta), the lines of the period. Throws ErrorOperacion.
+// Per account (key ClaveTexto), the lines of the period. Throws ErrorOperacion.
 QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo);
 
 // One (account, date) group of the period's lines.

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 #include "cotizaciones.h"
 #include "cryReport.h"
@@ -93,12 +94,9 @@ double Centavos(const Importe& i) {
 Periodo LeerEjercicioBalance(BaseDatos& db) {
     Periodo p;
     ConReintento([&] {
-        Consulta q = db.Preparar(
-            QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros ORDER BY rowid LIMIT 1"));
-        if (q.Siguiente()) {
-            p.desde = q.Fecha(0);
-            p.hasta = q.Fecha(1);
-        }
+        const FechasEjercicio f = LeerFechasEjercicio(db);
+        p.desde = f.inicio;
+        p.hasta = f.fin;
     });
     return p;
 }
@@ -124,7 +122,7 @@ FinBalance ArmarBalanceHistorico(BaseDatos& db, const Periodo& periodo, const Ra
     auto filas = ArmarFilasBalance(
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
-            auto it = sumas.constFind(ClaveCuenta(cuenta.numero));
+            auto it = sumas.constFind(ClaveTexto(cuenta.numero));
             if (it == sumas.constEnd()) return;
             f.saldo = it->saldo;
             f.unidad = it->unidad;
@@ -146,9 +144,9 @@ FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const Ran
             Consulta q = db.Preparar(QStringLiteral(
                 "SELECT Numero, Reflejo FROM PlanCuentas WHERE trim(Reflejo) <> ''"));
             while (q.Siguiente()) {
-                auto it = sumas.constFind(ClaveCuenta(q.Texto(0)));
+                auto it = sumas.constFind(ClaveTexto(q.Texto(0)));
                 if (q.Texto(0).trimmed().isEmpty() || it == sumas.constEnd()) continue;
-                SumaCuenta& s = porReflejo[ClaveCuenta(q.Texto(1))];
+                SumaCuenta& s = porReflejo[ClaveTexto(q.Texto(1))];
                 s.saldo += it->saldo;
                 s.unidad += it->unidad;
             }
@@ -159,7 +157,7 @@ FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const Ran
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
             if (!cuenta.imputable) return;
-            auto it = porReflejo.constFind(ClaveCuenta(cuenta.numero));
+            auto it = porReflejo.constFind(ClaveTexto(cuenta.numero));
             if (it == porReflejo.constEnd()) return;
             f.saldo = it->saldo;
             f.unidad = it->unidad;
@@ -178,7 +176,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
             plan = LeerPlan(db);
             tipos.clear();
             Consulta q = db.Preparar(QStringLiteral("SELECT Numero, TipoAjuste FROM PlanCuentas"));
-            while (q.Siguiente()) tipos.insert(ClaveCuenta(q.Texto(0)), q.Valor(1));
+            while (q.Siguiente()) tipos.insert(ClaveTexto(q.Texto(0)), q.Valor(1));
         }))
         return FinBalance::Abandonado;
     if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
@@ -214,7 +212,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
                 if (!hayUltima || g.cuenta != ultima) {
                     hayUltima = true;
                     ultima = g.cuenta;
-                    const QString clave = ClaveCuenta(g.cuenta);
+                    const QString clave = ClaveTexto(g.cuenta);
                     auto t = tipos.constFind(clave);
                     // An account the chart lacks has no row.
                     acumulado = t == tipos.constEnd() ? nullptr : &saldos[clave];
@@ -252,7 +250,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
     auto filas = ArmarFilasBalance(
         plan, p.rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
-            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            auto it = saldos.find(ClaveTexto(cuenta.numero));
             if (it == saldos.end()) return;
             f.saldo = SaldoBalance::Calculado(it->second.saldo);
             f.unidad = it->second.unidad;
@@ -261,10 +259,10 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
     if (!filas) return FinBalance::Cancelado;
 
     // The R.E.I. account's row: its plain balance with the lines of entry 9999998.
-    const QString claveREI = ClaveCuenta(p.cuentaREI);
+    const QString claveREI = ClaveTexto(p.cuentaREI);
     if (!claveREI.isEmpty()) {
         auto fila = std::find_if(filas->begin(), filas->end(), [&](const FilaBalance& f) {
-            return !f.Separador() && ClaveCuenta(f.cuenta) == claveREI;
+            return !f.Separador() && ClaveTexto(f.cuenta) == claveREI;
         });
         if (fila != filas->end()) {
             long long total = 0;
@@ -292,7 +290,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
         rei->historicos.clear();
         for (const FilaBalance& f : *filas)
             if (f.imputable == QStringLiteral("S"))
-                rei->reexpresados.insert(ClaveCuenta(f.cuenta), f.saldo.Valor());
+                rei->reexpresados.insert(ClaveTexto(f.cuenta), f.saldo.Valor());
         for (const auto& [clave, a] : saldos) rei->historicos.insert(clave, a.historico);
     }
     return c.Terminar(filas, p.rango, true);
@@ -306,7 +304,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
     if (!c.Paso([&] { plan = LeerPlan(db); })) return FinBalance::Abandonado;
     if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
     QSet<QString> enPlan;
-    for (const CuentaBalance& cuenta : plan) enPlan.insert(ClaveCuenta(cuenta.numero));
+    for (const CuentaBalance& cuenta : plan) enPlan.insert(ClaveTexto(cuenta.numero));
 
     std::unordered_map<QString, double> saldos;
     QHash<qint64, double> tasas;  // by day
@@ -327,7 +325,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
                 if (!hayUltima || g.cuenta != ultima) {
                     hayUltima = true;
                     ultima = g.cuenta;
-                    const QString clave = ClaveCuenta(g.cuenta);
+                    const QString clave = ClaveTexto(g.cuenta);
                     saldo = enPlan.contains(clave) ? &saldos[clave] : nullptr;
                 }
                 if (!saldo) return true;
@@ -362,7 +360,7 @@ FinBalance ArmarBalanceConvertido(BaseDatos& db, const Periodo& periodo, const R
     auto filas = ArmarFilasBalance(
         plan, rango,
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
-            auto it = saldos.find(ClaveCuenta(cuenta.numero));
+            auto it = saldos.find(ClaveTexto(cuenta.numero));
             if (it != saldos.end()) f.saldo = SaldoBalance::Calculado(it->second);
             f.unidad.reset();
         },

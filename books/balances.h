@@ -62,7 +62,7 @@ struct PedidoAjustado {
     double indiceCierre = 1;
     QString cuentaREI;  // its row shows its plain balance, entry 9999998 included
 };
-// What the R.E.I. entry needs of an adjusted build, by account key (ClaveCuenta), for every
+// What the R.E.I. entry needs of an adjusted build, by account key (ClaveTexto), for every
 // account of the chart whatever the range.
 struct SaldosREI {
     QHash<QString, double> reexpresados;  // restated balance of each postable account's row

@@ -7,6 +7,7 @@
 
 #include "basedatos.h"
 #include "consultas.h"
+#include "formato.h"
 #include "importe.h"
 
 namespace {
@@ -24,12 +25,6 @@ const char* const kColumnas =
     "TComp TEXT, LComp TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER";
 
 }  // namespace
-
-QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero) {
-    const long long b = boca.isNull() ? 0 : boca.toLongLong();
-    const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
-    return QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0'));
-}
 
 ResultadoComposicion ArmarComposicionSaldos(
     BaseDatos& db, const PedidoComposicion& p,
@@ -153,7 +148,7 @@ ResultadoComposicion ArmarComposicionSaldos(
                              q.Texto(2),
                              q.Texto(3).trimmed(),
                              q.Texto(4),
-                             ComprobanteCompuesto(q.Valor(5), q.Valor(6)),
+                             NumeroComprobante(q.Valor(5), q.Valor(6)),
                              monto.Diezmilesimos(),
                              saldo.Diezmilesimos()};
                 insertar2.Ejecutar(f.valores);

@@ -21,9 +21,6 @@ struct PedidoComposicion {
 
 enum class ResultadoComposicion { Listo, SinCuentas, SinMovimientos, Cancelado };
 
-// "0000-00000015": the point of sale and the absolute voucher number (Null parts as zeros).
-QString ComprobanteCompuesto(const QVariant& boca, const QVariant& numero);
-
 // Builds INFORME2 and INFORME in the scratch database attached to `db`, an account at a time,
 // each its own committed work transaction. `avance` is called before each account (with nothing
 // open) with the account and 0, and answers false to stop: the tables are then emptied. Throws

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 #include "formato.h"
 
@@ -20,21 +21,12 @@ QString SqlLista(bool marcadas) {
                     : QStringLiteral("SELECT Numero FROM temporal.EOAF_CuenTmp");
 }
 
-// Account numbers and codes compare trimmed and without regard to case.
-QString Clave(const QString& numero) {
-    return numero.trimmed().toUpper();
-}
-
 // The range's ends as stored texts; an open end takes a bound that every date passes.
 QVariant DesdeSql(const PedidoEOAF& p) {
     return p.desde.isValid() ? FechaSql(p.desde) : QVariant(QStringLiteral("0000-00-00"));
 }
 QVariant HastaSql(const PedidoEOAF& p) {
     return p.hasta.isValid() ? FechaSql(p.hasta) : QVariant(QStringLiteral("9999-12-31"));
-}
-
-Importe ImporteDe(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
 }
 
 Importe Absoluto(const Importe& i) {
@@ -49,7 +41,7 @@ void Avisar(const AvisoEOAF& aviso, const QString& texto) {
 std::vector<CuentaEOAF> ColumnasPorNombre(std::vector<CuentaEOAF> cuentas) {
     std::stable_sort(cuentas.begin(), cuentas.end(), [](const CuentaEOAF& a, const CuentaEOAF& b) {
         const int c = CompararEspanol(a.nombre, b.nombre);
-        return c != 0 ? c < 0 : Clave(a.numero) < Clave(b.numero);
+        return c != 0 ? c < 0 : ClaveTexto(a.numero) < ClaveTexto(b.numero);
     });
     return cuentas;
 }
@@ -64,7 +56,7 @@ std::vector<Importe> Celdas(const std::vector<CuentaEOAF>& columnas,
                             const QHash<QString, Importe>& porCuenta) {
     std::vector<Importe> celdas;
     celdas.reserve(columnas.size());
-    for (const CuentaEOAF& c : columnas) celdas.push_back(porCuenta.value(Clave(c.numero)));
+    for (const CuentaEOAF& c : columnas) celdas.push_back(porCuenta.value(ClaveTexto(c.numero)));
     return celdas;
 }
 
@@ -131,7 +123,7 @@ QHash<QString, Importe> Saldos(BaseDatos& db, const PedidoEOAF& p, bool apertura
     while (q.Siguiente()) {
         Importe monto = ImporteDe(q, 2);
         if (cotizaciones) monto = cotizaciones->ConvertirMoneda(FechaDeSql(q.Texto(1)), monto);
-        saldos[Clave(q.Texto(0))] += monto;
+        saldos[ClaveTexto(q.Texto(0))] += monto;
     }
     return saldos;
 }
@@ -283,9 +275,9 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
             QStringLiteral("SELECT CenCos, CenCosSum, Cuenta, Importe FROM temporal.Informe"));
         while (q.Siguiente()) {
             const Importe i = ImporteDe(q, 3);
-            const QString cuenta = Clave(q.Texto(2));
-            porCentro[Clave(q.Texto(0))][cuenta] += i;
-            porSumario[Clave(q.Texto(1))][cuenta] += i;
+            const QString cuenta = ClaveTexto(q.Texto(2));
+            porCentro[ClaveTexto(q.Texto(0))][cuenta] += i;
+            porSumario[ClaveTexto(q.Texto(1))][cuenta] += i;
         }
     }
 
@@ -293,7 +285,8 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
                                        Celdas(columnas, Saldos(db, p, true, nullptr)), false));
 
     auto subtotal = [&](const QString& sumario) {
-        pagina.filas.push_back(FilaSubtotal(Celdas(columnas, porSumario.value(Clave(sumario)))));
+        pagina.filas.push_back(
+            FilaSubtotal(Celdas(columnas, porSumario.value(ClaveTexto(sumario)))));
     };
     QString sumarioActual;
     bool conSumario = false;
@@ -308,8 +301,8 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
                 sumarioActual = numero;
                 conSumario = true;
             } else {
-                pagina.filas.push_back(
-                    FilaImportes(q.Texto(1), Celdas(columnas, porCentro.value(Clave(numero)))));
+                pagina.filas.push_back(FilaImportes(
+                    q.Texto(1), Celdas(columnas, porCentro.value(ClaveTexto(numero)))));
             }
         }
     }
@@ -325,7 +318,7 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
     auto sumarPendientes = [&](Consulta q) {
         while (q.Siguiente()) {
             const Importe monto = Absoluto(ImporteDe(q, 2));
-            pendientes[Clave(q.Texto(0))] += q.Entero(1) == 0 ? monto : -monto;
+            pendientes[ClaveTexto(q.Texto(0))] += q.Entero(1) == 0 ? monto : -monto;
         }
     };
     const Parametros rango{DesdeSql(p), HastaSql(p)};
@@ -364,7 +357,7 @@ PaginaEOAF EmitirEOAFCentros(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF
             rango);
         while (q.Siguiente()) {
             const Importe monto = ImporteDe(q, 1);
-            transferencias[Clave(q.Texto(0))] += recibidas ? monto : -monto;
+            transferencias[ClaveTexto(q.Texto(0))] += recibidas ? monto : -monto;
         }
     }
     pagina.filas.push_back(FilaImportes(QStringLiteral("Transferencias entre Cuentas"),
@@ -394,7 +387,7 @@ void CalcularEOAFCuentasFin(BaseDatos& db, const PedidoEOAF& p, const AvisoEOAF&
     const CotizacionesEOAF cotizaciones(db, p.moneda);
     QHash<QString, Importe> importes;  // toper|cuenta|financiera
     auto llave = [](long long toper, const QString& cuenta, const QString& fin) {
-        return QString::number(toper) + u'|' + Clave(cuenta) + u'|' + Clave(fin);
+        return QString::number(toper) + u'|' + ClaveTexto(cuenta) + u'|' + ClaveTexto(fin);
     };
     {
         Consulta q = db.Preparar(
@@ -445,8 +438,8 @@ PaginaEOAF EmitirEOAFCuentasFin(BaseDatos& db, const PedidoEOAF& p, const AvisoE
             db.Preparar(QStringLiteral("SELECT TOper, CuentaFin, Cuenta, Importe FROM "
                                        "temporal.Informe2 WHERE TOper IN (0, 1)"));
         while (q.Siguiente())
-            informe[static_cast<size_t>(q.Entero(0))][Clave(q.Texto(1))][Clave(q.Texto(2))] +=
-                ImporteDe(q, 3);
+            informe[static_cast<size_t>(q.Entero(0))][ClaveTexto(q.Texto(1))]
+                   [ClaveTexto(q.Texto(2))] += ImporteDe(q, 3);
     }
 
     const std::vector<Importe> inicial = Celdas(columnas, Saldos(db, p, true, &cotizaciones));
@@ -465,7 +458,8 @@ PaginaEOAF EmitirEOAFCuentasFin(BaseDatos& db, const PedidoEOAF& p, const AvisoE
         while (q.Siguiente()) {
             const Importe pendiente = asignaciones.PendienteDeAplicar(q.EsNulo(2) ? 0 : q.Entero(2),
                                                                       Absoluto(ImporteDe(q, 3)));
-            r[Clave(q.Texto(0))] += cotizaciones.ConvertirMoneda(FechaDeSql(q.Texto(1)), pendiente);
+            r[ClaveTexto(q.Texto(0))] +=
+                cotizaciones.ConvertirMoneda(FechaDeSql(q.Texto(1)), pendiente);
         }
         return r;
     };
@@ -493,7 +487,7 @@ PaginaEOAF EmitirEOAFCuentasFin(BaseDatos& db, const PedidoEOAF& p, const AvisoE
         const auto& porFin = informe[static_cast<size_t>(toper)];
         QHash<QString, Importe> subtotal;
         for (const CuentaEOAF& f : financieras) {
-            const QHash<QString, Importe> fila = porFin.value(Clave(f.numero));
+            const QHash<QString, Importe> fila = porFin.value(ClaveTexto(f.numero));
             for (auto it = fila.cbegin(); it != fila.cend(); ++it) subtotal[it.key()] += it.value();
             pagina.filas.push_back(FilaImportes(f.nombre, Celdas(columnas, fila)));
         }
@@ -590,12 +584,12 @@ PaginaEOAF EmitirEOAFCentrosCuentasFin(BaseDatos& db, const PedidoEOAF&) {
             "SELECT CenCos, CueFin, CueFinNom, Importe FROM temporal.Informe3 ORDER BY rowid"));
         QSet<QString> vistas;
         while (q.Siguiente()) {
-            const QString fin = Clave(q.Texto(1));
+            const QString fin = ClaveTexto(q.Texto(1));
             if (!vistas.contains(fin)) {
                 vistas.insert(fin);
                 columnas.push_back({q.Texto(1).trimmed(), q.Texto(2)});
             }
-            porCentro[Clave(q.Texto(0))][fin] += ImporteDe(q, 3);
+            porCentro[ClaveTexto(q.Texto(0))][fin] += ImporteDe(q, 3);
             subtotal[fin] += ImporteDe(q, 3);
         }
     }
@@ -608,8 +602,8 @@ PaginaEOAF EmitirEOAFCentrosCuentasFin(BaseDatos& db, const PedidoEOAF&) {
         if (q.Entero(2) == 1)
             pagina.filas.push_back(FilaImportes(q.Texto(1), {}));
         else
-            pagina.filas.push_back(
-                FilaImportes(q.Texto(1), Celdas(columnas, porCentro.value(Clave(q.Texto(0))))));
+            pagina.filas.push_back(FilaImportes(
+                q.Texto(1), Celdas(columnas, porCentro.value(ClaveTexto(q.Texto(0))))));
     }
     pagina.filas.push_back(FilaSubtotal(Celdas(columnas, subtotal)));
     pagina.filas.push_back(FilaForma(FilaEOAF::Forma::Separador));

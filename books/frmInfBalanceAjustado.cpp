@@ -27,10 +27,6 @@ const QString kPistaCuentas =
     QStringLiteral("Ingresar el rango de cuentas (vacío: todo el plan) - [F1] Buscar");
 const QString kPistaFechas = QStringLiteral("Ingresar el rango de fechas de los movimientos");
 
-bool SinModificadores(const QKeyEvent* k) {
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 }  // namespace
 
 frmInfBalanceAjustado::frmInfBalanceAjustado(QWidget* padre)

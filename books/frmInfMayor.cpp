@@ -50,10 +50,6 @@ QString TituloModo(ModoMayor modo) {
     return modo == ModoMayor::REI ? kTituloMayor + QStringLiteral("-R.E.I.") : kTituloMayor;
 }
 
-bool SinModificadores(const QKeyEvent* k) {
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool EnterSolo(const QKeyEvent* k) {
     return EsEnter(k->key()) && SinModificadores(k);
 }

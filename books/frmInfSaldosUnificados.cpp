@@ -38,10 +38,6 @@ VentanaInforme::Variante VarianteUnificados() {
     return v;
 }
 
-bool SinModificadores(const QKeyEvent* k) {
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 }  // namespace
 
 frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<BaseDatos> db)

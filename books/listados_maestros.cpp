@@ -3,6 +3,7 @@
 #include "arbol_listado.h"
 #include "formato.h"
 #include "monedas.h"
+#include "plancuentas.h"
 #include "reporte_informe.h"
 
 namespace {
@@ -16,13 +17,6 @@ constexpr size_t kTramoListado = 256;
 // A text column: empty for Null.
 QVariant Texto(const Consulta& q, int i) {
     return q.Texto(i);
-}
-
-// A summary account: a value other than 0 that is not empty.
-bool EsResumen(const Consulta& q, int i) {
-    if (q.EsNulo(i)) return false;
-    const QString t = q.Texto(i).trimmed();
-    return !t.isEmpty() && t != QStringLiteral("0");
 }
 
 bool Igual(const QString& valor, const char* letra) {
@@ -106,7 +100,7 @@ TablaListado LeerPlanDeCuentasReflejo(BaseDatos& db) {
     Consulta q = db.Preparar(QStringLiteral(
         "SELECT Numero, Nombre, Sumariza, IMPUTABLE FROM PlanCuentasResumen ORDER BY Numero"));
     while (q.Siguiente()) {
-        cuentas.push_back({q.Texto(0).trimmed(), q.Texto(1), q.Texto(2), EsResumen(q, 3)});
+        cuentas.push_back({q.Texto(0).trimmed(), q.Texto(1), q.Texto(2), EsCuentaResumen(q, 3)});
         numeros << q.Texto(0);
     }
     t.fuenteVacia = cuentas.empty();
@@ -272,7 +266,7 @@ TablaListado LeerPlanDeCuentasGlobal(BaseDatos& db, const QString& desde, const 
         limites);
     while (q.Siguiente()) {
         CuentaLeida c;
-        c.arbol = {q.Texto(0).trimmed(), q.Texto(1), q.Texto(2), EsResumen(q, 3)};
+        c.arbol = {q.Texto(0).trimmed(), q.Texto(1), q.Texto(2), EsCuentaResumen(q, 3)};
         const QString imputable =
             !q.EsNulo(3) && q.Entero(3) == 0 ? QStringLiteral("S") : QStringLiteral("N");
         c.extra = {imputable, q.Texto(0), q.Texto(4), q.Texto(5), q.Texto(6)};

@@ -24,7 +24,7 @@ long long ArmarSumas(BaseDatos& db, const PedidoSumas& p) {
     };
     // The period: lines from the "from" date to the "to" date, the adjustment entry left out.
     // The opening balance: every line before the "from" date, whatever the "to" date says.
-    QStringList periodo{QStringLiteral("Asiento <> %1").arg(kAsientoAjusteInflacion)};
+    QStringList periodo{QStringLiteral("Asiento <> %1").arg(kAsientoAjuste)};
     QString inicial = QStringLiteral("0");
     const QString desde = p.desde.isValid() ? valor(FechaSql(p.desde)) : QString();
     const QString hasta = p.hasta.isValid() ? valor(FechaSql(p.hasta)) : QString();

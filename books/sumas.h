@@ -14,11 +14,12 @@
 #include <QString>
 #include <functional>
 
+#include "numeracion.h"
+
 class BaseDatos;
 
 inline const QString kTituloSumas = QStringLiteral("Sumas y Saldos");  // 3093
 inline const QString kPlantillaSumas = QStringLiteral("Sumas.Rpt");
-inline constexpr long long kAsientoAjusteInflacion = 9999998;
 
 struct PedidoSumas {
     QDate desde;      // invalid: no opening balance, the period from the first line

@@ -5,14 +5,10 @@
 
 #include "basedatos.h"
 #include "consultas.h"
+#include "numeracion.h"
 
 namespace {
 
-constexpr long long kAsientoAjusteInflacion = 9999998;
-
-Importe Monto(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
-}
 Importe Centavos(Importe i) {
     return i.Redondear(2, Redondeo::MitadLejosDeCero);
 }
@@ -95,12 +91,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         Consulta q = db.Preparar(
             QStringLiteral("SELECT Cuenta, sum(Debe), sum(Haber) FROM AsiReng WHERE Fecha >= ? "
                            "AND Fecha <= ? AND Asiento <> ? GROUP BY Cuenta"),
-            {desde, hasta, kAsientoAjusteInflacion});
+            {desde, hasta, kAsientoAjuste});
         // Blank-padded spellings of an account add to the account.
         while (q.Siguiente()) {
             SumaPeriodo& sp = periodo[q.Texto(0).trimmed().toUpper()];
-            sp.debe += Monto(q, 1);
-            sp.haber += Monto(q, 2);
+            sp.debe += ImporteDe(q, 1);
+            sp.haber += ImporteDe(q, 2);
         }
     }
     // The occasional parties of the entries.
@@ -127,7 +123,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                     .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
                 {c.numero, desde});
             Importe apertura;
-            if (q.Siguiente()) apertura = Monto(q, 0) - Monto(q, 1);
+            if (q.Siguiente()) apertura = ImporteDe(q, 0) - ImporteDe(q, 1);
             const QString rellenado = c.nombre.leftJustified(40, u' ', true);
             FilaConsolidado& f = fila(c.nombre);
             f.linea = rellenado + QStringLiteral("  ") + c.numero;
@@ -153,7 +149,8 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                     .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
                 {c.numero, desde});
             while (q.Siguiente())
-                aperturas.insert(q.Entero(0), Centavos(Monto(q, 1)) - Centavos(Monto(q, 2)));
+                aperturas.insert(q.Entero(0),
+                                 Centavos(ImporteDe(q, 1)) - Centavos(ImporteDe(q, 2)));
         }
         Consulta q = db.Preparar(
             QStringLiteral("SELECT Fecha, Asiento, sum(Debe), sum(Haber) FROM AsiReng WHERE %1 "
@@ -177,8 +174,8 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                     o->trimmed().isEmpty() ? c.nombre.leftJustified(40, u' ', true) : o->trimmed();
             Importe debe, haber;
             if (fecha.isValid() && fecha >= p.desde && fecha <= p.hasta) {
-                debe = Centavos(Monto(q, 2));
-                haber = Centavos(Monto(q, 3));
+                debe = Centavos(ImporteDe(q, 2));
+                haber = Centavos(ImporteDe(q, 3));
             }
             FilaConsolidado& f = fila(nombre);
             f.linea = nombre + QStringLiteral("  ") + c.numero;
@@ -200,7 +197,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             "SELECT cue.Nombre, sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM SaldosPend s JOIN "
             "PlanCuentas cue ON cue.Numero = trim(s.Cuenta) WHERE s.Monto - s.Pagado - "
             "s.PagadoOriginal <> 0 GROUP BY cue.Nombre"));
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += Monto(q, 1);
+        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         Consulta q = db.Preparar(
@@ -216,7 +213,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                            "EXISTS (SELECT 1 FROM Ocasionales o WHERE o.Asiento = a.Asiento AND "
                            "trim(coalesce(o.Nombre, '')) <> '')) GROUP BY cue.Nombre"),
             {corte, desde, hasta});
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += Monto(q, 1);
+        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         QHash<long long, Importe> porAsiento;
@@ -224,7 +221,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             QStringLiteral("SELECT Asiento, Monto - Pagado FROM AsiCabeza WHERE Monto - Pagado <> "
                            "0 AND FVenc < ?"),
             {corte});
-        while (q.Siguiente()) porAsiento.insert(q.Entero(0), Monto(q, 1));
+        while (q.Siguiente()) porAsiento.insert(q.Entero(0), ImporteDe(q, 1));
         for (auto o = ocasionales.cbegin(); o != ocasionales.cend(); ++o)
             if (const auto a = porAsiento.constFind(o.key()); a != porAsiento.cend())
                 pendientes[ClaveParte(o.value())] += *a;

@@ -37,10 +37,6 @@ QString TituloVentana(TipoDiario tipo) {
                : TituloDiario(tipo);
 }
 
-bool SinModificadores(const QKeyEvent* k) {
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 // The keys after which a list hands the focus on: any but the focus keys themselves and the
 // modifier keys pressed alone.
 bool MueveDesdeLista(int tecla) {

@@ -152,8 +152,8 @@ class Comportamiento : public QObject {
   private:
     // Enter on the focused button presses it, whatever the window does with Enter elsewhere.
     static bool Tecla(QObject* o, QKeyEvent* k) {
-        if (!EsEnter(k->key()) || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
-            !BotonDeEnter(o) || o != QApplication::focusWidget())
+        if (!EsEnter(k->key()) || !SinModificadores(k) || !BotonDeEnter(o) ||
+            o != QApplication::focusWidget())
             return false;
         auto* boton = static_cast<QAbstractButton*>(o);
         if (!boton->isEnabled() || !boton->isVisible()) return false;

@@ -13,6 +13,7 @@
 #include "basedatos.h"
 #include "configuracion.h"
 #include "constantes.h"
+#include "consultas.h"
 #include "conta.h"
 #include "controles.h"
 #include "finprograma.h"
@@ -182,12 +183,9 @@ void LeerFechasEjercicio() {
     if (gDbEjercicio) {
         ReglaReintento regla;
         regla.Ejecutar([&] {
-            inicio = QDate();
-            fin = QDate();
-            auto c = gDbEjercicio->Preparar(QStringLiteral("SELECT * FROM Parametros LIMIT 1"));
-            if (!c.Siguiente()) return;
-            inicio = c.Fecha(QStringLiteral("EjerFecha1"));
-            fin = c.Fecha(QStringLiteral("EjerFecha2"));
+            const FechasEjercicio f = LeerFechasEjercicio(*gDbEjercicio);
+            inicio = f.inicio;
+            fin = f.fin;
         });
     }
     const QDate hoy = QDate::currentDate();

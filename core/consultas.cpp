@@ -54,3 +54,21 @@ Consulta qryAsiRengByCuenta(BaseDatos& db, const QString& pCuenta) {
                            CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1")),
                        {pCuenta.trimmed()});
 }
+
+FechasEjercicio LeerFechasEjercicio(BaseDatos& db) {
+    FechasEjercicio f;
+    Consulta q = db.Preparar(QStringLiteral("SELECT * FROM Parametros ORDER BY rowid LIMIT 1"));
+    if (!q.Siguiente()) return f;
+    f.inicio = q.Fecha(QStringLiteral("EjerFecha1"));
+    f.fin = q.Fecha(QStringLiteral("EjerFecha2"));
+    return f;
+}
+
+Importe ImporteDe(const Consulta& q, int i) {
+    return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
+}
+
+std::optional<Importe> ImporteNulable(const Consulta& q, int i) {
+    if (q.EsNulo(i)) return std::nullopt;
+    return ImporteDe(q, i);
+}

@@ -4,8 +4,10 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "basedatos.h"
+#include "importe.h"
 
 // Account columns compared as the books compare accounts: without the blanks around the stored
 // text and without regard to case. Lines taken over from older systems may carry an account
@@ -31,3 +33,16 @@ Consulta qryTotalDebeHaberByAsiento(BaseDatos& db, long long pAsientoD, long lon
 // Columns Fecha, Debe, Haber of every AsiReng line of the account, stored with or without
 // blanks around it (no stated order).
 Consulta qryAsiRengByCuenta(BaseDatos& db, const QString& pCuenta);
+
+// The fiscal year's dates: EjerFecha1 and EjerFecha2 of the first row of Parametros; an
+// invalid date where one is missing, both without a row. Throws ErrorOperacion.
+struct FechasEjercicio {
+    QDate inicio;
+    QDate fin;
+};
+FechasEjercicio LeerFechasEjercicio(BaseDatos& db);
+
+// A stored amount column (INTEGER ten-thousandths); Null reads as 0.
+Importe ImporteDe(const Consulta& q, int i);
+// The same keeping Null apart.
+std::optional<Importe> ImporteNulable(const Consulta& q, int i);

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStringView>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -556,4 +557,10 @@ QDate LeerFecha(const QString& texto) {
 
 bool EsFecha(const QString& texto) {
     return LeerFecha(texto).isValid();
+}
+
+QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
+    const long long b = boca.isNull() ? 0 : boca.toLongLong();
+    const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
+    return QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0'));
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 #include "importe.h"
@@ -62,3 +63,7 @@ std::optional<Importe> LeerImporte(const QString& texto);
 // QDate.
 QDate LeerFecha(const QString& texto);
 bool EsFecha(const QString& texto);
+
+// A voucher's point of sale and number as the reports print them: "0000-00000015", the
+// number's absolute value; a Null part prints as zeros.
+QString NumeroComprobante(const QVariant& boca, const QVariant& numero);

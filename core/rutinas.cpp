@@ -538,20 +538,8 @@ bool EsEnter(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
-QString ClaveNormalizada(const QString& clave) {
-    QString r = clave;
-    for (QChar& c : r)
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
-    return r;
-}
-
-int CompararClaves(const QString& a, const QString& b) {
-    // The database compares UTF-8 bytes; their order is that of the code points.
-    const QByteArray x = ClaveNormalizada(a).toUtf8(), y = ClaveNormalizada(b).toUtf8();
-    const int n = std::min(x.size(), y.size());
-    const int r = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
-    if (r != 0) return r;
-    return static_cast<int>(x.size() - y.size());
+bool SinModificadores(const QKeyEvent* k) {
+    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool ValorCoincide(const QVariant& campo, const QVariant& clave) {

@@ -14,9 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "clave_texto.h"
 #include "formato.h"
 #include "importe.h"
 
+class QKeyEvent;
 class QWidget;
 class QAbstractItemView;
 class Consulta;
@@ -78,6 +80,8 @@ inline const QColor kColorTextoSinFoco{0x40, 0x40, 0x40};
 
 // Enter of either keyboard block.
 bool EsEnter(int tecla);
+// A key pressed without Shift, Ctrl, Alt or Meta (a key of the numeric block counts as plain).
+bool SinModificadores(const QKeyEvent* k);
 
 // Enter: focus to the next control in tab order (as Tab would); Up: to the previous one (as
 // Shift+Tab). Other keys are left alone. The key itself is not consumed: the caller decides.
@@ -163,16 +167,6 @@ class TablaFilas {
     std::vector<std::vector<QVariant>> filas_;
     int actual_ = -1;
 };
-
-// Keys (account numbers, codes) compared as the database compares its NOCASE key columns:
-// ASCII letters folded to lower case, then character code by character code. Negative, 0 or
-// positive as `a` sorts before, equal to or after `b`.
-int CompararClaves(const QString& a, const QString& b);
-inline bool MismaClave(const QString& a, const QString& b) {
-    return CompararClaves(a, b) == 0;
-}
-// The form of a key under which keys the database holds equal are equal (hash look-ups).
-QString ClaveNormalizada(const QString& clave);
 
 // True when a stored value equals the key value: numbers (integer, double) and dates compare
 // as values, anything else as text, the key trimmed, without regard to case.

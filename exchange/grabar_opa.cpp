@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "clave_texto.h"
+#include "consultas.h"
 #include "escritor_dbase.h"
 #include "marco_lectura.h"
 #include "reintento.h"
@@ -37,10 +39,6 @@ std::optional<double> RealO(const Consulta& c, int i) {
     if (c.EsNulo(i)) return std::nullopt;
     return c.Real(i);
 }
-std::optional<Importe> MontoO(const Consulta& c, int i) {
-    if (c.EsNulo(i)) return std::nullopt;
-    return Importe::DesdeDiezmilesimos(c.Entero(i));
-}
 
 void Entero(RegistroDbase& r, int campo, const std::optional<long long>& v) {
     if (v)
@@ -59,11 +57,6 @@ void Monto(RegistroDbase& r, int campo, const std::optional<Importe>& v) {
         r.Monto(campo, *v);
     else
         r.Blanco(campo);
-}
-
-// An account or party number as the DOS files are searched for it: trimmed, in capitals.
-QString ClaveCuenta(const QString& numero) {
-    return numero.trimmed().toUpper();
 }
 
 // What the year holds of one entry.
@@ -242,7 +235,7 @@ void Corrida::Abrir() {
         TablaDbase& t = archivo.Tabla();
         while (t.Siguiente()) {
             Avance({});
-            r.insert(ClaveCuenta(t.Texto(c)));
+            r.insert(ClaveTexto(t.Texto(c)));
         }
     };
     movim_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDMOVIM.DBF"));
@@ -338,8 +331,8 @@ void Corrida::GrabarAsientos() {
                 k.jurisdiccion = c.Texto(7);
                 k.producto = c.Texto(8);
                 k.cuenta = c.Texto(9);
-                k.monto = MontoO(c, 10);
-                k.pagado = MontoO(c, 11).value_or(Importe());
+                k.monto = ImporteNulable(c, 10);
+                k.pagado = ImporteNulable(c, 11).value_or(Importe());
                 k.letra = c.Texto(12);
                 k.puntoVenta = EnteroO(c, 13);
                 k.fechaComprobante = c.Fecha(14);
@@ -360,8 +353,8 @@ void Corrida::GrabarAsientos() {
                 k.descripcion = r.Texto(3);
                 k.unidad = RealO(r, 4);
                 k.precio = RealO(r, 5);
-                k.debe = MontoO(r, 6);
-                k.haber = MontoO(r, 7);
+                k.debe = ImporteNulable(r, 6);
+                k.haber = ImporteNulable(r, 7);
                 k.iva = r.Texto(8);
                 k.ingresosBrutos = r.Texto(9);
                 k.vencimiento = r.Fecha(10);
@@ -493,7 +486,7 @@ void Corrida::GrabarCuentas() {
     const CamposPlan& p = *cPlan_;
     for (const Cuenta& c : cuentas) {
         Avance([&] { return QStringLiteral("Cuenta: ") + c.numero; });
-        if (!enPlan_.insert(ClaveCuenta(c.numero)).second) continue;
+        if (!enPlan_.insert(ClaveTexto(c.numero)).second) continue;
         RegistroDbase r = plan_->Nuevo();
         try {
             r.Texto(p.numero, c.numero)
@@ -535,7 +528,7 @@ void Corrida::GrabarPartes(const QString& tabla, EscritorDbase& archivo, const C
     const bool conIva = archivo.Ancho(f.iva) > 22;
     for (const Parte& p : partes) {
         Avance([&] { return titulo + p.numero; });
-        if (!presentes.insert(ClaveCuenta(p.numero)).second) continue;
+        if (!presentes.insert(ClaveTexto(p.numero)).second) continue;
         RegistroDbase r = archivo.Nuevo();
         try {
             r.Texto(f.numero, p.numero)

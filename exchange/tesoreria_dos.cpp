@@ -106,8 +106,8 @@ class AsientosDelAnio {
     static QString Clave(const QString& tipo, const QString& letra, long long punto,
                          const QString& numero) {
         const QChar sep(0x1F);
-        return ClaveNormalizada(tipo.trimmed()) + sep + ClaveNormalizada(letra.trimmed()) + sep +
-               QString::number(punto) + sep + numero.trimmed();
+        return ClaveTexto(tipo) + sep + ClaveTexto(letra) + sep + QString::number(punto) + sep +
+               numero.trimmed();
     }
     static long long Buscar(const Mapa& m, const QString& tipo, const QString& clave) {
         const auto it = m.find(clave);

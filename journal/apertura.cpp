@@ -2,16 +2,12 @@
 
 #include "asientos.h"
 #include "basedatos.h"
+#include "consultas.h"
 #include "globales.h"
 #include "numeracion.h"
 #include "reintento.h"
 
 namespace {
-
-// Stored amounts; Null reads as 0 (and a text as empty).
-Importe ImporteDe(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(q.Entero(i));
-}
 
 // The kind of an account of the open year's chart (trimmed number); nullopt when it is not
 // there.
@@ -233,10 +229,7 @@ ResultadoApertura EscribirApertura(BaseDatos& actual, const AsientoCierreAnterio
         }
         r.debe = debe;
         r.haber = haber;
-        const auto centavos = [](const Importe& i) {
-            return i.Redondear(2, Redondeo::MitadLejosDeCero);
-        };
-        if (centavos(debe) != centavos(haber)) {
+        if (!CeroADosDecimales(debe - haber)) {
             r.estado = ResultadoApertura::NoBalancea;
             return false;
         }

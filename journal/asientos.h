@@ -181,7 +181,8 @@ QString TextoTotal(const Importe& v);  // "##########0.00"
 QString TextoMonto(const Importe& v);  // "##########,##0.00"
 // An amount text of the grid or a label; 0 when it is not a number.
 Importe ImporteDeTexto(const QString& texto);
-// True when an amount reads 0 at two decimals (as its label shows it).
+// True when an amount reads 0 at two decimals (as its label shows it): an entry balances to
+// the cent when its debits less its credits do.
 bool CeroADosDecimales(const Importe& v);
 
 // ---- Database tests of a stored entry

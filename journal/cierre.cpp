@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "asientos.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "estado.h"
@@ -95,11 +96,8 @@ ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const 
         r.debe = Importe::DesdeDiezmilesimos(t.Entero(0));
         r.haber = Importe::DesdeDiezmilesimos(t.Entero(1));
         r.renglones = static_cast<int>(t.Entero(2));
-        const auto centavos = [](const Importe& i) {
-            return i.Redondear(2, Redondeo::MitadLejosDeCero);
-        };
-        r.estado = centavos(r.debe) == centavos(r.haber) ? ResultadoCierre::Generado
-                                                         : ResultadoCierre::NoBalancea;
+        r.estado = CeroADosDecimales(r.debe - r.haber) ? ResultadoCierre::Generado
+                                                       : ResultadoCierre::NoBalancea;
         return r.estado == ResultadoCierre::Generado;
     });
     // A cancelled prompt leaves nothing written, whatever the last attempt had found.

@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include "asientos.h"
 #include "basedatos.h"
 #include "cuentas_iva.h"
 #include "importe.h"
@@ -12,13 +13,6 @@
 #include "tipocomp.h"
 
 namespace {
-
-// The key under which a voucher type is looked up: blanks at the end dropped, case folded.
-QString ClaveTipo(const QString& codigo) {
-    QString c = codigo;
-    while (!c.isEmpty() && c.back() == u' ') c.chop(1);
-    return ClaveNormalizada(c);
-}
 
 bool EsNuloOVacio(const QVariant& v) {
     return v.isNull() || v.toString().isEmpty();
@@ -236,14 +230,14 @@ void TablaTipos::Agregar(const TipoControl& t) {
     tipos_.push_back(t);
     buscados_.clear();
     // The first type of a key is the one found.
-    const QString clave = ClaveTipo(t.codigo);
+    const QString clave = ClaveTexto(t.codigo);
     if (!indice_.contains(clave)) indice_.insert(clave, static_cast<int>(tipos_.size()) - 1);
 }
 
 const TipoControl* TablaTipos::Buscar(const QString& codigo) const {
     auto b = buscados_.constFind(codigo);
     if (b == buscados_.constEnd()) {
-        const auto it = indice_.constFind(ClaveTipo(codigo));
+        const auto it = indice_.constFind(ClaveTexto(codigo));
         b = buscados_.insert(codigo, it == indice_.constEnd() ? -1 : *it);
     }
     return *b < 0 ? nullptr : &tipos_[static_cast<size_t>(*b)];
@@ -261,7 +255,7 @@ ClavesIva ClavesCuentasIva(const std::optional<QStringList>& cuentas) {
     QSet<QString> claves;
     for (const QString& c : *cuentas) {
         const QString t = c.trimmed();
-        if (!t.isEmpty()) claves.insert(ClaveNormalizada(t));
+        if (!t.isEmpty()) claves.insert(ClaveTexto(t));
     }
     return claves;
 }
@@ -283,7 +277,7 @@ int ControlarIva(const std::vector<RenglonControl>& renglones, const ClavesIva& 
     if (!base) return 1;
     if (!gravado || !cuentasIva) return 0;
     for (const RenglonControl& r : renglones)
-        if (cuentasIva->contains(ClaveNormalizada(r.cuenta.trimmed()))) return 0;
+        if (cuentasIva->contains(ClaveTexto(r.cuenta))) return 0;
     return 2;
 }
 }  // namespace
@@ -350,7 +344,7 @@ QString EstadoBalanceo(bool hayRenglones, const QVariant& debe, const QVariant& 
     if (!hayRenglones) return kErrSinCuerpo;
     if (debe.isNull() || haber.isNull()) return kErrSinSaldo;
     const Importe diferencia = Importe::DesdeDiezmilesimos(debe.toLongLong() - haber.toLongLong());
-    return diferencia.Redondear(2, Redondeo::MitadLejosDeCero).EsCero() ? kOK : kErrNoBalancea;
+    return CeroADosDecimales(diferencia) ? kOK : kErrNoBalancea;
 }
 
 std::optional<QString> EstadoCuentas(const TipoControl* tipo, const QString& tcomp,
@@ -423,8 +417,7 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
             return [t](const CabeceraControl& c) -> std::optional<QString> {
                 Consulta& totales = *t->q;
                 while (t->hay && totales.Entero(0) < c.asiento) t->hay = totales.Siguiente();
-                if (!t->hay || totales.Entero(0) != c.asiento)
-                    return EstadoBalanceo(false, {}, {});
+                if (!t->hay || totales.Entero(0) != c.asiento) return EstadoBalanceo(false, {}, {});
                 return EstadoBalanceo(true, totales.Valor(1), totales.Valor(2));
             };
         });

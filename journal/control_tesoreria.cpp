@@ -242,7 +242,7 @@ struct ClavesTesoreria {
         : cobroCo(Clave(t.CobroCo)),
           pagoCo(Clave(t.PagoCo)),
           ctacte{Clave(t.Cobro), Clave(t.PAGO), Clave(t.Trans)} {}
-    static QString Clave(const QString& tipo) { return ClaveNormalizada(tipo.trimmed()); }
+    static QString Clave(const QString& tipo) { return ClaveTexto(tipo); }
     QString cobroCo, pagoCo;
     QString ctacte[3];  // by operation: collection, payment, transfer
 };

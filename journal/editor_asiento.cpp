@@ -219,7 +219,7 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
         return false;
     if (!cuentasIva) return true;
     // Compared as the database compares keys (MismaClave), each key put in that form once.
-    const auto clave = [](const QString& c) { return ClaveNormalizada(c).toUtf8(); };
+    const auto clave = [](const QString& c) { return ClaveTexto(c).toUtf8(); };
     std::vector<QByteArray> clavesIva;
     clavesIva.reserve(cuentasIva->size());
     for (const QString& c : *cuentasIva) clavesIva.push_back(clave(c));

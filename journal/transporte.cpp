@@ -5,19 +5,12 @@
 #include <utility>
 
 #include "basedatos.h"
+#include "clave_texto.h"
+#include "consultas.h"
 #include "fin_ejercicio.h"
 #include "formato.h"
 
 namespace {
-
-QString Clave(const QString& cuenta) {
-    return cuenta.trimmed().toUpper();
-}
-
-// Stored amounts; Null reads as 0 (and a text as empty).
-Importe ImporteDe(const Consulta& q, int i) {
-    return Importe::DesdeDiezmilesimos(q.Entero(i));
-}
 
 // The copied fields of a voucher, from column `i` on: Fecha, Cuenta, Detalle, TComp, LComp,
 // BComp, NComp, Monto, Pagado, then PagadoOriginal when `transportado`, then Origen.
@@ -41,7 +34,7 @@ const QString kCamposComprobante =
     QStringLiteral("Fecha, Cuenta, Detalle, TComp, LComp, BComp, NComp, Monto, Pagado");
 
 bool Seleccionada(const QSet<QString>& cuentas, const QVariant& cuenta) {
-    return !cuenta.isNull() && cuenta.isValid() && cuentas.contains(Clave(cuenta.toString()));
+    return !cuenta.isNull() && cuenta.isValid() && cuentas.contains(ClaveTexto(cuenta.toString()));
 }
 
 // The values every write copies, in the order Fecha, Cuenta, Detalle, TComp, LComp, BComp,
@@ -80,7 +73,7 @@ EjercicioAnterior BuscarEjercicioAnterior(BaseDatos& rutas, const QString& empre
     Consulta q = rutas.Preparar(
         QStringLiteral("SELECT EJERCICIO, SOCIEDAD, NOMBRE FROM RUTAS ORDER BY EJERCICIO"));
     while (q.Siguiente())
-        if (Clave(q.Texto(1)) == Clave(empresa) && !q.EsNulo(0))
+        if (ClaveTexto(q.Texto(1)) == ClaveTexto(empresa) && !q.EsNulo(0))
             filas.push_back({q.Entero(0), q.Texto(1), q.Texto(2)});
     EjercicioAnterior e;
     for (size_t i = 1; i < filas.size(); ++i)
@@ -104,14 +97,14 @@ void CargarCuentasTransporte(BaseDatos& db) {
 QSet<QString> CuentasSeleccionadas(BaseDatos& db, const SeleccionCuentas& s) {
     QSet<QString> cuentas;
     if (!s.porRango) {
-        for (const QString& c : s.marcadas) cuentas.insert(Clave(c));
+        for (const QString& c : s.marcadas) cuentas.insert(ClaveTexto(c));
         return cuentas;
     }
     Consulta q = db.Preparar(
         QStringLiteral("SELECT Numero FROM PlanCuentas WHERE Numero BETWEEN ? AND ? AND "
                        "TipoCuenta BETWEEN '2' AND '4'"),
         {s.desde.trimmed(), s.hasta.trimmed()});
-    while (q.Siguiente()) cuentas.insert(Clave(q.Texto(0)));
+    while (q.Siguiente()) cuentas.insert(ClaveTexto(q.Texto(0)));
     return cuentas;
 }
 
@@ -126,8 +119,8 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
         Consulta d = anterior.Preparar(
             QStringLiteral("SELECT CobroCo, PagoCo FROM DefComp ORDER BY rowid LIMIT 1"));
         if (d.Siguiente()) {
-            excluidos.insert(Clave(d.Texto(0)));
-            excluidos.insert(Clave(d.Texto(1)));
+            excluidos.insert(ClaveTexto(d.Texto(0)));
+            excluidos.insert(ClaveTexto(d.Texto(1)));
         } else {
             excluidos.insert(QString());
         }
@@ -144,7 +137,7 @@ PendientesAnterior LeerPendientesAnterior(BaseDatos& anterior, int ejercicio,
             c.asiento = q.Entero(0);
             c.ejercicio = ejercicio;
             LeerComprobante(q, 1, false, c);
-            if (excluidos.contains(Clave(c.tComp))) continue;
+            if (excluidos.contains(ClaveTexto(c.tComp))) continue;
             p.asientos.push_back(std::move(c));
         }
     }

@@ -39,7 +39,7 @@ std::vector<NodoCuenta> ArmarArbolCuentas(BaseDatos& db, TablaPlan tabla,
             n.numero = c.Texto(0);
             n.texto = TextoNodo(n.numero, c.Texto(1));
             n.resumen = true;
-            indice.insert(ClaveNormalizada(n.numero.trimmed()), arbol.size());
+            indice.insert(ClaveTexto(n.numero), arbol.size());
             arbol.push_back(std::move(n));
         }
     }
@@ -52,7 +52,7 @@ std::vector<NodoCuenta> ArmarArbolCuentas(BaseDatos& db, TablaPlan tabla,
         NodoCuenta n;
         n.numero = c.Texto(0);
         n.texto = TextoNodo(n.numero, c.Texto(1));
-        const auto it = indice.constFind(ClaveNormalizada(c.Texto(2).trimmed()));
+        const auto it = indice.constFind(ClaveTexto(c.Texto(2).trimmed()));
         if (it != indice.constEnd()) {
             arbol[*it].hijos.push_back(std::move(n));
         } else {

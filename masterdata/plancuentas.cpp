@@ -27,6 +27,10 @@ QString TipoComparable(const QVariant& v) {
 
 }  // namespace
 
+bool EsCuentaResumen(const Consulta& q, int i) {
+    return !q.EsNulo(i) && !q.Texto(i).trimmed().isEmpty() && q.Real(i) != 0;
+}
+
 QString NombreTablaPlan(TablaPlan tabla) {
     return tabla == TablaPlan::Cuentas ? QStringLiteral("PlanCuentas")
                                        : QStringLiteral("PlanCuentasResumen");

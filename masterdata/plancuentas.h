@@ -8,6 +8,11 @@
 #include <optional>
 
 class BaseDatos;
+class Consulta;
+
+// A chart row's IMPUTABLE mark read from column `i`: a summary account when it holds a number
+// other than 0; Null, blank and 0 mark a postable account.
+bool EsCuentaResumen(const Consulta& q, int i);
 
 // The two charts that share the summary rule.
 enum class TablaPlan { Cuentas, Resumen };  // PlanCuentas, PlanCuentasResumen

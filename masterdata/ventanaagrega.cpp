@@ -14,7 +14,7 @@ bool EsTeclaEnter(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
-VentanaAgrega::VentanaAgrega(const QString& titulo, QWidget* padre) : QDialog(padre) {
+VentanaAgrega::VentanaAgrega(const QString& titulo, QWidget* padre) : VentanaTeclas(padre) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(CaptionVentana(titulo));
@@ -46,20 +46,15 @@ void VentanaAgrega::PrepararControles(const QList<QWidget*>& mascaras) {
     IconosBotonesABM(this);
     FiltroCampos* filtro = FiltroCampos::Instalar(this);
     for (QWidget* m : mascaras) filtro->Agregar(m, FiltroCampos::Trato::Mascara);
-    // Installed last, so the window sees keys before the field filters.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    FiltrarTeclas();
 }
 
 bool VentanaAgrega::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w || w->window() != this) return QDialog::eventFilter(objeto, evento);
     switch (evento->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(evento);
-            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-            if (m == Qt::NoModifier && Tecla(w, k->key())) return true;
-            break;
-        }
+        case QEvent::KeyPress:
+            return VentanaTeclas::eventFilter(objeto, evento);
         case QEvent::FocusIn:
             FocoEntra(w);
             break;
@@ -77,8 +72,7 @@ bool VentanaAgrega::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void VentanaAgrega::keyPressEvent(QKeyEvent* evento) {
-    if ((evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(this, evento->key()))
-        return;
+    if (TeclaDeVentana(evento) && Tecla(this, evento->key())) return;
     // Esc and Enter never reach the dialog's own handling (reject, default button).
     if (evento->key() == Qt::Key_Escape || EsTeclaEnter(evento->key())) return;
     QDialog::keyPressEvent(evento);

@@ -4,13 +4,13 @@
 // and cmdSalir (exit), pictures only. The window sees key presses before its controls and is
 // told once when it is first activated (where it shows the stored values).
 
-#include <QDialog>
+#include "ventanateclas.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class VentanaAgrega : public QDialog {
+class VentanaAgrega : public VentanaTeclas {
     Q_OBJECT
   public:
     QFrame* Agrega = nullptr;
@@ -27,8 +27,6 @@ class VentanaAgrega : public QDialog {
     // given fields take the masked look) and the window's key filter.
     void PrepararControles(const QList<QWidget*>& mascaras = {});
 
-    // Keys seen before the controls (no modifiers); true when consumed.
-    virtual bool Tecla(QWidget* origen, int tecla) = 0;
     virtual void PrimeraActivacion() {}
     // A control took or lost the focus.
     virtual void FocoEntra(QWidget* control) { Q_UNUSED(control); }

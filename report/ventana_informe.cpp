@@ -18,6 +18,7 @@
 #include "CR10.h"
 #include "basedatos.h"
 #include "constantes.h"
+#include "consultas.h"
 #include "cryReport.h"
 #include "cursorespera.h"
 #include "disposicion.h"
@@ -69,16 +70,9 @@ DefectosInforme LeerDefectosInforme(BaseDatos& db) {
     DefectosInforme d;
     const QString hoy = FormatoFecha(QDate::currentDate());
     d.fechaD = d.fechaH = hoy;
-    {
-        Consulta q = db.Preparar(
-            QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros ORDER BY rowid LIMIT 1"));
-        if (q.Siguiente()) {
-            const QDate f1 = q.Fecha(0);
-            const QDate f2 = q.Fecha(1);
-            if (f1.isValid()) d.fechaD = FormatoFecha(f1);
-            if (f2.isValid()) d.fechaH = FormatoFecha(f2);
-        }
-    }
+    const FechasEjercicio ejercicio = LeerFechasEjercicio(db);
+    if (ejercicio.inicio.isValid()) d.fechaD = FormatoFecha(ejercicio.inicio);
+    if (ejercicio.fin.isValid()) d.fechaH = FormatoFecha(ejercicio.fin);
     d.cuentaD = db.Valor(QStringLiteral("SELECT min(Numero) FROM PlanCuentas")).toString();
     d.cuentaH = db.Valor(QStringLiteral("SELECT max(Numero) FROM PlanCuentas")).toString();
     return d;

@@ -41,7 +41,7 @@ struct Imputacion {
 using ClaveComprobante = std::pair<long long, long long>;
 
 QString ClavePar(const QString& cuentaFin, const QString& centro) {
-    return ClaveNormalizada(cuentaFin) + QChar(0x1F) + ClaveNormalizada(centro);
+    return ClaveTexto(cuentaFin) + QChar(0x1F) + ClaveTexto(centro);
 }
 
 QString TextoFecha(const QDate& d) {

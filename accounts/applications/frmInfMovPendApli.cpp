@@ -40,10 +40,6 @@ VentanaInforme::Variante VarianteMovApli() {
     return v;
 }
 
-bool SinModificadores(const QKeyEvent* k) {
-    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 }  // namespace
 
 frmInfMovPendApli::frmInfMovPendApli(QWidget* padre)

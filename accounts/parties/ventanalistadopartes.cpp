@@ -30,11 +30,6 @@ namespace {
 const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");      // 3000
 const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  // 3238
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 }  // namespace
 
 VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& titulo,
@@ -170,9 +165,11 @@ bool VentanaListadoPartes::Ejecutar() {
     const QString hasta = porNombre ? txtLetraH->text() : medCuentaH->text();
     const OrdenListado orden = porNombre ? OrdenListado::PorNombre : OrdenListado::PorNumero;
     CursorEspera cursor;
-    if (Cancelado() || !ConReintento([] { CrearInformePartes(Db()); }) || Cancelado()) return false;
+    if (Cancelado() || !ConReintento([] { CrearInformePartes(DbEjercicio()); }) || Cancelado())
+        return false;
     std::vector<FilaListadoParte> filas;
-    if (!ConReintento([&] { filas = LeerListadoPartes(Db(), tabla_, orden, desde, hasta); }))
+    if (!ConReintento(
+            [&] { filas = LeerListadoPartes(DbEjercicio(), tabla_, orden, desde, hasta); }))
         return false;
     if (filas.empty()) {
         cursor.Restaurar();
@@ -182,8 +179,8 @@ bool VentanaListadoPartes::Ejecutar() {
     bool completo = true;
     // The step writes the whole table again when it is retried.
     if (!ConReintento([&] {
-            CrearInformePartes(Db());
-            completo = EscribirInformePartes(Db(), filas, [&](int i) {
+            CrearInformePartes(DbEjercicio());
+            completo = EscribirInformePartes(DbEjercicio(), filas, [&](int i) {
                 MostrarEstado(Estado, progreso_ + filas[static_cast<size_t>(i)].numero);
                 return !Cancelado();
             });

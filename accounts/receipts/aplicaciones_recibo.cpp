@@ -87,9 +87,7 @@ Importe FilaCtaCte::ImporteAplicado() const {
 }
 
 bool FilaCtaCte::MismoComprobante(const FilaCtaCte& otra) const {
-    if (SinComprobante() || otra.SinComprobante()) return false;
-    if (asiento != otra.asiento || Transportada() != otra.Transportada()) return false;
-    return !Transportada() || ejercicio < 0 || otra.ejercicio < 0 || ejercicio == otra.ejercicio;
+    return ::MismoComprobante(Referencia(), otra.Referencia());
 }
 
 FilaCtaCte FilaCtaCteEnBlanco() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "importe.h"
+#include "referencia_comprobante.h"
 
 class BaseDatos;
 class Transaccion;
@@ -59,7 +60,8 @@ struct FilaCtaCte {
     Importe Monto() const;            // 0 when the text is not a number
     Importe Pendiente() const;        // 0 when the text is not a number
     Importe ImporteAplicado() const;  // 0 when the text is not a number
-    // The same voucher: entry number, origin and, for a carried one, its year.
+    ReferenciaComprobante Referencia() const { return {asiento, Transportada(), ejercicio}; }
+    // The same voucher (referencia_comprobante.h).
     bool MismoComprobante(const FilaCtaCte& otra) const;
 };
 

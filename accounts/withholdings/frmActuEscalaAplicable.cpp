@@ -19,11 +19,6 @@
 
 namespace {
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 constexpr int kColumnaTasa = static_cast<int>(ColumnaEscala::MasEl);
 
 QString TextoValor(const std::optional<Importe>& v) {
@@ -106,12 +101,12 @@ frmActuEscalaAplicable::frmActuEscalaAplicable(QWidget* padre) : QDialog(padre) 
 
 void frmActuEscalaAplicable::Cargar() {
     std::vector<TramoEscala> tramos;
-    if (EscribirConReintento(Db(),
-                              [&] {
-                                  PrepararEscala(Db(), codigo_, tipo_);
-                                  return true;
-                              }) != ResultadoEscritura::Confirmada ||
-        !ConReintento([&] { tramos = LeerEscala(Db(), codigo_, tipo_); }))
+    if (EscribirConReintento(DbEjercicio(),
+                             [&] {
+                                 PrepararEscala(DbEjercicio(), codigo_, tipo_);
+                                 return true;
+                             }) != ResultadoEscritura::Confirmada ||
+        !ConReintento([&] { tramos = LeerEscala(DbEjercicio(), codigo_, tipo_); }))
         return;
     std::vector<TramoGrilla> filas;
     for (const TramoEscala& t : tramos) {
@@ -139,9 +134,9 @@ bool frmActuEscalaAplicable::GuardarCelda(int fila, int columna, const QString& 
     const Importe valor = ImporteTecleado(texto);
     TramoGrilla t = tramos_->Fila(fila);
     long long rowid = t.rowid;
-    if (EscribirConReintento(Db(), [&] {
-            rowid = GrabarValorEscala(Db(), t.rowid, static_cast<ColumnaEscala>(columna), valor,
-                                      codigo_, tipo_);
+    if (EscribirConReintento(DbEjercicio(), [&] {
+            rowid = GrabarValorEscala(DbEjercicio(), t.rowid, static_cast<ColumnaEscala>(columna),
+                                      valor, codigo_, tipo_);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return false;
@@ -168,8 +163,8 @@ void frmActuEscalaAplicable::EnterCelda() {
         return;
     }
     long long rowid = 0;
-    if (EscribirConReintento(Db(), [&] {
-            rowid = AgregarTramoEscala(Db(), codigo_, tipo_);
+    if (EscribirConReintento(DbEjercicio(), [&] {
+            rowid = AgregarTramoEscala(DbEjercicio(), codigo_, tipo_);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return;
@@ -184,10 +179,11 @@ void frmActuEscalaAplicable::BorrarTramo() {
     if (fila < 0 || !MsgPreguntaSi(kMsgBorrarTramo, true)) return;
     grdGrilla->CancelarEdicion();
     const long long rowid = tramos_->Fila(fila).rowid;
-    if (EscribirConReintento(Db(), [&] {
-            BorrarTramoEscala(Db(), rowid);
+    if (EscribirConReintento(DbEjercicio(), [&] {
+            BorrarTramoEscala(DbEjercicio(), rowid);
             // A scale always offers a line to type into.
-            if (LeerEscala(Db(), codigo_, tipo_).empty()) AgregarTramoEscala(Db(), codigo_, tipo_);
+            if (LeerEscala(DbEjercicio(), codigo_, tipo_).empty())
+                AgregarTramoEscala(DbEjercicio(), codigo_, tipo_);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return;

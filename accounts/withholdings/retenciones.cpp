@@ -1,6 +1,7 @@
 #include "retenciones.h"
 
 #include "basedatos.h"
+#include "consultas.h"
 #include "formato.h"
 
 namespace {
@@ -10,11 +11,6 @@ const char* const kColumnas[kColumnasEscala] = {"DEMASDE", "HASTA", "IMPORTE", "
 
 bool EsTasa(int columna) {
     return columna == static_cast<int>(ColumnaEscala::MasEl);
-}
-
-std::optional<Importe> ImporteDe(Consulta& q, int i) {
-    if (q.EsNulo(i)) return std::nullopt;
-    return Importe::DesdeDiezmilesimos(q.Entero(i));
 }
 
 QVariant ValorImporte(const std::optional<Importe>& v) {
@@ -42,9 +38,9 @@ std::optional<RegimenRetencion> LeerRetencion(BaseDatos& db, const QString& codi
     if (!q.EsNulo(1)) r.concepto = q.Texto(1);
     if (!q.EsNulo(2)) r.insc = q.Real(2);
     if (!q.EsNulo(3)) r.noInsc = q.Real(3);
-    r.minimo = ImporteDe(q, 4);
+    r.minimo = ImporteNulable(q, 4);
     r.cuentaRet = q.Texto(5);
-    r.retMinima = ImporteDe(q, 6);
+    r.retMinima = ImporteNulable(q, 6);
     return r;
 }
 
@@ -107,7 +103,7 @@ std::vector<TramoEscala> LeerEscala(BaseDatos& db, const QString& codigo, int ti
         t.rowid = q.Entero(0);
         for (int i = 0; i < kColumnasEscala; ++i) {
             if (!EsTasa(i)) {
-                t.valores[i] = ImporteDe(q, i + 1);
+                t.valores[i] = ImporteNulable(q, i + 1);
             } else if (!q.EsNulo(i + 1)) {
                 t.valores[i] = Importe::DesdeDouble(q.Real(i + 1), Redondeo::MitadLejosDeCero);
             }

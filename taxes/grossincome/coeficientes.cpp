@@ -1,6 +1,8 @@
 #include "coeficientes.h"
 
 #include "basedatos.h"
+#include "clave_texto.h"
+#include "consultas.h"
 #include "formato.h"
 
 namespace {
@@ -14,10 +16,6 @@ Importe ValorCoeficiente(const QString& texto) {
 }
 
 }  // namespace
-
-QString ClaveCodigoIB(const QString& codigo) {
-    return codigo.trimmed().toCaseFolded();
-}
 
 void CrearCoefTmp(BaseDatos& db) {
     Transaccion t(db, TipoTransaccion::Trabajo);
@@ -38,7 +36,7 @@ void CargarCoefTmp(BaseDatos& db) {
         auto marca = [&](int i) { return q.EsNulo(i) || q.Real(i) == 0 ? kMarcaNo : kMarcaSi; };
         auto coeficiente = [&](int i) { return FormatoCoeficiente(q.EsNulo(i) ? 0 : q.Real(i)); };
         while (q.Siguiente()) {
-            const QString clave = ClaveCodigoIB(q.Texto(0));
+            const QString clave = ClaveTexto(q.Texto(0));
             if (guardados.contains(clave)) continue;
             guardados.insert(clave, {marca(1), coeficiente(2), marca(3), coeficiente(4)});
         }
@@ -49,7 +47,7 @@ void CargarCoefTmp(BaseDatos& db) {
     while (q.Siguiente()) {
         const QString codigo = q.Texto(0);
         Guardado g{kMarcaNo, QString(), kMarcaNo, QString()};
-        if (const auto it = guardados.constFind(ClaveCodigoIB(codigo)); it != guardados.constEnd())
+        if (const auto it = guardados.constFind(ClaveTexto(codigo)); it != guardados.constEnd())
             g = *it;
         db.Ejecutar(QStringLiteral("INSERT INTO temporal.CoefTmp (Codigo, Nombre, PA1, Ano1, PA2, "
                                    "Ano2) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -122,7 +120,7 @@ QHash<QString, CoeficienteIB> LeerCoeficientesIB(BaseDatos& db, int anio, int an
     Consulta q = db.Preparar(QStringLiteral("SELECT Pcia, %1 FROM IB_COEF ORDER BY Pcia, rowid")
                                  .arg(QLatin1String(columnas)));
     while (q.Siguiente()) {
-        const QString clave = ClaveCodigoIB(q.Texto(0));
+        const QString clave = ClaveTexto(q.Texto(0));
         if (r.contains(clave)) continue;
         r.insert(clave, {q.EsNulo(2) ? 0 : q.Real(2), !q.EsNulo(1) && q.Real(1) == 1});
     }
@@ -131,10 +129,8 @@ QHash<QString, CoeficienteIB> LeerCoeficientesIB(BaseDatos& db, int anio, int an
 
 AniosEjercicioIB LeerAniosEjercicioIB(BaseDatos& db) {
     AniosEjercicioIB a;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT EjerFecha1, EjerFecha2 FROM Parametros ORDER BY rowid LIMIT 1"));
-    if (!q.Siguiente()) return a;
-    if (const QDate d = q.Fecha(0); d.isValid()) a.inicio = d.year();
-    if (const QDate d = q.Fecha(1); d.isValid()) a.fin = d.year();
+    const FechasEjercicio f = LeerFechasEjercicio(db);
+    if (f.inicio.isValid()) a.inicio = f.inicio.year();
+    if (f.fin.isValid()) a.fin = f.fin.year();
     return a;
 }

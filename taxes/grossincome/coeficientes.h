@@ -71,8 +71,6 @@ struct CoeficienteIB {
     double coeficiente = 0;
     bool primerAnio = false;
 };
-// The key under which codes are matched: trimmed and case-folded.
-QString ClaveCodigoIB(const QString& codigo);
 // The coefficient and mark of each jurisdiction for `anio`: ANO1 and pa1 when it is the start
 // year, else ANO2 and pa2 when it is the end year; a year that is neither gives no entries. A
 // jurisdiction missing from the answer has coefficient 0 and no first-year mark.

@@ -4,7 +4,7 @@
 
 #include "basedatos.h"
 #include "cesion.h"
-#include "coeficientes.h"
+#include "clave_texto.h"
 #include "formato.h"
 #include "importe.h"
 #include "ingresosbrutos.h"
@@ -33,7 +33,7 @@ struct Tasa {
 };
 
 QString ClaveTasa(const QString& provincia, const QString& producto) {
-    return ClaveCodigoIB(provincia) + u'\x1f' + ClaveCodigoIB(producto);
+    return ClaveTexto(provincia) + u'\x1f' + ClaveTexto(producto);
 }
 
 // The first rate row of each jurisdiction and product.
@@ -106,9 +106,9 @@ ResultadoControlIB ArmarInformeControlIB(BaseDatos& db, int mes, int anio,
         [&](size_t desde, size_t hasta) {
             for (size_t i = desde; i < hasta; ++i) {
                 const Cabecera& c = cabeceras[i];
-                if (!afectaIB.value(ClaveCodigoIB(c.tComp))) continue;
+                if (!afectaIB.value(ClaveTexto(c.tComp))) continue;
                 const Tasa tasa = tasas.value(ClaveTasa(c.jProd, c.prod));
-                const bool art2 = ClaveCodigoIB(c.jProd) == ClaveCodigoIB(c.jCom);
+                const bool art2 = ClaveTexto(c.jProd) == ClaveTexto(c.jCom);
                 db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Asiento, Importe, Fecha, "
                                            "TC, Comp, Prod, Alic, Art2, Art13) VALUES (?, ?, ?, "
                                            "?, ?, ?, ?, ?, ?)"),

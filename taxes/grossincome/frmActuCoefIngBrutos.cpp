@@ -30,11 +30,6 @@ const QString kAyudaMarca = QStringLiteral("Primer Año de Actividad Comercial -
 const QString kAyudaCoeficiente = QStringLiteral("Coeficiente de Ingresos Brutos");
 constexpr int kLargoCelda = 7;
 
-BaseDatos& Db() {
-    if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
-    return *gDbEjercicio;
-}
-
 bool EsMarca(int columna) {
     return columna == frmActuCoefIngBrutos::kPA1 || columna == frmActuCoefIngBrutos::kPA2;
 }
@@ -86,7 +81,7 @@ ModeloTabla<FilaCoefTmp>* CrearModelo(const AniosEjercicioIB& anios) {
 
 }  // namespace
 
-frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
+frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : VentanaTeclas(padre) {
     CursorEspera cursor;
     setObjectName(QStringLiteral("frmActuCoefIngBrutos"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -94,7 +89,7 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
     setWindowTitle(CaptionVentana(kTituloCoeficientesIB));
 
     AniosEjercicioIB anios;
-    ConReintento([&] { anios = LeerAniosEjercicioIB(Db()); });
+    ConReintento([&] { anios = LeerAniosEjercicioIB(DbEjercicio()); });
     filas_ = CrearModelo(anios);
     grdGrilla = new VistaGrilla(filas_, false, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
@@ -172,10 +167,9 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
     connect(cmdBotones[0], &QPushButton::clicked, this, [this] { GrabarCoeficientes(); });
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
     // Seen before the typing, which the grid's filter does.
-    grdGrilla->installEventFilter(this);
-    for (QPushButton* b : cmdBotones) b->installEventFilter(this);
+    FiltrarTeclas({grdGrilla, cmdBotones[0], cmdBotones[1]});
 
-    if (ConReintento([&] { CrearCoefTmp(Db()); })) CargarCoeficientes();
+    if (ConReintento([&] { CrearCoefTmp(DbEjercicio()); })) CargarCoeficientes();
     for (int c : {kCodigo, kPA1, kAno1, kPA2, kAno2})
         grdGrilla->setColumnWidth(c, grdGrilla->fontMetrics().horizontalAdvance(
                                          c == kAno1 || c == kAno2 ? QStringLiteral("Año 00000000")
@@ -186,8 +180,8 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
 void frmActuCoefIngBrutos::CargarCoeficientes() {
     std::vector<FilaCoefTmp> filas;
     if (!ConReintento([&] {
-            CargarCoefTmp(Db());
-            filas = LeerCoefTmp(Db());
+            CargarCoefTmp(DbEjercicio());
+            filas = LeerCoefTmp(DbEjercicio());
         }))
         return;
     grdGrilla->CancelarEdicion();
@@ -203,7 +197,7 @@ void frmActuCoefIngBrutos::MostrarTotalesCoeficientes() {
 
 bool frmActuCoefIngBrutos::CambiarFila(int fila, const FilaCoefTmp& f) {
     ReglaReintento regla(std::chrono::seconds(5), ReglaReintento::Aviso::Fuente);
-    const bool hecho = regla.Ejecutar([&] { GuardarFilaCoefTmp(Db(), f); });
+    const bool hecho = regla.Ejecutar([&] { GuardarFilaCoefTmp(DbEjercicio(), f); });
     if (hecho) filas_->CambiarFila(fila, f);
     return hecho;
 }
@@ -259,7 +253,7 @@ bool frmActuCoefIngBrutos::GrabarCoeficientes() {
     if (!grdGrilla->ConfirmarEdicion()) return false;
     CursorEspera cursor;
     std::vector<FilaCoefTmp> filas;
-    if (!ConReintento([&] { filas = LeerCoefTmp(Db()); })) return false;
+    if (!ConReintento([&] { filas = LeerCoefTmp(DbEjercicio()); })) return false;
     const TotalesCoeficientes t = SumarCoeficientes(filas);
     lblTotAno1->setText(FormatoTotalCoeficientes(t.ano1));
     lblTotAno2->setText(FormatoTotalCoeficientes(t.ano2));
@@ -270,8 +264,8 @@ bool frmActuCoefIngBrutos::GrabarCoeficientes() {
         return false;
     }
     // Every row is replaced in one transaction: a failure leaves IB_COEF as it was.
-    if (EscribirConReintento(Db(), [&] {
-            GrabarCoeficientesIB(Db(), filas);
+    if (EscribirConReintento(DbEjercicio(), [&] {
+            GrabarCoeficientesIB(DbEjercicio(), filas);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return false;
@@ -294,7 +288,7 @@ void frmActuCoefIngBrutos::showEvent(QShowEvent* evento) {
     if (grdGrilla->CantidadFilas() > 0) grdGrilla->IrA(0, kCodigo);
 }
 
-bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
+bool frmActuCoefIngBrutos::Tecla(QWidget* origen, int tecla) {
     if (tecla == Qt::Key_Escape) {
         close();
         return true;
@@ -325,15 +319,5 @@ bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
 bool frmActuCoefIngBrutos::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == grdGrilla && evento->type() == QEvent::FocusIn)
         MostrarEstado(Estado, kPistaGrilla);
-    if (evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(objeto, k->key()))
-            return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmActuCoefIngBrutos::keyPressEvent(QKeyEvent* evento) {
-    if (Tecla(this, evento->key())) return;
-    QDialog::keyPressEvent(evento);
+    return VentanaTeclas::eventFilter(objeto, evento);
 }

@@ -12,8 +12,8 @@
 // coefficient to "1,000"). The totals below count the rows not marked "Sí". F1 explains the
 // cell, Esc closes without saving.
 
-#include <QDialog>
 #include <vector>
+#include "ventanateclas.h"
 
 #include "coeficientes.h"
 #include "modelo_grilla.h"
@@ -24,7 +24,7 @@ class VistaGrilla;
 
 inline const QString kTituloCoeficientesIB = QStringLiteral("Coeficientes Art. 2");  // 3042
 
-class frmActuCoefIngBrutos : public QDialog {
+class frmActuCoefIngBrutos : public VentanaTeclas {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -57,12 +57,11 @@ class frmActuCoefIngBrutos : public QDialog {
     QLabel* Estado;
 
   protected:
+    bool Tecla(QWidget* origen, int tecla) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 
   private:
-    bool Tecla(QObject* origen, int tecla);
     void CargarCoeficientes();
     void MostrarTotalesCoeficientes();
     // Stores a row into CoefTmp under the source-naming retry prompt; false when cancelled

@@ -28,7 +28,7 @@ const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  
 
 }  // namespace
 
-frmInfTablaIngresosBrutos::frmInfTablaIngresosBrutos(QWidget* padre) : QDialog(padre) {
+frmInfTablaIngresosBrutos::frmInfTablaIngresosBrutos(QWidget* padre) : VentanaTeclas(padre) {
     setObjectName(QStringLiteral("frmInfTablaIngresosBrutos"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -92,8 +92,7 @@ frmInfTablaIngresosBrutos::frmInfTablaIngresosBrutos(QWidget* padre) : QDialog(p
     pistas->Agregar(medCodigoH, kTextoRango);
     pistas->Agregar(cmdBotones[0], kTextoComenzar);
     pistas->Agregar(cmdBotones[1], kTextoVolverMenu);
-    // Installed last, so the window sees keys before the field filters.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    FiltrarTeclas();
     resize(sizeHint().expandedTo(QSize(330, 170)));
     medCodigoD->setFocus();
 }
@@ -143,19 +142,4 @@ bool frmInfTablaIngresosBrutos::Tecla(QWidget* origen, int tecla) {
         return true;
     }
     return false;
-}
-
-bool frmInfTablaIngresosBrutos::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(w, k->key()))
-            return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void frmInfTablaIngresosBrutos::keyPressEvent(QKeyEvent* evento) {
-    if (Tecla(this, evento->key())) return;
-    QDialog::keyPressEvent(evento);
 }

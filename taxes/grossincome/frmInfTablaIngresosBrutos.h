@@ -3,7 +3,7 @@
 // all jurisdictions or a range of codes, written into the work table Informe and printed
 // through the template TabIngBr.Rpt on the report control's preview.
 
-#include <QDialog>
+#include "ventanateclas.h"
 
 class QLabel;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QPushButton;
 inline const QString kTituloTablaIB = QStringLiteral("Tabla de Ingresos Brutos");  // 3094
 inline const QString kPlantillaTablaIB = QStringLiteral("TabIngBr.Rpt");
 
-class frmInfTablaIngresosBrutos : public QDialog {
+class frmInfTablaIngresosBrutos : public VentanaTeclas {
     Q_OBJECT
   public:
     explicit frmInfTablaIngresosBrutos(QWidget* padre = nullptr);
@@ -27,10 +27,5 @@ class frmInfTablaIngresosBrutos : public QDialog {
     QLabel* Estado;
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-  private:
-    // Keys seen before the controls; true when consumed.
-    bool Tecla(QWidget* origen, int tecla);
+    bool Tecla(QWidget* origen, int tecla) override;
 };

@@ -1,13 +1,13 @@
 #include "lecturasib.h"
 
 #include "basedatos.h"
-#include "coeficientes.h"
+#include "clave_texto.h"
 #include "tipocomp.h"
 
 QHash<QString, bool> LeerTiposAfectaIB(BaseDatos& db) {
     QHash<QString, bool> tipos;
     Consulta q = db.Preparar(QStringLiteral("SELECT Codigo, AfectaIB FROM TipoComp"));
-    while (q.Siguiente()) tipos.insert(ClaveCodigoIB(q.Texto(0)), AfectaIngresosBrutos(q.Texto(1)));
+    while (q.Siguiente()) tipos.insert(ClaveTexto(q.Texto(0)), AfectaIngresosBrutos(q.Texto(1)));
     return tipos;
 }
 

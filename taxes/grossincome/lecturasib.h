@@ -8,7 +8,7 @@
 
 class BaseDatos;
 
-// Whether each voucher type counts for gross income (AfectaIB "S"), keyed by ClaveCodigoIB of
+// Whether each voucher type counts for gross income (AfectaIB "S"), keyed by ClaveTexto of
 // its code. A type missing from the answer does not count.
 QHash<QString, bool> LeerTiposAfectaIB(BaseDatos& db);
 

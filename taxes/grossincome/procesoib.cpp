@@ -9,6 +9,7 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "cesion.h"
+#include "clave_texto.h"
 #include "coeficientes.h"
 #include "ingresosbrutos.h"
 #include "lecturasib.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-// Sums of the month keyed by product, then by jurisdiction (keys from ClaveCodigoIB).
+// Sums of the month keyed by product, then by jurisdiction (keys from ClaveTexto).
 using SumasIB = QHash<QString, QHash<QString, Importe>>;
 
 struct ProductoIB {
@@ -114,7 +115,7 @@ ResultadoProcesoIB Proceso::Correr() {
             nombradas_.clear();
             Consulta q = db_.Preparar(
                 QStringLiteral("SELECT JProd FROM AsiCabeza UNION SELECT JCom FROM AsiCabeza"));
-            while (q.Siguiente()) nombradas_.insert(ClaveCodigoIB(q.Texto(0)));
+            while (q.Siguiente()) nombradas_.insert(ClaveTexto(q.Texto(0)));
         }) ||
         !Paso(
             [&] { coeficientes_ = LeerCoeficientesIB(db_, p_.anio, p_.anioInicio, p_.anioFin); }) ||
@@ -129,7 +130,7 @@ ResultadoProcesoIB Proceso::Correr() {
             return r_;
         }
         const ProvinciaIB& provincia = provincias[static_cast<size_t>(i)];
-        if (nombradas_.contains(ClaveCodigoIB(provincia.codigo)) && !Pagina(provincia)) return r_;
+        if (nombradas_.contains(ClaveTexto(provincia.codigo)) && !Pagina(provincia)) return r_;
         Barra(a_.barraJurisdicciones, i + 1, static_cast<qsizetype>(provincias.size()));
     }
     Barra(a_.barraJurisdicciones, 0, 1);
@@ -157,8 +158,8 @@ void Proceso::LeerMes() {
                     "('+', '-') GROUP BY c.Asiento ORDER BY c.Asiento"),
                 {FechaSql(desde_), FechaSql(hasta_)});
             while (q.Siguiente())
-                ventas.push_back({q.Entero(0), ClaveCodigoIB(q.Texto(1)), ClaveCodigoIB(q.Texto(2)),
-                                  ClaveCodigoIB(q.Texto(3)), ClaveCodigoIB(q.Texto(4)),
+                ventas.push_back({q.Entero(0), ClaveTexto(q.Texto(1)), ClaveTexto(q.Texto(2)),
+                                  ClaveTexto(q.Texto(3)), ClaveTexto(q.Texto(4)),
                                   Importe::DesdeDiezmilesimos(q.Entero(5))});
         })) {
         r_.fin = FinProcesoIB::Interrumpido;
@@ -228,7 +229,7 @@ bool Proceso::Terminar(PaginaIB& pagina, const QString& ruta, FinProcesoIB fin) 
 }
 
 bool Proceso::Pagina(const ProvinciaIB& provincia) {
-    const QString jurisdiccion = ClaveCodigoIB(provincia.codigo);
+    const QString jurisdiccion = ClaveTexto(provincia.codigo);
     const int numero = ++r_.paginas;
     const QString archivo = ArchivoPaginaIB(numero);
     const QString ruta = QDir(p_.carpeta).filePath(archivo);
@@ -264,7 +265,7 @@ bool Proceso::Pagina(const ProvinciaIB& provincia) {
     for (qsizetype i = 0; i < static_cast<qsizetype>(productos.size()); ++i) {
         if (cesion_.Cancelado(true)) return Terminar(pagina, ruta, FinProcesoIB::Cancelado);
         const ProductoIB& producto = productos[static_cast<size_t>(i)];
-        const QString clave = ClaveCodigoIB(producto.codigo);
+        const QString clave = ClaveTexto(producto.codigo);
         const Importe b2 = BaseArt2(jurisdiccion, clave);
         const Importe b13 = art13_.value(clave).value(jurisdiccion);
         movimiento = movimiento || !b2.EsCero() || !b13.EsCero();

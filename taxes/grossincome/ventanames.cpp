@@ -15,7 +15,7 @@
 #include "turno_trabajo.h"
 
 VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget* padre)
-    : QDialog(padre), titulo_(titulo) {
+    : VentanaTeclas(padre), titulo_(titulo) {
     setObjectName(nombre);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -51,8 +51,7 @@ void VentanaMesIB::Preparar() {
     pistas_->Agregar(medYear, QStringLiteral("Ingresar el Año de Proceso"));
     pistas_->AgregarBotones({{cmdBotones[0], QStringLiteral("Comenzar con el proceso")},
                              {cmdBotones[1], kTextoVolverMenu}});
-    // Installed last, so the window sees keys before the field filters.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    FiltrarTeclas();
     medMes->setFocus();
 }
 
@@ -114,20 +113,9 @@ bool VentanaMesIB::Tecla(QWidget* origen, int tecla) {
     return true;
 }
 
-bool VentanaMesIB::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (w && w->window() == this && evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
-        if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && Tecla(w, k->key()))
-            return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
-void VentanaMesIB::keyPressEvent(QKeyEvent* evento) {
-    if (Tecla(this, evento->key())) return;
-    QDialog::keyPressEvent(evento);
+bool VentanaMesIB::TeclaDeVentana(const QKeyEvent* k) const {
+    const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier || mods == Qt::ShiftModifier;
 }
 
 void VentanaMesIB::closeEvent(QCloseEvent* evento) {

@@ -6,12 +6,12 @@
 // "CANCELAR" can stop it; while it goes on Esc does nothing, and closing the window cancels the
 // run and closes the window once the run has stopped.
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "mesanio.h"
+#include "ventanateclas.h"
 
 class PistasEstado;
 class QLabel;
@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class TurnoTablasTrabajo;
 
-class VentanaMesIB : public QDialog {
+class VentanaMesIB : public VentanaTeclas {
     Q_OBJECT
   public:
     QLineEdit* medMes;
@@ -52,15 +52,14 @@ class VentanaMesIB : public QDialog {
     // Serves pending events; true once CANCELAR was pressed (or the window asked to close).
     std::function<bool()> Cancelacion();
 
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
+    bool Tecla(QWidget* origen, int tecla) override;
+    // Shift passes too.
+    bool TeclaDeVentana(const QKeyEvent* k) const override;
     void closeEvent(QCloseEvent* evento) override;
 
     CamposMesAnio* campos_;
 
   private:
-    bool Tecla(QWidget* origen, int tecla);
-
     PistasEstado* pistas_ = nullptr;
     QString titulo_;
     std::unique_ptr<TurnoTablasTrabajo> turno_;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "formato.h"
 
 namespace {
@@ -63,10 +64,6 @@ QString TablaDatosIva(LibroIva libro) {
                                      : QStringLiteral("DatosIvaCompras");
 }
 
-QString ClaveCuentaIva(const QString& cuenta) {
-    return cuenta.trimmed().toUpper();
-}
-
 std::optional<FilaDatosIva> LeerFilaDatosIva(BaseDatos& db, LibroIva libro) {
     QStringList columnas = Columnas(libro);
     if (libro == LibroIva::Compras) columnas << kCampoSumaResta;
@@ -100,7 +97,7 @@ QHash<QString, Importe> TasasIvaPorCuenta(BaseDatos& db) {
     QHash<QString, Importe> tasas;
     Consulta q = db.Preparar(QStringLiteral("SELECT Cuenta, Tasa FROM TasasIva ORDER BY rowid"));
     while (q.Siguiente()) {
-        const QString clave = ClaveCuentaIva(q.Texto(0));
+        const QString clave = ClaveTexto(q.Texto(0));
         if (tasas.contains(clave)) continue;  // the first row of an account counts
         tasas.insert(clave, q.EsNulo(1)
                                 ? Importe()
@@ -133,23 +130,25 @@ bool GrabarDatosIva(BaseDatos& db, LibroIva libro, const DatosIvaEditados& datos
                  QStringList(columnas.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
 
     return EscribirConReintento(db, [&] {
-        if (db.Ejecutar(actualizar, valores) == 0) db.Ejecutar(agregar, valores);
-        for (size_t i = 0; i < ranuras.size() && i < datos.cuentas.size(); ++i) {
-            const QString cuenta = datos.cuentas[i].trimmed();
-            if (cuenta.isEmpty()) continue;
-            const QString texto = i < datos.tasas.size() ? datos.tasas[i] : QString();
-            const double tasa =
-                Importe::DesdeDouble(LeerNumero(texto).value_or(0.0), Redondeo::MitadLejosDeCero)
-                    .ADouble();
-            const int cambiadas = db.Ejecutar(
-                QStringLiteral("UPDATE TasasIva SET Tasa = ? WHERE rowid = (SELECT rowid FROM "
-                               "TasasIva WHERE TRIM(Cuenta) = ? COLLATE NOCASE ORDER BY rowid "
-                               "LIMIT 1)"),
-                {tasa, cuenta});
-            if (cambiadas == 0)
-                db.Ejecutar(QStringLiteral("INSERT INTO TasasIva (Cuenta, Tasa) VALUES (?, ?)"),
-                            {cuenta, tasa});
-        }
-        return true;
-    }) == ResultadoEscritura::Confirmada;
+               if (db.Ejecutar(actualizar, valores) == 0) db.Ejecutar(agregar, valores);
+               for (size_t i = 0; i < ranuras.size() && i < datos.cuentas.size(); ++i) {
+                   const QString cuenta = datos.cuentas[i].trimmed();
+                   if (cuenta.isEmpty()) continue;
+                   const QString texto = i < datos.tasas.size() ? datos.tasas[i] : QString();
+                   const double tasa = Importe::DesdeDouble(LeerNumero(texto).value_or(0.0),
+                                                            Redondeo::MitadLejosDeCero)
+                                           .ADouble();
+                   const int cambiadas = db.Ejecutar(
+                       QStringLiteral(
+                           "UPDATE TasasIva SET Tasa = ? WHERE rowid = (SELECT rowid FROM "
+                           "TasasIva WHERE TRIM(Cuenta) = ? COLLATE NOCASE ORDER BY rowid "
+                           "LIMIT 1)"),
+                       {tasa, cuenta});
+                   if (cambiadas == 0)
+                       db.Ejecutar(
+                           QStringLiteral("INSERT INTO TasasIva (Cuenta, Tasa) VALUES (?, ?)"),
+                           {cuenta, tasa});
+               }
+               return true;
+           }) == ResultadoEscritura::Confirmada;
 }

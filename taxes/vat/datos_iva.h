@@ -45,11 +45,9 @@ std::vector<QString> CuentasDatosIva(BaseDatos& db, LibroIva libro);
 // when there is none, a Null QVariant when its Tasa is Null.
 std::optional<QVariant> LeerTasaIva(BaseDatos& db, const QString& cuenta);
 
-// Every rate by account (ClaveCuentaIva); a Null Tasa reads as 0. Rates are percentages
+// Every rate by account (ClaveTexto); a Null Tasa reads as 0. Rates are percentages
 // carried as amounts (21,00 is 21 %).
 QHash<QString, Importe> TasasIvaPorCuenta(BaseDatos& db);
-// How accounts are compared: trimmed, in capitals.
-QString ClaveCuentaIva(const QString& cuenta);
 
 // What the window confirms: the account fields as typed and the rate fields' texts, per slot;
 // for purchases the first letter of the perception drop-down ("S", "R" or "").

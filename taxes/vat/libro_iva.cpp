@@ -9,6 +9,7 @@
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "configuracion.h"
 #include "constantes.h"
 #include "cryReport.h"
@@ -207,12 +208,13 @@ bool ArmadoLibroIva::CompletarFechasComprobante() {
     if (!faltan) return true;
     regla_.Reiniciar();
     return EscribirConReintento(
-        db_,
-        [&] {
-            db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = Fecha WHERE FComp IS NULL"));
-            return true;
-        },
-        &regla_) == ResultadoEscritura::Confirmada;
+               db_,
+               [&] {
+                   db_.Ejecutar(
+                       QStringLiteral("UPDATE AsiCabeza SET FComp = Fecha WHERE FComp IS NULL"));
+                   return true;
+               },
+               &regla_) == ResultadoEscritura::Confirmada;
 }
 
 void ArmadoLibroIva::CrearTablas() {
@@ -236,7 +238,7 @@ void ArmadoLibroIva::LeerMaestros() {
     subdiarios_.clear();
     {
         Consulta q = db_.Preparar(QStringLiteral("SELECT Codigo, Subdiario FROM TipoComp"));
-        while (q.Siguiente()) subdiarios_.insert(ClaveCuentaIva(q.Texto(0)), q.Texto(1).trimmed());
+        while (q.Siguiente()) subdiarios_.insert(ClaveTexto(q.Texto(0)), q.Texto(1).trimmed());
     }
     partes_ = PartesIva();
     {
@@ -244,13 +246,13 @@ void ArmadoLibroIva::LeerMaestros() {
             db_.Preparar(QStringLiteral("SELECT Numero, Nombre, TipoCuenta FROM "
                                         "PlanCuentas"));
         while (q.Siguiente())
-            partes_.plan.insert(ClaveCuentaIva(q.Texto(0)), {q.Texto(1), q.Texto(2).trimmed()});
+            partes_.plan.insert(ClaveTexto(q.Texto(0)), {q.Texto(1), q.Texto(2).trimmed()});
     }
     for (auto [tabla, destino] : {std::pair{QStringLiteral("Deudores"), &partes_.deudores},
                                   std::pair{QStringLiteral("Proveedores"), &partes_.proveedores}}) {
         if (!db_.ExisteTabla(tabla)) continue;
         Consulta q = db_.Preparar(QStringLiteral("SELECT Numero, CUIT FROM %1").arg(tabla));
-        while (q.Siguiente()) destino->insert(ClaveCuentaIva(q.Texto(0)), q.Texto(1));
+        while (q.Siguiente()) destino->insert(ClaveTexto(q.Texto(0)), q.Texto(1));
     }
     cobroCo_.clear();
     pagoCo_.clear();
@@ -258,8 +260,8 @@ void ArmadoLibroIva::LeerMaestros() {
         Consulta q = db_.Preparar(
             QStringLiteral("SELECT CobroCo, PagoCo FROM DefComp ORDER BY rowid LIMIT 1"));
         if (q.Siguiente()) {
-            cobroCo_ = ClaveCuentaIva(q.Texto(0));
-            pagoCo_ = ClaveCuentaIva(q.Texto(1));
+            cobroCo_ = ClaveTexto(q.Texto(0));
+            pagoCo_ = ClaveTexto(q.Texto(1));
         }
     }
 }
@@ -340,7 +342,7 @@ void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, si
     Transaccion t(db_, TipoTransaccion::Trabajo);
     for (size_t i = desde; i < hasta; ++i) {
         const CabeceraIva& c = cabeceras[i];
-        const QString tipo = ClaveCuentaIva(c.tcomp);
+        const QString tipo = ClaveTexto(c.tcomp);
         if (subdiarios_.value(tipo) != def_.subdiario) continue;
 
         const std::vector<RenglonIva> renglones = Renglones(c.asiento);
@@ -350,7 +352,7 @@ void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, si
             const Importe monto = r.Monto();
             v.SumarLetra(r.iva, monto);
             if (const DestinoIva* d = cuentas_->Destino(r.cuenta))
-                v.SumarCuenta(*d, monto, tasasCuenta_.value(ClaveCuentaIva(r.cuenta)));
+                v.SumarCuenta(*d, monto, tasasCuenta_.value(ClaveTexto(r.cuenta)));
         }
         const bool listado = v.SeLista(p_.libro, sumaPercepcion_);
         if (ventas || listado) tasas.Sumar(v);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "clave_texto.h"
 #include "formato.h"
 
 QString PrimeraCuentaDeTipo(const std::vector<RenglonIva>& renglones, const PlanIva& plan,
                             const QString& tipos, QString* nombre) {
     for (const RenglonIva& r : renglones) {
-        const QString clave = ClaveCuentaIva(r.cuenta);
+        const QString clave = ClaveTexto(r.cuenta);
         if (clave.isEmpty()) continue;
         const auto it = plan.constFind(clave);
         if (it == plan.cend() || it->tipo.size() != 1 || !tipos.contains(it->tipo)) continue;
@@ -26,7 +27,7 @@ QString CuentasDelAsiento(const std::vector<RenglonIva>& renglones, const PlanIv
 CuentasLibroIva::CuentasLibroIva(LibroIva libro, const std::vector<QString>& cuentas) {
     const bool ventas = libro == LibroIva::Ventas;
     for (int i = 0; i < static_cast<int>(cuentas.size()); ++i) {
-        const QString clave = ClaveCuentaIva(cuentas[static_cast<size_t>(i)]);
+        const QString clave = ClaveTexto(cuentas[static_cast<size_t>(i)]);
         if (clave.isEmpty() || destinos_.contains(clave)) continue;
         DestinoIva d;
         if (ventas) {
@@ -67,7 +68,7 @@ CuentasLibroIva::CuentasLibroIva(LibroIva libro, const std::vector<QString>& cue
 
 const DestinoIva* CuentasLibroIva::Destino(const QString& cuenta) const {
     if (destinos_.isEmpty()) return nullptr;
-    const auto it = destinos_.constFind(ClaveCuentaIva(cuenta));
+    const auto it = destinos_.constFind(ClaveTexto(cuenta));
     return it == destinos_.cend() ? nullptr : &*it;
 }
 
@@ -191,7 +192,7 @@ namespace {
 // Name from the chart and CUIT from the customer or supplier rows, in the book's order.
 bool ParteDeCuenta(const QString& cuenta, const QHash<QString, QString>& primero,
                    const QHash<QString, QString>& segundo, const PlanIva& plan, ParteIva& p) {
-    const QString clave = ClaveCuentaIva(cuenta);
+    const QString clave = ClaveTexto(cuenta);
     if (clave.isEmpty()) return false;
     for (const QHash<QString, QString>* filas : {&primero, &segundo}) {
         const auto it = filas->constFind(clave);

@@ -25,7 +25,7 @@ struct RenglonIva {
     Importe Monto() const { return debe.EsCero() ? haber : debe; }
 };
 
-// The chart as the books read it, keyed by ClaveCuentaIva.
+// The chart as the books read it, keyed by ClaveTexto.
 struct CuentaPlanIva {
     QString nombre;
     QString tipo;  // TipoCuenta, trimmed
@@ -126,7 +126,7 @@ struct OcasionalIva {
 };
 struct PartesIva {
     PlanIva plan;
-    QHash<QString, QString> deudores;     // CUIT by customer account (ClaveCuentaIva)
+    QHash<QString, QString> deudores;     // CUIT by customer account (ClaveTexto)
     QHash<QString, QString> proveedores;  // CUIT by supplier account
 };
 struct ParteIva {

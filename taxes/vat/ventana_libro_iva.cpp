@@ -14,6 +14,7 @@
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
+#include "consultas.h"
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "estado.h"
@@ -146,13 +147,9 @@ void VentanaLibroIva::CargarValores() {
     ejerFecha2_.clear();
     if (gDbEjercicio) {
         ConReintento([&] {
-            Consulta q = gDbEjercicio->Preparar(QStringLiteral(
-                "SELECT EjerFecha1, EjerFecha2 FROM Parametros ORDER BY rowid LIMIT 1"));
-            if (!q.Siguiente()) return;
-            const QDate d1 = q.Fecha(0);
-            const QDate d2 = q.Fecha(1);
-            if (d1.isValid()) ejerFecha1_ = FormatoFecha(d1);
-            if (d2.isValid()) ejerFecha2_ = FormatoFecha(d2);
+            const FechasEjercicio f = LeerFechasEjercicio(*gDbEjercicio);
+            if (f.inicio.isValid()) ejerFecha1_ = FormatoFecha(f.inicio);
+            if (f.fin.isValid()) ejerFecha2_ = FormatoFecha(f.fin);
         });
     }
     medFechaD->setText(ejerFecha1_);

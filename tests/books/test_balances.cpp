@@ -94,9 +94,9 @@ TEST_F(Balances, RangoDeCuentasConservaLosTotales) {
 }
 
 TEST_F(Balances, CierreYAsientoREINoCambianElHistorico) {
-    Cabecera(kAsientoREI, "2025-12-31");
-    Renglon(kAsientoREI, "2025-12-31", "12", P(120), 0);
-    Renglon(kAsientoREI, "2025-12-31", "42", 0, P(120));
+    Cabecera(kAsientoAjuste, "2025-12-31");
+    Renglon(kAsientoAjuste, "2025-12-31", "12", P(120), 0);
+    Renglon(kAsientoAjuste, "2025-12-31", "42", 0, P(120));
     Cabecera(9999999, "2025-12-31");
     Renglon(9999999, "2025-12-31", "41", P(500), 0);
     Renglon(9999999, "2025-12-31", "11", 0, P(500));

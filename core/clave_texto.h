@@ -1,0 +1,25 @@
+#pragma once
+// Keys of account numbers and codes as the database compares its NOCASE key columns: blanks
+// around the text dropped, the ASCII letters A-Z folded to a-z, every other character (ñ, á,
+// Ñ, …) kept as it is. Two texts have the same key exactly when the database, comparing the
+// trimmed texts COLLATE NOCASE, finds them equal; keys sort as the database sorts them.
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+// The key of a text (hash look-ups, sets, equality).
+QString ClaveTexto(QStringView texto);
+// The same over UTF-8 text (the fold only ever changes ASCII bytes).
+std::string ClaveTexto(std::string_view texto);
+// The key as a view without allocating: the text itself when it already is its key (the usual
+// case), else its key written into `bufer`.
+std::string_view ClaveTexto(std::string_view texto, std::string& bufer);
+
+// Negative, 0 or positive as the key of `a` sorts before, equal to or after that of `b`
+// (character code by character code, as the database compares UTF-8 bytes).
+int CompararClaves(const QString& a, const QString& b);
+inline bool MismaClave(const QString& a, const QString& b) {
+    return CompararClaves(a, b) == 0;
+}

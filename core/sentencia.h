@@ -1,0 +1,118 @@
+#pragma once
+// A statement of a BaseDatos connection prepared once and stepped directly: typed bindings that
+// skip a value already bound, and column reads as views of SQLite's own storage, for the long
+// runs that read or write hundreds of thousands of rows (the ledger). It is finalized when it
+// goes; errors throw ErrorSqlite naming the file. Hold a ConexionTomada over a run of steps.
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <array>
+#include <string_view>
+
+#include "basedatos.h"
+
+// "YYYY-MM-DD..." as yyyymmdd; 0 when it is not a date.
+inline int FechaDeTexto(const unsigned char* t, int n) {
+    if (!t || n < 10 || t[4] != '-' || t[7] != '-') return 0;
+    int partes[3] = {0, 0, 0};
+    const int desde[3] = {0, 5, 8};
+    const int largo[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = desde[p]; i < desde[p] + largo[p]; ++i) {
+            if (t[i] < '0' || t[i] > '9') return 0;
+            partes[p] = partes[p] * 10 + (t[i] - '0');
+        }
+    if (!QDate::isValid(partes[0], partes[1], partes[2])) return 0;
+    return partes[0] * 10000 + partes[1] * 100 + partes[2];
+}
+
+class SentenciaPreparada {
+  public:
+    SentenciaPreparada(BaseDatos& db, const QString& sql) : db_(db) {
+        const QByteArray texto = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db.Sql().getHandle(), texto.constData(),
+                                          static_cast<int>(texto.size()), &st_, nullptr);
+        if (rc != SQLITE_OK) Fallar(rc);
+    }
+    ~SentenciaPreparada() { sqlite3_finalize(st_); }
+    SentenciaPreparada(const SentenciaPreparada&) = delete;
+    SentenciaPreparada& operator=(const SentenciaPreparada&) = delete;
+
+    sqlite3_stmt* st() const { return st_; }
+    // The next row; false at the end.
+    bool Paso() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        Fallar(rc);
+    }
+    void Ejecutar() {
+        const int rc = sqlite3_step(st_);
+        sqlite3_reset(st_);
+        if (rc != SQLITE_DONE) Fallar(rc);
+    }
+    void Reiniciar() { sqlite3_reset(st_); }
+    // The bindings skip a value already bound to the parameter: a repeated number, or the
+    // same text storage (SQLite reads it at the step, so the text there is the one wanted).
+    // An empty view binds the empty text, not Null. The text must outlive the next step.
+    void Texto(int i, std::string_view s) {
+        const char* p = s.empty() ? "" : s.data();
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_TEXT && a.p == p && a.n == s.size()) return;
+        a = {SQLITE_TEXT, 0, 0, p, s.size()};
+        sqlite3_bind_text(st_, i, p, static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    void Entero(int i, long long v) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_INTEGER && a.i == v) return;
+        a = {SQLITE_INTEGER, v, 0, nullptr, 0};
+        sqlite3_bind_int64(st_, i, v);
+    }
+    void Real(int i, double v) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_FLOAT && a.d == v) return;
+        a = {SQLITE_FLOAT, 0, v, nullptr, 0};
+        sqlite3_bind_double(st_, i, v);
+    }
+    void Nulo(int i) {
+        Atado& a = atados_[static_cast<size_t>(i)];
+        if (a.tipo == SQLITE_NULL) return;
+        a = {SQLITE_NULL, 0, 0, nullptr, 0};
+        sqlite3_bind_null(st_, i);
+    }
+    void TextoCopia(int i, const QString& s) {
+        const QByteArray b = s.toUtf8();
+        atados_[static_cast<size_t>(i)] = {};
+        sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+
+    bool EsNulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+    long long LeerEntero(int i) const { return sqlite3_column_int64(st_, i); }
+    double LeerReal(int i) const { return sqlite3_column_double(st_, i); }
+    std::string_view LeerTexto(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return t ? std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(st_, i)))
+                 : std::string_view();
+    }
+    int Fecha(int i) const {
+        return FechaDeTexto(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i));
+    }
+
+  private:
+    [[noreturn]] void Fallar(int rc) {
+        throw ErrorSqlite(SQLite::Exception(db_.Sql().getHandle(), rc), db_.Ruta());
+    }
+    struct Atado {
+        int tipo = 0;  // 0: nothing known
+        long long i = 0;
+        double d = 0;
+        const char* p = nullptr;
+        size_t n = 0;
+    };
+    BaseDatos& db_;
+    sqlite3_stmt* st_ = nullptr;
+    std::array<Atado, 40> atados_{};
+};
