@@ -23,6 +23,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -32,7 +33,6 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstring>
@@ -338,8 +338,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
     char l[160];
     auto blanco = [&] { std::memset(l, ' ', sizeof l); };
     auto texto = [&](int col, int i, int ancho, bool derecha = false) {
-        Celda(l + col - 1, sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), ancho,
-              derecha);
+        Celda(l + col - 1, sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), ancho, derecha);
     };
     blanco();
     {
