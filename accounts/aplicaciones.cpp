@@ -278,10 +278,51 @@ Importe Liberado(const std::vector<FilaAplicacion>& filas, const FilaAplicacion*
 
 // ---- Saving
 
-bool GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
-                        const std::vector<FilaAplicacion>& filas) {
+namespace {
+
+// The pending amount of a voucher of the account as the database holds it now.
+Importe PendienteActual(BaseDatos& db, const QString& cuenta, const FilaAplicacion& f) {
+    Consulta q =
+        f.Transportada()
+            ? db.Preparar(QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
+                                         "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE "
+                                         "Asiento = ? AND Ejercicio = ? AND Cuenta = ?"),
+                          {f.Numero(), f.Ejercicio(), cuenta})
+            : db.Preparar(QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM "
+                                         "AsiCabeza WHERE Asiento = ? AND Cuenta = ?"),
+                          {f.Numero(), cuenta});
+    return q.Siguiente() ? Monto(q, 0) : Importe();
+}
+
+std::optional<GrabacionAplicaciones> ControlarAplicaciones(
+    BaseDatos& db, const QString& cuenta, long long aplicante,
+    const std::vector<FilaAplicacion>& filas) {
+    if (const auto repetido = ImputacionRepetida(filas))
+        return GrabacionAplicaciones{GrabacionAplicaciones::Repetida, *repetido};
+    for (const FilaAplicacion& f : filas) {
+        if (!f.Nueva() || f.Marcada() || f.Numero() <= 0) continue;
+        if (f.ImporteAplicado() > PendienteActual(db, cuenta, f) + Liberado(filas, &f))
+            return GrabacionAplicaciones{GrabacionAplicaciones::SuperaPendiente, f.Numero()};
+    }
+    FilaAplicacion propio;
+    propio.asiento = QString::number(aplicante);
+    if (TotalNuevos(filas) > PendienteActual(db, cuenta, propio) + Liberado(filas))
+        return GrabacionAplicaciones{GrabacionAplicaciones::SuperaPendiente, 0};
+    return std::nullopt;
+}
+
+}  // namespace
+
+GrabacionAplicaciones GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
+                                         const std::vector<FilaAplicacion>& filas) {
     const QString c = cuenta.trimmed();
-    return EscribirConReintento(db, [&](Transaccion& t) {
+    GrabacionAplicaciones resultado;
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&](Transaccion& t) {
+        resultado = {};
+        if (const auto rechazo = ControlarAplicaciones(db, c, aplicante, filas)) {
+            resultado = *rechazo;
+            return false;
+        }
         std::set<long long> actuales;
         std::set<std::pair<long long, long long>> transportados;
         for (const FilaAplicacion& f : filas) {
@@ -319,5 +360,7 @@ bool GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicant
         for (long long a : actuales) RecomponerSaldosPagados(t, a, std::nullopt);
         for (const auto& [a, e] : transportados) RecomponerSaldosPagados(t, a, e);
         return true;
-    }) == ResultadoEscritura::Confirmada;
+    });
+    if (escrito == ResultadoEscritura::Cancelada) resultado.resultado = GrabacionAplicaciones::Cancelada;
+    return resultado;
 }

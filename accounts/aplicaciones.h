@@ -126,9 +126,23 @@ Importe Liberado(const std::vector<FilaAplicacion>& filas, const FilaAplicacion*
 
 // ---- Saving
 
-// In one write transaction: deletes the recorded applications marked for removal (matched by
-// applicant, applied voucher and amount), inserts the unmarked new rows that name a voucher,
-// and recomposes the applied amount of every voucher in the grid and of the applicant. False
-// when the user cancelled the retry prompt (nothing was written).
-bool GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
-                        const std::vector<FilaAplicacion>& filas);
+// What a save found.
+struct GrabacionAplicaciones {
+    enum Resultado {
+        Grabadas,
+        Cancelada,        // the user cancelled the retry prompt
+        Repetida,         // two unmarked rows for one voucher
+        SuperaPendiente,  // a new row above its voucher's pending amount, or the new rows
+                          // together above the applicant's
+    } resultado = Grabadas;
+    long long asiento = 0;  // Repetida, SuperaPendiente: the voucher (0: the applicant)
+};
+
+// In one write transaction: checks every row again against the vouchers as they stand (one
+// unmarked row per voucher; each new row within its voucher's pending amount and the new rows
+// together within the applicant's, what the save frees counting as pending), then deletes the
+// recorded applications marked for removal (matched by applicant, applied voucher and amount),
+// inserts the unmarked new rows that name a voucher, and recomposes the applied amount of every
+// voucher in the grid and of the applicant. A refusal writes nothing.
+GrabacionAplicaciones GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
+                                         const std::vector<FilaAplicacion>& filas);

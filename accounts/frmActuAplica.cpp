@@ -346,12 +346,21 @@ bool frmActuAplica::GrabarAplicaciones() {
         Enfocar(Text[1]);
         return false;
     }
-    bool grabado = false;
+    GrabacionAplicaciones g;
     {
         CursorEspera espera;
-        grabado = ::GrabarAplicaciones(*db_, cuenta, cargado_, grdGrilla2->Filas());
+        g = ::GrabarAplicaciones(*db_, cuenta, cargado_, grdGrilla2->Filas());
     }
-    if (!grabado) return false;
+    // A refusal found against the vouchers as they stand at the save (another workstation may
+    // have applied them meanwhile) is told after the roll-back.
+    if (g.resultado == GrabacionAplicaciones::Repetida) {
+        MsgExclamacion(MensajeImputacionRepetida(g.asiento));
+        Enfocar(grdGrilla2);
+    } else if (g.resultado == GrabacionAplicaciones::SuperaPendiente) {
+        MsgExclamacion(kMsgSuperaPendiente);
+        Enfocar(grdGrilla2);
+    }
+    if (g.resultado != GrabacionAplicaciones::Grabadas) return false;
     MsgInformacion(kMsgAplicacionRealizada);
     ConReintento([&] { ReiniciarApliTmp(*db_); });
     grdGrilla2->Refrescar();

@@ -1,12 +1,15 @@
 #pragma once
 // The grid of the applications window (object name "grdGrilla2") over the scratch table
-// ApliTmp. Each grid row is one ApliTmp row. Recorded applications cannot be edited; on a new
-// row the entry number and the amount are typed without an editor (the first character
-// replaces the cell, Backspace removes the last one) and stored in the row when the cell is
-// left, on Enter and before any command. Enter looks the typed voucher up and checks the
-// amount; F1 opens the pending-voucher picker or proposes the amount, F5 removes a new row, F9
-// takes the amount from the calculator; Space or a click in "Borra" marks a recorded
-// application for removal.
+// ApliTmp, on the typed-grid view. Each grid row is one ApliTmp row. Recorded applications
+// cannot be edited; on a new row the entry number and the amount are typed. Enter looks the
+// typed voucher up and checks the amount; F1 opens the pending-voucher picker or proposes the
+// amount, F5 removes a new row, F9 takes the amount from the calculator; Space or a click in
+// "Borra" marks a recorded application for removal.
+//
+// Leaving a cell by any other way runs the same checks: an entry number typed and not looked up
+// is looked up, the amount of a new row is checked against the voucher's pending amount, and
+// two new rows may not name one voucher; the checks before saving and the save itself (inside
+// its transaction) go over every row again.
 //
 // Columns: 0 "Borra", 1 "Asiento", 2 "TC", 3 "Nº de Comp.", 4 "Detalle", 5 "Total Factura",
 // 6 "Pendiente", 7 "Importe".
@@ -17,12 +20,12 @@
 #include <vector>
 
 #include "aplicaciones.h"
-#include "grilla_teclado.h"
+#include "grilla_recibo.h"
 
 class BaseDatos;
 class QLabel;
 
-class GrillaAplica : public GrillaTeclado {
+class GrillaAplica : public GrillaFilas<FilaAplicacion> {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -39,25 +42,6 @@ class GrillaAplica : public GrillaTeclado {
 
     GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
-    // ---- Rows
-    // Reads ApliTmp again; the cursor goes to the first row's "Asiento".
-    void Refrescar();
-    int CantidadFilas() const { return static_cast<int>(filas_.size()); }
-    const FilaAplicacion& Fila(int fila) const { return filas_.at(static_cast<size_t>(fila)); }
-    const std::vector<FilaAplicacion>& Filas() const { return filas_; }
-    // Changes a row and stores it in ApliTmp. False when the user cancelled the retry prompt.
-    bool CambiarFila(int fila, const FilaAplicacion& f);
-    bool AgregarFilaEnBlanco();
-    // Makes a cell current, storing the cell being typed first.
-    void IrA(int fila, int columna);
-    // Stores the cell being typed.
-    bool ConfirmarEdicion();
-    // Before saving: stores the cell being typed; an amount typed on a new row is checked as
-    // Enter checks it. False, after its message, when it exceeds the voucher's pending amount.
-    bool ConfirmarParaGrabar();
-
-    // ---- Totals
-    QLabel* lblTotal = nullptr;
     // The total of the new rows' amounts into lblTotal.
     void SumarImportesNuevos();
 
@@ -68,40 +52,29 @@ class GrillaAplica : public GrillaTeclado {
     std::function<void(bool)> busqueda;  // the window's lookup flag, set while the picker shows
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter();
-    void TeclaF1();
-    void TeclaF5();
-    void TeclaF9();
+    void TeclaF1() override;
+    void TeclaF5() override;
     // Space or a click in "Borra": toggles the mark of a recorded application; a new one is
     // refused with its message.
-    void Marcar(int fila);
-
-  signals:
-    void Pista(const QString& texto);
+    void Marcar(int fila) override;
 
   protected:
-    bool TeclaGrilla(QKeyEvent* k) override;
     void ControlSolo() override;
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
+    bool SalirCelda(int fila, int columna) override;
+    void CeldaActual(int, int, int, int) override {}
+    Importe Total(const std::vector<FilaAplicacion>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // The checks of a new row's amount: within the voucher's pending amount, no other new row
+    // for the voucher.
+    bool ControlarImporte(int fila) override;
 
   private:
-    static QString& Campo(FilaAplicacion& f, int columna);
-    QString TextoCelda(const FilaAplicacion& f, int columna) const;
-    void MostrarFila(int fila);
-    bool Tipear(QKeyEvent* k);
-    void EnterAsiento(int fila);
-    void EnterImporte(int fila);
+    // Looks the row's voucher up; false (with its message) when it is the applicant itself or
+    // not found.
+    bool LeerAplicado(int fila);
     bool ImporteExcede(const FilaAplicacion& f) const;
-    void Siguiente(int fila);
     void BuscarAplicado(int fila);
     void ProponerImporte(int fila);
-    void QuitarFila(int fila);
 
     std::shared_ptr<BaseDatos> db_;
-    std::vector<FilaAplicacion> filas_;
-    // The cell being typed.
-    int filaEdicion_ = -1;
-    int columnaEdicion_ = -1;
-    int cambiando_ = 0;  // the grid moves its own cursor
 };

@@ -24,15 +24,6 @@ VentanaInforme::Variante VarianteComposicion() {
     return v;
 }
 
-// The lookup filter as the hand-over slot takes it.
-QString TextoFiltroCuentas(const ::FiltroCuentas& f) {
-    QStringList partes;
-    for (const QString& t : f.tipos) partes << QStringLiteral("TipoCuenta = '%1'").arg(t);
-    return partes.isEmpty() ? QString()
-                            : QStringLiteral("Where (") + partes.join(QStringLiteral(" Or ")) +
-                                  QStringLiteral(")");
-}
-
 }  // namespace
 
 frmInfCompSaldos::frmInfCompSaldos(QWidget* padre, std::shared_ptr<BaseDatos> db)
@@ -85,8 +76,8 @@ frmInfCompSaldos::frmInfCompSaldos(QWidget* padre, std::shared_ptr<BaseDatos> db
     medCuentaD->setFocus();
 }
 
-QString frmInfCompSaldos::FiltroCuentas() const {
-    return TextoFiltroCuentas(::FiltroCuentas::ClientesProveedores());
+FiltroCuentas frmInfCompSaldos::CuentasDeBusqueda() const {
+    return FiltroCuentas::ClientesProveedores();
 }
 
 QWidget* frmInfCompSaldos::SiguienteDe(QLineEdit* campo) {

@@ -32,6 +32,6 @@ class frmInfCompSaldos : public VentanaInforme {
 
   protected:
     bool Generar() override;
-    QString FiltroCuentas() const override;
+    FiltroCuentas CuentasDeBusqueda() const override;
     QWidget* SiguienteDe(QLineEdit* campo) override;
 };

@@ -110,6 +110,17 @@ Importe Importe::Multiplicar(double factor, Redondeo modo) const {
     return DesdeDiezmilesimos(Escalar(Entero128(valor_) * mantisa, exponente, modo));
 }
 
+Importe Importe::Multiplicar(const TasaExacta& tasa, Redondeo modo) const {
+    // ten-thousandths × ten-thousandths of a percent / (100 × 10.000)
+    return DesdeDiezmilesimos(AEntero64(DividirRedondeando(
+        Entero128(valor_) * Entero128(tasa.Diezmilesimos()), Entero128(1000000), modo)));
+}
+
+TasaExacta TasaExacta::DesdeDouble(double porcentaje) {
+    const auto [mantisa, exponente] = MantisaDe(porcentaje);
+    return DesdeDiezmilesimos(Escalar(mantisa, exponente + 4, Redondeo::MitadLejosDeCero));
+}
+
 Importe Importe::Redondear(int decimales, Redondeo modo) const {
     decimales = std::clamp(decimales, 0, 4);
     const Entero128 paso = PotenciaDiez(4 - decimales);

@@ -13,16 +13,31 @@ enum class Redondeo {
     MitadPar,          // 2,5 -> 2; 3,5 -> 4 (banker's rounding)
 };
 
-class Importe {
-  public:
-    constexpr Importe() = default;
+class TasaExacta;
 
-    static constexpr Importe DesdeDiezmilesimos(long long diezmilesimos) {
-        Importe i;
-        i.valor_ = diezmilesimos;
-        return i;
+// What an amount and a rate share: a signed count of ten-thousandths (of the currency or of a
+// percent), its raw value and its double for display.
+template <class Valor>
+class EnDiezmilesimos {
+  public:
+    static constexpr Valor DesdeDiezmilesimos(long long diezmilesimos) {
+        Valor v;
+        v.valor_ = diezmilesimos;
+        return v;
     }
     constexpr long long Diezmilesimos() const { return valor_; }
+    // For display and for REAL computations only; never for sums.
+    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
+    constexpr bool EsCero() const { return valor_ == 0; }
+    constexpr auto operator<=>(const EnDiezmilesimos&) const = default;
+
+  protected:
+    long long valor_ = 0;
+};
+
+class Importe : public EnDiezmilesimos<Importe> {
+  public:
+    constexpr Importe() = default;
 
     // The double is taken as its shortest decimal text (1.005 is 1,005, not 1,00499...), so a
     // value that came from typed text converts to what was typed. NaN, infinities and values
@@ -33,12 +48,12 @@ class Importe {
     // on the factor's shortest decimal text and rounded to ten-thousandths.
     Importe Multiplicar(double factor, Redondeo modo) const;
 
+    // This amount times a rate in percent (importe × tasa / 100), computed exactly and rounded
+    // to ten-thousandths: 7,85 at 0,7 % is 0,0550.
+    Importe Multiplicar(const TasaExacta& tasa, Redondeo modo) const;
+
     // Rounded to 0..4 decimal digits (values outside that range are clamped).
     Importe Redondear(int decimales, Redondeo modo) const;
-
-    // For display and for REAL computations only; never for sums.
-    double ADouble() const { return static_cast<double>(valor_) / 10000.0; }
-    constexpr bool EsCero() const { return valor_ == 0; }
 
     Importe operator+(Importe otro) const;
     Importe operator-(Importe otro) const;
@@ -53,9 +68,24 @@ class Importe {
         for (const Importe& i : importes) total += i;
         return total;
     }
+};
 
-  private:
-    long long valor_ = 0;
+// A rate in percent, exact to the fourth decimal: a signed count of ten-thousandths of a
+// percent (0,7 % is 7.000). Rates are stored as REAL with two decimals, or as currency columns
+// (ten-thousandths, the same scale); they become a TasaExacta before they touch an amount, never a
+// double factor such as `tasa / 100.0` (0,7 / 100 is not 0,007 in binary).
+class TasaExacta : public EnDiezmilesimos<TasaExacta> {
+  public:
+    constexpr TasaExacta() = default;
+    // A percentage from a REAL column or a typed number, taken as its shortest decimal text and
+    // rounded half away from zero to four decimals. NaN and infinities throw
+    // std::overflow_error.
+    static TasaExacta DesdeDouble(double porcentaje);
+    // A percentage kept in a currency column (ten-thousandths): the same digits.
+    static constexpr TasaExacta DesdeImporte(Importe porcentaje) {
+        return DesdeDiezmilesimos(porcentaje.Diezmilesimos());
+    }
+    constexpr auto operator<=>(const TasaExacta&) const = default;
 };
 
 // The shortest decimal form of a finite double: |valor| = digitos × 10^exponente, digitos

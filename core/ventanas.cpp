@@ -11,6 +11,10 @@ QHash<QString, QString>& Nombres() {  // lower case -> as registered
     static QHash<QString, QString> n;
     return n;
 }
+QHash<QString, FabricaBusquedaCuentas>& Busquedas() {
+    static QHash<QString, FabricaBusquedaCuentas> b;
+    return b;
+}
 }  // namespace
 
 void RegistrarVentana(const QString& nombre, FabricaVentana fabrica) {
@@ -38,4 +42,14 @@ FabricaVentana QuitarVentana(const QString& nombre) {
     FabricaVentana f = Fabricas().take(nombre.toLower());
     Nombres().remove(nombre.toLower());
     return f;
+}
+
+void RegistrarBusquedaCuentas(const QString& nombre, FabricaBusquedaCuentas fabrica) {
+    Busquedas().insert(nombre.toLower(), std::move(fabrica));
+}
+
+QWidget* CrearBusquedaCuentas(const QString& nombre, const FiltroCuentas& filtro, QWidget* padre) {
+    auto it = Busquedas().constFind(nombre.toLower());
+    if (it == Busquedas().constEnd()) return nullptr;
+    return (*it)(filtro, padre);
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "filtro_cuentas.h"
+
 class QWidget;
 
 using FabricaVentana = std::function<QWidget*(QWidget* padre)>;
@@ -26,3 +28,12 @@ template <class Ventana>
 void RegistrarVentanaDe(const QString& nombre) {
     RegistrarVentana(nombre, [](QWidget* padre) -> QWidget* { return new Ventana(padre); });
 }
+
+// The account lookups (the chart and the summarised chart), registered by the subsystem that
+// owns them: created with the filter the caller gives as a value. Their answer comes back in
+// gParamIntercambio as with every lookup.
+using FabricaBusquedaCuentas = std::function<QWidget*(const FiltroCuentas& filtro, QWidget* padre)>;
+void RegistrarBusquedaCuentas(const QString& nombre, FabricaBusquedaCuentas fabrica);
+// nullptr when no subsystem has registered that lookup.
+QWidget* CrearBusquedaCuentas(const QString& nombre, const FiltroCuentas& filtro,
+                              QWidget* padre = nullptr);

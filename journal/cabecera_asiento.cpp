@@ -441,8 +441,8 @@ void frmActuAsientos::SalirCuenta() {
         case CuentaChequeada::Cancelada:
             return;
         case CuentaChequeada::Inexistente:
-            if (grdGrilla->currentRow() >= 0)
-                grdGrilla->IrA(grdGrilla->currentRow(), GrillaAsiento::kCuenta);
+            if (grdGrilla->FilaActual() >= 0)
+                grdGrilla->IrA(grdGrilla->FilaActual(), GrillaAsiento::kCuenta);
             vaciar();
             return;
         case CuentaChequeada::Resumen:
@@ -458,7 +458,7 @@ void frmActuAsientos::SalirCuenta() {
     }
     lblCuenta->setText(datos.nombre);
     // The counterparty line of a current-account voucher: the current line, when it has none.
-    const int fila = grdGrilla->currentRow();
+    const int fila = grdGrilla->FilaActual();
     if (editor_->cabecera.ctaCte && Modo() == kModoAgregar && fila >= 0 &&
         grdGrilla->Renglon(fila).cuenta.trimmed().isEmpty()) {
         RenglonAsiento r = grdGrilla->Renglon(fila);

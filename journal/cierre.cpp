@@ -43,7 +43,8 @@ QString SqlRenglonesCierre() {
 
 }  // namespace
 
-ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy) {
+ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy,
+                                      const std::function<void(const QString&)>& avance) {
     ResultadoCierre r;
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         r = ResultadoCierre{};
@@ -76,6 +77,14 @@ ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const 
                 "1, ?, ?, ?)"),
             {kAsientoCierre, fecha, fecha, fecha, kDetalleCierre, tipo, carga, carga,
              gCodigoCampo});
+        // Each account's balance is closed by the one statement below; the accounts are told
+        // in number order as the run reaches them.
+        if (avance) {
+            Consulta cuentas =
+                db.Preparar(QStringLiteral("SELECT trim(Numero) FROM PlanCuentas ORDER BY Numero"));
+            while (cuentas.Siguiente())
+                avance(QStringLiteral("Procesando Cuenta ") + cuentas.Texto(0));
+        }
         db.Ejecutar(SqlRenglonesCierre(), {kAsientoCierre, fecha});
 
         Consulta t = db.Preparar(QStringLiteral("SELECT COALESCE(SUM(Debe), 0), "
@@ -116,7 +125,8 @@ bool GenerarAsientoCierre(BaseDatos& db, const QString& tipo, QLabel* estado, co
     {
         CursorEspera espera;
         MostrarEstado(estado, kMsgEspere);
-        r = EscribirAsientoCierre(db, codigo, hoy);
+        r = EscribirAsientoCierre(db, codigo, hoy,
+                                  [estado](const QString& texto) { MostrarEstado(estado, texto); });
         MostrarEstado(estado,
                       r.estado == ResultadoCierre::Cancelado ? QString() : kTextoComenzarListado);
     }

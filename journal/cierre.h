@@ -35,8 +35,10 @@ struct ResultadoCierre {
 
 // Writes closing entry 9999999 with voucher type `tipo` in one write transaction under the retry
 // rule (it commits only a generated entry). `hoy` dates the load and stands in for a missing
-// Parametros.EjerFecha2. Shows nothing.
-ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy);
+// Parametros.EjerFecha2. `avance` gets "Procesando Cuenta " and each account of the chart, in
+// number order, as the account's balance is closed. Shows nothing.
+ResultadoCierre EscribirAsientoCierre(BaseDatos& db, const QString& tipo, const QDate& hoy,
+                                      const std::function<void(const QString&)>& avance = {});
 
 // The whole of "Aceptar": the voucher type (trimmed, upper case) must be a voucher type (else
 // "Tipo de comprobante inexistente" and `enfocarTipo`), the question must be answered Yes, then

@@ -624,7 +624,7 @@ void frmActuAsientos::Imprimir() {
 
 void frmActuAsientos::IrAGrilla() {
     if (grdGrilla->CantidadRenglones() == 0) return;
-    grdGrilla->IrA(0, std::max(grdGrilla->currentColumn(), 0));
+    grdGrilla->IrA(0, std::max(grdGrilla->ColumnaActual(), 0));
     Enfocar(grdGrilla);
 }
 

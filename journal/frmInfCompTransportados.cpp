@@ -67,8 +67,8 @@ frmInfCompTransportados::frmInfCompTransportados(QWidget* padre, std::shared_ptr
     med[0]->setFocus();
 }
 
-QString frmInfCompTransportados::FiltroCuentas() const {
-    return QStringLiteral("Where (TipoCuenta = '3' Or TipoCuenta = '2' Or TipoCuenta = '4')");
+FiltroCuentas frmInfCompTransportados::CuentasDeBusqueda() const {
+    return FiltroCuentas::ClientesProveedores();
 }
 
 FiltroTransportados frmInfCompTransportados::Filtro() const {

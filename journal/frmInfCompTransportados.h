@@ -31,5 +31,5 @@ class frmInfCompTransportados : public VentanaInforme {
 
   protected:
     bool Generar() override;
-    QString FiltroCuentas() const override;
+    FiltroCuentas CuentasDeBusqueda() const override;
 };

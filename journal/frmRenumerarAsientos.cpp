@@ -40,10 +40,10 @@ void frmRenumerarAsientos::Aceptar() {
         return;
     }
     Renumerar(
-        QStringLiteral("Controlando asiento %1 --> %2").arg(r.desde).arg(r.nuevo),
-        kMsgComienzaRenumeracion,
-        QStringLiteral("Renumerando asiento %1 --> %2").arg(r.desde).arg(r.nuevo),
-        [&] { return ControlarRangoLibre(*db_, r); }, [&] { return RenumerarAsientos(*db_, r); });
+        r, kMayorAsientoRenumerable, kMsgAsientosExcedidos, QStringLiteral("Controlando asiento "),
+        kMsgComienzaRenumeracion, QStringLiteral("Renumerando asiento "),
+        [&](const AvanceRenumeracion& avance) { return ControlarRangoLibre(*db_, r, avance); },
+        [&](const AvanceRenumeracion& avance) { return RenumerarAsientos(*db_, r, avance); });
 }
 
 bool frmRenumerarAsientos::Tecla(QWidget* origen, QKeyEvent* k) {

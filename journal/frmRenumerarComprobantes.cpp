@@ -86,11 +86,16 @@ void frmRenumerarComprobantes::Aceptar() {
         return;
     }
     Renumerar(
-        QStringLiteral("Controlando %1 %2 --> %3").arg(c.texto).arg(r.desde).arg(r.nuevo),
+        r, kMayorComprobanteRenumerable, kMsgComprobantesExcedidos,
+        QStringLiteral("Controlando %1 ").arg(c.texto),
         QStringLiteral("¿") + kTextoComenzarProceso + QStringLiteral("?"),
-        QStringLiteral("Renumerando %1 %2 --> %3").arg(c.texto).arg(r.desde).arg(r.nuevo),
-        [&] { return ControlarRangoLibreComprobantes(*db_, c, r); },
-        [&] { return RenumerarComprobantes(*db_, c, r); });
+        QStringLiteral("Renumerando %1 ").arg(c.texto),
+        [&](const AvanceRenumeracion& avance) {
+            return ControlarRangoLibreComprobantes(*db_, c, r, avance);
+        },
+        [&](const AvanceRenumeracion& avance) {
+            return RenumerarComprobantes(*db_, c, r, avance);
+        });
 }
 
 bool frmRenumerarComprobantes::Tecla(QWidget* origen, QKeyEvent* k) {

@@ -10,6 +10,7 @@
 #include "cabecera_asiento.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "mensajes.h"
@@ -51,93 +52,122 @@ QString PistaColumna(int columna) {
 
 }  // namespace
 
-GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaTeclado(kColumnas, true, padre), db_(std::move(db)) {
-    setObjectName(QStringLiteral("grdGrilla"));
-    setAccessibleName(QStringLiteral("Renglones del asiento"));
-    setHorizontalHeaderLabels({QStringLiteral("Nº Cuenta"), QString(), QStringLiteral("P.U."),
-                               QStringLiteral("C"), QStringLiteral("IVA"), QStringLiteral("IB"),
-                               QStringLiteral("DEBE"), QStringLiteral("HABER")});
-    for (int c = 0; c < kDebe; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
-    setColumnHidden(kCamp, true);
-    connect(this, &QTableWidget::currentCellChanged, this, &GrillaAsiento::CeldaCambiada);
-}
+namespace {
 
-// ---- Rows
+using ModeloLineas = ModeloTabla<LineaGrilla>;
 
-QString& GrillaAsiento::Campo(RenglonAsiento& r, int columna) {
+QString& CampoDe(RenglonAsiento& r, int columna) {
     switch (columna) {
-        case kUnidad:
+        case GrillaAsiento::kUnidad:
             return r.unidad;
-        case kPreUni:
+        case GrillaAsiento::kPreUni:
             return r.preUni;
-        case kCamp:
+        case GrillaAsiento::kCamp:
             return r.camp;
-        case kIva:
+        case GrillaAsiento::kIva:
             return r.iva;
-        case kIb:
+        case GrillaAsiento::kIb:
             return r.ib;
-        case kDebe:
+        case GrillaAsiento::kDebe:
             return r.debe;
-        case kHaber:
+        case GrillaAsiento::kHaber:
             return r.haber;
         default:
             return r.cuenta;
     }
 }
 
-const QString& GrillaAsiento::Campo(const RenglonAsiento& r, int columna) {
-    return Campo(const_cast<RenglonAsiento&>(r), columna);
-}
+const QStringList kTitulos = {QStringLiteral("Nº Cuenta"), QString(),
+                              QStringLiteral("P.U."),      QStringLiteral("C"),
+                              QStringLiteral("IVA"),       QStringLiteral("IB"),
+                              QStringLiteral("DEBE"),      QStringLiteral("HABER")};
 
-// Price and amounts show in the standard number format when they read as numbers.
-QString GrillaAsiento::TextoCelda(int columna, const QString& valor) const {
-    if (columna == kPreUni) {
-        if (const auto v = LeerNumero(valor)) return Formato(*v, QStringLiteral("Standard"));
-    } else if (columna == kDebe || columna == kHaber) {
-        if (const auto v = Numero(valor)) return Formato(*v, QStringLiteral("Standard"));
-    }
-    return valor;
-}
-
-void GrillaAsiento::MostrarFila(int fila) {
-    if (fila < 0 || fila >= CantidadRenglones()) return;
-    for (int c = 0; c < kColumnas; ++c) {
-        QTableWidgetItem* it = item(fila, c);
-        if (!it) {
-            it = new QTableWidgetItem;
-            setItem(fila, c, it);
+ModeloLineas* CrearModelo(
+    const std::shared_ptr<BaseDatos>& db,
+    const std::shared_ptr<std::array<bool, GrillaAsiento::kColumnas>>& bloqueos) {
+    std::vector<ModeloLineas::Columna> columnas;
+    for (int c = 0; c < GrillaAsiento::kColumnas; ++c)
+        columnas.push_back(
+            {kTitulos[c],
+             [c](const LineaGrilla& l) { return CampoDe(const_cast<RenglonAsiento&>(l.r), c); },
+             [c](LineaGrilla& l, const QString& t) { CampoDe(l.r, c) = t; },
+             [c, bloqueos](const LineaGrilla&) { return !(*bloqueos)[static_cast<size_t>(c)]; }});
+    ModeloLineas::Almacen almacen;
+    almacen.leer = [db] {
+        std::vector<LineaGrilla> lineas;
+        Consulta q = db->Preparar(kSqlLeer);
+        while (q.Siguiente()) {
+            LineaGrilla l;
+            l.rowid = q.Entero(0);
+            l.r = {q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4),  q.Texto(5),  q.Texto(6),
+                   q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11), q.Texto(12)};
+            lineas.push_back(l);
         }
-        it->setText(TextoCelda(c, Campo(filas_[fila].r, c)));
-        if (c == kPreUni || c == kDebe || c == kHaber)
-            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        it->setBackground(bloqueada_[c] ? palette().window() : palette().base());
-    }
+        return lineas;
+    };
+    almacen.guardar = [db](const LineaGrilla& l) {
+        const RenglonAsiento& r = l.r;
+        db->Ejecutar(QStringLiteral("UPDATE temporal.AsieTmp SET Cuenta = ?, Nombre = ?, "
+                                    "TipoCuenta = ?, CuenDesc = ?, Unidad = ?, PreUni = ?, Camp "
+                                    "= ?, IVA = ?, IB = ?, DH = ?, Debe = ?, Haber = ? WHERE "
+                                    "rowid = ?"),
+                     {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp,
+                      r.iva, r.ib, r.dh, r.debe, r.haber, l.rowid});
+    };
+    almacen.agregar = [db](LineaGrilla& l) {
+        AgregarRenglonAsieTmp(*db, l.r);
+        l.rowid = db->UltimoId();
+    };
+    almacen.quitar = [db](const LineaGrilla& l) {
+        db->Ejecutar(QStringLiteral("DELETE FROM temporal.AsieTmp WHERE rowid = ?"), {l.rowid});
+    };
+    return new ModeloLineas(std::move(columnas), std::move(almacen));
 }
+
+}  // namespace
+
+GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, QWidget* padre)
+    : GrillaAsiento(std::move(db), std::make_shared<Bloqueos>(), padre) {}
+
+GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, std::shared_ptr<Bloqueos> bloqueos,
+                             QWidget* padre)
+    : VistaGrilla(CrearModelo(db, bloqueos), true, padre),
+      db_(std::move(db)),
+      bloqueada_(std::move(bloqueos)),
+      lineas_(static_cast<ModeloTabla<LineaGrilla>*>(Modelo())) {
+    bloqueada_->fill(false);
+    setObjectName(QStringLiteral("grdGrilla"));
+    setAccessibleName(QStringLiteral("Renglones del asiento"));
+    // Points typed outside the account column are commas; the amounts, units and prices are
+    // typed freely and read as numbers when used.
+    FijarDelegado(kCuenta, new DelegadoCuenta(kLargos[kCuenta]));
+    auto* unidades = new DelegadoCelda(kLargos[kUnidad]);
+    unidades->puntoAComa = true;
+    FijarDelegado(kUnidad, unidades);
+    FijarDelegado(kPreUni,
+                  new DelegadoImporte(
+                      {.largo = kLargos[kPreUni], .decimales = -1, .libre = true, .real = true}));
+    for (int c : {kCamp, kIva, kIb}) {
+        auto* codigo = new DelegadoCelda(kLargos[c]);
+        codigo->puntoAComa = true;
+        FijarDelegado(c, codigo);
+    }
+    for (int c : {kDebe, kHaber})
+        FijarDelegado(c,
+                      new DelegadoImporte({.largo = kLargos[c], .decimales = -1, .libre = true}));
+    for (int c = 0; c < kDebe; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
+    setColumnHidden(kCamp, true);
+}
+
+// ---- Rows
 
 void GrillaAsiento::Refrescar() {
-    std::vector<Fila> nuevas;
-    ConReintento([&] {
-        nuevas.clear();
-        Consulta q = db_->Preparar(kSqlLeer);
-        while (q.Siguiente()) {
-            Fila f;
-            f.rowid = q.Entero(0);
-            f.r = {q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4),  q.Texto(5),  q.Texto(6),
-                   q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11), q.Texto(12)};
-            nuevas.push_back(f);
-        }
-    });
-    const int fila = currentRow();
-    const int columna = currentColumn() >= 0 ? currentColumn() : kCuenta;
-    ++cambiando_;
-    // What was pending belonged to rows that were rewritten.
-    filaEdicion_ = columnaEdicion_ = -1;
+    const int fila = FilaActual();
+    const int columna = ColumnaActual() >= 0 ? ColumnaActual() : kCuenta;
+    // What was pending belonged to rows that are rewritten.
+    CancelarEdicion();
     observacionPendiente_ = -1;
-    filas_ = std::move(nuevas);
-    setRowCount(CantidadRenglones());
-    for (int i = 0; i < CantidadRenglones(); ++i) MostrarFila(i);
-    --cambiando_;
+    lineas_->Refrescar();
     ActualizarColumnaCampania();
     if (CantidadRenglones() > 0)
         IrA(std::clamp(fila, 0, CantidadRenglones() - 1), columna);
@@ -145,61 +175,32 @@ void GrillaAsiento::Refrescar() {
         emit RenglonActual(QString(), QString());
 }
 
-bool GrillaAsiento::Guardar(int fila) {
-    if (fila < 0 || fila >= CantidadRenglones()) return false;
-    const Fila& f = filas_[fila];
-    const RenglonAsiento& r = f.r;
-    return ConReintento([&] {
-        db_->Ejecutar(QStringLiteral("UPDATE temporal.AsieTmp SET Cuenta = ?, Nombre = ?, "
-                                     "TipoCuenta = ?, CuenDesc = ?, Unidad = ?, PreUni = ?, Camp "
-                                     "= ?, IVA = ?, IB = ?, DH = ?, Debe = ?, Haber = ? WHERE "
-                                     "rowid = ?"),
-                      {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp,
-                       r.iva, r.ib, r.dh, r.debe, r.haber, f.rowid});
-    });
-}
-
 bool GrillaAsiento::CambiarRenglon(int fila, const RenglonAsiento& r) {
     if (fila < 0 || fila >= CantidadRenglones()) return false;
-    const RenglonAsiento antes = filas_[fila].r;
-    filas_[fila].r = r;
-    if (!Guardar(fila)) {
-        filas_[fila].r = antes;
-        return false;
-    }
-    if (filaEdicion_ == fila) filaEdicion_ = columnaEdicion_ = -1;
-    MostrarFila(fila);
+    if (EnEdicion() && FilaActual() == fila) CancelarEdicion();
+    LineaGrilla l = lineas_->Fila(fila);
+    l.r = r;
+    if (!lineas_->CambiarFila(fila, l)) return false;
     ActualizarColumnaCampania();
-    if (fila == currentRow()) emit RenglonActual(r.nombre, r.cuenDesc);
+    if (fila == FilaActual()) emit RenglonActual(r.nombre, r.cuenDesc);
     return true;
 }
 
 bool GrillaAsiento::Escribir(int fila, int columna, const QString& valor) {
-    RenglonAsiento r = filas_.at(fila).r;
-    Campo(r, columna) = valor;
+    RenglonAsiento r = Renglon(fila);
+    CampoDe(r, columna) = valor;
     return CambiarRenglon(fila, r);
 }
 
 bool GrillaAsiento::AgregarRenglonVacio() {
-    RenglonAsiento r;
-    r.unidad = r.preUni = r.debe = r.haber = QStringLiteral("0");
-    long long rowid = 0;
-    const bool hecho = ConReintento([&] {
-        AgregarRenglonAsieTmp(*db_, r);
-        rowid = db_->UltimoId();
-    });
-    if (!hecho) return false;
-    ++cambiando_;
-    filas_.push_back({rowid, r});
-    setRowCount(CantidadRenglones());
-    MostrarFila(CantidadRenglones() - 1);
-    --cambiando_;
-    return true;
+    LineaGrilla l;
+    l.r.unidad = l.r.preUni = l.r.debe = l.r.haber = QStringLiteral("0");
+    return lineas_->AgregarFila(l);
 }
 
 bool GrillaAsiento::TieneRenglonesEscritos() const {
-    for (const Fila& f : filas_) {
-        const RenglonAsiento& r = f.r;
+    for (const LineaGrilla& l : lineas_->Filas()) {
+        const RenglonAsiento& r = l.r;
         if (!r.cuenta.trimmed().isEmpty() || !r.cuenDesc.trimmed().isEmpty()) return true;
         for (const QString* importe : {&r.debe, &r.haber})
             if (const auto v = Numero(*importe); v && !v->EsCero()) return true;
@@ -210,62 +211,21 @@ bool GrillaAsiento::TieneRenglonesEscritos() const {
 void GrillaAsiento::IrA(int fila, int columna) {
     if (fila < 0 || fila >= CantidadRenglones()) return;
     GuardarObservacion();
-    if (filaEdicion_ >= 0 && (filaEdicion_ != fila || columnaEdicion_ != columna) &&
-        !ConfirmarEdicion())
-        return;
+    if (EnEdicion() && !EnEdicion(fila, columna) && !ConfirmarEdicion()) return;
     if (columna == kCamp) setColumnHidden(kCamp, false);
-    const int columnaAntes = currentColumn();
-    ++cambiando_;
-    setCurrentCell(fila, columna);
-    --cambiando_;
-    const RenglonAsiento& r = filas_[fila].r;
+    VistaGrilla::IrA(fila, columna);
+    const RenglonAsiento& r = Renglon(fila);
     emit RenglonActual(r.nombre, r.cuenDesc);
-    if (columna != columnaAntes && (!panelHabilitado || panelHabilitado()))
-        emit Pista(PistaColumna(columna));
-}
-
-// ---- Typing
-
-bool GrillaAsiento::Tipear(QKeyEvent* k) {
-    const int fila = currentRow();
-    const int columna = currentColumn();
-    if (fila < 0 || columna < 0) return false;
-    QTableWidgetItem* it = item(fila, columna);
-    if (!it) return false;
-    const bool enEdicion = filaEdicion_ == fila && columnaEdicion_ == columna;
-    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete) {
-        if (bloqueada_[columna]) return true;
-        QString t = enEdicion ? it->text() : Campo(filas_[fila].r, columna);
-        if (k->key() == Qt::Key_Backspace)
-            t.chop(1);
-        else
-            t.clear();
-        filaEdicion_ = fila;
-        columnaEdicion_ = columna;
-        it->setText(t);
-        return true;
-    }
-    const QString escrito = k->text();
-    if (escrito.size() != 1 || !escrito[0].isPrint()) return false;
-    if (bloqueada_[columna]) return true;
-    QChar c = escrito[0];
-    if (columna != kCuenta && c == u'.') c = u',';
-    const QString base = enEdicion ? it->text() : QString();
-    if (base.size() >= kLargos[columna]) return true;
-    filaEdicion_ = fila;
-    columnaEdicion_ = columna;
-    it->setText(base + c);
-    return true;
 }
 
 bool GrillaAsiento::ConfirmarEdicion() {
     GuardarObservacion();
-    if (filaEdicion_ < 0) return true;
-    const int fila = filaEdicion_;
-    const int columna = columnaEdicion_;
-    filaEdicion_ = columnaEdicion_ = -1;
-    if (fila >= CantidadRenglones() || !item(fila, columna)) return true;
-    const QString texto = item(fila, columna)->text();
+    return VistaGrilla::ConfirmarEdicion();
+}
+
+// A typed account is checked before it is taken; other cells are stored as typed.
+bool GrillaAsiento::GuardarCelda(int fila, int columna, const QString& texto) {
+    if (fila < 0 || fila >= CantidadRenglones()) return true;
     if (columna == kCuenta) return ValidarCuenta(fila, texto.trimmed());
     return Escribir(fila, columna, texto);
 }
@@ -275,13 +235,12 @@ bool GrillaAsiento::AceptarCuenta(int fila, const QString& cuenta, CuentaEditor&
         case CuentaChequeada::Valida:
             return true;
         case CuentaChequeada::Cancelada:
-            MostrarFila(fila);
             return false;
         case CuentaChequeada::Inexistente:
         case CuentaChequeada::Resumen:
             break;
     }
-    RenglonAsiento r = filas_.at(fila).r;
+    RenglonAsiento r = Renglon(fila);
     r.cuenta.clear();
     CambiarRenglon(fila, r);
     IrA(fila, kCuenta);
@@ -291,7 +250,7 @@ bool GrillaAsiento::AceptarCuenta(int fila, const QString& cuenta, CuentaEditor&
 // The check of an account cell: a missing or summary account is refused with its message,
 // the cell emptied and made current. An accepted account is stored with its name and kind.
 bool GrillaAsiento::ValidarCuenta(int fila, const QString& cuenta) {
-    RenglonAsiento r = filas_.at(fila).r;
+    RenglonAsiento r = Renglon(fila);
     if (cuenta.isEmpty()) {
         r.cuenta.clear();
         r.nombre.clear();
@@ -311,8 +270,8 @@ bool GrillaAsiento::ValidarCuenta(int fila, const QString& cuenta) {
 
 TotalesAsiento GrillaAsiento::Totales() const {
     std::vector<RenglonAsiento> renglones;
-    renglones.reserve(filas_.size());
-    for (const Fila& f : filas_) renglones.push_back(f.r);
+    renglones.reserve(lineas_->Filas().size());
+    for (const LineaGrilla& l : lineas_->Filas()) renglones.push_back(l.r);
     return ::CalcularTotales(renglones);
 }
 
@@ -330,34 +289,36 @@ void GrillaAsiento::MostrarTotales(const QString& patron) {
 // ---- Columns
 
 void GrillaAsiento::BloquearIB(bool bloquear) {
-    bloqueada_[kIb] = bloquear;
+    (*bloqueada_)[kIb] = bloquear;
     AplicarBloqueos();
 }
 
 void GrillaAsiento::ReiniciarColumnas() {
-    horizontalHeaderItem(kUnidad)->setText(QString());
-    horizontalHeaderItem(kPreUni)->setText(QStringLiteral("P.U."));
-    bloqueada_[kUnidad] = bloqueada_[kPreUni] = false;
+    lineas_->FijarTitulo(kUnidad, QString());
+    lineas_->FijarTitulo(kPreUni, QStringLiteral("P.U."));
+    (*bloqueada_)[kUnidad] = (*bloqueada_)[kPreUni] = false;
     tipoUltimaCuenta_.clear();
     elegida_ = kIva;
     AplicarBloqueos();
 }
 
 bool GrillaAsiento::ColumnaBloqueada(int columna) const {
-    return columna >= 0 && columna < kColumnas && bloqueada_[columna];
+    return columna >= 0 && columna < kColumnas && (*bloqueada_)[static_cast<size_t>(columna)];
 }
 
+// A locked column takes no typing and shows in the window colour.
 void GrillaAsiento::AplicarBloqueos() {
-    for (int i = 0; i < CantidadRenglones(); ++i) MostrarFila(i);
+    if (EnEdicion() && ColumnaBloqueada(ColumnaActual())) CancelarEdicion();
+    viewport()->update();
 }
 
 // The campaign has to be typed on the lines of agricultural-result accounts, so its column
 // shows while such a line, or a line with a campaign, is in the grid.
 void GrillaAsiento::ActualizarColumnaCampania() {
     bool mostrar = false;
-    for (const Fila& f : filas_)
-        if (f.r.tipoCuenta.trimmed() == u"5" || !f.r.camp.trimmed().isEmpty()) mostrar = true;
-    if (currentColumn() == kCamp) mostrar = true;
+    for (const LineaGrilla& l : lineas_->Filas())
+        if (l.r.tipoCuenta.trimmed() == u"5" || !l.r.camp.trimmed().isEmpty()) mostrar = true;
+    if (ColumnaActual() == kCamp) mostrar = true;
     setColumnHidden(kCamp, !mostrar);
 }
 
@@ -370,18 +331,20 @@ void GrillaAsiento::AnchoImportes() {
 }
 
 void GrillaAsiento::resizeEvent(QResizeEvent* evento) {
-    QTableWidget::resizeEvent(evento);
+    VistaGrilla::resizeEvent(evento);
     AnchoImportes();
 }
 
 // ---- Remark
 
 void GrillaAsiento::FijarObservacion(const QString& texto) {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (fila < 0 || fila >= CantidadRenglones()) return;
-    if (filas_[fila].r.cuenDesc == texto) return;
+    if (Renglon(fila).cuenDesc == texto) return;
     if (observacionPendiente_ >= 0 && observacionPendiente_ != fila) GuardarObservacion();
-    filas_[fila].r.cuenDesc = texto.left(25);
+    LineaGrilla l = lineas_->Fila(fila);
+    l.r.cuenDesc = texto.left(25);
+    lineas_->CambiarEnMemoria(fila, l);
     observacionPendiente_ = fila;
 }
 
@@ -389,42 +352,28 @@ bool GrillaAsiento::GuardarObservacion() {
     const int fila = observacionPendiente_;
     observacionPendiente_ = -1;
     if (fila < 0 || fila >= CantidadRenglones()) return true;
-    return Guardar(fila);
+    return lineas_->GuardarFila(fila);
 }
 
 // ---- Cursor and focus
 
-void GrillaAsiento::CeldaCambiada(int fila, int columna, int filaAnterior, int columnaAnterior) {
-    if (cambiando_) return;
+void GrillaAsiento::CeldaActual(int fila, int columna, int filaAntes, int columnaAntes) {
     GuardarObservacion();
-    if (filaEdicion_ >= 0 && (filaEdicion_ != fila || columnaEdicion_ != columna)) {
-        if (!ConfirmarEdicion()) return;
-    }
-    if (fila != filaAnterior && fila >= 0 && fila < CantidadRenglones())
-        emit RenglonActual(filas_[fila].r.nombre, filas_[fila].r.cuenDesc);
-    if (columna != columnaAnterior && columna >= 0 && (!panelHabilitado || panelHabilitado()))
+    if (fila != filaAntes && fila >= 0 && fila < CantidadRenglones())
+        emit RenglonActual(Renglon(fila).nombre, Renglon(fila).cuenDesc);
+    if (columna != columnaAntes && columna >= 0 && (!panelHabilitado || panelHabilitado()))
         emit Pista(PistaColumna(columna));
 }
 
 void GrillaAsiento::focusInEvent(QFocusEvent* evento) {
-    QTableWidget::focusInEvent(evento);
-    setFrameShadow(QFrame::Raised);
+    VistaGrilla::focusInEvent(evento);
     if (!panelHabilitado || panelHabilitado()) emit Pista(kPistaGrillaCuenta);
 }
 
-void GrillaAsiento::focusOutEvent(QFocusEvent* evento) {
-    QTableWidget::focusOutEvent(evento);
-    setFrameShadow(QFrame::Plain);
-    const auto razon = evento->reason();
-    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-        razon == Qt::MenuBarFocusReason || !isVisible())
-        return;
-    controlSolo_ = false;
-    if (!ConfirmarEdicion()) {
-        setFocus(Qt::OtherFocusReason);
-        return;
-    }
+bool GrillaAsiento::SalirGrilla() {
+    if (!ConfirmarEdicion()) return false;
     if (!panelHabilitado || panelHabilitado()) emit Pista(kTextoTeclas);
+    return true;
 }
 
 // ---- Key handler
@@ -453,7 +402,7 @@ bool GrillaAsiento::TeclaGrilla(QKeyEvent* k) {
                 break;
         }
     }
-    return (m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k);
+    return false;
 }
 
 void GrillaAsiento::ControlSolo() {
@@ -461,20 +410,22 @@ void GrillaAsiento::ControlSolo() {
 }
 
 void GrillaAsiento::TeclaEnter() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 || columna < 0) return;
     if (columna == kCuenta) {
         // The typed account goes to the Enter check, not to the cell check.
-        if (filaEdicion_ == fila && columnaEdicion_ == kCuenta) {
-            filas_[fila].r.cuenta = item(fila, kCuenta)->text();
-            filaEdicion_ = columnaEdicion_ = -1;
+        if (EnEdicion(fila, kCuenta)) {
+            LineaGrilla l = lineas_->Fila(fila);
+            l.r.cuenta = Texto(fila, kCuenta);
+            CancelarEdicion();
+            lineas_->CambiarEnMemoria(fila, l);
         }
         EnterCuenta(fila);
         return;
     }
     if (!ConfirmarEdicion()) return;
-    RenglonAsiento r = filas_[fila].r;
+    RenglonAsiento r = Renglon(fila);
     switch (columna) {
         case kUnidad:
         case kPreUni:
@@ -510,22 +461,22 @@ void GrillaAsiento::TeclaEnter() {
 }
 
 void GrillaAsiento::EnterCuenta(int fila) {
-    RenglonAsiento r = filas_[fila].r;
+    RenglonAsiento r = Renglon(fila);
     const QString cuenta = r.cuenta.trimmed();
     CuentaEditor datos;
     if (!AceptarCuenta(fila, cuenta, datos)) return;
-    horizontalHeaderItem(kUnidad)->setText(datos.unidad);
-    horizontalHeaderItem(kPreUni)->setText(datos.unidad2);
+    lineas_->FijarTitulo(kUnidad, datos.unidad);
+    lineas_->FijarTitulo(kPreUni, datos.unidad2);
     r.cuenta = cuenta;
     r.nombre = datos.nombre;
     r.tipoCuenta = datos.TipoGrilla();
-    bloqueada_[kUnidad] = bloqueada_[kPreUni] = false;
+    (*bloqueada_)[kUnidad] = (*bloqueada_)[kPreUni] = false;
     int elegida = kUnidad;
     if (datos.unidad.trimmed().isEmpty()) {
-        bloqueada_[kUnidad] = true;
+        (*bloqueada_)[kUnidad] = true;
         r.unidad.clear();
         if (datos.unidad2.trimmed().isEmpty()) {
-            bloqueada_[kPreUni] = true;
+            (*bloqueada_)[kPreUni] = true;
             r.preUni.clear();
             elegida = kIva;
         } else {
@@ -534,7 +485,7 @@ void GrillaAsiento::EnterCuenta(int fila) {
     }
     const QString tipo = datos.tipo;
     if (tipo == u"5") {
-        if (bloqueada_[kUnidad] && bloqueada_[kPreUni]) elegida = kCamp;
+        if ((*bloqueada_)[kUnidad] && (*bloqueada_)[kPreUni]) elegida = kCamp;
     } else if (tipo != u"6" && tipo != u"7" && tipo != u"8") {
         elegida = kIva;
     }
@@ -547,7 +498,7 @@ void GrillaAsiento::EnterCuenta(int fila) {
 }
 
 void GrillaAsiento::EnterUnidades(int fila, int columna) {
-    const RenglonAsiento& r = filas_[fila].r;
+    const RenglonAsiento& r = Renglon(fila);
     const Importe unidades = ImporteDeTexto(r.unidad);
     const Importe precio = ImporteDeTexto(r.preUni);
     const Importe producto = unidades.Multiplicar(precio.ADouble(), Redondeo::MitadLejosDeCero)
@@ -570,7 +521,7 @@ void GrillaAsiento::EnterUnidades(int fila, int columna) {
 void GrillaAsiento::EnterImporte(int fila, int columna) {
     const int otra = columna == kDebe ? kHaber : kDebe;
     if (columna == kDebe) IrA(fila, kHaber);
-    const auto v = Numero(Campo(filas_[fila].r, otra));
+    const auto v = Numero(CampoDe(const_cast<RenglonAsiento&>(Renglon(fila)), otra));
     if (!v) return;
     if (v->EsCero())
         Escribir(fila, otra, QString());
@@ -581,7 +532,7 @@ void GrillaAsiento::EnterImporte(int fila, int columna) {
 void GrillaAsiento::EnterHaber(int fila) {
     EnterImporte(fila, kHaber);
     // A credit next to a debit: the credit goes; next to a zero debit, the zero goes.
-    const QString cuenta = filas_[fila].r.cuenta.trimmed();
+    const QString cuenta = Renglon(fila).cuenta.trimmed();
     std::optional<CuentaEditor> datos;
     if (!cuenta.isEmpty() && !ConReintento([&] { datos = LeerCuentaEditor(*db_, cuenta); })) return;
     if (datos) {
@@ -601,11 +552,11 @@ void GrillaAsiento::Balancear(int fila, int columna) {
     Importe haber;
     for (int i = 0; i < CantidadRenglones(); ++i) {
         if (i == fila) continue;
-        debe += ImporteDeTexto(filas_[i].r.debe);
-        haber += ImporteDeTexto(filas_[i].r.haber);
+        debe += ImporteDeTexto(Renglon(i).debe);
+        haber += ImporteDeTexto(Renglon(i).haber);
     }
     const Importe diferencia = debe - haber;
-    RenglonAsiento r = filas_[fila].r;
+    RenglonAsiento r = Renglon(fila);
     if (columna == kDebe) {
         r.debe = Formato(-diferencia, kPatronTotales);
         r.haber = QStringLiteral("0");
@@ -618,17 +569,14 @@ void GrillaAsiento::Balancear(int fila, int columna) {
 }
 
 void GrillaAsiento::TeclaF1() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0) return;
     if (columna == kCuenta) {
-        filaEdicion_ = columnaEdicion_ = -1;
+        CancelarEdicion();
         const QString elegida = BuscarCuenta(Ventana(), FiltroCuentas::Todas());
         setFocus(Qt::OtherFocusReason);
-        if (elegida.isEmpty()) {
-            MostrarFila(fila);
-            return;
-        }
+        if (elegida.isEmpty()) return;
         ValidarCuenta(fila, elegida.trimmed());
         return;
     }
@@ -650,19 +598,11 @@ void GrillaAsiento::TeclaF5() {
 
 void GrillaAsiento::BorrarRenglon() {
     GuardarObservacion();
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (CantidadRenglones() >= 2 && fila >= 0) {
-        const long long rowid = filas_[fila].rowid;
-        if (ConReintento([&] {
-                db_->Ejecutar(QStringLiteral("DELETE FROM temporal.AsieTmp WHERE rowid = ?"),
-                              {rowid});
-            })) {
-            const int columna = std::max(currentColumn(), 0);
-            ++cambiando_;
-            filaEdicion_ = columnaEdicion_ = -1;
-            filas_.erase(filas_.begin() + fila);
-            removeRow(fila);
-            --cambiando_;
+        const int columna = std::max(ColumnaActual(), 0);
+        CancelarEdicion();
+        if (lineas_->QuitarFila(fila)) {
             IrA(std::min(fila, CantidadRenglones() - 1), columna);
             ActualizarColumnaCampania();
         }
@@ -671,22 +611,21 @@ void GrillaAsiento::BorrarRenglon() {
 }
 
 void GrillaAsiento::TeclaF9() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 ||
         (columna != kUnidad && columna != kPreUni && columna != kDebe && columna != kHaber))
         return;
-    if (bloqueada_[columna] || !ConfirmarEdicion()) return;
+    if (ColumnaBloqueada(columna) || !ConfirmarEdicion()) return;
     const QString valor = ImporteDeCalculadora(Ventana());
     if (!valor.isEmpty()) Escribir(fila, columna, valor);
     setFocus(Qt::OtherFocusReason);
 }
 
 void GrillaAsiento::TeclaInsert() {
-    const int columna = currentColumn();
+    const int columna = ColumnaActual();
     if (columna == kCuenta) {
-        filaEdicion_ = columnaEdicion_ = -1;
-        MostrarFila(currentRow());
+        CancelarEdicion();
         AbrirPlanDeCuentas(Ventana());
         setFocus(Qt::OtherFocusReason);
         return;

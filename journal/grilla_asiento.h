@@ -1,22 +1,25 @@
 #pragma once
-// The line grid of the entry editor (object name "grdGrilla") over the scratch table AsieTmp.
-// Each grid row is one AsieTmp row; a cell is typed without an editor (the first character
-// replaces the cell, Backspace removes the last one) and the typed text is stored in the row
-// when the cell is left, on Enter and before any command. The key handler moves along a line
-// with Enter, checks each cell, works out units × price, fills the balancing amount (F1),
-// removes lines (F5), takes amounts from the calculator (F9) and adds lines.
+// The line grid of the entry editor (object name "grdGrilla") over the scratch table AsieTmp, on
+// the typed-grid view (vista_grilla.h). Each grid row is one AsieTmp row; the first character
+// typed replaces the cell, Backspace removes the last one, and the typed text is stored in the
+// row when the cell is left, on Enter and before any command (an account typed is checked
+// then). The key handler moves along a line with Enter, checks each cell, works out units ×
+// price, fills the balancing amount (F1), removes lines (F5), takes amounts from the calculator
+// (F9) and adds lines.
 //
 // Columns: 0 account, 1 units, 2 unit price, 3 campaign, 4 VAT code, 5 gross-income sign,
 // 6 debit, 7 credit. The campaign column shows while some line is of an account of kind "5"
 // or carries a campaign. Units, price and amounts are held as text, as typed or formatted.
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "asientos.h"
-#include "grilla_teclado.h"
+#include "modelo_grilla.h"
+#include "vista_grilla.h"
 
 class BaseDatos;
 struct CuentaEditor;
@@ -41,7 +44,13 @@ inline const QString kTituloBorrarImputacion = QStringLiteral("Borrar Imputació
 inline const QString kPatronTotales = QStringLiteral("##########0.00");
 inline const QString kPatronTotalesCarga = QStringLiteral("###############,##0.00");
 
-class GrillaAsiento : public GrillaTeclado {
+// A line of the grid: its AsieTmp row and its columns.
+struct LineaGrilla {
+    long long rowid = 0;
+    RenglonAsiento r;
+};
+
+class GrillaAsiento : public VistaGrilla {
     Q_OBJECT
   public:
     enum Columna : int {
@@ -61,19 +70,20 @@ class GrillaAsiento : public GrillaTeclado {
     // ---- Rows
     // Reads AsieTmp again; the current row stays where it was (within the new rows).
     void Refrescar();
-    int CantidadRenglones() const { return static_cast<int>(filas_.size()); }
-    const RenglonAsiento& Renglon(int fila) const { return filas_.at(fila).r; }
+    int CantidadRenglones() const { return CantidadFilas(); }
+    const RenglonAsiento& Renglon(int fila) const { return lineas_->Fila(fila).r; }
     // Changes a line and stores it in AsieTmp. False when the user cancelled the retry prompt.
     bool CambiarRenglon(int fila, const RenglonAsiento& r);
     // Adds an empty line at the end (account empty, units, price and amounts "0").
     bool AgregarRenglonVacio();
     // True when some line holds an account, a remark or an amount.
     bool TieneRenglonesEscritos() const;
-    // Makes a cell current (visible column) without storing anything.
+    // Makes a cell current (visible column); the cell being typed is stored first.
     void IrA(int fila, int columna);
 
-    // Stores the cell being typed. An account is checked first: a missing or summary account
-    // is refused with its message, the cell emptied and made current again; false then.
+    // Stores the remark and the cell being typed. An account is checked first: a missing or
+    // summary account is refused with its message, the cell emptied and made current again;
+    // false then.
     bool ConfirmarEdicion();
     // The line-removal of F5 without its question.
     void BorrarRenglon();
@@ -123,22 +133,17 @@ class GrillaAsiento : public GrillaTeclado {
   protected:
     bool TeclaGrilla(QKeyEvent* k) override;
     void ControlSolo() override;
+    bool GuardarCelda(int fila, int columna, const QString& texto) override;
+    void CeldaActual(int fila, int columna, int filaAntes, int columnaAntes) override;
+    bool SalirGrilla() override;
     void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
   private:
-    struct Fila {
-        long long rowid = 0;
-        RenglonAsiento r;
-    };
-    static QString& Campo(RenglonAsiento& r, int columna);
-    static const QString& Campo(const RenglonAsiento& r, int columna);
-    QString TextoCelda(int columna, const QString& valor) const;
-    void MostrarFila(int fila);
-    bool Guardar(int fila);
+    using Bloqueos = std::array<bool, kColumnas>;
+    GrillaAsiento(std::shared_ptr<BaseDatos> db, std::shared_ptr<Bloqueos> bloqueos,
+                  QWidget* padre);
     bool Escribir(int fila, int columna, const QString& valor);
-    bool Tipear(QKeyEvent* k);
     bool ValidarCuenta(int fila, const QString& cuenta);
     // The editor's account check on a line; a refused account is emptied and made current.
     bool AceptarCuenta(int fila, const QString& cuenta, CuentaEditor& datos);
@@ -147,21 +152,16 @@ class GrillaAsiento : public GrillaTeclado {
     void EnterImporte(int fila, int columna);
     void EnterHaber(int fila);
     void Balancear(int fila, int columna);
-    void CeldaCambiada(int fila, int columna, int filaAnterior, int columnaAnterior);
     void ActualizarColumnaCampania();
     void AplicarBloqueos();
     void AnchoImportes();
     QWidget* Ventana() const { return window(); }
 
     std::shared_ptr<BaseDatos> db_;
-    std::vector<Fila> filas_;
+    std::shared_ptr<Bloqueos> bloqueada_;
+    ModeloTabla<LineaGrilla>* lineas_;
     QString subdiario_;
-    bool bloqueada_[kColumnas] = {};
     int elegida_ = kIva;
-    QString tipoUltimaCuenta_;  // kind of the account looked up last with Enter
-    // The cell being typed.
-    int filaEdicion_ = -1;
-    int columnaEdicion_ = -1;
-    int cambiando_ = 0;              // the grid moves its own cursor: no storing or checks
+    QString tipoUltimaCuenta_;       // kind of the account looked up last with Enter
     int observacionPendiente_ = -1;  // the line whose remark is not stored yet
 };

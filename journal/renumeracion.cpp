@@ -22,12 +22,6 @@ bool FuenteReservada(const RangoRenumeracion& r, const std::vector<long long>& r
     return fuente >= r.desde && fuente <= r.hasta && Contiene(reservados, fuente);
 }
 
-QString Marcadores(size_t n) {
-    QStringList m;
-    for (size_t i = 0; i < n; ++i) m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 bool TieneColumnas(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
     if (!db.ExisteTabla(tabla)) return false;
     for (const QString& c : columnas)
@@ -49,9 +43,25 @@ void RecalcularContadorAsiento(BaseDatos& db, const RangoRenumeracion& r,
 
 }  // namespace
 
-bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r) {
+// The entries of the block that move, ascending.
+std::vector<long long> AsientosDelBloque(BaseDatos& db, const RangoRenumeracion& r,
+                                         const std::vector<long long>& reservados) {
+    std::vector<long long> r2;
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE Asiento BETWEEN ? AND ? ORDER BY "
+                       "Asiento"),
+        {r.desde, r.hasta});
+    while (q.Siguiente())
+        if (!Contiene(reservados, q.Entero(0))) r2.push_back(q.Entero(0));
+    return r2;
+}
+
+bool ControlarRangoLibre(BaseDatos& db, const RangoRenumeracion& r,
+                         const AvanceRenumeracion& avance) {
     if (r.Vacio()) return true;
     const std::vector<long long> reservados = AsientosReservados(db);
+    if (avance)
+        for (long long n : AsientosDelBloque(db, r, reservados)) avance(n, n + r.Desplazamiento());
     const long long primero = r.nuevo;
     const long long ultimo = r.nuevo + (r.hasta - r.desde);
     Consulta q = db.Preparar(
@@ -80,20 +90,22 @@ ResultadoRenumeracion ResultadoDeEscritura(ResultadoEscritura r) {
 }
 }  // namespace
 
-ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& r) {
+ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& r,
+                                        const AvanceRenumeracion& avance) {
+    if (!r.Vacio() && (r.nuevo <= 0 || r.UltimoDestino() > kMayorAsientoRenumerable))
+        return ResultadoRenumeracion::FueraDeRango;
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         if (r.Vacio()) return true;
         if (!ControlarRangoLibre(db, r)) {
             return false;
         }
         const std::vector<long long> reservados = AsientosReservados(db);
-        Parametros valores{r.Desplazamiento(), r.desde, r.hasta};
-        for (long long n : reservados) valores.push_back(n);
-        // One statement: every target is free, so no moved header meets another on its way.
-        db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Asiento = Asiento + ? WHERE Asiento "
-                                   "BETWEEN ? AND ? AND Asiento NOT IN (%1)")
-                        .arg(Marcadores(reservados.size())),
-                    valores);
+        // Every target is free, so no moved header meets another on its way.
+        for (long long n : AsientosDelBloque(db, r, reservados)) {
+            if (avance) avance(n, n + r.Desplazamiento());
+            db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Asiento = ? WHERE Asiento = ?"),
+                        {n + r.Desplazamiento(), n});
+        }
         RecalcularContadorAsiento(db, r, reservados);
         return true;
     });
@@ -150,9 +162,26 @@ QString SqlBuscarComprobantes(BaseDatos& db, const ClaseComprobante& c) {
         .arg(detalle);
 }
 
+// The voucher numbers of the kind in the block, ascending (none when the year lacks the table).
+std::vector<long long> ComprobantesDelBloque(BaseDatos& db, const ClaseComprobante& c,
+                                             const RangoRenumeracion& r) {
+    const QString tabla = c.contado ? QStringLiteral("FonContado") : QStringLiteral("FonCabeza");
+    std::vector<long long> numeros;
+    if (!TieneColumnas(db, tabla, {QStringLiteral("NumRec"), QStringLiteral("TOper")}))
+        return numeros;
+    Consulta q = db.Preparar(QStringLiteral("SELECT DISTINCT NumRec FROM %1 WHERE TOper = ? AND "
+                                            "NumRec BETWEEN ? AND ? ORDER BY NumRec")
+                                 .arg(tabla),
+                             {c.tOper, r.desde, r.hasta});
+    while (q.Siguiente()) numeros.push_back(q.Entero(0));
+    return numeros;
+}
+
 bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
-                                     const RangoRenumeracion& r) {
+                                     const RangoRenumeracion& r, const AvanceRenumeracion& avance) {
     if (r.Vacio()) return true;
+    if (avance)
+        for (long long n : ComprobantesDelBloque(db, c, r)) avance(n, n + r.Desplazamiento());
     const QStringList tablas =
         c.contado ? QStringList{QStringLiteral("FonContado"), QStringLiteral("FonMovCon")}
                   : QStringList{QStringLiteral("FonCabeza")};
@@ -170,12 +199,18 @@ bool ControlarRangoLibreComprobantes(BaseDatos& db, const ClaseComprobante& c,
 }
 
 ResultadoRenumeracion RenumerarComprobantes(BaseDatos& db, const ClaseComprobante& c,
-                                            const RangoRenumeracion& r) {
+                                            const RangoRenumeracion& r,
+                                            const AvanceRenumeracion& avance) {
+    // Receipt numbers have six digits; the cash vouchers' entries quote them so.
+    if (!r.Vacio() && (r.nuevo <= 0 || r.UltimoDestino() > kMayorComprobanteRenumerable))
+        return ResultadoRenumeracion::FueraDeRango;
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         if (r.Vacio()) return true;
         if (!ControlarRangoLibreComprobantes(db, c, r)) {
             return false;
         }
+        if (avance)
+            for (long long n : ComprobantesDelBloque(db, c, r)) avance(n, n + r.Desplazamiento());
         const Parametros valores{r.Desplazamiento(), c.tOper, r.desde, r.hasta};
         const QStringList clave{QStringLiteral("NumRec"), QStringLiteral("TOper")};
         auto mover = [&](const QString& tabla, const QString& condicion) {

@@ -212,6 +212,7 @@ ResultadoTransporte TransportarSaldos(BaseDatos& actual, BaseDatos& anterior,
         long long rowid, asiento, ejercicio;
     };
     std::vector<FilaActual> filas;
+    std::set<long long> vistas;  // rows this step brought up to date or deleted
     {
         const QSet<QString> cuentas = CuentasSeleccionadas(actual, s);
         Consulta q = actual.Preparar(
@@ -254,19 +255,34 @@ ResultadoTransporte TransportarSaldos(BaseDatos& actual, BaseDatos& anterior,
             actual.Ejecutar(borrar, {f.rowid});
             ++r.borradas;
         }
+        vistas.insert(f.rowid);
     }
 
-    // 2. What the open year lacks is added, keyed by year and entry.
-    std::set<std::pair<long long, long long>> claves;
+    // 2. What the open year lacks is added, keyed by year and entry. A row of that key that
+    // step 1 did not see names an account outside the selection: the voucher's account was
+    // changed in the previous year since it was carried. It is brought up to date (its Pagado
+    // kept), never left with the old account and amount.
+    std::map<std::pair<long long, long long>, long long> claves;  // (year, entry) -> rowid
     {
-        Consulta q = actual.Preparar(QStringLiteral("SELECT Ejercicio, Asiento FROM SaldosPend"));
-        while (q.Siguiente()) claves.emplace(q.Entero(0), q.Entero(1));
+        Consulta q =
+            actual.Preparar(QStringLiteral("SELECT Ejercicio, Asiento, rowid FROM SaldosPend"));
+        while (q.Siguiente()) claves.emplace(std::make_pair(q.Entero(0), q.Entero(1)), q.Entero(2));
     }
     const auto agregar = [&](const ComprobanteTransporte& c) {
-        if (!claves.emplace(c.ejercicio, c.asiento).second) return;
+        const auto clave = std::make_pair(c.ejercicio, c.asiento);
+        if (const auto it = claves.find(clave); it != claves.end()) {
+            if (!vistas.insert(it->second).second) return;
+            Parametros v = Copia(c);
+            v.push_back(it->second);
+            actual.Ejecutar(actualizar, v);
+            ++r.actualizadas;
+            return;
+        }
         Parametros v{c.asiento, c.ejercicio};
         for (QVariant& x : Copia(c)) v.push_back(std::move(x));
         actual.Ejecutar(insertar, v);
+        claves.emplace(clave, actual.UltimoId());
+        vistas.insert(actual.UltimoId());
         ++r.agregadas;
     };
     for (const ComprobanteTransporte& c : p.asientos) {

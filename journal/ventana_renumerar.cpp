@@ -80,14 +80,27 @@ void VentanaRenumerar::FormatearCampo(int i) {
     med[i]->setText(QString::number(Numero(i)).rightJustified(7, QLatin1Char('0')));
 }
 
-void VentanaRenumerar::Renumerar(const QString& control, const QString& pregunta,
-                                 const QString& movimiento, const std::function<bool()>& controlar,
-                                 const std::function<ResultadoRenumeracion()>& mover) {
+void VentanaRenumerar::Renumerar(
+    const RangoRenumeracion& r, long long limite, const QString& excedido, const QString& control,
+    const QString& pregunta, const QString& movimiento,
+    const std::function<bool(const AvanceRenumeracion&)>& controlar,
+    const std::function<ResultadoRenumeracion(const AvanceRenumeracion&)>& mover) {
+    if (!r.Vacio() && r.UltimoDestino() > limite) {
+        MsgExclamacion(excedido);
+        return;
+    }
+    auto avance = [this](const QString& prefijo) -> AvanceRenumeracion {
+        return [this, prefijo](long long numero, long long destino) {
+            MostrarEstado(Estado, prefijo + QString::number(numero) + QStringLiteral(" --> ") +
+                                      QString::number(destino));
+        };
+    };
     bool libre = false;
     {
         CursorEspera espera;
-        MostrarEstado(Estado, control);
-        if (!ConReintento([&] { libre = controlar(); })) {
+        MostrarEstado(Estado, control + QString::number(r.desde) + QStringLiteral(" --> ") +
+                                  QString::number(r.nuevo));
+        if (!ConReintento([&] { libre = controlar(avance(control)); })) {
             MostrarEstado(Estado, QString());
             return;
         }
@@ -102,11 +115,13 @@ void VentanaRenumerar::Renumerar(const QString& control, const QString& pregunta
     ResultadoRenumeracion resultado;
     {
         CursorEspera espera;
-        MostrarEstado(Estado, movimiento);
-        resultado = mover();
+        MostrarEstado(Estado, movimiento + QString::number(r.desde) + QStringLiteral(" --> ") +
+                                  QString::number(r.nuevo));
+        resultado = mover(avance(movimiento));
         MostrarEstado(Estado, QString());
     }
     if (resultado == ResultadoRenumeracion::Ocupado) MsgExclamacion(kMsgRangoOcupado);
+    if (resultado == ResultadoRenumeracion::FueraDeRango) MsgExclamacion(excedido);
     if (resultado == ResultadoRenumeracion::Hecho) MsgInformacion(kMsgProcesoFinalizado);
     Agrega->setEnabled(true);
 }

@@ -41,12 +41,15 @@ class VentanaRenumerar : public QWidget {
     long long Numero(int i) const;
     // Writes the field's number with seven digits ("" stays "").
     void FormatearCampo(int i);
-    // The run of "Aceptar" once its inputs are checked: the free-number check (`control` in
-    // the status line; a target in use gives text 3208), the question, then the move with the
-    // frame disabled (`movimiento` in the status line) and "Proceso finalizado".
-    void Renumerar(const QString& control, const QString& pregunta, const QString& movimiento,
-                   const std::function<bool()>& controlar,
-                   const std::function<ResultadoRenumeracion()>& mover);
+    // The run of "Aceptar" once its inputs are checked: a block whose targets would pass
+    // `limite` is refused with `excedido`; the free-number check (`control`, the number, " --> "
+    // and its target in the status line for each number checked; a target in use gives text
+    // 3208), the question, then the move with the frame disabled (`movimiento`, the number,
+    // " --> " and its target for each number moved) and "Proceso finalizado".
+    void Renumerar(const RangoRenumeracion& r, long long limite, const QString& excedido,
+                   const QString& control, const QString& pregunta, const QString& movimiento,
+                   const std::function<bool(const AvanceRenumeracion&)>& controlar,
+                   const std::function<ResultadoRenumeracion(const AvanceRenumeracion&)>& mover);
     // Keys seen before the controls; true when handled.
     virtual bool Tecla(QWidget* origen, QKeyEvent* k) = 0;
     // While true the new-start field may be left with 0 (the window moves the focus itself).

@@ -1,39 +1,16 @@
 #pragma once
-// The two-level account tree of the account lookups and the filter their callers give.
-// The filter is a structured value of the code (never text typed by the user); the text
-// form of the hand-over slot is read into it by a strict parser over a fixed column list.
+// The two-level account tree of the account lookups, built for the filter their callers give
+// (filtro_cuentas.h).
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
+#include "filtro_cuentas.h"
 #include "plancuentas.h"
 
 class BaseDatos;
-
-// Which accounts a lookup offers: empty `tipos` offers every kind.
-struct FiltroCuentas {
-    QStringList tipos;  // TipoCuenta values kept ("1", "2", ...); "9" keeps the legacy "A" too
-
-    static FiltroCuentas Todas() { return {}; }
-    static FiltroCuentas Financieras() { return {{QStringLiteral("1")}}; }
-    static FiltroCuentas ClientesProveedores() {
-        return {{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}};
-    }
-    static FiltroCuentas Clientes() {
-        return {{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("9")}};
-    }
-    static FiltroCuentas Proveedores() {
-        return {{QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("9")}};
-    }
-
-    // Reads the hand-over form: blank for the whole chart, or a clause that begins with the
-    // keyword "where" (any case) and keeps TipoCuenta values compared with "=" and joined with
-    // "or", optionally inside one pair of parentheses, e.g. "where (TipoCuenta='3' or
-    // tipocuenta = '4')". Anything else gives nullopt (the lookup then shows an empty tree).
-    static std::optional<FiltroCuentas> DesdeTexto(const QString& texto);
-};
 
 // One node of the tree: a summary row or a postable row placed at the top level, with the
 // postable rows that roll up into it.

@@ -3,16 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-std::optional<QChar> CaracterDecimal(const QString& texto, QChar c, bool comaInicial) {
-    if (c == u'.') c = u',';
-    if (c == u',') {
-        if (texto.contains(u',') || (!comaInicial && texto.isEmpty())) return std::nullopt;
-        return c;
-    }
-    if (c >= u'0' && c <= u'9') return c;
-    return std::nullopt;
-}
-
 FiltroDecimal::FiltroDecimal(QLineEdit* campo, bool comaInicial)
     : QObject(campo), comaInicial_(comaInicial) {
     campo->installEventFilter(this);

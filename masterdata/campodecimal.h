@@ -7,11 +7,12 @@
 #include <QString>
 #include <optional>
 
+#include "delegados_grilla.h"
+
 class QLineEdit;
 
-// The character a key puts into a text (",", for "."), or nothing when refused. `texto` is what
-// the character is added to. With `comaInicial` false a comma is refused in an empty text.
-std::optional<QChar> CaracterDecimal(const QString& texto, QChar c, bool comaInicial);
+// The rule of each character: CaracterDecimal (delegados_grilla.h), shared with the amount
+// cells of the grids.
 
 // Key filter of a line edit applying CaracterDecimal; owned by the field.
 class FiltroDecimal : public QObject {

@@ -6,20 +6,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "basedatos.h"
-#include "campodecimal.h"
 #include "cotizaciones.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "globales.h"
-#include "grillatecleo.h"
 #include "mensajes.h"
 #include "monedas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -27,19 +26,49 @@ QString TextoTasa(const std::optional<double>& t) {
     return t ? Formato(*t, QString()) : QString();
 }
 
+FilaTasas Tasas(const FilaCotizacion& f) {
+    FilaTasas r;
+    r.id = f.id;
+    r.fecha = FormatoFecha(f.fecha);
+    for (size_t i = 0; i < 5; ++i) r.tasas[i] = TextoTasa(f.tasas[i]);
+    return r;
+}
+
+// The grid's rows live in the window until a row is left; removing one deletes its stored row.
+ModeloTabla<FilaTasas>* CrearModelo() {
+    using Modelo = ModeloTabla<FilaTasas>;
+    std::vector<Modelo::Columna> columnas = {{QStringLiteral("Fecha"),
+                                              [](const FilaTasas& f) { return f.fecha; },
+                                              [](FilaTasas& f, const QString& t) { f.fecha = t; },
+                                              {}}};
+    for (size_t i = 0; i < 5; ++i)
+        columnas.push_back({QString(),
+                            [i](const FilaTasas& f) { return f.tasas[i]; },
+                            [i](FilaTasas& f, const QString& t) { f.tasas[i] = t; },
+                            {}});
+    Modelo::Almacen almacen;
+    almacen.quitar = [](const FilaTasas& f) {
+        if (f.id > 0) BorrarCotizacion(DbEjercicio(), f.id);
+    };
+    return new Modelo(std::move(columnas), std::move(almacen));
+}
+
 }  // namespace
 
 frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("frmActuCotizaciones"));
     setWindowTitle(CaptionVentana(QStringLiteral("Carga de cotizaciones")));
-    grdGrilla = new QTableWidget(0, 6, this);
+    tasas_ = CrearModelo();
+    grdGrilla = new VistaGrilla(tasas_, true, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
     grdGrilla->setAccessibleName(QStringLiteral("Cotizaciones"));
-    grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdGrilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdGrilla->setFrameShadow(QFrame::Plain);
     grdGrilla->verticalHeader()->setDefaultSectionSize(20);
+    grdGrilla->FijarDelegado(0, new DelegadoFecha());
+    for (int c = 1; c <= 5; ++c)
+        grdGrilla->FijarDelegado(
+            c,
+            new DelegadoImporte(
+                {.largo = 13, .decimales = -1, .signo = false, .real = true, .formatear = false}));
     cmdBotones_1 = new QPushButton(this);
     cmdBotones_1->setObjectName(QStringLiteral("cmdBotones_1"));
     auto* botones = new QHBoxLayout;
@@ -56,17 +85,16 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     AplicarFormatoGrilla(grdGrilla);
     connect(cmdBotones_1, &QPushButton::clicked, this, &QWidget::close);
 
-    tecleo_ = TecleoGrilla::Instalar(
-        grdGrilla, [](int, int columna, const QString& texto, QChar c) -> std::optional<QChar> {
-            if (columna == 0) return texto.size() < 10 ? std::optional(c) : std::nullopt;
-            if (texto.size() >= 13) return std::nullopt;
-            return CaracterDecimal(texto, c, false);
-        });
-    connect(tecleo_, &TecleoGrilla::Editada, this, [this](int fila, int) { pendiente_ = fila; });
-    connect(grdGrilla, &QTableWidget::currentCellChanged, this,
-            [this](int fila, int, int anterior, int columnaAnterior) {
-                FilaCambiada(fila, anterior, columnaAnterior);
-            });
+    // A typed cell makes its row pending; leaving a pending row writes it, and a row that
+    // cannot be written keeps the cursor.
+    connect(tasas_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& i) {
+        if (!volviendo_) pendiente_ = i.row();
+    });
+    grdGrilla->salirCelda = [this](int fila, int) {
+        if (volviendo_ || pendiente_ < 0 || fila != pendiente_ || grdGrilla->FilaActual() == fila)
+            return true;
+        return GrabarPendiente();
+    };
     // Seen before the grid's own handling and the typing.
     grdGrilla->installEventFilter(this);
     cmdBotones_1->installEventFilter(this);
@@ -88,35 +116,15 @@ void frmActuCotizaciones::Cargar() {
         }
         filas = LeerCotizaciones(DbEjercicio());
     });
-    QStringList titulos{QStringLiteral("Fecha")};
     for (int i = 0; i < 5; ++i)
-        titulos << (nombres ? (*nombres)[static_cast<size_t>(i)] : QString());
-    grdGrilla->setHorizontalHeaderLabels(titulos);
+        tasas_->FijarTitulo(i + 1, nombres ? (*nombres)[static_cast<size_t>(i)] : QString());
     if (!leido) return;
+    std::vector<FilaTasas> r;
+    for (const FilaCotizacion& f : filas) r.push_back(Tasas(f));
     volviendo_ = true;
-    grdGrilla->setRowCount(0);
-    for (const FilaCotizacion& f : filas) {
-        const int fila = grdGrilla->rowCount();
-        grdGrilla->insertRow(fila);
-        PonerFila(fila, f.id, f.fecha, f.tasas);
-    }
+    tasas_->FijarFilas(std::move(r));
     volviendo_ = false;
     pendiente_ = -1;
-}
-
-void frmActuCotizaciones::PonerFila(int fila, long long id, const QDate& fecha,
-                                    const std::array<std::optional<double>, 5>& tasas) {
-    auto* f = new QTableWidgetItem(FormatoFecha(fecha));
-    f->setData(Qt::UserRole, id);
-    grdGrilla->setItem(fila, 0, f);
-    for (int i = 0; i < 5; ++i)
-        grdGrilla->setItem(fila, i + 1,
-                           new QTableWidgetItem(TextoTasa(tasas[static_cast<size_t>(i)])));
-}
-
-long long frmActuCotizaciones::Id(int fila) const {
-    const QTableWidgetItem* f = grdGrilla->item(fila, 0);
-    return f ? f->data(Qt::UserRole).toLongLong() : 0;
 }
 
 void frmActuCotizaciones::showEvent(QShowEvent* evento) {
@@ -124,21 +132,22 @@ void frmActuCotizaciones::showEvent(QShowEvent* evento) {
     if (activada_) return;
     activada_ = true;
     grdGrilla->setFocus(Qt::OtherFocusReason);
-    if (grdGrilla->rowCount() > 0) grdGrilla->setCurrentCell(0, 0);
+    if (grdGrilla->CantidadFilas() > 0) grdGrilla->IrA(0, 0);
 }
 
 bool frmActuCotizaciones::GrabarPendiente() {
+    if (!grdGrilla->ConfirmarEdicion()) return false;
     const int fila = pendiente_;
-    if (fila < 0 || fila >= grdGrilla->rowCount()) {
+    if (fila < 0 || fila >= grdGrilla->CantidadFilas()) {
         pendiente_ = -1;
         return true;
     }
+    const FilaTasas& tecleada = tasas_->Fila(fila);
     auto texto = [&](int c) {
-        const QTableWidgetItem* i = grdGrilla->item(fila, c);
-        return i ? i->text().trimmed() : QString();
+        return (c == 0 ? tecleada.fecha : tecleada.tasas[static_cast<size_t>(c - 1)]).trimmed();
     };
     FilaCotizacion f;
-    f.id = Id(fila);
+    f.id = tecleada.id;
     f.fecha = LeerFecha(texto(0));
     if (!f.fecha.isValid()) {
         MsgExclamacion(kMsgFechaCotizacionInvalida);
@@ -170,49 +179,39 @@ bool frmActuCotizaciones::GrabarPendiente() {
         return false;
     }
     volviendo_ = true;
-    PonerFila(fila, f.id, f.fecha, f.tasas);
+    tasas_->CambiarFila(fila, Tasas(f));
     volviendo_ = false;
     pendiente_ = -1;
     return true;
 }
 
-void frmActuCotizaciones::FilaCambiada(int actual, int anterior, int columnaAnterior) {
-    if (volviendo_ || actual == anterior || pendiente_ < 0 || anterior != pendiente_) return;
-    if (GrabarPendiente()) return;
-    // The row keeps what was typed and the cursor stays where it was.
-    volviendo_ = true;
-    grdGrilla->setCurrentCell(anterior, std::max(columnaAnterior, 0));
-    volviendo_ = false;
-}
-
 void frmActuCotizaciones::BorrarFila() {
-    const int fila = grdGrilla->currentRow();
+    const int fila = grdGrilla->FilaActual();
     if (fila < 0) return;
-    const long long id = Id(fila);
-    if (id > 0 && !ConReintento([&] { BorrarCotizacion(DbEjercicio(), id); })) return;
+    grdGrilla->CancelarEdicion();
     volviendo_ = true;
-    grdGrilla->removeRow(fila);
-    if (pendiente_ == fila)
-        pendiente_ = -1;
-    else if (pendiente_ > fila)
-        --pendiente_;
-    if (grdGrilla->rowCount() > 0) grdGrilla->setCurrentCell(0, 0);
+    const bool quitada = tasas_->QuitarFila(fila);
+    if (quitada) {
+        if (pendiente_ == fila)
+            pendiente_ = -1;
+        else if (pendiente_ > fila)
+            --pendiente_;
+        if (grdGrilla->CantidadFilas() > 0) grdGrilla->IrA(0, 0);
+    }
     volviendo_ = false;
-    tecleo_->Reiniciar();
 }
 
 void frmActuCotizaciones::AgregarFila() {
     if (!GrabarPendiente()) return;
-    const int fila = grdGrilla->rowCount();
+    FilaTasas f;
+    f.fecha = FormatoFecha(QDate::currentDate());
+    f.tasas.fill(QStringLiteral("0"));
     volviendo_ = true;
-    grdGrilla->insertRow(fila);
-    std::array<std::optional<double>, 5> ceros;
-    ceros.fill(0.0);
-    PonerFila(fila, 0, QDate::currentDate(), ceros);
-    grdGrilla->setCurrentCell(fila, 0);
+    tasas_->AgregarFila(f);
+    const int fila = grdGrilla->CantidadFilas() - 1;
+    grdGrilla->IrA(fila, 0);
     volviendo_ = false;
     pendiente_ = fila;
-    tecleo_->Reiniciar();
 }
 
 bool frmActuCotizaciones::Tecla(int tecla) {
@@ -237,22 +236,19 @@ bool frmActuCotizaciones::Tecla(int tecla) {
 }
 
 bool frmActuCotizaciones::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == grdGrilla) {
-        if (evento->type() == QEvent::FocusIn) grdGrilla->setFrameShadow(QFrame::Raised);
-        if (evento->type() == QEvent::FocusOut) grdGrilla->setFrameShadow(QFrame::Plain);
-    }
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(k->key()))
             return true;
         if (objeto == grdGrilla && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             // Enter moves to the next cell, then to the next row's date.
-            const int fila = grdGrilla->currentRow();
-            const int columna = grdGrilla->currentColumn();
+            const int fila = grdGrilla->FilaActual();
+            const int columna = grdGrilla->ColumnaActual();
+            const QAbstractItemModel* m = grdGrilla->model();
             if (columna < 5)
-                grdGrilla->setCurrentCell(fila, columna + 1);
-            else if (fila + 1 < grdGrilla->rowCount())
-                grdGrilla->setCurrentCell(fila + 1, 0);
+                grdGrilla->setCurrentIndex(m->index(fila, columna + 1));
+            else if (fila + 1 < grdGrilla->CantidadFilas())
+                grdGrilla->setCurrentIndex(m->index(fila + 1, 0));
             return true;
         }
     }

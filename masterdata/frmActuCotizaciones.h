@@ -6,13 +6,21 @@
 // F6 adds one dated today (written when left), F1 shows the keys, Esc closes.
 
 #include <QDialog>
+#include <QString>
 #include <array>
-#include <optional>
 
-class QLabel;
+#include "modelo_grilla.h"
+
 class QPushButton;
-class QTableWidget;
-class TecleoGrilla;
+class VistaGrilla;
+
+// A row of the grid as typed: its Cotizaciones row (0: not written yet), the date and the five
+// rates.
+struct FilaTasas {
+    long long id = 0;
+    QString fecha;
+    std::array<QString, 5> tasas;
+};
 
 class frmActuCotizaciones : public QDialog {
     Q_OBJECT
@@ -26,7 +34,7 @@ class frmActuCotizaciones : public QDialog {
     void AgregarFila();  // F6
     int FilaPendiente() const { return pendiente_; }
 
-    QTableWidget* grdGrilla;
+    VistaGrilla* grdGrilla;
     QPushButton* cmdBotones_1;
 
   protected:
@@ -38,12 +46,8 @@ class frmActuCotizaciones : public QDialog {
   private:
     bool Tecla(int tecla);
     void Cargar();
-    void PonerFila(int fila, long long id, const QDate& fecha,
-                   const std::array<std::optional<double>, 5>& tasas);
-    void FilaCambiada(int actual, int anterior, int columnaAnterior);
-    long long Id(int fila) const;
 
-    TecleoGrilla* tecleo_ = nullptr;
+    ModeloTabla<FilaTasas>* tasas_;
     int pendiente_ = -1;  // row typed into and not written yet
     bool volviendo_ = false;
     bool activada_ = false;

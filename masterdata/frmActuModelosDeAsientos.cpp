@@ -6,55 +6,62 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
 #include "campocuenta.h"
+#include "delegados_grilla.h"
 #include "estado.h"
 #include "globales.h"
-#include "grillatecleo.h"
 #include "mensajes.h"
 #include "modelos.h"
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
 #include "tipocomp.h"
+#include "vista_grilla.h"
 
 namespace {
 
-QTableWidget* CrearGrilla(QWidget* padre, const char* nombre) {
-    auto* g = new QTableWidget(0, 2, padre);
+using ModeloCuentas = ModeloTabla<CuentaModeloGrilla>;
+
+// The rows live in the window until the template is written: the account typed (eight
+// characters), its name shown only.
+VistaGrilla* CrearGrilla(QWidget* padre, const char* nombre) {
+    std::vector<ModeloCuentas::Columna> columnas = {
+        {QStringLiteral("Cuenta"),
+         [](const CuentaModeloGrilla& f) { return f.cuenta; },
+         [](CuentaModeloGrilla& f, const QString& t) { f.cuenta = t; },
+         {}},
+        {QStringLiteral("Nombre"), [](const CuentaModeloGrilla& f) { return f.nombre; }, {}, {}},
+    };
+    auto* g = new VistaGrilla(new ModeloCuentas(std::move(columnas), {}), false, padre);
     g->setObjectName(QString::fromLatin1(nombre));
-    g->setHorizontalHeaderLabels({QStringLiteral("Cuenta"), QStringLiteral("Nombre")});
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->FijarDelegado(0, new DelegadoCuenta(8));
+    auto* nombreCuenta = new DelegadoCelda();
+    nombreCuenta->grisSiBloqueada = false;
+    g->FijarDelegado(1, nombreCuenta);
     g->horizontalHeader()->setStretchLastSection(true);
     g->setColumnWidth(0, 90);
     g->verticalHeader()->setDefaultSectionSize(20);
-    g->setFrameShadow(QFrame::Plain);
     g->setMinimumHeight(180);
     return g;
 }
 
-// A row: the account (typed) and its name (shown only).
-void PonerFila(QTableWidget* g, int fila, const QString& cuenta, const QString& nombre) {
-    auto* c = new QTableWidgetItem(cuenta);
-    c->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    auto* n = new QTableWidgetItem(nombre);
-    n->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    g->setItem(fila, 0, c);
-    g->setItem(fila, 1, n);
+void PonerFila(VistaGrilla* g, int fila, const QString& cuenta, const QString& nombre) {
+    g->CancelarEdicion();
+    static_cast<ModeloCuentas*>(g->Modelo())->CambiarFila(fila, {cuenta, nombre});
 }
 
-void AgregarFila(QTableWidget* g, const QString& cuenta = {}, const QString& nombre = {}) {
-    const int fila = g->rowCount();
-    g->insertRow(fila);
-    PonerFila(g, fila, cuenta, nombre);
+void AgregarFila(VistaGrilla* g, const QString& cuenta = {}, const QString& nombre = {}) {
+    static_cast<ModeloCuentas*>(g->Modelo())->AgregarFila({cuenta, nombre});
 }
 
 }  // namespace
+
+ModeloTabla<CuentaModeloGrilla>* frmActuModelosDeAsientos::Filas(VistaGrilla* grilla) {
+    return static_cast<ModeloCuentas*>(grilla->Modelo());
+}
 
 frmActuModelosDeAsientos::frmActuModelosDeAsientos(QWidget* padre)
     : VentanaABM(QStringLiteral("Modelos de asiento"), 9000, 6000, padre) {
@@ -95,13 +102,8 @@ frmActuModelosDeAsientos::frmActuModelosDeAsientos(QWidget* padre)
     setTabOrder(grdDebe, grdHaber);
     setTabOrder(grdHaber, cmdConfirma);
 
-    for (int i = 0; i < 2; ++i) {
-        QTableWidget* g = i == 0 ? grdDebe : grdHaber;
-        tecleo_[i] = TecleoGrilla::Instalar(
-            g, [](int, int columna, const QString& texto, QChar c) -> std::optional<QChar> {
-                if (columna != 0 || texto.size() >= 8) return std::nullopt;
-                return c;
-            });
+    for (VistaGrilla* g : {grdDebe, grdHaber}) {
+        g->controlSolo = [this, g] { BuscarCuentaEn(g); };
         AplicarFormatoGrilla(g);
     }
     FiltroBusqueda::Instalar(txtCodigo, [](QWidget* p) {
@@ -125,17 +127,17 @@ frmActuModelosDeAsientos::frmActuModelosDeAsientos(QWidget* padre)
     txtCodigo->setFocus();
 }
 
-QTableWidget* frmActuModelosDeAsientos::Grilla(QObject* o) const {
+VistaGrilla* frmActuModelosDeAsientos::Grilla(QObject* o) const {
     if (o == grdDebe || o == grdDebe->viewport()) return grdDebe;
     if (o == grdHaber || o == grdHaber->viewport()) return grdHaber;
     return nullptr;
 }
 
 void frmActuModelosDeAsientos::LimpiarGrillas() {
-    for (QTableWidget* g : {grdDebe, grdHaber}) {
-        g->setRowCount(0);
-        AgregarFila(g);
-        g->setCurrentCell(0, 0);
+    for (VistaGrilla* g : {grdDebe, grdHaber}) {
+        g->CancelarEdicion();
+        Filas(g)->FijarFilas({CuentaModeloGrilla{}});
+        g->IrA(0, 0);
     }
 }
 
@@ -155,10 +157,10 @@ void frmActuModelosDeAsientos::Vaciar(bool borrarCodigo) {
     txtCodigo->setFocus(Qt::OtherFocusReason);
 }
 
-void frmActuModelosDeAsientos::IrAGrilla(QTableWidget* grilla) {
+void frmActuModelosDeAsientos::IrAGrilla(VistaGrilla* grilla) {
     if (!grilla->isEnabled()) return;
     grilla->setFocus(Qt::OtherFocusReason);
-    grilla->setCurrentCell(std::max(grilla->currentRow(), 0), 0);
+    grilla->IrA(std::max(grilla->FilaActual(), 0), 0);
 }
 
 void frmActuModelosDeAsientos::SalirCodigo() {
@@ -193,18 +195,20 @@ void frmActuModelosDeAsientos::SalirCodigo() {
     } else {
         modo_ = Modo::Cambio;
         for (int i = 0; i < 2; ++i) {
-            QTableWidget* g = i == 0 ? grdDebe : grdHaber;
+            VistaGrilla* g = i == 0 ? grdDebe : grdHaber;
             const auto& lineas = i == 0 ? modelo.debe : modelo.haber;
-            g->setRowCount(0);
-            for (const LineaModelo& l : lineas) AgregarFila(g, l.cuenta, l.nombre);
-            if (lineas.empty()) AgregarFila(g);
-            g->setCurrentCell(0, 0);
+            std::vector<CuentaModeloGrilla> filas;
+            for (const LineaModelo& l : lineas) filas.push_back({l.cuenta, l.nombre});
+            if (filas.empty()) filas.emplace_back();
+            g->CancelarEdicion();
+            Filas(g)->FijarFilas(std::move(filas));
+            g->IrA(0, 0);
         }
         HabilitarCampos(this, false);
         MostrarFila(1);
         cmdModifica->setFocus(Qt::OtherFocusReason);
     }
-    grdDebe->setCurrentCell(std::max(grdDebe->currentRow(), 0), 0);
+    grdDebe->IrA(std::max(grdDebe->FilaActual(), 0), 0);
     lblCodigo->setText(tipo->nombre);
 }
 
@@ -216,10 +220,9 @@ void frmActuModelosDeAsientos::Editar() {
     IrAGrilla(grdDebe);
 }
 
-QStringList frmActuModelosDeAsientos::Cuentas(QTableWidget* g) const {
+QStringList frmActuModelosDeAsientos::Cuentas(VistaGrilla* g) const {
     QStringList r;
-    for (int f = 0; f < g->rowCount(); ++f)
-        r << (g->item(f, 0) ? g->item(f, 0)->text() : QString());
+    for (const CuentaModeloGrilla& f : Filas(g)->Filas()) r << f.cuenta;
     return r;
 }
 
@@ -229,6 +232,8 @@ void frmActuModelosDeAsientos::Grabar() {
         Vaciar(true);
         return;
     }
+    for (VistaGrilla* g : {grdDebe, grdHaber})
+        if (!g->ConfirmarEdicion()) return;
     const QStringList debe = Cuentas(grdDebe);
     const QStringList haber = Cuentas(grdHaber);
     if (!ConReintento([&] { GrabarModelo(DbEjercicio(), codigo, debe, haber); })) return;
@@ -241,39 +246,36 @@ void frmActuModelosDeAsientos::Eliminar() {
     Vaciar(true);
 }
 
-void frmActuModelosDeAsientos::AceptarCuenta(QTableWidget* g) {
-    const int fila = g->currentRow();
-    if (fila < 0) return;
-    QTableWidgetItem* item = g->item(fila, 0);
-    const QString cuenta = item ? item->text().trimmed() : QString();
+void frmActuModelosDeAsientos::AceptarCuenta(VistaGrilla* g) {
+    const int fila = g->FilaActual();
+    if (fila < 0 || !g->ConfirmarEdicion()) return;
+    const QString cuenta = Filas(g)->Fila(fila).cuenta.trimmed();
     std::optional<QString> nombre;
     if (!ConReintento([&] { nombre = NombreDe(DbEjercicio(), TablaNombres::PlanCuentas, cuenta); }))
         return;
-    const int i = g == grdDebe ? 0 : 1;
     if (!nombre) {
         MsgExclamacion(kMsgCuentaInexistente);
-        PonerFila(g, fila, QString(), g->item(fila, 1) ? g->item(fila, 1)->text() : QString());
-        g->setCurrentCell(fila, 0);
-        tecleo_[i]->Reiniciar();
+        PonerFila(g, fila, QString(), Filas(g)->Fila(fila).nombre);
+        g->IrA(fila, 0);
         activateWindow();
         g->setFocus(Qt::OtherFocusReason);
         return;
     }
     PonerFila(g, fila, cuenta, *nombre);
-    if (fila + 1 >= g->rowCount()) AgregarFila(g);
-    g->setCurrentCell(fila + 1, 0);
-    tecleo_[i]->Reiniciar();
+    if (fila + 1 >= g->CantidadFilas()) AgregarFila(g);
+    g->IrA(fila + 1, 0);
 }
 
-void frmActuModelosDeAsientos::BuscarCuentaEn(QTableWidget* g) {
-    const int fila = g->currentRow();
+void frmActuModelosDeAsientos::BuscarCuentaEn(VistaGrilla* g) {
+    const int fila = g->FilaActual();
     if (fila < 0) return;
+    g->CancelarEdicion();
     const QString cuenta = BuscarCuenta(this).trimmed();
     activateWindow();
     g->setFocus(Qt::OtherFocusReason);
     if (cuenta.isEmpty()) return;
-    PonerFila(g, fila, cuenta, g->item(fila, 1) ? g->item(fila, 1)->text() : QString());
-    g->setCurrentCell(fila, 0);
+    PonerFila(g, fila, cuenta, Filas(g)->Fila(fila).nombre);
+    g->IrA(fila, 0);
     AceptarCuenta(g);
 }
 
@@ -282,33 +284,10 @@ void frmActuModelosDeAsientos::CampoDejado(QWidget* campo) {
 }
 
 bool frmActuModelosDeAsientos::eventFilter(QObject* objeto, QEvent* evento) {
-    QTableWidget* g = Grilla(objeto);
+    VistaGrilla* g = Grilla(objeto);
     if (g && objeto == g) {
-        switch (evento->type()) {
-            case QEvent::FocusIn:
-                g->setFrameShadow(QFrame::Raised);
-                MostrarEstado(Estado, QStringLiteral("Ingresar el número de la cuenta"));
-                break;
-            case QEvent::FocusOut:
-                g->setFrameShadow(QFrame::Plain);
-                break;
-            case QEvent::KeyPress: {
-                auto* k = static_cast<QKeyEvent*>(evento);
-                controlSolo_ = k->key() == Qt::Key_Control && !k->isAutoRepeat();
-                break;
-            }
-            case QEvent::KeyRelease: {
-                auto* k = static_cast<QKeyEvent*>(evento);
-                if (k->key() == Qt::Key_Control && !k->isAutoRepeat() && controlSolo_) {
-                    controlSolo_ = false;
-                    BuscarCuentaEn(g);
-                    return true;
-                }
-                break;
-            }
-            default:
-                break;
-        }
+        if (evento->type() == QEvent::FocusIn)
+            MostrarEstado(Estado, QStringLiteral("Ingresar el número de la cuenta"));
     } else if (evento->type() == QEvent::FocusIn) {
         static const struct {
             const char* nombre;
@@ -338,7 +317,7 @@ bool frmActuModelosDeAsientos::Tecla(QWidget* origen, int tecla) {
         SalirCodigo();
         return true;
     }
-    if (QTableWidget* g = Grilla(origen); g && g->currentColumn() == 0) {
+    if (VistaGrilla* g = Grilla(origen); g && g->ColumnaActual() == 0) {
         if (EsEnter(tecla)) {
             AceptarCuenta(g);
             return true;

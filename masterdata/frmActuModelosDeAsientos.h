@@ -4,12 +4,18 @@
 // column 1 its name) are kept in the window; writing replaces the stored template in one
 // transaction.
 
+#include "modelo_grilla.h"
 #include "ventanaabm.h"
 
 class QLabel;
 class QLineEdit;
-class QTableWidget;
-class TecleoGrilla;
+class VistaGrilla;
+
+// A row of a template grid: the account typed and its name.
+struct CuentaModeloGrilla {
+    QString cuenta;
+    QString nombre;
+};
 
 class frmActuModelosDeAsientos : public VentanaABM {
     Q_OBJECT
@@ -22,14 +28,14 @@ class frmActuModelosDeAsientos : public VentanaABM {
     void Editar();    // cmdModifica
     // Enter in column 0 of a grid: checks the account, shows its name and moves to the next
     // row (a blank row is added after the last).
-    void AceptarCuenta(QTableWidget* grilla);
+    void AceptarCuenta(VistaGrilla* grilla);
     // The accounts of a grid, in grid order (blank ones included).
-    QStringList Cuentas(QTableWidget* grilla) const;
+    QStringList Cuentas(VistaGrilla* grilla) const;
 
     QLineEdit* txtCodigo;
     QLabel* lblCodigo;
-    QTableWidget* grdDebe;
-    QTableWidget* grdHaber;
+    VistaGrilla* grdDebe;
+    VistaGrilla* grdHaber;
     QLabel* Estado;
 
   protected:
@@ -42,10 +48,9 @@ class frmActuModelosDeAsientos : public VentanaABM {
     void LimpiarGrillas();
     void Restablecer();              // reset: code enabled, name cleared, grids cleared
     void Vaciar(bool borrarCodigo);  // empty state after write, delete (code cleared) or Esc
-    void BuscarCuentaEn(QTableWidget* grilla);
-    void IrAGrilla(QTableWidget* grilla);
-    QTableWidget* Grilla(QObject* o) const;
+    void BuscarCuentaEn(VistaGrilla* grilla);
+    void IrAGrilla(VistaGrilla* grilla);
+    VistaGrilla* Grilla(QObject* o) const;
 
-    bool controlSolo_ = false;
-    TecleoGrilla* tecleo_[2] = {nullptr, nullptr};
+    static ModeloTabla<CuentaModeloGrilla>* Filas(VistaGrilla* grilla);
 };

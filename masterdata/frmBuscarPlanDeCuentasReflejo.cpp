@@ -17,3 +17,9 @@ frmBuscarPlanDeCuentasReflejo::frmBuscarPlanDeCuentasReflejo(QWidget* padre)
     : VentanaArbolCuentas(kEstilo, FiltroResumen(gParamIntercambio), padre) {
     setObjectName(QStringLiteral("frmBuscarPlanDeCuentasReflejo"));
 }
+
+frmBuscarPlanDeCuentasReflejo::frmBuscarPlanDeCuentasReflejo(const FiltroCuentas& filtro,
+                                                             QWidget* padre)
+    : VentanaArbolCuentas(kEstilo, filtro, padre) {
+    setObjectName(QStringLiteral("frmBuscarPlanDeCuentasReflejo"));
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Account lookup over the summarised chart (PlanCuentasResumen), with the hand-over of
-// frmBuscarPlanDeCuentas. Every caller passes an empty filter; any other slot text gives an
-// empty tree. Nodes stay collapsed and a search always starts at the first node.
+// frmBuscarPlanDeCuentas. The summarised chart has no kinds: a filter given as a value offers
+// the whole chart; opened by name, any slot text other than blank is an error. Nodes stay
+// collapsed and a search always starts at the first node.
 
 #include "ventanaarbol.h"
 
@@ -9,4 +10,5 @@ class frmBuscarPlanDeCuentasReflejo : public VentanaArbolCuentas {
     Q_OBJECT
   public:
     explicit frmBuscarPlanDeCuentasReflejo(QWidget* padre = nullptr);
+    frmBuscarPlanDeCuentasReflejo(const FiltroCuentas& filtro, QWidget* padre = nullptr);
 };

@@ -48,11 +48,12 @@ std::optional<QVariant> ValorContador(BaseDatos& db, Contador c) {
     return q.EsNulo(0) ? QVariant() : QVariant(q.Entero(0));
 }
 
-// The entry counter kept as it is: an empty value gives -1, a missing row `sinFila`.
+// The entry counter kept as it is: a missing row gives `sinFila`, an empty value 0 (the highest
+// number in use then takes its place, see RecalcularNumeros).
 long long AsientoSinCambio(BaseDatos& db, long long sinFila) {
     const auto v = ValorContador(db, Contador::Asiento);
     if (!v) return sinFila;
-    return v->isValid() ? v->toLongLong() : -1;
+    return v->isValid() ? v->toLongLong() : 0;
 }
 
 }  // namespace
@@ -155,21 +156,25 @@ bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
     // next query runs.
     if (!regla.Ejecutar([&] {
             long long asiento = 0;
+            const long long mayor = MayorAsientoEnUso(db);
             if (tipo == kRecalculoAsiento) {
                 if (siguiente) {
-                    const auto v = ValorContador(db, Contador::Asiento);
-                    asiento = !v ? 1 : v->isValid() ? v->toLongLong() + 1 : -1;
+                    // A missing row or an empty counter counts as 0: the next one is 1.
+                    asiento = AsientoSinCambio(db, 0) + 1;
                 } else {
-                    asiento = MayorAsientoEnUso(db);
-                    if (asiento < 0) asiento = 2;
+                    asiento = mayor < 0 ? 2 : mayor;
                 }
             } else if (!siguiente) {
-                asiento = std::max(MayorAsientoEnUso(db), 0LL);
+                asiento = std::max(mayor, 0LL);
             } else if (tipo == kRecalculoContado) {
                 asiento = AsientoSinCambio(db, 1);
             } else {
-                asiento = numero > 0 ? numero : AsientoSinCambio(db, -1);
+                asiento = numero > 0 ? numero : AsientoSinCambio(db, 0);
             }
+            // The counter never stands below an entry in use (an empty one never becomes -1):
+            // the next number proposed is then free.
+            asiento = std::max(asiento, mayor);
+            if (asiento < 0) asiento = 0;
             FijarContador(db, Contador::Asiento, asiento);
         }))
         return false;

@@ -20,8 +20,10 @@ inline constexpr long long kAsientoCierre = 9999999;
 inline constexpr long long kAsientoAjuste = 9999998;
 
 // Brings the counters of gDbEjercicio up to date (see the kinds above); `numero` is read by
-// kind 2 only. Reads gProximoAsientoSiguiente. Never writes RETENCION; any other kind writes
-// nothing. False when the user cancelled the retry prompt (counters written so far stay).
+// kind 2 only. Reads gProximoAsientoSiguiente. The entry counter never ends below the highest
+// entry in use, and a missing row or an empty counter is never written as -1 (kind 0 with
+// "Siguiente" counts it as 0 and writes 1 at least). Never writes RETENCION; any other kind
+// writes nothing. False when the user cancelled the retry prompt (counters written so far stay).
 // Runs inside the caller's transaction when there is one.
 bool RecalcularNumeros(int tipo, long long numero = 0);
 // The same on a given database (tests, import).

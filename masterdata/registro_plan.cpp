@@ -15,8 +15,17 @@ void RegistrarPlanDeCuentas() {
     RegistrarVentanaDe<frmActuPlanDeCuentasReflejo>(QStringLiteral("frmActuPlanDeCuentasReflejo"));
     RegistrarVentanaDe<frmActuCentrosDeResultados>(QStringLiteral("frmActuCentrosDeResultados"));
     RegistrarVentanaDe<frmActuCuentasFinancieras>(QStringLiteral("frmActuCuentasFinancieras"));
-    // The lookups read their filter from gParamIntercambio when created.
+    // Opened by name the lookups read the text form of their filter from gParamIntercambio;
+    // the program's own callers hand them the filter as a value.
     RegistrarVentanaDe<frmBuscarPlanDeCuentas>(QStringLiteral("frmBuscarPlanDeCuentas"));
     RegistrarVentanaDe<frmBuscarPlanDeCuentasReflejo>(
         QStringLiteral("frmBuscarPlanDeCuentasReflejo"));
+    RegistrarBusquedaCuentas(QStringLiteral("frmBuscarPlanDeCuentas"),
+                             [](const FiltroCuentas& filtro, QWidget* padre) -> QWidget* {
+                                 return new frmBuscarPlanDeCuentas(filtro, padre);
+                             });
+    RegistrarBusquedaCuentas(QStringLiteral("frmBuscarPlanDeCuentasReflejo"),
+                             [](const FiltroCuentas& filtro, QWidget* padre) -> QWidget* {
+                                 return new frmBuscarPlanDeCuentasReflejo(filtro, padre);
+                             });
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -14,6 +15,7 @@
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "globales.h"
+#include "mensajes.h"
 #include "rutinas.h"
 
 namespace {
@@ -199,6 +201,15 @@ void VentanaArbolCuentas::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (centrada_) return;
     centrada_ = true;
+    // A filter that could not be read offers nothing: it is an error of the caller, not an
+    // empty chart.
+    if (!filtro_) {
+        QTimer::singleShot(0, this, [this] {
+            MsgExclamacion(kMsgFiltroCuentasInvalido);
+            reject();
+        });
+        return;
+    }
     CentrarVentana(this);
     if (estilo_.comoCuentas && trwCuentas->isEnabled()) trwCuentas->setFocus();
 }

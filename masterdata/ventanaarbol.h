@@ -10,6 +10,10 @@
 
 class QLineEdit;
 class QPushButton;
+
+inline const QString kMsgFiltroCuentasInvalido =
+    QStringLiteral("La búsqueda de cuentas recibió un filtro que no se puede leer.");
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -46,7 +50,8 @@ class VentanaArbolCuentas : public QDialog {
     QTreeWidgetItem* PosicionBusqueda() const { return posicion_; }
 
   protected:
-    // `filtro` nullopt: the hand-over text could not be read (the tree stays empty).
+    // `filtro` nullopt: the hand-over text could not be read: shown, the lookup says so
+    // (kMsgFiltroCuentasInvalido) and closes without a choice.
     VentanaArbolCuentas(const Estilo& estilo, std::optional<FiltroCuentas> filtro, QWidget* padre);
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;

@@ -44,10 +44,9 @@ QSize TamanoPantalla() {
     return pantalla ? pantalla->geometry().size() : QSize();
 }
 
-// Shows a registered lookup modally with the hand-over slot prepared; its answer, trimmed.
-QString AbrirBusqueda(const QString& formulario, const QString& filtro, QWidget* padre) {
-    gParamIntercambio = filtro;
-    QWidget* ventana = CrearVentana(formulario, padre);
+// Shows a lookup modally (created by the caller, nullptr when not registered); its answer from
+// the hand-over slot, trimmed.
+QString AbrirBusqueda(QWidget* ventana) {
     if (!ventana) {
         gParamIntercambio.clear();
         return {};
@@ -472,10 +471,12 @@ void VentanaInforme::Buscar(QLineEdit* campo, const Campo& c) {
     controlSolo_ = false;
     enCheck_ = true;
     QString elegido;
+    gParamIntercambio.clear();
     if (c.tipo == TipoCampo::Cuenta)
-        elegido = AbrirBusqueda(FormularioCuentas(), FiltroCuentas(), this);
+        elegido =
+            AbrirBusqueda(CrearBusquedaCuentas(FormularioCuentas(), CuentasDeBusqueda(), this));
     else if (c.tipo == TipoCampo::Asiento)
-        elegido = AbrirBusqueda(QStringLiteral("frmBuscarAsientos"), QString(), this);
+        elegido = AbrirBusqueda(CrearVentana(QStringLiteral("frmBuscarAsientos"), this));
     enCheck_ = false;
     if (isVisible()) activateWindow();
     campo->setFocus(Qt::OtherFocusReason);
@@ -569,8 +570,8 @@ bool VentanaInforme::eventFilter(QObject* objeto, QEvent* evento) {
                 (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 if (variante_.escapeCierra || (c && c->escCierra)) {
                     close();
-                } else if (QLineEdit* primero = PrimerCampo()) {
-                    primero->setFocus(Qt::OtherFocusReason);
+                } else if (QLineEdit* destino = CampoDeEscape()) {
+                    destino->setFocus(Qt::OtherFocusReason);
                 }
                 return true;
             }
@@ -602,8 +603,8 @@ void VentanaInforme::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape) {
         if (variante_.escapeCierra)
             close();
-        else if (QLineEdit* primero = PrimerCampo())
-            primero->setFocus(Qt::OtherFocusReason);
+        else if (QLineEdit* destino = CampoDeEscape())
+            destino->setFocus(Qt::OtherFocusReason);
         return;
     }
     QWidget::keyPressEvent(evento);

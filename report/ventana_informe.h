@@ -16,13 +16,15 @@
 //   account  Enter: blank clears the name beside it; an unknown account shows "Cuenta
 //            inexistente", empties the field and keeps the focus; a known one shows its name
 //            and moves on. F1, or Ctrl pressed and released alone, opens the account lookup
-//            (frmBuscarPlanDeCuentas, filtered by FiltroCuentas()); a choice becomes the text.
+//            (frmBuscarPlanDeCuentas, filtered by CuentasDeBusqueda()); a choice becomes the
+//            text.
 //   entry    Enter: blank moves on; a number is rewritten with seven digits and moves on. F1
 //            or Ctrl opens the entry lookup (frmBuscarAsientos). Leaving with a text that is
 //            not a number puts the field's default back.
 //   combo    Enter moves on.
 //   Esc      closes the window from a field created with `escCierra` (or from any control
-//            with Variante::escapeCierra); elsewhere it takes the focus to the first field.
+//            with Variante::escapeCierra); elsewhere it takes the focus to CampoDeEscape() (by
+//            default the first field).
 //
 // Run ("Aceptar"): hourglass, "CANCELAR" shown, the button frame disabled, Generar(), the
 // frame enabled, the cancel flag cleared, "CANCELAR" hidden. Closing the window during a run
@@ -38,6 +40,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+
+#include "filtro_cuentas.h"
 
 class BaseDatos;
 class CR10;
@@ -166,8 +170,8 @@ class VentanaInforme : public QWidget {
 
     // The window's generating procedure; true when a report was handed over.
     virtual bool Generar() = 0;
-    // The lookup filter of the account fields, as the hand-over slot takes it ("" for all).
-    virtual QString FiltroCuentas() const { return {}; }
+    // The lookup filter of the account fields (every account by default).
+    virtual ::FiltroCuentas CuentasDeBusqueda() const { return ::FiltroCuentas::Todas(); }
     // The lookup form of the account fields.
     virtual QString FormularioCuentas() const { return QStringLiteral("frmBuscarPlanDeCuentas"); }
     // Keys of the window's own controls, seen first; true when consumed.
@@ -184,8 +188,10 @@ class VentanaInforme : public QWidget {
     // QDate). A text that is not a date shows "La fecha es incorrecta", takes the focus and
     // gives false.
     bool LeerRangoFechas(QLineEdit* desde, QLineEdit* hasta, QDate& d, QDate& h);
-    // The first range field (where Esc goes).
+    // The first range field.
     QLineEdit* PrimerCampo() const;
+    // Where Esc outside the fields that close the window takes the focus.
+    virtual QLineEdit* CampoDeEscape() const { return PrimerCampo(); }
     // The arrow pointer during the run (before the viewer or a message shows).
     void PunteroNormal();
     void MostrarEstadoTexto(const QString& texto);

@@ -167,8 +167,21 @@ std::vector<Definicion> Definiciones(const std::string& texto) {
                 nuevo = Ambito::Espacio;  // a linkage block
             } else if (enEspacio()) {
                 bool tipo = false;
+                // A template's parameter list (template <class T> ...) names no type here.
+                size_t desde = 0;
+                if (!sentencia.empty() && sentencia[0] == "template") {
+                    int nivel = 0;
+                    for (size_t k = 1; k < sentencia.size(); ++k) {
+                        if (sentencia[k] == "<") ++nivel;
+                        if (sentencia[k] == ">" && --nivel == 0) {
+                            desde = k + 1;
+                            break;
+                        }
+                    }
+                }
                 // struct/class/union/enum [class|struct] Name [final] [: bases] {
-                for (size_t k = 0; k < sentencia.size() && !contiene("=") && !contiene("("); ++k) {
+                for (size_t k = desde; k < sentencia.size() && !contiene("=") && !contiene("(");
+                     ++k) {
                     const std::string& s = sentencia[k];
                     if (s != "struct" && s != "class" && s != "union" && s != "enum") continue;
                     tipo = true;

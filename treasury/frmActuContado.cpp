@@ -240,7 +240,7 @@ void frmActuContado::ConstruirControles() {
             [this](const QString& texto) { MostrarEstado(this, texto); });
     connect(grdGrilla1, &GrillaContado::LineaActual, this, [this](int fila) { MostrarLinea(fila); });
     connect(grdGrilla1, &GrillaContado::LineaCompletada, this, [this] { Enfocar(Text[1]); });
-    connect(grdGrilla1, &QTableWidget::currentCellChanged, this,
+    connect(grdGrilla1, &GrillaContado::LineaActual, this,
             [this] { grdGrilla1->RefrescarTituloIva(); });
     connect(cmdBuscarCheque, &QPushButton::clicked, this, &frmActuContado::LocalizarCheque);
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
@@ -569,7 +569,7 @@ void frmActuContado::Grabar() {
     }
     grdGrilla1->Refrescar();
     filaLinea_ = -1;
-    MostrarLinea(grdGrilla1->currentRow() < 0 ? 0 : grdGrilla1->currentRow());
+    MostrarLinea(grdGrilla1->FilaActual() < 0 ? 0 : grdGrilla1->FilaActual());
     if (!grabado) return;
     // The next voucher of the same operation keeps the dates and the cash account.
     Transicion t(transicion_);

@@ -7,6 +7,7 @@
 #include "campocuenta.h"
 #include "campodecimal.h"
 #include "cursorespera.h"
+#include "delegados_grilla.h"
 #include "finanzas_recibo.h"
 #include "formato.h"
 #include "grilla_asiento.h"  // kMsgBorrarImputacion
@@ -73,19 +74,73 @@ QString Digitos(const QString& texto, int ancho) {
     return QStringLiteral("%1").arg(static_cast<long long>(Val(texto)), ancho, 10, QLatin1Char('0'));
 }
 
+using ModeloContado = ModeloTabla<FilaContado>;
+
+ModeloContado* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
+    const QStringList titulos = {QStringLiteral("X"),           QStringLiteral("Día"),
+                                 QStringLiteral("Mes"),         QStringLiteral("Cta. Gto."),
+                                 QStringLiteral("L"),           QStringLiteral("Suc."),
+                                 QStringLiteral("Nro. Comp."),  QStringLiteral("C"),
+                                 QStringLiteral("Gravado"),     QString(),
+                                 QStringLiteral("No Gra./Ex."), QStringLiteral("IVA"),
+                                 QString(),                     QStringLiteral("Ret./Per."),
+                                 QStringLiteral("Total")};
+    std::vector<ModeloContado::Columna> columnas;
+    for (int c = 0; c < GrillaContado::kColumnas; ++c) {
+        ModeloContado::Columna col;
+        col.titulo = titulos[c];
+        col.leer = [c](const FilaContado& f) {
+            FilaContado copia = f;
+            const QString* t = Campo(copia, c);
+            return t ? *t : QString();
+        };
+        // Columns 0 and 14 hold the program's values.
+        if (c != GrillaContado::kBorra && c != GrillaContado::kTotal)
+            col.escribir = [c](FilaContado& f, const QString& t) { *Campo(f, c) = t; };
+        columnas.push_back(std::move(col));
+    }
+    ModeloContado::Almacen almacen;
+    almacen.leer = [db] { return LeerLineasContado(*db); };
+    almacen.guardar = [db](const FilaContado& f) { GuardarLineaContado(*db, f); };
+    almacen.agregar = [db](FilaContado& f) { f.item = AgregarLineaContado(*db, f); };
+    return new ModeloContado(std::move(columnas), std::move(almacen));
+}
+
+// A column of the line grid: what a typed character does is the grid's rule for the current
+// line (Admitir); the kind (text or amount) gives how the cell shows.
+template <class Base>
+class DelegadoLinea : public Base {
+  public:
+    template <class... Args>
+    DelegadoLinea(GrillaContado* grilla, int columna, Args&&... args)
+        : Base(std::forward<Args>(args)...), grilla_(grilla), columna_(columna) {}
+    std::optional<QString> Tecla(const QString& base, const QString&, QChar c) const override {
+        return grilla_->Admitir(grilla_->FilaActual(), columna_, base, c);
+    }
+
+  private:
+    GrillaContado* grilla_;
+    int columna_;
+};
+
 }  // namespace
 
 GrillaContado::GrillaContado(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(kColumnas, kDia, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kDia, kTotal, padre), db_(std::move(db)) {
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(QStringLiteral("Imputaciones del comprobante"));
-    setHorizontalHeaderLabels({QStringLiteral("X"), QStringLiteral("Día"), QStringLiteral("Mes"),
-                               QStringLiteral("Cta. Gto."), QStringLiteral("L"),
-                               QStringLiteral("Suc."), QStringLiteral("Nro. Comp."),
-                               QStringLiteral("C"), QStringLiteral("Gravado"), QString(),
-                               QStringLiteral("No Gra./Ex."), QStringLiteral("IVA"), QString(),
-                               QStringLiteral("Ret./Per."), QStringLiteral("Total")});
-    FijarAnchos(kAnchos);
+    auto* marca = new DelegadoCelda(1);
+    marca->alineacion = Qt::AlignCenter;
+    marca->grisSiBloqueada = false;
+    FijarDelegado(kBorra, marca);
+    for (int c = kDia; c <= kTotal; ++c) {
+        if (EsImporte(c))
+            FijarDelegado(c, new DelegadoLinea<DelegadoImporte>(
+                                 this, c, DelegadoImporte::Opciones{.largo = 16, .decimales = -1}));
+        else
+            FijarDelegado(c, new DelegadoLinea<DelegadoCelda>(this, c, kLargos[c]));
+    }
+    FijarAnchos(std::vector<int>(std::begin(kAnchos), std::end(kAnchos)));
     horizontalHeader()->setSectionResizeMode(kTotal, QHeaderView::Stretch);
     pistaFoco = QStringLiteral("[F2] Grabar - [F4] Imprimir");
 }
@@ -104,39 +159,14 @@ bool GrillaContado::Conciliada(int fila) const {
 
 void GrillaContado::RefrescarTituloIva() {
     const QString t = tasa ? tasa().trimmed() : QString();
-    if (auto* h = horizontalHeaderItem(kIva)) h->setText(t + QStringLiteral("% IVA"));
+    Modelo()->FijarTitulo(kIva, t + QStringLiteral("% IVA"));
 }
 
 void GrillaContado::FilaCambiada() {
-    emit LineaActual(currentRow());
+    emit LineaActual(FilaActual());
 }
 
 // ---- Rows
-
-QString GrillaContado::TextoCelda(const FilaContado& f, int columna) const {
-    FilaContado copia = f;
-    const QString* t = Campo(copia, columna);
-    if (!t) return QString();
-    if (EsImporte(columna))
-        if (const auto v = LeerImporte(t->trimmed())) return Formato(*v, QStringLiteral("Standard"));
-    return *t;
-}
-
-bool GrillaContado::AlineadaDerecha(int columna) const {
-    return EsImporte(columna);
-}
-
-std::vector<FilaContado> GrillaContado::LeerTabla() {
-    return LeerLineasContado(*db_);
-}
-
-void GrillaContado::GuardarEnTabla(const FilaContado& f) {
-    GuardarLineaContado(*db_, f);
-}
-
-long long GrillaContado::AgregarEnTabla(const FilaContado& f) {
-    return AgregarLineaContado(*db_, f);
-}
 
 Importe GrillaContado::Total(const std::vector<FilaContado>& filas) const {
     return TotalLineasContado(filas);
@@ -144,12 +174,10 @@ Importe GrillaContado::Total(const std::vector<FilaContado>& filas) const {
 
 // ---- Typing
 
-bool GrillaContado::Escribible(int fila, int columna) const {
-    return fila >= 0 && fila < CantidadFilas() && columna > kBorra && columna < kTotal;
-}
-
 std::optional<QString> GrillaContado::Admitir(int fila, int columna, const QString& base,
-                                              const QString&, QChar c) {
+                                              QChar c) {
+    if (fila < 0 || fila >= CantidadFilas() || columna <= kBorra || columna >= kTotal)
+        return std::nullopt;
     static const QString kNumericos = QStringLiteral("0123456789.,");
     if (!kNumericos.contains(c)) {
         // Amounts that do not hold a number become 0 before a letter is typed.
@@ -194,7 +222,7 @@ bool GrillaContado::GuardarCelda(int fila, int columna, const QString& texto) {
 // ---- Keys
 
 bool GrillaContado::TeclaGrilla(QKeyEvent* k) {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (Conciliada(fila)) {
         const int tecla = k->key();
         const bool navegacion = tecla == Qt::Key_Up || tecla == Qt::Key_Down ||
@@ -215,7 +243,7 @@ bool GrillaContado::TeclaGrilla(QKeyEvent* k) {
 }
 
 void GrillaContado::ControlSolo() {
-    if (currentColumn() == kCuentaGto && !Conciliada(currentRow())) TeclaF1();
+    if (ColumnaActual() == kCuentaGto && !Conciliada(FilaActual())) TeclaF1();
 }
 
 bool GrillaContado::TeclaPropia(int tecla) {
@@ -228,15 +256,15 @@ bool GrillaContado::TeclaPropia(int tecla) {
             return true;
         case Qt::Key_Insert:
             TeclaInsert();
-            return currentColumn() == kCuentaGto;
+            return ColumnaActual() == kCuentaGto;
         default:
             return false;
     }
 }
 
 void GrillaContado::TeclaEnter() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
     FilaContado f = Fila(fila);
     switch (columna) {
@@ -321,7 +349,6 @@ bool GrillaContado::ValidarCuenta(int fila, const QString& texto) {
                                                           : nullptr;
     if (rechazo) {
         MsgExclamacion(*rechazo);
-        MostrarFila(fila);
         return false;
     }
     f.cuentaGto = cuenta->numero;
@@ -335,7 +362,8 @@ void GrillaContado::EnterImporte(int fila, int columna) {
     if (columna == kGravado) {
         const auto t = LeerNumero(tasa ? tasa().trimmed() : QString());
         f.iva = t && *t != 0
-                    ? Formato(f.Monto(f.grav).Multiplicar(*t / 100.0, Redondeo::MitadLejosDeCero),
+                    ? Formato(f.Monto(f.grav).Multiplicar(TasaExacta::DesdeDouble(*t),
+                                                        Redondeo::MitadLejosDeCero),
                               QStringLiteral("0.0000"))
                     : QStringLiteral("0");
     }
@@ -353,7 +381,6 @@ void GrillaContado::CompletarLinea(int fila) {
     f.total = TextoImporteLinea(f.TotalCalculado());
     if (f.TotalCalculado().EsCero()) {
         MsgExclamacion(kMsgDebeIngresarImporte);
-        MostrarFila(fila);
         IrA(fila, kRetPer);
         return;
     }
@@ -367,10 +394,7 @@ void GrillaContado::CompletarLinea(int fila) {
         nueva.cuentaCon = f.cuentaCon;
         nueva.cheque = f.cheque;
         nueva.alicuota = alicuota ? alicuota() : -1;
-        if (!ConReintento([&] { nueva.item = AgregarLineaContado(*db_, nueva); })) return;
-        filas_.push_back(nueva);
-        setRowCount(CantidadFilas());
-        MostrarFila(CantidadFilas() - 1);
+        if (!modelo_->AgregarFila(nueva)) return;
     }
     IrA(fila + 1, kDia);
     Totalizar();
@@ -379,8 +403,8 @@ void GrillaContado::CompletarLinea(int fila) {
 }
 
 void GrillaContado::TeclaF1() {
-    const int fila = currentRow();
-    if (fila < 0 || currentColumn() != kCuentaGto || Conciliada(fila) || !ConfirmarEdicion()) return;
+    const int fila = FilaActual();
+    if (fila < 0 || ColumnaActual() != kCuentaGto || Conciliada(fila) || !ConfirmarEdicion()) return;
     const QString elegido = BuscarCuenta(window()).trimmed();
     window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
@@ -388,20 +412,16 @@ void GrillaContado::TeclaF1() {
 }
 
 void GrillaContado::TeclaF9() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila < 0 || (columna != kGravado && columna != kNoGravado && columna != kIva &&
                      columna != kRetPer))
         return;
-    QString FilaContado::*campo = columna == kGravado     ? &FilaContado::grav
-                                  : columna == kNoGravado ? &FilaContado::noGravEx
-                                  : columna == kIva       ? &FilaContado::iva
-                                                          : &FilaContado::retPer;
-    Calculadora(fila, campo);
+    Calculadora(fila, columna);
 }
 
 void GrillaContado::TeclaF5() {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (fila < 0 || !ConfirmarEdicion()) return;
     if (!Fila(fila).Nueva()) {
         MsgInformacion(kMsgF5SoloNuevas);
@@ -416,13 +436,13 @@ void GrillaContado::TeclaF5() {
 }
 
 void GrillaContado::TeclaF8() {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (fila < 0 || !ConfirmarEdicion() || !abrirFinanzas) return;
     abrirFinanzas(fila);
 }
 
 void GrillaContado::TeclaInsert() {
-    if (currentColumn() != kCuentaGto) return;
+    if (ColumnaActual() != kCuentaGto) return;
     ConfirmarEdicion();
     AbrirPlanDeCuentas(window());
     window()->activateWindow();

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "contado.h"
@@ -68,6 +69,9 @@ class GrillaContado : public GrillaFilas<FilaContado> {
     bool CambiarLinea(int fila, const FilaContado& f) { return CambiarFila(fila, f); }
     // The caption of the VAT column: the rate followed by "% IVA".
     void RefrescarTituloIva();
+    // What a character typed into a cell of the current line leaves in it, or nothing to refuse
+    // it (the columns' delegates ask). `base` is what it is added to.
+    std::optional<QString> Admitir(int fila, int columna, const QString& base, QChar c);
 
   signals:
     // The current line changed (or its contents): the bound fields follow it.
@@ -76,19 +80,11 @@ class GrillaContado : public GrillaFilas<FilaContado> {
     void LineaCompletada();
 
   protected:
-    std::optional<QString> Admitir(int fila, int columna, const QString& base,
-                                   const QString& actual, QChar c) override;
-    bool Escribible(int fila, int columna) const override;
     bool GuardarCelda(int fila, int columna, const QString& texto) override;
     bool TeclaPropia(int tecla) override;
     bool TeclaGrilla(QKeyEvent* k) override;
     void ControlSolo() override;
     QString PistaColumna(int columna) const override;
-    bool AlineadaDerecha(int columna) const override;
-    std::vector<FilaContado> LeerTabla() override;
-    void GuardarEnTabla(const FilaContado& f) override;
-    long long AgregarEnTabla(const FilaContado& f) override;
-    QString TextoCelda(const FilaContado& f, int columna) const override;
     Importe Total(const std::vector<FilaContado>& filas) const override;
     void FilaCambiada() override;
 

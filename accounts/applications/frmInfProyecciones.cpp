@@ -73,8 +73,12 @@ frmInfProyecciones::frmInfProyecciones(QWidget* padre)
     medFechaD->setFocus();
 }
 
-QString frmInfProyecciones::FiltroCuentas() const {
-    return QStringLiteral("TipoCuenta = '3' or TipoCuenta = '2' or TipoCuenta = '4'");
+FiltroCuentas frmInfProyecciones::CuentasDeBusqueda() const {
+    return FiltroCuentas::ClientesProveedores();
+}
+
+QLineEdit* frmInfProyecciones::CampoDeEscape() const {
+    return medCuentaD;
 }
 
 PedidoProyecciones frmInfProyecciones::Pedido() const {

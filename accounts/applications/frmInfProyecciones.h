@@ -30,5 +30,7 @@ class frmInfProyecciones : public VentanaInformeCtaCte {
 
   protected:
     bool Generar() override;
-    QString FiltroCuentas() const override;
+    FiltroCuentas CuentasDeBusqueda() const override;
+    // Esc outside the fields goes to the first account.
+    QLineEdit* CampoDeEscape() const override;
 };

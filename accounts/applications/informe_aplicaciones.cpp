@@ -15,11 +15,15 @@ const QString kColumnasInforme = QStringLiteral(
     "PENDIENTE TEXT, PENDIENTE2 TEXT, IMPAPLI INTEGER, SALDAPLI INTEGER, SUBTAPLI INTEGER, "
     "SECCION INTEGER");
 
+// Two columns the report's data leaves to its layout carry what the template needs to tell the
+// vouchers apart and to total the account: SECCION numbers the listed vouchers of the run (two
+// vouchers carried from different years may share entry number, date and identity), TOTALCOMP
+// holds the voucher's signed amount on the first row written for it only.
 const QString kInsertar = QStringLiteral(
     "INSERT INTO temporal.Informe (CUENTA, NOMBRE, ASIENTO, FCOMP, TCOMP, LCOMP, NCOMP, COMPROB, "
-    "DETCOMP, IMPCOMP, SALDCOMP, SUBTCOMP, ASIAPLI, FAPLI, TAPLI, LAPLI, NAPLI, DETAPLI, "
-    "PENDIENTE, PENDIENTE2, IMPAPLI, SALDAPLI, SUBTAPLI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "DETCOMP, TOTALCOMP, IMPCOMP, SALDCOMP, SUBTCOMP, ASIAPLI, FAPLI, TAPLI, LAPLI, NAPLI, "
+    "DETAPLI, PENDIENTE, PENDIENTE2, IMPAPLI, SALDAPLI, SUBTAPLI, SECCION) VALUES (?, ?, ?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 const QString kColumnasComprobante =
     QStringLiteral("Asiento, Cuenta, Fecha, Detalle, TComp, LComp, BComp, NComp");
@@ -82,6 +86,7 @@ class Armado {
     LadosTipos lados_;
     long long impComp_ = 0;
     long long b_ = 0, t_ = 0;
+    long long seccion_ = 0;  // the listed voucher's number in the run
     bool primera_ = true;
 };
 
@@ -188,6 +193,7 @@ void Armado::Escribir(const QString& nombre, const Comprobante& c,
                 break;
         }
         if (!otro) continue;
+        const bool primeraFila = primera_;
         if (primera_) {
             b_ += impComp_;
             t_ += impComp_;
@@ -208,6 +214,7 @@ void Armado::Escribir(const QString& nombre, const Comprobante& c,
                                  NumeroComprobante(c.boca, c.numero),
                                  comprob,
                                  c.detalle,
+                                 primeraFila ? QVariant(impComp_) : QVariant(),
                                  impComp_,
                                  saldComp,
                                  subtComp,
@@ -221,11 +228,13 @@ void Armado::Escribir(const QString& nombre, const Comprobante& c,
                                  p_.actual ? QString() : QStringLiteral("T"),
                                  impApli,
                                  b_,
-                                 t_});
+                                 t_,
+                                 seccion_});
     }
 }
 
 void Armado::EscribirComprobante(const CuentaElegida& cuenta, const Comprobante& c) {
+    ++seccion_;
     b_ = 0;
     primera_ = true;
     impComp_ = ConSigno(c.tipo, p_.actual ? c.monto : c.monto - c.pagadoOriginal);

@@ -26,6 +26,16 @@ QString Texto(const Importe& v) {
     return Formato(v.Redondear(2, Redondeo::MitadLejosDeCero), QStringLiteral("0.00"));
 }
 
+// A saved application's amount exactly as stored ("33,335"): a save of the unchanged receipt
+// writes back what it read.
+QString TextoExacto(const Importe& v) {
+    return Formato(v, QString());
+}
+
+Importe Centavos(const Importe& v) {
+    return v.Redondear(2, Redondeo::MitadLejosDeCero);
+}
+
 QString Digitos(const Consulta& q, int i, int cifras) {
     if (q.EsNulo(i)) return QString();
     return QStringLiteral("%1").arg(q.Entero(i), cifras, 10, QLatin1Char('0'));
@@ -189,7 +199,7 @@ void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long apli
         while (q.Siguiente()) {
             FilaCtaCte f = FilaDeComprobante(q, 1);
             f.pago = Columna(q, 0);
-            f.importe = Texto(f.pago);
+            f.importe = TextoExacto(f.pago);
             f.marca = kMarcaX;
             filas.push_back(std::move(f));
         }
@@ -207,7 +217,7 @@ void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long apli
             f.ejercicio = t.Entero(9);
             f.saldPend = QStringLiteral("S");
             f.pago = Columna(t, 0);
-            f.importe = Texto(f.pago);
+            f.importe = TextoExacto(f.pago);
             f.marca = kMarcaX;
             filas.push_back(std::move(f));
         }
@@ -247,11 +257,65 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 
 // ---- Writing
 
-void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
-                              const QString& cuenta, bool cuentaReemplazada) {
-    if (toper == kTransferencia || aplicante <= 0) return;
+std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
+                                                             const QString& cuenta,
+                                                             const std::vector<FilaCtaCte>& filas) {
+    const QString c = cuenta.trimmed();
+    // One row per voucher among the rows that stay.
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const FilaCtaCte& a = filas[i];
+        if (a.SinComprobante() || a.Marcada()) continue;
+        for (size_t j = 0; j < i; ++j)
+            if (!filas[j].Marcada() && filas[j].MismoComprobante(a))
+                return RechazoAplicacion{RechazoAplicacion::Repetida, a.asiento};
+    }
+    // The rows added since the receipt was read: within the voucher's pending amount now.
+    for (const FilaCtaCte& f : filas) {
+        if (f.SinComprobante() || f.Marcada() || f.Grabada() || f.ImporteAplicado().EsCero())
+            continue;
+        Importe pendiente;
+        Importe propio;
+        if (f.Transportada()) {
+            Consulta q = db.Preparar(
+                QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
+                               "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE Asiento = ?1 "
+                               "AND trim(Cuenta) = ?2 AND (?3 < 0 OR Ejercicio = ?3) ORDER BY "
+                               "Ejercicio LIMIT 1"),
+                {f.asiento, c, f.ejercicio});
+            if (q.Siguiente()) pendiente = Columna(q, 0);
+            propio = Importe::DesdeDiezmilesimos(
+                db.Valor(QStringLiteral("SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUALPEND "
+                                        "WHERE APLICANTE = ?1 AND APLICADO = ?2 AND (?3 < 0 OR "
+                                        "EJERCICIO = ?3)"),
+                         {aplicante, f.asiento, f.ejercicio})
+                    .toLongLong());
+        } else {
+            Consulta q = db.Preparar(
+                QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza "
+                               "WHERE Asiento = ? AND trim(Cuenta) = ?"),
+                {f.asiento, c});
+            if (q.Siguiente()) pendiente = Columna(q, 0);
+            propio = Importe::DesdeDiezmilesimos(
+                db.Valor(QStringLiteral("SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUAL WHERE "
+                                        "APLICANTE = ? AND APLICADO = ?"),
+                         {aplicante, f.asiento})
+                    .toLongLong());
+        }
+        if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
+            return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
+    }
+    return std::nullopt;
+}
+
+std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
+                                                          long long aplicante,
+                                                          const QString& cuenta,
+                                                          bool cuentaReemplazada) {
+    if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
+    const std::vector<FilaCtaCte> filas = LeerFilasCtaCte(db);
+    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas)) return rechazo;
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {
         if (f.Transportada()) {
@@ -268,14 +332,18 @@ void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
                                                f.ejercicio < 0 ? kTodosLosEjercicios : f.ejercicio)
                                          : std::nullopt});
     };
-    // The applications of an account that was replaced go first.
+    // Every removal first, so that a voucher's new application is never taken away by the
+    // removal of its old one: the account that was replaced, the saved rows marked "X", and
+    // the vouchers of the new rows (their applications are replaced).
     if (cuentaReemplazada)
         for (const FilaCtaCte& f : LeerFilasCtaCte(db, kTablaCtaCteReemplazada))
             if (!f.SinComprobante()) quitar(f);
-    for (const FilaCtaCte& f : LeerFilasCtaCte(db)) {
+    for (const FilaCtaCte& f : filas) {
         if (f.SinComprobante()) continue;
-        quitar(f);
-        if (f.Marcada() || f.Monto().EsCero()) continue;
+        if (f.Grabada() ? f.Marcada() : !f.Marcada()) quitar(f);
+    }
+    for (const FilaCtaCte& f : filas) {
+        if (f.SinComprobante() || f.Grabada() || f.Marcada() || f.Monto().EsCero()) continue;
         const long long importe = f.ImporteAplicado().Diezmilesimos();
         if (f.Transportada())
             db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "
@@ -288,6 +356,7 @@ void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
     }
     recomponer.push_back({aplicante, std::nullopt});
     RecomponerComprobantes(t, recomponer);
+    return std::nullopt;
 }
 
 std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante) {

@@ -99,13 +99,30 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 
 // ---- Writing (inside the save's transaction)
 
-// Writes the grid for the receipt's entry `aplicante` on `cuenta`: removes the applications of
-// the rows marked "X", replaces those of the other rows that name a voucher (a row whose
-// voucher total is 0 is not written), removes the applications of CtaTmpCtaCte2 when the
-// account was replaced, and recomposes the applied amount of every voucher concerned and of
-// the receipt. A transfer writes nothing.
-void GrabarAplicacionesRecibo(Transaccion& t, int toper, long long aplicante,
-                              const QString& cuenta, bool cuentaReemplazada);
+// A grid the save refuses: two rows not marked for removal name one voucher, or a row applies
+// more than the voucher has pending as the database holds it at the save (what this receipt
+// itself had applied to it counts as pending again). `asiento` is the voucher's entry.
+struct RechazoAplicacion {
+    enum Motivo { Repetida, SuperaPendiente } motivo = Repetida;
+    long long asiento = 0;
+};
+// The checks of every row of the grid, against the database as it stands (run inside the
+// save's transaction, so no other workstation changes the vouchers meanwhile).
+std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
+                                                             const QString& cuenta,
+                                                             const std::vector<FilaCtaCte>& filas);
+
+// Writes the grid for the receipt's entry `aplicante` on `cuenta`, after checking every row
+// (ControlarAplicacionesRecibo; a refusal writes nothing and is returned): removes the
+// applications of the saved rows marked "X" and of the account that was replaced
+// (CtaTmpCtaCte2), replaces those of the rows added since the receipt was read (a row whose
+// voucher total is 0 is not written), leaves the saved rows that are not marked as they are,
+// and recomposes the applied amount of every voucher concerned and of the receipt. A transfer
+// writes nothing.
+std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
+                                                          long long aplicante,
+                                                          const QString& cuenta,
+                                                          bool cuentaReemplazada);
 
 // The vouchers the entry applies to, both tables (used by the deletion before the cascade
 // takes the rows).

@@ -76,11 +76,14 @@ struct EscrituraRecibo {
         NoBalancea,
         ReciboExistente,
         ComprobanteExistente,
+        AplicacionRepetida,         // two rows of the applications grid for one voucher
+        AplicacionSuperaPendiente,  // a row above the voucher's pending amount
     } resultado = Grabado;
     long long asiento = 0;      // the entry written (or refused)
     bool asientoNuevo = false;  // a number was chosen for it
     Importe diferencia;         // NoBalancea: debit minus credit
-    long long otroAsiento = 0;  // ComprobanteExistente: the entry that has the voucher
+    long long otroAsiento = 0;  // ComprobanteExistente: the entry that has the voucher;
+                                // Aplicacion…: the voucher refused
 };
 
 // Writes the receipt on the open write transaction: the entry (a new number for a new receipt,

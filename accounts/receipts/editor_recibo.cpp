@@ -220,8 +220,15 @@ bool EditorRecibo::ValidarComprobanteCtaCte() {
         }
     }
     if (!c.Existente() && c.Numero() > 0) {
+        // A receipt of this operation and number saved meanwhile by another workstation owns
+        // the voucher found: that is told by the save (the number taken, the next one
+        // proposed), not here.
         std::optional<long long> otro;
-        if (!ConReintento([&] { otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero()); }))
+        if (!ConReintento([&] {
+                otro.reset();
+                if (!ExisteRecibo(*db_, c.operacion, c.Numero()))
+                    otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero());
+            }))
             return false;
         if (otro) {
             MsgExclamacion(MensajeComprobanteConAsiento(c.operacion, c.numero.trimmed(), *otro));
@@ -301,7 +308,16 @@ bool EditorRecibo::Grabar() {
         escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia);
         if (escritura_.resultado != EscrituraRecibo::Grabado) return false;
         const long long asiento = escritura_.asiento;
-        GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest, c.destinoReemplazado);
+        // Every row of the applications grid is checked again here, against the vouchers as
+        // they stand now.
+        if (const auto rechazo = GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest,
+                                                         c.destinoReemplazado)) {
+            escritura_.resultado = rechazo->motivo == RechazoAplicacion::Repetida
+                                       ? EscrituraRecibo::AplicacionRepetida
+                                       : EscrituraRecibo::AplicacionSuperaPendiente;
+            escritura_.otroAsiento = rechazo->asiento;
+            return false;
+        }
         GrabarFinanzasRecibo(db, {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
                                   LeerFecha(c.fComp), c.moneda, c.cuentas[0]});
         ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
@@ -313,10 +329,13 @@ bool EditorRecibo::Grabar() {
     if (escrito == ResultadoEscritura::Cancelada) return false;
     if (escrito == ResultadoEscritura::Rechazada) return InformarEscritura();
     c.asiento = escritura_.asiento;
+    // Stored now: pressing F2 again changes this receipt.
+    c.modo = kModoReciboModificar;
     MsgInformacion(escritura_.asientoNuevo ? MensajeAsientoGenerado(c.asiento)
                                            : MensajeAsientoContabilidad(c.asiento));
+    // A withholding that could not be filed ends the save with the receipt kept on screen.
     if (pasoRetencion && c.operacion == kPago && gRetencionesGanancias && !pasoRetencion(*this))
-        return true;
+        return false;
     if (imprimirRecibo) imprimirRecibo(*this);
     return true;
 }
@@ -347,6 +366,14 @@ bool EditorRecibo::InformarEscritura() {
         case EscrituraRecibo::ComprobanteExistente:
             MsgExclamacion(MensajeComprobanteConAsiento(cabecera.operacion,
                                                         cabecera.numero.trimmed(), e.otroAsiento));
+            break;
+        case EscrituraRecibo::AplicacionRepetida:
+            MsgExclamacion(MensajeImputacionHecha(e.otroAsiento));
+            Enfocar(QStringLiteral("grdGrilla1"));
+            break;
+        case EscrituraRecibo::AplicacionSuperaPendiente:
+            MsgExclamacion(kMsgSuperaTotalPendiente);
+            Enfocar(QStringLiteral("grdGrilla1"));
             break;
     }
     return false;

@@ -77,7 +77,9 @@ class EditorRecibo {
     Importe TotalFinanzas();
 
     // ---- F2, F3
-    // The whole save; true when it was committed. The window then clears for the next receipt.
+    // The whole save; true when it was committed and its steps after the commit ran: the
+    // window then clears for the next receipt. A receipt committed whose withholding could not
+    // be filed gives false and stays, stored (change mode), on screen.
     bool Grabar();
     // The deletion from the F3 key: checks, question, deletion. True when deleted.
     bool Borrar();

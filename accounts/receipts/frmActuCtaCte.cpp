@@ -540,7 +540,11 @@ void frmActuCtaCte::Grabar() {
         MostrarTotales();
         MostrarAsiento();
     }
-    if (!grabado) return;
+    if (!grabado) {
+        // A receipt committed whose later step failed stays on screen, stored.
+        if (editor_->cabecera.Existente()) MenusConfirmado();
+        return;
+    }
     NuevoComprobante();
     txtCuentaDest->setEnabled(true);
 }

@@ -7,6 +7,7 @@
 #include "aplicaciones.h"
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "frmBuscarCompPendientes.h"
@@ -16,92 +17,94 @@
 
 namespace {
 
-// Widths in twips; "Detalle" takes what is left.
-constexpr int kAnchos[GrillaCtaCte::kColumnas] = {600,  900,  450,  300,  600,
-                                                  1000, 2400, 1400, 1400, 1400};
-constexpr int kLargoAsiento = 8;
-constexpr int kLargoImporte = 16;
+using ModeloCtaCte = ModeloTabla<FilaCtaCte>;
 
-bool EsImporte(int columna) {
-    return columna == GrillaCtaCte::kMonto || columna == GrillaCtaCte::kPendiente ||
-           columna == GrillaCtaCte::kImporte;
-}
+// Widths in twips; "Detalle" takes what is left.
+const std::vector<int> kAnchos = {600, 900, 450, 300, 600, 1000, 2400, 1400, 1400, 1400};
+constexpr int kLargoAsiento = 8;
 
 // Amounts of the checks: rounded to cents, as the grid shows them.
 Importe Centavos(const Importe& v) {
     return v.Redondear(2, Redondeo::MitadLejosDeCero);
 }
 
+// An entry number typed into a row: another voucher, so what was read of the previous one no
+// longer holds; its origin, year and amount stay.
+void EscribirAsiento(FilaCtaCte& f, const QString& texto) {
+    const long long numero = static_cast<long long>(Val(texto));
+    if (numero == f.asiento) return;
+    FilaCtaCte g = FilaCtaCteEnBlanco();
+    g.item = f.item;
+    g.asiento = numero > 0 ? numero : -1;
+    g.saldPend = f.saldPend;
+    g.ejercicio = f.saldPend == u"S" ? f.ejercicio : -1;
+    g.importe = f.importe;
+    f = g;
+}
+
+ModeloCtaCte* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
+    auto nueva = [](const FilaCtaCte& f) { return !f.Grabada(); };
+    auto texto = [](QString FilaCtaCte::*campo) {
+        return [campo](const FilaCtaCte& f) { return f.*campo; };
+    };
+    std::vector<ModeloCtaCte::Columna> columnas = {
+        {QStringLiteral("Borra"), texto(&FilaCtaCte::borrar), {}, {}},
+        {QStringLiteral("Asiento"),
+         [](const FilaCtaCte& f) {
+             return f.SinComprobante() ? QString() : QString::number(f.asiento);
+         },
+         EscribirAsiento, nueva},
+        {QStringLiteral("TC"), texto(&FilaCtaCte::tComp), {}, {}},
+        {QStringLiteral("L"), texto(&FilaCtaCte::lComp), {}, {}},
+        {QStringLiteral("Suc."), texto(&FilaCtaCte::bComp), {}, {}},
+        {QStringLiteral("Número"), texto(&FilaCtaCte::nComp), {}, {}},
+        {QStringLiteral("Detalle"), texto(&FilaCtaCte::detalle), {}, {}},
+        {QStringLiteral("Saldo Factura"), texto(&FilaCtaCte::monto), {}, {}},
+        {QStringLiteral("Saldo Pendiente"), texto(&FilaCtaCte::pendiente), {}, {}},
+        {QStringLiteral("Aplic/Aplicado"), texto(&FilaCtaCte::importe),
+         [](FilaCtaCte& f, const QString& t) { f.importe = t; }, nueva},
+    };
+    ModeloCtaCte::Almacen almacen;
+    almacen.leer = [db] { return LeerFilasCtaCte(*db); };
+    almacen.guardar = [db](const FilaCtaCte& f) { GuardarFilaCtaCte(*db, f); };
+    almacen.agregar = [db](FilaCtaCte& f) { f.item = AgregarFilaCtaCte(*db, f); };
+    almacen.quitar = [db](const FilaCtaCte& f) { QuitarFilaCtaCte(*db, f.item); };
+    return new ModeloCtaCte(std::move(columnas), std::move(almacen));
+}
+
 }  // namespace
 
 GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(kColumnas, kAsiento, padre), db_(std::move(db)) {
+    : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre), db_(std::move(db)) {
+    conF5 = true;
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(kTituloGrillaCtaCte);
-    setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("Asiento"),
-                               QStringLiteral("TC"), QStringLiteral("L"), QStringLiteral("Suc."),
-                               QStringLiteral("Número"), QStringLiteral("Detalle"),
-                               QStringLiteral("Saldo Factura"), QStringLiteral("Saldo Pendiente"),
-                               QStringLiteral("Aplic/Aplicado")});
+    auto* marca = new DelegadoCelda(1);
+    marca->alineacion = Qt::AlignCenter;
+    marca->grisSiBloqueada = false;
+    FijarDelegado(kBorra, marca);
+    auto* asiento = new DelegadoCelda(kLargoAsiento);
+    asiento->alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    FijarDelegado(kAsiento, asiento);
+    for (int c : {kTC, kL, kSuc, kNumero, kDetalle}) FijarDelegado(c, new DelegadoCelda());
+    for (int c : {kMonto, kPendiente, kImporte}) FijarDelegado(c, new DelegadoImporte({}));
     FijarAnchos(kAnchos);
     horizontalHeader()->setSectionResizeMode(kDetalle, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int fila, int columna) {
-        if (columna == kAsiento && !Fila(fila).Grabada()) BuscarComprobante(fila);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.column() == kAsiento && i.row() == FilaActual() && !Fila(i.row()).Grabada())
+            BuscarComprobante(i.row());
     });
-    connect(this, &QTableWidget::currentCellChanged, this, [this] { FilaCambiada(); });
 }
 
 // ---- Rows
 
-QString GrillaCtaCte::TextoCelda(const FilaCtaCte& f, int columna) const {
-    switch (columna) {
-        case kBorra:
-            return f.borrar;
-        case kAsiento:
-            return f.SinComprobante() ? QString() : QString::number(f.asiento);
-        case kTC:
-            return f.tComp;
-        case kL:
-            return f.lComp;
-        case kSuc:
-            return f.bComp;
-        case kNumero:
-            return f.nComp;
-        case kDetalle:
-            return f.detalle;
-        default:
-            break;
-    }
-    const QString& valor = columna == kMonto       ? f.monto
-                           : columna == kPendiente ? f.pendiente
-                                                   : f.importe;
-    if (const auto v = LeerImporte(valor.trimmed())) return Formato(*v, QStringLiteral("Standard"));
-    return valor;
-}
-
-bool GrillaCtaCte::AlineadaDerecha(int columna) const {
-    return EsImporte(columna) || columna == kAsiento;
-}
-
 void GrillaCtaCte::FilaCambiada() {
     if (!lblTransportado) return;
-    const int fila = currentRow();
+    const int fila = FilaActual();
     lblTransportado->setText(fila < 0 || fila >= CantidadFilas() ? QString()
                              : Fila(fila).Transportada()         ? QStringLiteral("Sí")
                                                                  : QStringLiteral("No"));
-}
-
-std::vector<FilaCtaCte> GrillaCtaCte::LeerTabla() {
-    return LeerFilasCtaCte(*db_);
-}
-
-void GrillaCtaCte::GuardarEnTabla(const FilaCtaCte& f) {
-    GuardarFilaCtaCte(*db_, f);
-}
-
-long long GrillaCtaCte::AgregarEnTabla(const FilaCtaCte& f) {
-    return AgregarFilaCtaCte(*db_, f);
 }
 
 Importe GrillaCtaCte::Total(const std::vector<FilaCtaCte>& filas) const {
@@ -114,74 +117,86 @@ void GrillaCtaCte::Blanquear(int fila) {
     CambiarFila(fila, f);
 }
 
-// ---- Typing
+// ---- Checks of a cell left
 
-bool GrillaCtaCte::Escribible(int fila, int columna) const {
-    if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return false;
-    return columna == kAsiento || columna == kImporte;
+// A row whose voucher was typed or picked and not read yet.
+static bool PorLeer(const FilaCtaCte& f) {
+    return !f.SinComprobante() && !f.Grabada() && f.tComp.isEmpty() && f.nComp.isEmpty() &&
+           f.detalle.isEmpty();
 }
 
-std::optional<QString> GrillaCtaCte::Admitir(int, int columna, const QString& base,
-                                             const QString& actual, QChar c) {
-    if (columna == kAsiento) {
-        if (base.size() < kLargoAsiento) return base + c;
-        return std::nullopt;
-    }
-    if (c == u'-') {
-        // A minus in front of the amount there is, once.
-        const QString texto = base.isEmpty() ? actual : base;
-        if (!texto.isEmpty() && !texto.contains(u'-')) return u'-' + texto;
-        return std::nullopt;
-    }
-    if (base.size() >= kLargoImporte) return std::nullopt;
-    if (c.isDigit()) return base + c;
-    if ((c == u'.' || c == u',') && !base.isEmpty() && !base.contains(u',')) return base + u',';
-    return std::nullopt;
+bool GrillaCtaCte::SalirCelda(int fila, int columna) {
+    if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return true;
+    if (columna == kAsiento && PorLeer(Fila(fila))) return LeerComprobante(fila);
+    if (columna == kImporte) return SalirImporte(fila);
+    return true;
 }
 
-bool GrillaCtaCte::GuardarCelda(int fila, int columna, const QString& texto) {
+bool GrillaCtaCte::LeerComprobante(int fila) {
+    const FilaCtaCte f = Fila(fila);
+    if (!f.Transportada() && asientoRecibo && f.asiento == asientoRecibo()) {
+        MsgExclamacion(kMsgAplicarASiMismo);
+        Blanquear(fila);
+        IrA(fila, kAsiento);
+        return false;
+    }
+    std::optional<FilaCtaCte> comprobante;
+    {
+        CursorEspera espera;
+        if (!ConReintento([&] {
+                comprobante = LeerComprobanteCtaCte(*db_, cuenta ? cuenta() : QString(), f.asiento,
+                                                    f.Transportada(), f.ejercicio);
+            }))
+            return false;
+    }
+    if (!comprobante) {
+        MsgExclamacion(kMsgMovimientoInexistente);
+        Blanquear(fila);
+        IrA(fila, kAsiento);
+        return false;
+    }
+    FilaCtaCte g = *comprobante;
+    g.item = f.item;
+    g.importe = f.importe;
+    return CambiarFila(fila, g);
+}
+
+bool GrillaCtaCte::ControlarImporte(int fila) {
     FilaCtaCte f = Fila(fila);
-    if (columna == kAsiento) {
-        const long long numero = static_cast<long long>(Val(texto));
-        if (numero == f.asiento) return true;
-        // Another voucher: what was read of the previous one no longer holds.
-        const QString saldPend = f.saldPend;
-        const long long ejercicio = f.ejercicio;
-        const QString importe = f.importe;
-        f = FilaCtaCteEnBlanco();
-        f.item = Fila(fila).item;
-        f.asiento = numero > 0 ? numero : -1;
-        f.saldPend = saldPend;
-        f.ejercicio = saldPend == u"S" ? ejercicio : -1;
-        f.importe = importe;
-    } else if (columna == kImporte) {
-        f.importe = texto;
-    } else {
-        return true;
+    if (f.Grabada()) return true;
+    if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
+    if (Centavos(f.Pendiente()) < Centavos(f.ImporteAplicado())) {
+        MsgExclamacion(kMsgSuperaTotalPendiente);
+        f.importe = QStringLiteral("0");
+        CambiarFila(fila, f);
+        IrA(fila, kImporte);
+        return false;
     }
-    return CambiarFila(fila, f);
+    if (!CambiarFila(fila, f)) return false;
+    for (int i = 0; i < CantidadFilas(); ++i)
+        if (i != fila && Fila(i).MismoComprobante(f)) {
+            MsgExclamacion(MensajeImputacionHecha(f.asiento));
+            Blanquear(fila);
+            IrA(fila, kAsiento);
+            return false;
+        }
+    return true;
 }
 
 // ---- Keys
 
-bool GrillaCtaCte::TeclaPropia(int tecla) {
-    if (tecla != Qt::Key_F5) return false;
-    TeclaF5();
-    return true;
-}
-
 void GrillaCtaCte::ControlSolo() {
-    if (currentColumn() == kAsiento) TeclaF1();
+    if (ColumnaActual() == kAsiento) TeclaF1();
 }
 
-void GrillaCtaCte::TeclaEnter() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
-    if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
+void GrillaCtaCte::EnterCelda(int fila, int columna) {
     switch (columna) {
-        case kAsiento:
-            EnterAsiento(fila);
+        case kAsiento: {
+            const FilaCtaCte& f = Fila(fila);
+            if (f.SinComprobante()) return;
+            if (f.Grabada() || LeerComprobante(fila)) IrA(fila, kImporte);
             break;
+        }
         case kTC:
         case kL:
         case kSuc:
@@ -197,101 +212,17 @@ void GrillaCtaCte::TeclaEnter() {
         case kMonto:
             IrA(fila, kPendiente);
             break;
-        case kImporte:
-            EnterImporte(fila);
-            break;
         default:
             break;
     }
 }
 
-void GrillaCtaCte::EnterAsiento(int fila) {
-    FilaCtaCte f = Fila(fila);
-    if (f.SinComprobante()) return;
-    if (f.Grabada()) {
-        IrA(fila, kImporte);
-        return;
-    }
-    if (!f.Transportada() && asientoRecibo && f.asiento == asientoRecibo()) {
-        MsgExclamacion(kMsgAplicarASiMismo);
-        Blanquear(fila);
-        IrA(fila, kAsiento);
-        return;
-    }
-    std::optional<FilaCtaCte> comprobante;
-    {
-        CursorEspera espera;
-        if (!ConReintento([&] {
-                comprobante = LeerComprobanteCtaCte(*db_, cuenta ? cuenta() : QString(), f.asiento,
-                                                    f.Transportada(), f.ejercicio);
-            }))
-            return;
-    }
-    if (!comprobante) {
-        MsgExclamacion(kMsgMovimientoInexistente);
-        Blanquear(fila);
-        IrA(fila, kAsiento);
-        return;
-    }
-    FilaCtaCte g = *comprobante;
-    g.item = f.item;
-    g.importe = f.importe;
-    if (CambiarFila(fila, g)) IrA(fila, kImporte);
-}
-
-bool GrillaCtaCte::ControlarImporte(int fila) {
-    FilaCtaCte f = Fila(fila);
-    if (f.Grabada()) return true;
-    if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
-    if (Centavos(f.Pendiente()) < Centavos(f.ImporteAplicado())) {
-        MsgExclamacion(kMsgSuperaTotalPendiente);
-        f.importe = QStringLiteral("0");
-        CambiarFila(fila, f);
-        IrA(fila, kImporte);
-        Totalizar();
-        return false;
-    }
-    if (!CambiarFila(fila, f)) return false;
-    for (int i = 0; i < CantidadFilas(); ++i)
-        if (i != fila && Fila(i).MismoComprobante(f)) {
-            MsgExclamacion(MensajeImputacionHecha(f.asiento));
-            Blanquear(fila);
-            IrA(fila, kAsiento);
-            Totalizar();
-            return false;
-        }
-    return true;
-}
-
-void GrillaCtaCte::EnterImporte(int fila) {
-    if (!ControlarImporte(fila)) return;
-    Siguiente(fila);
-    Totalizar();
-}
-
-bool GrillaCtaCte::ConfirmarParaGrabar() {
-    const int fila = currentRow();
-    const bool importe = EnEdicion(fila, kImporte);
-    if (!ConfirmarEdicion()) return false;
-    if (importe && !ControlarImporte(fila)) {
-        setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    Totalizar();
-    return true;
-}
-
-void GrillaCtaCte::Siguiente(int fila) {
-    if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
-    IrA(fila + 1, kAsiento);
-}
-
 void GrillaCtaCte::TeclaF1() {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return;
-    if (currentColumn() == kAsiento)
+    if (ColumnaActual() == kAsiento)
         BuscarComprobante(fila);
-    else if (currentColumn() == kImporte)
+    else if (ColumnaActual() == kImporte)
         ProponerImporte(fila);
 }
 
@@ -330,7 +261,7 @@ void GrillaCtaCte::ProponerImporte(int fila) {
 }
 
 void GrillaCtaCte::TeclaF5() {
-    const int fila = currentRow();
+    const int fila = FilaActual();
     if (fila < 0 || fila >= CantidadFilas() || !ConfirmarEdicion()) return;
     if (Fila(fila).Grabada()) {
         MsgInformacion(kMsgBorrarGrabada);
@@ -338,23 +269,12 @@ void GrillaCtaCte::TeclaF5() {
     }
     if (!MsgPreguntaSi(kMsgBorrarImputacion, true)) return;
     setFocus(Qt::OtherFocusReason);
-    if (CantidadFilas() < 2) {
+    if (CantidadFilas() < 2)
         Blanquear(fila);
-    } else {
-        const long long item = Fila(fila).item;
-        if (!ConReintento([&] { QuitarFilaCtaCte(*db_, item); })) return;
-        OlvidarEdicion();
-        filas_.erase(filas_.begin() + fila);
-        removeRow(fila);
-    }
+    else if (!modelo_->QuitarFila(fila))
+        return;
     IrA(std::min(fila, CantidadFilas() - 1), kAsiento);
     Totalizar();
-}
-
-void GrillaCtaCte::TeclaF9() {
-    const int fila = currentRow();
-    if (fila < 0 || currentColumn() != kImporte || !Escribible(fila, kImporte)) return;
-    Calculadora(fila, &FilaCtaCte::importe);
 }
 
 void GrillaCtaCte::Marcar(int fila) {

@@ -8,6 +8,10 @@
 // in the amount proposes it, F9 takes it from the calculator, F5 removes a row added since the
 // receipt was read; Space or a click in "Borra" marks a row for removal.
 //
+// Leaving a cell by any other way runs the same checks: an entry number typed and not looked up
+// is looked up, an amount is checked as Enter checks it (ControlarFila); the save checks every
+// row again inside its transaction.
+//
 // Columns: 0 "Borra", 1 "Asiento", 2 "TC", 3 "L", 4 "Suc.", 5 "Número", 6 "Detalle",
 // 7 "Saldo Factura", 8 "Saldo Pendiente", 9 "Aplic/Aplicado". The voucher's identity and
 // amounts come from the voucher found and are not typed.
@@ -51,40 +55,27 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     std::function<void(bool)> busqueda;        // the window's lookup flag
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter() override;
     void TeclaF1() override;
-    void TeclaF5();
-    void TeclaF9() override;
+    void TeclaF5() override;
     // The button of "Borra": toggles the removal mark; a row without a voucher is refused.
     void Marcar(int fila) override;
     // The pending-voucher picker for a row.
     void BuscarComprobante(int fila);
-    // Before a save: stores the cell being typed; an amount typed and not yet confirmed is
-    // checked as Enter checks it. False, after its message, when it was refused.
-    bool ConfirmarParaGrabar();
 
   protected:
-    std::optional<QString> Admitir(int fila, int columna, const QString& base,
-                                   const QString& actual, QChar c) override;
-    bool Escribible(int fila, int columna) const override;
-    bool GuardarCelda(int fila, int columna, const QString& texto) override;
-    bool TeclaPropia(int tecla) override;
     void ControlSolo() override;
-    bool AlineadaDerecha(int columna) const override;
-    std::vector<FilaCtaCte> LeerTabla() override;
-    void GuardarEnTabla(const FilaCtaCte& f) override;
-    long long AgregarEnTabla(const FilaCtaCte& f) override;
-    QString TextoCelda(const FilaCtaCte& f, int columna) const override;
+    bool SalirCelda(int fila, int columna) override;
     Importe Total(const std::vector<FilaCtaCte>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // The amount's checks: within the voucher's pending amount, one row per voucher.
+    bool ControlarImporte(int fila) override;
     // The indicator of the current row's origin.
     void FilaCambiada() override;
 
   private:
-    void EnterAsiento(int fila);
-    void EnterImporte(int fila);
-    // The amount's checks of Enter: within the voucher's pending amount, one row per voucher.
-    bool ControlarImporte(int fila);
-    void Siguiente(int fila);
+    // Looks the row's voucher up; false (the row blanked, the cursor on "Asiento") when it is
+    // the receipt itself or not found.
+    bool LeerComprobante(int fila);
     void ProponerImporte(int fila);
     void Blanquear(int fila);
 

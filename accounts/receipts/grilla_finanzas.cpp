@@ -7,8 +7,8 @@
 #include "aplicaciones_recibo.h"
 #include "basedatos.h"
 #include "campocuenta.h"
-#include "campodecimal.h"
 #include "centros.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "mensajes.h"
@@ -18,19 +18,59 @@
 
 namespace {
 
+using ModeloFinanzas = ModeloTabla<FilaFinanzas>;
+
 // Widths in twips; the centre's name takes what is left.
-constexpr int kAnchos[GrillaFinanzas::kColumnas] = {600, 900, 3000, 700, 2800, 1500};
-constexpr int kLargos[GrillaFinanzas::kColumnas] = {0, 6, 0, 3, 0, 16};
+const std::vector<int> kAnchos = {600, 900, 3000, 700, 2800, 1500};
+
+ModeloFinanzas* CrearModelo(const std::shared_ptr<BaseDatos>& db, const TablaFinanzas& tabla) {
+    auto texto = [](QString FilaFinanzas::*campo) {
+        return [campo](const FilaFinanzas& f) { return f.*campo; };
+    };
+    auto escribir = [](QString FilaFinanzas::*campo) {
+        return [campo](FilaFinanzas& f, const QString& t) { f.*campo = t; };
+    };
+    std::vector<ModeloFinanzas::Columna> columnas = {
+        {QStringLiteral("Borra"), texto(&FilaFinanzas::borrar), {}, {}},
+        {QStringLiteral("C.Res."),
+         texto(&FilaFinanzas::cenCos),
+         escribir(&FilaFinanzas::cenCos),
+         {}},
+        {QStringLiteral("Centro de Resultados"), texto(&FilaFinanzas::descrip1), {}, {}},
+        {QStringLiteral("C. Fin."),
+         texto(&FilaFinanzas::cuentaFin),
+         escribir(&FilaFinanzas::cuentaFin),
+         {}},
+        {QStringLiteral("Cuenta Financiera"), texto(&FilaFinanzas::descrip2), {}, {}},
+        {QStringLiteral("Importe"),
+         texto(&FilaFinanzas::importe),
+         escribir(&FilaFinanzas::importe),
+         {}},
+    };
+    ModeloFinanzas::Almacen almacen;
+    almacen.leer = [db, tabla] { return LeerFilasFinanzas(*db, tabla); };
+    almacen.guardar = [db, tabla](const FilaFinanzas& f) { GuardarFilaFinanzas(*db, f, tabla); };
+    almacen.agregar = [db, tabla](FilaFinanzas& f) { f.item = AgregarFilaFinanzas(*db, f, tabla); };
+    return new ModeloFinanzas(std::move(columnas), std::move(almacen));
+}
 
 }  // namespace
 
 GrillaFinanzas::GrillaFinanzas(std::shared_ptr<BaseDatos> db, QWidget* padre, TablaFinanzas tabla)
-    : GrillaFilas(kColumnas, kCentro, padre), db_(std::move(db)), tabla_(std::move(tabla)) {
+    : GrillaFilas(CrearModelo(db, tabla), kCentro, kImporte, padre),
+      db_(std::move(db)),
+      tabla_(std::move(tabla)) {
     setObjectName(QStringLiteral("grdGrilla2"));
     setAccessibleName(kTituloGrillaFinanzas);
-    setHorizontalHeaderLabels({QStringLiteral("Borra"), QStringLiteral("C.Res."),
-                               QStringLiteral("Centro de Resultados"), QStringLiteral("C. Fin."),
-                               QStringLiteral("Cuenta Financiera"), QStringLiteral("Importe")});
+    auto* marca = new DelegadoCelda(1);
+    marca->alineacion = Qt::AlignCenter;
+    marca->grisSiBloqueada = false;
+    FijarDelegado(kBorra, marca);
+    FijarDelegado(kCentro, new DelegadoCelda(6));
+    FijarDelegado(kNombreCentro, new DelegadoCelda());
+    FijarDelegado(kCuentaFin, new DelegadoCelda(3));
+    FijarDelegado(kNombreCuentaFin, new DelegadoCelda());
+    FijarDelegado(kImporte, new DelegadoImporte({.signo = false}));
     FijarAnchos(kAnchos);
     horizontalHeader()->setSectionResizeMode(kNombreCentro, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
@@ -42,74 +82,8 @@ QString GrillaFinanzas::PistaColumna(int columna) const {
     return QString();
 }
 
-// ---- Rows
-
-QString GrillaFinanzas::TextoCelda(const FilaFinanzas& f, int columna) const {
-    switch (columna) {
-        case kBorra:
-            return f.borrar;
-        case kCentro:
-            return f.cenCos;
-        case kNombreCentro:
-            return f.descrip1;
-        case kCuentaFin:
-            return f.cuentaFin;
-        case kNombreCuentaFin:
-            return f.descrip2;
-        default:
-            if (const auto v = LeerImporte(f.importe.trimmed()))
-                return Formato(*v, QStringLiteral("Standard"));
-            return f.importe;
-    }
-}
-
-bool GrillaFinanzas::AlineadaDerecha(int columna) const {
-    return columna == kImporte;
-}
-
-std::vector<FilaFinanzas> GrillaFinanzas::LeerTabla() {
-    return LeerFilasFinanzas(*db_, tabla_);
-}
-
-void GrillaFinanzas::GuardarEnTabla(const FilaFinanzas& f) {
-    GuardarFilaFinanzas(*db_, f, tabla_);
-}
-
-long long GrillaFinanzas::AgregarEnTabla(const FilaFinanzas& f) {
-    return AgregarFilaFinanzas(*db_, f, tabla_);
-}
-
 Importe GrillaFinanzas::Total(const std::vector<FilaFinanzas>& filas) const {
     return TotalFinanzas(filas);
-}
-
-// ---- Typing
-
-bool GrillaFinanzas::Escribible(int fila, int columna) const {
-    return fila >= 0 && fila < CantidadFilas() &&
-           (columna == kCentro || columna == kCuentaFin || columna == kImporte);
-}
-
-std::optional<QString> GrillaFinanzas::Admitir(int, int columna, const QString& base,
-                                               const QString&, QChar c) {
-    if (base.size() >= kLargos[columna]) return std::nullopt;
-    if (columna != kImporte) return base + c;
-    const auto admitido = CaracterDecimal(base, c, false);
-    if (!admitido) return std::nullopt;
-    return base + *admitido;
-}
-
-bool GrillaFinanzas::GuardarCelda(int fila, int columna, const QString& texto) {
-    FilaFinanzas f = Fila(fila);
-    if (columna == kCentro)
-        f.cenCos = texto;
-    else if (columna == kCuentaFin)
-        f.cuentaFin = texto;
-    else if (columna == kImporte)
-        f.importe = texto;
-    else
-        return true;
-    return CambiarFila(fila, f);
 }
 
 // ---- Keys
@@ -120,10 +94,7 @@ bool GrillaFinanzas::TeclaPropia(int tecla) {
     return true;
 }
 
-void GrillaFinanzas::TeclaEnter() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
-    if (fila < 0 || columna < 0 || !ConfirmarEdicion()) return;
+void GrillaFinanzas::EnterCelda(int fila, int columna) {
     switch (columna) {
         case kCentro:
             EnterCentro(fila);
@@ -136,9 +107,6 @@ void GrillaFinanzas::TeclaEnter() {
             break;
         case kNombreCuentaFin:
             IrA(fila, kImporte);
-            break;
-        case kImporte:
-            EnterImporte(fila);
             break;
         default:
             break;
@@ -181,18 +149,15 @@ void GrillaFinanzas::EnterCuentaFin(int fila) {
     if (CambiarFila(fila, f)) IrA(fila, kImporte);
 }
 
-void GrillaFinanzas::EnterImporte(int fila) {
+bool GrillaFinanzas::ControlarImporte(int fila) {
     FilaFinanzas f = Fila(fila);
     if (!LeerImporte(f.importe.trimmed())) f.importe = QStringLiteral("0");
-    if (!CambiarFila(fila, f)) return;
-    if (fila + 1 >= CantidadFilas() && !AgregarFilaEnBlanco()) return;
-    IrA(fila + 1, kCentro);
-    Totalizar();
+    return CambiarFila(fila, f);
 }
 
 void GrillaFinanzas::TeclaF1() {
-    const int fila = currentRow();
-    const int columna = currentColumn();
+    const int fila = FilaActual();
+    const int columna = ColumnaActual();
     if (fila >= 0 && columna == kImporte && totalLinea) {
         if (!ConfirmarEdicion() || !Fila(fila).ImporteAsignado().EsCero()) return;
         FilaFinanzas f = Fila(fila);
@@ -214,14 +179,8 @@ void GrillaFinanzas::TeclaF1() {
     CambiarFila(fila, f);
 }
 
-void GrillaFinanzas::TeclaF9() {
-    const int fila = currentRow();
-    if (fila < 0 || currentColumn() != kImporte) return;
-    Calculadora(fila, &FilaFinanzas::importe);
-}
-
 void GrillaFinanzas::TeclaInsert() {
-    const int columna = currentColumn();
+    const int columna = ColumnaActual();
     if (columna != kCentro && columna != kCuentaFin) return;
     const QString nombre = columna == kCentro ? QStringLiteral("frmActuCentrosDeResultados")
                                               : QStringLiteral("frmActuCuentasFinancieras");

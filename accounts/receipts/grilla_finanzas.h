@@ -43,30 +43,21 @@ class GrillaFinanzas : public GrillaFilas<FilaFinanzas> {
     std::function<Importe()> totalLinea;
 
     // ---- Keys (also reachable directly)
-    void TeclaEnter() override;
     void TeclaF1() override;
-    void TeclaF9() override;
     void TeclaInsert();
     void Marcar(int fila) override;
 
   protected:
-    std::optional<QString> Admitir(int fila, int columna, const QString& base,
-                                   const QString& actual, QChar c) override;
-    bool Escribible(int fila, int columna) const override;
-    bool GuardarCelda(int fila, int columna, const QString& texto) override;
     bool TeclaPropia(int tecla) override;
     QString PistaColumna(int columna) const override;
-    bool AlineadaDerecha(int columna) const override;
-    std::vector<FilaFinanzas> LeerTabla() override;
-    void GuardarEnTabla(const FilaFinanzas& f) override;
-    long long AgregarEnTabla(const FilaFinanzas& f) override;
-    QString TextoCelda(const FilaFinanzas& f, int columna) const override;
     Importe Total(const std::vector<FilaFinanzas>& filas) const override;
+    void EnterCelda(int fila, int columna) override;
+    // An amount that cannot be read becomes 0.
+    bool ControlarImporte(int fila) override;
 
   private:
     void EnterCentro(int fila);
     void EnterCuentaFin(int fila);
-    void EnterImporte(int fila);
 
     std::shared_ptr<BaseDatos> db_;
     TablaFinanzas tabla_;

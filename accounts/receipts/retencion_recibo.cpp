@@ -105,6 +105,12 @@ bool PasoRetencion(EditorRecibo& ed) {
         if (!regla.Ejecutar([&] { usa = ProveedorUsaRetenciones(db, c.cuentaDest); })) return true;
     }
     if (!usa) return true;
+    // A withholding typed on the payment is the user's: the computed one would replace it and
+    // leave the header, the applications and the allocation disagreeing.
+    if (!c.ImporteCampo(1).EsCero()) {
+        MsgInformacion(kMsgRetencionTecleada);
+        return true;
+    }
 
     // Ask first, with nothing held.
     gParamIntercambio = c.cuentaDest;

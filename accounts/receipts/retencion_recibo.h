@@ -28,13 +28,18 @@ inline const QString kTituloConstancia = QStringLiteral("Constancia de retenció
 inline const QString kPlantillaConstancia = QStringLiteral("RetenImp.Rpt");
 inline const QString kMsgRetencionNoGrabada =
     QStringLiteral("El pago quedó grabado sin la retención a las ganancias.");
+inline const QString kMsgRetencionTecleada = QStringLiteral(
+    "El pago ya tiene una retención a las ganancias ingresada: se mantiene y no se calcula "
+    "otra.");
 
 // Installs the withholding step, the receipt's printing (F4 and the question at the end of a
 // save) and the certificate's reprint (F11) on the receipt's logic.
 void InstalarRetencionEImpresion(EditorRecibo& ed);
 
-// The save's step for a payment: nothing unless the supplier has a regime. False when the
-// save is to end here (the filing failed; the payment stays as first saved).
+// The save's step for a payment: nothing unless the supplier has a regime; a payment that
+// already carries an income-tax withholding typed by the user keeps it (with a message) and
+// gets none computed. False when the save is to end here (the filing failed; the payment stays
+// as first saved).
 bool PasoRetencion(EditorRecibo& ed);
 
 // Prints the certificate of that number from the receipt on screen. False when the user

@@ -160,7 +160,8 @@ Importe RetencionSobreBase(BaseDatos& db, const Importe& base, const QString& re
 
     Importe resultado;
     if (tramos.empty()) {
-        if (tasa != 0) resultado = base.Multiplicar(tasa / 100.0, Redondeo::MitadLejosDeCero);
+        if (tasa != 0)
+            resultado = base.Multiplicar(TasaExacta::DesdeDouble(tasa), Redondeo::MitadLejosDeCero);
     } else {
         auto valor = [](const TramoEscala& t, ColumnaEscala c) {
             return t.valores[static_cast<int>(c)].value_or(Importe());
@@ -169,10 +170,11 @@ Importe RetencionSobreBase(BaseDatos& db, const Importe& base, const QString& re
             // A bracket without an upper limit is open-ended.
             const auto& hasta = t.valores[static_cast<int>(ColumnaEscala::Hasta)];
             if (base < valor(t, ColumnaEscala::DeMasDe) || (hasta && base > *hasta)) continue;
-            const double masEl = valor(t, ColumnaEscala::MasEl).ADouble();
+            // MASEL is a percentage kept in a currency column.
+            const TasaExacta masEl = TasaExacta::DesdeImporte(valor(t, ColumnaEscala::MasEl));
             resultado = valor(t, ColumnaEscala::Importe) +
                         (base - valor(t, ColumnaEscala::Excedente))
-                            .Multiplicar(masEl / 100.0, Redondeo::MitadLejosDeCero);
+                            .Multiplicar(masEl, Redondeo::MitadLejosDeCero);
             break;
         }
     }

@@ -5,18 +5,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
-#include "cifras.h"
+#include "delegados_grilla.h"
 #include "formato.h"
 #include "globales.h"
-#include "grillatecleo.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "retenciones.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -31,6 +30,23 @@ QString TextoValor(const std::optional<Importe>& v) {
     return v ? FormatoImporte(*v) : QString();
 }
 
+// The brackets live in the window; each cell is written when it is left (GuardarCelda).
+ModeloTabla<TramoGrilla>* CrearModelo() {
+    using Modelo = ModeloTabla<TramoGrilla>;
+    const QStringList titulos = {QStringLiteral("De más de $"), QStringLiteral("Hasta $"),
+                                 QStringLiteral("$"), QStringLiteral("Más el %"),
+                                 QStringLiteral("Sobre el excedente de $")};
+    std::vector<Modelo::Columna> columnas;
+    for (int c = 0; c < kColumnasEscala; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        columnas.push_back({titulos[c],
+                            [i](const TramoGrilla& t) { return t.valores[i]; },
+                            [i](TramoGrilla& t, const QString& v) { t.valores[i] = v; },
+                            {}});
+    }
+    return new Modelo(std::move(columnas), {});
+}
+
 }  // namespace
 
 frmActuEscalaAplicable::frmActuEscalaAplicable(QWidget* padre) : QDialog(padre) {
@@ -39,16 +55,20 @@ frmActuEscalaAplicable::frmActuEscalaAplicable(QWidget* padre) : QDialog(padre) 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    grdGrilla = new QTableWidget(0, kColumnasEscala, this);
+    tramos_ = CrearModelo();
+    grdGrilla = new VistaGrilla(tramos_, true, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
     grdGrilla->setAccessibleName(kTituloEscala);
-    grdGrilla->setHorizontalHeaderLabels({QStringLiteral("De más de $"), QStringLiteral("Hasta $"),
-                                          QStringLiteral("$"), QStringLiteral("Más el %"),
-                                          QStringLiteral("Sobre el excedente de $")});
-    grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdGrilla->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdGrilla->verticalHeader()->setDefaultSectionSize(20);
+    // Digits and one comma, never first; the rate takes six characters, the amounts thirteen.
+    for (int c = 0; c < kColumnasEscala; ++c)
+        grdGrilla->FijarDelegado(c, new DelegadoImporte({.largo = c == kColumnaTasa ? 6 : 13,
+                                                         .decimales = -1,
+                                                         .signo = false,
+                                                         .formatear = false}));
+    grdGrilla->guardarCelda = [this](int fila, int columna, const QString& texto) {
+        return GuardarCelda(fila, columna, texto);
+    };
     cmdCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
     cmdCerrar->setObjectName(QStringLiteral("cmdCerrar"));
     cmdCerrar->setAutoDefault(false);
@@ -64,18 +84,6 @@ frmActuEscalaAplicable::frmActuEscalaAplicable(QWidget* padre) : QDialog(padre) 
     AplicarFormatoGrilla(grdGrilla);
     connect(cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
 
-    tecleo_ =
-        TecleoGrilla::Instalar(grdGrilla, [](int, int columna, const QString& texto, QChar c) {
-            return CaracterCifra(texto, c, {columna == kColumnaTasa ? 6 : 13, false, false});
-        });
-    connect(tecleo_, &TecleoGrilla::Editada, this, [this](int fila, int columna) {
-        tecleada_ = std::pair{fila, columna};
-    });
-    connect(grdGrilla, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int filaAnterior, int columnaAnterior) {
-                if (!moviendo_ && tecleada_ == std::pair{filaAnterior, columnaAnterior})
-                    GuardarCelda(filaAnterior, columnaAnterior);
-            });
     // Seen before the grid's own handling and the typing.
     grdGrilla->installEventFilter(this);
     cmdCerrar->installEventFilter(this);
@@ -105,24 +113,16 @@ void frmActuEscalaAplicable::Cargar() {
                               }) != ResultadoEscritura::Confirmada ||
         !ConReintento([&] { tramos = LeerEscala(Db(), codigo_, tipo_); }))
         return;
-    moviendo_ = true;
-    grdGrilla->setRowCount(0);
+    std::vector<TramoGrilla> filas;
     for (const TramoEscala& t : tramos) {
-        const int fila = grdGrilla->rowCount();
-        grdGrilla->insertRow(fila);
-        for (int c = 0; c < kColumnasEscala; ++c) {
-            auto* item = new QTableWidgetItem(TextoValor(t.valores[c]));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grdGrilla->setItem(fila, c, item);
-        }
-        grdGrilla->item(fila, 0)->setData(Qt::UserRole, t.rowid);
+        TramoGrilla f;
+        f.rowid = t.rowid;
+        for (int c = 0; c < kColumnasEscala; ++c)
+            f.valores[static_cast<size_t>(c)] = TextoValor(t.valores[c]);
+        filas.push_back(f);
     }
-    moviendo_ = false;
-}
-
-long long frmActuEscalaAplicable::Rowid(int fila) const {
-    const QTableWidgetItem* item = grdGrilla->item(fila, 0);
-    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    grdGrilla->CancelarEdicion();
+    tramos_->FijarFilas(std::move(filas));
 }
 
 void frmActuEscalaAplicable::showEvent(QShowEvent* evento) {
@@ -130,44 +130,41 @@ void frmActuEscalaAplicable::showEvent(QShowEvent* evento) {
     if (activada_) return;
     activada_ = true;
     grdGrilla->setFocus(Qt::OtherFocusReason);
-    if (grdGrilla->rowCount() > 0) grdGrilla->setCurrentCell(0, 0);
+    if (grdGrilla->CantidadFilas() > 0) grdGrilla->IrA(0, 0);
 }
 
-bool frmActuEscalaAplicable::GuardarCelda(int fila, int columna) {
-    QTableWidgetItem* item = grdGrilla->item(fila, columna);
-    if (!item) return true;
+bool frmActuEscalaAplicable::GuardarCelda(int fila, int columna, const QString& texto) {
+    if (fila < 0 || fila >= grdGrilla->CantidadFilas()) return true;
     // A value that is not a number is stored as 0; amounts and the rate keep two decimals.
-    const Importe valor = ImporteTecleado(item->text());
-    long long rowid = Rowid(fila);
+    const Importe valor = ImporteTecleado(texto);
+    TramoGrilla t = tramos_->Fila(fila);
+    long long rowid = t.rowid;
     if (EscribirConReintento(Db(), [&] {
-            rowid = GrabarValorEscala(Db(), Rowid(fila), static_cast<ColumnaEscala>(columna), valor,
+            rowid = GrabarValorEscala(Db(), t.rowid, static_cast<ColumnaEscala>(columna), valor,
                                       codigo_, tipo_);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return false;
-    item->setText(FormatoImporte(valor));
-    grdGrilla->item(fila, 0)->setData(Qt::UserRole, rowid);
-    tecleada_.reset();
-    tecleo_->Reiniciar();
+    t.rowid = rowid;
+    t.valores[static_cast<size_t>(columna)] = FormatoImporte(valor);
+    tramos_->CambiarFila(fila, t);
     return true;
 }
 
-void frmActuEscalaAplicable::Mover(int fila, int columna) {
-    moviendo_ = true;
-    grdGrilla->setCurrentCell(fila, columna);
-    moviendo_ = false;
-}
-
 void frmActuEscalaAplicable::EnterCelda() {
-    const int fila = grdGrilla->currentRow();
-    const int columna = grdGrilla->currentColumn();
-    if (fila < 0 || columna < 0 || !GuardarCelda(fila, columna)) return;
+    const int fila = grdGrilla->FilaActual();
+    const int columna = grdGrilla->ColumnaActual();
+    if (fila < 0 || columna < 0) return;
+    // The cell as it stands, typed into or not, is written.
+    const QString texto = grdGrilla->Texto(fila, columna);
+    grdGrilla->CancelarEdicion();
+    if (!GuardarCelda(fila, columna, texto)) return;
     if (columna + 1 < kColumnasEscala) {
-        Mover(fila, columna + 1);
+        grdGrilla->IrA(fila, columna + 1);
         return;
     }
-    if (fila + 1 < grdGrilla->rowCount()) {
-        Mover(fila + 1, 0);
+    if (fila + 1 < grdGrilla->CantidadFilas()) {
+        grdGrilla->IrA(fila + 1, 0);
         return;
     }
     long long rowid = 0;
@@ -176,21 +173,17 @@ void frmActuEscalaAplicable::EnterCelda() {
             return true;
         }) != ResultadoEscritura::Confirmada)
         return;
-    const int nueva = grdGrilla->rowCount();
-    grdGrilla->insertRow(nueva);
-    for (int c = 0; c < kColumnasEscala; ++c) {
-        auto* item = new QTableWidgetItem;
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grdGrilla->setItem(nueva, c, item);
-    }
-    grdGrilla->item(nueva, 0)->setData(Qt::UserRole, rowid);
-    Mover(nueva, 0);
+    TramoGrilla t;
+    t.rowid = rowid;
+    tramos_->AgregarFila(t);
+    grdGrilla->IrA(grdGrilla->CantidadFilas() - 1, 0);
 }
 
 void frmActuEscalaAplicable::BorrarTramo() {
-    const int fila = grdGrilla->currentRow();
+    const int fila = grdGrilla->FilaActual();
     if (fila < 0 || !MsgPreguntaSi(kMsgBorrarTramo, true)) return;
-    const long long rowid = Rowid(fila);
+    grdGrilla->CancelarEdicion();
+    const long long rowid = tramos_->Fila(fila).rowid;
     if (EscribirConReintento(Db(), [&] {
             BorrarTramoEscala(Db(), rowid);
             // A scale always offers a line to type into.
@@ -198,10 +191,9 @@ void frmActuEscalaAplicable::BorrarTramo() {
             return true;
         }) != ResultadoEscritura::Confirmada)
         return;
-    tecleada_.reset();
     Cargar();
-    if (grdGrilla->rowCount() > 0) Mover(std::min(fila, grdGrilla->rowCount() - 1), 0);
-    tecleo_->Reiniciar();
+    if (grdGrilla->CantidadFilas() > 0)
+        grdGrilla->IrA(std::min(fila, grdGrilla->CantidadFilas() - 1), 0);
 }
 
 bool frmActuEscalaAplicable::eventFilter(QObject* objeto, QEvent* evento) {
@@ -231,6 +223,6 @@ bool frmActuEscalaAplicable::eventFilter(QObject* objeto, QEvent* evento) {
 
 void frmActuEscalaAplicable::closeEvent(QCloseEvent* evento) {
     // A cell typed into and not stored yet is stored as Enter would.
-    if (tecleada_) GuardarCelda(tecleada_->first, tecleada_->second);
+    grdGrilla->ConfirmarEdicion();
     QDialog::closeEvent(evento);
 }

@@ -2,8 +2,8 @@
 // "Escala aplicable": the brackets of one regime's scale for registered (1) or not-registered
 // (2) suppliers, handed over in gParamIntercambio (the code) and gParamIntercambio2 ("1" or
 // "2"), which the window copies and clears when it opens. Opening removes the empty brackets of
-// every scale and offers one line when the scale has none. Cells are typed without an editor;
-// Enter stores the cell at once (a value that is not a number as 0) and moves right, from the
+// every scale and offers one line when the scale has none. Cells are typed on the typed-grid
+// view; Enter stores the cell at once (a value that is not a number as 0) and moves right, from the
 // last column to the next row, on the last row to a new bracket. A cell typed into and left
 // another way is stored too. F5 deletes the current bracket after a question. Esc or "&Cerrar"
 // closes; nothing is handed back.
@@ -13,11 +13,19 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 #include <optional>
 
+#include "modelo_grilla.h"
+
 class QPushButton;
-class QTableWidget;
-class TecleoGrilla;
+class VistaGrilla;
+
+// A bracket as the grid shows it: its Reten_Escala row and the five values as texts.
+struct TramoGrilla {
+    long long rowid = 0;
+    std::array<QString, 5> valores;
+};
 
 class frmActuEscalaAplicable : public QDialog {
     Q_OBJECT
@@ -32,7 +40,7 @@ class frmActuEscalaAplicable : public QDialog {
     const QString& Codigo() const { return codigo_; }
     int Tipo() const { return tipo_; }
 
-    QTableWidget* grdGrilla;
+    VistaGrilla* grdGrilla;
     QPushButton* cmdCerrar;
 
   protected:
@@ -43,14 +51,10 @@ class frmActuEscalaAplicable : public QDialog {
   private:
     void Cargar();
     // Stores a cell's value; false when the user cancelled at the retry prompt.
-    bool GuardarCelda(int fila, int columna);
-    void Mover(int fila, int columna);
-    long long Rowid(int fila) const;
+    bool GuardarCelda(int fila, int columna, const QString& texto);
 
     QString codigo_;
     int tipo_ = 1;
-    TecleoGrilla* tecleo_ = nullptr;
-    std::optional<std::pair<int, int>> tecleada_;  // the cell typed into and not stored yet
-    bool moviendo_ = false;
+    ModeloTabla<TramoGrilla>* tramos_;
     bool activada_ = false;
 };

@@ -7,19 +7,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "basedatos.h"
-#include "campodecimal.h"
 #include "cursorespera.h"
+#include "delegados_grilla.h"
 #include "estado.h"
 #include "globales.h"
-#include "grillatecleo.h"
 #include "mensajes.h"
 #include "pistas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "vista_grilla.h"
 
 namespace {
 
@@ -65,6 +64,26 @@ QString Anio(int anio) {
     return QStringLiteral("Año %1").arg(anio);
 }
 
+// The rows of CoefTmp live in the window; each change is stored by the window itself.
+ModeloTabla<FilaCoefTmp>* CrearModelo(const AniosEjercicioIB& anios) {
+    using Modelo = ModeloTabla<FilaCoefTmp>;
+    const QStringList titulos{QStringLiteral("Cód."),  QStringLiteral("Nombre"),
+                              QStringLiteral("P.Año"), Anio(anios.inicio),
+                              QStringLiteral("P.Año"), Anio(anios.fin)};
+    std::vector<Modelo::Columna> columnas;
+    for (int c = 0; c < frmActuCoefIngBrutos::kColumnas; ++c) {
+        Modelo::Columna col{
+            titulos[c],
+            [c](const FilaCoefTmp& f) { return Campo(const_cast<FilaCoefTmp&>(f), c); },
+            {},
+            {}};
+        if (EsCoeficiente(c))
+            col.escribir = [c](FilaCoefTmp& f, const QString& t) { Campo(f, c) = t; };
+        columnas.push_back(std::move(col));
+    }
+    return new Modelo(std::move(columnas), {});
+}
+
 }  // namespace
 
 frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
@@ -74,16 +93,34 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(CaptionVentana(kTituloCoeficientesIB));
 
-    grdGrilla = new QTableWidget(0, kColumnas, this);
+    AniosEjercicioIB anios;
+    ConReintento([&] { anios = LeerAniosEjercicioIB(Db()); });
+    filas_ = CrearModelo(anios);
+    grdGrilla = new VistaGrilla(filas_, false, this);
     grdGrilla->setObjectName(QStringLiteral("grdGrilla"));
     grdGrilla->setAccessibleName(QStringLiteral("Coeficientes de las jurisdicciones"));
-    grdGrilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdGrilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdGrilla->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grdGrilla->setTabKeyNavigation(false);
-    grdGrilla->setFrameShadow(QFrame::Plain);
     grdGrilla->verticalHeader()->setDefaultSectionSize(20);
     grdGrilla->horizontalHeader()->setSectionResizeMode(kNombre, QHeaderView::Stretch);
+    for (int c : {kCodigo, kNombre}) grdGrilla->FijarDelegado(c, new DelegadoCelda());
+    for (int c : {kPA1, kPA2}) {
+        auto* marca = new DelegadoCelda();
+        marca->alineacion = Qt::AlignCenter;
+        marca->grisSiBloqueada = false;
+        grdGrilla->FijarDelegado(c, marca);
+    }
+    // Digits and one comma (a first comma stands after a 0), seven characters.
+    for (int c : {kAno1, kAno2})
+        grdGrilla->FijarDelegado(c, new DelegadoImporte({.largo = kLargoCelda,
+                                                         .decimales = -1,
+                                                         .signo = false,
+                                                         .comaInicial = true,
+                                                         .formatear = false}));
+    grdGrilla->guardarCelda = [this](int fila, int columna, const QString& texto) {
+        return GuardarCoeficiente(fila, columna, texto);
+    };
+    grdGrilla->celdaActual = [this](int, int columna, int, int) {
+        if (grdGrilla->hasFocus()) PistaColumna(columna);
+    };
 
     auto* titulo = new QLabel(QStringLiteral("Total de Coeficientes (debe ser 1.000)"), this);
     lblTotAno1 = new QLabel(QStringLiteral("0,000"), this);
@@ -104,8 +141,6 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
     ConfigurarBotones(this);
     Estado = CrearEstado(this);
 
-    AniosEjercicioIB anios;
-    ConReintento([&] { anios = LeerAniosEjercicioIB(Db()); });
     lblTotAno1->setAccessibleName(QStringLiteral("Total ") + Anio(anios.inicio));
     lblTotAno2->setAccessibleName(QStringLiteral("Total ") + Anio(anios.fin));
 
@@ -132,36 +167,14 @@ frmActuCoefIngBrutos::frmActuCoefIngBrutos(QWidget* padre) : QDialog(padre) {
     pistas->AgregarBotones({{cmdBotones[0], QStringLiteral("Confirmar")},  // 3030
                             {cmdBotones[1], QStringLiteral("Salir")}});    // 3031
 
-    tecleo_ = TecleoGrilla::Instalar(
-        grdGrilla, [](int, int columna, const QString& texto, QChar c) -> std::optional<QChar> {
-            if (!EsCoeficiente(columna) || texto.size() >= kLargoCelda) return std::nullopt;
-            return CaracterDecimal(texto, c, true);
-        });
-    connect(tecleo_, &TecleoGrilla::Editada, this, [this](int fila, int columna) {
-        QTableWidgetItem* it = grdGrilla->item(fila, columna);
-        // A comma in an empty cell starts the number.
-        if (it && it->text() == QStringLiteral(",")) it->setText(QStringLiteral("0,"));
-        filaEdicion_ = fila;
-        columnaEdicion_ = columna;
-    });
-    connect(grdGrilla, &QTableWidget::currentCellChanged, this,
-            [this](int fila, int columna, int, int) {
-                if (!cambiando_ && filaEdicion_ >= 0 &&
-                    (filaEdicion_ != fila || columnaEdicion_ != columna))
-                    ConfirmarEdicion();
-                if (grdGrilla->hasFocus()) PistaColumna(columna);
-            });
-    connect(grdGrilla, &QTableWidget::cellDoubleClicked, this,
-            [this](int fila, int columna) { AlternarMarca(fila, columna); });
+    connect(grdGrilla, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { AlternarMarca(i.row(), i.column()); });
     connect(cmdBotones[0], &QPushButton::clicked, this, [this] { GrabarCoeficientes(); });
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
     // Seen before the typing, which the grid's filter does.
     grdGrilla->installEventFilter(this);
     for (QPushButton* b : cmdBotones) b->installEventFilter(this);
 
-    QStringList titulos{QStringLiteral("Cód."), QStringLiteral("Nombre"), QStringLiteral("P.Año"),
-                        Anio(anios.inicio),     QStringLiteral("P.Año"),  Anio(anios.fin)};
-    grdGrilla->setHorizontalHeaderLabels(titulos);
     if (ConReintento([&] { CrearCoefTmp(Db()); })) CargarCoeficientes();
     for (int c : {kCodigo, kPA1, kAno1, kPA2, kAno2})
         grdGrilla->setColumnWidth(c, grdGrilla->fontMetrics().horizontalAdvance(
@@ -177,35 +190,13 @@ void frmActuCoefIngBrutos::CargarCoeficientes() {
             filas = LeerCoefTmp(Db());
         }))
         return;
-    ++cambiando_;
-    filaEdicion_ = columnaEdicion_ = -1;
-    filas_ = std::move(filas);
-    grdGrilla->setRowCount(static_cast<int>(filas_.size()));
-    for (int i = 0; i < static_cast<int>(filas_.size()); ++i) MostrarFila(i);
-    --cambiando_;
+    grdGrilla->CancelarEdicion();
+    filas_->FijarFilas(std::move(filas));
     MostrarTotalesCoeficientes();
 }
 
-void frmActuCoefIngBrutos::MostrarFila(int fila) {
-    FilaCoefTmp& f = filas_[static_cast<size_t>(fila)];
-    for (int c = 0; c < kColumnas; ++c) {
-        QTableWidgetItem* it = grdGrilla->item(fila, c);
-        if (!it) {
-            it = new QTableWidgetItem;
-            grdGrilla->setItem(fila, c, it);
-        }
-        it->setText(Campo(f, c));
-        if (EsCoeficiente(c)) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (EsMarca(c)) it->setTextAlignment(Qt::AlignCenter);
-        // Every cell takes keys, so the grid never searches by the letters typed; the typing
-        // refuses them where nothing may be typed.
-        it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
-        if (!EsCoeficiente(c) && !EsMarca(c)) it->setBackground(palette().window());
-    }
-}
-
 void frmActuCoefIngBrutos::MostrarTotalesCoeficientes() {
-    const TotalesCoeficientes t = SumarCoeficientes(filas_);
+    const TotalesCoeficientes t = SumarCoeficientes(Filas());
     lblTotAno1->setText(FormatoTotalCoeficientes(t.ano1));
     lblTotAno2->setText(FormatoTotalCoeficientes(t.ano2));
 }
@@ -213,59 +204,45 @@ void frmActuCoefIngBrutos::MostrarTotalesCoeficientes() {
 bool frmActuCoefIngBrutos::CambiarFila(int fila, const FilaCoefTmp& f) {
     ReglaReintento regla(std::chrono::seconds(5), ReglaReintento::Aviso::Fuente);
     const bool hecho = regla.Ejecutar([&] { GuardarFilaCoefTmp(Db(), f); });
-    if (hecho) filas_[static_cast<size_t>(fila)] = f;
-    ++cambiando_;
-    MostrarFila(fila);
-    --cambiando_;
+    if (hecho) filas_->CambiarFila(fila, f);
     return hecho;
 }
 
-bool frmActuCoefIngBrutos::ConfirmarEdicion() {
-    if (filaEdicion_ < 0) return true;
-    const int fila = filaEdicion_;
-    const int columna = columnaEdicion_;
-    filaEdicion_ = columnaEdicion_ = -1;
-    tecleo_->Reiniciar();
-    if (fila >= static_cast<int>(filas_.size()) || !grdGrilla->item(fila, columna)) return true;
-    FilaCoefTmp f = filas_[static_cast<size_t>(fila)];
-    Campo(f, columna) = NormalizarCoeficiente(grdGrilla->item(fila, columna)->text());
+bool frmActuCoefIngBrutos::GuardarCoeficiente(int fila, int columna, const QString& texto) {
+    if (fila < 0 || fila >= grdGrilla->CantidadFilas() || !EsCoeficiente(columna)) return true;
+    FilaCoefTmp f = filas_->Fila(fila);
+    Campo(f, columna) = NormalizarCoeficiente(texto);
     const bool hecho = CambiarFila(fila, f);
     MostrarTotalesCoeficientes();
     return hecho;
 }
 
 void frmActuCoefIngBrutos::EnterGrilla() {
-    const int fila = grdGrilla->currentRow();
-    const int columna = grdGrilla->currentColumn();
+    const int fila = grdGrilla->FilaActual();
+    const int columna = grdGrilla->ColumnaActual();
     if (fila < 0 || columna < 0) return;
-    auto ir = [this](int f, int c) {
-        ++cambiando_;
-        grdGrilla->setCurrentCell(f, c);
-        --cambiando_;
-        PistaColumna(c);
-    };
     if (EsCoeficiente(columna)) {
         // The cell as it stands, typed into or not, is written with four decimals.
-        filaEdicion_ = fila;
-        columnaEdicion_ = columna;
-        if (!ConfirmarEdicion()) return;
+        const QString texto = grdGrilla->Texto(fila, columna);
+        grdGrilla->CancelarEdicion();
+        if (!GuardarCoeficiente(fila, columna, texto)) return;
         if (columna == kAno1)
-            ir(fila, kAno2);
-        else if (fila + 1 < grdGrilla->rowCount())
-            ir(fila + 1, kCodigo);
+            grdGrilla->IrA(fila, kAno2);
+        else if (fila + 1 < grdGrilla->CantidadFilas())
+            grdGrilla->IrA(fila + 1, kCodigo);
         else
             cmdBotones[0]->setFocus(Qt::TabFocusReason);
     } else {
-        ir(fila, columna + 1);
+        grdGrilla->IrA(fila, columna + 1);
     }
     MostrarTotalesCoeficientes();
 }
 
 void frmActuCoefIngBrutos::AlternarMarca(int fila, int columna) {
-    if (fila < 0 || fila >= static_cast<int>(filas_.size())) return;
-    if (!ConfirmarEdicion()) return;
+    if (fila < 0 || fila >= grdGrilla->CantidadFilas()) return;
+    if (!grdGrilla->ConfirmarEdicion()) return;
     if (EsMarca(columna)) {
-        FilaCoefTmp f = filas_[static_cast<size_t>(fila)];
+        FilaCoefTmp f = filas_->Fila(fila);
         QString& marca = Campo(f, columna);
         if (marca == kMarcaSi) {
             marca = kMarcaNo;
@@ -279,7 +256,7 @@ void frmActuCoefIngBrutos::AlternarMarca(int fila, int columna) {
 }
 
 bool frmActuCoefIngBrutos::GrabarCoeficientes() {
-    if (!ConfirmarEdicion()) return false;
+    if (!grdGrilla->ConfirmarEdicion()) return false;
     CursorEspera cursor;
     std::vector<FilaCoefTmp> filas;
     if (!ConReintento([&] { filas = LeerCoefTmp(Db()); })) return false;
@@ -314,11 +291,7 @@ void frmActuCoefIngBrutos::showEvent(QShowEvent* evento) {
     if (activada_) return;
     activada_ = true;
     grdGrilla->setFocus(Qt::OtherFocusReason);
-    if (grdGrilla->rowCount() > 0) {
-        ++cambiando_;
-        grdGrilla->setCurrentCell(0, kCodigo);
-        --cambiando_;
-    }
+    if (grdGrilla->CantidadFilas() > 0) grdGrilla->IrA(0, kCodigo);
 }
 
 bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
@@ -327,7 +300,7 @@ bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
         return true;
     }
     if (origen != grdGrilla) return false;
-    const int columna = grdGrilla->currentColumn();
+    const int columna = grdGrilla->ColumnaActual();
     switch (tecla) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -339,7 +312,7 @@ bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
             return true;
         case Qt::Key_Space:
             if (!EsMarca(columna)) return false;
-            AlternarMarca(grdGrilla->currentRow(), columna);
+            AlternarMarca(grdGrilla->FilaActual(), columna);
             return true;
         case Qt::Key_Backspace:
             // Only a coefficient is typed into.
@@ -350,18 +323,8 @@ bool frmActuCoefIngBrutos::Tecla(QObject* origen, int tecla) {
 }
 
 bool frmActuCoefIngBrutos::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == grdGrilla) {
-        if (evento->type() == QEvent::FocusIn) {
-            grdGrilla->setFrameShadow(QFrame::Raised);
-            MostrarEstado(Estado, kPistaGrilla);
-        } else if (evento->type() == QEvent::FocusOut) {
-            grdGrilla->setFrameShadow(QFrame::Plain);
-            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            // A message or another window taking the focus leaves the cell as it is.
-            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
-                ConfirmarEdicion();
-        }
-    }
+    if (objeto == grdGrilla && evento->type() == QEvent::FocusIn)
+        MostrarEstado(Estado, kPistaGrilla);
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Tecla(objeto, k->key()))

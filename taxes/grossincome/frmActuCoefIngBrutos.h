@@ -5,8 +5,9 @@
 // transaction once each year's coefficients add up to 1 or to 0.
 //
 // Grid: "Cód.", "Nombre", "P.Año", "Año <start year>", "P.Año", "Año <end year>". Code and name
-// are read only. A coefficient is typed without an editor (digits and one comma, "." taken as
-// ",", seven characters at most); Enter writes it with four decimals, as does leaving the cell.
+// are read only. A coefficient is typed on the typed-grid view (digits and one comma, "." taken
+// as ",", seven characters at most); Enter writes it with four decimals, as does leaving the
+// cell.
 // Space or a double click on a "P.Año" cell toggles the first-year mark ("Sí" sets that year's
 // coefficient to "1,000"). The totals below count the rows not marked "Sí". F1 explains the
 // cell, Esc closes without saving.
@@ -15,11 +16,11 @@
 #include <vector>
 
 #include "coeficientes.h"
+#include "modelo_grilla.h"
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
-class TecleoGrilla;
+class VistaGrilla;
 
 inline const QString kTituloCoeficientesIB = QStringLiteral("Coeficientes Art. 2");  // 3042
 
@@ -47,9 +48,9 @@ class frmActuCoefIngBrutos : public QDialog {
     // Enter in the grid.
     void EnterGrilla();
 
-    const std::vector<FilaCoefTmp>& Filas() const { return filas_; }
+    const std::vector<FilaCoefTmp>& Filas() const { return filas_->Filas(); }
 
-    QTableWidget* grdGrilla;
+    VistaGrilla* grdGrilla;
     QLabel* lblTotAno1;
     QLabel* lblTotAno2;
     QPushButton* cmdBotones[2];
@@ -63,19 +64,14 @@ class frmActuCoefIngBrutos : public QDialog {
   private:
     bool Tecla(QObject* origen, int tecla);
     void CargarCoeficientes();
-    void MostrarFila(int fila);
     void MostrarTotalesCoeficientes();
     // Stores a row into CoefTmp under the source-naming retry prompt; false when cancelled
     // (the grid then shows the row as stored).
     bool CambiarFila(int fila, const FilaCoefTmp& f);
-    // Writes the coefficient typed into the current cell, as Enter does.
-    bool ConfirmarEdicion();
+    // Writes a coefficient as Enter does: read as a number, four decimals.
+    bool GuardarCoeficiente(int fila, int columna, const QString& texto);
     void PistaColumna(int columna);
 
-    std::vector<FilaCoefTmp> filas_;
-    TecleoGrilla* tecleo_ = nullptr;
-    int filaEdicion_ = -1;  // the cell typed into and not stored yet
-    int columnaEdicion_ = -1;
-    int cambiando_ = 0;  // the window moves the cursor itself
+    ModeloTabla<FilaCoefTmp>* filas_;
     bool activada_ = false;
 };

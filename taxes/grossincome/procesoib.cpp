@@ -34,20 +34,8 @@ struct FilaAlicuota {
     Importe total;
 };
 
-// A rate in percent as the exact factor it stands for (3.5 -> 0.035): its decimal digits
-// shifted, so that Importe::Multiplicar works on the decimals stored.
-double FactorPorcentaje(double porcentaje) {
-    const auto d = DescomponerDouble(porcentaje);
-    if (!d) return 0;
-    return QStringLiteral("%1%2e%3")
-        .arg(d->negativo ? QStringLiteral("-") : QString())
-        .arg(QString::fromStdString(d->digitos))
-        .arg(d->exponente - 2)
-        .toDouble();
-}
-
 Importe PorPorcentaje(const Importe& base, double porcentaje) {
-    return base.Multiplicar(FactorPorcentaje(porcentaje), Redondeo::MitadPar);
+    return base.Multiplicar(TasaExacta::DesdeDouble(porcentaje), Redondeo::MitadPar);
 }
 
 class Proceso {

@@ -66,14 +66,14 @@ class AplicaPrueba : public CuentasPrueba {
     }
     // In the grid, on the current row: the applied voucher and the amount, each with Enter.
     void Renglon(const QString& asiento, const QString& importe) {
-        ASSERT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+        ASSERT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
         Escribir(asiento);
         Enter();
-        ASSERT_EQ(Grilla()->currentColumn(), GrillaAplica::kImporte) << asiento.toStdString();
+        ASSERT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kImporte) << asiento.toStdString();
         Escribir(importe);
         Enter();
     }
-    QString Celda(int fila, int columna) { return Grilla()->item(fila, columna)->text(); }
+    QString Celda(int fila, int columna) { return Grilla()->Texto(fila, columna); }
     // A grid row as "Borra|Asiento|TC|NComp|Detalle|Monto|Pendiente|Importe".
     QString FilaGrilla(int fila) {
         QStringList c;

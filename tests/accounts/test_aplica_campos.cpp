@@ -14,8 +14,8 @@ TEST_F(AplicaPrueba, AbreYLeeElAplicanteConSusEtiquetas) {
     EXPECT_EQ(w->cmdBotones[0]->text(), "Aceptar");
     EXPECT_EQ(w->cmdBotones[1]->text(), "Salir");
     QStringList cabeceras;
-    for (int c = 0; c < Grilla()->columnCount(); ++c)
-        cabeceras << Grilla()->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < Grilla()->model()->columnCount(); ++c)
+        cabeceras << Grilla()->Modelo()->Titulo(c);
     EXPECT_EQ(cabeceras, QStringList({"Borra", "Asiento", "TC", "Nº de Comp.", "Detalle",
                                       "Total Factura", "Pendiente", "Importe"}));
     EXPECT_EQ(Grilla()->CantidadFilas(), 0);
@@ -35,7 +35,7 @@ TEST_F(AplicaPrueba, AbreYLeeElAplicanteConSusEtiquetas) {
               QStringList({"RC", "X", "0001", "00000020", "100,00"}));
     ASSERT_EQ(Grilla()->CantidadFilas(), 1);
     EXPECT_EQ(FilaGrilla(0), "|0||||0,00|0,00|0,00");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
     EXPECT_EQ(w->Estado->text(), "[F1] Buscar - [F2] Grabar - [F5] Borrar imputación nueva");
     EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_TRUE(VentanaRegistrada("frmActuAplica"));

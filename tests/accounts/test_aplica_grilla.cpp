@@ -23,8 +23,8 @@ TEST_F(AplicaGrilla, AplicaYGrabaEnUnaTransaccionYRecomponeLosComprobantes) {
     Renglon("10", "30");
     EXPECT_EQ(FilaGrilla(0), "|10|FV|A 0003-00000077|Factura diez|120,00|120,00|30,00");
     ASSERT_EQ(Grilla()->CantidadFilas(), 2);
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
     EXPECT_EQ(w->lblTotal->text(), "30,00");
     // A carried voucher, picked with F1 and read with Enter.
     ElegirEnPicker(5, 1);
@@ -65,7 +65,7 @@ TEST_F(AplicaGrilla, AplicaYGrabaEnUnaTransaccionYRecomponeLosComprobantes) {
     IrA(1, GrillaAplica::kImporte);
     Enter();
     EXPECT_EQ(Grilla()->CantidadFilas(), 3);
-    EXPECT_EQ(Grilla()->currentRow(), 2);
+    EXPECT_EQ(Grilla()->FilaActual(), 2);
 }
 
 TEST_F(AplicaGrilla, RechazosDeLaColumnaAsiento) {
@@ -75,7 +75,7 @@ TEST_F(AplicaGrilla, RechazosDeLaColumnaAsiento) {
     Enter();
     EXPECT_EQ(Mostrados(), QStringList({"No se puede aplicar el comprobante a sí mismo"}));
     EXPECT_EQ(Celda(0, GrillaAplica::kAsiento), "");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
     ElegirEnPicker(20);
     Tecla(Qt::Key_F1);
     Reactivar();
@@ -88,14 +88,14 @@ TEST_F(AplicaGrilla, RechazosDeLaColumnaAsiento) {
         Enter();
         EXPECT_EQ(Mostrados(), QStringList({"Movimiento inexistente"}));
         EXPECT_EQ(FilaGrilla(0), "||||||0,00|0,00");
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
     }
     // Zero does nothing; at most eight characters are taken.
     mensajes->mostrados.clear();
     Escribir("0");
     Enter();
     EXPECT_TRUE(Mostrados().isEmpty());
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kAsiento);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
     Tecla(Qt::Key_Backspace);
     Escribir("123456789");
     EXPECT_EQ(Celda(0, GrillaAplica::kAsiento), "12345678");
@@ -110,8 +110,8 @@ TEST_F(AplicaGrilla, ElImporteNoPuedeSuperarElPendienteNiEnElRenglonNiEnElTotal)
     EXPECT_EQ(Mostrados(),
               QStringList({"El Importe a aplicar no puede superar al Importe Pendiente"}));
     EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
-    EXPECT_EQ(Grilla()->currentRow(), 0);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kImporte);
+    EXPECT_EQ(Grilla()->FilaActual(), 0);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kImporte);
     // A negative amount passes and lowers the total.
     Tecla(Qt::Key_Backspace);
     Escribir("5");
@@ -163,7 +163,7 @@ TEST_F(AplicaGrilla, LoQueSeTecleaEnElImporte) {
             else
                 Escribir(QString(ch));
         }
-        EXPECT_EQ(Grilla()->item(0, GrillaAplica::kImporte)->text(), c.celda);
+        EXPECT_EQ(Grilla()->Texto(0, GrillaAplica::kImporte), c.celda);
         Grilla()->ConfirmarEdicion();
         FilaAplicacion f = Grilla()->Fila(0);
         f.importe = "0";
@@ -177,7 +177,7 @@ TEST_F(AplicaGrilla, LoQueSeTecleaEnElImporte) {
     Enter();
     Enter();
     Enter();
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAplica::kImporte);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kImporte);
 }
 
 TEST_F(AplicaGrilla, F1ProponeElMenorEntreElPendienteDelRenglonYLoQueLeQuedaAlAplicante) {
@@ -235,7 +235,7 @@ TEST_F(AplicaGrilla, F5BorraSoloRenglonesNuevos) {
     Tecla(Qt::Key_F5);
     ASSERT_EQ(Grilla()->CantidadFilas(), 3);
     EXPECT_EQ(Celda(2, GrillaAplica::kAsiento), "0");
-    EXPECT_EQ(Grilla()->currentRow(), 0);
+    EXPECT_EQ(Grilla()->FilaActual(), 0);
     EXPECT_EQ(w->lblTotal->text(), "20,00");
 }
 
@@ -294,11 +294,21 @@ TEST_F(AplicaGrilla, MarcarBorraYReemplazar) {
     PagadosCoinciden();
 }
 
+// Two new rows for one voucher: the second is refused when its amount is left, and a grid that
+// still holds both (the second row's voucher typed and left at once) is refused at F2.
 TEST_F(AplicaGrilla, ImputacionRepetidaNoGrabaNada) {
     EnAplicante();
     Renglon("10", "10");
     Renglon("11", "10");
     Renglon("10", "20");
+    EXPECT_EQ(Mostrados(), QStringList({"Existe más de una imputación para el asiento 10"}));
+    EXPECT_EQ(Celda(2, GrillaAplica::kAsiento), "0");
+    EXPECT_EQ(Grilla()->FilaActual(), 2);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kAsiento);
+    mensajes->mostrados.clear();
+    Escribir("10");
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(Celda(2, GrillaAplica::kDetalle), "Factura diez");
     Grabar();
     EXPECT_EQ(Mostrados(), QStringList({"Existe más de una imputación para el asiento 10"}));
     EXPECT_EQ(Aplicaciones(), QStringList({"1301:21>14=80"}));
@@ -396,4 +406,51 @@ TEST_F(AplicaGrilla, F9TomaElImporteDeLaCalculadora) {
     IrA(0, GrillaAplica::kDetalle);
     Tecla(Qt::Key_F9);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// An amount above the voucher's pending amount is refused whatever way its cell is left; the
+// amount stored is the one shown (no third decimal is typed).
+TEST_F(AplicaGrilla, UnImporteExcesivoDejadoConUnClicSeRechaza) {
+    EnAplicante();
+    Escribir("11");  // 50 pending
+    Enter();
+    Escribir("80");
+    const QRect celda = Grilla()->visualRect(Grilla()->model()->index(0, GrillaAplica::kDetalle));
+    QTest::mouseClick(Grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El Importe a aplicar no puede superar al Importe Pendiente"}));
+    EXPECT_EQ(Grilla()->FilaActual(), 0);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAplica::kImporte);
+    mensajes->mostrados.clear();
+    Escribir("33,335");
+    EXPECT_EQ(Celda(0, GrillaAplica::kImporte), "33,33");
+    Tecla(Qt::Key_Down);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    Grabar();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"¿Confirma la aplicación?", "Aplicación realizada con éxito"}));
+    EXPECT_EQ(Contar("SELECT MONTO FROM APLIC_ACTUAL WHERE APLICANTE = 20 AND APLICADO = 11"),
+              333300);
+    PagadosCoinciden();
+}
+
+// The save checks every row again inside its transaction: a voucher another workstation applied
+// meanwhile is not over-applied.
+TEST_F(AplicaGrilla, LaGrabacionVuelveAControlarContraLaBase) {
+    EnAplicante();
+    Renglon("11", "30");  // 50 pending when typed
+    auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
+    otro->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
+        "('1301', 21, 11, 400000)");
+    otro->Ejecutar("UPDATE AsiCabeza SET Pagado = 400000 WHERE Asiento = 11");
+    otro.reset();
+    mensajes->mostrados.clear();
+    Grabar();
+    EXPECT_EQ(Mostrados(), QStringList({"¿Confirma la aplicación?",
+                                        "El Importe a aplicar no puede superar al Importe "
+                                        "Pendiente"}));
+    EXPECT_EQ(Contar("SELECT count(*) FROM APLIC_ACTUAL WHERE APLICANTE = 20"), 0);
+    EXPECT_EQ(Pagado(11), 40 * P);
+    EXPECT_EQ(Pagado(20), 0);
 }

@@ -10,6 +10,10 @@
 #include "frmBuscarAsientos2.h"
 #include "frmInfMovPendApli.h"
 #include "prueba_informes_ctacte.h"
+#include "reporte_texto.h"
+#include "reporte_visor.h"
+
+#include <QFile>
 
 namespace {
 
@@ -20,6 +24,16 @@ class InformeAplicaciones : public InformesCtaCte {
             "SELECT CUENTA, ASIENTO, TCOMP, IMPCOMP / 10000, SALDCOMP / 10000, SUBTCOMP / 10000, "
             "ASIAPLI, TAPLI, IMPAPLI / 10000, SALDAPLI / 10000, SUBTAPLI / 10000, PENDIENTE, "
             "PENDIENTE2 FROM temporal.Informe ORDER BY rowid");
+    }
+    // Entry 50 carried from years 1 (100, 10 applied before) and 2 (70), applied by
+    // collections 20 (40) and 21 (5) of this year.
+    void DosTransportadosConUnNumero() {
+        Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
+        Transportado(50, 2, "1301", "FV", 70 * P);
+        Comprobante(20, "1301", "RC", 40 * P);
+        Comprobante(21, "1301", "RC", 5 * P);
+        AplicacionTransportado(20, 50, 1, 40 * P);
+        AplicacionTransportado(21, 50, 2, 5 * P);
     }
     // A run by voucher type.
     bool Correr(frmInfMovPendApli& w, const QString& tipo, bool actual = true) {
@@ -61,12 +75,7 @@ TEST_F(InformeAplicaciones, SaldosCorridosDeUnComprobanteConDosAplicantes) {
 TEST_F(InformeAplicaciones, ComprobantesDeEjerciciosAnteriores) {
     // One entry number carried from two years, each with its own application; the dates of
     // the window play no part.
-    Transportado(50, 1, "1301", "FV", 100 * P, 10 * P);
-    Transportado(50, 2, "1301", "FV", 70 * P);
-    Comprobante(20, "1301", "RC", 40 * P);
-    Comprobante(21, "1301", "RC", 5 * P);
-    AplicacionTransportado(20, 50, 1, 40 * P);
-    AplicacionTransportado(21, 50, 2, 5 * P);
+    DosTransportadosConUnNumero();
     frmInfMovPendApli w;
     w.medFechaD->setText("01/12/2025");
     ASSERT_TRUE(Correr(w, "FV", false));
@@ -77,6 +86,37 @@ TEST_F(InformeAplicaciones, ComprobantesDeEjerciciosAnteriores) {
     ASSERT_FALSE(Correr(w, "FV", true));
     EXPECT_EQ(Mostrados(), QStringList{"No hay movimientos"});
     EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Informacion);
+}
+
+// The printed report: two vouchers carried from two years under one entry number (and one
+// date) print under headings of their own, and the account's subtotal is the sum of its
+// vouchers' balances, not the last voucher's running figure.
+TEST_F(InformeAplicaciones, ElInformeImpresoSeparaLosComprobantesYSumaLaCuenta) {
+    DosTransportadosConUnNumero();
+    frmInfMovPendApli w;
+    ASSERT_TRUE(Correr(w, "FV", false));
+    ASSERT_EQ(Vistas(), 1u);
+    const QString ruta = Ruta("MovApli.txt");
+    EscribirTextoPlano(ControlInforme().VistasAbiertas()[0]->Visor()->informe(), ruta);
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    auto con = [&](const QString& texto) {
+        QStringList r;
+        for (const QString& l : lineas)
+            if (l.contains(texto)) r << l.simplified();
+        return r;
+    };
+    // One heading per voucher: its amount beside it (90 and 70), each with its application.
+    const QStringList cabeceras = con(QStringLiteral("0000050 FV B"));
+    ASSERT_EQ(cabeceras.size(), 2) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(cabeceras[0].endsWith("90,00 90,00")) << cabeceras[0].toStdString();
+    EXPECT_TRUE(cabeceras[1].endsWith("70,00 70,00")) << cabeceras[1].toStdString();
+    EXPECT_EQ(con(QStringLiteral("Aplic.")).size(), 2);
+    // 90 - 40 and 70 - 5.
+    const QStringList subtotal = con(QStringLiteral("Subtotal de la cuenta"));
+    ASSERT_EQ(subtotal.size(), 1);
+    EXPECT_TRUE(subtotal[0].endsWith("Subtotal de la cuenta 115,00")) << subtotal[0].toStdString();
 }
 
 TEST_F(InformeAplicaciones, UnaSolaFechaDejaAbiertoElOtroExtremo) {

@@ -9,10 +9,15 @@
 #include <QPushButton>
 
 #include "frmAAAPrincipal.h"
+#include "frmBuscarPlanDeCuentas.h"
 #include "frmInfMovPendientes.h"
 #include "frmInfProyecciones.h"
 #include "frmInfRetenciones.h"
 #include "prueba_informes_ctacte.h"
+
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -51,6 +56,54 @@ TEST_F(InformesVarios, VencimientosDeVentasYDeCompras) {
               FormulaTexto("Subtitulo", QStringLiteral("Vencimientos de Compras")));
     EXPECT_EQ(Vistas(), 2u);
     EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+// The account fields' lookup offers the customer and supplier accounts (the filter goes to it
+// as a value); Esc outside the fields goes to the first account field.
+TEST_F(InformesVarios, LaBusquedaDeCuentasListaClientesYProveedores) {
+    frmInfProyecciones w;
+    Activar(w);
+    QStringList ofrecidas;
+    QTimer::singleShot(0, [&] {
+        auto* b = qobject_cast<frmBuscarPlanDeCuentas*>(QApplication::activeModalWidget());
+        ASSERT_NE(b, nullptr);
+        for (QTreeWidgetItemIterator it(b->trwCuentas); *it; ++it)
+            ofrecidas << (*it)->data(0, Qt::UserRole).toString();
+        const auto items =
+            b->trwCuentas->findItems("2101", Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_FALSE(items.isEmpty());
+        b->trwCuentas->setCurrentItem(items.first());
+        b->Elegir();
+    });
+    w.medCuentaD->setFocus();
+    mensajes->mostrados.clear();  // what leaving the date field said is not under test here
+    QTest::keyClick(w.medCuentaD, Qt::Key_F1);
+    Activar(w);
+    EXPECT_EQ(ofrecidas, (QStringList{"1301", "1302", "2101"}));
+    EXPECT_EQ(w.medCuentaD->text(), "2101");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    // Esc on the type list goes to "Desde Cuenta"; in a date field it closes the window.
+    w.cboTipo->setFocus();
+    QTest::keyClick(w.cboTipo, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w.medCuentaD);
+}
+
+// A lookup opened by its name with a filter text it cannot read says so and offers nothing,
+// rather than an empty chart.
+TEST_F(InformesVarios, UnFiltroIlegibleEsUnError) {
+    gParamIntercambio = QStringLiteral("TipoCuenta = '3'");
+    frmBuscarPlanDeCuentas b;
+    EXPECT_TRUE(gParamIntercambio.isEmpty());
+    EXPECT_EQ(b.exec(), QDialog::Rejected);
+    EXPECT_EQ(Mostrados(),
+              QStringList{"La búsqueda de cuentas recibió un filtro que no se puede leer."});
+    EXPECT_TRUE(b.Resultado().isEmpty());
+    mensajes->mostrados.clear();
+    gParamIntercambio = QStringLiteral("where TipoCuenta = '2'");
+    frmBuscarPlanDeCuentas proveedores;
+    int filas = 0;
+    for (QTreeWidgetItemIterator it(proveedores.trwCuentas); *it; ++it) ++filas;
+    EXPECT_EQ(filas, 1);
 }
 
 TEST_F(InformesVarios, VencimientosPorRangoDeCuentas) {

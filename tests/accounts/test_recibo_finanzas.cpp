@@ -36,7 +36,7 @@ class FinanzasRecibo : public RecibosPrueba {
         GuardarFilaFinanzas(*db, filas.at(static_cast<size_t>(indice)));
     }
     GrillaFinanzas* Grid() { return w->grdGrilla2; }
-    QString Celda(int fila, int columna) { return Grid()->item(fila, columna)->text(); }
+    QString Celda(int fila, int columna) { return Grid()->Texto(fila, columna); }
 };
 
 TEST_F(FinanzasRecibo, PagoRepartidoSeGrabaNegativoYSeRecargaPositivo) {
@@ -101,7 +101,7 @@ TEST_F(FinanzasRecibo, GrillaCentrosCuentasEImporte) {
     EnCampo(w->txtCuentaDest, "1301");
     QTest::keyClick(Foco(), Qt::Key_F7);
     ASSERT_EQ(NombreFoco(), "grdGrilla2");
-    EXPECT_EQ(Grid()->currentColumn(), GrillaFinanzas::kCentro);
+    EXPECT_EQ(Grid()->ColumnaActual(), GrillaFinanzas::kCentro);
     EXPECT_EQ(w->Estado->text(),
               "Ingresar el Centro de Resultados - [F1] Buscar - [Insert] Agregar");
     // A centre that does not exist, and a summary one.
@@ -114,14 +114,14 @@ TEST_F(FinanzasRecibo, GrillaCentrosCuentasEImporte) {
                                                 ? "Centro de resultados inexistente"
                                                 : "El Centro de Resultados es no Imputable"}));
         EXPECT_EQ(Celda(0, GrillaFinanzas::kCentro), "");
-        EXPECT_EQ(Grid()->currentColumn(), GrillaFinanzas::kCentro);
+        EXPECT_EQ(Grid()->ColumnaActual(), GrillaFinanzas::kCentro);
     }
     mensajes->mostrados.clear();
     Escribir("v01");
     Enter();
     EXPECT_EQ(Celda(0, GrillaFinanzas::kCentro), "V01");
     EXPECT_EQ(Celda(0, GrillaFinanzas::kNombreCentro), "Ventas");
-    EXPECT_EQ(Grid()->currentColumn(), GrillaFinanzas::kCuentaFin);
+    EXPECT_EQ(Grid()->ColumnaActual(), GrillaFinanzas::kCuentaFin);
     EXPECT_EQ(w->Estado->text(), "Ingresar la Cuenta Financiera - [F1] Buscar - [Insert] Agregar");
     Escribir("F09");
     Enter();
@@ -129,13 +129,13 @@ TEST_F(FinanzasRecibo, GrillaCentrosCuentasEImporte) {
     Escribir("f01");
     Enter();
     EXPECT_EQ(Celda(0, GrillaFinanzas::kNombreCuentaFin), "Cobranzas");
-    EXPECT_EQ(Grid()->currentColumn(), GrillaFinanzas::kImporte);
+    EXPECT_EQ(Grid()->ColumnaActual(), GrillaFinanzas::kImporte);
     // "." is a comma, a second comma and "-" are refused.
     Escribir("-2.5,0");
     EXPECT_EQ(Celda(0, GrillaFinanzas::kImporte), "2,50");
     Enter();
     EXPECT_EQ(Grid()->CantidadFilas(), 2);
-    EXPECT_EQ(Grid()->currentRow(), 1);
+    EXPECT_EQ(Grid()->FilaActual(), 1);
     EXPECT_EQ(w->lblTotFinan->text(), "2,50");
     // A blank row can be marked; the total leaves marked rows out.
     Grid()->IrA(0, GrillaFinanzas::kBorra);

@@ -231,15 +231,16 @@ TEST_F(GrabarRecibo, AsientoNumeradoSegunElContadorOElMayor) {
         bool siguiente;
         QVariant contador;  // Numeros.ASIENTO (Null when invalid)
         long long esperado;
+        long long contadorDespues;  // never below an entry in use (250 here)
     };
     // Entries 10 to 30 of the fixture, the closing entry and one at 250.
     db->Ejecutar(
         "INSERT INTO AsiCabeza (Asiento, Fecha, Monto) VALUES (9999999, '2025-12-31', 0), "
         "(250, '2025-05-02', 0)");
     const std::vector<Caso> casos = {
-        {"siguiente: el contador mas uno", true, 300, 301},
-        {"siguiente: un contador vacio se lee como el editor", true, QVariant(), 2},
-        {"ultimo: el mayor en uso mas uno, sin el cierre", false, 5, 251},
+        {"siguiente: el contador mas uno", true, 300, 301, 301},
+        {"siguiente: un contador vacio se lee como el editor", true, QVariant(), 2, 250},
+        {"ultimo: el mayor en uso mas uno, sin el cierre", false, 5, 251, 251},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -249,7 +250,7 @@ TEST_F(GrabarRecibo, AsientoNumeradoSegunElContadorOElMayor) {
         Cabecera("1301", "10");
         ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
         EXPECT_EQ(ed->cabecera.asiento, k.esperado);
-        EXPECT_EQ(ContadorDe("ASIENTO"), k.siguiente ? k.esperado : 251);
+        EXPECT_EQ(ContadorDe("ASIENTO"), k.contadorDespues);
         db->Ejecutar("DELETE FROM AsiCabeza WHERE Asiento = ?", {k.esperado});
     }
 }
@@ -348,6 +349,66 @@ TEST_F(GrabarRecibo, CanceladoAlReintentarNoDejaNada) {
     EXPECT_EQ(Pagado(10), 100 * P);
     EXPECT_EQ(Pagado(101), 100 * P);
     EXPECT_EQ(Campo("SELECT count(*) FROM FonFinan").toInt(), 1);
+}
+
+// Saving again a receipt nobody changed leaves its applications and the vouchers' applied
+// amounts as they were: a stored amount with a fourth decimal is written back exactly.
+TEST_F(GrabarRecibo, GrabarDeNuevoSinCambiosNoCambiaNinguna) {
+    Nuevo(kCobro);
+    Cabecera("1301", "100");
+    Aplicar(10, "33,335");
+    ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Pagado(10), 333350);
+    auto foto = [&] {
+        QStringList r;
+        Consulta q = db->Preparar(
+            "SELECT rowid, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY rowid");
+        while (q.Siguiente())
+            r << QStringLiteral("%1:%2>%3=%4")
+                     .arg(q.Entero(0))
+                     .arg(q.Entero(1))
+                     .arg(q.Entero(2))
+                     .arg(q.Entero(3));
+        Consulta c = db->Preparar("SELECT Asiento, Pagado FROM AsiCabeza ORDER BY Asiento");
+        while (c.Siguiente()) r << QStringLiteral("%1=%2").arg(c.Entero(0)).arg(c.Entero(1));
+        return r;
+    };
+    const QStringList antes = foto();
+    ASSERT_EQ(Confirmar(kCobro, "000012"), EditorRecibo::Confirmacion::Modificar);
+    ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(foto(), antes);
+}
+
+// The save checks every row of the applications grid again inside its transaction: two rows
+// for one voucher, or a row above what the voucher has pending now (another workstation
+// applied it meanwhile), write nothing.
+TEST_F(GrabarRecibo, LasAplicacionesSeVuelvenAControlarAlGrabar) {
+    Nuevo(kCobro);
+    Cabecera("1301", "100");
+    Aplicar(10, "40");
+    Aplicar(10, "30");
+    QByteArray antes = Bytes();
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"Ya hay hecha una imputación para el asiento 10 en este comprobante"}));
+    EXPECT_EQ(Bytes(), antes);
+
+    ASSERT_TRUE(ConReintento([&] { ReiniciarCtaCte(*db); }));
+    Aplicar(10, "100");  // 100 pending when the row was filled
+    auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
+    otro->Ejecutar(
+        "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES "
+        "('1301', 12, 10, 300000)");
+    otro->Ejecutar("UPDATE AsiCabeza SET Pagado = 300000 WHERE Asiento = 10");
+    otro.reset();
+    antes = Bytes();
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Bytes(), antes);
+    EXPECT_EQ(Pagado(10), 30 * P);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class GrillaRecibo : public RecibosPrueba {
         Grilla()->IrA(0, GrillaCtaCte::kAsiento);
     }
     GrillaCtaCte* Grilla() { return w->grdGrilla1; }
-    QString Celda(int fila, int columna) { return Grilla()->item(fila, columna)->text(); }
+    QString Celda(int fila, int columna) { return Grilla()->Texto(fila, columna); }
     // A row as "Borra|Asiento|TC|L|Suc|Numero|Detalle|Monto|Pendiente|Importe".
     QString FilaGrilla(int fila) {
         QStringList c;
@@ -37,10 +37,10 @@ class GrillaRecibo : public RecibosPrueba {
         return c.join(u'|');
     }
     void Renglon(const QString& asiento, const QString& importe) {
-        ASSERT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kAsiento);
+        ASSERT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kAsiento);
         Escribir(asiento);
         Enter();
-        ASSERT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kImporte) << asiento.toStdString();
+        ASSERT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kImporte) << asiento.toStdString();
         Escribir(importe);
         Enter();
     }
@@ -66,14 +66,14 @@ TEST_F(GrillaRecibo, ImporteSuperiorAlPendienteSeRechazaYElExactoSeToma) {
     EXPECT_EQ(Mostrados(),
               QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
     EXPECT_EQ(Celda(0, GrillaCtaCte::kImporte), "0,00");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kImporte);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kImporte);
     mensajes->mostrados.clear();
     Escribir("100");
     Enter();
     EXPECT_TRUE(Mostrados().isEmpty());
     ASSERT_EQ(Grilla()->CantidadFilas(), 2);
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kAsiento);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kAsiento);
     EXPECT_EQ(w->lblTotCtaCte->text(), "100,00");
     F2();
     EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101"}));
@@ -111,8 +111,8 @@ TEST_F(GrillaRecibo, ElMismoComprobanteDosVecesSeRechaza) {
               QStringList({"Ya hay hecha una imputación para el asiento 10 en este comprobante"}));
     EXPECT_EQ(Celda(1, GrillaCtaCte::kAsiento), "");
     EXPECT_EQ(Celda(1, GrillaCtaCte::kImporte), "0,00");
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kAsiento);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kAsiento);
     EXPECT_EQ(w->lblTotCtaCte->text(), "40,00");
     // The carried voucher with the same entry number is another voucher.
     mensajes->mostrados.clear();
@@ -160,7 +160,7 @@ TEST_F(GrillaRecibo, ComprobanteDeOtraCuentaOInexistente) {
         Enter();
         EXPECT_EQ(Mostrados(), QStringList({"Movimiento inexistente"}));
         EXPECT_EQ(Celda(0, GrillaCtaCte::kAsiento), "");
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaCtaCte::kAsiento);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kAsiento);
     }
 }
 
@@ -277,6 +277,68 @@ TEST_F(GrillaRecibo, UnaTransferenciaNoAplicaNiAsigna) {
     EXPECT_EQ(Campo("SELECT count(*) FROM APLIC_ACTUAL").toInt(), 0);
     EXPECT_EQ(Campo("SELECT count(*) FROM FonFinan").toInt(), 0);
     EXPECT_EQ(Renglones(101), QStringList({"1101 H 300,00", "1102 D 300,00"}));
+}
+
+// A row left with an arrow key or a click is checked as Enter checks it: the same voucher twice
+// is refused at the second row, an amount above the pending one is refused, and a grid that
+// still holds two rows for one voucher is refused again by the save.
+TEST_F(GrillaRecibo, DejarUnaFilaConFlechaOClicLaControla) {
+    Cobro("300");
+    Renglon("10", "40");
+    Escribir("10");
+    Enter();
+    Escribir("30");
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(Mostrados(),
+              QStringList({"Ya hay hecha una imputación para el asiento 10 en este comprobante"}));
+    EXPECT_EQ(Celda(1, GrillaCtaCte::kAsiento), "");
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kAsiento);
+
+    // Invoice 11 has 50 pending: 80 left with a click is refused.
+    mensajes->mostrados.clear();
+    Escribir("11");
+    Enter();
+    Escribir("80");
+    const QRect celda = Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
+    QTest::mouseClick(Grilla()->viewport(), Qt::LeftButton, {}, celda.center());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Celda(1, GrillaCtaCte::kImporte), "0,00");
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaCtaCte::kImporte);
+
+    // The amount stored is the one shown: no third decimal is typed.
+    mensajes->mostrados.clear();
+    Escribir("33,335");
+    EXPECT_EQ(Celda(1, GrillaCtaCte::kImporte), "33,33");
+    Enter();
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+
+    // Voucher 10 typed again on the new row and left at once from its "Asiento": the row holds
+    // it without an amount, and the save refuses the grid.
+    Escribir("10");
+    const QRect primera = Grilla()->visualRect(Grilla()->model()->index(0, GrillaCtaCte::kDetalle));
+    QTest::mouseClick(Grilla()->viewport(), Qt::LeftButton, {}, primera.center());
+    EXPECT_EQ(Celda(2, GrillaCtaCte::kDetalle), "Factura diez");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    const QByteArray antes = Bytes();
+    F2();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"Ya hay hecha una imputación para el asiento 10 en este comprobante"}));
+    EXPECT_EQ(NombreFoco(), "grdGrilla1");
+    EXPECT_EQ(Bytes(), antes);
+    EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza").toInt(), 0);
+    // Removed, the receipt saves what was shown.
+    Grilla()->IrA(2, GrillaCtaCte::kAsiento);
+    mensajes->Responder(Respuesta::Si);
+    QTest::keyClick(Grilla(), Qt::Key_F5);
+    mensajes->mostrados.clear();
+    F2();
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101"}));
+    EXPECT_EQ(Contar("SELECT MONTO FROM APLIC_ACTUAL WHERE APLICADO = 11"), 333300);
+    EXPECT_EQ(Pagado(10), 40 * P);
+    EXPECT_EQ(Pagado(11), 333300);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST_F(VentanaRecibo, AbreRegistradaConSusControlesNombrados) {
     EXPECT_FALSE(f->mnuImprimir->isEnabled());
     EXPECT_FALSE(f->txtCuentas[3]->isVisibleTo(f));
     QStringList cabeceras;
-    for (int c = 0; c < f->grdGrilla1->columnCount(); ++c)
-        cabeceras << f->grdGrilla1->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < f->grdGrilla1->model()->columnCount(); ++c)
+        cabeceras << f->grdGrilla1->Modelo()->Titulo(c);
     EXPECT_EQ(cabeceras, QStringList({"Borra", "Asiento", "TC", "L", "Suc.", "Número", "Detalle",
                                       "Saldo Factura", "Saldo Pendiente", "Aplic/Aplicado"}));
     // The settings the window keeps get their defaults.

@@ -489,3 +489,109 @@ TEST_F(RetencionGanancias, DialogoAccesible) {
 }
 
 }  // namespace
+
+namespace {
+
+// Income-tax withholding computed exactly to the fourth decimal.
+class RetencionExacta : public RetencionGanancias {};
+
+// The hand-checked case: minimum 1.000, brackets 0 - 2.000 at 5 % and 2.000 - 10.000 at 100 plus
+// 9 % of the excess; June's payments of 4.800 give a base of 3.800 and a withholding of 262,00,
+// and with 25,00 already withheld in June the dialog proposes 237,00.
+TEST_F(RetencionExacta, CasoCalculadoAMano) {
+    db->Ejecutar(
+        "INSERT INTO Retenciones (Codigo, Concepto, Insc, NoInsc, Minimo, CuentaRet) VALUES "
+        "('R3', 'Con escala', 0, 0, ?, '2160')",
+        {1000 * P});
+    db->Ejecutar(
+        "INSERT INTO Reten_Escala (CODRET, INSNOINS, DEMASDE, HASTA, IMPORTE, MASEL, EXCEDENTE) "
+        "VALUES ('R3', 1, 0, ?, 0, 5, 0), ('R3', 1, ?, ?, ?, 9, ?)",
+        {2000 * P, 2000 * P, 10000 * P, 100 * P, 2000 * P});
+    db->Ejecutar("UPDATE Proveedores SET CODRET = 'R3' WHERE Numero = '2102'");
+    Factura(50, 4800, 0, "2025-06-05", "2102", 4800);
+    PagoAMano(200, "2025-06-10", 4800, 4800);
+    Aplicacion(200, 50, 4800 * P, "2102");
+    EXPECT_EQ(BaseRetencionGanancias(*db, kHoyRecibos, "2102", "R3"),
+              Importe::DesdeDiezmilesimos(3800 * P));
+    EXPECT_EQ(Calcular("R3"), Importe::DesdeDiezmilesimos(262 * P));
+    db->Ejecutar(
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) VALUES "
+        "('2025-06-02', '2102', 7, 150, ?, 'N')",
+        {25 * P});
+    auto d = Construir();
+    EXPECT_EQ(d->txtMonto->text(), "237,00");
+}
+
+// Rates whose hundredth is not exact in binary: base × rate / 100 to four decimals.
+TEST_F(RetencionExacta, TasasInexactasEnBinario) {
+    const struct {
+        double tasa;
+        long long base;  // ten-thousandths
+        long long esperado;
+    } casos[] = {
+        {0.7, 78500, 550},         // 7,85 × 0,7 % = 0,05495 -> 0,0550
+        {1.1, 1000000, 11000},     // 100 × 1,1 % = 1,1000
+        {2.3, 2350000, 54050},     // 235 × 2,3 % = 5,4050
+        {0.7, 123450000, 864150},  // 12.345 × 0,7 % = 86,4150
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tasa);
+        db->Ejecutar("UPDATE Retenciones SET Insc = ? WHERE Codigo = 'R1'", {c.tasa});
+        EXPECT_EQ(RetencionSobreBase(*db, Importe::DesdeDiezmilesimos(c.base), "R1", kInscripto),
+                  Importe::DesdeDiezmilesimos(c.esperado));
+    }
+}
+
+// A withholding the user typed on the payment is kept: no other is computed, and header,
+// applications and allocation agree.
+TEST_F(RetencionExacta, UnaRetencionTecleadaSeMantiene) {
+    Factura(50, 1000, 210);
+    NuevoPago("1190");
+    ed->cabecera.cuentas[1] = QStringLiteral("2160");
+    ed->cabecera.importes[1] = QStringLiteral("20");
+    Aplicar(50, "1210", "2102");
+    Grabar({Respuesta::Aceptar, Respuesta::Aceptar, Respuesta::No});
+    EXPECT_TRUE(propuestas.isEmpty());
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101", kMsgRetencionTecleada,
+                                        "¿Desea imprimir el comprobante de pago?"}));
+    const long long a = ed->cabecera.asiento;
+    EXPECT_EQ(Renglones(a), QStringList({"1101 H 1.190,00", "2160 H 20,00", "2102 D 1.210,00"}));
+    EXPECT_EQ(Campo("SELECT Monto - Pagado FROM AsiCabeza WHERE Asiento = ?", {a}).toLongLong(), 0);
+    EXPECT_EQ(ImporteRecibo("ImpRet1", a), "20,00");
+    EXPECT_TRUE(Archivo().isEmpty());
+}
+
+// A withholding that cannot be filed ends the save with the payment kept on screen, stored:
+// saving it again files the withholding on the same receipt.
+TEST_F(RetencionExacta, UnaRetencionNoArchivadaDejaElPagoEnPantalla) {
+    Factura(50, 1000, 210);
+    NuevoPago("1210");
+    Aplicar(50, "1210", "2102");
+    db->Ejecutar(
+        "CREATE TRIGGER falla BEFORE INSERT ON Reten_Archivo BEGIN SELECT RAISE(ABORT, 'disco "
+        "lleno'); END");
+    Dialogo(true);
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Cancelar);
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_EQ(Mostrados().last(),
+              "Error al grabar la retención. El pago quedó grabado sin la retención a las "
+              "ganancias.");
+    EXPECT_FALSE(Mostrados().contains("¿Desea imprimir el comprobante de pago?"));
+    const long long a = ed->cabecera.asiento;
+    EXPECT_EQ(a, 101);
+    EXPECT_TRUE(ed->cabecera.Existente());
+    EXPECT_EQ(ed->cabecera.numero, "000005");
+    EXPECT_TRUE(Archivo().isEmpty());
+
+    db->Ejecutar("DROP TRIGGER falla");
+    mensajes->mostrados.clear();
+    Dialogo(true);
+    Grabar({Respuesta::Aceptar, Respuesta::Cancelar, Respuesta::No});
+    EXPECT_EQ(ed->cabecera.asiento, a);
+    EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza").toInt(), 1);
+    EXPECT_EQ(Archivo(), QStringList({"0:2102:10,00:N"}));
+    EXPECT_EQ(Renglones(a), QStringList({"1101 H 1.200,00", "2160 H 10,00", "2102 D 1.210,00"}));
+}
+
+}  // namespace

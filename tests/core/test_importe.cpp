@@ -110,6 +110,44 @@ TEST(ImporteTest, MultiplicarPorUnidadesOTasa) {
     }
 }
 
+// A rate in percent multiplies exactly: the hundredths of these rates are not exact in binary,
+// so "tasa / 100.0" as a double factor loses the last ten-thousandth.
+TEST(ImporteTest, TasaExactaAlCuartoDecimal) {
+    struct Caso {
+        long long importe;  // ten-thousandths
+        double tasa;        // percent, as stored
+        long long esperado;
+    };
+    const Caso casos[] = {
+        {78500, 0.7, 550},         // 7,85 × 0,7 % = 0,05495 -> 0,0550
+        {1000000, 1.1, 11000},     // 100 × 1,1 % = 1,10
+        {2350000, 2.3, 54050},     // 235 × 2,3 % = 5,405
+        {38000000, 9.0, 3420000},  // 3.800 × 9 %
+        {-78500, 0.7, -550},       // half away from zero both ways
+        {1, 50.0, 1},              // 0,0001 × 50 % = 0,00005 -> 0,0001
+        {123456789, 0.01, 12346},  // 12.345,6789 × 0,01 %
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.importe << " × " << c.tasa << " %");
+        EXPECT_EQ(D(c.importe)
+                      .Multiplicar(TasaExacta::DesdeDouble(c.tasa), Redondeo::MitadLejosDeCero)
+                      .Diezmilesimos(),
+                  c.esperado);
+    }
+    // Every rate of two decimals from 0,01 to 50,00 is read as written.
+    for (int centesimos = 1; centesimos <= 5000; ++centesimos)
+        ASSERT_EQ(TasaExacta::DesdeDouble(centesimos / 100.0).Diezmilesimos(), centesimos * 100LL)
+            << centesimos;
+    EXPECT_EQ(TasaExacta::DesdeDouble(3.33335).Diezmilesimos(), 33334);  // rounded to four decimals
+    EXPECT_EQ(TasaExacta::DesdeImporte(D(90000)).Diezmilesimos(), 90000);
+    EXPECT_EQ(
+        D(10000).Multiplicar(TasaExacta::DesdeDouble(2.5), Redondeo::MitadPar).Diezmilesimos(),
+        250);
+    EXPECT_EQ(D(2).Multiplicar(TasaExacta::DesdeDouble(25.0), Redondeo::MitadPar).Diezmilesimos(),
+              0);
+    EXPECT_THROW(TasaExacta::DesdeDouble(std::nan("")), std::overflow_error);
+}
+
 TEST(ImporteTest, FueraDeRangoLanzaEnLugarDeDesbordar) {
     const auto lejos = Redondeo::MitadLejosDeCero;
     EXPECT_THROW(D(kMax) + D(1), std::overflow_error);

@@ -108,6 +108,16 @@ class Principal : public EntornoPrueba {
         });
         return lista;
     }
+    // A real factory a test took out goes back: at once, or, for a name the test replaced, when
+    // the test ends.
+    void Devolver(const QString& nombre, FabricaVentana fabrica) {
+        for (auto& [n, f] : registradas_)
+            if (n == nombre) {
+                f = std::move(fabrica);
+                return;
+            }
+        RegistrarVentana(nombre, std::move(fabrica));
+    }
     void RegistrarDialogo(const QString& nombre, std::function<void(DialogoGuion*)> paso) {
         Apartar(nombre);
         RegistrarVentana(nombre, [paso](QWidget* padre) { return new DialogoGuion(padre, paso); });

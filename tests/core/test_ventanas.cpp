@@ -17,10 +17,12 @@
 #include "basedatos.h"
 #include "carga.h"
 #include "correo.h"
+#include "contado.h"
 #include "ejercicio_demo.h"
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
 #include "frmAcercaDe.h"
+#include "frmActuContado_Finan.h"
 #include "frmActuPropiedades.h"
 #include "frmAyuda.h"
 #include "frmBuscar.h"
@@ -33,6 +35,7 @@
 #include "frmListBox.h"
 #include "frmMess.h"
 #include "frmPregunta.h"
+#include "frmTranspListPend.h"
 #include "globales.h"
 #include "menu_principal.h"
 #include "ventanas.h"
@@ -99,6 +102,15 @@ std::vector<CasoVentana> Ventanas() {
        [] { return new frmBuscarDetallesDelAsiento(QStringLiteral("Venta de cereal")); });
     de("frmEnviarCorreo", [] { return new frmEnviarCorreo; });
     de("frmBuscarDetallesContado", [] { return new frmBuscarDetallesContado; });
+    // Dialogs other windows open.
+    de("frmActuContado_Finan", [] {
+        // Opened from the cash voucher window, which has made its work tables.
+        CrearTablasTmpContado(*gDbEjercicio);
+        return new frmActuContado_Finan;
+    });
+    de("frmTranspListPend", [] {
+        return new frmTranspListPend({QStringLiteral("Transportando Saldo del Asiento 57")});
+    });
     return r;
 }
 

@@ -90,11 +90,11 @@ TEST_F(ImportacionPrueba, IdaYVueltaDeTodasLasTablas) {
     EXPECT_EQ(Contenido(*destino), Contenido(*db));
     EXPECT_EQ(Filas(*destino, "SELECT count(*) FROM FonMovCon").first(), "3");
     // The counters follow the numbers now in use ("Próximo Asiento" "Siguiente": the entry
-    // counter stays).
+    // counter stays, but never below the highest entry imported).
     EXPECT_EQ(Filas(*destino,
                     "SELECT ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
                     "RETENCION FROM Numeros"),
-              QStringList{"3|30|0|5|15|0|1"});
+              QStringList{"21|30|0|5|15|0|1"});
     EXPECT_EQ(destino->Valor("PRAGMA integrity_check").toString(), "ok");
 }
 

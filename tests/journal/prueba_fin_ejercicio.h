@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QTest>
@@ -23,6 +24,26 @@
 #include "reporte_salida.h"
 #include "reporte_visor.h"
 #include "rutas.h"
+
+// Records every text a label paints: a run's progress in the status line, each text replaced at
+// once by the next.
+class FiltroTexto : public QObject {
+  public:
+    FiltroTexto(QLabel* etiqueta, QStringList& textos)
+        : QObject(etiqueta), etiqueta_(etiqueta), textos_(textos) {}
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == etiqueta_ && evento->type() == QEvent::Paint &&
+            (textos_.isEmpty() || textos_.last() != etiqueta_->text()))
+            textos_ << etiqueta_->text();
+        return false;
+    }
+
+  private:
+    QLabel* etiqueta_;
+    QStringList& textos_;
+};
 
 // A clock whose every sleep lasts ten seconds: the retry prompt comes at the first busy wait.
 class RelojQueSalta : public RelojFalso {

@@ -245,3 +245,27 @@ TEST_F(CierrePrueba, UnaEsperaCanceladaDejaElCierreAnterior) {
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].botones, Botones::ReintentarCancelar);
 }
+
+// The run tells each account of the chart, in number order, as it closes it; the window shows
+// them in its status line.
+TEST_F(CierrePrueba, CadaCuentaSeMuestraAlProcesarla) {
+    QStringList avances;
+    ASSERT_EQ(
+        EscribirAsientoCierre(*db, "AS", QDate(2026, 1, 2), [&](const QString& t) { avances << t; })
+            .estado,
+        ResultadoCierre::Generado);
+    const QStringList cuentas =
+        Filas(*db, "SELECT 'Procesando Cuenta ' || trim(Numero) FROM PlanCuentas ORDER BY Numero");
+    ASSERT_FALSE(cuentas.isEmpty());
+    EXPECT_EQ(avances, cuentas);
+
+    auto v = Ventana();
+    QStringList estados;
+    v->Estado->installEventFilter(new FiltroTexto(v->Estado, estados));
+    v->txtTComp->setFocus();
+    QTest::keyClicks(v->txtTComp, "as");
+    QTest::keyClick(v->txtTComp, Qt::Key_Return);
+    mensajes->Responder(Respuesta::Si);
+    QTest::keyClick(v->cmdBotones[0], Qt::Key_Space);
+    for (const QString& c : cuentas) EXPECT_TRUE(estados.contains(c)) << c.toStdString();
+}

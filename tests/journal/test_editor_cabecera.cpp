@@ -1,5 +1,7 @@
 // The voucher header of the entry editor: dates, voucher type, letter, point of sale,
 // counterparty account with the duplicate-voucher check, jurisdictions and product.
+#include <QTableWidget>
+
 #include "asientos.h"
 #include "frmBuscar.h"
 #include "registro_impuestos.h"

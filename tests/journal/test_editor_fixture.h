@@ -135,7 +135,7 @@ class EditorPrueba : public EntornoPrueba {
     }
 
     GrillaAsiento* Grilla() { return w->grdGrilla; }
-    QString Celda(int fila, int columna) { return Grilla()->item(fila, columna)->text(); }
+    QString Celda(int fila, int columna) { return Grilla()->Texto(fila, columna); }
     const RenglonAsiento& Renglon(int fila) { return Grilla()->Renglon(fila); }
     // Puts the grid's cursor on a cell and gives it the focus.
     void IrA(int fila, int columna) {

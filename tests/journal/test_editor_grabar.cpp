@@ -24,7 +24,7 @@ class EditorGrabar : public EditorPrueba {
     // Types a line in the current row by keys and goes on to the next one.
     void Linea(const QString& cuenta, const QString& debe, const QString& haber,
                const QString& iva = {}, const QString& ib = {}) {
-        const int fila = Grilla()->currentRow();
+        const int fila = Grilla()->FilaActual();
         Grilla()->IrA(fila, GrillaAsiento::kCuenta);
         Escribir(cuenta);
         Enter();
@@ -39,7 +39,7 @@ class EditorGrabar : public EditorPrueba {
             if (!texto.isEmpty()) Escribir(texto);
         }
         Enter();
-        ASSERT_EQ(Grilla()->currentRow(), fila + 1);
+        ASSERT_EQ(Grilla()->FilaActual(), fila + 1);
     }
 };
 
@@ -56,8 +56,8 @@ TEST_F(EditorGrabar, UnaCuentaDelModeloQueYaNoEstaEnElPlanNoSeGraba) {
     Tecla(Qt::Key_F2);
     EXPECT_EQ(Mostrados(), QStringList{"Cuenta inexistente"});
     EXPECT_EQ(NombreFoco(), "grdGrilla");
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCuenta);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
 
     // A summary account is refused the same way.

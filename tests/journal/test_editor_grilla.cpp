@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QTableWidget>
+
 #include "Calculator.h"
 #include "frmActuPlanDeCuentas.h"
 #include "frmBuscarDetallesDelAsiento.h"
@@ -22,7 +24,7 @@ class EditorGrilla : public EditorPrueba {
         if (!tipo.isEmpty()) Escribir(tipo);
         Tecla(Qt::Key_F6);
         ASSERT_EQ(NombreFoco(), "grdGrilla");
-        ASSERT_EQ(Grilla()->currentRow(), 0);
+        ASSERT_EQ(Grilla()->FilaActual(), 0);
     }
     // Confirms an account in the current line and leaves the remark with Enter.
     void Cuenta(const QString& cuenta) {
@@ -34,7 +36,7 @@ class EditorGrilla : public EditorPrueba {
     }
     // Types an amount in a column of the current line.
     void Importe(int columna, const QString& texto) {
-        Grilla()->IrA(Grilla()->currentRow(), columna);
+        Grilla()->IrA(Grilla()->FilaActual(), columna);
         Escribir(texto);
     }
 };
@@ -53,7 +55,7 @@ TEST_F(EditorGrilla, CuentaInexistenteOSumarizadoraSeRechazaYLaCeldaQuedaVacia) 
         Enter();
         EXPECT_EQ(Mostrados(), QStringList{c.mensaje});
         EXPECT_EQ(NombreFoco(), "grdGrilla");
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCuenta);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
         EXPECT_EQ(Renglon(0).cuenta, "");
         EXPECT_EQ(Celda(0, 0), "");
         EXPECT_EQ(db->Valor("SELECT Cuenta FROM temporal.AsieTmp").toString(), "");
@@ -65,7 +67,7 @@ TEST_F(EditorGrilla, UnaCuentaDejadaConLasFlechasTambienSeControla) {
     Escribir("1");
     Tecla(Qt::Key_Right);
     EXPECT_EQ(Mostrados(), QStringList{"La cuenta debe ser imputable"});
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCuenta);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
     EXPECT_EQ(Celda(0, 0), "");
 
     // A good account is stored with its name and kind.
@@ -103,12 +105,12 @@ TEST_F(EditorGrilla, RecorridoDelEnterDespuesDeLaObservacion) {
         w.reset();
         AGrilla();
         Cuenta(c.cuenta);
-        EXPECT_EQ(Grilla()->currentColumn(), c.columna);
+        EXPECT_EQ(Grilla()->ColumnaActual(), c.columna);
         EXPECT_EQ(Grilla()->ColumnaBloqueada(GrillaAsiento::kUnidad), c.unidadBloqueada);
         EXPECT_EQ(Grilla()->ColumnaBloqueada(GrillaAsiento::kPreUni), c.precioBloqueado);
         EXPECT_EQ(!Grilla()->isColumnHidden(GrillaAsiento::kCamp), c.campaniaVisible);
-        EXPECT_EQ(Grilla()->horizontalHeaderItem(GrillaAsiento::kUnidad)->text(), c.unidad);
-        EXPECT_EQ(Grilla()->horizontalHeaderItem(GrillaAsiento::kPreUni)->text(), c.precio);
+        EXPECT_EQ(Grilla()->Modelo()->Titulo(GrillaAsiento::kUnidad), c.unidad);
+        EXPECT_EQ(Grilla()->Modelo()->Titulo(GrillaAsiento::kPreUni), c.precio);
     }
 }
 
@@ -138,7 +140,7 @@ TEST_F(EditorGrilla, UnImporteEnUnLadoVaciaElOtro) {
     Enter();
     EXPECT_EQ(Renglon(0).debe, "");
     EXPECT_EQ(Renglon(0).haber, "50");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kHaber);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kHaber);
     // A zero credit goes when a debit is typed.
     Importe(GrillaAsiento::kHaber, "0");
     Importe(GrillaAsiento::kDebe, "30");
@@ -163,12 +165,12 @@ TEST_F(EditorGrilla, UnidadesPorPrecioSegunElLibroDelComprobante) {
         ASSERT_EQ(Grilla()->CantidadRenglones(), 1);
         Cuenta("4101");
         Campo("3");
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kPreUni);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kPreUni);
         Campo("12.345");
         EXPECT_EQ(Renglon(0).preUni, "12,345");
         EXPECT_EQ(Renglon(0).debe, c.debe);
         EXPECT_EQ(Renglon(0).haber, c.haber);
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kIva);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kIva);
     }
 }
 
@@ -187,10 +189,10 @@ TEST_F(EditorGrilla, UnidadesDeUnaCuentaAgricolaVanALaCampania) {
     Cuenta("5102");
     Campo("4");
     Campo("100");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCamp);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCamp);
     Campo("7");
     EXPECT_EQ(Renglon(0).camp, "7");
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kIva);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kIva);
 }
 
 TEST_F(EditorGrilla, CodigosDeIvaEIngresosBrutos) {
@@ -209,10 +211,10 @@ TEST_F(EditorGrilla, CodigosDeIvaEIngresosBrutos) {
         Cuenta("1102");
         Campo(c.iva);
         EXPECT_EQ(Renglon(0).iva, c.ivaFinal);
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kIb);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kIb);
         Campo(c.ib);
         EXPECT_EQ(Renglon(0).ib, c.ibFinal);
-        EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kDebe);
+        EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kDebe);
     }
 }
 
@@ -223,8 +225,8 @@ TEST_F(EditorGrilla, EnterEnElHaberAgregaUnRenglonSoloConCuentaDelPlan) {
     Enter();
     Enter();
     EXPECT_EQ(Grilla()->CantidadRenglones(), 2);
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCuenta);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
     EXPECT_EQ(Renglon(1).debe, "0");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp"), 2);
     EXPECT_EQ(w->lblTotalDebe->text(), "100,00");
@@ -233,7 +235,7 @@ TEST_F(EditorGrilla, EnterEnElHaberAgregaUnRenglonSoloConCuentaDelPlan) {
     Grilla()->IrA(1, GrillaAsiento::kHaber);
     Enter();
     EXPECT_EQ(Grilla()->CantidadRenglones(), 2);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kHaber);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kHaber);
 }
 
 TEST_F(EditorGrilla, F1EnElHaberCompletaLaDiferencia) {
@@ -302,7 +304,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
     ASSERT_EQ(Grilla()->CantidadRenglones(), 2);
-    EXPECT_EQ(Grilla()->currentRow(), 1);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
     EXPECT_EQ(Renglon(1).cuenta, "1301");
     EXPECT_EQ(w->lblTotalHaber->text(), "6,00");
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp WHERE Cuenta = '4102'"), 0);
@@ -310,7 +312,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
     EXPECT_EQ(Grilla()->CantidadRenglones(), 1);
-    EXPECT_EQ(Grilla()->currentRow(), 0);
+    EXPECT_EQ(Grilla()->FilaActual(), 0);
 }
 
 TEST_F(EditorGrilla, F9TomaElImporteDeLaCalculadora) {
@@ -357,8 +359,8 @@ TEST_F(EditorGrilla, InsertEnLaCuentaAbreElPlanYEnOtraColumnaAgregaRenglon) {
     Grilla()->IrA(0, GrillaAsiento::kIva);
     Tecla(Qt::Key_Insert);
     EXPECT_EQ(Grilla()->CantidadRenglones(), 2);
-    EXPECT_EQ(Grilla()->currentRow(), 1);
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kCuenta);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
 }
 
 TEST_F(EditorGrilla, CtrlSoloEnLaCuentaBuscaYControlaLaElegida) {
@@ -456,7 +458,7 @@ TEST_F(EditorGrilla, LaObservacionQuedaEnSuRenglon) {
     Importe(GrillaAsiento::kDebe, "5");
     Enter();
     Enter();
-    EXPECT_EQ(Grilla()->currentRow(), 1);
+    EXPECT_EQ(Grilla()->FilaActual(), 1);
     EXPECT_EQ(w->txtCuentaDesc->text(), "");
     Tecla(Qt::Key_Up);
     EXPECT_EQ(w->txtCuentaDesc->text(), "Nota del banco");

@@ -53,10 +53,10 @@ TEST_F(EditorModelo, ElTipoCargaSuModeloYElLadoGuiaLaGrilla) {
     Tecla(Qt::Key_F6);
     Grilla()->IrA(1, GrillaAsiento::kIb);
     Enter();
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kHaber);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kHaber);
     Grilla()->IrA(0, GrillaAsiento::kIb);
     Enter();
-    EXPECT_EQ(Grilla()->currentColumn(), GrillaAsiento::kDebe);
+    EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kDebe);
 }
 
 TEST_F(EditorModelo, UnTipoSinModeloDejaLosRenglones) {

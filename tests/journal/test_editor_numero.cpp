@@ -1,5 +1,6 @@
 // The entry editor's opening, new-entry proposal and entry-number field.
 #include <QAction>
+#include <QTableWidget>
 
 #include "frmBuscarAsientos.h"
 #include "numeracion.h"

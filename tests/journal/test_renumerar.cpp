@@ -365,3 +365,64 @@ TEST_F(RenumerarComprobantesPrueba, F1BuscaLosComprobantesDelTipo) {
     EXPECT_EQ(v->med[1]->text(), "");
     EXPECT_TRUE(Mostrados().isEmpty());
 }
+
+// Receipt numbers have six digits (the cash vouchers' entries quote them so): a block that
+// would pass 999999 is refused, in the logic and in the window, and nothing moves.
+TEST_F(RenumerarComprobantesPrueba, MasAllaDeSeisCifrasSeRechaza) {
+    const ClaseComprobante contado = *ClaseComprobanteDeIndice(4);
+    const QString antes = Volcado(*db);
+    EXPECT_EQ(RenumerarComprobantes(*db, contado, {154, 154, 1000000}),
+              ResultadoRenumeracion::FueraDeRango);
+    EXPECT_EQ(RenumerarComprobantes(*db, contado, {154, 155, 999999}),
+              ResultadoRenumeracion::FueraDeRango);
+    EXPECT_EQ(Volcado(*db), antes);
+    auto v = VentanaComprobantes();
+    v->cboTipo->setFocus();
+    v->cboTipo->setCurrentIndex(4);
+    QTest::keyClick(v->cboTipo, Qt::Key_Return);
+    Escribir(v->med[0], "154");
+    Escribir(v->med[1], "154");
+    Escribir(v->med[2], "1000000");
+    v->Aceptar();
+    EXPECT_EQ(Mostrados(), QStringList{"No se puede realizar la renumeración: los comprobantes "
+                                       "pasarían del número 999999"});
+    EXPECT_EQ(Volcado(*db), antes);
+    // The last number that fits is taken.
+    EXPECT_EQ(RenumerarComprobantes(*db, contado, {154, 154, 999999}),
+              ResultadoRenumeracion::Hecho);
+    EXPECT_EQ(Filas(*db, "SELECT Detalle FROM AsiCabeza WHERE Asiento = 60"),
+              QStringList{"999999-Venta de contado"});
+}
+
+// The check and the move tell each number as they reach it.
+TEST_F(RenumerarPrueba, CadaNumeroSeMuestraAlControlarloYAlMoverlo) {
+    for (long long n : {10, 11, 13}) Asiento(n);
+    QStringList vistos;
+    const AvanceRenumeracion avance = [&](long long n, long long t) {
+        vistos << QStringLiteral("%1 --> %2").arg(n).arg(t);
+    };
+    EXPECT_TRUE(ControlarRangoLibre(*db, {10, 13, 50}, avance));
+    EXPECT_EQ(vistos, (QStringList{"10 --> 50", "11 --> 51", "13 --> 53"}));
+    vistos.clear();
+    EXPECT_EQ(RenumerarAsientos(*db, {10, 13, 50}, avance), ResultadoRenumeracion::Hecho);
+    EXPECT_EQ(vistos, (QStringList{"10 --> 50", "11 --> 51", "13 --> 53"}));
+    EXPECT_EQ(Numeros(), (QStringList{"50", "51", "53"}));
+    // Entries past seven digits are refused.
+    EXPECT_EQ(RenumerarAsientos(*db, {50, 53, 9999998}), ResultadoRenumeracion::FueraDeRango);
+    EXPECT_EQ(Numeros(), (QStringList{"50", "51", "53"}));
+
+    // The window shows them in its status line, each number in turn.
+    auto v = Ventana();
+    QStringList estados;
+    v->Estado->installEventFilter(new FiltroTexto(v->Estado, estados));
+    Escribir(v->med[0], "50");
+    Escribir(v->med[1], "53");
+    Escribir(v->med[2], "70");
+    mensajes->Responder(Respuesta::Si);
+    QTest::keyClick(v->cmdBotones[0], Qt::Key_Space);
+    for (const char* t : {"Controlando asiento 50 --> 70", "Controlando asiento 51 --> 71",
+                          "Controlando asiento 53 --> 73", "Renumerando asiento 50 --> 70",
+                          "Renumerando asiento 51 --> 71", "Renumerando asiento 53 --> 73"})
+        EXPECT_TRUE(estados.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(Numeros(), (QStringList{"70", "71", "73"}));
+}

@@ -346,3 +346,31 @@ TEST_F(TransportePrueba, LaListaDeConfirmacion) {
         EXPECT_FALSE(ConfirmarSaldosPendientes(lineas));
     }
 }
+
+// A voucher carried before and whose account (and amount) was changed since in the previous
+// year: carrying the new account moves the row to it with the new figures, never leaving the
+// old account and amount behind a "Transporte finalizado".
+TEST_F(TransportePrueba, TrasCambiarLaCuentaElRenglonPasaALaNueva) {
+    auto v = Ventana();
+    Rango(*v, "1301", "1301");
+    mensajes->Responder(Respuesta::Si);
+    ASSERT_TRUE(v->Aceptar());
+    EXPECT_EQ(
+        Filas(*db, "SELECT Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE Asiento = 100"),
+        QStringList{"1301|1000000|400000"});
+    anterior->Ejecutar("UPDATE AsiCabeza SET Cuenta = '1302', Monto = ? WHERE Asiento = 100",
+                       {P(150)});
+    anterior->Ejecutar("UPDATE APLIC_ACTUAL SET CUENTA = '1302' WHERE APLICADO = 100");
+    mensajes->mostrados.clear();
+    Rango(*v, "1302", "1302");
+    mensajes->Responder(Respuesta::Si);
+    ASSERT_TRUE(v->Aceptar());
+    EXPECT_EQ(Mostrados().last(), kMsgTransporteFinalizado);
+    EXPECT_EQ(Filas(*db,
+                    "SELECT Ejercicio, Cuenta, Monto, PagadoOriginal FROM SaldosPend WHERE "
+                    "Asiento = 100"),
+              QStringList{"1|1302|1500000|400000"});
+    // The listing said what was carried.
+    ASSERT_EQ(listados.size(), 2);
+    EXPECT_TRUE(listados[1].join('\n').contains("150,00")) << listados[1].join('\n').toStdString();
+}

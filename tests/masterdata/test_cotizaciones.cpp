@@ -1,7 +1,7 @@
 // Exchange rates: the rate of a day, and the grid that edits the table in place.
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include "vista_grilla.h"
 
 #include "cotizaciones.h"
 #include "formato.h"
@@ -33,9 +33,7 @@ class Cotizaciones : public PruebaPlan {
             r << QStringLiteral("%1=%2;%3").arg(q.Texto(0), q.Texto(1), q.Texto(2));
         return r;
     }
-    static QString Celda(QTableWidget* g, int f, int c) {
-        return g->item(f, c) ? g->item(f, c)->text() : QString();
-    }
+    static QString Celda(VistaGrilla* g, int f, int c) { return g->Texto(f, c); }
     static QString Hoy() { return FormatoFecha(QDate::currentDate()); }
 };
 
@@ -67,15 +65,15 @@ TEST_F(Cotizaciones, AlAbrirBorraLasFilasSinFechaYCreaLaDeHoySiQuedaVacia) {
     Activar(w);
     EXPECT_EQ(w.windowTitle(), "Carga de cotizaciones - Empresa Prueba  [2024]");
     EXPECT_EQ(Filas(), QStringList{FechaSql(QDate::currentDate()).toString() + "=0;0"});
-    ASSERT_EQ(w.grdGrilla->rowCount(), 1);
+    ASSERT_EQ(w.grdGrilla->CantidadFilas(), 1);
     EXPECT_EQ(Celda(w.grdGrilla, 0, 0), Hoy());
     EXPECT_EQ(Celda(w.grdGrilla, 0, 1), "0");
-    EXPECT_EQ(w.grdGrilla->horizontalHeaderItem(0)->text(), "Fecha");
-    EXPECT_EQ(w.grdGrilla->horizontalHeaderItem(2)->text(), "Dólares");
-    EXPECT_EQ(w.grdGrilla->horizontalHeaderItem(5)->text(), "");
+    EXPECT_EQ(w.grdGrilla->Modelo()->Titulo(0), "Fecha");
+    EXPECT_EQ(w.grdGrilla->Modelo()->Titulo(2), "Dólares");
+    EXPECT_EQ(w.grdGrilla->Modelo()->Titulo(5), "");
     EXPECT_EQ(w.cmdBotones_1->text(), "Salir");
     EXPECT_EQ(Foco(), w.grdGrilla);
-    EXPECT_EQ(w.grdGrilla->currentColumn(), 0);
+    EXPECT_EQ(w.grdGrilla->ColumnaActual(), 0);
 }
 
 TEST_F(Cotizaciones, SeTecleaUnaFilaNuevaYSeGrabaAlDejarla) {
@@ -84,7 +82,7 @@ TEST_F(Cotizaciones, SeTecleaUnaFilaNuevaYSeGrabaAlDejarla) {
     Activar(w);
     EXPECT_EQ(Celda(w.grdGrilla, 0, 1), "2,5");
     Tecla(Qt::Key_F6);
-    ASSERT_EQ(w.grdGrilla->currentRow(), 1);
+    ASSERT_EQ(w.grdGrilla->FilaActual(), 1);
     EXPECT_EQ(Celda(w.grdGrilla, 1, 0), Hoy());
     Escribir("15/03/2024x");  // the eleventh character is refused
     EXPECT_EQ(Celda(w.grdGrilla, 1, 0), "15/03/2024");
@@ -107,23 +105,23 @@ TEST_F(Cotizaciones, FechaInvalidaORepetidaAvisaYConservaLoTecleado) {
     Tasa("2024-03-10", 4);
     frmActuCotizaciones w;
     Activar(w);
-    w.grdGrilla->setCurrentCell(1, 0);
+    w.grdGrilla->IrA(1, 0);
     Escribir("32/03/2024");
     Tecla(Qt::Key_Up);
     EXPECT_EQ(Mostrados(), QStringList{"Fecha inválida"});
-    EXPECT_EQ(w.grdGrilla->currentRow(), 1);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 1);
     EXPECT_EQ(Celda(w.grdGrilla, 1, 0), "32/03/2024");
     // Nor can the mouse take the cursor away from it.
     QTest::mouseClick(w.grdGrilla->viewport(), Qt::LeftButton, {},
-                      w.grdGrilla->visualItemRect(w.grdGrilla->item(0, 2)).center());
+                      w.grdGrilla->visualRect(w.grdGrilla->model()->index(0, 2)).center());
     EXPECT_EQ(Mostrados().size(), 2);
-    EXPECT_EQ(w.grdGrilla->currentRow(), 1);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 1);
     EXPECT_EQ(Celda(w.grdGrilla, 1, 0), "32/03/2024");
     for (int i = 0; i < 10; ++i) Tecla(Qt::Key_Backspace);
     Escribir("01/03/2024");
     Tecla(Qt::Key_Up);
     EXPECT_EQ(Mostrados().last(), "Ya existe una cotización cargada para el día 01/03/2024");
-    EXPECT_EQ(w.grdGrilla->currentRow(), 1);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 1);
     EXPECT_EQ(Celda(w.grdGrilla, 1, 0), "01/03/2024");
     EXPECT_EQ(Filas(), (QStringList{"2024-03-01=2;0", "2024-03-10=4;0"}));
     // Closing does not lose the row silently either.
@@ -148,11 +146,11 @@ TEST_F(Cotizaciones, F5BorraSinPreguntaYF1MuestraLasTeclas) {
     EXPECT_EQ(mensajes->mostrados[0].texto,
               "Flechas / [Pg.Up] [Pg.Dn] Movimiento\n[F5] Borra Imputación\n[F6] Agrega "
               "Imputación");
-    w.grdGrilla->setCurrentCell(1, 2);
+    w.grdGrilla->IrA(1, 2);
     Tecla(Qt::Key_F5);
     EXPECT_EQ(Filas(), QStringList{"2024-03-01=2;0"});
-    EXPECT_EQ(w.grdGrilla->rowCount(), 1);
-    EXPECT_EQ(w.grdGrilla->currentRow(), 0);
+    EXPECT_EQ(w.grdGrilla->CantidadFilas(), 1);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 0);
     EXPECT_EQ(mensajes->mostrados.size(), 1u);
     // A new row not yet written goes without touching the table.
     Tecla(Qt::Key_F6);

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include "vista_grilla.h"
 
 #include "frmBuscarPlanDeCuentas.h"
 
@@ -35,9 +35,7 @@ class Modelos : public PruebaPlan {
             r << QStringLiteral("%1/%2/%3").arg(q.Texto(0), q.Texto(1), q.Texto(2));
         return r;
     }
-    static QString Celda(QTableWidget* g, int f, int c) {
-        return g->item(f, c) ? g->item(f, c)->text() : QString();
-    }
+    static QString Celda(VistaGrilla* g, int f, int c) { return g->Texto(f, c); }
 };
 
 TEST_F(Modelos, GrabarReemplazaTodasLasFilasDelCodigoEnCualquierCasoYSaltaLasVacias) {
@@ -71,8 +69,8 @@ TEST_F(Modelos, AltaTecleadaEnLasGrillas) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Alta);
     EXPECT_EQ(w.lblCodigo->text(), "FACTURA A");
-    EXPECT_EQ(w.grdDebe->rowCount(), 1);
-    EXPECT_EQ(w.grdHaber->rowCount(), 1);
+    EXPECT_EQ(w.grdDebe->CantidadFilas(), 1);
+    EXPECT_EQ(w.grdHaber->CantidadFilas(), 1);
     ASSERT_EQ(Foco(), w.grdDebe);
     EXPECT_EQ(w.Estado->text(), "Ingresar el número de la cuenta");
     Escribir("110123456");  // a ninth character is refused
@@ -83,13 +81,13 @@ TEST_F(Modelos, AltaTecleadaEnLasGrillas) {
     QTest::keyClick(w.grdDebe, Qt::Key_Backspace);
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Celda(w.grdDebe, 0, 1), "CAJA");
-    EXPECT_EQ(w.grdDebe->rowCount(), 2);
-    EXPECT_EQ(w.grdDebe->currentRow(), 1);
+    EXPECT_EQ(w.grdDebe->CantidadFilas(), 2);
+    EXPECT_EQ(w.grdDebe->FilaActual(), 1);
     Escribir("9999");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Mostrados(), QStringList{"Cuenta inexistente"});
     EXPECT_EQ(Celda(w.grdDebe, 1, 0), "");
-    EXPECT_EQ(w.grdDebe->currentRow(), 1);
+    EXPECT_EQ(w.grdDebe->FilaActual(), 1);
     Escribir("1102");
     Tecla(Qt::Key_Return);
     Tecla(Qt::Key_F7);
@@ -102,7 +100,7 @@ TEST_F(Modelos, AltaTecleadaEnLasGrillas) {
     EXPECT_EQ(Foco(), w.txtCodigo);
     EXPECT_EQ(w.txtCodigo->text(), "");
     EXPECT_EQ(w.FilaVisible(), -1);
-    EXPECT_EQ(w.grdDebe->rowCount(), 1);
+    EXPECT_EQ(w.grdDebe->CantidadFilas(), 1);
 }
 
 TEST_F(Modelos, UnModeloExistenteSeMuestraSeCambiaYSeReemplaza) {
@@ -116,7 +114,7 @@ TEST_F(Modelos, UnModeloExistenteSeMuestraSeCambiaYSeReemplaza) {
     ASSERT_EQ(w.ModoActual(), frmActuModelosDeAsientos::Modo::Cambio);
     EXPECT_EQ(w.FilaVisible(), 1);
     EXPECT_FALSE(w.grdDebe->isEnabled());
-    ASSERT_EQ(w.grdDebe->rowCount(), 2);
+    ASSERT_EQ(w.grdDebe->CantidadFilas(), 2);
     EXPECT_EQ(Celda(w.grdDebe, 0, 1), "CAJA");
     EXPECT_EQ(Celda(w.grdDebe, 1, 0), "7777");
     EXPECT_EQ(Celda(w.grdDebe, 1, 1), "");  // not in the chart
@@ -126,7 +124,7 @@ TEST_F(Modelos, UnModeloExistenteSeMuestraSeCambiaYSeReemplaza) {
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(w.txtCodigo->isEnabled());
     ASSERT_EQ(Foco(), w.grdDebe);
-    w.grdDebe->setCurrentCell(1, 0);
+    w.grdDebe->IrA(1, 0);
     Escribir("1102");
     Tecla(Qt::Key_Return);
     QTest::mouseClick(w.cmdConfirma, Qt::LeftButton);
@@ -213,7 +211,7 @@ TEST_F(Modelos, F1EnLaGrillaTraeLaCuentaDeLaBusquedaYLaAcepta) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(Celda(w.grdDebe, 0, 0), "2101");
     EXPECT_EQ(Celda(w.grdDebe, 0, 1), "PROVEEDORES");
-    EXPECT_EQ(w.grdDebe->currentRow(), 1);
+    EXPECT_EQ(w.grdDebe->FilaActual(), 1);
     EXPECT_EQ(Foco(), w.grdDebe);
 }
 

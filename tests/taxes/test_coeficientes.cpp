@@ -2,7 +2,7 @@
 // labels, IB_COEF read back from the year file, messages captured.
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include "vista_grilla.h"
 
 #include "frmActuCoefIngBrutos.h"
 #include "prueba_movimientosib.h"
@@ -23,8 +23,8 @@ class Coeficientes : public PruebaIngresosBrutos {
         return Filas("SELECT Pcia, pa1, ANO1, pa2, ANO2 FROM IB_COEF ORDER BY Pcia");
     }
     static QString Celda(C& w, int fila, int columna) {
-        const QTableWidgetItem* it = w.grdGrilla->item(fila, columna);
-        return it ? it->text() : QStringLiteral("<sin celda>");
+        if (fila >= w.grdGrilla->CantidadFilas()) return QStringLiteral("<sin celda>");
+        return w.grdGrilla->Texto(fila, columna);
     }
     static QStringList Fila(C& w, int fila) {
         QStringList r;
@@ -34,7 +34,7 @@ class Coeficientes : public PruebaIngresosBrutos {
     // Types into a cell of the shown window's grid and presses Enter.
     static void Teclear(C& w, int fila, int columna, const QString& texto) {
         w.grdGrilla->setFocus();
-        w.grdGrilla->setCurrentCell(fila, columna);
+        w.grdGrilla->IrA(fila, columna);
         QTest::keyClicks(w.grdGrilla, texto);
         QTest::keyClick(w.grdGrilla, Qt::Key_Return);
     }
@@ -49,9 +49,9 @@ TEST_F(Coeficientes, CargaUnaFilaPorJurisdiccionConLoGuardado) {
     EXPECT_EQ(w.windowTitle(), "Coeficientes Art. 2 - Acme SA  [2025]");
     EXPECT_EQ(SinNombreAccesible(w), QStringList());
     QStringList titulos;
-    for (int c = 0; c < C::kColumnas; ++c) titulos << w.grdGrilla->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < C::kColumnas; ++c) titulos << w.grdGrilla->Modelo()->Titulo(c);
     EXPECT_EQ(titulos, (QStringList{"Cód.", "Nombre", "P.Año", "Año 2025", "P.Año", "Año 2026"}));
-    ASSERT_EQ(w.grdGrilla->rowCount(), 3);
+    ASSERT_EQ(w.grdGrilla->CantidadFilas(), 3);
     // A jurisdiction without a row shows "No" and empty coefficients; the first matching row
     // (in Pcia order) counts, its Null coefficient read as 0.
     EXPECT_EQ(Fila(w, 0), (QStringList{"CB", "Cordoba", "No", "", "No", ""}));
@@ -61,8 +61,8 @@ TEST_F(Coeficientes, CargaUnaFilaPorJurisdiccionConLoGuardado) {
     EXPECT_EQ(w.lblTotAno1->text(), "0,000");
     EXPECT_EQ(w.lblTotAno2->text(), "0,000");
     EXPECT_EQ(Foco(), w.grdGrilla);
-    EXPECT_EQ(w.grdGrilla->currentRow(), 0);
-    EXPECT_EQ(w.grdGrilla->currentColumn(), 0);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 0);
+    EXPECT_EQ(w.grdGrilla->ColumnaActual(), 0);
     EXPECT_EQ(w.Estado->text(), "Mover el cursor con las teclas de desplazamiento");
     EXPECT_EQ(Filas("SELECT Codigo, PA1, Ano1 FROM temporal.CoefTmp ORDER BY rowid"),
               (QStringList{"CB|No|", "SF|Sí|0,3500", "TU|No|"}));
@@ -95,7 +95,7 @@ TEST_F(Coeficientes, UnaMarcaDePrimerAnioDejaElTotalEnOchentaYNoSeGraba) {
     Teclear(w, 1, C::kAno1, "0,3");
     Teclear(w, 2, C::kAno1, "0,2");
     ASSERT_EQ(w.lblTotAno1->text(), "1,000");
-    w.grdGrilla->setCurrentCell(2, C::kPA1);
+    w.grdGrilla->IrA(2, C::kPA1);
     QTest::keyClick(w.grdGrilla, Qt::Key_Space);
     EXPECT_EQ(Celda(w, 2, C::kPA1), "Sí");
     EXPECT_EQ(Celda(w, 2, C::kAno1), "1,000");
@@ -111,8 +111,8 @@ TEST_F(Coeficientes, UnaMarcaDePrimerAnioDejaElTotalEnOchentaYNoSeGraba) {
     EXPECT_EQ(Celda(w, 2, C::kAno1), "1,000");
     EXPECT_EQ(w.lblTotAno1->text(), "1,800");
     // A double click is the cell's button too.
-    w.grdGrilla->scrollToItem(w.grdGrilla->item(0, C::kPA2));
-    const QRect celda = w.grdGrilla->visualItemRect(w.grdGrilla->item(0, C::kPA2));
+    w.grdGrilla->scrollTo(w.grdGrilla->model()->index(0, C::kPA2));
+    const QRect celda = w.grdGrilla->visualRect(w.grdGrilla->model()->index(0, C::kPA2));
     ASSERT_TRUE(w.grdGrilla->viewport()->rect().contains(celda.center()));
     QTest::mouseClick(w.grdGrilla->viewport(), Qt::LeftButton, {}, celda.center());
     QTest::mouseDClick(w.grdGrilla->viewport(), Qt::LeftButton, {}, celda.center());
@@ -136,14 +136,14 @@ TEST_F(Coeficientes, TeclasDeUnaCeldaDeCoeficiente) {
     };
     for (const auto& c : casos) {
         w.grdGrilla->setFocus();
-        w.grdGrilla->setCurrentCell(0, C::kAno1);
+        w.grdGrilla->IrA(0, C::kAno1);
         QTest::keyClicks(w.grdGrilla, QString::fromUtf8(c.tecleado));
         EXPECT_EQ(Celda(w, 0, C::kAno1), QString::fromUtf8(c.celda)) << c.tecleado;
         QTest::keyClick(w.grdGrilla, Qt::Key_Return);
         EXPECT_EQ(Celda(w, 0, C::kAno1), QString::fromUtf8(c.enter)) << c.tecleado;
     }
     // Emptied with Backspace, Enter writes 0.
-    w.grdGrilla->setCurrentCell(0, C::kAno1);
+    w.grdGrilla->IrA(0, C::kAno1);
     QTest::keyClick(w.grdGrilla, Qt::Key_Backspace);
     for (int i = 0; i < 12; ++i) QTest::keyClick(w.grdGrilla, Qt::Key_Backspace);
     EXPECT_EQ(Celda(w, 0, C::kAno1), "");
@@ -152,18 +152,18 @@ TEST_F(Coeficientes, TeclasDeUnaCeldaDeCoeficiente) {
     EXPECT_EQ(Filas("SELECT Ano1 FROM temporal.CoefTmp ORDER BY rowid LIMIT 1"),
               QStringList{"0,0000"});
     // Code and name take nothing.
-    w.grdGrilla->setCurrentCell(1, C::kNombre);
+    w.grdGrilla->IrA(1, C::kNombre);
     QTest::keyClicks(w.grdGrilla, "xy");
     QTest::keyClick(w.grdGrilla, Qt::Key_Backspace);
     EXPECT_EQ(Celda(w, 1, C::kNombre), "Santa Fe");
-    EXPECT_EQ(w.grdGrilla->currentRow(), 1);
-    EXPECT_EQ(w.grdGrilla->currentColumn(), C::kNombre);
+    EXPECT_EQ(w.grdGrilla->FilaActual(), 1);
+    EXPECT_EQ(w.grdGrilla->ColumnaActual(), C::kNombre);
 }
 
 TEST_F(Coeficientes, EnterRecorreLaGrillaYMuestraLasPistas) {
     C w;
     Activar(w);
-    auto donde = [&] { return std::pair{w.grdGrilla->currentRow(), w.grdGrilla->currentColumn()}; };
+    auto donde = [&] { return std::pair{w.grdGrilla->FilaActual(), w.grdGrilla->ColumnaActual()}; };
     // Code, name and start-year mark move right; the start-year coefficient goes to the end
     // year's; that one to the next row's code.
     Tecla(Qt::Key_Return);
@@ -183,15 +183,15 @@ TEST_F(Coeficientes, EnterRecorreLaGrillaYMuestraLasPistas) {
     EXPECT_EQ(Celda(w, 0, C::kAno1), "0,0000");
     EXPECT_EQ(Celda(w, 0, C::kAno2), "0,0000");
     // From the last row's end-year coefficient to the save button.
-    w.grdGrilla->setCurrentCell(2, C::kAno2);
+    w.grdGrilla->IrA(2, C::kAno2);
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Foco(), w.cmdBotones[0]);
     EXPECT_EQ(w.Estado->text(), "Confirmar");
     // F1 explains a mark and a coefficient cell.
     w.grdGrilla->setFocus();
-    w.grdGrilla->setCurrentCell(0, C::kPA2);
+    w.grdGrilla->IrA(0, C::kPA2);
     Tecla(Qt::Key_F1);
-    w.grdGrilla->setCurrentCell(0, C::kAno2);
+    w.grdGrilla->IrA(0, C::kAno2);
     Tecla(Qt::Key_F1);
     EXPECT_EQ(Mostrados(), (QStringList{"Primer Año de Actividad Comercial - (Si/No)",
                                         "Coeficiente de Ingresos Brutos"}));
@@ -206,7 +206,7 @@ TEST_F(Coeficientes, LoTecleadoSinEnterCuentaAlGrabar) {
     C w;
     Activar(w);
     Teclear(w, 0, C::kAno1, "1");
-    w.grdGrilla->setCurrentCell(1, C::kAno1);
+    w.grdGrilla->IrA(1, C::kAno1);
     QTest::keyClicks(w.grdGrilla, "0,5");
     EXPECT_EQ(w.lblTotAno1->text(), "1,000");
     QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);

@@ -191,8 +191,7 @@ class ContadoPrueba : public TesoreriaPrueba {
         QTest::keyClick(w->grdGrilla1, Qt::Key_Return);
     }
     QString Texto(int fila, int columna) {
-        auto* it = w->grdGrilla1->item(fila, columna);
-        return it ? it->text() : QString();
+        return w->grdGrilla1->Texto(fila, columna);
     }
 
     std::unique_ptr<EditorContado> ed;

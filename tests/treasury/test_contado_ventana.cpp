@@ -71,8 +71,8 @@ TEST_F(VentanaContado, GravadoPorTasaDaElIvaYElTotal) {
     EXPECT_EQ(Texto(0, GrillaContado::kIva), "210,00");
     EXPECT_EQ(Texto(0, GrillaContado::kTotal), "1.210,00");
     EXPECT_EQ(w->lblTotMov->text(), "1.210,00");
-    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kNE);
-    EXPECT_EQ(w->grdGrilla1->horizontalHeaderItem(GrillaContado::kIva)->text(), "21% IVA");
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kNE);
+    EXPECT_EQ(w->grdGrilla1->Modelo()->Titulo(GrillaContado::kIva), "21% IVA");
 
     w->cboIVA->setCurrentIndex(1);
     Celda(0, GrillaContado::kGravado, "100,01");
@@ -106,7 +106,7 @@ TEST_F(VentanaContado, UnaLineaSinImporteNoSeCompleta) {
     Celda(0, GrillaContado::kRetPer, "");
     EXPECT_EQ(Mostrados(), QStringList{"Debe ingresar un importe"});
     EXPECT_EQ(w->grdGrilla1->CantidadFilas(), 1);
-    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kRetPer);
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kRetPer);
 }
 
 TEST_F(VentanaContado, CompletarLaUltimaLineaAgregaOtraConContraparteYCheque) {
@@ -130,7 +130,7 @@ TEST_F(VentanaContado, CompletarLaUltimaLineaAgregaOtraConContraparteYCheque) {
     const QDate fecha = LeerFecha(w->Med[1]->displayText());
     EXPECT_EQ(Fila(1).dia, QString::number(fecha.day()));
     EXPECT_EQ(Fila(1).mes, QString::number(fecha.month()));
-    EXPECT_EQ(w->grdGrilla1->currentRow(), 1);
+    EXPECT_EQ(w->grdGrilla1->FilaActual(), 1);
     EXPECT_EQ(Foco(), w->Text[1]);
 }
 
@@ -142,9 +142,9 @@ TEST_F(VentanaContado, ElDiaSeControlaConSuMesEnElAnioDelComprobante) {
     Celda(0, GrillaContado::kMes, "13");
     EXPECT_EQ(Mostrados(), (QStringList{T("Día de fecha inválido"), T("Día de fecha inválido")}));
     EXPECT_EQ(Fila(0).mes, "");
-    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kMes);
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kMes);
     Celda(0, GrillaContado::kMes, "2");
-    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kCuentaGto);
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kCuentaGto);
 }
 
 TEST_F(VentanaContado, LaCuentaDeGastoSeControla) {
@@ -159,7 +159,7 @@ TEST_F(VentanaContado, LaCuentaDeGastoSeControla) {
     Celda(0, GrillaContado::kCuentaGto, "4101");
     EXPECT_EQ(Fila(0).cuentaGto, "4101");
     EXPECT_EQ(w->lblCuentaGto->text(), "Ventas");
-    EXPECT_EQ(w->grdGrilla1->currentColumn(), GrillaContado::kLetra);
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kLetra);
 }
 
 TEST_F(VentanaContado, LaCampaniaSoloParaCuentasAgricolas) {
