@@ -7,6 +7,7 @@
 #include "entorno.h"
 #include "esquema.h"
 #include "globales.h"
+#include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "turno_trabajo.h"
@@ -175,4 +176,54 @@ TEST_F(BaseDatosPrueba, ColacionEspanolaOrdenaAcentosYEnie) {
     auto c = db.Preparar("SELECT Nombre FROM N ORDER BY Nombre COLLATE ES");
     while (c.Siguiente()) orden << c.Texto(0);
     EXPECT_EQ(orden.join(","), QString::fromUtf8("Abeja,Ácido,árbol,Nube,Nzeta,Ñandú,Oso,zorro"));
+}
+
+// Reads that belong together share one read transaction, which ends by itself before a
+// message shows, before events run and before a transaction begins: nothing of it is open then,
+// and no fault is reported.
+TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras) {
+    PrepararBaseTemporal();
+    AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
+    auto& db = *gDbEjercicio;
+    QStringList fallas;
+    const auto anterior =
+        InstalarAvisoFallaProgramacion([&](const QString& f) { fallas << f; });
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_TRUE(db.EnTransaccion());
+        MsgExclamacion("Aviso");
+        EXPECT_FALSE(db.EnTransaccion());
+        EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
+        // Later reads run each on its own.
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_FALSE(db.EnTransaccion());
+    }
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_TRUE(AtenderEventos());
+        EXPECT_FALSE(db.EnTransaccion());
+    }
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (7)");
+        t.Confirmar();
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 7").toInt(), 1);
+    // Inside a transaction a read group opens nothing of its own.
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        {
+            LecturaAgrupada lectura(db);
+            db.Valor("SELECT 1");
+        }
+        EXPECT_TRUE(db.EnTransaccion());
+        t.Confirmar();
+    }
+    EXPECT_FALSE(db.EnTransaccion());
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+    InstalarAvisoFallaProgramacion(anterior);
 }
