@@ -38,16 +38,17 @@ struct Comprobante {
     long long ejercicio = 0;
 };
 
-Comprobante LeerComprobante(const Consulta& q) {
+// The columns of kColumnasComprobante, from column `desde` of the row.
+Comprobante LeerComprobante(const Consulta& q, int desde = 0) {
     Comprobante c;
-    c.asiento = q.Entero(0);
-    c.cuenta = q.Texto(1).trimmed();
-    c.fecha = q.Texto(2);
-    c.detalle = q.Texto(3);
-    c.tipo = q.Texto(4).trimmed();
-    c.letra = q.Texto(5);
-    c.boca = q.Valor(6);
-    c.numero = q.Valor(7);
+    c.asiento = q.Entero(desde);
+    c.cuenta = q.Texto(desde + 1).trimmed();
+    c.fecha = q.Texto(desde + 2);
+    c.detalle = q.Texto(desde + 3);
+    c.tipo = q.Texto(desde + 4).trimmed();
+    c.letra = q.Texto(desde + 5);
+    c.boca = q.Valor(desde + 6);
+    c.numero = q.Valor(desde + 7);
     return c;
 }
 
@@ -209,18 +210,7 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
         Aplicacion a;
         a.otro = q.Entero(3);
         a.monto = q.Entero(4);
-        if (!q.EsNulo(5)) {
-            Comprobante o;
-            o.asiento = q.Entero(6);
-            o.cuenta = q.Texto(7).trimmed();
-            o.fecha = q.Texto(8);
-            o.detalle = q.Texto(9);
-            o.tipo = q.Texto(10).trimmed();
-            o.letra = q.Texto(11);
-            o.boca = q.Valor(12);
-            o.numero = q.Valor(13);
-            a.comprobante = std::move(o);
-        }
+        if (!q.EsNulo(5)) a.comprobante = LeerComprobante(q, 6);
         r[ClaveLista{ClaveNormalizada(q.Texto(0)), q.Entero(1), q.Entero(2)}].push_back(
             std::move(a));
     }

@@ -12,7 +12,26 @@
 #include "rutas.h"
 #include "turno_trabajo.h"
 
-class BaseDatosPrueba : public EntornoPrueba {};
+class BaseDatosPrueba : public EntornoPrueba {
+  protected:
+    // A year file open as the program's, with the program's faults collected in `fallas`.
+    BaseDatos& EjercicioConFallas() {
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
+        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
+        conAviso_ = true;
+        return *gDbEjercicio;
+    }
+    void TearDown() override {
+        if (conAviso_) InstalarAvisoFallaProgramacion(anterior_);
+        EntornoPrueba::TearDown();
+    }
+    QStringList fallas;
+
+  private:
+    std::function<void(const QString&)> anterior_;
+    bool conAviso_ = false;
+};
 
 TEST_F(BaseDatosPrueba, ClaveErroneaFallaSinTocarElArchivo) {
     const QString ruta = Ruta("empresa.db");
@@ -27,7 +46,8 @@ TEST_F(BaseDatosPrueba, ClaveErroneaFallaSinTocarElArchivo) {
         FAIL() << "opened with a wrong password";
     } catch (const ErrorOperacion& e) {
         EXPECT_EQ(e.numero, 3031);
-        EXPECT_TRUE(e.descripcion.contains(QStringLiteral("contraseña"))) << e.descripcion.toStdString();
+        EXPECT_TRUE(e.descripcion.contains(QStringLiteral("contraseña")))
+            << e.descripcion.toStdString();
         EXPECT_TRUE(e.descripcion.contains(ruta));
     }
     QFile f(ruta);
@@ -95,12 +115,7 @@ TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
 // program, reported - and leaves the open one whole; a nested step says so, as a savepoint of
 // the transaction it was handed.
 TEST_F(BaseDatosPrueba, UnaTransaccionDentroDeOtraSeRechaza) {
-    PrepararBaseTemporal();
-    AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
-    auto& db = *gDbEjercicio;
-    QStringList fallas;
-    const auto anterior =
-        InstalarAvisoFallaProgramacion([&](const QString& f) { fallas << f; });
+    auto& db = EjercicioConFallas();
     for (TipoTransaccion tipo : {TipoTransaccion::Escritura, TipoTransaccion::Trabajo}) {
         fallas.clear();
         Transaccion t(db);
@@ -140,7 +155,6 @@ TEST_F(BaseDatosPrueba, UnaTransaccionDentroDeOtraSeRechaza) {
     }
     EXPECT_TRUE(AbiertoEnConexiones().isEmpty());
     EXPECT_TRUE(AtenderEventos());
-    InstalarAvisoFallaProgramacion(anterior);
 }
 
 TEST_F(BaseDatosPrueba, TablaDeTrabajoSeRecreaYRechazaNombresNoFijos) {
@@ -182,12 +196,7 @@ TEST_F(BaseDatosPrueba, ColacionEspanolaOrdenaAcentosYEnie) {
 // message shows, before events run and before a transaction begins: nothing of it is open then,
 // and no fault is reported.
 TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras) {
-    PrepararBaseTemporal();
-    AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
-    auto& db = *gDbEjercicio;
-    QStringList fallas;
-    const auto anterior =
-        InstalarAvisoFallaProgramacion([&](const QString& f) { fallas << f; });
+    auto& db = EjercicioConFallas();
     {
         LecturaAgrupada lectura(db);
         db.Valor("SELECT count(*) FROM AsiCabeza");
@@ -225,5 +234,4 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras)
     }
     EXPECT_FALSE(db.EnTransaccion());
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
-    InstalarAvisoFallaProgramacion(anterior);
 }
