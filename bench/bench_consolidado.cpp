@@ -37,13 +37,8 @@
 
 namespace {
 
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
+using bench::S;
+using bench::Segundos;
 
 template <class Ventana>
 double Medir(const std::function<void(Ventana&)>& preparar) {
@@ -174,10 +169,20 @@ int main(int argc, char** argv) {
         AbrirBaseEjercicio(rutas[0]);
 
         const int n = std::max(1, p.value(vueltas).toInt());
+        // The files read once before the rounds, so the first round's figures are not those
+        // of a cold disk cache.
+        {
+            long long filas = 0;
+            ComposicionSqlite(rutas[0], &filas);
+            SumasSqlite(rutas);
+        }
+        std::vector<double> comps, compsSql, sumass, sumassSql, unifs;
         for (int v = 1; v <= n; ++v) {
             const double comp = Medir<frmInfCompSaldos>([](frmInfCompSaldos&) {});
             long long filas = 0;
             const double compSql = ComposicionSqlite(rutas[0], &filas);
+            comps.push_back(comp);
+            compsSql.push_back(compSql);
             const long long escritas =
                 gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.INFORME"))
                     .toLongLong();
@@ -196,6 +201,8 @@ int main(int argc, char** argv) {
                 MarcarTodos(w.grdEjer);
             });
             const double sumasSql = SumasSqlite(rutas);
+            sumass.push_back(sumas);
+            sumassSql.push_back(sumasSql);
             Salida(QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página %2 "
                                   "(meta 10 s); SQLite (sumas por cuenta) %3, razón %4")
                        .arg(v)
@@ -207,11 +214,27 @@ int main(int argc, char** argv) {
                 w.medFechaVencidos->setText(QStringLiteral("30/06/2025"));
                 MarcarTodos(w.grdEjer);
             });
+            unifs.push_back(unif);
             Salida(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, primera página "
-                                  "%2 (meta 5 s)")
+                                  "%2 (meta 5 s); SQLite (sumas por cuenta) %3, razón %4")
                        .arg(v)
-                       .arg(S(unif)));
+                       .arg(S(unif))
+                       .arg(S(sumasSql))
+                       .arg(unif / sumasSql, 0, 'f', 1));
         }
+        Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
+        bench::InformarComparacion(QStringLiteral("Composición de saldos"),
+                                   QStringLiteral("  piso SQLite (una consulta)"), comps, compsSql,
+                                   2, 3);
+        bench::InformarComparacion(QStringLiteral("Sumas y saldos consolidado"),
+                                   QStringLiteral("  piso SQLite (sumas por cuenta)"), sumass,
+                                   sumassSql, 10, 3);
+        bench::InformarComparacion(QStringLiteral("Saldos unificados"),
+                                   QStringLiteral("  piso SQLite (sumas por cuenta)"), unifs,
+                                   sumassSql, 5, 3);
+        Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
+                   .arg(bench::MemoriaPicoMb(), 0, 'f', 0)
+                   .arg(bench::Limite(bench::MemoriaPicoMb() <= 300)));
         if (!entorno.mensajes->textos.isEmpty())
             Salida(QStringLiteral("Mensajes: ") +
                    entorno.mensajes->textos.join(QStringLiteral(" | ")));

@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
     const double sTabla = Segundos(t);
     bien &= ImprimirInformeEmpresa(kTituloControlBalanceo, kPlantillaControlBalanceo);
     const double sBal = Segundos(t);
-    Salida(QStringLiteral("  (tabla de trabajo en %1 s)").arg(sTabla, 0, 'f', 3));
+    Salida(QStringLiteral("  (tabla de trabajo en %1 s; SQLite plano %2 s)")
+               .arg(sTabla, 0, 'f', 3)
+               .arg(pBal, 0, 'f', 3));
     Cifra(QStringLiteral("Balanceo de asientos hasta la primera página"), sBal, pBal, 3.0);
     ReiniciarControlInforme();
 
@@ -189,5 +191,8 @@ int main(int argc, char** argv) {
             db.Valor(QStringLiteral("SELECT count(*) FROM temporal.Informe")).toLongLong();
         Cifra(QStringLiteral("%1 (%2 filas)").arg(m.nombre).arg(filas), s, pm, 5.0);
     }
+    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
+               .arg(bench::MemoriaPicoMb(), 0, 'f', 0)
+               .arg(bench::Limite(bench::MemoriaPicoMb() <= 300)));
     return bien ? 0 : 1;
 }

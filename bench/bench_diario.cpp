@@ -236,18 +236,19 @@ int main(int argc, char** argv) {
             for (const auto& [tipo, nombre] : libros) {
                 const Libro l = MedirDiario(tipo, texto);
                 Salida(QStringLiteral("  %1 del año: tabla %2 (%3 filas), como texto %4 en total "
-                                      "(%5 MB; objetivo 5 s)")
+                                      "(%5 MB; objetivo 5 s); piso SQLite y snprintf (renglones "
+                                      "del diario general) %6; relación %7")
                            .arg(QString::fromLatin1(nombre), S(l.tabla))
                            .arg(l.filas)
                            .arg(S(l.texto))
-                           .arg(l.mb, 0, 'f', 1));
-                if (tipo == TipoDiario::General)
-                    Salida(QStringLiteral("  Mismos renglones como texto con SQLite y snprintf: "
-                                          "%1; relación %2")
-                               .arg(S(sqlite))
-                               .arg(l.texto / sqlite, 0, 'f', 2));
+                           .arg(l.mb, 0, 'f', 1)
+                           .arg(S(sqlite))
+                           .arg(l.texto / sqlite, 0, 'f', 2));
             }
         }
+        Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
+                   .arg(bench::MemoriaPicoMb(), 0, 'f', 0)
+                   .arg(bench::Limite(bench::MemoriaPicoMb() <= 300)));
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;

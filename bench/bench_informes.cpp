@@ -4,15 +4,16 @@
 //     control's preview takes);
 //   - the first page from the start of a run that writes the table in blocks (the viewer
 //     calling the window's producer), then the page count and the last page once all is known;
-//   - the whole report as plain text, beside the same rows written as fixed-column text by
-//     plain SQLite and formatting code, and their ratio;
+//   - the whole report as plain text, beside the same bytes written by plain C over SQLite (the
+//     floor; the two files compared), alternating for --vueltas rounds, their medians and
+//     ratio (target 1.5);
 //   - the first 100 pages as PDF;
 //   - the peak memory of the run.
 // Targets: text 2 s, first page 0.3 s (complete table) and 1 s (from the start of a run in
-// blocks), PDF of 100 pages 2 s, memory 500 MB.
+// blocks), PDF of 100 pages 2 s, memory 300 MB.
 //
 //   tallyra-bench-informes [--carpeta DIR] [--filas N] [--solo-generar]
-//                          [--medir todo|vista|copia|bloques|texto|sqlite|pdf]
+//                          [--medir todo|vista|copia|bloques|texto|sqlite|pdf] [--vueltas N]
 //
 // Without --carpeta everything lives in a temporary folder. With --carpeta the table is
 // generated there the first time and used again, so that a timing tool that starts the
@@ -22,6 +23,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -31,7 +33,10 @@
 #include <QLabel>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "CR10.h"
 #include "basedatos.h"
@@ -239,44 +244,169 @@ double MedirTexto(const QString& plantilla, const QString& datos, const QString&
     return s;
 }
 
-// The same rows as fixed-column text by plain SQLite and snprintf: the floor of the work.
-double MedirSqlite(const QString& datos, const QString& salida) {
-    QElapsedTimer t;
-    t.start();
-    SQLite::Database db(QFile::encodeName(datos).toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(db,
-                         "SELECT Cuenta, Fecha, Asiento, TipoComp, Comprob, Comentario, Debe, "
-                         "Haber FROM frmInfMayor ORDER BY rowid");
-    QSaveFile f(salida);
-    f.open(QIODevice::WriteOnly);
-    std::string bufer;
-    char linea[256];
-    std::string cuenta;
-    long long saldo = 0;
-    while (st.executeStep()) {
-        if (cuenta != st.getColumn(0).getString()) {
-            cuenta = st.getColumn(0).getString();
-            saldo = 0;
-            bufer += "Cuenta: " + cuenta + "\r\n";
-        }
-        const long long debe = st.getColumn(6).getInt64(), haber = st.getColumn(7).getInt64();
-        saldo += debe - haber;
-        const int n = std::snprintf(
-            linea, sizeof linea, "  %-8s %7s %-2s %-12s %-39.39s %15.2f %15.2f %17.2f\r\n",
-            st.getColumn(1).getText(), st.getColumn(2).getText(), st.getColumn(3).getText(),
-            st.getColumn(4).getText(), st.getColumn(5).getText(), debe / 10000.0, haber / 10000.0,
-            saldo / 10000.0);
-        bufer.append(linea, n);
-        if (bufer.size() > (1 << 20)) {
-            f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-            bufer.clear();
+// The same bytes as the engine's plain text (the template above, one continuous page), written
+// by plain C over the SQLite C interface: the floor of the work. The two files are compared
+// byte for byte by the caller.
+namespace plano {
+
+// `texto` (UTF-8) as single-byte text in `ancho` columns from `d`, left or right aligned and
+// cut to the width; characters outside Latin-1 become '?'. Returns the characters put.
+int Celda(char* d, const unsigned char* texto, int bytes, int ancho, bool derecha) {
+    char t[256];
+    int n = 0;
+    for (int i = 0; i < bytes && n < ancho;) {
+        unsigned c = texto[i];
+        if (c < 0x80) {
+            t[n++] = static_cast<char>(c);
+            ++i;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < bytes) {
+            const unsigned u = ((c & 0x1F) << 6) | (texto[i + 1] & 0x3F);
+            t[n++] = static_cast<char>(u < 256 ? u : '?');
+            i += 2;
+        } else {
+            t[n++] = '?';
+            i += (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         }
     }
-    f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-    f.commit();
+    const int antes = derecha ? ancho - n : 0;
+    std::memcpy(d + antes, t, static_cast<size_t>(n));
+    return n;
+}
+
+// Ten-thousandths as "12.345,68" (half away from zero to cents) right aligned in `ancho`
+// columns ending at `fin` (exclusive); nothing for zero when `blanco`.
+void Importe(char* fin, int ancho, long long v, bool blanco) {
+    long long c = v >= 0 ? (v + 50) / 100 : -((-v + 50) / 100);
+    if (blanco && c == 0) return;
+    const bool negativo = c < 0;
+    unsigned long long a = negativo ? -c : c;
+    char t[40];
+    char* p = t + sizeof t;
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+    *--p = ',';
+    int k = 0;
+    do {
+        if (k == 3) {
+            *--p = '.';
+            k = 0;
+        }
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+        ++k;
+    } while (a);
+    if (negativo) *--p = '-';
+    const int n = static_cast<int>(t + sizeof t - p);
+    std::memcpy(fin - std::min(n, ancho), p + std::max(0, n - ancho),
+                static_cast<size_t>(std::min(n, ancho)));
+}
+
+struct Archivo {
+    FILE* f;
+    std::vector<char> bufer;
+    // Ends the line of `largo` columns at `linea`: blanks at its end dropped, CR LF.
+    void Linea(const char* linea, int largo) {
+        while (largo > 0 && linea[largo - 1] == ' ') --largo;
+        bufer.insert(bufer.end(), linea, linea + largo);
+        bufer.push_back('\r');
+        bufer.push_back('\n');
+        if (bufer.size() > (1u << 20)) Vaciar();
+    }
+    void Vaciar() {
+        std::fwrite(bufer.data(), 1, bufer.size(), f);
+        bufer.clear();
+    }
+};
+
+}  // namespace plano
+
+double MedirPlano(const QString& datos, const QString& salida) {
+    using namespace plano;
+    QElapsedTimer t;
+    t.start();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(datos).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, "
+                       "Comentario, Debe, Haber FROM frmInfMayor ORDER BY rowid",
+                       -1, &st, nullptr);
+    Archivo out{std::fopen(QFile::encodeName(salida).constData(), "wb"), {}};
+    out.bufer.reserve((1u << 20) + 4096);
+    char l[160];
+    auto blanco = [&] { std::memset(l, ' ', sizeof l); };
+    auto texto = [&](int col, int i, int ancho, bool derecha = false) {
+        Celda(l + col - 1, sqlite3_column_text(st, i), sqlite3_column_bytes(st, i), ancho, derecha);
+    };
+    blanco();
+    {
+        static const char empresa[] = "EMPRESA DE PRUEBA S.A.";
+        std::memcpy(l, empresa, sizeof empresa - 1);
+        std::memcpy(l + 54, "LIBRO MAYOR", 11);
+        std::memcpy(l + 111, "Hoja", 4);
+        std::memcpy(l + 118, "0001", 4);
+        out.Linea(l, 123);
+    }
+    std::string cuenta;
+    bool primera = true;
+    long long debe = 0, haber = 0;
+    auto pie = [&] {
+        blanco();
+        std::memcpy(l + 2, "SALDO FINAL:", 12);
+        Importe(l + 90, 15, debe, false);
+        Importe(l + 106, 15, haber, false);
+        Importe(l + 124, 17, debe - haber, false);
+        out.Linea(l, 124);
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* c = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const size_t cn = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+        if (primera || cuenta.size() != cn || std::memcmp(cuenta.data(), c, cn) != 0) {
+            if (!primera) pie();
+            primera = false;
+            cuenta.assign(c, cn);
+            debe = haber = 0;
+            blanco();
+            std::memcpy(l, "Cuenta:", 7);
+            texto(9, 0, 8);
+            texto(18, 1, 40);
+            texto(60, 2, 30);
+            out.Linea(l, 89);
+        }
+        const long long d = sqlite3_column_int64(st, 8), h = sqlite3_column_int64(st, 9);
+        debe += d;
+        haber += h;
+        blanco();
+        texto(3, 3, 8);
+        texto(12, 4, 7, true);
+        texto(20, 5, 2);
+        texto(23, 6, 12);
+        texto(36, 7, 39);
+        Importe(l + 90, 15, d, true);
+        Importe(l + 106, 15, h, true);
+        Importe(l + 124, 17, debe - haber, false);
+        out.Linea(l, 124);
+    }
+    if (!primera) pie();
+    out.Vaciar();
+    std::fclose(out.f);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
     const double s = Segundos(t);
-    Salida(QStringLiteral("Mismas filas como texto con SQLite y snprintf: %1 s").arg(s));
+    Salida(QStringLiteral("Mismos bytes con C y SQLite (piso): %1 s").arg(s));
     return s;
+}
+
+// Whether two files hold the same bytes (read a block at a time).
+bool MismosBytes(const QString& x, const QString& y) {
+    QFile a(x), b(y);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    while (!a.atEnd())
+        if (a.read(1 << 20) != b.read(1 << 20)) return false;
+    return true;
 }
 
 void MedirPdf(const QString& plantilla, const QString& datos, const QString& salida) {
@@ -299,9 +429,11 @@ int main(int argc, char** argv) {
     p.addOption({"filas", "Filas de la tabla de trabajo.", "N", "1000000"});
     p.addOption({"solo-generar", "Solo genera la tabla."});
     p.addOption({"medir", "todo, vista, copia, bloques, texto, sqlite o pdf.", "QUE", "todo"});
+    p.addOption({"vueltas", "Vueltas del texto y su piso, alternados (3).", "N", "3"});
     p.process(app);
     const long long filas = p.value("filas").toLongLong();
     const QString medir = p.value("medir");
+    const int vueltas = std::max(1, p.value("vueltas").toInt());
 
     EntornoBench entorno;
     const QString raiz = PrepararEntornoBench(p.value("carpeta"), entorno);
@@ -337,14 +469,32 @@ int main(int argc, char** argv) {
         if (todo || medir == QLatin1String("copia")) MedirCopia(plantillaControl, datos);
         if (todo || medir == QLatin1String("pdf"))
             MedirPdf(plantilla, datos, QDir(raiz).filePath(QStringLiteral("Mayor.pdf")));
-        double texto = 0, sqlite = 0;
-        if (todo || medir == QLatin1String("texto"))
-            texto = MedirTexto(plantilla, datos, QDir(raiz).filePath(QStringLiteral("MAYOR.TXT")));
-        if (todo || medir == QLatin1String("sqlite"))
-            sqlite = MedirSqlite(datos, QDir(raiz).filePath(QStringLiteral("SQLITE.TXT")));
-        if (texto > 0 && sqlite > 0)
-            Salida(QStringLiteral("Relación texto del motor / SQLite: %1")
-                       .arg(texto / sqlite, 0, 'f', 2));
+        // Text and its floor alternate for the rounds asked; the medians and their ratio.
+        const bool conTexto = todo || medir == QLatin1String("texto");
+        const bool conPlano = conTexto || medir == QLatin1String("sqlite");
+        std::vector<double> textos, planos;
+        for (int v = 0; v < vueltas && (conTexto || conPlano); ++v) {
+            if (conTexto)
+                textos.push_back(
+                    MedirTexto(plantilla, datos, QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"))));
+            if (conPlano)
+                planos.push_back(
+                    MedirPlano(datos, QDir(raiz).filePath(QStringLiteral("PLANO.TXT"))));
+        }
+        if (!textos.empty() && !planos.empty()) {
+            const double texto = bench::Mediana(textos), plano = bench::Mediana(planos);
+            const bool iguales = MismosBytes(QDir(raiz).filePath(QStringLiteral("MAYOR.TXT")),
+                                             QDir(raiz).filePath(QStringLiteral("PLANO.TXT")));
+            Salida(QStringLiteral("Texto plano, mediana de %1: %2 s; %3 (2 s); piso C plano %4 s; "
+                                  "relación %5; %6 (1,5); archivos %7")
+                       .arg(textos.size())
+                       .arg(texto, 0, 'f', 3)
+                       .arg(bench::Limite(texto <= 2.0))
+                       .arg(plano, 0, 'f', 3)
+                       .arg(texto / plano, 0, 'f', 2)
+                       .arg(bench::Limite(texto <= 1.5 * plano))
+                       .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")));
+        }
         if (todo || medir == QLatin1String("bloques"))
             MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")), filas);
     } catch (const ErrorOperacion& e) {
@@ -352,6 +502,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const QString& m : entorno.mensajes->textos) Salida(QStringLiteral("Mensaje: ") + m);
-    Salida(QStringLiteral("Memoria máxima: %1 MB").arg(MemoriaPicoMb()));
+    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
+               .arg(MemoriaPicoMb())
+               .arg(bench::Limite(MemoriaPicoMb() <= 300)));
     return 0;
 }

@@ -386,7 +386,9 @@ int main(int argc, char** argv) {
     for (const QString& m : entorno.mensajes->textos)
         if (!m.startsWith(QStringLiteral("El archivo MAYOR.TXT"))) otros << m;
     if (!otros.isEmpty()) Salida(QStringLiteral("Mensajes: ") + otros.join(QStringLiteral(" | ")));
-    Salida(QStringLiteral("Memoria máxima: %1 MB").arg(MemoriaPicoMb()));
+    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
+               .arg(MemoriaPicoMb())
+               .arg(bench::Limite(MemoriaPicoMb() <= 300)));
     gDbEjercicio.reset();
     gDbTemporal.reset();
     return salida;

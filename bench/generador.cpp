@@ -316,10 +316,13 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
     db.Ejecutar(QStringLiteral(
         "INSERT INTO Monedas (Moneda1, Moneda2) SELECT 'Pesos', 'Dólares' WHERE NOT EXISTS "
         "(SELECT 1 FROM Monedas)"));
+    t.Confirmar();
+    // Each further part is a transaction of its own.
     if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
     if (o.cuentasCorrientes && o.recibosCtaCte) GenerarRecibos(db);
     if (o.ingresosBrutos) GenerarIngresosBrutos(db, o);
     if (o.unidadesYPrecios) {
+        Transaccion u(db);
         db.Ejecutar(QStringLiteral(
             "UPDATE AsiReng SET unidad = 1 + rowid % 50, PreUni = 100 + rowid % 900 WHERE Cuenta "
             "IN (SELECT Numero FROM PlanCuentas WHERE TipoCuenta = '5' AND IMPUTABLE = 0)"));
@@ -329,8 +332,8 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
         db.Ejecutar(QStringLiteral(
             "UPDATE AsiReng SET unidad = 10000000 + rowid WHERE Cuenta IN (SELECT Numero FROM "
             "PlanCuentas WHERE Unidad = 'CHEQUE')"));
+        u.Confirmar();
     }
-    t.Confirmar();
 }
 
 void GenerarRecibos(BaseDatos& db) {

@@ -220,9 +220,10 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
         f();
         t.Confirmar();
     };
-    // The whole year's lines are sorted and written once: larger page caches keep the sort and
-    // the work tables in memory.
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});
+    // The whole year's lines are sorted and written once: somewhat larger page caches keep the
+    // sort's runs and the work tables' pages in memory. Measured on a year of a million lines,
+    // 16 MB does as well as 64 or 256 MB, which only raise the memory of the run.
+    const CacheAmpliada cache(db, 16 * 1024, {"main", "temporal"});
     paso([&] {
         CrearTablaTrabajo(db, QStringLiteral("Informe"),
                           EsResumen(p.tipo) ? kColumnasAgrupado : kColumnasInforme);

@@ -603,6 +603,34 @@ int TransaccionesEscrituraAbiertas() {
     return Abiertas();
 }
 
+void BaseDatos::CerrarLecturaAgrupada() {
+    if (!lecturaAgrupada_) return;
+    lecturaAgrupada_ = false;
+    // A read transaction: its end only lets the shared lock go.
+    if (EnTransaccion()) sqlite3_exec(db_->getHandle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+LecturaAgrupada::LecturaAgrupada(BaseDatos& db) : db_(db) {
+    if (db_.EnTransaccion() || db_.lecturaAgrupada_) return;
+    if (sqlite3_exec(db_.Sql().getHandle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        db_.lecturaAgrupada_ = true;
+}
+
+LecturaAgrupada::~LecturaAgrupada() {
+    db_.CerrarLecturaAgrupada();
+}
+
+void CerrarLecturasAgrupadas() {
+    std::vector<BaseDatos*> propias;
+    {
+        auto& c = Conexiones();
+        std::lock_guard<std::mutex> l(c.m);
+        for (const auto& [db, hilo] : c.lista)
+            if (hilo == std::this_thread::get_id()) propias.push_back(db);
+    }
+    for (BaseDatos* db : propias) db->CerrarLecturaAgrupada();
+}
+
 void RegistrarConexion(BaseDatos* db, bool alta) {
     auto& c = Conexiones();
     std::lock_guard<std::mutex> l(c.m);
@@ -646,6 +674,7 @@ std::function<void(const QString&)> InstalarAvisoFallaProgramacion(
 }
 
 Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
+    db_.CerrarLecturaAgrupada();
     if (db_.EnTransaccion()) {
         terminada_ = true;
         const QString detalle =
@@ -832,4 +861,6 @@ CacheAmpliada::~CacheAmpliada() {
         } catch (...) {
         }
     }
+    // The pages over the former size go back to the heap now, not at the next statement.
+    sqlite3_db_release_memory(db_.Sql().getHandle());
 }

@@ -141,6 +141,8 @@ class BaseDatos {
     bool SoloLectura() const { return soloLectura_; }
     // A Transaccion of the program is open on this connection.
     bool ConTransaccion() const { return transacciones_ > 0; }
+    // Ends the read group open on this connection, if any (see LecturaAgrupada).
+    void CerrarLecturaAgrupada();
 
     int VersionEsquema();
     void FijarVersionEsquema(int v);
@@ -166,7 +168,9 @@ class BaseDatos {
     QString danada_;
     bool soloLectura_ = false;
     int transacciones_ = 0;  // outer Transaccion objects open (0 or 1)
+    bool lecturaAgrupada_ = false;  // a LecturaAgrupada's read transaction is open
     friend class Transaccion;
+    friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
     std::map<QString, bool> catalogo_;
 };
@@ -203,6 +207,26 @@ class ConexionTomada {
   private:
     sqlite3_mutex* mutex_;
 };
+
+// A run of reads that belong together (the checks of a save) made in one read transaction:
+// the shared lock of the file is taken once and the page cache checked once, instead of at
+// every statement. It holds nothing anyone waits on for long: it ends when it goes, and before
+// that as soon as a message is shown, events are let run or a transaction begins on the
+// connection (the reads after that run each on its own). Opens nothing on a connection that
+// already has a transaction.
+class LecturaAgrupada {
+  public:
+    explicit LecturaAgrupada(BaseDatos& db);
+    ~LecturaAgrupada();
+    LecturaAgrupada(const LecturaAgrupada&) = delete;
+    LecturaAgrupada& operator=(const LecturaAgrupada&) = delete;
+
+  private:
+    BaseDatos& db_;
+};
+
+// Ends every read group open on this thread's connections (before a message or events).
+void CerrarLecturasAgrupadas();
 
 // Raises the page cache of some of a connection's databases for one run (a report that reads
 // and sorts a whole year once) and puts the former sizes back when it goes.

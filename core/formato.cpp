@@ -562,5 +562,26 @@ bool EsFecha(const QString& texto) {
 QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
     const long long b = boca.isNull() ? 0 : boca.toLongLong();
     const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
-    return QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0'));
+    // Each part zero-padded to its width (a wider value keeps all its digits, a negative point
+    // of sale its sign, as QString::arg pads); written by hand: reports call it once per
+    // voucher of the year.
+    char t[48];
+    char* p = t + sizeof t;
+    const auto parte = [&p](long long v, int ancho) {
+        const bool negativo = v < 0;
+        unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(v) : v;
+        int k = 0;
+        do {
+            *--p = static_cast<char>('0' + a % 10);
+            a /= 10;
+            ++k;
+        } while (a);
+        for (; k < ancho - (negativo ? 1 : 0); ++k) *--p = '0';
+        if (negativo) *--p = '-';
+    };
+    parte(n, 8);
+    *--p = '-';
+    parte(b, 4);
+    return QString::fromLatin1(p, static_cast<qsizetype>(t + sizeof t - p));
 }
+

@@ -138,6 +138,7 @@ Respuesta BotonPorDefecto(const Mensaje& m) {
 }
 
 Respuesta MsgBox(const Mensaje& m) {
+    CerrarLecturasAgrupadas();
     // What the user starts while the message waits runs inside the routine that asked.
     const NivelEventos nivel;
     return Presentador()->Presentar(m);

@@ -27,6 +27,7 @@ Ocupacion& Actual() {
 }  // namespace
 
 bool AtenderEventos() {
+    CerrarLecturasAgrupadas();
     if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty()) {
         AvisarFallaProgramacion(
             QStringLiteral("Se pidió atender eventos con %1 abierta").arg(abierto));

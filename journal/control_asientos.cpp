@@ -166,7 +166,8 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
                                   const QString& columnaEstado,
                                   const std::function<void()>& preparar,
                                   const ChequeoTramo& chequeo) {
-    const CacheAmpliada cache(db, 256 * 1024, {"main", "temporal"});  // the year read once
+    // The year read once; a larger cache than 16 MB showed no gain, only memory.
+    const CacheAmpliada cache(db, 16 * 1024, {"main", "temporal"});
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     std::optional<TrabajoControl> trabajo;
     std::optional<HallazgosAsientos> hallazgos;

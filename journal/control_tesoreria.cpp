@@ -111,7 +111,7 @@ QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
 class CorridaTesoreria {
   public:
     CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo)
-        : db_(db), sondeo_(sondeo), cache_(db, 256 * 1024, {"main", "temporal"}) {}
+        : db_(db), sondeo_(sondeo), cache_(db, 16 * 1024, {"main", "temporal"}) {}
     // Polls, creates the work table of `columnas` and polls again. False when a poll cancelled
     // the run (Cancelado() then answers it).
     bool Comenzar(const QString& columnas) {

@@ -86,6 +86,9 @@ bool EditorAsiento::Grabar() {
         return false;
     }
     BaseDatos& db = *db_;
+    // The checks read in one read transaction; it ends by itself before any message or
+    // dialog, and before the write.
+    std::optional<LecturaAgrupada> lectura(std::in_place, db);
     if (cab.modo == kModoModificar && EstaConciliado(db, numero) && numero != parametros.asiAper) {
         MsgExclamacion(kMsgConciliado);
         return false;
@@ -107,6 +110,7 @@ bool EditorAsiento::Grabar() {
     if (!ControlarIvaIngresosBrutos()) return false;
 
     if (!PrepararGrabacion()) return false;
+    lectura.reset();
     CursorEspera espera;
     Escritura e;
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
@@ -361,6 +365,7 @@ bool EditorAsiento::PrepararGrabacion() {
         gParamIntercambio2.clear();
         gParamIntercambioExtra[1].clear();
         gParamIntercambioExtra[2].clear();
+        CerrarLecturasAgrupadas();
         if (mostrarOcasionales) {
             mostrarOcasionales();
         } else {

@@ -142,7 +142,7 @@ long long FuenteDatos::TotalFilas() {
         .toLongLong();
 }
 
-std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo) {
+std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
     sqlite3* h = archivo_->Db().Sql().getHandle();
     sqlite3_stmt* st = nullptr;
@@ -152,13 +152,25 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo) {
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_finalize);
     sqlite3_bind_int64(st, 1, despuesDe);
     sqlite3_bind_int(st, 2, maximo);
-    // Each row on its own: a preview keeps the few rows its page starts hold, not their block.
+    // Each row on its own unless asked: a preview keeps the few rows its page starts hold, not
+    // their block.
     std::vector<FilaPtr> filas;
     filas.reserve(maximo);
+    std::shared_ptr<std::vector<FilaDatos>> bloque;
+    if (enBloque) {
+        bloque = std::make_shared<std::vector<FilaDatos>>();
+        bloque->reserve(static_cast<size_t>(maximo));
+    }
     const int n = static_cast<int>(usadas_.size());
     const ConexionTomada tomada(archivo_->Db().Sql());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        auto f = std::make_shared<FilaDatos>();
+        FilaDatos* f;
+        if (bloque) {
+            f = &bloque->emplace_back();
+        } else {
+            filas.push_back(std::make_shared<FilaDatos>());
+            f = const_cast<FilaDatos*>(filas.back().get());
+        }
         f->rowid = sqlite3_column_int64(st, 0);
         f->valores.resize(reservadas_);
         for (int i = 0; i < n; ++i) {
@@ -201,8 +213,9 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo) {
             }
         }
         if (completar_) completar_(*f);
-        filas.push_back(std::move(f));
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
+    if (bloque)
+        for (const FilaDatos& f : *bloque) filas.emplace_back(bloque, &f);
     return filas;
 }

@@ -68,8 +68,10 @@ class FuenteDatos {
     void FijarCompletar(std::function<void(FilaDatos&)> f) { completar_ = std::move(f); }
 
     long long TotalFilas();
-    // Up to `maximo` rows with a rowid greater than `despuesDe`, in rowid order.
-    std::vector<FilaPtr> Leer(long long despuesDe, int maximo);
+    // Up to `maximo` rows with a rowid greater than `despuesDe`, in rowid order. With `enBloque`
+    // the rows share one allocation that lives while any of them does: for a reader that goes
+    // through the whole table once (a kept row would keep its block).
+    std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false);
 
   private:
     FuenteDatos() = default;

@@ -74,7 +74,7 @@ FilaPtr Paginador::SiguienteFila() {
                 adelanto_ = std::async(std::launch::async,
                                        [fuente, despues, anterior = std::move(anterior)]() mutable {
                                            anterior.clear();
-                                           return fuente->Leer(despues, kBloqueAdelantado);
+                                           return fuente->Leer(despues, kBloqueAdelantado, true);
                                        });
             }
         }

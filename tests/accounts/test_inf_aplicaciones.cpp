@@ -119,6 +119,28 @@ TEST_F(InformeAplicaciones, ElInformeImpresoSeparaLosComprobantesYSumaLaCuenta) 
     EXPECT_TRUE(subtotal[0].endsWith("Subtotal de la cuenta 115,00")) << subtotal[0].toStdString();
 }
 
+// This year's vouchers with carried ones of one entry number from two years: a collection
+// applies both (each its own year's voucher, in the order applied), and an invoice applied by
+// that entry number, which is no voucher of this year, takes the earliest year's.
+TEST_F(InformeAplicaciones, AplicacionesDeTransportadosConUnNumeroEnElEjercicioActual) {
+    Transportado(60, 1, "1301", "FV", 100 * P, 0, 0, "Saldo uno");
+    Transportado(60, 2, "1301", "FV", 70 * P, 0, 0, "Saldo dos");
+    Comprobante(30, "1301", "RC", 45 * P);
+    Comprobante(31, "1301", "FV", 50 * P);
+    AplicacionTransportado(30, 60, 2, 5 * P);
+    AplicacionTransportado(30, 60, 1, 40 * P);
+    Aplicacion(60, 31, 8 * P);
+    frmInfMovPendApli w;
+    ASSERT_TRUE(Correr(w, "RC"));
+    EXPECT_EQ(Informe(), (QStringList{"1301|30|RC|-45|-45|-45|60|FV|5|-40|-40|T|",
+                                      "1301|30|RC|-45|-40|-40|60|FV|40|0|0|T|"}));
+    EXPECT_EQ(Filas("SELECT DETAPLI FROM temporal.Informe ORDER BY rowid"),
+              (QStringList{"Saldo dos", "Saldo uno"}));
+    ASSERT_TRUE(Correr(w, "FV"));
+    EXPECT_EQ(Informe(), QStringList{"1301|31|FV|50|50|50|60|FV|8|58|58|T|"});
+    EXPECT_EQ(Filas("SELECT DETAPLI FROM temporal.Informe"), QStringList{"Saldo uno"});
+}
+
 TEST_F(InformeAplicaciones, UnaSolaFechaDejaAbiertoElOtroExtremo) {
     Comprobante(10, "1301", "NC", 100 * P);
     Comprobante(11, "1301", "FV", 30 * P);

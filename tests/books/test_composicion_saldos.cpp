@@ -204,3 +204,20 @@ TEST_F(ComposicionPrueba, CancelarTerminaSinInforme) {
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
     EXPECT_TRUE(v.Agrega->isEnabled());
 }
+
+// A voucher whose account is written with blanks around it belongs to that account; INFORME2
+// holds each account's vouchers of this year by entry number, then the carried ones as they
+// were written, whatever the dates; INFORME sorts them by date.
+TEST_F(ComposicionPrueba, CuentaConBlancosYOrdenDeLosComprobantes) {
+    Voucher(9, "2025-08-01", "1301  ", "FA", P(5), 0, 1, 20);
+    Voucher(17, "2025-01-15", " 1301", "FA", P(6), 0, 1, 21);
+    Carried(2, 150, "2024-05-01", "1301 ", "FA", P(7), 0, 0);
+    PedidoComposicion p;
+    p.hasta = QDate(2025, 12, 31);
+    ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+    EXPECT_EQ(Filas("SELECT Cuenta, Asiento, Pendiente FROM temporal.INFORME2 ORDER BY rowid"),
+              (QStringList{"1301|9|", "1301|10|", "1301|12|", "1301|17|", "1301|200|T",
+                           "1301|150|T", "2101|15|"}));
+    EXPECT_EQ(Filas("SELECT Asiento FROM temporal.INFORME ORDER BY rowid"),
+              (QStringList{"150", "17", "12", "10", "9", "200", "15"}));
+}

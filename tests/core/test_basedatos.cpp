@@ -7,11 +7,31 @@
 #include "entorno.h"
 #include "esquema.h"
 #include "globales.h"
+#include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "turno_trabajo.h"
 
-class BaseDatosPrueba : public EntornoPrueba {};
+class BaseDatosPrueba : public EntornoPrueba {
+  protected:
+    // A year file open as the program's, with the program's faults collected in `fallas`.
+    BaseDatos& EjercicioConFallas() {
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
+        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
+        conAviso_ = true;
+        return *gDbEjercicio;
+    }
+    void TearDown() override {
+        if (conAviso_) InstalarAvisoFallaProgramacion(anterior_);
+        EntornoPrueba::TearDown();
+    }
+    QStringList fallas;
+
+  private:
+    std::function<void(const QString&)> anterior_;
+    bool conAviso_ = false;
+};
 
 TEST_F(BaseDatosPrueba, ClaveErroneaFallaSinTocarElArchivo) {
     const QString ruta = Ruta("empresa.db");
@@ -26,7 +46,8 @@ TEST_F(BaseDatosPrueba, ClaveErroneaFallaSinTocarElArchivo) {
         FAIL() << "opened with a wrong password";
     } catch (const ErrorOperacion& e) {
         EXPECT_EQ(e.numero, 3031);
-        EXPECT_TRUE(e.descripcion.contains(QStringLiteral("contraseña"))) << e.descripcion.toStdString();
+        EXPECT_TRUE(e.descripcion.contains(QStringLiteral("contraseña")))
+            << e.descripcion.toStdString();
         EXPECT_TRUE(e.descripcion.contains(ruta));
     }
     QFile f(ruta);
@@ -94,12 +115,7 @@ TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
 // program, reported - and leaves the open one whole; a nested step says so, as a savepoint of
 // the transaction it was handed.
 TEST_F(BaseDatosPrueba, UnaTransaccionDentroDeOtraSeRechaza) {
-    PrepararBaseTemporal();
-    AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
-    auto& db = *gDbEjercicio;
-    QStringList fallas;
-    const auto anterior =
-        InstalarAvisoFallaProgramacion([&](const QString& f) { fallas << f; });
+    auto& db = EjercicioConFallas();
     for (TipoTransaccion tipo : {TipoTransaccion::Escritura, TipoTransaccion::Trabajo}) {
         fallas.clear();
         Transaccion t(db);
@@ -139,7 +155,6 @@ TEST_F(BaseDatosPrueba, UnaTransaccionDentroDeOtraSeRechaza) {
     }
     EXPECT_TRUE(AbiertoEnConexiones().isEmpty());
     EXPECT_TRUE(AtenderEventos());
-    InstalarAvisoFallaProgramacion(anterior);
 }
 
 TEST_F(BaseDatosPrueba, TablaDeTrabajoSeRecreaYRechazaNombresNoFijos) {
@@ -175,4 +190,48 @@ TEST_F(BaseDatosPrueba, ColacionEspanolaOrdenaAcentosYEnie) {
     auto c = db.Preparar("SELECT Nombre FROM N ORDER BY Nombre COLLATE ES");
     while (c.Siguiente()) orden << c.Texto(0);
     EXPECT_EQ(orden.join(","), QString::fromUtf8("Abeja,Ácido,árbol,Nube,Nzeta,Ñandú,Oso,zorro"));
+}
+
+// Reads that belong together share one read transaction, which ends by itself before a
+// message shows, before events run and before a transaction begins: nothing of it is open then,
+// and no fault is reported.
+TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras) {
+    auto& db = EjercicioConFallas();
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_TRUE(db.EnTransaccion());
+        MsgExclamacion("Aviso");
+        EXPECT_FALSE(db.EnTransaccion());
+        EXPECT_TRUE(mensajes->conTransaccionAbierta.isEmpty());
+        // Later reads run each on its own.
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_FALSE(db.EnTransaccion());
+    }
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_TRUE(AtenderEventos());
+        EXPECT_FALSE(db.EnTransaccion());
+    }
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (7)");
+        t.Confirmar();
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 7").toInt(), 1);
+    // Inside a transaction a read group opens nothing of its own.
+    {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        {
+            LecturaAgrupada lectura(db);
+            db.Valor("SELECT 1");
+        }
+        EXPECT_TRUE(db.EnTransaccion());
+        t.Confirmar();
+    }
+    EXPECT_FALSE(db.EnTransaccion());
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }

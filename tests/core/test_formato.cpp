@@ -353,3 +353,30 @@ TEST_F(FormatoTest, LecturaDeFechasTecleadas) {
         }
     }
 }
+
+// A voucher number as reports print it: point of sale to four digits, number to eight, the
+// number's sign dropped; a wider value keeps every digit, a negative point of sale its sign
+// before the zeros.
+TEST(Formato, NumeroComprobante) {
+    struct Caso {
+        QVariant boca, numero;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {1, 123, "0001-00000123"},
+        {QVariant(), QVariant(), "0000-00000000"},
+        {12345, 123456789, "12345-123456789"},
+        {2, -77, "0002-00000077"},
+        {-5, 1, "-005-00000001"},
+        {QStringLiteral("3"), QStringLiteral("45"), "0003-00000045"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        EXPECT_EQ(NumeroComprobante(c.boca, c.numero), QString::fromLatin1(c.esperado));
+        // What QString::arg pads the same parts to.
+        const long long b = c.boca.isNull() ? 0 : c.boca.toLongLong();
+        const long long n = c.numero.isNull() ? 0 : std::llabs(c.numero.toLongLong());
+        EXPECT_EQ(NumeroComprobante(c.boca, c.numero),
+                  QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0')));
+    }
+}
