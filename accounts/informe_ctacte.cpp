@@ -1,9 +1,7 @@
 #include "informe_ctacte.h"
 
 #include "basedatos.h"
-#include "cryReport.h"
 #include "formato.h"
-#include "ventana_informe.h"
 
 QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
     const long long b = boca.isNull() ? 0 : boca.toLongLong();
@@ -27,13 +25,4 @@ LadosTipos LadosTiposComprobante(BaseDatos& db) {
         lados.insert(ClaveTipo(q.Texto(0)),
                      q.EsNulo(1) ? std::nullopt : std::optional<QString>(q.Texto(1).trimmed()));
     return lados;
-}
-
-void MostrarInformeCtaCte(const QString& titulo, const QString& plantilla,
-                          const std::vector<std::pair<QString, QString>>& formulas) {
-    cryReport& r = ControlInforme();
-    PrepararControlInforme(r, titulo, plantilla);
-    size_t i = 1;
-    for (const auto& [nombre, valor] : formulas) r.Formulas[i++] = FormulaTexto(nombre, valor);
-    r.PrintReport();
 }
