@@ -2,9 +2,7 @@
 
 #include "basedatos.h"
 #include "clave_texto.h"
-#include "cryReport.h"
 #include "formato.h"
-#include "ventana_informe.h"
 
 QString FechaInforme(const QString& guardada) {
     const QDate d = FechaDeSql(guardada);
@@ -22,13 +20,4 @@ LadosTipos LadosTiposComprobante(BaseDatos& db) {
         lados.insert(ClaveTipo(q.Texto(0)),
                      q.EsNulo(1) ? std::nullopt : std::optional<QString>(q.Texto(1).trimmed()));
     return lados;
-}
-
-void MostrarInformeCtaCte(const QString& titulo, const QString& plantilla,
-                          const std::vector<std::pair<QString, QString>>& formulas) {
-    cryReport& r = ControlInforme();
-    PrepararControlInforme(r, titulo, plantilla);
-    size_t i = 1;
-    for (const auto& [nombre, valor] : formulas) r.Formulas[i++] = FormulaTexto(nombre, valor);
-    r.PrintReport();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the current-account reports share: how a run ended, the progress and cancel poll, the
-// voucher number as the reports print it, the current-account side of a voucher type, and the
-// hand-over of a template to the report control.
+// voucher number as the reports print it and the current-account side of a voucher type.
 
 #include <QHash>
 #include <QString>
@@ -34,8 +33,3 @@ QString FechaInforme(const QString& guardada);
 using LadosTipos = QHash<QString, std::optional<QString>>;
 LadosTipos LadosTiposComprobante(BaseDatos& db);
 QString ClaveTipo(const QString& codigo);
-
-// Hands `plantilla` of the Reports folder to the report control's preview with the formula
-// Empresa and the further formulas given (name, text value). Throws ErrorOperacion.
-void MostrarInformeCtaCte(const QString& titulo, const QString& plantilla,
-                          const std::vector<std::pair<QString, QString>>& formulas = {});

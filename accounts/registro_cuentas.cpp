@@ -22,7 +22,10 @@
 void RegistrarCuentasCorrientes() {
     RegistrarEsquemaCuentas();
     RegistrarVentanaDe<frmActuRecomSaldos>(QStringLiteral("frmActuRecomSaldos"));
-    RegistrarVentanaDe<frmBuscarCompPendientes>(QStringLiteral("frmBuscarCompPendientes"));
+    // By its name the picker opens on no account.
+    RegistrarVentana(QStringLiteral("frmBuscarCompPendientes"), [](QWidget* padre) -> QWidget* {
+        return new frmBuscarCompPendientes(padre, {}, {}, OperacionPendiente::Cualquiera, false);
+    });
     RegistrarVentanaDe<frmActuAplica>(QStringLiteral("frmActuAplica"));
     RegistrarVentanaDe<frmActuCtaCte>(QStringLiteral("frmActuCtaCte"));
     RegistrarVentanaDe<frmActuDeudores>(QStringLiteral("frmActuDeudores"));

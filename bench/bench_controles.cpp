@@ -28,6 +28,7 @@
 #include "reintento.h"
 #include "reporte_plantilla.h"
 #include "rutas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     bien &= GenerarControlBalanceo(db, {}, false, OrdenControl::Asiento, Sondeo()) ==
             ResultadoControl::Listo;
     const double sTabla = Segundos(t);
-    bien &= ImprimirInformeEmpresa(kTituloControlBalanceo, kPlantillaControlBalanceo);
+    bien &= ImprimirInforme(kTituloControlBalanceo, kPlantillaControlBalanceo, {},
+                            VistaInforme::Normal);
     const double sBal = Segundos(t);
     Salida(QStringLiteral("  (tabla de trabajo en %1 s; SQLite plano %2 s)")
                .arg(sTabla, 0, 'f', 3)

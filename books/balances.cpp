@@ -8,11 +8,11 @@
 #include "clave_texto.h"
 #include "consultas.h"
 #include "cotizaciones.h"
-#include "cryReport.h"
 #include "formato.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reporte_informe.h"
 #include "ventana_informe.h"
 
 namespace {
@@ -376,18 +376,19 @@ QString MensajeSinCotizacion(const QList<QDate>& fechas) {
     return kTextoSinCotizacion + textos.join(QStringLiteral(", "));
 }
 
+QStringList FormulasBalance::Lista() const {
+    return {FormulaTexto(QStringLiteral("Fechas"), fechas),
+            FormulaTexto(QStringLiteral("Titulo"), titulo),
+            FormulaTexto(QStringLiteral("Subtitulo"), subtitulo),
+            FormulaTexto(QStringLiteral("Linea"), linea)};
+}
+
 void FormulasBalance::Aplicar(std::array<QString, 51>& f) const {
-    f[1] = FormulaTexto(QStringLiteral("Fechas"), fechas);
-    f[2] = FormulaTexto(QStringLiteral("Titulo"), titulo);
-    f[3] = FormulaTexto(QStringLiteral("Subtitulo"), subtitulo);
-    f[4] = FormulaTexto(QStringLiteral("Linea"), linea);
+    const QStringList lista = Lista();
+    for (qsizetype i = 0; i < lista.size(); ++i) f[static_cast<size_t>(i + 1)] = lista[i];
 }
 
 bool ImprimirBalanceControl(const QString& tituloVentana, const QString& plantilla,
                             const FormulasBalance& formulas) {
-    cryReport& r = ControlInforme();
-    PrepararControlInforme(r, tituloVentana, plantilla);
-    formulas.Aplicar(r.Formulas);
-    ReglaReintento regla;
-    return regla.Ejecutar([&] { r.PrintReport(); });
+    return ImprimirInforme(tituloVentana, plantilla, formulas.Lista());
 }

@@ -84,6 +84,8 @@ QString MensajeSinCotizacion(const QList<QDate>& fechas);
 // The formulas 1 to 4 of the balance sheets' templates (0 is the company).
 struct FormulasBalance {
     QString fechas, titulo, subtitulo, linea;
+    // "Fechas", "Titulo", "Subtitulo" and "Linea", in slot order from 1.
+    QStringList Lista() const;
     void Aplicar(std::array<QString, 51>& formulas) const;
 };
 // Hands Informe to the main window's report control (the preview) under the retry rule.

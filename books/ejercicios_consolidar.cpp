@@ -1,15 +1,17 @@
 #include "ejercicios_consolidar.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "basedatos.h"
-#include "cryReport.h"
+#include "formato.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "validacion.h"
-#include "ventana_informe.h"
 
 PalabrasContador PalabrasEjercicios() {
     return {QStringLiteral(" ejercicio seleccionado"), QStringLiteral(" ejercicios seleccionados")};
@@ -99,18 +101,6 @@ std::shared_ptr<BaseDatos> AbrirEjercicioElegido(const EjercicioElegido& e, bool
     return base;
 }
 
-bool ImprimirConControl(const QString& titulo, const QString& plantilla,
-                        const QStringList& formulas) {
-    return ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, titulo, plantilla);
-        for (int i = 0; i < formulas.size() && i + 1 < static_cast<int>(r.Formulas.size()); ++i)
-            r.Formulas[static_cast<size_t>(i) + 1] = formulas[i];
-        r.Destination = 0;
-        r.PrintReport();
-    });
-}
-
 bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
                                const std::function<bool()>& antes,
                                const std::function<bool(BaseDatos&)>& agregar,
@@ -126,4 +116,60 @@ bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
         if (agregados) *agregados << e.Nombre();
     }
     return true;
+}
+
+void VentanaEjerciciosConsolidar::CrearListaEjercicios(const QString& pista) {
+    grdEjer = CrearGrillaEjercicios(DbCompartida(), this);
+    FijarPista(grdEjer->grdGrilla, pista);
+}
+
+bool VentanaEjerciciosConsolidar::ComprobarCampos(
+    const std::vector<QLineEdit*>& campos, const std::function<bool(const QLineEdit*)>& valido,
+    const std::function<void()>& aviso) {
+    for (QLineEdit* campo : campos) {
+        if (!valido(campo)) {
+            aviso();
+            campo->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VentanaEjerciciosConsolidar::TieneFecha(const QLineEdit* campo) {
+    return LeerFecha(campo->displayText()).isValid();
+}
+
+void VentanaEjerciciosConsolidar::CargarEjercicios() {
+    if (Db()) {
+        ConReintento([&] { CrearTablasEjerciciosAConsolidar(*Db()); });
+        if (gDbRutas) ConReintento([&] { CargarEjerciciosAConsolidar(*Db(), *gDbRutas); });
+        grdEjer->Cargar();
+    }
+    MostrarContadorEjercicios();
+}
+
+void VentanaEjerciciosConsolidar::MostrarContadorEjercicios() {
+    grdEjer->lblContador->setText(grdEjer->TextoContador());
+}
+
+bool VentanaEjerciciosConsolidar::AgregarEjercicios(const std::function<bool(BaseDatos&)>& agregar,
+                                                    QStringList& agregados) {
+    if (grdEjer->Marcados() == 0) {
+        MsgInformacion(kMsgSeleccionarEjercicio);
+        grdEjer->grdGrilla->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    std::vector<EjercicioElegido> elegidos;
+    if (!ConReintento([&] { elegidos = EjerciciosElegidos(*Db()); })) return false;
+    const bool seguir = AgregarEjerciciosElegidos(
+        elegidos,
+        [this] {
+            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
+            return Sondear();
+        },
+        agregar, &agregados);
+    PunteroNormal();
+    MostrarEstadoTexto(kTextoComenzarListadoInforme);
+    return seguir && !agregados.isEmpty();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The company/year databases picked for a report over several years: the work table
 // Sumas_EjerTmp (every fiscal year of every company in the routes database, with its pick mark
-// "X"), the list that shows it and the opening of each picked database, read only.
+// "X"), the list that shows it, the opening of each picked database, read only, and the frame
+// of the report windows over several years (the list and the run over the picked years).
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "grilla_marcas.h"
+#include "ventana_informe.h"
 
 class BaseDatos;
 
@@ -58,8 +60,33 @@ bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
                                const std::function<bool(BaseDatos&)>& agregar,
                                QStringList* agregados);
 
-// Prints through the report control in the preview: the title, the template of the program's
-// Reports folder, the scratch database, "Empresa" = the company name and the further formula
-// elements in slots 1, 2, ... Under the retry rule; false when its prompt was cancelled.
-bool ImprimirConControl(const QString& titulo, const QString& plantilla,
-                        const QStringList& formulas = {});
+// A report window over several years: the list grdEjer of every company's years and the run
+// over the years marked in it.
+class VentanaEjerciciosConsolidar : public VentanaInforme {
+    Q_OBJECT
+  public:
+    // Sumas_EjerTmp made anew and filled from the routes database; the list shows it.
+    void CargarEjercicios();
+    // The counter of the list.
+    void MostrarContadorEjercicios();
+
+    GrillaMarcas* grdEjer = nullptr;
+
+  protected:
+    using VentanaInforme::VentanaInforme;
+    // Creates grdEjer, its hint `pista` shown while the list has the focus.
+    void CrearListaEjercicios(const QString& pista);
+    // The fields' check before a run: the first of `campos` that `valido` refuses has `aviso`
+    // shown and takes the focus, and the answer is false; true when every one passes.
+    static bool ComprobarCampos(const std::vector<QLineEdit*>& campos,
+                                const std::function<bool(const QLineEdit*)>& valido,
+                                const std::function<void()>& aviso);
+    // A field that holds a date (dd/mm/yyyy as typed).
+    static bool TieneFecha(const QLineEdit* campo);
+    // The run over the marked years: none marked shows kMsgSeleccionarEjercicio and gives the
+    // list the focus. Otherwise each one is opened and handed to `agregar`
+    // (AgregarEjerciciosElegidos, "Espere, por favor.." and the poll before each), then the
+    // pointer and "Comenzar con el listado" come back. False when the run stopped or no year
+    // was added; `agregados` gets the names of the years added.
+    bool AgregarEjercicios(const std::function<bool(BaseDatos&)>& agregar, QStringList& agregados);
+};

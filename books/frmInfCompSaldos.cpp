@@ -129,5 +129,5 @@ bool frmInfCompSaldos::Generar() {
         MsgExclamacion(kTextoNoHayMovimientosInforme);
         return false;
     }
-    return ImprimirConControl(kTituloComposicionSaldos, kPlantillaComposicionSaldos);
+    return ImprimirInforme(kTituloComposicionSaldos, kPlantillaComposicionSaldos);
 }

@@ -41,8 +41,8 @@ VentanaInforme::Variante VarianteUnificados() {
 }  // namespace
 
 frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaInforme("frmInfSaldosUnificados", kTituloSaldosUnificados, VarianteUnificados(), padre,
-                     std::move(db)) {
+    : VentanaEjerciciosConsolidar("frmInfSaldosUnificados", kTituloSaldosUnificados,
+                                  VarianteUnificados(), padre, std::move(db)) {
     CursorEspera espera;
     Frame1_0 = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
     Frame1_0->setObjectName(QStringLiteral("Frame1_0"));
@@ -85,8 +85,7 @@ frmInfSaldosUnificados::frmInfSaldosUnificados(QWidget* padre, std::shared_ptr<B
         optSaldos[i]->setObjectName(QStringLiteral("optSaldos_%1").arg(i));
         Frame2[i]->setObjectName(QStringLiteral("Frame2_%1").arg(i));
     }
-    grdEjer = CrearGrillaEjercicios(DbCompartida(), this);
-    FijarPista(grdEjer->grdGrilla, kPistaLista);
+    CrearListaEjercicios(kPistaLista);
     CrearBotones(QStringLiteral("Cancelar impresión"));
     CrearEstado();
 
@@ -165,15 +164,6 @@ void frmInfSaldosUnificados::MostrarListado() {
     Frame2[1]->setVisible(!optListado[0]->isChecked());
 }
 
-void frmInfSaldosUnificados::CargarEjercicios() {
-    if (Db()) {
-        ConReintento([&] { CrearTablasEjerciciosAConsolidar(*Db()); });
-        if (gDbRutas) ConReintento([&] { CargarEjerciciosAConsolidar(*Db(), *gDbRutas); });
-        grdEjer->Cargar();
-    }
-    grdEjer->lblContador->setText(grdEjer->TextoContador());
-}
-
 std::optional<Importe> frmInfSaldosUnificados::LeerMonto(const QString& texto) {
     QString t = texto.trimmed();
     t.replace(u'.', u',');
@@ -181,24 +171,15 @@ std::optional<Importe> frmInfSaldosUnificados::LeerMonto(const QString& texto) {
 }
 
 bool frmInfSaldosUnificados::ValidarDatosUnificados() {
-    for (QLineEdit* campo : {medFechaH, medFechaVencidos}) {
-        if (!LeerFecha(campo->displayText()).isValid()) {
-            MsgExclamacion(kMsgIngresarFecha);
-            campo->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
+    if (!ComprobarCampos({medFechaH, medFechaVencidos}, TieneFecha,
+                         [] { MsgExclamacion(kMsgIngresarFecha); }))
+        return false;
     const std::vector<QLineEdit*> montos = optListado[0]->isChecked()
                                                ? std::vector<QLineEdit*>{txtSaldo}
                                                : std::vector<QLineEdit*>{txtDesde, txtHasta};
-    for (QLineEdit* campo : montos) {
-        if (!LeerMonto(campo->text())) {
-            MsgInformacion(kMsgValorCorrecto);
-            campo->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    return true;
+    return ComprobarCampos(
+        montos, [](const QLineEdit* campo) { return LeerMonto(campo->text()).has_value(); },
+        [] { MsgInformacion(kMsgValorCorrecto); });
 }
 
 PedidoUnificados frmInfSaldosUnificados::Pedido() const {
@@ -269,28 +250,14 @@ bool frmInfSaldosUnificados::eventFilter(QObject* objeto, QEvent* evento) {
 
 bool frmInfSaldosUnificados::Generar() {
     if (!Db() || !ValidarDatosUnificados()) return false;
-    if (grdEjer->Marcados() == 0) {
-        MsgInformacion(kMsgSeleccionarEjercicio);
-        grdEjer->grdGrilla->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    std::vector<EjercicioElegido> elegidos;
-    if (!ConReintento([&] { elegidos = EjerciciosElegidos(*Db()); })) return false;
     SaldosUnificados saldos(Pedido());
     QStringList agregados;
-    const bool seguir = AgregarEjerciciosElegidos(
-        elegidos,
-        [this] {
-            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
-            return Sondear();
-        },
-        [&](BaseDatos& base) {
-            return saldos.AcumularEjercicio(base, [this] { return Sondear(); });
-        },
-        &agregados);
-    PunteroNormal();
-    MostrarEstadoTexto(kTextoComenzarListadoInforme);
-    if (!seguir || agregados.isEmpty()) return false;
+    if (!AgregarEjercicios(
+            [&](BaseDatos& base) {
+                return saldos.AcumularEjercicio(base, [this] { return Sondear(); });
+            },
+            agregados))
+        return false;
     if (!ConReintento([&] { saldos.EscribirInformes(*Db(), Filtros()); })) return false;
-    return ImprimirConControl(kTituloSaldosUnificados, kPlantillaSaldosUnificados);
+    return ImprimirInforme(kTituloSaldosUnificados, kPlantillaSaldosUnificados);
 }

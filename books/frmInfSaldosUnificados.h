@@ -22,10 +22,9 @@
 #include <memory>
 #include <optional>
 
+#include "ejercicios_consolidar.h"
 #include "saldos_unificados.h"
-#include "ventana_informe.h"
 
-class GrillaMarcas;
 class QGroupBox;
 class QRadioButton;
 
@@ -34,13 +33,12 @@ inline const QString kPlantillaSaldosUnificados = QStringLiteral("SaldosUnificad
 inline const QString kMsgIngresarFecha = QStringLiteral("Debe ingresar una fecha");
 inline const QString kMsgValorCorrecto = QStringLiteral("Debe ingresar un valor correcto");
 
-class frmInfSaldosUnificados : public VentanaInforme {
+class frmInfSaldosUnificados : public VentanaEjerciciosConsolidar {
     Q_OBJECT
   public:
     // Reads `db` (gDbEjercicio when null) and the routes database gDbRutas.
     explicit frmInfSaldosUnificados(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
-    void CargarEjercicios();
     // The checks before a run (the message, the focus, false).
     bool ValidarDatosUnificados();
     PedidoUnificados Pedido() const;
@@ -65,7 +63,6 @@ class frmInfSaldosUnificados : public VentanaInforme {
     QLineEdit* txtHastaPendiente = nullptr;
     QLineEdit* txtNoIncluir = nullptr;
     QLabel* lblNoIncluir = nullptr;
-    GrillaMarcas* grdEjer = nullptr;
 
   protected:
     bool Generar() override;

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "basedatos.h"
-#include "cryReport.h"
 #include "cursorespera.h"
 #include "ejercicios_consolidar.h"
 #include "formato.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reporte_informe.h"
 #include "rutinas.h"
 
 namespace {
@@ -39,8 +39,8 @@ VentanaInforme::Variante VarianteConsolidado() {
 }  // namespace
 
 frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaInforme("frmInfSumasConsolidado", kTituloSumasConsolidado, VarianteConsolidado(),
-                     padre, std::move(db)) {
+    : VentanaEjerciciosConsolidar("frmInfSumasConsolidado", kTituloSumasConsolidado,
+                                  VarianteConsolidado(), padre, std::move(db)) {
     CursorEspera espera;
     Frame1_0 = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
     Frame1_0->setObjectName(QStringLiteral("Frame1_0"));
@@ -51,8 +51,7 @@ frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<B
     medCuentaD = CrearCampoCuenta("medCuentaD", lblCuentaD, kPistaRango, true);
     medCuentaH = CrearCampoCuenta("medCuentaH", lblCuentaH, kPistaRango, true);
     medFechaVencidos = CrearCampoFecha("medFechaVencidos", kPistaVencidos);
-    grdEjer = CrearGrillaEjercicios(DbCompartida(), this);
-    FijarPista(grdEjer->grdGrilla, kPistaLista);
+    CrearListaEjercicios(kPistaLista);
     CrearBotones(QStringLiteral("Cancelar impresión"));
     CrearEstado();
 
@@ -90,7 +89,6 @@ frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<B
     setTabOrder(cmdBotones[0], cmdBotones[1]);
     connect(grdEjer, &GrillaMarcas::Enter, this,
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
-    connect(grdEjer, &GrillaMarcas::MarcasCambiadas, this, [this] { MostrarContadorEjercicios(); });
 
     Preparar();
     CargarEjercicios();
@@ -99,28 +97,9 @@ frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<B
     medFechaD->setFocus();
 }
 
-void frmInfSumasConsolidado::CargarEjercicios() {
-    if (Db()) {
-        ConReintento([&] { CrearTablasEjerciciosAConsolidar(*Db()); });
-        if (gDbRutas) ConReintento([&] { CargarEjerciciosAConsolidar(*Db(), *gDbRutas); });
-        grdEjer->Cargar();
-    }
-    MostrarContadorEjercicios();
-}
-
-void frmInfSumasConsolidado::MostrarContadorEjercicios() {
-    grdEjer->lblContador->setText(grdEjer->TextoContador());
-}
-
 bool frmInfSumasConsolidado::ValidarFechasConsolidado() {
-    for (QLineEdit* campo : {medFechaD, medFechaH, medFechaVencidos}) {
-        if (!LeerFecha(campo->displayText()).isValid()) {
-            MsgInformacion(kMsgFechaValida);
-            campo->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    return true;
+    return ComprobarCampos({medFechaD, medFechaH, medFechaVencidos}, TieneFecha,
+                           [] { MsgInformacion(kMsgFechaValida); });
 }
 
 PedidoConsolidado frmInfSumasConsolidado::Pedido() const {
@@ -157,39 +136,24 @@ QWidget* frmInfSumasConsolidado::SiguienteDe(QLineEdit* campo) {
 
 bool frmInfSumasConsolidado::Generar() {
     if (!Db() || !ValidarFechasConsolidado()) return false;
-    if (grdEjer->Marcados() == 0) {
-        MsgInformacion(kMsgSeleccionarEjercicio);
-        grdEjer->grdGrilla->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    std::vector<EjercicioElegido> elegidos;
-    if (!ConReintento([&] { elegidos = EjerciciosElegidos(*Db()); })) return false;
-
     SumasConsolidado sumas(Pedido());
     QStringList agregados;
     QElapsedTimer reloj;
     reloj.start();
-    const bool seguir = AgregarEjerciciosElegidos(
-        elegidos,
-        [this] {
-            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
-            return Sondear();
-        },
-        [&](BaseDatos& base) {
-            return sumas.AcumularEjercicio(base, [&](const QString& cuenta) {
-                if (!Sondear()) return false;
-                if (reloj.elapsed() >= 100) {
-                    reloj.restart();
-                    MostrarEstadoTexto(QStringLiteral("Procesando Cuenta ") + cuenta);
-                }
-                return true;
-            });
-        },
-        &agregados);
-    PunteroNormal();
-    MostrarEstadoTexto(kTextoComenzarListadoInforme);
-    if (!seguir || agregados.isEmpty()) return false;
+    if (!AgregarEjercicios(
+            [&](BaseDatos& base) {
+                return sumas.AcumularEjercicio(base, [&](const QString& cuenta) {
+                    if (!Sondear()) return false;
+                    if (reloj.elapsed() >= 100) {
+                        reloj.restart();
+                        MostrarEstadoTexto(QStringLiteral("Procesando Cuenta ") + cuenta);
+                    }
+                    return true;
+                });
+            },
+            agregados))
+        return false;
     if (!ConReintento([&] { sumas.EscribirInforme(*Db()); })) return false;
-    return ImprimirConControl(kTituloInformeSumas, kPlantillaSumasConsolidado,
-                              {FormulaRangoEmpresas(agregados), FormulaRango()});
+    return ImprimirInforme(kTituloInformeSumas, kPlantillaSumasConsolidado,
+                           {FormulaRangoEmpresas(agregados), FormulaRango()});
 }

@@ -21,10 +21,9 @@
 
 #include <memory>
 
+#include "ejercicios_consolidar.h"
 #include "sumas_consolidado.h"
-#include "ventana_informe.h"
 
-class GrillaMarcas;
 class QGroupBox;
 
 inline const QString kTituloSumasConsolidado = QStringLiteral("Sumas y Saldos Unificados");
@@ -32,16 +31,12 @@ inline const QString kTituloInformeSumas = QStringLiteral("Sumas y Saldos");
 inline const QString kPlantillaSumasConsolidado = QStringLiteral("SumasUnif.Rpt");
 inline const QString kMsgFechaValida = QStringLiteral("Debe ingresar una fecha válida");
 
-class frmInfSumasConsolidado : public VentanaInforme {
+class frmInfSumasConsolidado : public VentanaEjerciciosConsolidar {
     Q_OBJECT
   public:
     // Reads `db` (gDbEjercicio when null) and the routes database gDbRutas.
     explicit frmInfSumasConsolidado(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
-    // Sumas_EjerTmp made anew and filled from the routes database; the list shows it.
-    void CargarEjercicios();
-    // The counter of the list.
-    void MostrarContadorEjercicios();
     // Both period dates and the cut-off must be dates (the message, the focus, false).
     bool ValidarFechasConsolidado();
     // The request of the fields as they stand.
@@ -58,7 +53,6 @@ class frmInfSumasConsolidado : public VentanaInforme {
     QLabel* lblCuentaD = nullptr;
     QLabel* lblCuentaH = nullptr;
     QLineEdit* medFechaVencidos = nullptr;
-    GrillaMarcas* grdEjer = nullptr;
 
   protected:
     bool Generar() override;

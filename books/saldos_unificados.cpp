@@ -46,16 +46,6 @@ QString ListaSql(const QStringList& codigos) {
 
 }  // namespace
 
-bool CuentaComoVencido(const QString& tipo, const QDate& fecha, const QDate& vencimiento,
-                       const QDate& corte) {
-    const QString t = tipo.trimmed().toUpper();
-    if (kTiposSiempre.contains(t)) return true;
-    if (kTiposPorVencimiento.contains(t))
-        return vencimiento.isValid() && corte.isValid() && vencimiento < corte;
-    if (kTiposPorFecha.contains(t)) return fecha.isValid() && corte.isValid() && fecha < corte;
-    return false;
-}
-
 bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool()>& sondeo) {
     const QVariant fecha = FechaSql(pedido_.fecha);
     const QString excluida = pedido_.noIncluir.trimmed();
@@ -83,8 +73,10 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
         }
     }
     // Overdue amounts: the lines of the entries of a known voucher type up to the date that the
-    // voucher-type rule counts (CuentaComoVencido), summed per account. Lines the rule does not
-    // count add nothing, and the rows they alone would make have no name and are left out.
+    // voucher-type rule counts, summed per account: the types of kTiposSiempre always, those of
+    // kTiposPorVencimiento when due before the cut-off, those of kTiposPorFecha when dated
+    // before it. Lines the rule does not count add nothing, and the rows they alone would make
+    // have no name and are left out.
     {
         Consulta q = db.Preparar(
             // Driven from the headers (CROSS JOIN keeps that order): far fewer rows to visit

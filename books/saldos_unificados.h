@@ -41,10 +41,6 @@ struct FiltrosUnificados {
     QStringList excluidos;
 };
 
-// Whether a line of an entry of voucher type `tipo` counts as overdue at `corte`.
-bool CuentaComoVencido(const QString& tipo, const QDate& fecha, const QDate& vencimiento,
-                       const QDate& corte);
-
 struct FilaUnificada {
     QString cuenta;
     std::optional<QString> nombre;  // none for a row only the overdue step met

@@ -14,12 +14,12 @@
 
 #include "CR10.h"
 #include "basedatos.h"
-#include "cryReport.h"
 #include "cursorespera.h"
 #include "formato.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reporte_informe.h"
 #include "rutinas.h"
 
 namespace {
@@ -266,10 +266,5 @@ bool VentanaDiario::Generar() {
         visor.PrintReport();
         return true;
     }
-    cryReport& r = ControlInforme();
-    return ConReintento([&] {
-        PrepararControlInforme(r, TituloDiario(tipo_), plantilla);
-        r.Formulas[1] = titulo;
-        r.PrintReport();
-    });
+    return ImprimirInforme(TituloDiario(tipo_), plantilla, {titulo});
 }

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "cryReport.h"
 #include "mensajes.h"
 #include "reintento.h"
 
@@ -74,13 +73,7 @@ bool CorrerListado(BaseDatos& db, const LectorListado& leer, const QString& titu
         MsgInformacion(sinFilas);
         return false;
     }
-    return ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, titulo, plantilla);
-        for (qsizetype i = 0; i < t.formulas.size(); ++i)
-            r.Formulas[static_cast<size_t>(i + 1)] = t.formulas[i];
-        r.PrintReport();
-    });
+    return ImprimirInforme(titulo, plantilla, t.formulas);
 }
 
 bool VentanaListadoUnico::Generar() {

@@ -121,6 +121,8 @@ class SuperficiePintor : public SuperficieImpresion {
     int paginas_ = 0;
 };
 
+// What a voucher's print says when no printer opens.
+inline const QString kMsgSinImpresora = QStringLiteral("No hay una impresora instalada");
 // The system's default printer, ready to print a document of the given name; nullptr when the
 // system knows no printer.
 std::unique_ptr<SuperficieImpresion> AbrirImpresoraSistema(const QString& documento);

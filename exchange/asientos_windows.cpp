@@ -10,7 +10,6 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
-#include "cryReport.h"
 #include "globales.h"
 #include "lote_escritura.h"
 #include "marco_lectura.h"
@@ -126,13 +125,8 @@ void CrearBaseTrabajo(const QString& ruta) {
 }
 
 void ImprimirAsientosDuplicados(const QString& baseTrabajo) {
-    ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, kTituloAsientosDuplicados, kPlantillaAsientosDuplicados);
-        r.DataFiles[0] = baseTrabajo;
-        r.WindowState = 0;
-        r.PrintReport();
-    });
+    ImprimirInforme(kTituloAsientosDuplicados, kPlantillaAsientosDuplicados, {},
+                    VistaInforme::Normal, baseTrabajo);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "campos_proceso.h"
 #include "carpetas_intercambio.h"
 #include "constantes.h"
-#include "cryReport.h"
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
@@ -28,6 +27,7 @@
 #include "mensajes.h"
 #include "numeracion.h"
 #include "reintento.h"
+#include "reporte_informe.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
 #include "ventana_informe.h"
@@ -217,21 +217,13 @@ void frmActuImportar::VistaPreviaImportacion() {
         MsgInformacion(kTextoPaqueteSinAsientos);
         return;
     }
-    ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, kTituloImportacion, kPlantillaVistaImportacion);
-        r.PrintReport();
-    });
+    ImprimirInforme(kTituloImportacion, kPlantillaVistaImportacion);
 }
 
 void frmActuImportar::ImprimirRechazados(const QString& desc1, const QString& desc2) {
-    ConReintento([&] {
-        cryReport& r = ControlInforme();
-        PrepararControlInforme(r, kTituloAsientosRechazados, kPlantillaAsientosRechazados);
-        r.Formulas[1] = FormulaTexto(QStringLiteral("Desc1"), desc1);
-        r.Formulas[2] = FormulaTexto(QStringLiteral("Desc2"), desc2);
-        r.PrintReport();
-    });
+    ImprimirInforme(kTituloAsientosRechazados, kPlantillaAsientosRechazados,
+                    {FormulaTexto(QStringLiteral("Desc1"), desc1),
+                     FormulaTexto(QStringLiteral("Desc2"), desc2)});
 }
 
 bool frmActuImportar::ControlarFechasImportacion() {

@@ -10,7 +10,7 @@
 //      nothing open; a cancelled run empties the work tables);
 //   3. with "problems only" the sound rows are deleted;
 //   4. Informe is made from Informe2 in the chosen order (what the template reads).
-// The windows hand Informe to the report control (ImprimirInformeEmpresa). Nothing of the
+// The windows hand Informe to the report control (ImprimirInforme). Nothing of the
 // company database is written.
 
 #include <QDate>

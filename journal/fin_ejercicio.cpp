@@ -2,16 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScreen>
 
 #include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
-#include "cryReport.h"
-#include "disposicion.h"
-#include "globales.h"
 #include "numeracion.h"
-#include "reintento.h"
 
 QString SqlCentavos(const QString& expresion) {
     return QStringLiteral(
@@ -45,26 +40,4 @@ QString RutaArchivoExistente(const QString& ruta) {
     const QFileInfo final(hallada);
     return final.canonicalFilePath().isEmpty() ? final.absoluteFilePath()
                                                : final.canonicalFilePath();
-}
-
-bool ImprimirInformeEmpresa(const QString& titulo, const QString& plantilla) {
-    return ConReintento([&] {
-        cryReport& r = ControlInforme();
-        r.Formulas.fill(QString());
-        r.WindowTitle = titulo;
-        r.WindowLeft = 0;
-        r.WindowTop = 0;
-        // The whole screen of the window at work; the viewer keeps its frame on it.
-        if (const QScreen* pantalla = PantallaDe(nullptr)) {
-            r.WindowWidth = pantalla->geometry().width();
-            r.WindowHeight = pantalla->geometry().height();
-        }
-        r.WindowState = 0;
-        r.DataFiles[0] = gRutaTemporal;
-        r.ReportFileName =
-            gCarpetaPrograma + QLatin1Char('/') + kCarpetaReports + QLatin1Char('/') + plantilla;
-        r.Formulas[0] = FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa);
-        r.Destination = 0;
-        r.PrintReport();
-    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the year-end processes share: their common texts, the cent rounding of stored amounts
 // in SQL, the entry numbers they never touch, the opening of another year's company database
-// and the hand-over of a work table to the report control.
+// (the hand-over of a work table to the report control is ImprimirInforme, ventana_informe.h).
 
 #include <QString>
 #include <memory>
@@ -26,9 +26,3 @@ std::vector<long long> AsientosReservados(BaseDatos& db);
 // A path to an existing file as the system knows it (each name matched without regard to
 // case), made absolute and canonical; empty when no file answers to it.
 QString RutaArchivoExistente(const QString& ruta);
-
-// Prints a work table of the scratch database through the report control in the preview:
-// formulas cleared, the window title, the screen's size, the scratch database as data file,
-// the template of the program's Reports folder, "Empresa" = the company name. Under the retry
-// rule; false when the user cancelled its prompt.
-bool ImprimirInformeEmpresa(const QString& titulo, const QString& plantilla);

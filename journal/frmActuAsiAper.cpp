@@ -24,6 +24,7 @@
 #include "rutas.h"
 #include "rutinas.h"
 #include "validacion.h"
+#include "ventana_informe.h"
 
 frmActuAsiAper::frmActuAsiAper(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
@@ -159,7 +160,7 @@ bool frmActuAsiAper::ControlarCuentasApertura(const AsientoCierreAnterior& cierr
     if (!leido) return false;
     if (faltantes.isEmpty()) return true;
     MsgInformacion(kMsgHayCuentasInexistentes);
-    ImprimirInformeEmpresa(kTituloCuentasInexistentes, kPlantillaApertura);
+    ImprimirInforme(kTituloCuentasInexistentes, kPlantillaApertura, {}, VistaInforme::Normal);
     return false;
 }
 

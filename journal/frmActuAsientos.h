@@ -44,7 +44,6 @@ inline const QString kMsgCargandoAsiento = QStringLiteral("Cargando Asiento...")
 inline const QString kMsgReemplazarRenglones = QStringLiteral(
     "El asiento ya tiene renglones ingresados. ¿Desea reemplazarlos por los del modelo del "
     "tipo de comprobante?");
-inline const QString kMsgSinImpresora = QStringLiteral("No hay una impresora instalada");
 // "El asiento N no se puede cargar porque el número de asiento supera los 7 caracteres"
 QString MensajeNumeroLargo(const QString& numero);
 // The quick-keys box of "Teclas rápidas".

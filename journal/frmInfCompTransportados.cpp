@@ -103,7 +103,8 @@ bool frmInfCompTransportados::Generar() {
         MostrarEstadoTexto(QString());
         MsgInformacion(kMsgNoHayAsientos);
     } else if (armado && r == ResultadoListado::Listo) {
-        impreso = ImprimirInformeEmpresa(kTituloSaldosTransportados, kPlantillaTransportados);
+        impreso = ImprimirInforme(kTituloSaldosTransportados, kPlantillaTransportados, {},
+                                  VistaInforme::Normal);
     }
     MostrarEstadoTexto(kTextoComenzarListado);
     return impreso;

@@ -188,7 +188,8 @@ bool VentanaControl::Generar() {
         MostrarEstadoTexto(QString());
         MsgInformacion(kMsgNoHayMovimientos);
     } else if (leido && r == ResultadoControl::Listo) {
-        impreso = ImprimirInformeEmpresa(Titulo(), plantilla_);
+        // The preview keeps a normal window of the screen's size, inside the screen at work.
+        impreso = ImprimirInforme(Titulo(), plantilla_, {}, VistaInforme::Normal);
     }
     MostrarEstadoTexto(kTextoComenzarListado);
     return impreso;

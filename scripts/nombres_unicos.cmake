@@ -2,7 +2,7 @@
 # same-named inline constants, and one set of member functions for two same-named types,
 # without a word; this source check (well under a second) fails the build instead. It reads
 # the libraries' folders, each test folder with them, and each benchmark program with them.
-set(TALLYRA_CARPETAS_BIBLIOTECAS core report masterdata journal books taxes accounts treasury
+set(TALLYRA_CARPETAS_BIBLIOTECAS core report reportwindows masterdata journal books taxes accounts treasury
     exchange spooler app)
 add_executable(tallyra_nombres_unicos ${CMAKE_CURRENT_LIST_DIR}/nombres_unicos.cpp)
 set(tallyra_fuentes_revisadas)

@@ -7,7 +7,6 @@
 #include "cursorespera.h"
 #include "editor_contado.h"
 #include "formato.h"
-#include "frmActuAsientos.h"
 #include "globales.h"
 #include "impresion.h"
 #include "mensajes.h"

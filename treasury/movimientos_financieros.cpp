@@ -7,6 +7,7 @@
 #include "basedatos.h"
 #include "formato.h"
 #include "rutinas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
 }
 
 void ImprimirMovFinan() {
-    MostrarInformeCtaCte(kTituloMovFinan, kPlantillaMovFinan);
+    MostrarInforme(kTituloMovFinan, kPlantillaMovFinan);
 }
 
 FinInformeCtaCte GenerarMovimientosFinancieros(BaseDatos& db, const PedidoMovFinan& pedido,

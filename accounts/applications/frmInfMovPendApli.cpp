@@ -21,6 +21,7 @@
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -220,5 +221,5 @@ bool frmInfMovPendApli::Generar() {
     if (!Armar([&](const AvanceInforme& a) { return ArmarInformeAplicaciones(*Db(), p, a); },
                false))
         return false;
-    return ConReintento([&] { MostrarInformeCtaCte(kTituloMovApli, kPlantillaMovApli); });
+    return ImprimirInforme(kTituloMovApli, kPlantillaMovApli);
 }

@@ -12,6 +12,8 @@
 #include "cursorespera.h"
 #include "formato.h"
 #include "reintento.h"
+#include "reporte_informe.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -98,8 +100,6 @@ bool frmInfProyecciones::Generar() {
         return false;
     const QString subtitulo = p.ventas ? QStringLiteral("Vencimientos de Ventas")
                                        : QStringLiteral("Vencimientos de Compras");
-    return ConReintento([&] {
-        MostrarInformeCtaCte(kTituloProyecciones, kPlantillaProyecciones,
-                             {{QStringLiteral("Subtitulo"), subtitulo}});
-    });
+    return ImprimirInforme(kTituloProyecciones, kPlantillaProyecciones,
+                           {FormulaTexto(QStringLiteral("Subtitulo"), subtitulo)});
 }

@@ -60,7 +60,8 @@ void frmActuProveedores::TomarExtra(DatosParte& d) {
 }
 
 bool frmActuProveedores::ValidarExtra(QWidget*& campo, QString& mensaje) {
-    if (txtCodRet->text().trimmed().isEmpty() || LeerRetencion(DbEjercicio(), txtCodRet->text()))
+    if (txtCodRet->text().trimmed().isEmpty() ||
+        LeerRegimenRetencion(DbEjercicio(), txtCodRet->text()))
         return true;
     campo = txtCodRet;
     mensaje = kMsgRetencionInexistente;
@@ -91,6 +92,6 @@ void frmActuProveedores::CampoDejado(QWidget* campo) {
     const QString codigo = txtCodRet->text().trimmed();
     if (codigo.isEmpty()) return;
     std::optional<RegimenRetencion> regimen;
-    if (!ConReintento([&] { regimen = LeerRetencion(DbEjercicio(), codigo); })) return;
+    if (!ConReintento([&] { regimen = LeerRegimenRetencion(DbEjercicio(), codigo); })) return;
     if (!regimen) Rechazar(txtCodRet, kMsgRetencionInexistente);
 }

@@ -20,6 +20,7 @@
 #include "grilla_marcas.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -109,5 +110,5 @@ bool frmInfMovPendientes::Generar() {
             },
             false))
         return false;
-    return ConReintento([&] { MostrarInformeCtaCte(kTituloPendApli, kPlantillaPendApli); });
+    return ImprimirInforme(kTituloPendApli, kPlantillaPendApli);
 }

@@ -13,7 +13,6 @@
 
 #include "basedatos.h"
 #include "campocuenta.h"
-#include "cryReport.h"
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
@@ -187,13 +186,7 @@ bool VentanaListadoPartes::Ejecutar() {
         }) ||
         !completo || Cancelado())
         return false;
-    return ConReintento([&] { Imprimir(porNombre); });
-}
-
-void VentanaListadoPartes::Imprimir(bool porNombre) {
-    cryReport& r = ControlInforme();
-    PrepararControlInforme(r, titulo_, plantillas_[porNombre ? 1 : 0]);
-    r.PrintReport();
+    return ImprimirInforme(titulo_, plantillas_[porNombre ? 1 : 0]);
 }
 
 bool VentanaListadoPartes::Tecla(QWidget* origen, int tecla) {

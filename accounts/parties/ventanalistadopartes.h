@@ -58,7 +58,6 @@ class VentanaListadoPartes : public QDialog {
     bool Ejecutar();
     // Lets pending events run; true when the listing was cancelled.
     bool Cancelado();
-    void Imprimir(bool porNombre);
 
     const TablaPartes tabla_;
     const QString titulo_;

@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "Calculator.h"
-#include "aplicaciones.h"
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "delegados_grilla.h"
@@ -135,7 +134,7 @@ bool GrillaCtaCte::SalirCelda(int fila, int columna) {
 bool GrillaCtaCte::LeerComprobante(int fila) {
     const FilaCtaCte f = Fila(fila);
     if (!f.Transportada() && asientoRecibo && f.asiento == asientoRecibo()) {
-        MsgExclamacion(kMsgAplicarASiMismo);
+        MsgExclamacion(kMsgAplicarASiMismoCtaCte);
         Blanquear(fila);
         IrA(fila, kAsiento);
         return false;
@@ -150,7 +149,7 @@ bool GrillaCtaCte::LeerComprobante(int fila) {
             return false;
     }
     if (!comprobante) {
-        MsgExclamacion(kMsgMovimientoInexistente);
+        MsgExclamacion(kMsgMovimientoInexistenteCtaCte);
         Blanquear(fila);
         IrA(fila, kAsiento);
         return false;
@@ -264,7 +263,7 @@ void GrillaCtaCte::TeclaF5() {
     const int fila = FilaActual();
     if (fila < 0 || fila >= CantidadFilas() || !ConfirmarEdicion()) return;
     if (Fila(fila).Grabada()) {
-        MsgInformacion(kMsgBorrarGrabada);
+        MsgInformacion(kMsgBorrarGrabadaCtaCte);
         return;
     }
     if (!MsgPreguntaSi(kMsgBorrarImputacion, true)) return;
@@ -281,7 +280,7 @@ void GrillaCtaCte::Marcar(int fila) {
     if (fila < 0 || fila >= CantidadFilas()) return;
     ConfirmarEdicion();
     if (Fila(fila).SinComprobante()) {
-        MsgExclamacion(kMsgNoAgregadaAun);
+        MsgExclamacion(kMsgNoAgregadaAunCtaCte);
         return;
     }
     AlternarMarca(fila);

@@ -26,6 +26,17 @@
 class BaseDatos;
 class QLabel;
 
+// The grid's messages.
+inline const QString kMsgAplicarASiMismoCtaCte =
+    QStringLiteral("No se puede aplicar el comprobante a sí mismo");
+inline const QString kMsgMovimientoInexistenteCtaCte = QStringLiteral("Movimiento inexistente");
+inline const QString kMsgBorrarGrabadaCtaCte = QStringLiteral(
+    "Utilizar [F5] solo para borrar una imputación nueva. Para eliminar una imputación ya "
+    "grabada hacer 'click' con el mouse sobre la columna 'Borra' de la imputación a borrar y "
+    "luego grabar la operación");
+inline const QString kMsgNoAgregadaAunCtaCte =
+    QStringLiteral("Esta imputación no ha sido agregada aún");
+
 class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     Q_OBJECT
   public:

@@ -5,7 +5,6 @@
 #include "cursorespera.h"
 #include "editor_recibo.h"
 #include "formato.h"
-#include "frmActuAsientos.h"
 #include "globales.h"
 #include "impresion.h"
 #include "mensajes.h"

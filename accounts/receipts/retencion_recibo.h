@@ -8,9 +8,7 @@
 // the certificate is offered after the commit. Whatever fails leaves the payment as first
 // saved, and the screen's fields go back to it.
 //
-// The certificate ("Constancia de retención") is the template RetenImp.Rpt fed one row of the
-// work table Informe; it goes to the preview when "Vista previa de comprobantes" is on, else to
-// the printer.
+// The certificate ("Constancia de retención") is constancia_retencion.h's.
 
 #include <QString>
 
@@ -24,8 +22,6 @@ inline const QString kMsgComprobanteSinRetencion =
     QStringLiteral("Este comprobante no tiene calculado retención a las ganancias");
 inline const QString kMsgPagoSinRetencion =
     QStringLiteral("Este pago no tiene calculado retención a las ganancias");
-inline const QString kTituloConstancia = QStringLiteral("Constancia de retención");
-inline const QString kPlantillaConstancia = QStringLiteral("RetenImp.Rpt");
 inline const QString kMsgRetencionNoGrabada =
     QStringLiteral("El pago quedó grabado sin la retención a las ganancias.");
 inline const QString kMsgRetencionTecleada = QStringLiteral(

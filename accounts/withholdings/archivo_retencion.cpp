@@ -18,7 +18,8 @@ long long ProximaRetencion(BaseDatos& db) {
     return ProximoNumero(db, Contador::Retencion);
 }
 
-std::optional<long long> GrabarRetencion(BaseDatos& db, const RetencionPago& r, long long* fuera) {
+std::optional<long long> ArchivarRetencion(BaseDatos& db, const RetencionPago& r,
+                                           long long* fuera) {
     const long long numero = ProximaRetencion(db);
     if (!NumeroEnRango(Contador::Retencion, numero)) {
         if (fuera) *fuera = numero;

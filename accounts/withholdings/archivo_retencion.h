@@ -37,8 +37,8 @@ long long ProximaRetencion(BaseDatos& db);
 // number outside it (returned in `fuera`) files nothing and changes nothing (nullopt). Else the
 // supplier's earlier rows turn "S", the row is added "N", the counter moves to the number plus
 // one, and the number filed is returned.
-std::optional<long long> GrabarRetencion(BaseDatos& db, const RetencionPago& r,
-                                         long long* fuera = nullptr);
+std::optional<long long> ArchivarRetencion(BaseDatos& db, const RetencionPago& r,
+                                           long long* fuera = nullptr);
 
 // NUMRET of the first archive row of the entry; -1 when there is none or it is empty.
 long long NumeroRetencionDelAsiento(BaseDatos& db, long long asiento);

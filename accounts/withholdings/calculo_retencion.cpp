@@ -146,12 +146,12 @@ Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString&
     }
 
     Importe minimo;
-    if (const auto r = LeerRetencion(db, regimen); r && r->minimo) minimo = *r->minimo;
+    if (const auto r = LeerRegimenRetencion(db, regimen); r && r->minimo) minimo = *r->minimo;
     return pagos.total - iva + resto - minimo;
 }
 
 Importe RetencionSobreBase(BaseDatos& db, const Importe& base, const QString& regimen, int tipo) {
-    const auto r = LeerRetencion(db, regimen);
+    const auto r = LeerRegimenRetencion(db, regimen);
     double tasa = 0;
     if (r) tasa = (tipo == kInscripto ? r->insc : tipo == kNoInscripto ? r->noInsc : 0).value_or(0);
     std::vector<TramoEscala> tramos;

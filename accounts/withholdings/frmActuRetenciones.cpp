@@ -196,7 +196,7 @@ void frmActuRetenciones::SalirCodigo() {
     }
     CursorEspera cursor;
     std::optional<RegimenRetencion> regimen;
-    if (!ConReintento([&] { regimen = LeerRetencion(DbEjercicio(), codigo); })) {
+    if (!ConReintento([&] { regimen = LeerRegimenRetencion(DbEjercicio(), codigo); })) {
         txtCodigo->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -272,7 +272,7 @@ void frmActuRetenciones::Confirmar() {
                   : cuenta->imputable == 1 ? kMsgCuentaDebeSerImputable
                                            : QString();
         if (!rechazo.isEmpty() || r.codigo.isEmpty()) return false;
-        GrabarRetencion(db, r);
+        GrabarRegimenRetencion(db, r);
         return true;
     });
     cursor.Restaurar();
@@ -289,7 +289,7 @@ void frmActuRetenciones::Confirmar() {
 void frmActuRetenciones::Borrar() {
     const QString codigo = txtCodigo->text().trimmed();
     if (!codigo.isEmpty() && EscribirConReintento(DbEjercicio(), [&] {
-            BorrarRetencion(DbEjercicio(), codigo);
+            BorrarRegimenRetencion(DbEjercicio(), codigo);
             return true;
         }) != ResultadoEscritura::Confirmada)
         return;

@@ -14,7 +14,9 @@
 #include "cursorespera.h"
 #include "formato.h"
 #include "reintento.h"
+#include "reporte_informe.h"
 #include "rutinas.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -101,8 +103,7 @@ bool frmInfRetenciones::Generar() {
     const PedidoRetenciones p = Pedido();
     if (!Armar([&](const AvanceInforme& a) { return ArmarListadoRetenciones(*Db(), p, a); }, true))
         return false;
-    return ConReintento([&] {
-        MostrarInformeCtaCte(kTituloListadoRetenciones, kPlantillaListadoRetenciones,
-                             {{QStringLiteral("Titulo"), kTituloListadoRetenciones.toUpper()}});
-    });
+    return ImprimirInforme(
+        kTituloListadoRetenciones, kPlantillaListadoRetenciones,
+        {FormulaTexto(QStringLiteral("Titulo"), kTituloListadoRetenciones.toUpper())});
 }

@@ -31,15 +31,14 @@ const QString kPatronMonto = QStringLiteral("########,##0.00");
 
 }  // namespace
 
-frmRetencion::frmRetencion(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : QDialog(padre), db_(db ? std::move(db) : gDbEjercicio) {
+frmRetencion::frmRetencion(QWidget* padre, std::shared_ptr<BaseDatos> db, const QString& proveedor,
+                           const QDate& fechaRecibo)
+    : QDialog(padre),
+      db_(db ? std::move(db) : gDbEjercicio),
+      proveedor_(proveedor),
+      fechaRecibo_(fechaRecibo) {
     setObjectName(QStringLiteral("frmRetencion"));
     setModal(true);
-    // The input is taken and the slots cleared at once.
-    proveedor_ = gParamIntercambio;
-    fechaRecibo_ = LeerFecha(gParamIntercambio2);
-    gParamIntercambio.clear();
-    gParamIntercambio2.clear();
     ConstruirControles();
     FormLoad();
 }
@@ -121,7 +120,7 @@ void frmRetencion::FormLoad() {
     if (!CalcularRetencionProveedor()) return;
     std::optional<Importe> minima;
     try {
-        if (const auto r = LeerRetencion(*db_, txtCodRet->text())) minima = r->retMinima;
+        if (const auto r = LeerRegimenRetencion(*db_, txtCodRet->text())) minima = r->retMinima;
     } catch (const ErrorOperacion&) {
     }
     const auto monto = LeerImporte(txtMonto->text().trimmed());
@@ -141,7 +140,7 @@ bool frmRetencion::CalcularRetencionProveedor() {
             txtCodRet->setText(codigo);
             primerCalculo_ = false;
         }
-        const auto r = LeerRetencion(*db_, txtCodRet->text());
+        const auto r = LeerRegimenRetencion(*db_, txtCodRet->text());
         lblNomRet->setText(r ? r->concepto.value_or(QString()) : QString());
         txtCuentaRet->setText(r ? r->cuentaRet.trimmed() : QString());
         MostrarCuenta();
@@ -201,8 +200,6 @@ void frmRetencion::done(int r) {
         resultado_ = kResultadoCancelado;
         cuentaResultado_.clear();
     }
-    gParamIntercambio = resultado_;
-    gParamIntercambio2 = cuentaResultado_;
     QDialog::done(r);
 }
 

@@ -4,10 +4,9 @@
 // already holds for the month) and lets the user confirm or change the regime, the withholding
 // account and the amount.
 //
-// In: gParamIntercambio = the supplier's account, gParamIntercambio2 = the receipt's date
-// (dd/mm/yyyy); both are taken and cleared when the dialog is built. Out: with "Aceptar",
-// gParamIntercambio = the amount as typed and gParamIntercambio2 = the trimmed account; in
-// every other case gParamIntercambio = "CANCEL".
+// In: the supplier's account and the receipt's date. Out (Resultado, CuentaResultado): with
+// "Aceptar", the amount as typed and the trimmed account; in every other case "CANCEL" and no
+// account.
 //
 // When the first computation proposes nothing (0 or less) and the regime is not "000", the
 // dialog closes by itself as it shows. A computation that fails says so and leaves the dialog
@@ -39,7 +38,9 @@ inline const QString kMsgCalculoFallido =
 class frmRetencion : public QDialog {
     Q_OBJECT
   public:
-    explicit frmRetencion(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+    // Reads `db` (gDbEjercicio when null).
+    frmRetencion(QWidget* padre, std::shared_ptr<BaseDatos> db, const QString& proveedor,
+                 const QDate& fechaRecibo);
     ~frmRetencion() override;
 
     QFrame* Frame1 = nullptr;

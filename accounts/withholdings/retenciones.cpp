@@ -27,7 +27,7 @@ const QString kCondicionEscala = QStringLiteral("trim(CODRET) = ? COLLATE NOCASE
 
 }  // namespace
 
-std::optional<RegimenRetencion> LeerRetencion(BaseDatos& db, const QString& codigo) {
+std::optional<RegimenRetencion> LeerRegimenRetencion(BaseDatos& db, const QString& codigo) {
     Consulta q = db.Preparar(
         QStringLiteral("SELECT Codigo, Concepto, Insc, NoInsc, Minimo, CuentaRet, RetMinima FROM "
                        "Retenciones WHERE trim(Codigo) = ? COLLATE NOCASE ORDER BY Codigo LIMIT 1"),
@@ -44,7 +44,7 @@ std::optional<RegimenRetencion> LeerRetencion(BaseDatos& db, const QString& codi
     return r;
 }
 
-void GrabarRetencion(BaseDatos& db, const RegimenRetencion& r) {
+void GrabarRegimenRetencion(BaseDatos& db, const RegimenRetencion& r) {
     Parametros valores{
         r.concepto.value_or(QString()), r.insc.value_or(0), r.noInsc.value_or(0),
         ValorImporte(r.minimo),         r.cuentaRet,        ValorImporte(r.retMinima)};
@@ -65,7 +65,7 @@ void GrabarRetencion(BaseDatos& db, const RegimenRetencion& r) {
                 valores);
 }
 
-void BorrarRetencion(BaseDatos& db, const QString& codigo) {
+void BorrarRegimenRetencion(BaseDatos& db, const QString& codigo) {
     db.Ejecutar(QStringLiteral("DELETE FROM Retenciones WHERE trim(Codigo) = ? COLLATE NOCASE"),
                 {codigo.trimmed()});
 }

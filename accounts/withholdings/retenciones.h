@@ -39,14 +39,14 @@ struct RegimenRetencion {
 };
 
 // The regime of that code; nullopt when there is none.
-std::optional<RegimenRetencion> LeerRetencion(BaseDatos& db, const QString& codigo);
+std::optional<RegimenRetencion> LeerRegimenRetencion(BaseDatos& db, const QString& codigo);
 // Writes the regime: the stored row of its code is changed (its code kept as stored), or a new
 // row added with the code trimmed. Missing values are written as 0 and an empty concept. Inside
 // a write transaction.
-void GrabarRetencion(BaseDatos& db, const RegimenRetencion& r);
+void GrabarRegimenRetencion(BaseDatos& db, const RegimenRetencion& r);
 // Deletes the regime; its scale rows and the suppliers that name it stay. Inside a write
 // transaction.
-void BorrarRetencion(BaseDatos& db, const QString& codigo);
+void BorrarRegimenRetencion(BaseDatos& db, const QString& codigo);
 
 // The text the regime window shows and stores for a rate or an amount field: a number in the
 // regional format, 0 when it is not one. Rates are rounded to two decimals, amounts to cents.

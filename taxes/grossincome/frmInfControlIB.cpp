@@ -17,7 +17,7 @@
 #include "mesanio.h"
 #include "reintento.h"
 #include "rutinas.h"
-#include "vistapreviaib.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ bool frmInfControlIB::ArmarControlIB() {
         resultado = ArmarInformeControlIB(DbEjercicio(), mesAnio->mes, mesAnio->anio, avisos);
     });
     if (hecho && resultado == ResultadoControlIB::Armado)
-        hecho = ConReintento([] { ImprimirVistaPreviaIB(kTituloControlIB, kPlantillaControlIB); });
+        hecho = ImprimirInforme(kTituloControlIB, kPlantillaControlIB);
     cursor.Restaurar();
     medMes->setEnabled(true);
     medYear->setEnabled(true);

@@ -19,7 +19,7 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "turno_trabajo.h"
-#include "vistapreviaib.h"
+#include "ventana_informe.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ bool frmInfTablaIngresosBrutos::Listar() {
                         MostrarEstado(Estado, QStringLiteral("Procesando Provincia ") + p);
                     });
                 }) &&
-                ConReintento([] { ImprimirVistaPreviaIB(kTituloTablaIB, kPlantillaTablaIB); });
+                ImprimirInforme(kTituloTablaIB, kPlantillaTablaIB);
     }
     MostrarEstado(Estado, kTextoComenzar);
     return hecho;

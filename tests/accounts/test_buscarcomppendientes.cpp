@@ -34,10 +34,7 @@ class BuscarPendientes : public CuentasPrueba {
         CuentasPrueba::TearDown();
     }
     void Abrir(const QString& cuenta, OperacionPendiente op, bool todos) {
-        gParamIntercambio = cuenta;
-        gParamIntercambio2 = QString::number(static_cast<int>(op));
-        gParamIntercambioExtra[3] = todos ? kMostrarTodos : QString();
-        v = std::make_unique<frmBuscarCompPendientes>();
+        v = std::make_unique<frmBuscarCompPendientes>(nullptr, nullptr, cuenta, op, todos);
         v->show();
         v->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
@@ -56,7 +53,7 @@ class BuscarPendientes : public CuentasPrueba {
 TEST_F(BuscarPendientes, UnCobroVeLosPendientesYEligeUnaFactura) {
     Abrir(" 1301 ", OperacionPendiente::Cobro, false);
     EXPECT_EQ(v->windowTitle(), "Buscar comprobantes");
-    EXPECT_EQ(gParamIntercambio, "");
+    EXPECT_EQ(v->Eleccion().asiento, "");
     // Settled (also after rounding) and carried-settled vouchers are left out; the overpaid
     // one stays. Current-year first, each part in voucher order.
     EXPECT_EQ(Asientos(), QStringList({"12", "13", "20", "5"}));
@@ -79,9 +76,9 @@ TEST_F(BuscarPendientes, UnCobroVeLosPendientesYEligeUnaFactura) {
     IrA(1);
     Enter();
     EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(gParamIntercambio, "13");
-    EXPECT_EQ(gParamIntercambioExtra[1], "N");
-    EXPECT_EQ(gParamIntercambioExtra[2], "");
+    EXPECT_EQ(v->Eleccion().asiento, "13");
+    EXPECT_FALSE(v->Eleccion().transportado);
+    EXPECT_EQ(v->Eleccion().ejercicio, "");
 }
 
 TEST_F(BuscarPendientes, CadaOperacionEligeSoloSuLado) {
@@ -102,7 +99,7 @@ TEST_F(BuscarPendientes, CadaOperacionEligeSoloSuLado) {
         IrA(c.fila);
         Enter();
         EXPECT_EQ(v->isVisible(), !c.elige);
-        EXPECT_EQ(gParamIntercambio, c.elige ? "20" : "");
+        EXPECT_EQ(v->Eleccion().asiento, c.elige ? "20" : "");
         EXPECT_TRUE(mensajes->mostrados.empty());
         v->Salir();
     }
@@ -115,9 +112,9 @@ TEST_F(BuscarPendientes, MostrarTodosListaCadaComprobanteYElTransportadoDevuelve
     EXPECT_EQ(Celda(6, 8), "0,00");
     IrA(6);
     Enter();
-    EXPECT_EQ(gParamIntercambio, "6");
-    EXPECT_EQ(gParamIntercambioExtra[1], "S");
-    EXPECT_EQ(gParamIntercambioExtra[2], "2");
+    EXPECT_EQ(v->Eleccion().asiento, "6");
+    EXPECT_TRUE(v->Eleccion().transportado);
+    EXPECT_EQ(v->Eleccion().ejercicio, "2");
 }
 
 TEST_F(BuscarPendientes, ElNombreEsElDelOcasionalSoloEnCuentasQueNoSonDeClientesNiProveedores) {
@@ -136,7 +133,7 @@ TEST_F(BuscarPendientes, ListaVaciaCierraSoloParaCualquierComprobante) {
     Abrir("1302", OperacionPendiente::Cualquiera, false);
     Enter();
     EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(gParamIntercambio, "");
+    EXPECT_EQ(v->Eleccion().asiento, "");
 }
 
 TEST_F(BuscarPendientes, BusquedasPorTextoYPorComprobante) {
@@ -209,8 +206,8 @@ TEST_F(BuscarPendientes, EscDespuesDeBuscarElTipoNoDevuelveNada) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(v.get()));
     QTest::keyClick(v->txtTComp, Qt::Key_Escape);
     EXPECT_FALSE(v->isVisible());
-    EXPECT_EQ(gParamIntercambio, "");
-    EXPECT_EQ(gParamIntercambioExtra[1], "");
+    EXPECT_EQ(v->Eleccion().asiento, "");
+    EXPECT_FALSE(v->Eleccion().transportado);
 }
 
 TEST_F(BuscarPendientes, LaFuncionHaceLaVueltaCompleta) {

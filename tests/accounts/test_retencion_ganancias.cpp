@@ -33,9 +33,8 @@ class RetencionGanancias : public RetencionPrueba {
     }
     // A dialog built as the receipt window builds it.
     std::unique_ptr<frmRetencion> Construir() {
-        gParamIntercambio = QStringLiteral("2102");
-        gParamIntercambio2 = QStringLiteral("10/06/2025");
-        return std::make_unique<frmRetencion>(nullptr, db);
+        return std::make_unique<frmRetencion>(nullptr, db, QStringLiteral("2102"),
+                                              QDate(2025, 6, 10));
     }
     QString ImporteRecibo(const char* columna, long long asiento) {
         return Formato(Importe::DesdeDiezmilesimos(
@@ -96,7 +95,7 @@ TEST_F(RetencionGanancias, RetencionMinima) {
         EXPECT_EQ(d->txtCuentaRet->text(), "2160");
         EXPECT_EQ(d->lblCuentaRet->text(), "Retención Ganancias a depositar");
         EXPECT_EQ(d->exec(), QDialog::Rejected);
-        EXPECT_EQ(gParamIntercambio, "CANCEL");
+        EXPECT_EQ(d->Resultado(), "CANCEL");
     }
     db->Ejecutar(
         "INSERT INTO Retenciones (Codigo, Concepto, Insc, Minimo, CuentaRet, RetMinima) VALUES "
@@ -115,8 +114,8 @@ TEST_F(RetencionGanancias, RetencionMinima) {
     });
     EXPECT_EQ(d->exec(), QDialog::Accepted);
     EXPECT_TRUE(abierto);
-    EXPECT_EQ(gParamIntercambio, "12,5");
-    EXPECT_EQ(gParamIntercambio2, "2160");
+    EXPECT_EQ(d->Resultado(), "12,5");
+    EXPECT_EQ(d->CuentaResultado(), "2160");
 }
 
 // The computation, one case per row of hand-written vouchers of June 2025.
@@ -213,7 +212,7 @@ TEST_F(RetencionGanancias, PagoConComprobanteTransportado) {
     });
     d->exec();
     EXPECT_TRUE(abierto);
-    EXPECT_EQ(gParamIntercambio, "CANCEL");
+    EXPECT_EQ(d->Resultado(), "CANCEL");
 }
 
 // Rate and scale: brackets include both ends, overlapping brackets take the first stored, the
@@ -279,8 +278,8 @@ TEST_F(RetencionGanancias, ProveedorSinTipoSePreguntaCadaVez) {
     QTest::keyClick(d->txtMonto, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), d->cmdBotones[0]);
     d->cmdBotones[0]->click();
-    EXPECT_EQ(gParamIntercambio, "20,00");
-    EXPECT_EQ(gParamIntercambio2, "2160");
+    EXPECT_EQ(d->Resultado(), "20,00");
+    EXPECT_EQ(d->CuentaResultado(), "2160");
 }
 
 // A code chosen with F1 and then Esc in the code field hand back "CANCEL".
@@ -305,7 +304,6 @@ TEST_F(RetencionGanancias, F1YEscapeDevuelvenCancel) {
     EXPECT_EQ(d->txtCodRet->text(), "A1");
     QTest::keyClick(d->txtCodRet, Qt::Key_Escape);
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(gParamIntercambio, "CANCEL");
     EXPECT_EQ(d->Resultado(), "CANCEL");
 }
 

@@ -15,26 +15,6 @@
 #include "prueba_libros.h"
 #include "saldos_unificados.h"
 
-TEST(SaldosUnificadosTipos, QueLineasCuentanComoVencidas) {
-    const QDate corte(2025, 6, 30), antes(2025, 6, 29), despues(2025, 7, 1);
-    struct Caso {
-        const char* tipo;
-        QDate fecha, vence;
-        bool cuenta;
-    };
-    const Caso casos[] = {
-        {"FV", antes, antes, true},     {"FC", antes, corte, false},
-        {"fv", despues, antes, true},   {"FV", antes, QDate(), false},
-        {"CV", antes, despues, true},   {"CC", corte, antes, false},
-        {"AD", despues, despues, true}, {"OC", despues, QDate(), true},
-        {"OP", corte, corte, true},     {"CR", despues, despues, true},
-        {"PC", despues, despues, true}, {"RC", despues, despues, true},
-        {"FA", antes, antes, false},    {"", antes, antes, false},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(CuentaComoVencido(c.tipo, c.fecha, c.vence, corte), c.cuenta) << c.tipo;
-}
-
 class UnificadosPrueba : public PruebaLibros {
   protected:
     void SetUp() override {
@@ -95,6 +75,55 @@ class UnificadosPrueba : public PruebaLibros {
     QString rutaOtra;
     std::shared_ptr<BaseDatos> otra;
 };
+
+// Which lines of an entry count as overdue at the cut-off, by voucher type, as the run reads
+// them and writes them to Informe: one customer account per case, one entry each.
+TEST_F(UnificadosPrueba, QueLineasCuentanComoVencidas) {
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Nombre) VALUES ('FC', 'Factura'), ('CV', 'Credito'), "
+        "('CC', 'Credito'), ('AD', 'Anticipo'), ('OC', 'Orden'), ('OP', 'Orden'), ('CR', "
+        "'Credito'), ('PC', 'Pago')");
+    const QDate corte(2025, 6, 30);
+    const QString antes = "2025-06-29", enElCorte = "2025-06-30", despues = "2025-07-01";
+    struct Caso {
+        const char* tipo;
+        QString fecha;
+        QVariant vence;
+        bool cuenta;
+    };
+    const Caso casos[] = {
+        {"FV", antes, antes, true},         {"FC", antes, enElCorte, false},
+        {"fv", despues, antes, true},       {"FV", antes, QVariant(), false},
+        {"CV", antes, despues, true},       {"CC", enElCorte, antes, false},
+        {"AD", despues, despues, true},     {"OC", despues, QVariant(), true},
+        {"OP", enElCorte, enElCorte, true}, {"CR", despues, despues, true},
+        {"PC", despues, despues, true},     {"RC", despues, despues, true},
+        {"FA", antes, antes, false},        {"", antes, antes, false},
+    };
+    QStringList esperadas;
+    int n = 0;
+    for (const Caso& c : casos) {
+        ++n;
+        const QString cuenta = QStringLiteral("14%1").arg(n, 2, 10, QChar(u'0'));
+        const QString nombre = QStringLiteral("Caso %1 %2").arg(n, 2, 10, QChar(u'0')).arg(c.tipo);
+        db->Ejecutar(
+            "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES (?, ?, 0, "
+            "'3')",
+            {cuenta, nombre});
+        Entrada(*db, 100 + n, c.tipo, c.fecha, c.vence, cuenta, 10);
+        esperadas << nombre + (c.cuenta ? "|100000" : "|0");
+    }
+    SaldosUnificados s({QDate(2025, 12, 31), corte, {}});
+    ASSERT_TRUE(s.AcumularEjercicio(*BaseDatos::Abrir(ruta, kClavePrueba, true)));
+    FiltrosUnificados todo;
+    todo.mayoresOMenores = false;
+    todo.desde = Importe::DesdeDiezmilesimos(1);
+    todo.hasta = Importe::DesdeDiezmilesimos(0);
+    s.EscribirInformes(*db, todo);
+    EXPECT_EQ(Filas("SELECT Nombre, Pendiente FROM temporal.Informe WHERE Nombre LIKE 'Caso %' "
+                    "ORDER BY Nombre"),
+              esperadas);
+}
 
 TEST_F(UnificadosPrueba, UnaFilaPorCuentaYUnTotalPorNombre) {
     SaldosUnificados s = Ambos();

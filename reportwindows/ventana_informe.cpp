@@ -97,7 +97,8 @@ void PrepararVisorInforme(CR10& v, const QString& titulo, const QString& plantil
     v.Destination = QStringLiteral("0");
 }
 
-void PrepararControlInforme(cryReport& r, const QString& titulo, const QString& plantilla) {
+void PrepararControlInforme(cryReport& r, const QString& titulo, const QString& plantilla,
+                            const QStringList& formulas, VistaInforme vista, const QString& datos) {
     r.Formulas.fill(QString());
     r.WindowTitle = titulo;
     r.WindowTop = 0;
@@ -106,11 +107,26 @@ void PrepararControlInforme(cryReport& r, const QString& titulo, const QString& 
     r.WindowHeight = pantalla.height();
     r.WindowWidth = pantalla.width();
     r.WindowState = 0;
-    r.DataFiles[0] = gRutaTemporal;
+    r.DataFiles[0] = datos.isEmpty() ? gRutaTemporal : datos;
     r.ReportFileName = RutaPlantilla(plantilla);
-    r.WindowState = 2;
+    if (vista == VistaInforme::Maximizada) r.WindowState = 2;
     r.Formulas[0] = FormulaTexto(QStringLiteral("Empresa"), gNombreEmpresa);
+    for (qsizetype i = 0; i < formulas.size() && i + 1 < static_cast<qsizetype>(r.Formulas.size());
+         ++i)
+        r.Formulas[static_cast<size_t>(i + 1)] = formulas[i];
     r.Destination = 0;
+}
+
+void MostrarInforme(const QString& titulo, const QString& plantilla, const QStringList& formulas,
+                    VistaInforme vista, const QString& datos) {
+    cryReport& r = ControlInforme();
+    PrepararControlInforme(r, titulo, plantilla, formulas, vista, datos);
+    r.PrintReport();
+}
+
+bool ImprimirInforme(const QString& titulo, const QString& plantilla, const QStringList& formulas,
+                     VistaInforme vista, const QString& datos) {
+    return ConReintento([&] { MostrarInforme(titulo, plantilla, formulas, vista, datos); });
 }
 
 VentanaInforme::VentanaInforme(const char* nombre, const QString& titulo, Variante variante,

@@ -36,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -82,8 +83,27 @@ DefectosInforme LeerDefectosInforme(BaseDatos& db);
 // its further formulas and calls PrintReport.
 void PrepararVisorInforme(CR10& v, const QString& titulo, const QString& plantilla,
                           const QString& tabla = {});
-// The same settings on the report control (destination 0, the preview).
-void PrepararControlInforme(cryReport& r, const QString& titulo, const QString& plantilla);
+
+// The report control's preview window: maximised, or a normal window of the screen's size.
+enum class VistaInforme { Maximizada, Normal };
+// The report control's settings of a hand-over, in the documented order: formula slots emptied,
+// the title, top and left 0, the screen's size, normal state, data file 0 (`datos`, or the
+// scratch database gRutaTemporal when empty), the template of the program's Reports folder,
+// maximised (with VistaInforme::Maximizada), formula 0 "Empresa" = the company name and
+// `formulas` in slots 1, 2, ... (as FormulaTexto writes them), destination 0 (the preview).
+void PrepararControlInforme(cryReport& r, const QString& titulo, const QString& plantilla,
+                            const QStringList& formulas = {},
+                            VistaInforme vista = VistaInforme::Maximizada,
+                            const QString& datos = {});
+// The hand-over of a report to the report control's preview: the settings above and the print.
+// Throws ErrorOperacion (a missing template, an unreadable data file ...).
+void MostrarInforme(const QString& titulo, const QString& plantilla,
+                    const QStringList& formulas = {}, VistaInforme vista = VistaInforme::Maximizada,
+                    const QString& datos = {});
+// MostrarInforme under the retry rule; false when the user cancelled its prompt.
+bool ImprimirInforme(const QString& titulo, const QString& plantilla,
+                     const QStringList& formulas = {},
+                     VistaInforme vista = VistaInforme::Maximizada, const QString& datos = {});
 
 class VentanaInforme : public QWidget {
     Q_OBJECT

@@ -44,17 +44,16 @@ constexpr int kAnchos[] = {200, 900, 400, 300, 600, 1100, 2600, 2200, 1300, 900,
 
 }  // namespace
 
-frmBuscarCompPendientes::frmBuscarCompPendientes(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : QDialog(padre), db_(db ? std::move(db) : gDbEjercicio) {
+frmBuscarCompPendientes::frmBuscarCompPendientes(QWidget* padre, std::shared_ptr<BaseDatos> db,
+                                                 const QString& cuentaPedida,
+                                                 OperacionPendiente operacion, bool todos)
+    : QDialog(padre), db_(db ? std::move(db) : gDbEjercicio), operacion_(operacion) {
     setObjectName(QStringLiteral("frmBuscarCompPendientes"));
     setWindowTitle(kTituloBuscarComprobantes);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     CursorEspera espera;
 
-    const QString cuenta = gParamIntercambio.trimmed();
-    operacion_ = static_cast<OperacionPendiente>(static_cast<int>(Val(gParamIntercambio2)));
-    const bool todos = gParamIntercambioExtra[3] == kMostrarTodos;
-    LimpiarIntercambio();
+    const QString cuenta = cuentaPedida.trimmed();
 
     ConstruirControles();
     QString error;
@@ -69,7 +68,6 @@ frmBuscarCompPendientes::frmBuscarCompPendientes(QWidget* padre, std::shared_ptr
         }
     }
     Llenar();
-    gParamIntercambio.clear();
     optBuscar[0]->setChecked(true);
     espera.Restaurar();
     if (!error.isEmpty()) MsgCritico(error);
@@ -263,12 +261,11 @@ void frmBuscarCompPendientes::Salir() {
 }
 
 void frmBuscarCompPendientes::Terminar(const ComprobantePendiente* elegido) {
-    LimpiarIntercambio();
+    eleccion_ = {};
     if (elegido) {
-        gParamIntercambio = QString::number(elegido->asiento);
-        gParamIntercambioExtra[1] =
-            elegido->transportado ? QStringLiteral("S") : QStringLiteral("N");
-        if (elegido->transportado) gParamIntercambioExtra[2] = elegido->ejercicio.toString();
+        eleccion_.asiento = QString::number(elegido->asiento);
+        eleccion_.transportado = elegido->transportado;
+        if (elegido->transportado) eleccion_.ejercicio = elegido->ejercicio.toString();
     }
     terminado_ = true;
     if (elegido)
@@ -349,25 +346,14 @@ void frmBuscarCompPendientes::keyPressEvent(QKeyEvent* evento) {
 }
 
 void frmBuscarCompPendientes::closeEvent(QCloseEvent* evento) {
-    if (!terminado_) LimpiarIntercambio();
+    if (!terminado_) eleccion_ = {};
     QDialog::closeEvent(evento);
 }
 
 EleccionPendiente BuscarComprobantePendiente(QWidget* padre, const QString& cuenta,
                                              OperacionPendiente operacion, bool todos,
                                              std::shared_ptr<BaseDatos> db) {
-    LimpiarIntercambio();
-    gParamIntercambio = cuenta.trimmed();
-    gParamIntercambio2 = QString::number(static_cast<int>(operacion));
-    gParamIntercambioExtra[3] = todos ? kMostrarTodos : QString();
-    EleccionPendiente r;
-    {
-        frmBuscarCompPendientes ventana(padre, std::move(db));
-        ventana.exec();
-        r.asiento = gParamIntercambio.trimmed();
-        r.transportado = gParamIntercambioExtra[1] == u"S";
-        r.ejercicio = gParamIntercambioExtra[2];
-    }
-    LimpiarIntercambio();
-    return r;
+    frmBuscarCompPendientes ventana(padre, std::move(db), cuenta, operacion, todos);
+    ventana.exec();
+    return ventana.Eleccion();
 }

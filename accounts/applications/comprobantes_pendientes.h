@@ -10,11 +10,8 @@
 
 class BaseDatos;
 
-// What the choice is for (the hand-over's number).
+// What the choice is for.
 enum class OperacionPendiente : int { Cualquiera = -1, Cobro = 0, Pago = 1, Transferencia = 2 };
-
-// The text of the third extra hand-over slot that lists every voucher, pending or not.
-inline const QString kMostrarTodos = QStringLiteral("Mostrar todos");
 
 struct ComprobantePendiente {
     long long asiento = 0;

@@ -5,12 +5,9 @@
 // number, and returns the chosen one. The searches compare in memory with the rows listed;
 // nothing typed becomes part of a query.
 //
-// Hand-over in (read and emptied when the window opens): gParamIntercambio the account,
-// gParamIntercambio2 the operation (OperacionPendiente as a number), gParamIntercambioExtra[3]
-// "Mostrar todos" to list every voucher, anything else only the pending ones.
-// Hand-over out: gParamIntercambio the chosen entry number, empty when nothing was chosen;
-// gParamIntercambioExtra[1] "N" for a current-year voucher, "S" for a carried one, and for a
-// carried one gParamIntercambioExtra[2] its year. `BuscarComprobantePendiente` does the round.
+// In: the account, the operation and whether every voucher is listed (else only the pending
+// ones). Out: Eleccion(), the chosen voucher (an empty entry number when nothing was chosen).
+// `BuscarComprobantePendiente` does the round.
 //
 // Controls: grdGrilla, txtBuscar, optBuscar_0 "&Número", optBuscar_1 "&Detalle", cmdBuscar,
 // txtTComp, txtLComp, txtBComp, txtNComp, cmdBuscar2.
@@ -32,11 +29,22 @@ class QTableWidget;
 
 inline const QString kTituloBuscarComprobantes = QStringLiteral("Buscar comprobantes");  // 3051
 
+// The voucher the picker returned.
+struct EleccionPendiente {
+    QString asiento;  // empty: nothing chosen
+    bool transportado = false;
+    QString ejercicio;  // the year of a carried voucher
+};
+
 class frmBuscarCompPendientes : public QDialog {
     Q_OBJECT
   public:
-    // Reads the vouchers of `db` (gDbEjercicio when null).
-    explicit frmBuscarCompPendientes(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+    // Lists the vouchers of `cuenta` in `db` (gDbEjercicio when null) that `operacion` may
+    // choose, or every one with `todos`.
+    frmBuscarCompPendientes(QWidget* padre, std::shared_ptr<BaseDatos> db, const QString& cuenta,
+                            OperacionPendiente operacion, bool todos);
+
+    const EleccionPendiente& Eleccion() const { return eleccion_; }
 
     // The next row after the current one that meets the criterion, else the nearest before it,
     // else the current row itself: it becomes current and the grid takes the focus. None:
@@ -79,16 +87,10 @@ class frmBuscarCompPendientes : public QDialog {
     std::vector<ComprobantePendiente> filas_;
     std::map<QString, QString> tipos_;  // voucher type (trimmed, upper case) -> CtaCte
     bool terminado_ = false;
+    EleccionPendiente eleccion_;
 };
 
-// The voucher the picker returned.
-struct EleccionPendiente {
-    QString asiento;  // empty: nothing chosen
-    bool transportado = false;
-    QString ejercicio;  // the year of a carried voucher
-};
-
-// Fills the hand-over, shows the picker modally and reads its answer; the slots are left empty.
+// Shows the picker modally and gives its answer.
 EleccionPendiente BuscarComprobantePendiente(QWidget* padre, const QString& cuenta,
                                              OperacionPendiente operacion, bool todos,
                                              std::shared_ptr<BaseDatos> db = {});
