@@ -188,8 +188,7 @@ bool VentanaControl::Generar() {
         MostrarEstadoTexto(QString());
         MsgInformacion(kMsgNoHayMovimientos);
     } else if (leido && r == ResultadoControl::Listo) {
-        // The preview keeps a normal window of the screen's size, inside the screen at work.
-        impreso = ImprimirInforme(Titulo(), plantilla_, {}, VistaInforme::Normal);
+        impreso = ImprimirInforme(Titulo(), plantilla_, {}, vistaPrevia);
     }
     MostrarEstadoTexto(kTextoComenzarListado);
     return impreso;

@@ -89,6 +89,9 @@ class VentanaControl : public VentanaInforme {
     virtual ResultadoControl Correr(const SondeoControl& sondeo) = 0;
     // The treasury selection read when the run started.
     const SeleccionTesoreria& SeleccionLeida() const { return seleccion_; }
+    // How the preview opens: a normal window of the screen's size, or maximised (the entry-code
+    // and treasury controls).
+    VistaInforme vistaPrevia = VistaInforme::Normal;
 
     bool Generar() override;
     bool Tecla(QWidget* origen, QKeyEvent* tecla) override;

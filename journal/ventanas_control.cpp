@@ -37,7 +37,9 @@ DisenoControl DisenoMovRegis() {
 frmInfControlAsientosIVA::frmInfControlAsientosIVA(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : VentanaControl("frmInfControlAsientosIVA", kTituloControlIva, kPlantillaControlIva,
                      DisenoAsientos(kMostrarConProblemas, kPistaSinBalancear), padre,
-                     std::move(db)) {}
+                     std::move(db)) {
+    vistaPrevia = VistaInforme::Maximizada;
+}
 
 ResultadoControl frmInfControlAsientosIVA::Correr(const SondeoControl& sondeo) {
     return GenerarControlIva(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
@@ -46,7 +48,9 @@ ResultadoControl frmInfControlAsientosIVA::Correr(const SondeoControl& sondeo) {
 frmInfControlAsientosIB::frmInfControlAsientosIB(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : VentanaControl("frmInfControlAsientosIB", kTituloControlAsientosIB, kPlantillaControlAsientosIB,
                      DisenoAsientos(kMostrarConProblemas, kPistaSinBalancear), padre,
-                     std::move(db)) {}
+                     std::move(db)) {
+    vistaPrevia = VistaInforme::Maximizada;
+}
 
 ResultadoControl frmInfControlAsientosIB::Correr(const SondeoControl& sondeo) {
     return GenerarControlIngresosBrutos(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
@@ -78,7 +82,9 @@ frmInfControlComp::frmInfControlComp(QWidget* padre, std::shared_ptr<BaseDatos> 
           DisenoTesoreria("chkDesbal",
                           QStringLiteral("&Mostrar solamente los comprobantes con problemas"),
                           false),
-          padre, std::move(db)) {}
+          padre, std::move(db)) {
+    vistaPrevia = VistaInforme::Maximizada;
+}
 
 ResultadoControl frmInfControlComp::Correr(const SondeoControl& sondeo) {
     return GenerarControlComprobantes(*Db(), SeleccionLeida(), Tipos(), SoloProblemas(), Orden(),
@@ -87,7 +93,9 @@ ResultadoControl frmInfControlComp::Correr(const SondeoControl& sondeo) {
 
 frmInfControlAsientos::frmInfControlAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : VentanaControl("frmInfControlAsientos", kTituloControlAsiAutom, kPlantillaControlAsiAutom,
-                     DisenoTesoreria("chkMal", kMostrarConProblemas, true), padre, std::move(db)) {}
+                     DisenoTesoreria("chkMal", kMostrarConProblemas, true), padre, std::move(db)) {
+    vistaPrevia = VistaInforme::Maximizada;
+}
 
 ResultadoControl frmInfControlAsientos::Correr(const SondeoControl& sondeo) {
     return GenerarControlAsientosAutomaticos(*Db(), SeleccionLeida(), Tipos(), SoloProblemas(),
@@ -96,7 +104,9 @@ ResultadoControl frmInfControlAsientos::Correr(const SondeoControl& sondeo) {
 
 frmInfMovRegis::frmInfMovRegis(QWidget* padre, std::shared_ptr<BaseDatos> db)
     : VentanaControl("frmInfMovRegis", kTituloMovRegis, kPlantillaMovRegis, DisenoMovRegis(), padre,
-                     std::move(db)) {}
+                     std::move(db)) {
+    vistaPrevia = VistaInforme::Maximizada;
+}
 
 ResultadoControl frmInfMovRegis::Correr(const SondeoControl& sondeo) {
     return GenerarMovimientosRegistrados(*Db(), SeleccionLeida(), Tipos(), sondeo);

@@ -247,6 +247,21 @@ TEST_F(ControlesPrueba, ElVisorDelControlQuedaDentroDeLaPantalla) {
     }
 }
 
+// The entry-code controls hand their result to a maximised preview (the balance control keeps
+// a normal window of the screen's size, above).
+TEST_F(ControlesPrueba, ElControlDeIvaAbreLaVistaMaximizada) {
+    Asiento(1, "FV");
+    Linea(1, "2301", P(1), 0, "G");
+    auto v = std::make_unique<frmInfControlAsientosIVA>();
+    Mostrar(v.get());
+    EXPECT_TRUE(v->Aceptar());
+    ASSERT_EQ(ControlInforme().VistasAbiertas().size(), 1u);
+    QWidget* vista = ControlInforme().VistasAbiertas()[0];
+    EXPECT_EQ(vista->windowTitle(), "Control de Asientos con I.V.A.");
+    EXPECT_TRUE(vista->isMaximized());
+    ReiniciarControlInforme();
+}
+
 TEST_F(ControlesPrueba, VentanasSinFilasCancelarYReintento) {
     auto v = std::make_unique<frmInfControlAsientosIVA>();
     Mostrar(v.get());
