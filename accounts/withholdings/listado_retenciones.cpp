@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
             r.numero = q.Entero(2);
             if (q.Entero(3) != 0) r.recibo = q.EsNulo(4) ? QVariant(-1) : QVariant(q.Entero(4));
             r.monto = q.Entero(5);
-            porProveedor[q.Texto(0).trimmed().toUpper()].push_back(std::move(r));
+            porProveedor[ClaveTexto(q.Texto(0))].push_back(std::move(r));
         }
     }
     const QString desde = p.cuentaD.trimmed();
@@ -54,9 +55,9 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
                        "'')) <> '' AND (?1 = '' OR trim(Numero) >= ?1) AND (?2 = '' OR "
                        "trim(Numero) <= ?2) ORDER BY Numero"),
         {desde, hasta}));
-    const QString insertar = QStringLiteral(
-        "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) VALUES (?, "
-        "?, ?, ?, ?, ?)");
+    SentenciaRepetida insertar(
+        db, QStringLiteral("INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, "
+                           "Monto) VALUES (?, ?, ?, ?, ?, ?)"));
     // Each supplier's rows in one committed work transaction; the poll runs before it, with
     // nothing open.
     for (const FilaMemoria& c : cuentas) {
@@ -65,11 +66,11 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
             VaciarTablasTrabajo(db, {QStringLiteral("INFORME")});
             return FinInformeCtaCte::Cancelado;
         }
-        const auto it = porProveedor.constFind(cuenta.toUpper());
+        const auto it = porProveedor.constFind(ClaveTexto(cuenta));
         if (it == porProveedor.constEnd()) continue;
         Transaccion t(db, TipoTransaccion::Trabajo);
         for (const Retencion& r : *it)
-            db.Ejecutar(insertar, {cuenta, c.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
+            insertar.Ejecutar({cuenta, c.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
         t.Confirmar();
     }
     return FinInformeCtaCte::Listo;
