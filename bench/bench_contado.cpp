@@ -41,58 +41,39 @@ constexpr int kLineas = 5;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption comprobantes(QStringLiteral("comprobantes"),
-                                    QStringLiteral("Vouchers saved (default 2000)."),
-                                    QStringLiteral("N"), QStringLiteral("2000"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two loops (default 10)."),
-                               QStringLiteral("N"), QStringLiteral("10"));
-    p.addOptions({carpeta, comprobantes, generados, vueltas});
-    p.process(app);
+    const LineaGrabacionBench linea =
+        LeerLineaGrabacion(app, QStringLiteral("comprobantes"), QStringLiteral("Vouchers saved (default 2000)."), 2000);
 
     EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
     auto& mensajes = entorno.mensajes;
     gCodigoCampo = QStringLiteral("PUESTO01");
     gProximoAsientoSiguiente = true;
     gProximoComprobanteUltimo = false;
 
-    const int total = std::max(1, p.value(comprobantes).toInt());
+    const int total = linea.cantidad;
     const QString ruta = QDir(raiz).filePath(QStringLiteral("Contado") + kExtensionBase);
     try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClaveBench);
-        {
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
-            OpcionesGenerador o;
-            o.asientos = std::max(1, p.value(generados).toInt());
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
-            db->Ejecutar(QStringLiteral(
+        OpcionesGenerador o;
+        o.asientos = linea.generados;
+        GenerarAnioBench(ruta, kClaveBench, o, [&](BaseDatos& db, double segundos) {
+            db.Ejecutar(QStringLiteral(
                 "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
                 "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', 0, "
                 "'0'), ('C3101', 'Cliente', 0, '3')"));
-            db->Ejecutar(QStringLiteral("DELETE FROM DefComp"));
-            db->Ejecutar(QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
-            db->Ejecutar(QStringLiteral("DELETE FROM Numeros"));
-            db->Ejecutar(QStringLiteral("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT "
-                                        "MAX(Asiento), 0, 0 FROM AsiCabeza WHERE Asiento < 9999998"));
-            db->Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
-            db->Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
-            db->Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
+            db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
+            db.Ejecutar(QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
+            db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+            db.Ejecutar(QStringLiteral("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT "
+                                       "MAX(Asiento), 0, 0 FROM AsiCabeza WHERE Asiento < 9999998"));
+            db.Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
+            db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
+            db.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
             Salida(QStringLiteral("Generado: %1 asientos en %2 s (%3 MB)")
                        .arg(o.asientos)
-                       .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+                       .arg(segundos, 0, 'f', 1)
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        }
+        });
         FijarEjercicioBench();
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
@@ -214,7 +195,7 @@ int main(int argc, char** argv) {
     qint64 nsPlano = 0;
     int grabados = 0;
     int planos = 0;
-    const int rondas = std::max(1, p.value(vueltas).toInt());
+    const int rondas = linea.vueltas;
     bool fallo = false;
     for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
         const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);

@@ -88,48 +88,29 @@ RenglonAsiento Renglon(const QString& cuenta, const QString& debe, const QString
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries saved (default 10000)."),
-                                QStringLiteral("N"), QStringLiteral("10000"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two loops (default 10)."),
-                               QStringLiteral("N"), QStringLiteral("10"));
-    p.addOptions({carpeta, asientos, generados, vueltas});
-    p.process(app);
+    const LineaGrabacionBench linea =
+        LeerLineaGrabacion(app, QStringLiteral("asientos"), QStringLiteral("Entries saved (default 10000)."), 10000);
 
     EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
     auto& mensajes = entorno.mensajes;
     auto& finales = entorno.finales;
     gCodigoCampo = QStringLiteral("PUESTO01  ");
     gProximoAsientoSiguiente = false;
 
-    const int total = std::max(1, p.value(asientos).toInt());
+    const int total = linea.cantidad;
     const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
     try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClave);
-        {
-            auto db = BaseDatos::Abrir(ruta, kClave);
-            OpcionesGenerador o;
-            o.asientos = std::max(1, p.value(generados).toInt());
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
-            PrepararMaestros(*db);
+        OpcionesGenerador o;
+        o.asientos = linea.generados;
+        GenerarAnioBench(ruta, kClave, o, [&](BaseDatos& db, double segundos) {
+            PrepararMaestros(db);
             Salida(QStringLiteral("Generado: %1 asientos, %2 renglones en %3 s (%4 MB)")
                        .arg(o.asientos)
                        .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-                       .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+                       .arg(segundos, 0, 'f', 1)
                        .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        }
+        });
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
         CrearAsieTmp(*gDbEjercicio);
@@ -219,7 +200,7 @@ int main(int argc, char** argv) {
     qint64 nsPlano = 0;
     int grabados = 0;
     int planos = 0;
-    const int rondas = std::max(1, p.value(vueltas).toInt());
+    const int rondas = linea.vueltas;
     const long long primeroPlano = primero + total;
     bool fallo = false;
     for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {

@@ -70,58 +70,39 @@ std::vector<Cliente> Clientes(BaseDatos& db) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption recibos(QStringLiteral("recibos"),
-                               QStringLiteral("Collections saved (default 1000)."),
-                               QStringLiteral("N"), QStringLiteral("1000"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two loops (default 10)."),
-                               QStringLiteral("N"), QStringLiteral("10"));
-    p.addOptions({carpeta, recibos, generados, vueltas});
-    p.process(app);
+    const LineaGrabacionBench linea =
+        LeerLineaGrabacion(app, QStringLiteral("recibos"), QStringLiteral("Collections saved (default 1000)."), 1000);
 
     EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
     auto& mensajes = entorno.mensajes;
     gCodigoCampo = QStringLiteral("PUESTO01  ");
     gProximoAsientoSiguiente = true;
     gProximoComprobanteUltimo = false;
 
-    const int total = std::max(1, p.value(recibos).toInt());
+    const int total = linea.cantidad;
     const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
     QString financiera;
     try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClaveBench);
-        {
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
-            OpcionesGenerador o;
-            o.asientos = std::max(1, p.value(generados).toInt());
-            o.cuentasCorrientes = true;
-            o.recibosCtaCte = true;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
+        OpcionesGenerador o;
+        o.asientos = linea.generados;
+        o.cuentasCorrientes = true;
+        o.recibosCtaCte = true;
+        GenerarAnioBench(ruta, kClaveBench, o, [&](BaseDatos& db, double segundos) {
             Salida(
                 QStringLiteral("Generado: %1 asientos, %2 comprobantes de cta. cte., %3 "
                                "aplicaciones, %4 recibos en %5 s (%6 MB)")
                     .arg(o.asientos)
                     .arg(o.facturas + o.recibos)
-                    .arg(db->Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
-                                                  "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
+                    .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
+                                                 "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
                              .toLongLong())
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
-                    .arg(t.elapsed() / 1000.0, 0, 'f', 1)
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
+                    .arg(segundos, 0, 'f', 1)
                     .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
             financiera =
-                db->Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
-        }
+                db.Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
+        });
         PrepararBaseTemporal();
         AbrirBaseEjercicio(ruta);
     } catch (...) {
@@ -255,7 +236,7 @@ int main(int argc, char** argv) {
     int grabados = 0;
     int planos = 0;
     int informados = 0;  // the information message of each new entry
-    const int rondas = std::max(1, p.value(vueltas).toInt());
+    const int rondas = linea.vueltas;
     bool fallo = false;
     for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
         const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);

@@ -13,6 +13,7 @@
 #include "constantes.h"
 #include "esquema.h"
 #include "finprograma.h"
+#include "generador.h"
 #include "globales.h"
 #include "regional.h"
 #include "registro.h"
@@ -22,6 +23,41 @@
 void Salida(const QString& s) {
     std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
+}
+
+LineaGrabacionBench LeerLineaGrabacion(const QCoreApplication& app, const QString& cuantos,
+                                       const QString& ayuda, int porDefecto) {
+    QCommandLineParser p;
+    p.addHelpOption();
+    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+                               QStringLiteral("DIR"));
+    QCommandLineOption cantidad(cuantos, ayuda, QStringLiteral("N"), QString::number(porDefecto));
+    QCommandLineOption generados(QStringLiteral("generados"),
+                                 QStringLiteral("Entries of the generated year (default 200000)."),
+                                 QStringLiteral("N"), QStringLiteral("200000"));
+    QCommandLineOption vueltas(QStringLiteral("vueltas"),
+                               QStringLiteral("Rounds alternating the two loops (default 10)."),
+                               QStringLiteral("N"), QStringLiteral("10"));
+    p.addOptions({carpeta, cantidad, generados, vueltas});
+    p.process(app);
+    LineaGrabacionBench l;
+    l.carpeta = p.value(carpeta);
+    l.cantidad = std::max(1, p.value(cantidad).toInt());
+    l.generados = std::max(1, p.value(generados).toInt());
+    l.vueltas = std::max(1, p.value(vueltas).toInt());
+    return l;
+}
+
+void GenerarAnioBench(const QString& ruta, const QString& clave, OpcionesGenerador& o,
+                      const std::function<void(BaseDatos&, double segundos)>& terminar) {
+    QFile::remove(ruta);
+    CrearBaseEmpresa(ruta, clave);
+    auto db = BaseDatos::Abrir(ruta, clave);
+    QElapsedTimer t;
+    t.start();
+    GenerarEjercicio(*db, o);
+    const double segundos = bench::Segundos(t);
+    if (terminar) terminar(*db, segundos);
 }
 
 QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno) {

@@ -47,6 +47,25 @@ struct EntornoBench {
 };
 QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno);
 
+// The command line of the benchmarks that time saves side by side with a plain SQLite loop:
+// --carpeta, --<cuantos> (how many saves, `porDefecto` unless told), --generados (entries of the
+// generated year, 200000 unless told) and --vueltas (rounds alternating the two loops, 10).
+struct LineaGrabacionBench {
+    QString carpeta;
+    int cantidad = 1;
+    int generados = 200000;
+    int vueltas = 10;
+};
+LineaGrabacionBench LeerLineaGrabacion(const QCoreApplication& app, const QString& cuantos,
+                                       const QString& ayuda, int porDefecto);
+
+// A new year file at `ruta` (any older one removed) generated with `o`, whose counts the
+// generator fills in; `terminar` then runs on it with the seconds the generation took (the
+// benchmark's own tables and its "Generado" line). Throws what the set-up throws.
+struct OpcionesGenerador;
+void GenerarAnioBench(const QString& ruta, const QString& clave, OpcionesGenerador& o,
+                      const std::function<void(BaseDatos&, double segundos)>& terminar);
+
 // The benchmarks' fiscal year: company "Bench S.A.", year "2025", from `desde` to `hasta`.
 void FijarEjercicioBench(const QDate& desde = QDate(2025, 1, 1),
                          const QDate& hasta = QDate(2025, 12, 31));
