@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "clave_texto.h"
 #include "basedatos.h"
 #include "consultas.h"
 #include "numeracion.h"
@@ -94,7 +95,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             {desde, hasta, kAsientoAjuste});
         // Blank-padded spellings of an account add to the account.
         while (q.Siguiente()) {
-            SumaPeriodo& sp = periodo[q.Texto(0).trimmed().toUpper()];
+            SumaPeriodo& sp = periodo[ClaveTexto(q.Texto(0))];
             sp.debe += ImporteDe(q, 1);
             sp.haber += ImporteDe(q, 2);
         }
@@ -113,7 +114,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     for (const CuentaPlan& c : cuentas) {
         if (sondeo && !sondeo(c.numero)) return false;
         if (!EsTipoCuentaParte(c.tipo)) continue;
-        const auto mov = periodo.constFind(c.numero.toUpper());
+        const auto mov = periodo.constFind(ClaveTexto(c.numero));
         const bool conMovimientos = mov != periodo.cend();
         if (!EsCuentaDeOcasionales(db, c.numero)) {
             // The account is the party.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "clave_texto.h"
 #include "basedatos.h"
 #include "campocuenta.h"
 #include "cursorespera.h"
@@ -202,7 +203,7 @@ void frmActuAplica::FormLoad() {
                 QStringLiteral("SELECT Numero, Nombre FROM PlanCuentas WHERE TipoCuenta IN "
                                "('3', '2', '4')"));
             while (q.Siguiente())
-                cuentas_[q.Texto(0).trimmed().toUpper()] = {q.Texto(0).trimmed(), q.Texto(1)};
+                cuentas_[ClaveTexto(q.Texto(0))] = {q.Texto(0).trimmed(), q.Texto(1)};
         });
         ConReintento([&] { CrearApliTmp(*db_); });
     }
@@ -242,7 +243,7 @@ void frmActuAplica::SalirCuenta() {
     const QString cuenta = Text[0]->text().trimmed();
     if (cuenta.isEmpty()) return;
     Transicion t(transicion_);
-    const auto it = cuentas_.find(cuenta.toUpper());
+    const auto it = cuentas_.find(ClaveTexto(cuenta));
     if (it == cuentas_.end()) {
         MsgExclamacion(kMsgCuentaInexistente);
         Text[0]->clear();

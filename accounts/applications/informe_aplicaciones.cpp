@@ -306,7 +306,7 @@ FinInformeCtaCte Armado::Correr() {
     if (listados.empty()) return FinInformeCtaCte::SinMovimientos;
     QHash<QString, std::vector<size_t>> porCuenta;
     for (size_t i = 0; i < listados.size(); ++i)
-        porCuenta[listados[i].cuenta.toUpper()].push_back(i);
+        porCuenta[ClaveTexto(listados[i].cuenta)].push_back(i);
 
     // Every list of every listed voucher, by one statement each.
     if (p_.actual) {
@@ -343,7 +343,7 @@ FinInformeCtaCte Armado::Correr() {
         cerrar();
         if (!avance_(QStringLiteral("Procesando Cuenta ") + cuenta.numero)) return cancelado();
         b_ = t_ = 0;
-        const auto it = porCuenta.constFind(cuenta.numero.toUpper());
+        const auto it = porCuenta.constFind(ClaveTexto(cuenta.numero));
         if (it == porCuenta.constEnd()) continue;
         for (size_t i : *it) {
             if (enTramo == kComprobantesTramo) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "clave_texto.h"
 #include "basedatos.h"
 
 namespace {
@@ -69,7 +70,7 @@ QHash<QString, DatosParte> PartesPorNumero(BaseDatos& db, TablaPartes tabla) {
                                  .arg(ColumnasParte(tabla), Tabla(tabla)));
     while (q.Siguiente()) {
         DatosParte p = LeerFilaParte(q, tabla);
-        const QString clave = p.numero.trimmed().toUpper();
+        const QString clave = ClaveTexto(p.numero);
         if (!partes.contains(clave)) partes.insert(clave, std::move(p));
     }
     return partes;
@@ -158,7 +159,7 @@ std::vector<FilaListadoParte> LeerListadoPartes(BaseDatos& db, TablaPartes tabla
         FilaListadoParte f;
         f.numero = q.Texto(0);
         f.nombre = nombre;
-        const auto p = partes.constFind(f.numero.trimmed().toUpper());
+        const auto p = partes.constFind(ClaveTexto(f.numero));
         if (p == partes.constEnd()) {
             f.domicilio = kDatosNoCargados;
         } else {
