@@ -267,6 +267,44 @@ TEST_F(RetencionGanancias, TransportadosDeVariosEjercicios) {
     EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(3796 * 100));
 }
 
+// The computation holds nothing once it returns, nor when it fails half-way (an earlier year's
+// database gone): another workstation then saves at once. Inside a save's write transaction it
+// reads that transaction's rows and leaves the transaction to the save.
+TEST_F(RetencionGanancias, ElCalculoNoDejaLaBaseTomada) {
+    Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
+    PagoAMano(200, "2025-06-10", 1210, 1210);
+    Aplicacion(200, 50, 1210 * P, "2102");
+    Transportado(6, 1, "2102", "FC", 290 * P, 0, 290 * P);
+    auto otroPuesto = BaseDatos::Abrir(ruta, kClavePrueba);
+    auto guardarEnOtroPuesto = [&] {
+        Transaccion t(*otroPuesto);
+        otroPuesto->Ejecutar("UPDATE Parametros SET ASIAPER = ASIAPER");
+        t.Confirmar();
+    };
+    EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(1000 * 100));  // 1.210 - 210 - 500
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+
+    PagoAMano(201, "2025-06-12", 290, 290);
+    AplicacionTransportado(201, 6, 1, 290 * P, "2102");  // year 1 has no database
+    EXPECT_THROW(Calcular(), ErrorOperacion);
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+
+    db->Ejecutar("DELETE FROM APLIC_ACTUALPEND");
+    Importe dentro;
+    EXPECT_EQ(EscribirConReintento(*db,
+                                   [&] {
+                                       PagoAMano(202, "2025-06-14", 100, 0);
+                                       dentro = Calcular();
+                                       return true;
+                                   }),
+              ResultadoEscritura::Confirmada);
+    EXPECT_EQ(dentro, Importe::DesdeDiezmilesimos(1000 * 100 + 2 * 100 * 100));  // + 100 unapplied
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+}
+
 // Rate and scale: brackets include both ends, overlapping brackets take the first stored, the
 // scale wins over the rate, a base under the minimum gives 0.
 TEST_F(RetencionGanancias, TasaYEscala) {
