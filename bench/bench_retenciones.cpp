@@ -416,8 +416,8 @@ int main(int argc, char** argv) {
     const Importe basePlano = Importe::DesdeDiezmilesimos(plano.base);
     const Importe retencionPlano = Importe::DesdeDiezmilesimos(plano.retencion);
     Salida(QStringLiteral("Retención del mes: %1 (base %2); SQLite plano %3 (base %4)")
-               .arg(FormatoImporte(resultado), FormatoImporte(base),
-                    FormatoImporte(retencionPlano), FormatoImporte(basePlano)));
+               .arg(FormatoImporte(resultado), FormatoImporte(base), FormatoImporte(retencionPlano),
+                    FormatoImporte(basePlano)));
     Salida(QStringLiteral("CalcularRetencionGanancias: mediana %1 s, SQLite plano %2 s, razón %3; "
                           "peor %4 s, SQLite plano %5 s, razón %6; %7 (%8 s)")
                .arg(medio, 0, 'f', 4)

@@ -218,7 +218,8 @@ TEST_F(RetencionGanancias, PagoConComprobanteTransportado) {
 // Two June payments over vouchers of this year and vouchers carried from two earlier years,
 // where entry 6 is a voucher of this year and of both earlier years: each payment counts once,
 // and only the fully applied vouchers of the supplier give their VAT, each voucher once and
-// from its own year's database (a credit on the VAT account counts too). A voucher carried
+// from its own year's database (a credit on the VAT account counts too, and so does a line on
+// the third VAT account of the purchase set-up, stored with blanks). A voucher carried
 // from a year whose database does not exist is only partly applied, so that year is not read.
 TEST_F(RetencionGanancias, TransportadosDeVariosEjercicios) {
     {
@@ -234,9 +235,12 @@ TEST_F(RetencionGanancias, TransportadosDeVariosEjercicios) {
         auto anio2 = BaseDatos::Abrir(
             CrearEjercicio(2, QStringLiteral("Acme SA"), QStringLiteral("2024")), kClavePrueba);
         Lineas(*anio2, 6, 300, 63, "2102");
+        anio2->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (6, '1191', ?, 0)", {7 * P});
         Lineas(*anio2, 7, 100, 21, "2102");
         Lineas(*anio2, 9, 100, 21, "2102");
     }
+    db->Ejecutar("UPDATE DatosIvaCompras SET CredFiscal3 = ' 1191 '");
     Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
     Factura(51, 500, 105, "2025-06-06", "2102", 605);
     Factura(6, 100, 21, "2025-06-07", "2102", 50);
@@ -261,10 +265,10 @@ TEST_F(RetencionGanancias, TransportadosDeVariosEjercicios) {
     AplicacionTransportado(201, 12, 4, 21 * P, "2102");
     PagoAMano(202, "2025-05-30", 121, 121);
     AplicacionTransportado(202, 9, 2, 121 * P, "2102");
-    // Payments 2.163 + 699, VAT 210 + 105 + 50 + 63 + 42, the remainder 6, the minimum 500.
+    // Payments 2.163 + 699, VAT 210 + 105 + 50 + 63 + 7 + 42, the remainder 6, the minimum 500.
     EXPECT_EQ(BaseRetencionGanancias(*db, kHoyRecibos, "2102", "R1"),
-              Importe::DesdeDiezmilesimos(1898 * P));
-    EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(3796 * 100));
+              Importe::DesdeDiezmilesimos(1891 * P));
+    EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(3782 * 100));
 }
 
 // The computation holds nothing once it returns, nor when it fails half-way (an earlier year's
