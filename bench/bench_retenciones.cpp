@@ -123,7 +123,7 @@ Plano CalcularPlano(sqlite3* anio, sqlite3* rutas, const QString& servidor,
     std::string tipoPago;
     long long pagos = 0, iva = 0, resto = 0, minimo = 0;
     double tasa = 0;
-    std::map<long long, std::set<long long>> transportados;
+    std::map<long long, std::set<long long>> saldados;
     Exec(anio, "BEGIN");
     {
         Sentencia q(anio,
@@ -134,36 +134,26 @@ Plano CalcularPlano(sqlite3* anio, sqlite3* rutas, const QString& servidor,
             tipoPago = q.Texto(4);
         }
     }
+    // The month's applications to this year's vouchers (year 0) and to carried ones: each
+    // payment once, and the supplier's vouchers they leave settled, by year.
     std::unordered_set<long long> pagados;
-    std::set<long long> saldados;
-    {
-        Sentencia q(anio,
-                    "SELECT ap.APLICANTE, a.Pagado, ap.APLICADO, v.Cuenta = ?1 AND v.Monto = "
-                    "v.Pagado FROM APLIC_ACTUAL ap JOIN AsiCabeza a ON a.Asiento = ap.APLICANTE "
-                    "JOIN AsiCabeza v ON v.Asiento = ap.APLICADO WHERE ap.CUENTA = ?1 AND "
-                    "substr(a.Fecha, 1, 7) = ?2");
+    for (const char* sql :
+         {"SELECT ap.APLICANTE, a.Pagado, 0, ap.APLICADO, v.Cuenta = ?1 AND v.Monto = v.Pagado "
+          "FROM APLIC_ACTUAL ap JOIN AsiCabeza a ON a.Asiento = ap.APLICANTE JOIN AsiCabeza v ON "
+          "v.Asiento = ap.APLICADO WHERE ap.CUENTA = ?1 AND substr(a.Fecha, 1, 7) = ?2",
+          "SELECT ap.APLICANTE, a.Pagado, ap.EJERCICIO, ap.APLICADO, s.Cuenta = ?1 AND s.Monto - "
+          "s.Pagado - s.PagadoOriginal = 0 FROM APLIC_ACTUALPEND ap JOIN SaldosPend s ON "
+          "s.Asiento = ap.APLICADO AND s.Ejercicio = ap.EJERCICIO JOIN AsiCabeza a ON a.Asiento = "
+          "ap.APLICANTE WHERE ap.CUENTA = ?1 AND substr(a.Fecha, 1, 7) = ?2"}) {
+        Sentencia q(anio, sql);
         q.Texto(1, proveedor);
         q.Texto(2, mes);
         while (q.Paso()) {
             if (pagados.insert(q.Entero(0)).second) pagos += q.Entero(1);
-            if (q.Entero(3)) saldados.insert(q.Entero(2));
+            if (q.Entero(4)) saldados[q.Entero(2)].insert(q.Entero(3));
         }
     }
-    iva += IvaPlano(anio, saldados, cuentasIva);
-    {
-        Sentencia q(anio,
-                    "SELECT ap.APLICANTE, a.Pagado, ap.EJERCICIO, ap.APLICADO, s.Cuenta = ?1 AND "
-                    "s.Monto - s.Pagado - s.PagadoOriginal = 0 FROM APLIC_ACTUALPEND ap JOIN "
-                    "SaldosPend s ON s.Asiento = ap.APLICADO AND s.Ejercicio = ap.EJERCICIO JOIN "
-                    "AsiCabeza a ON a.Asiento = ap.APLICANTE WHERE ap.CUENTA = ?1 AND "
-                    "substr(a.Fecha, 1, 7) = ?2");
-        q.Texto(1, proveedor);
-        q.Texto(2, mes);
-        while (q.Paso()) {
-            if (pagados.insert(q.Entero(0)).second) pagos += q.Entero(1);
-            if (q.Entero(4)) transportados[q.Entero(2)].insert(q.Entero(3));
-        }
-    }
+    iva += IvaPlano(anio, saldados[0], cuentasIva);
     {
         Sentencia q(anio,
                     "SELECT SUM(Monto - Pagado) FROM AsiCabeza WHERE Cuenta = ?1 AND TComp = ?2 "
@@ -188,7 +178,8 @@ Plano CalcularPlano(sqlite3* anio, sqlite3* rutas, const QString& servidor,
         }
     }
     Exec(anio, "COMMIT");
-    for (const auto& [ejercicio, asientos] : transportados) {
+    for (const auto& [ejercicio, asientos] : saldados) {
+        if (ejercicio == 0) continue;
         QString ruta;
         {
             Sentencia q(rutas, "SELECT SOCIEDAD, NOMBRE FROM RUTAS WHERE EJERCICIO = ?1");
