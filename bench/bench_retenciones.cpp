@@ -1,22 +1,30 @@
 // Times the month's income-tax withholding computation (CalcularRetencionGanancias) for a
 // supplier with many vouchers in a large generated year: invoices with their VAT lines, each
 // settled by a payment, spread over the twelve months, plus vouchers carried from three earlier
-// years (each with its own database) settled in the computed month. The same sums are set
-// beside one aggregate query of plain SQLite over the current year (without the earlier years'
-// VAT, which plain SQLite cannot reach in one statement) and the ratio.
-//
+// years (each with its own database) settled in the computed month. Beside it, run by run in
+// turn, its floor: plain SQLite doing the same reads in one read transaction of the year
+// (the VAT accounts, the payment type, the month's applications to this year's and to carried
+// vouchers, the VAT lines of the settled ones, the remainder, the regime and its scale), then
+// each earlier year's route, database and VAT lines, with statements prepared once per file.
+// Both give the base; a floor that does not reach the program's base is a failed run.
 //   tallyra-bench-retenciones [--carpeta DIR] [--generados N] [--comprobantes N]
 //                             [--transportados N] [--veces N]
 //
 // Without --carpeta the files live in a temporary folder removed by the run.
 
-#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <unordered_set>
 
 #include "basedatos.h"
 #include "calculo_retencion.h"
@@ -37,15 +45,166 @@ const QString kEmpresa = QStringLiteral("Bench SA");
 const QDate kMes{2025, 6, 15};
 constexpr long long P = 10000;
 
-// The plain-SQLite counterpart: the month's payments (each once) applied to the supplier's
-// current-year vouchers, less the VAT of the fully applied ones they hit.
-const char* const kPlano =
-    "WITH pagos AS (SELECT DISTINCT ap.APLICANTE, ap.APLICADO, a.Pagado FROM APLIC_ACTUAL ap "
-    "JOIN AsiCabeza a ON a.Asiento = ap.APLICANTE WHERE ap.CUENTA = ?1 AND substr(a.Fecha, 1, "
-    "7) = ?2) SELECT (SELECT SUM(Pagado) FROM (SELECT DISTINCT APLICANTE, Pagado FROM pagos)) "
-    "- COALESCE((SELECT SUM(r.Debe) FROM AsiReng r JOIN AsiCabeza v ON v.Asiento = r.Asiento "
-    "WHERE v.Asiento IN (SELECT APLICADO FROM pagos) AND v.Monto = v.Pagado AND r.Cuenta = "
-    "'11900000'), 0)";
+// ---- The floor: plain SQLite C calls, no layer of the program.
+
+struct Sentencia {
+    sqlite3_stmt* st = nullptr;
+    Sentencia(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Sentencia() { sqlite3_finalize(st); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    bool Paso() {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st)));
+        return false;
+    }
+    void Texto(int i, const std::string& t) {
+        sqlite3_bind_text(st, i, t.c_str(), static_cast<int>(t.size()), SQLITE_STATIC);
+    }
+    long long Entero(int i) const { return sqlite3_column_int64(st, i); }
+    std::string Texto(int i) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
+    }
+};
+
+sqlite3* AbrirPlano(const QString& ruta) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("open " + ruta.toStdString());
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The VAT lines of an entry on one of the four accounts (empty slots match nothing).
+const char* const kIvaPlano =
+    "SELECT SUM(CASE WHEN Debe <> 0 THEN Debe ELSE Haber END) FROM AsiReng WHERE Asiento = ?1 "
+    "AND (+Cuenta = ?2 OR +Cuenta = ?3 OR +Cuenta = ?4 OR +Cuenta = ?5)";
+
+long long IvaPlano(sqlite3* db, const std::set<long long>& asientos,
+                   const std::vector<std::string>& cuentasIva) {
+    Sentencia q(db, kIvaPlano);
+    for (int i = 0; i < 4; ++i)
+        if (!cuentasIva[static_cast<size_t>(i)].empty())
+            q.Texto(i + 2, cuentasIva[static_cast<size_t>(i)]);
+    long long iva = 0;
+    for (long long a : asientos) {
+        sqlite3_bind_int64(q.st, 1, a);
+        if (q.Paso()) iva += q.Entero(0);
+        sqlite3_reset(q.st);
+    }
+    return iva;
+}
+
+// The base of the month for the supplier, in ten-thousandths, and the withholding at the
+// regime's rate for registered suppliers: what CalcularRetencionGanancias computes, read by
+// hand. `anio` and `rutas` stay open between runs (the program keeps its year and routes
+// connections); each earlier year is opened for the run.
+struct Plano {
+    long long base = 0;
+    long long retencion = 0;
+};
+Plano CalcularPlano(sqlite3* anio, sqlite3* rutas, const QString& servidor,
+                    const std::string& proveedor, const std::string& mes,
+                    const std::string& regimen) {
+    std::vector<std::string> cuentasIva(4);
+    std::string tipoPago;
+    long long pagos = 0, iva = 0, resto = 0, minimo = 0;
+    double tasa = 0;
+    std::map<long long, std::set<long long>> saldados;
+    Exec(anio, "BEGIN");
+    {
+        Sentencia q(anio,
+                    "SELECT CredFiscal1, CredFiscal2, CredFiscal3, CredFiscal4, (SELECT PAGO FROM "
+                    "DefComp LIMIT 1) FROM DatosIvaCompras LIMIT 1");
+        if (q.Paso()) {
+            for (int i = 0; i < 4; ++i) cuentasIva[static_cast<size_t>(i)] = q.Texto(i);
+            tipoPago = q.Texto(4);
+        }
+    }
+    // The month's applications to this year's vouchers (year 0) and to carried ones: each
+    // payment once, and the supplier's vouchers they leave settled, by year.
+    std::unordered_set<long long> pagados;
+    for (const char* sql :
+         {"SELECT ap.APLICANTE, a.Pagado, 0, ap.APLICADO, v.Cuenta = ?1 AND v.Monto = v.Pagado "
+          "FROM APLIC_ACTUAL ap JOIN AsiCabeza a ON a.Asiento = ap.APLICANTE JOIN AsiCabeza v ON "
+          "v.Asiento = ap.APLICADO WHERE ap.CUENTA = ?1 AND substr(a.Fecha, 1, 7) = ?2",
+          "SELECT ap.APLICANTE, a.Pagado, ap.EJERCICIO, ap.APLICADO, s.Cuenta = ?1 AND s.Monto - "
+          "s.Pagado - s.PagadoOriginal = 0 FROM APLIC_ACTUALPEND ap JOIN SaldosPend s ON "
+          "s.Asiento = ap.APLICADO AND s.Ejercicio = ap.EJERCICIO JOIN AsiCabeza a ON a.Asiento = "
+          "ap.APLICANTE WHERE ap.CUENTA = ?1 AND substr(a.Fecha, 1, 7) = ?2"}) {
+        Sentencia q(anio, sql);
+        q.Texto(1, proveedor);
+        q.Texto(2, mes);
+        while (q.Paso()) {
+            if (pagados.insert(q.Entero(0)).second) pagos += q.Entero(1);
+            if (q.Entero(4)) saldados[q.Entero(2)].insert(q.Entero(3));
+        }
+    }
+    iva += IvaPlano(anio, saldados[0], cuentasIva);
+    {
+        Sentencia q(anio,
+                    "SELECT SUM(Monto - Pagado) FROM AsiCabeza WHERE Cuenta = ?1 AND TComp = ?2 "
+                    "AND substr(Fecha, 1, 7) = ?3 AND Monto <> Pagado");
+        q.Texto(1, proveedor);
+        q.Texto(2, tipoPago);
+        q.Texto(3, mes);
+        if (q.Paso()) resto = q.Entero(0);
+    }
+    {
+        Sentencia q(anio, "SELECT Minimo, Insc FROM Retenciones WHERE Codigo = ?1");
+        q.Texto(1, regimen);
+        if (q.Paso()) {
+            minimo = q.Entero(0);
+            tasa = sqlite3_column_double(q.st, 1);
+        }
+        Sentencia e(anio,
+                    "SELECT DEMASDE, HASTA, IMPORTE, MASEL, EXCEDENTE FROM Reten_Escala WHERE "
+                    "CODRET = ?1 AND INSNOINS = 1 ORDER BY rowid");
+        e.Texto(1, regimen);
+        while (e.Paso()) {
+        }
+    }
+    Exec(anio, "COMMIT");
+    for (const auto& [ejercicio, asientos] : saldados) {
+        if (ejercicio == 0) continue;
+        QString ruta;
+        {
+            Sentencia q(rutas, "SELECT SOCIEDAD, NOMBRE FROM RUTAS WHERE EJERCICIO = ?1");
+            sqlite3_bind_int64(q.st, 1, ejercicio);
+            if (!q.Paso()) throw std::runtime_error("no route");
+            const QString nombre = QString::fromStdString(q.Texto(1));
+            ruta = servidor + "/" + kCarpetaSociedad + "/" + QString::fromStdString(q.Texto(0)) +
+                   "/" + nombre + "/" + nombre + kExtensionBase;
+        }
+        sqlite3* previo = AbrirPlano(ruta);
+        try {
+            Exec(previo, "BEGIN");
+            iva += IvaPlano(previo, asientos, cuentasIva);
+            Exec(previo, "COMMIT");
+        } catch (...) {
+            sqlite3_close(previo);
+            throw;
+        }
+        sqlite3_close(previo);
+    }
+    Plano r;
+    r.base = pagos - iva + resto - minimo;
+    r.retencion = r.base > 0 ? std::llround(static_cast<double>(r.base) * tasa / 100.0) : 0;
+    return r;
+}
 
 void Lineas(BaseDatos& db, long long asiento, const QString& fecha, long long neto, long long iva) {
     db.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES "
@@ -209,46 +368,61 @@ int main(int argc, char** argv) {
     }
 
     BaseDatos& db = *gDbEjercicio;
-    Importe resultado;
-    double peor = 0;
+    Importe resultado, base;
+    Plano plano;
     std::vector<double> tiempos, tiemposPlano;
+    sqlite3* anioPlano = nullptr;
+    sqlite3* rutasPlano = nullptr;
     QElapsedTimer r;
     try {
+        anioPlano = AbrirPlano(ruta);
+        rutasPlano = AbrirPlano(QDir(gRutaServidor).filePath(kArchivoRutas));
+        // The program and its floor in turn, so that both see the same state of the machine.
         for (int i = 0; i < nVeces; ++i) {
             r.start();
             resultado = CalcularRetencionGanancias(db, kMes, kProveedor, "R1", 1);
-            const double s = r.nsecsElapsed() / 1e9;
-            peor = std::max(peor, s);
-            tiempos.push_back(s);
+            tiempos.push_back(r.nsecsElapsed() / 1e9);
+            r.start();
+            plano = CalcularPlano(anioPlano, rutasPlano, gRutaServidor, kProveedor.toStdString(),
+                                  PrefijoMes(kMes).toStdString(), "R1");
+            tiemposPlano.push_back(r.nsecsElapsed() / 1e9);
         }
+        base = BaseRetencionGanancias(db, kMes, kProveedor, "R1");
+    } catch (const std::runtime_error& e) {
+        Salida(QStringLiteral("SQLite plano falló: ") + QString::fromUtf8(e.what()));
+        return 1;
     } catch (...) {
         Salida(QStringLiteral("El cálculo falló: ") + ErrorActual().descripcion);
         return 1;
     }
-    const Importe base = BaseRetencionGanancias(db, kMes, kProveedor, "R1");
-
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
-    SQLite::Statement q(plano, kPlano);
-    for (int i = 0; i < nVeces; ++i) {
-        r.start();
-        q.reset();
-        q.bind(1, kProveedor.toStdString());
-        q.bind(2, std::string("2025-06"));
-        q.executeStep();
-        tiemposPlano.push_back(r.nsecsElapsed() / 1e9);
-    }
+    sqlite3_close(anioPlano);
+    sqlite3_close(rutasPlano);
     const double medio = bench::Mediana(tiempos);
     const double medioPlano = bench::Mediana(tiemposPlano);
-    Salida(QStringLiteral("Retención del mes: %1 (base %2)")
-               .arg(FormatoImporte(resultado), FormatoImporte(base)));
-    Salida(QStringLiteral("CalcularRetencionGanancias: mediana %1 s, peor %2 s; SQLite plano "
-                          "(sin los ejercicios anteriores) %3 s; razón %4; %5 (%6 s)")
+    const double peor = *std::max_element(tiempos.begin(), tiempos.end());
+    const double peorPlano = *std::max_element(tiemposPlano.begin(), tiemposPlano.end());
+    auto razon = [](double a, double b) {
+        return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
+    };
+    const Importe basePlano = Importe::DesdeDiezmilesimos(plano.base);
+    const Importe retencionPlano = Importe::DesdeDiezmilesimos(plano.retencion);
+    Salida(QStringLiteral("Retención del mes: %1 (base %2); SQLite plano %3 (base %4)")
+               .arg(FormatoImporte(resultado), FormatoImporte(base), FormatoImporte(retencionPlano),
+                    FormatoImporte(basePlano)));
+    Salida(QStringLiteral("CalcularRetencionGanancias: mediana %1 s, SQLite plano %2 s, razón %3; "
+                          "peor %4 s, SQLite plano %5 s, razón %6; %7 (%8 s)")
                .arg(medio, 0, 'f', 4)
-               .arg(peor, 0, 'f', 4)
                .arg(medioPlano, 0, 'f', 4)
-               .arg(medioPlano > 0 ? QString::number(medio / medioPlano, 'f', 2) : QString("-"))
+               .arg(razon(medio, medioPlano))
+               .arg(peor, 0, 'f', 4)
+               .arg(peorPlano, 0, 'f', 4)
+               .arg(razon(peor, peorPlano))
                .arg(peor <= kLimiteS ? QStringLiteral("dentro del límite")
                                      : QStringLiteral("FUERA DEL LÍMITE"))
                .arg(kLimiteS));
+    if (base != basePlano || resultado != retencionPlano) {
+        Salida(QStringLiteral("SQLite plano no llegó a la misma cifra que el programa"));
+        return 1;
+    }
     return peor <= kLimiteS ? 0 : 2;
 }

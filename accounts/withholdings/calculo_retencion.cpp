@@ -1,6 +1,7 @@
 #include "calculo_retencion.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -30,21 +31,40 @@ Parametros CuentasCreditoFiscal(BaseDatos& db) {
     return r;
 }
 
-// The VAT of an entry: per line on one of the accounts, its debit, or its credit when the debit
-// is 0.
-Importe IvaDelAsiento(BaseDatos& db, long long asiento, const Parametros& cuentasIva) {
-    Parametros p{asiento};
+// The VAT of a set of entries of one database, each entry once: per entry, the sum over its
+// lines on one of the accounts of their debit, or their credit when the debit is 0, taken as it
+// stands. One read for the whole set, handed over as a JSON list (a bound value); each entry's
+// lines are found through the index by entry ("+Cuenta" keeps the year-wide index by account
+// out of it), with no work table between (an IN list would build one at every run).
+Importe IvaDeAsientos(BaseDatos& db, const std::vector<long long>& asientos,
+                      const Parametros& cuentasIva) {
+    if (asientos.empty()) return Importe();
+    QByteArray lista;
+    lista.reserve(static_cast<qsizetype>(asientos.size()) * 8 + 2);
+    lista += '[';
+    for (size_t i = 0; i < asientos.size(); ++i) {
+        if (i) lista += ',';
+        lista += QByteArray::number(asientos[i]);
+    }
+    lista += ']';
+    Parametros p{QString::fromLatin1(lista)};
     p.insert(p.end(), cuentasIva.begin(), cuentasIva.end());
-    const QVariant v = db.Valor(
-        QStringLiteral("SELECT SUM(CASE WHEN COALESCE(Debe, 0) <> 0 THEN Debe ELSE "
-                       "COALESCE(Haber, 0) END) FROM AsiReng WHERE Asiento = ? AND Cuenta IN "
-                       "(?, ?, ?, ?)"),
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT (SELECT SUM(CASE WHEN COALESCE(r.Debe, 0) <> 0 THEN r.Debe ELSE "
+                       "COALESCE(r.Haber, 0) END) FROM AsiReng r WHERE r.Asiento = j.value AND "
+                       "(+r.Cuenta = ?2 OR +r.Cuenta = ?3 OR +r.Cuenta = ?4 OR +r.Cuenta = ?5)) "
+                       "FROM json_each(?1) j"),
         p);
-    return Importe::DesdeDiezmilesimos(v.isNull() ? 0 : v.toLongLong());
+    Importe iva;
+    while (q.Siguiente()) {
+        const QVariant v = q.Valor(0);
+        iva += Importe::DesdeDiezmilesimos(v.isNull() ? 0 : v.toLongLong());
+    }
+    return iva;
 }
 
 // The payments of the month among the applying vouchers of a set of applications: adds each
-// one's applied amount once (across every pass) and reports whether any was found.
+// one's applied amount once (across every pass).
 struct Pagos {
     std::set<long long> contados;
     Importe total;
@@ -59,8 +79,11 @@ QString PrefijoMes(const QDate& fecha) {
     return fecha.toString(QStringLiteral("yyyy-MM"));
 }
 
-Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString& cuenta,
-                               const QString& regimen) {
+namespace {
+
+// BaseRetencionGanancias, inside the caller's read group.
+Importe BaseDelMes(BaseDatos& db, const QDate& fecha, const QString& cuenta,
+                   const QString& regimen) {
     const QString proveedor = cuenta.trimmed();
     const QString mes = PrefijoMes(fecha);
     const Parametros cuentasIva = CuentasCreditoFiscal(db);
@@ -68,33 +91,30 @@ Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString&
         db.Valor(QStringLiteral("SELECT PAGO FROM DefComp LIMIT 1")).toString().trimmed();
     Pagos pagos;
 
-    // This year's vouchers of the supplier hit by a payment of the month.
-    std::vector<long long> tocados;
+    // This year's vouchers of the supplier hit by a payment of the month and fully applied,
+    // each once, with the payments that hit them.
+    std::vector<long long> saldados;
     {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT ap.APLICADO, ap.APLICANTE, a.Pagado FROM APLIC_ACTUAL ap JOIN "
-                           "AsiCabeza a ON a.Asiento = ap.APLICANTE WHERE ap.CUENTA = ? AND "
-                           "substr(a.Fecha, 1, 7) = ? AND EXISTS (SELECT 1 FROM AsiCabeza v WHERE "
-                           "v.Asiento = ap.APLICADO) ORDER BY ap.APLICADO, ap.rowid"),
+            QStringLiteral("SELECT ap.APLICADO, ap.APLICANTE, a.Pagado, v.Cuenta, "
+                           "COALESCE(v.Monto, 0) - COALESCE(v.Pagado, 0) FROM APLIC_ACTUAL ap "
+                           "JOIN AsiCabeza a ON a.Asiento = ap.APLICANTE JOIN AsiCabeza v ON "
+                           "v.Asiento = ap.APLICADO WHERE ap.CUENTA = ? AND substr(a.Fecha, 1, 7) "
+                           "= ? ORDER BY ap.APLICADO, ap.rowid"),
             {proveedor, mes});
+        std::optional<long long> anterior;
         while (q.Siguiente()) {
-            const long long aplicado = q.Entero(0);
-            if (tocados.empty() || tocados.back() != aplicado) tocados.push_back(aplicado);
             pagos.Contar(q.Entero(1), ImporteColumna(q, 2));
+            const long long aplicado = q.Entero(0);
+            if (anterior == aplicado) continue;
+            anterior = aplicado;
+            if (q.Texto(3).trimmed() == proveedor && q.Entero(4) == 0) saldados.push_back(aplicado);
         }
     }
-    Importe iva;
-    for (long long asiento : tocados) {
-        Consulta v = db.Preparar(
-            QStringLiteral("SELECT Cuenta, COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM "
-                           "AsiCabeza WHERE Asiento = ?"),
-            {asiento});
-        if (!v.Siguiente() || v.Texto(0).trimmed() != proveedor || v.Entero(1) != 0) continue;
-        iva += IvaDelAsiento(db, asiento, cuentasIva);
-    }
+    Importe iva = IvaDeAsientos(db, saldados, cuentasIva);
 
     // Vouchers carried from earlier years, grouped by their year.
-    std::map<long long, std::vector<long long>> saldados;  // year -> fully applied vouchers
+    std::map<long long, std::vector<long long>> transportados;  // year -> fully applied ones
     {
         Consulta q = db.Preparar(
             QStringLiteral("SELECT ap.APLICADO, ap.EJERCICIO, ap.APLICANTE, a.Pagado, s.Cuenta, "
@@ -112,10 +132,11 @@ Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString&
             if (clave == anterior) continue;
             anterior = clave;
             if (q.Texto(4).trimmed() == proveedor && q.Entero(5) == 0)
-                saldados[clave.second].push_back(clave.first);
+                transportados[clave.second].push_back(clave.first);
         }
     }
-    for (const auto& [ejercicio, asientos] : saldados) {
+    // Each earlier year's database is opened once, for one grouped read of its vouchers.
+    for (const auto& [ejercicio, asientos] : transportados) {
         const QString ruta = RutaEjercicio(static_cast<int>(ejercicio), true);
         if (ruta.isEmpty())
             throw ErrorOperacion(
@@ -131,7 +152,7 @@ Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString&
                                      .arg(ejercicio)
                                      .arg(ruta, e.descripcion));
         }
-        for (long long asiento : asientos) iva += IvaDelAsiento(*previo, asiento, cuentasIva);
+        iva += IvaDeAsientos(*previo, asientos, cuentasIva);
     }
 
     // The unapplied remainder of the month's payment vouchers.
@@ -148,6 +169,16 @@ Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString&
     Importe minimo;
     if (const auto r = LeerRegimenRetencion(db, regimen); r && r->minimo) minimo = *r->minimo;
     return pagos.total - iva + resto - minimo;
+}
+
+}  // namespace
+
+// The computations read the year's file in one read transaction: it is locked and its page
+// cache checked once, not at every statement.
+Importe BaseRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString& cuenta,
+                               const QString& regimen) {
+    LecturaAgrupada lectura(db);
+    return BaseDelMes(db, fecha, cuenta, regimen);
 }
 
 Importe RetencionSobreBase(BaseDatos& db, const Importe& base, const QString& regimen, int tipo) {
@@ -183,8 +214,8 @@ Importe RetencionSobreBase(BaseDatos& db, const Importe& base, const QString& re
 
 Importe CalcularRetencionGanancias(BaseDatos& db, const QDate& fecha, const QString& cuenta,
                                    const QString& regimen, int tipo) {
-    return RetencionSobreBase(db, BaseRetencionGanancias(db, fecha, cuenta, regimen), regimen,
-                              tipo);
+    LecturaAgrupada lectura(db);
+    return RetencionSobreBase(db, BaseDelMes(db, fecha, cuenta, regimen), regimen, tipo);
 }
 
 Importe CalcularRetencionGanancias(const QDate& fecha, const QString& cuenta,

@@ -9,7 +9,9 @@
 // minimum subtracted. The regime's scale for the supplier's kind wins over its rate.
 //
 // Routines read the database when they run and throw ErrorOperacion on failure (an earlier
-// year whose database cannot be opened included). Nothing here shows a message.
+// year whose database cannot be opened included). A computation reads the year in one read
+// transaction (none is opened inside the caller's own), each table in one statement, and opens
+// each earlier year it needs once, for one read of its vouchers. Nothing here shows a message.
 
 #include <QDate>
 #include <QString>

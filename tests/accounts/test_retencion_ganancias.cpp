@@ -215,6 +215,100 @@ TEST_F(RetencionGanancias, PagoConComprobanteTransportado) {
     EXPECT_EQ(d->Resultado(), "CANCEL");
 }
 
+// Two June payments over vouchers of this year and vouchers carried from two earlier years,
+// where entry 6 is a voucher of this year and of both earlier years: each payment counts once,
+// and only the fully applied vouchers of the supplier give their VAT, each voucher once and
+// from its own year's database (a credit on the VAT account counts too, and so does a line on
+// the third VAT account of the purchase set-up, stored with blanks). A voucher carried
+// from a year whose database does not exist is only partly applied, so that year is not read.
+TEST_F(RetencionGanancias, TransportadosDeVariosEjercicios) {
+    {
+        auto anio1 = BaseDatos::Abrir(
+            CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2023")), kClavePrueba);
+        Lineas(*anio1, 6, 240, 50, "2102");
+        anio1->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (8, '2102', 0, ?), (8, "
+            "'5101', ?, 0), (8, '1190', 0, ?)",
+            {242 * P, 284 * P, 42 * P});
+        Lineas(*anio1, 10, 100, 21, "2101");
+        Lineas(*anio1, 11, 100, 99, "2102");  // not applied
+        auto anio2 = BaseDatos::Abrir(
+            CrearEjercicio(2, QStringLiteral("Acme SA"), QStringLiteral("2024")), kClavePrueba);
+        Lineas(*anio2, 6, 300, 63, "2102");
+        anio2->Ejecutar(
+            "INSERT INTO AsiReng (Asiento, Cuenta, Debe, Haber) VALUES (6, '1191', ?, 0)", {7 * P});
+        Lineas(*anio2, 7, 100, 21, "2102");
+        Lineas(*anio2, 9, 100, 21, "2102");
+    }
+    db->Ejecutar("UPDATE DatosIvaCompras SET CredFiscal3 = ' 1191 '");
+    Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
+    Factura(51, 500, 105, "2025-06-06", "2102", 605);
+    Factura(6, 100, 21, "2025-06-07", "2102", 50);
+    Transportado(6, 1, "2102", "FC", 290 * P, 0, 290 * P);
+    Transportado(6, 2, "2102", "FC", 363 * P, 0, 363 * P);
+    Transportado(7, 2, "2102", "FC", 121 * P, 0, 60 * P);
+    Transportado(8, 1, "2102", "NC", 242 * P, 100 * P, 142 * P);
+    Transportado(9, 2, "2102", "FC", 121 * P, 0, 121 * P);
+    Transportado(10, 1, "2101", "FC", 121 * P, 0, 121 * P);
+    Transportado(12, 4, "2102", "FC", 121 * P, 0, 21 * P);
+    PagoAMano(200, "2025-06-10", 2163, 2163);
+    Aplicacion(200, 50, 1210 * P, "2102");
+    Aplicacion(200, 51, 300 * P, "2102");
+    AplicacionTransportado(200, 6, 1, 290 * P, "2102");
+    AplicacionTransportado(200, 6, 2, 363 * P, "2102");
+    PagoAMano(201, "2025-06-20", 705, 699);
+    Aplicacion(201, 51, 305 * P, "2102");
+    Aplicacion(201, 6, 50 * P, "2102");
+    AplicacionTransportado(201, 7, 2, 60 * P, "2102");
+    AplicacionTransportado(201, 8, 1, 142 * P, "2102");
+    AplicacionTransportado(201, 10, 1, 121 * P, "2102");
+    AplicacionTransportado(201, 12, 4, 21 * P, "2102");
+    PagoAMano(202, "2025-05-30", 121, 121);
+    AplicacionTransportado(202, 9, 2, 121 * P, "2102");
+    // Payments 2.163 + 699, VAT 210 + 105 + 50 + 63 + 7 + 42, the remainder 6, the minimum 500.
+    EXPECT_EQ(BaseRetencionGanancias(*db, kHoyRecibos, "2102", "R1"),
+              Importe::DesdeDiezmilesimos(1891 * P));
+    EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(3782 * 100));
+}
+
+// The computation holds nothing once it returns, nor when it fails half-way (an earlier year's
+// database gone): another workstation then saves at once. Inside a save's write transaction it
+// reads that transaction's rows and leaves the transaction to the save.
+TEST_F(RetencionGanancias, ElCalculoNoDejaLaBaseTomada) {
+    Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
+    PagoAMano(200, "2025-06-10", 1210, 1210);
+    Aplicacion(200, 50, 1210 * P, "2102");
+    Transportado(6, 1, "2102", "FC", 290 * P, 0, 290 * P);
+    auto otroPuesto = BaseDatos::Abrir(ruta, kClavePrueba);
+    auto guardarEnOtroPuesto = [&] {
+        Transaccion t(*otroPuesto);
+        otroPuesto->Ejecutar("UPDATE Parametros SET ASIAPER = ASIAPER");
+        t.Confirmar();
+    };
+    EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(1000 * 100));  // 1.210 - 210 - 500
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+
+    PagoAMano(201, "2025-06-12", 290, 290);
+    AplicacionTransportado(201, 6, 1, 290 * P, "2102");  // year 1 has no database
+    EXPECT_THROW(Calcular(), ErrorOperacion);
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+
+    db->Ejecutar("DELETE FROM APLIC_ACTUALPEND");
+    Importe dentro;
+    EXPECT_EQ(EscribirConReintento(*db,
+                                   [&] {
+                                       PagoAMano(202, "2025-06-14", 100, 0);
+                                       dentro = Calcular();
+                                       return true;
+                                   }),
+              ResultadoEscritura::Confirmada);
+    EXPECT_EQ(dentro, Importe::DesdeDiezmilesimos(1000 * 100 + 2 * 100 * 100));  // + 100 unapplied
+    EXPECT_FALSE(db->EnTransaccion());
+    EXPECT_NO_THROW(guardarEnOtroPuesto());
+}
+
 // Rate and scale: brackets include both ends, overlapping brackets take the first stored, the
 // scale wins over the rate, a base under the minimum gives 0.
 TEST_F(RetencionGanancias, TasaYEscala) {
