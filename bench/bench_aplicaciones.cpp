@@ -249,18 +249,15 @@ int main(int argc, char** argv) {
     const long long filas =
         db.Valor(QStringLiteral("SELECT count(*) FROM temporal.BuscTmp")).toLongLong();
     long long filasPlano = 0;
+    // The floors write the same rows into a scratch table, as the program writes its own.
     const double sListaPlano = bench::Medir([&] {
-        filasPlano = bench::LeerFilas(
+        filasPlano = bench::CopiarFilas(
             plano,
-            std::string("SELECT Asiento, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado FROM "
-                        "AsiCabeza WHERE Cuenta = ? ORDER BY TComp, LComp, BComp, NComp"),
-            true, {cuenta.toStdString()});
-        filasPlano += bench::LeerFilas(
-            plano,
-            std::string("SELECT Asiento, Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, "
-                        "Pagado, PagadoOriginal FROM SaldosPend WHERE Cuenta = ? ORDER BY TComp, "
-                        "LComp, BComp, NComp"),
-            true, {cuenta.toStdString()});
+            "SELECT Asiento, NULL AS Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, "
+            "Pagado, NULL AS PagadoOriginal FROM AsiCabeza WHERE Cuenta = ?1 UNION ALL SELECT "
+            "Asiento, Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado, "
+            "PagadoOriginal FROM SaldosPend WHERE Cuenta = ?1 ORDER BY 3, 4, 5, 6",
+            {cuenta.toStdString()});
     });
     bench::Cifra(QStringLiteral("Comprobantes de la cuenta %1 para elegir (todos: %2 filas; "
                                 "SQLite %3)")
@@ -278,11 +275,11 @@ int main(int argc, char** argv) {
         bench::Medir([&] { leido = ArmarApliTmp(db, cuenta, aplicante).has_value(); });
     bien &= leido;
     const double sAplicantePlano = bench::Medir([&] {
-        bench::LeerFilas(plano,
-                         std::string("SELECT a.APLICADO, a.MONTO, c.TComp, c.LComp, c.BComp, "
-                                     "c.NComp, c.Fecha, c.Monto FROM APLIC_ACTUAL a LEFT JOIN "
-                                     "AsiCabeza c ON c.Asiento = a.APLICADO WHERE a.APLICANTE = ?"),
-                         true, {std::to_string(aplicante)});
+        bench::CopiarFilas(plano,
+                           "SELECT a.APLICADO, a.MONTO, c.TComp, c.LComp, c.BComp, c.NComp, "
+                           "c.Fecha, c.Monto FROM APLIC_ACTUAL a LEFT JOIN AsiCabeza c ON "
+                           "c.Asiento = a.APLICADO WHERE a.APLICANTE = ?",
+                           {std::to_string(aplicante)});
     });
     bench::Cifra(QStringLiteral("Un aplicante con sus aplicaciones"), sAplicante, piso,
                  sAplicantePlano);

@@ -365,6 +365,15 @@ long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas,
     return filas;
 }
 
+long long CopiarFilas(SQLite::Database& db, const std::string& sql,
+                      const std::vector<std::string>& valores) {
+    db.exec("DROP TABLE IF EXISTS temp.Plano");
+    SQLite::Statement q(db, "CREATE TEMP TABLE Plano AS " + sql);
+    for (size_t i = 0; i < valores.size(); ++i) q.bind(static_cast<int>(i + 1), valores[i]);
+    q.exec();
+    return db.execAndGet("SELECT count(*) FROM temp.Plano").getInt64();
+}
+
 long long LeerFilas(SQLite::Database& db, const std::vector<std::string>& sqls, bool columnas) {
     long long filas = 0;
     for (const std::string& sql : sqls) filas += LeerFilas(db, sql, columnas);

@@ -240,6 +240,10 @@ std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escrit
 // text when `columnas`; the rows.
 long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas = false,
                    const std::vector<std::string>& valores = {});
+// The rows of `sql` (with `valores` bound in order) written into a scratch table of the plain
+// connection (temp.Plano, made anew: what a report's work table costs SQLite); the rows.
+long long CopiarFilas(SQLite::Database& db, const std::string& sql,
+                      const std::vector<std::string>& valores = {});
 // The same for several statements, one after another; the rows of all.
 long long LeerFilas(SQLite::Database& db, const std::vector<std::string>& sqls,
                     bool columnas = false);
