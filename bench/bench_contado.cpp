@@ -226,11 +226,11 @@ int main(int argc, char** argv) {
                .arg(grabados)
                .arg(total)
                .arg(kLineas));
-    Salida(QStringLiteral("F2 (controles + transacción): %1 comprobantes/s (objetivo >= %2): %3")
-               .arg(tasa, 0, 'f', 1)
-               .arg(kObjetivoPorSegundo, 0, 'f', 0)
-               .arg(bench::Limite(tasa >= kObjetivoPorSegundo)));
-    bench::CifraTasa(QStringLiteral("F2 (controles + transacción)"), grabados, nsGrabar / 1e9,
+    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 "
+                                    "comprobantes/s, %2)")
+                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
+                         .arg(bench::Limite(tasa >= kObjetivoPorSegundo)),
+                     grabados, nsGrabar / 1e9,
                      QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante)"),
                      rondas.planos, rondas.sPlano, QStringLiteral("comprobantes"), kObjetivoRazon);
     bench::InformarMensajes(programa.entorno);

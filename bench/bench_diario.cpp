@@ -109,18 +109,26 @@ Libro MedirDiario(TipoDiario tipo, const QString& salida) {
     return r;
 }
 
+// The general journal's lines in book order, as plain SQLite reads them.
+const char* const kLineasDiario =
+    "SELECT r.Asiento, r.Fecha, c.Detalle, r.Cuenta, p.Nombre, r.Debe, r.Haber FROM AsiReng r "
+    "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN PlanCuentas p ON p.Numero = "
+    "r.Cuenta WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, "
+    "r.Haber, r.Debe";
+
+// The same lines written into a scratch table by plain SQLite (the floor of the work tables).
+double MedirTablaSqlite(const QString& base) {
+    auto db = bench::ConexionPlana(base);
+    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasDiario); });
+}
+
 // The general journal's lines by plain SQLite and snprintf: entry, date, description, account,
 // name, debit and credit in fixed columns.
 double MedirDiarioSqlite(const QString& base, const QString& salida) {
     QElapsedTimer t;
     t.start();
     auto db = bench::ConexionPlana(base);
-    SQLite::Statement st(*db,
-                         "SELECT r.Asiento, r.Fecha, c.Detalle, r.Cuenta, p.Nombre, r.Debe, "
-                         "r.Haber FROM AsiReng r LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
-                         "LEFT JOIN PlanCuentas p ON p.Numero = r.Cuenta WHERE r.Fecha BETWEEN "
-                         "'2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, r.Haber, "
-                         "r.Debe");
+    SQLite::Statement st(*db, kLineasDiario);
     bench::TextoPlano f(salida);
     while (st.executeStep()) {
         const std::string fecha = st.getColumn(1).getString();
@@ -184,6 +192,7 @@ int main(int argc, char** argv) {
                        .arg(distintas));
             if (distintas > 0) salida = 1;
             const double sqlite = MedirDiarioSqlite(ruta, textoPlano);
+            const double tablaSqlite = MedirTablaSqlite(ruta);
             const std::pair<TipoDiario, const char*> libros[] = {
                 {TipoDiario::General, "Diario general"},
                 {TipoDiario::Resumen, "Diario resumido"},
@@ -192,10 +201,15 @@ int main(int argc, char** argv) {
             };
             for (const auto& [tipo, nombre] : libros) {
                 const Libro l = MedirDiario(tipo, texto);
-                bench::Cifra(QStringLiteral("  %1 del año: tabla %2 (%3 filas), como texto en "
-                                            "total (%4 MB)")
-                                 .arg(QString::fromLatin1(nombre), bench::S(l.tabla))
-                                 .arg(l.filas)
+                bench::Cifra(QStringLiteral("  %1 del año, tabla de trabajo (%2 filas)")
+                                 .arg(QString::fromLatin1(nombre))
+                                 .arg(l.filas),
+                             l.tabla,
+                             QStringLiteral("piso SQLite (renglones del diario general a una "
+                                            "tabla)"),
+                             tablaSqlite);
+                bench::Cifra(QStringLiteral("  %1 del año, tabla y texto en total (%2 MB)")
+                                 .arg(QString::fromLatin1(nombre))
                                  .arg(l.mb, 0, 'f', 1),
                              l.texto,
                              QStringLiteral("piso SQLite y snprintf (renglones del diario "

@@ -145,6 +145,12 @@ double LeerSqlite(const QString& base) {
     return bench::Medir([&] { bench::LeerFilas(*db, kLineasMayor, true); });
 }
 
+// The same lines written into a scratch table by plain SQLite (the floor of the work table).
+double CopiarSqlite(const QString& base) {
+    auto db = bench::ConexionPlana(base);
+    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasMayor); });
+}
+
 // The same lines as fixed-column text by plain SQLite and snprintf: account headers, the
 // lines in date and entry order with the voucher and the running balance, the closing line.
 double MedirSqlite(const QString& base, const QString& salida, long long* lineas) {
@@ -267,6 +273,7 @@ int main(int argc, char** argv) {
             const long long filas = FilasMayor();
             long long lineas = 0;
             const double lectura = LeerSqlite(ruta);
+            const double copia = CopiarSqlite(ruta);
             const double sqlite = MedirSqlite(ruta, textoPlano, &lineas);
             const QString pisoLectura =
                 QStringLiteral("mismos renglones leídos con SQLite solo (%1)").arg(lineas);
@@ -278,8 +285,8 @@ int main(int argc, char** argv) {
             bench::Cifra(QStringLiteral("  Resto recibido y páginas contadas por el visor (%1)")
                              .arg(pantalla.registros),
                          pantalla.resto, pisoLectura, lectura);
-            bench::Cifra(QStringLiteral("  Tabla de trabajo frmInfMayor sola"), tabla, pisoLectura,
-                         lectura);
+            bench::Cifra(QStringLiteral("  Tabla de trabajo frmInfMayor sola"), tabla,
+                         QStringLiteral("mismos renglones a una tabla con SQLite solo"), copia);
             bench::Cifra(QStringLiteral("  Mayor de todas las cuentas, archivo para Spoolex (%1 "
                                         "filas, %2 MB)")
                              .arg(filas)

@@ -285,12 +285,10 @@ int main(int argc, char** argv) {
                .arg(grabados)
                .arg(total)
                .arg(kAplicacionesPorRecibo));
-    Salida(QStringLiteral("F2 (controles + transacción): %1 cobros/s (objetivo >= %2): %3")
-               .arg(tasaGrabar, 0, 'f', 0)
-               .arg(kObjetivoPorSegundo, 0, 'f', 0)
-               .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)));
-    bench::CifraTasa(QStringLiteral("F2 (controles + transacción)"), grabados, nsGrabar / 1e9,
-                     piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
+    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
+                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
+                         .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
+                     grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
     bench::CifraTasa(QStringLiteral("Con número, cabecera y grillas"), grabados, nsTotal / 1e9,
                      piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
     const long long desajustes =
