@@ -58,9 +58,9 @@ enum class GeneracionBench { Siempre, UnaVez };
 
 // A year file at `ruta` generated with `o` (a new company file; any older one removed), whose
 // counts the generator fills in; `terminar` then runs on it with the seconds the generation took
-// (the benchmark's own tables and its "Generado" line; without it, the line of
-// DetalleGenerado). With GeneracionBench::UnaVez nothing is
-// done when the year is already made (see CrearAnioUnaVez). Throws what the set-up throws.
+// (the benchmark's own tables and its "Generado" line; without it, the line of DetalleGenerado).
+// With GeneracionBench::UnaVez nothing is done when the year is already made (see
+// CrearAnioUnaVez). Throws what the set-up throws.
 struct OpcionesGenerador;
 void GenerarAnioBench(const QString& ruta, OpcionesGenerador& o,
                       const std::function<void(BaseDatos&, double segundos)>& terminar,
@@ -87,7 +87,7 @@ void FijarEjercicioBench(const QDate& desde = QDate(2025, 1, 1),
 // The program's Reports and Temporal folders, with the templates of `plantillas` copied into
 // Reports. Throws ErrorOperacion.
 void PrepararInformesBench(const QString& plantillas = QStringLiteral(TALLYRA_CARPETA_REPORTS));
-// Makes the year file `ruta` unless its marker (`ruta` + ".ok") says it is made: a new company
+// Makes the year file `ruta` unless it and its marker (`ruta` + ".ok") are there: a new company
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
 // A new company file at `ruta` (any older one and its marker removed), opened.
