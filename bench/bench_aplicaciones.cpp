@@ -10,11 +10,7 @@
 // Without --carpeta the files live in a temporary folder removed by the run.
 
 #include <SQLiteCpp/Database.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -33,21 +29,12 @@
 
 namespace {
 
-using bench::Limite;
-using bench::Razon;
-
 constexpr double kLimiteEjercicioS = 5.0;
 constexpr double kLimiteComprobanteMs = 5.0;
 
 // The whole recomposition through plain SQLite: every row written.
-const char* const kPlanoActuales =
-    "UPDATE AsiCabeza SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
-    "APLICANTE = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
-    "APLICADO = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUALPEND "
-    "WHERE APLICANTE = AsiCabeza.Asiento), 0)";
-const char* const kPlanoTransportados =
-    "UPDATE SaldosPend SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUALPEND WHERE "
-    "APLICADO = SaldosPend.Asiento AND EJERCICIO = SaldosPend.Ejercicio), 0)";
+const char* const kPlanoActuales = bench::kRecomposicionPlana;
+const char* const kPlanoTransportados = bench::kRecomposicionPlanaTransportados;
 
 QString Ms(double ms) {
     return QString::number(ms, 'f', 3) + QStringLiteral(" ms");
@@ -91,122 +78,80 @@ Tiempos Medir(int veces, F&& paso) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption muestras(QStringLiteral("muestras"),
-                                QStringLiteral("Vouchers recomposed one by one (default 2000)."),
-                                QStringLiteral("N"), QStringLiteral("2000"));
-    p.addOptions({carpeta, generados, muestras});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("Aplicaciones") + kExtensionBase);
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption muestras =
+        OpcionNumero(QStringLiteral("muestras"),
+                     QStringLiteral("Vouchers recomposed one by one (default 2000)."), 2000);
+    ProgramaBench programa(argc, argv, {generados, muestras});
+    const QString ruta =
+        QDir(programa.raiz).filePath(QStringLiteral("Aplicaciones") + kExtensionBase);
     OpcionesGenerador o;
-    o.asientos = std::max(1, p.value(generados).toInt());
+    o.asientos = programa.Numero(generados);
     o.cuentasCorrientes = true;
-    try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClaveBench);
-        {
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
-            Salida(
-                QStringLiteral("Generado: %1 asientos, %2 comprobantes de cuenta corriente, %3 "
-                               "aplicaciones (%4 a transportados), %5 transportados en %6 s "
-                               "(%7 MB)")
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta "
-                                                  "IS NOT NULL"))
-                             .toLongLong())
-                    .arg(db->Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
-                                                  "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
-                             .toLongLong())
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM APLIC_ACTUALPEND"))
-                             .toLongLong())
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong())
-                    .arg(t.elapsed() / 1000.0, 0, 'f', 1)
-                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        }
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    if (!PrepararBench([&] {
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                InformarGenerado(
+                    QStringLiteral("%1 asientos, %2 comprobantes de cuenta corriente, %3 "
+                                   "aplicaciones (%4 a transportados), %5 transportados")
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta "
+                                                     "IS NOT NULL"))
+                                 .toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
+                                                     "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
+                                 .toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM APLIC_ACTUALPEND"))
+                                 .toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong()),
+                    segundos, ruta);
+            });
+            AbrirAnioBench(ruta);
+        }))
         return 1;
-    }
     BaseDatos& db = *gDbEjercicio;
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-    auto planoEnTransaccion = [&](const auto& paso) {
-        plano.exec("BEGIN IMMEDIATE");
-        paso();
-        plano.exec("COMMIT");
-    };
+    auto conexion = bench::ConexionPlana(ruta, true);
+    SQLite::Database& plano = *conexion;
     auto anular = [&] {
-        planoEnTransaccion([&] {
+        bench::EnTransaccion(plano, [&] {
             plano.exec("UPDATE AsiCabeza SET Pagado = 0");
             plano.exec("UPDATE SaldosPend SET Pagado = 0");
         });
     };
+    auto todoPlano = [&] {
+        bench::EnTransaccion(plano, [&] {
+            plano.exec(kPlanoActuales);
+            plano.exec(kPlanoTransportados);
+        });
+    };
+    const QString piso = QStringLiteral("SQLite plano");
     bool bien = true;
 
     // ---- The whole year, as the recomposition window runs it.
-    QElapsedTimer r;
     anular();
-    r.start();
-    planoEnTransaccion([&] {
-        plano.exec(kPlanoActuales);
-        plano.exec(kPlanoTransportados);
-    });
-    const double sPlano = r.nsecsElapsed() / 1e9;
+    const double sPlano = bench::Medir(todoPlano);
     anular();
-    r.start();
-    bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt);
-    const double sActuales = r.nsecsElapsed() / 1e9;
-    r.start();
-    bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios);
-    const double sTransportados = r.nsecsElapsed() / 1e9;
+    const double sActuales = bench::Medir(
+        [&] { bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt); });
+    const double sTransportados = bench::Medir(
+        [&] { bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios); });
     const double sEjercicio = sActuales + sTransportados;
     const long long desajustes = Desajustes(db);
     bien &= desajustes == 0;
-    Salida(QStringLiteral("Recomposición del ejercicio (todos los importes desactualizados): %1 s "
-                          "(comprobantes del ejercicio %2 s, transportados %3 s); SQLite plano "
-                          "%4 s; razón %5; %6 (%7 s)")
-               .arg(sEjercicio, 0, 'f', 3)
-               .arg(sActuales, 0, 'f', 3)
-               .arg(sTransportados, 0, 'f', 3)
-               .arg(sPlano, 0, 'f', 3)
-               .arg(Razon(sEjercicio, sPlano))
-               .arg(Limite(sEjercicio <= kLimiteEjercicioS))
-               .arg(kLimiteEjercicioS));
-    r.start();
-    bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt);
-    bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios);
-    const double sOtraVez = r.nsecsElapsed() / 1e9;
-    r.start();
-    planoEnTransaccion([&] {
-        plano.exec(kPlanoActuales);
-        plano.exec(kPlanoTransportados);
+    bench::Cifra(QStringLiteral("Recomposición del ejercicio, todos los importes desactualizados "
+                                "(comprobantes del ejercicio %1 s, transportados %2 s)")
+                     .arg(sActuales, 0, 'f', 3)
+                     .arg(sTransportados, 0, 'f', 3),
+                 sEjercicio, piso, sPlano, {kLimiteEjercicioS});
+    const double sOtraVez = bench::Medir([&] {
+        bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt);
+        bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios);
     });
-    const double sPlanoOtraVez = r.nsecsElapsed() / 1e9;
-    Salida(QStringLiteral("Recomposición del ejercicio ya al día: %1 s; SQLite plano %2 s; razón "
-                          "%3; %4")
-               .arg(sOtraVez, 0, 'f', 3)
-               .arg(sPlanoOtraVez, 0, 'f', 3)
-               .arg(Razon(sOtraVez, sPlanoOtraVez))
-               .arg(Limite(sOtraVez <= kLimiteEjercicioS)));
+    bench::Cifra(QStringLiteral("Recomposición del ejercicio ya al día"), sOtraVez, piso,
+                 bench::Medir(todoPlano), {kLimiteEjercicioS});
     Salida(QStringLiteral("Importes que no coinciden con las aplicaciones: %1").arg(desajustes));
 
     // ---- One voucher at a time: applicants and applied vouchers, spread over the year.
-    const int n = std::max(1, p.value(muestras).toInt());
+    const int n = programa.Numero(muestras);
     std::vector<long long> actuales;
     {
         Consulta q = db.Preparar(QStringLiteral(
@@ -224,7 +169,7 @@ int main(int argc, char** argv) {
     }
     const int m = static_cast<int>(actuales.size());
     auto desactualizar = [&] {
-        planoEnTransaccion([&] {
+        bench::EnTransaccion(plano, [&] {
             SQLite::Statement s(plano, "UPDATE AsiCabeza SET Pagado = -1 WHERE Asiento = ?");
             for (long long a : actuales) {
                 s.bind(1, static_cast<int64_t>(a));
@@ -239,13 +184,13 @@ int main(int argc, char** argv) {
     });
     desactualizar();
     SQLite::Statement unPlano(plano, std::string(kPlanoActuales) + " WHERE Asiento = ?");
-    const Tiempos soloPlano = Medir(m, [&](int i) {
-        planoEnTransaccion([&] {
-            unPlano.bind(1, static_cast<int64_t>(actuales[static_cast<size_t>(i)]));
-            unPlano.exec();
-            unPlano.reset();
-        });
-    });
+    auto recomponerPlano = [&](int i) {
+        unPlano.bind(1, static_cast<int64_t>(actuales[static_cast<size_t>(i)]));
+        unPlano.exec();
+        unPlano.reset();
+    };
+    const Tiempos soloPlano =
+        Medir(m, [&](int i) { bench::EnTransaccion(plano, [&] { recomponerPlano(i); }); });
     desactualizar();
     Tiempos adentro;
     bien &= EscribirConReintento(db, [&](Transaccion& t) {
@@ -256,67 +201,90 @@ int main(int argc, char** argv) {
     }) == ResultadoEscritura::Confirmada;
     desactualizar();
     Tiempos adentroPlano;
-    planoEnTransaccion([&] {
-        adentroPlano = Medir(m, [&](int i) {
-            unPlano.bind(1, static_cast<int64_t>(actuales[static_cast<size_t>(i)]));
-            unPlano.exec();
-            unPlano.reset();
+    bench::EnTransaccion(plano, [&] { adentroPlano = Medir(m, recomponerPlano); });
+    const int k = std::min<int>(m, static_cast<int>(transportados.size()));
+    auto transportado = [&](int i) -> const std::pair<long long, long long>& {
+        return transportados[(static_cast<size_t>(i) * 131) % transportados.size()];
+    };
+    const Tiempos unTransportado = Medir(k, [&](int i) {
+        bien &= RecomponerSaldosPagados(db, transportado(i).first, transportado(i).second);
+    });
+    SQLite::Statement unTransportadoPlano(
+        plano, std::string(kPlanoTransportados) + " WHERE Asiento = ? AND Ejercicio = ?");
+    const Tiempos transportadoPlano = Medir(k, [&](int i) {
+        bench::EnTransaccion(plano, [&] {
+            unTransportadoPlano.bind(1, static_cast<int64_t>(transportado(i).first));
+            unTransportadoPlano.bind(2, static_cast<int64_t>(transportado(i).second));
+            unTransportadoPlano.exec();
+            unTransportadoPlano.reset();
         });
     });
-    const int k = std::min<int>(m, static_cast<int>(transportados.size()));
-    const Tiempos transportado = Medir(k, [&](int i) {
-        const auto& [a, e] = transportados[(static_cast<size_t>(i) * 131) % transportados.size()];
-        bien &= RecomponerSaldosPagados(db, a, e);
-    });
     bien &= Desajustes(db) == 0;
-    Salida(QStringLiteral("Un comprobante, con su propia transacción (%1 comprobantes): promedio "
-                          "%2, máximo %3; SQLite plano %4; razón %5; %6 (%7 ms)")
-               .arg(m)
-               .arg(Ms(solo.promedio), Ms(solo.maximo), Ms(soloPlano.promedio),
-                    Razon(solo.promedio, soloPlano.promedio),
-                    Limite(solo.promedio <= kLimiteComprobanteMs))
-               .arg(kLimiteComprobanteMs));
-    Salida(QStringLiteral("Un comprobante, dentro de la transacción del llamador: promedio %1, "
-                          "máximo %2; SQLite plano %3; razón %4; %5")
-               .arg(Ms(adentro.promedio), Ms(adentro.maximo), Ms(adentroPlano.promedio),
-                    Razon(adentro.promedio, adentroPlano.promedio),
-                    Limite(adentro.promedio <= kLimiteComprobanteMs)));
-    Salida(QStringLiteral("Un comprobante transportado, con su propia transacción (%1): promedio "
-                          "%2, máximo %3")
-               .arg(k)
-               .arg(Ms(transportado.promedio), Ms(transportado.maximo)));
+    bench::Cifra(QStringLiteral("Un comprobante, con su propia transacción (%1 comprobantes; "
+                                "máximo %2), promedio")
+                     .arg(m)
+                     .arg(Ms(solo.maximo)),
+                 solo.promedio / 1e3, piso, soloPlano.promedio / 1e3,
+                 {kLimiteComprobanteMs / 1e3});
+    bench::Cifra(QStringLiteral("Un comprobante, dentro de la transacción del llamador (máximo "
+                                "%1), promedio")
+                     .arg(Ms(adentro.maximo)),
+                 adentro.promedio / 1e3, piso, adentroPlano.promedio / 1e3,
+                 {kLimiteComprobanteMs / 1e3});
+    bench::Cifra(QStringLiteral("Un comprobante transportado, con su propia transacción (%1; "
+                                "máximo %2), promedio")
+                     .arg(k)
+                     .arg(Ms(unTransportado.maximo)),
+                 unTransportado.promedio / 1e3, piso, transportadoPlano.promedio / 1e3);
 
-    // ---- The picker's list of the busiest account and one applicant read.
+    // ---- The picker's list of the busiest account and one applicant read, beside plain SQLite
+    // reading the same rows.
     const QString cuenta = db.Valor(QStringLiteral("SELECT Cuenta FROM AsiCabeza WHERE Cuenta IS "
                                                    "NOT NULL GROUP BY Cuenta ORDER BY count(*) "
                                                    "DESC LIMIT 1"))
                                .toString();
-    r.start();
-    const QString error = ArmarBuscTmp(db, cuenta, true);
-    const double msLista = r.nsecsElapsed() / 1e6;
+    QString error;
+    const double sLista = bench::Medir([&] { error = ArmarBuscTmp(db, cuenta, true); });
     bien &= error.isEmpty();
     const long long filas =
         db.Valor(QStringLiteral("SELECT count(*) FROM temporal.BuscTmp")).toLongLong();
+    long long filasPlano = 0;
+    // The floors write the same rows into a scratch table, as the program writes its own.
+    const double sListaPlano = bench::Medir([&] {
+        filasPlano = bench::CopiarFilas(
+            plano,
+            "SELECT Asiento, NULL AS Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, "
+            "Pagado, NULL AS PagadoOriginal FROM AsiCabeza WHERE Cuenta = ?1 UNION ALL SELECT "
+            "Asiento, Ejercicio, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado, "
+            "PagadoOriginal FROM SaldosPend WHERE Cuenta = ?1 ORDER BY 3, 4, 5, 6",
+            {cuenta.toStdString()});
+    });
+    bench::Cifra(QStringLiteral("Comprobantes de la cuenta %1 para elegir (todos: %2 filas; "
+                                "SQLite %3)")
+                     .arg(cuenta)
+                     .arg(filas)
+                     .arg(filasPlano),
+                 sLista, piso, sListaPlano);
     const long long aplicante =
         db.Valor(QStringLiteral("SELECT APLICANTE FROM APLIC_ACTUAL WHERE CUENTA = ? LIMIT 1"),
                  {cuenta})
             .toLongLong();
     CrearApliTmp(db);
-    r.start();
-    const bool leido = ArmarApliTmp(db, cuenta, aplicante).has_value();
-    const double msAplicante = r.nsecsElapsed() / 1e6;
+    bool leido = false;
+    const double sAplicante =
+        bench::Medir([&] { leido = ArmarApliTmp(db, cuenta, aplicante).has_value(); });
     bien &= leido;
-    Salida(QStringLiteral("Comprobantes de la cuenta %1 para elegir (todos): %2 filas en %3; un "
-                          "aplicante con sus aplicaciones: %4")
-               .arg(cuenta)
-               .arg(filas)
-               .arg(Ms(msLista), Ms(msAplicante)));
+    const double sAplicantePlano = bench::Medir([&] {
+        bench::CopiarFilas(plano,
+                           "SELECT a.APLICADO, a.MONTO, c.TComp, c.LComp, c.BComp, c.NComp, "
+                           "c.Fecha, c.Monto FROM APLIC_ACTUAL a LEFT JOIN AsiCabeza c ON "
+                           "c.Asiento = a.APLICADO WHERE a.APLICANTE = ?",
+                           {std::to_string(aplicante)});
+    });
+    bench::Cifra(QStringLiteral("Un aplicante con sus aplicaciones"), sAplicante, piso,
+                 sAplicantePlano);
 
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               entorno.mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
-    bien &= entorno.mensajes->textos.isEmpty() && entorno.finales.empty();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    bien &= bench::InformarMensajes(programa.entorno);
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

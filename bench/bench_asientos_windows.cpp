@@ -3,7 +3,8 @@
 // plain SQLite's INSERT ... SELECT of the same rows from the same file into another empty year,
 // in the same run.
 //
-//   tallyra-bench-asientos-windows [--carpeta DIR] [--vueltas R] [--modo ambos|nuestro|plano]
+//   tallyra-bench-asientos-windows [--carpeta DIR] [--asientos N] [--vueltas R]
+//                                  [--modo ambos|nuestro|plano]
 //
 // The source year is made once in the folder (a marker file says it is). "--modo nuestro" runs
 // only the import (for farm-bench's whole-process time), "--modo plano" only plain SQLite.
@@ -31,9 +32,8 @@ using bench::Segundos;
 constexpr double kLimiteS = 30.0;
 constexpr double kLimiteRazon = 3.0;
 
-// The generated year with a party for every tenth entry.
-void GenerarOrigen(BaseDatos& db) {
-    GenerarEjercicio(db);
+// A party for every tenth entry of the generated year.
+void AgregarOcasionales(BaseDatos& db) {
     db.Ejecutar(QStringLiteral(
         "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) SELECT Asiento, '20-12345678-9', "
         "'Cliente ocasional ' || Asiento FROM AsiCabeza WHERE Asiento % 10 = 0"));
@@ -92,11 +92,14 @@ double Plano(const QString& raiz, const QString& origen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProgramaComparacion programa(argc, argv, {});
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    ProgramaComparacion programa(argc, argv, {asientos});
     const OpcionesComparacion& opciones = programa.Opciones();
     const QString& raiz = programa.raiz;
     FijarEjercicioBench();
-    const QString origen = QDir(raiz).filePath(QStringLiteral("OrigenWindows") + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    const QString origen = RutaAnioBench(raiz, QStringLiteral("OrigenWindows"), o.asientos);
     const bool nuestro = opciones.Nuestro();
     const bool plano = opciones.Plano();
     std::vector<double> sNuestro;
@@ -104,7 +107,9 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer t;
         t.start();
-        CrearAnioUnaVez(origen, GenerarOrigen);
+        GenerarAnioBench(
+            origen, o, [](BaseDatos& db, double) { AgregarOcasionales(db); },
+            GeneracionBench::UnaVez);
         auto fuente = BaseDatos::Abrir(origen, kClaveBench, true);
         Salida(QStringLiteral("Año de origen: %1 asientos, %2 renglones, %3 ocasionales (%4 s)")
                    .arg(Contar(*fuente, "AsiCabeza"))

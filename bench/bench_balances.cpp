@@ -15,14 +15,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
@@ -47,7 +43,6 @@
 
 namespace {
 
-using bench::S;
 using bench::Segundos;
 
 // The balance sheets' own data on a generated year: adjustable accounts, the R.E.I. account,
@@ -92,37 +87,15 @@ void DatosDeBalances(BaseDatos& db) {
     t.Confirmar();
 }
 
-// Records the moment the report viewer shows (its first page is laid out by then) and closes
-// it.
-class AlMostrarVisor : public QObject {
-  public:
-    explicit AlMostrarVisor(std::function<void()> accion) : accion_(std::move(accion)) {
-        qApp->installEventFilter(this);
-    }
-    ~AlMostrarVisor() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            if (auto* v = qobject_cast<CR10*>(o)) {
-                accion_();
-                QTimer::singleShot(0, v, [v] { v->close(); });
-            }
-        return false;
-    }
-
-  private:
-    std::function<void()> accion_;
-};
-
 double Historico() {
     frmInfBalanceHistorico v;
     v.show();
     QCoreApplication::processEvents();
     QElapsedTimer t;
     double primera = -1;
-    AlMostrarVisor al([&] {
+    bench::AlMostrarVisor al([&](CR10* visor) {
         if (primera < 0) primera = Segundos(t);
+        QTimer::singleShot(0, visor, [visor] { visor->close(); });
     });
     t.start();
     v.Aceptar();
@@ -170,93 +143,57 @@ const char* const kAntiJoin =
 
 Lectura Leer(const QString& ruta, const char* sql, const std::function<long long()>& programa) {
     Lectura l;
-    QElapsedTimer t;
-    t.start();
-    l.filas = programa();
-    l.programa = Segundos(t);
-    SQLite::Database base(ruta.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement plan(base, std::string("EXPLAIN QUERY PLAN ") + sql);
+    l.programa = bench::Medir([&] { l.filas = programa(); });
+    auto base = bench::ConexionPlana(ruta);
+    SQLite::Statement plan(*base, std::string("EXPLAIN QUERY PLAN ") + sql);
     QStringList pasos;
     while (plan.executeStep()) pasos << QString::fromStdString(plan.getColumn(3).getString());
     l.plan = pasos.join(QStringLiteral("; "));
-    t.restart();
-    SQLite::Statement q(base, sql);
-    long long n = 0;
-    while (q.executeStep()) ++n;
-    l.sqlite = Segundos(t);
+    l.sqlite = bench::Medir([&] { bench::LeerFilas(*base, sql); });
     return l;
 }
 
 void Informar(const QString& que, const Lectura& l) {
-    Salida(QStringLiteral("  %1: %2 (%3 filas); SQLite solo: %4; relación %5")
-               .arg(que, S(l.programa))
-               .arg(l.filas)
-               .arg(S(l.sqlite))
-               .arg(l.sqlite > 0 ? l.programa / l.sqlite : 0, 0, 'f', 2));
+    bench::Cifra(QStringLiteral("  %1 (%2 filas)").arg(que).arg(l.filas), l.programa,
+                 QStringLiteral("SQLite solo"), l.sqlite);
     Salida(QStringLiteral("    plan: ") + l.plan);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of the year, 5 lines each (200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    QCommandLineOption indice(QStringLiteral("indice"),
-                              QStringLiteral("Measure with the covering index of AsiReng."));
-    p.addOptions({carpeta, asientos, vueltas, indice});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    const QCommandLineOption indice(QStringLiteral("indice"),
+                                    QStringLiteral("Measure with the covering index of AsiReng."));
+    ProgramaBench programa(argc, argv, {asientos, vueltas, indice});
     FijarEjercicioBench();
-    const int total = std::max(1, p.value(asientos).toInt());
-    const QString ruta =
-        QDir(raiz).filePath(QStringLiteral("Balances%1").arg(total) + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    o.unidadesYPrecios = true;
+    const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("Balances"), o.asientos);
     int salida = 0;
     try {
-        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
-        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-            OpcionesGenerador o;
-            o.asientos = total;
-            o.unidadesYPrecios = true;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(db, o);
+        PrepararAnioInformes(ruta, o, [&](BaseDatos& db, double segundos) {
             DatosDeBalances(db);
-            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
-                       .arg(o.asientos)
-                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-                       .arg(o.cuentas)
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+            InformarGenerado(DetalleGenerado(o), segundos, ruta);
         });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
+        AbrirAnioBench(ruta);
         BaseDatos& db = *gDbEjercicio;
-        const bool conIndice = p.isSet(indice);
+        const bool conIndice = programa.Marcada(indice);
         if (conIndice) {
             QElapsedTimer t;
             t.start();
             db.Ejecutar(
                 QStringLiteral("CREATE INDEX IF NOT EXISTS BenchAsiRengCubre ON AsiReng "
                                "(Cuenta, Fecha, Asiento, Debe, Haber, unidad)"));
-            Salida(QStringLiteral("Índice de cobertura creado en %1").arg(S(Segundos(t))));
+            Salida(QStringLiteral("Índice de cobertura creado en %1").arg(bench::S(Segundos(t))));
         }
         Salida(conIndice ? QStringLiteral("Con el índice de cobertura de AsiReng")
                          : QStringLiteral("Sin el índice de cobertura de AsiReng (solo "
                                           "AsiReng_Cuenta (Cuenta, Fecha))"));
         const Periodo anio{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-        const int n = std::max(1, p.value(vueltas).toInt());
+        const int n = programa.Numero(vueltas);
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             const double historico = Historico();
@@ -274,39 +211,49 @@ int main(int argc, char** argv) {
                 db.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = 9999998"));
                 return true;
             });
-            Salida(QStringLiteral("  Histórico, primera página del visor: %1 (objetivo 1 s)")
-                       .arg(S(historico)));
-            Salida(QStringLiteral("  Resumido, vista previa: %1 (objetivo 1 s)").arg(S(resumido)));
-            Salida(QStringLiteral("  Ajustado, vista previa: %1 (objetivo 1 s)").arg(S(ajustado)));
-            Salida(
-                QStringLiteral("  Convertido, vista previa: %1 (objetivo 1 s)").arg(S(convertido)));
-            Salida(QStringLiteral("  Asiento R.E.I. (balance ajustado y grabación): %1 (%2 "
-                                  "renglones)")
-                       .arg(S(rei))
-                       .arg(renglonesREI));
-            Informar(QStringLiteral("Sumas con unidades por cuenta"), Leer(ruta, kSumas, [&] {
-                         return static_cast<long long>(SumasPorCuenta(db, anio).size());
-                     }));
-            Informar(QStringLiteral("Grupos (cuenta, fecha)"), Leer(ruta, kGrupos, [&] {
-                         long long g = 0;
-                         GruposCuentaFecha(db, anio, [&](const GrupoCuentaFecha&) {
-                             ++g;
-                             return true;
-                         });
-                         return g;
-                     }));
-            Informar(QStringLiteral("Renglones de cuentas inexistentes (anti-join)"),
-                     Leer(ruta, kAntiJoin,
-                          [&] { return static_cast<long long>(LineasSinCuenta(db).size()); }));
+            // The reads the sheets rest on, beside plain SQLite: the floors of the sheets
+            // (the historical and summarised ones read the sums per account, the adjusted and
+            // converted ones and the R.E.I. entry the (account, date) groups).
+            const Lectura sumas = Leer(ruta, kSumas, [&] {
+                return static_cast<long long>(SumasPorCuenta(db, anio).size());
+            });
+            const Lectura grupos = Leer(ruta, kGrupos, [&] {
+                long long g = 0;
+                GruposCuentaFecha(db, anio, [&](const GrupoCuentaFecha&) {
+                    ++g;
+                    return true;
+                });
+                return g;
+            });
+            const Lectura antiJoin = Leer(ruta, kAntiJoin, [&] {
+                return static_cast<long long>(LineasSinCuenta(db).size());
+            });
+            const QString pisoSumas = QStringLiteral("piso: sumas por cuenta con SQLite solo");
+            const QString pisoGrupos = QStringLiteral("piso: grupos (cuenta, fecha) con SQLite solo");
+            bench::Cifra(QStringLiteral("  Histórico, primera página del visor"), historico,
+                         pisoSumas, sumas.sqlite, {1.0});
+            bench::Cifra(QStringLiteral("  Resumido, vista previa"), resumido, pisoSumas,
+                         sumas.sqlite, {1.0});
+            bench::Cifra(QStringLiteral("  Ajustado, vista previa"), ajustado, pisoGrupos,
+                         grupos.sqlite, {1.0});
+            bench::Cifra(QStringLiteral("  Convertido, vista previa"), convertido, pisoGrupos,
+                         grupos.sqlite, {1.0});
+            bench::Cifra(QStringLiteral("  Asiento R.E.I. (balance ajustado y grabación, %1 "
+                                        "renglones)")
+                             .arg(renglonesREI),
+                         rei, pisoGrupos, grupos.sqlite);
+            Informar(QStringLiteral("Sumas con unidades por cuenta"), sumas);
+            Informar(QStringLiteral("Grupos (cuenta, fecha)"), grupos);
+            Informar(QStringLiteral("Renglones de cuentas inexistentes (anti-join)"), antiJoin);
         }
         if (conIndice) db.Ejecutar(QStringLiteral("DROP INDEX IF EXISTS BenchAsiRengCubre"));
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;
     }
-    QStringList otros;
-    for (const QString& m : entorno.mensajes->textos)
-        if (m != MensajeREIGenerado() && m != kTextoVerBalanceREI) otros << m;
-    if (!otros.isEmpty()) Salida(QStringLiteral("Mensajes: ") + otros.join(QStringLiteral(" | ")));
+    bench::InformarMensajes(programa.entorno, [](const QString& m) {
+        return m == MensajeREIGenerado() || m == kTextoVerBalanceREI;
+    });
+    CerrarAnioBench();
     return salida;
 }

@@ -4,6 +4,7 @@
 // with the time of the full integrity check of each file.
 //
 //   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio vacio|mediano|grande]
+//                       [--generados N]
 //
 // Without --carpeta the installation lives in a temporary folder made and removed by the run.
 // With --carpeta the installation (program and server folders, routes, Conta.txt, the two
@@ -12,19 +13,11 @@
 // making it. With --anio only that year is loaded (N times) and the separate checks are left
 // out, so that a timing tool's figure for the whole process is one year's start-up.
 
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTextStream>
-#include <QWidget>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "basedatos.h"
@@ -34,13 +27,9 @@
 #include "constantes.h"
 #include "controles.h"
 #include "esquema.h"
-#include "finprograma.h"
 #include "generador.h"
 #include "globales.h"
 #include "integridad.h"
-#include "mensajes.h"
-#include "regional.h"
-#include "registro.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "validacion.h"
@@ -97,26 +86,18 @@ void CrearAnioGenerado(const QString& raiz, int numero, const QString& anio, int
                  .isValid())
             AgregarRuta(*rutas, numero, kEmpresa, anio);
     }
-    QDir().mkpath(QFileInfo(RutaAnio(raiz, anio)).absolutePath());
-    QFile::remove(RutaAnio(raiz, anio));
-    CrearBaseEmpresa(RutaAnio(raiz, anio), kClave);
-    QElapsedTimer t;
-    t.start();
-    auto db = BaseDatos::Abrir(RutaAnio(raiz, anio), kClave);
     OpcionesGenerador o;
     o.asientos = asientos;
-    GenerarEjercicio(*db, o);
-    Salida(QStringLiteral("Generado %1: %2 asientos, %3 renglones, %4 cuentas en %5 s (%6 MB)")
-               .arg(anio)
-               .arg(o.asientos)
-               .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-               .arg(o.cuentas)
-               .arg(t.elapsed() / 1000.0, 0, 'f', 1)
-               .arg(QFileInfo(RutaAnio(raiz, anio)).size() / 1048576.0, 0, 'f', 1));
+    GenerarAnioBench(RutaAnio(raiz, anio), o, [&](BaseDatos&, double segundos) {
+        InformarGenerado(anio + QStringLiteral(": ") + DetalleGenerado(o), segundos,
+                         RutaAnio(raiz, anio));
+    });
 }
 
 // Program and server folders, routes, test database and the years.
-void CrearInstalacion(const QString& raiz) {
+void CrearInstalacion(const QString& raiz, int asientosGrande, const QString& marca) {
+    QDir(CarpetaPrograma(raiz)).removeRecursively();
+    QDir(CarpetaServidor(raiz)).removeRecursively();
     for (const QString& c : {kCarpetaReports, kCarpetaTemporal, kCarpetaImagenes})
         QDir().mkpath(QDir(CarpetaPrograma(raiz)).filePath(c));
     for (const QString& c : {kCarpetaSociedad, kCarpetaBackup})
@@ -136,10 +117,9 @@ void CrearInstalacion(const QString& raiz) {
             QStringLiteral("INSERT INTO Parametros (EjerFecha1, EjerFecha2, ASIAPER) VALUES "
                            "('2025-01-01', '2025-12-31', 1)"));
     }
-    CrearAnioGenerado(raiz, kEjercicioGrande, kGrande, OpcionesGenerador{}.asientos);
+    CrearAnioGenerado(raiz, kEjercicioGrande, kGrande, asientosGrande);
     CrearAnioGenerado(raiz, kEjercicioMediano, kMediano, kAsientosMediano);
-    QFile marca(QDir(raiz).filePath(QStringLiteral("bench.ok")));
-    marca.open(QIODevice::WriteOnly);
+    QFile(marca).open(QIODevice::WriteOnly);
 }
 
 struct Tiempos {
@@ -181,110 +161,124 @@ double MedirIntegridad(const QString& ruta) {
 Tiempos Medir(const QString& raiz, int ejercicio) {
     EscribirConta(raiz, ejercicio);
     Tiempos r;
-    QElapsedTimer t;
-    t.start();
-    r.cargado = CargarEjercicio();
-    r.carga = t.nsecsElapsed() / 1e9;
-    t.restart();
-    ControlesPreliminares();
-    r.controles = t.nsecsElapsed() / 1e9;
+    r.carga = bench::Medir([&] { r.cargado = CargarEjercicio(); });
+    r.controles = bench::Medir([] { ControlesPreliminares(); });
     return r;
+}
+
+// The floors by plain SQLite on the same file: the load opens it and reads its parameters
+// (and checks it in full when it is small enough); the start-up check reads the same rows as
+// ControlesPreliminares (entries of vouchers without their voucher, headers without lines or
+// unbalanced); the full check is SQLite's own.
+double PisoCarga(const QString& ruta) {
+    return bench::Medir([&] {
+        auto db = bench::ConexionPlana(ruta);
+        bench::LeerFilas(*db, "SELECT * FROM Parametros", true);
+        if (QFileInfo(ruta).size() <= kLimiteComprobacionInmediata)
+            bench::LeerFilas(*db, "PRAGMA integrity_check");
+    });
+}
+
+double PisoControles(const QString& ruta) {
+    auto db = bench::ConexionPlana(ruta);
+    return bench::Medir([&] {
+        bench::LeerFilas(*db, "SELECT Asiento FROM AsiCabeza WHERE Origen = 2 AND Asiento NOT IN "
+                              "(SELECT Asiento FROM FonCabeza WHERE Asiento IS NOT NULL UNION ALL "
+                              "SELECT Asiento FROM FonMovCon WHERE Asiento IS NOT NULL) ORDER BY "
+                              "Asiento LIMIT 1");
+        bench::LeerFilas(*db, "SELECT Asiento, Tipo FROM (SELECT c.Asiento, 1 AS Tipo FROM "
+                              "AsiCabeza c WHERE NOT EXISTS (SELECT 1 FROM AsiReng r WHERE "
+                              "r.Asiento = c.Asiento) UNION ALL SELECT r.Asiento, 3 FROM AsiReng "
+                              "r GROUP BY r.Asiento HAVING ABS(SUM(r.Haber) - SUM(r.Debe)) >= 50 "
+                              "AND EXISTS (SELECT 1 FROM AsiCabeza c WHERE c.Asiento = "
+                              "r.Asiento)) ORDER BY Asiento LIMIT 1");
+    });
+}
+
+double PisoIntegridad(const QString& ruta) {
+    auto db = bench::ConexionPlana(ruta);
+    return bench::Medir([&] { bench::LeerFilas(*db, "PRAGMA integrity_check"); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"),
-                               QStringLiteral("Installation folder kept between runs."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
-                                   QStringLiteral("Make the installation and stop."));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Loads of each year (default 2)."),
-                               QStringLiteral("N"), QStringLiteral("2"));
-    QCommandLineOption anio(QStringLiteral("anio"),
-                            QStringLiteral("Load only this year: vacio, mediano or grande."),
-                            QStringLiteral("NOMBRE"));
-    p.addOptions({carpeta, soloGenerar, vueltas, anio});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    auto& mensajes = entorno.mensajes;
-    auto& finales = entorno.finales;
+    const QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
+                                        QStringLiteral("Make the installation and stop."));
+    const QCommandLineOption vueltas = OpcionVueltas(2, QStringLiteral("Loads of each year"));
+    const QCommandLineOption anio(QStringLiteral("anio"),
+                                  QStringLiteral("Load only this year: vacio, mediano or grande."),
+                                  QStringLiteral("NOMBRE"));
+    const QCommandLineOption generados = OpcionGenerados();
+    ProgramaBench programa(argc, argv, {soloGenerar, vueltas, anio, generados});
+    const QString& raiz = programa.raiz;
+    const int asientosGrande = programa.Numero(generados);
 
     try {
-        if (!QFile::exists(QDir(raiz).filePath(QStringLiteral("bench.ok")))) CrearInstalacion(raiz);
-        // A folder made before the middle year existed gets it now.
-        if (!QFile::exists(RutaAnio(raiz, kMediano)))
-            CrearAnioGenerado(raiz, kEjercicioMediano, kMediano, kAsientosMediano);
+        // The installation is made once per size of the large year.
+        const QString marca =
+            QDir(raiz).filePath(QStringLiteral("bench-%1.ok").arg(asientosGrande));
+        if (!QFile::exists(marca)) CrearInstalacion(raiz, asientosGrande, marca);
     } catch (...) {
         Salida(QStringLiteral("No se pudo crear la instalación: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (p.isSet(soloGenerar)) return 0;
+    if (programa.Marcada(soloGenerar)) return 0;
 
-    const int n = std::max(1, p.value(vueltas).toInt());
+    const int n = programa.Numero(vueltas);
     std::vector<int> anios = {kEjercicioVacio, kEjercicioMediano, kEjercicioGrande};
-    if (p.isSet(anio)) {
+    if (programa.Marcada(anio)) {
         std::erase_if(anios, [&](int e) {
-            return NombreAnio(e).compare(p.value(anio), Qt::CaseInsensitive) != 0;
+            return NombreAnio(e).compare(programa.Valor(anio), Qt::CaseInsensitive) != 0;
         });
         if (anios.empty()) {
-            Salida(QStringLiteral("No hay un ejercicio llamado ") + p.value(anio));
+            Salida(QStringLiteral("No hay un ejercicio llamado ") + programa.Valor(anio));
             return 1;
         }
     }
-    Salida(QStringLiteral("%1 %2 %3 %4")
-               .arg(QStringLiteral("ejercicio"), -10)
-               .arg(QStringLiteral("vuelta"), -7)
-               .arg(QStringLiteral("CargarEjercicio"), 16)
-               .arg(QStringLiteral("ControlesPreliminares"), 22));
     bool ok = true;
     for (int v = 1; v <= n; ++v)
         for (int e : anios) {
             const Tiempos t = Medir(raiz, e);
             ok = ok && t.cargado;
-            Salida(QStringLiteral("%1 %2 %3 %4")
-                       .arg(NombreAnio(e).toLower(), -10)
-                       .arg(v, -7)
-                       .arg(QStringLiteral("%1 s").arg(t.carga, 0, 'f', 3), 16)
-                       .arg(QStringLiteral("%1 s").arg(t.controles, 0, 'f', 3), 22));
+            const QString ruta = RutaAnio(raiz, NombreAnio(e));
+            const QString que = QStringLiteral("%1, vuelta %2: ").arg(NombreAnio(e).toLower()).arg(v);
+            bench::Cifra(que + QStringLiteral("CargarEjercicio"), t.carga,
+                         QStringLiteral("SQLite plano (abrir y leer Parametros%1)")
+                             .arg(QFileInfo(ruta).size() <= kLimiteComprobacionInmediata
+                                      ? QStringLiteral(", integrity_check")
+                                      : QString()),
+                         PisoCarga(ruta));
+            bench::Cifra(que + QStringLiteral("ControlesPreliminares"), t.controles,
+                         QStringLiteral("SQLite plano (las mismas lecturas)"), PisoControles(ruta));
         }
     // The full check of each file: at load up to the size limit, after the load above it.
     try {
-        if (p.isSet(anio)) anios.clear();
+        if (programa.Marcada(anio)) anios.clear();
         for (int e : anios) {
             const QString ruta = RutaAnio(raiz, NombreAnio(e));
             const double mb = QFileInfo(ruta).size() / 1048576.0;
             const double s = MedirIntegridad(ruta);
-            Salida(QStringLiteral("comprobación %1 %2 MB: %3 s (%4 MB/s; %5)")
-                       .arg(NombreAnio(e).toLower(), -8)
-                       .arg(mb, 0, 'f', 1)
-                       .arg(s, 0, 'f', 3)
-                       .arg(s > 0 ? mb / s : 0.0, 0, 'f', 0)
-                       .arg(QFileInfo(ruta).size() > kLimiteComprobacionInmediata
-                                ? QStringLiteral("después de la carga, copia incluida")
-                                : QStringLiteral("durante la carga")));
+            bench::Cifra(QStringLiteral("comprobación %1 %2 MB (%3 MB/s; %4)")
+                             .arg(NombreAnio(e).toLower())
+                             .arg(mb, 0, 'f', 1)
+                             .arg(s > 0 ? mb / s : 0.0, 0, 'f', 0)
+                             .arg(QFileInfo(ruta).size() > kLimiteComprobacionInmediata
+                                      ? QStringLiteral("después de la carga, copia incluida")
+                                      : QStringLiteral("durante la carga")),
+                         s, QStringLiteral("PRAGMA integrity_check con SQLite plano"),
+                         PisoIntegridad(ruta));
         }
     } catch (...) {
         Salida(QStringLiteral("La comprobación de integridad falló: ") + ErrorActual().descripcion);
         ok = false;
     }
-    if (!mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
-    if (!ok || !finales.empty()) {
+    if (!bench::InformarMensajes(programa.entorno) || !ok) {
         Salida(QStringLiteral("La carga no terminó bien."));
         return 1;
     }
     // Leave without the main window's exit question.
-    gDbEjercicio.reset();
+    CerrarAnioBench();
     gDbRutas.reset();
-    gDbTemporal.reset();
     return 0;
 }

@@ -11,11 +11,8 @@
 // Without --carpeta the files live in a temporary folder removed by the run.
 
 #include <SQLiteCpp/Database.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include "basedatos.h"
 #include "cierre.h"
@@ -33,8 +30,6 @@
 
 namespace {
 
-using bench::Limite;
-using bench::Razon;
 using bench::Segundos;
 
 constexpr double kLimiteCierreS = 5.0;
@@ -45,12 +40,7 @@ constexpr int kNumeroAnterior = 3;
 
 // One figure: ours, plain SQLite, their ratio and the limit.
 void Cifra(const QString& que, double nuestro, double plano, double limite) {
-    Salida(QStringLiteral("%1: %2 s; SQLite plano %3 s; razón %4; %5 (%6 s)")
-               .arg(que)
-               .arg(nuestro, 0, 'f', 3)
-               .arg(plano, 0, 'f', 3)
-               .arg(Razon(nuestro, plano), Limite(nuestro <= limite))
-               .arg(limite, 0, 'f', 1));
+    bench::Cifra(que, nuestro, QStringLiteral("SQLite plano"), plano, {limite});
 }
 
 // The closing entry as one plain transaction: the same deletion, header and grouped sums (the
@@ -75,91 +65,82 @@ struct Ejercicio {
     std::shared_ptr<BaseDatos> db;
 };
 
-Ejercicio Generar(const QString& raiz, const QString& nombre, const OpcionesGenerador& o) {
+Ejercicio Generar(const QString& raiz, const QString& nombre, OpcionesGenerador o) {
     Ejercicio e;
     e.ruta = QDir(raiz).filePath(nombre + kExtensionBase);
-    QFile::remove(e.ruta);
-    CrearBaseEmpresa(e.ruta, kClaveBench);
+    GenerarAnioBench(e.ruta, o, [&](BaseDatos& db, double segundos) {
+        Salida(QStringLiteral("%1: %2 asientos, %3 renglones, %4 comprobantes de cuenta "
+                              "corriente, %5 transportados, generado en %6 s")
+                   .arg(nombre)
+                   .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
+                   .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong())
+                   .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta IS "
+                                                "NOT NULL"))
+                            .toLongLong())
+                   .arg(db.Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong())
+                   .arg(segundos, 0, 'f', 1));
+    });
     e.db = BaseDatos::Abrir(e.ruta, kClaveBench);
-    QElapsedTimer t;
-    t.start();
-    GenerarEjercicio(*e.db, o);
-    Salida(QStringLiteral("%1: %2 asientos, %3 renglones, %4 comprobantes de cuenta corriente, "
-                          "%5 transportados, generado en %6 s")
-               .arg(nombre)
-               .arg(e.db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
-               .arg(e.db->Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong())
-               .arg(e.db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta IS "
-                                               "NOT NULL"))
-                        .toLongLong())
-               .arg(e.db->Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong())
-               .arg(Segundos(t), 0, 'f', 1));
     return e;
+}
+
+// The recomposition of a whole year by plain SQLite, in one transaction; its seconds.
+double RecomponerPlano(SQLite::Database& plano) {
+    return bench::Medir([&] {
+        bench::EnTransaccion(plano, [&] {
+            plano.exec(bench::kRecomposicionPlana);
+            plano.exec(bench::kRecomposicionPlanaTransportados);
+        });
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the large year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption renumerados(QStringLiteral("renumerados"),
-                                   QStringLiteral("Entries renumbered as a block (default 10000)."),
-                                   QStringLiteral("N"), QStringLiteral("10000"));
-    p.addOptions({carpeta, generados, renumerados});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption renumerados =
+        OpcionNumero(QStringLiteral("renumerados"),
+                     QStringLiteral("Entries renumbered as a block (default 10000)."), 10000);
+    ProgramaBench programa(argc, argv, {generados, renumerados});
+    const QString& raiz = programa.raiz;
     bool bien = true;
     Ejercicio grande;
     Ejercicio anterior;
-    try {
-        OpcionesGenerador o;
-        o.asientos = std::max(1, p.value(generados).toInt());
-        o.cuentasCorrientes = true;
-        grande = Generar(raiz, QStringLiteral("Grande"), o);
-        // The generator splits credits below the cent; typed entries are in cents, and the
-        // closing entry takes every amount to the cent. Each entry keeps its balance: its last
-        // credit line takes the difference.
-        grande.db->EjecutarScript(QStringLiteral(
-            "BEGIN; UPDATE AsiReng SET Haber = Haber / 100 * 100 WHERE Haber % 100 <> 0; "
-            "UPDATE AsiReng SET Haber = Haber + (SELECT SUM(x.Debe) - SUM(x.Haber) FROM AsiReng "
-            "x WHERE x.Asiento = AsiReng.Asiento) WHERE rowid IN (SELECT MAX(rowid) FROM AsiReng "
-            "WHERE Haber > 0 GROUP BY Asiento); COMMIT;"));
-        // The previous year: a smaller year whose current accounts leave about 5,000 vouchers
-        // pending, some of them carried into it from earlier years.
-        OpcionesGenerador a;
-        a.asientos = 20000;
-        a.inicio = QDate(2024, 1, 1);
-        a.fin = QDate(2024, 12, 31);
-        a.semilla = 20240101;
-        a.cuentasCorrientes = true;
-        a.facturas = 1800;
-        a.recibos = 1200;
-        a.aplicaciones = 2400;
-        a.transportados = 2000;
-        anterior = Generar(raiz, QStringLiteral("Anterior"), a);
-        PrepararBaseTemporal();
-        grande.db.reset();
-        AbrirBaseEjercicio(grande.ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudieron preparar los ejercicios: ") +
-               ErrorActual().descripcion);
+    if (!PrepararBench([&] {
+            OpcionesGenerador o;
+            o.asientos = programa.Numero(generados);
+            o.cuentasCorrientes = true;
+            grande = Generar(raiz, QStringLiteral("Grande"), o);
+            // The generator splits credits below the cent; typed entries are in cents, and the
+            // closing entry takes every amount to the cent. Each entry keeps its balance: its
+            // last credit line takes the difference.
+            grande.db->EjecutarScript(QStringLiteral(
+                "BEGIN; UPDATE AsiReng SET Haber = Haber / 100 * 100 WHERE Haber % 100 <> 0; "
+                "UPDATE AsiReng SET Haber = Haber + (SELECT SUM(x.Debe) - SUM(x.Haber) FROM "
+                "AsiReng x WHERE x.Asiento = AsiReng.Asiento) WHERE rowid IN (SELECT MAX(rowid) "
+                "FROM AsiReng WHERE Haber > 0 GROUP BY Asiento); COMMIT;"));
+            // The previous year: a smaller year whose current accounts leave about 5,000
+            // vouchers pending, some of them carried into it from earlier years.
+            OpcionesGenerador a;
+            a.asientos = 20000;
+            a.inicio = QDate(2024, 1, 1);
+            a.fin = QDate(2024, 12, 31);
+            a.semilla = 20240101;
+            a.cuentasCorrientes = true;
+            a.facturas = 1800;
+            a.recibos = 1200;
+            a.aplicaciones = 2400;
+            a.transportados = 2000;
+            anterior = Generar(raiz, QStringLiteral("Anterior"), a);
+            grande.db.reset();
+            AbrirAnioBench(grande.ruta);
+        }))
         return 1;
-    }
     BaseDatos& db = *gDbEjercicio;
-    SQLite::Database plano(grande.ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-    auto planoEnTransaccion = [&](const auto& paso) {
-        plano.exec("BEGIN IMMEDIATE");
-        paso();
-        plano.exec("COMMIT");
+    auto conexion = bench::ConexionPlana(grande.ruta, true);
+    SQLite::Database& plano = *conexion;
+    auto planoEnTransaccion = [&](const std::function<void()>& paso) {
+        bench::EnTransaccion(plano, paso);
     };
     QElapsedTimer r;
 
@@ -188,7 +169,7 @@ int main(int argc, char** argv) {
           kLimiteCierreS);
 
     // ---- Renumbering a block of entries, with their cascades, and back.
-    const long long n = std::max(1, p.value(renumerados).toInt());
+    const long long n = programa.Numero(renumerados);
     const RangoRenumeracion ida{1001, 1000 + n, 5000001};
     const RangoRenumeracion vuelta{5000001, 5000000 + n, 1001};
     const long long dependientes =
@@ -300,23 +281,24 @@ int main(int argc, char** argv) {
               .arg(sLeer, 0, 'f', 3)
               .arg(sTransporte, 0, 'f', 3),
           sLeer + sTransporte, sPlanoTransporte, kLimiteTransporteS);
-    Salida(QStringLiteral("Recomposiciones aparte: del ejercicio anterior %1 s, del ejercicio "
-                          "abierto dentro de la transacción %2 s")
-               .arg(sRecomponerAnterior, 0, 'f', 3)
-               .arg(sRecomponerActual, 0, 'f', 3));
+    {
+        auto planoAnterior = bench::ConexionPlana(anterior.ruta, true);
+        const double sAnteriorPlano = RecomponerPlano(*planoAnterior);
+        bench::Cifra(QStringLiteral("Recomposición aparte del ejercicio anterior"),
+                     sRecomponerAnterior, QStringLiteral("SQLite plano"), sAnteriorPlano);
+    }
+    bench::Cifra(QStringLiteral("Recomposición aparte del ejercicio abierto, dentro de la "
+                                "transacción"),
+                 sRecomponerActual, QStringLiteral("SQLite plano"), RecomponerPlano(plano));
     // Again: every row is refreshed, none added.
     transportar();
     bien &= escrito.agregadas == 0 && escrito.actualizadas == static_cast<int>(cuantos);
     Cifra(QStringLiteral("Transporte repetido (%1 filas actualizadas)").arg(escrito.actualizadas),
           sLeer + sTransporte, sPlanoTransporte, kLimiteTransporteS);
 
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               entorno.mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
-    bien &= entorno.mensajes->textos.isEmpty() && entorno.finales.empty();
+    bien &= bench::InformarMensajes(programa.entorno);
     if (!bien) Salida(QStringLiteral("ALGUN RESULTADO NO FUE EL ESPERADO"));
     anterior.db.reset();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

@@ -12,11 +12,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include "basedatos.h"
 #include "comun_bench.h"
@@ -39,48 +36,42 @@ constexpr int kLineas = 5;
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const LineaGrabacionBench linea =
-        LeerLineaGrabacion(app, QStringLiteral("comprobantes"), QStringLiteral("Vouchers saved (default 2000)."), 2000);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
-    auto& mensajes = entorno.mensajes;
+    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
+        QStringLiteral("comprobantes"), QStringLiteral("Vouchers saved (default 2000)."), 2000);
+    ProgramaBench programa(argc, argv, opciones);
+    auto& mensajes = programa.entorno.mensajes;
     gCodigoCampo = QStringLiteral("PUESTO01");
     gProximoAsientoSiguiente = true;
     gProximoComprobanteUltimo = false;
 
-    const int total = linea.cantidad;
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("Contado") + kExtensionBase);
-    try {
-        OpcionesGenerador o;
-        o.asientos = linea.generados;
-        GenerarAnioBench(ruta, kClaveBench, o, [&](BaseDatos& db, double segundos) {
-            db.Ejecutar(QStringLiteral(
-                "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
-                "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', 0, "
-                "'0'), ('C3101', 'Cliente', 0, '3')"));
-            db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
-            db.Ejecutar(QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
-            db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
-            db.Ejecutar(QStringLiteral("INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT "
-                                       "MAX(Asiento), 0, 0 FROM AsiCabeza WHERE Asiento < 9999998"));
-            db.Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
-            db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
-            db.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
-            Salida(QStringLiteral("Generado: %1 asientos en %2 s (%3 MB)")
-                       .arg(o.asientos)
-                       .arg(segundos, 0, 'f', 1)
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        });
-        FijarEjercicioBench();
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    const int total = programa.Numero(opciones[0]);
+    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Contado") + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(opciones[1]);
+    if (!PrepararBench([&] {
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                db.Ejecutar(QStringLiteral(
+                    "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
+                    "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', "
+                    "0, '0'), ('C3101', 'Cliente', 0, '3')"));
+                db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
+                db.Ejecutar(
+                    QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
+                db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+                db.Ejecutar(QStringLiteral(
+                    "INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT MAX(Asiento), 0, "
+                    "0 FROM AsiCabeza WHERE Asiento < 9999998"));
+                db.Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
+                db.Ejecutar(
+                    QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
+                db.Ejecutar(QStringLiteral(
+                    "INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
+                InformarGenerado(QStringLiteral("%1 asientos").arg(o.asientos), segundos, ruta);
+            });
+            FijarEjercicioBench();
+            AbrirAnioBench(ruta);
+        }))
         return 1;
-    }
 
     BaseDatos& db = *gDbEjercicio;
     db.Ejecutar(QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', EjerFecha2 = "
@@ -192,21 +183,13 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
-    qint64 nsPlano = 0;
-    int grabados = 0;
-    int planos = 0;
-    const int rondas = linea.vueltas;
-    bool fallo = false;
-    for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
-        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
-        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
-        for (int i = desde; i < hasta; ++i) {
+    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
+        total, programa.Numero(opciones[2]),
+        [&](int i) {
             CabeceraContado& c = editor.cabecera;
             c.fecha = c.fComp = QStringLiteral("01/07/2025");
-            if (!editor.Nuevo() || editor.ConfirmarNumero() != EditorContado::Confirmacion::Agregar) {
-                fallo = true;
-                break;
-            }
+            if (!editor.Nuevo() || editor.ConfirmarNumero() != EditorContado::Confirmacion::Agregar)
+                return false;
             c.cuentaDisp = QStringLiteral("C1101");
             const bool lineas = ConReintento([&] {
                 Transaccion t(db, TipoTransaccion::Trabajo);
@@ -229,47 +212,29 @@ int main(int argc, char** argv) {
                 }
                 t.Confirmar();
             });
-            if (!lineas) {
-                fallo = true;
-                break;
-            }
+            if (!lineas) return false;
             reloj.start();
             const bool ok = editor.Grabar();
             mensajes->textos.removeAll(kMsgImprimirContado);
             nsGrabar += reloj.nsecsElapsed();
-            if (!ok) {
-                fallo = true;
-                break;
-            }
-            ++grabados;
-        }
-        reloj.start();
-        for (int i = desde; i < hasta && !fallo; ++i) {
-            grabarPlano(i + 1);
-            ++planos;
-        }
-        nsPlano += reloj.nsecsElapsed();
-    }
+            return ok;
+        },
+        [&](int i) { grabarPlano(i + 1); });
+    const int grabados = rondas.nuestros;
     const double tasa = grabados / std::max(nsGrabar / 1e9, 1e-9);
-    const double tasaPlano = planos / std::max(nsPlano / 1e9, 1e-9);
-    const double razon = tasa / std::max(tasaPlano, 1e-9);
-    Salida(QStringLiteral("Grabados: %1 de %2 comprobantes de %3 líneas").arg(grabados).arg(total).arg(kLineas));
-    Salida(QStringLiteral("F2 (controles + transacción): %1 s, %2 comprobantes/s (objetivo >= %3): %4")
-               .arg(nsGrabar / 1e9, 0, 'f', 2)
-               .arg(tasa, 0, 'f', 1)
-               .arg(kObjetivoPorSegundo, 0, 'f', 0)
-               .arg(bench::Limite(tasa >= kObjetivoPorSegundo)));
-    Salida(QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante): %1 s, %2 comprobantes/s")
-               .arg(nsPlano / 1e9, 0, 'f', 2)
-               .arg(tasaPlano, 0, 'f', 1));
-    Salida(QStringLiteral("Razón (F2 / SQLite solo): %1 (objetivo >= %2): %3")
-               .arg(razon, 0, 'f', 3)
-               .arg(kObjetivoRazon, 0, 'f', 1)
-               .arg(bench::Limite(razon >= kObjetivoRazon)));
-    if (!mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + mensajes->textos.join(QStringLiteral(" | ")).left(500));
-    const bool bien = grabados == total && !fallo;
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    Salida(QStringLiteral("Grabados: %1 de %2 comprobantes de %3 líneas")
+               .arg(grabados)
+               .arg(total)
+               .arg(kLineas));
+    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 "
+                                    "comprobantes/s, %2)")
+                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
+                         .arg(bench::Limite(tasa >= kObjetivoPorSegundo)),
+                     grabados, nsGrabar / 1e9,
+                     QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante)"),
+                     rondas.planos, rondas.sPlano, QStringLiteral("comprobantes"), kObjetivoRazon);
+    bench::InformarMensajes(programa.entorno);
+    const bool bien = grabados == total && !rondas.fallo;
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

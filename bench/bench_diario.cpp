@@ -15,14 +15,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <cstdio>
 
 #include "basedatos.h"
 #include "comun_bench.h"
@@ -40,7 +36,6 @@
 
 namespace {
 
-using bench::S;
 using bench::Segundos;
 
 const QDate kDesde(2025, 1, 1);
@@ -61,8 +56,8 @@ double MedirSumas(long long* filas) {
 double MedirSumasSqlite(const QString& base) {
     QElapsedTimer t;
     t.start();
-    SQLite::Database db(QFile::encodeName(base).toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(db,
+    auto db = bench::ConexionPlana(base);
+    SQLite::Statement st(*db,
                          "SELECT Cuenta, sum(CASE WHEN Fecha < '2025-04-01' THEN Debe - Haber "
                          "ELSE 0 END), sum(CASE WHEN Fecha >= '2025-04-01' AND Asiento <> "
                          "9999998 THEN Debe ELSE 0 END), sum(CASE WHEN Fecha >= '2025-04-01' "
@@ -114,38 +109,36 @@ Libro MedirDiario(TipoDiario tipo, const QString& salida) {
     return r;
 }
 
+// The general journal's lines in book order, as plain SQLite reads them.
+const char* const kLineasDiario =
+    "SELECT r.Asiento, r.Fecha, c.Detalle, r.Cuenta, p.Nombre, r.Debe, r.Haber FROM AsiReng r "
+    "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento LEFT JOIN PlanCuentas p ON p.Numero = "
+    "r.Cuenta WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, "
+    "r.Haber, r.Debe";
+
+// The same lines written into a scratch table by plain SQLite (the floor of the work tables).
+double MedirTablaSqlite(const QString& base) {
+    auto db = bench::ConexionPlana(base);
+    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasDiario); });
+}
+
 // The general journal's lines by plain SQLite and snprintf: entry, date, description, account,
 // name, debit and credit in fixed columns.
 double MedirDiarioSqlite(const QString& base, const QString& salida) {
     QElapsedTimer t;
     t.start();
-    SQLite::Database db(QFile::encodeName(base).toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(db,
-                         "SELECT r.Asiento, r.Fecha, c.Detalle, r.Cuenta, p.Nombre, r.Debe, "
-                         "r.Haber FROM AsiReng r LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
-                         "LEFT JOIN PlanCuentas p ON p.Numero = r.Cuenta WHERE r.Fecha BETWEEN "
-                         "'2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, r.Haber, "
-                         "r.Debe");
-    QSaveFile f(salida);
-    f.open(QIODevice::WriteOnly);
-    std::string bufer;
-    char linea[256];
+    auto db = bench::ConexionPlana(base);
+    SQLite::Statement st(*db, kLineasDiario);
+    bench::TextoPlano f(salida);
     while (st.executeStep()) {
         const std::string fecha = st.getColumn(1).getString();
-        const int k = std::snprintf(
-            linea, sizeof linea, "%07lld %.2s/%.2s/%.4s %-30.30s %-8s %-40.40s %15.2f %15.2f\r\n",
-            static_cast<long long>(st.getColumn(0).getInt64()), fecha.c_str() + 8,
-            fecha.c_str() + 5, fecha.c_str(), st.getColumn(2).getText(), st.getColumn(3).getText(),
-            st.getColumn(4).getText(), st.getColumn(5).getInt64() / 10000.0,
-            st.getColumn(6).getInt64() / 10000.0);
-        bufer.append(linea, static_cast<size_t>(k));
-        if (bufer.size() > (1 << 20)) {
-            f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-            bufer.clear();
-        }
+        f.Linea("%07lld %.2s/%.2s/%.4s %-30.30s %-8s %-40.40s %15.2f %15.2f\r\n",
+                static_cast<long long>(st.getColumn(0).getInt64()), fecha.c_str() + 8,
+                fecha.c_str() + 5, fecha.c_str(), st.getColumn(2).getText(),
+                st.getColumn(3).getText(), st.getColumn(4).getText(),
+                st.getColumn(5).getInt64() / 10000.0, st.getColumn(6).getInt64() / 10000.0);
     }
-    f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-    f.commit();
+    f.Cerrar();
     return Segundos(t);
 }
 
@@ -165,68 +158,41 @@ double MegasIndice(const QString& indice) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of the year, 5 lines each (200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 2)."),
-                               QStringLiteral("N"), QStringLiteral("2"));
-    p.addOptions({carpeta, asientos, vueltas});
-    p.process(app);
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(2);
+    ProgramaBench programa(argc, argv, {asientos, vueltas});
+    const QString& raiz = programa.raiz;
     FijarEjercicioBench(kDesde, kHasta);
-    const int total = std::max(1, p.value(asientos).toInt());
-    const QString ruta =
-        QDir(raiz).filePath(QStringLiteral("Diario%1").arg(total) + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    const QString ruta = RutaAnioBench(raiz, QStringLiteral("Diario"), o.asientos);
+    const QString texto = QDir(raiz).filePath(QStringLiteral("DIARIO.TXT"));
+    const QString textoPlano = QDir(raiz).filePath(QStringLiteral("SQLITE.TXT"));
     int salida = 0;
     try {
-        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
-        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-            OpcionesGenerador o;
-            o.asientos = total;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(db, o);
-            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
-                       .arg(o.asientos)
-                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-                       .arg(o.cuentas)
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
+        PrepararAnioInformes(ruta, o);
+        AbrirAnioBench(ruta);
         Salida(QStringLiteral("Archivo del ejercicio: %1 MB; índice AsiReng_Cuenta: %2 MB")
                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1)
                    .arg(MegasIndice(QStringLiteral("AsiReng_Cuenta")), 0, 'f', 1));
-        const int n = std::max(1, p.value(vueltas).toInt());
-        const QString texto = QDir(raiz).filePath(QStringLiteral("DIARIO.TXT"));
+        const int n = programa.Numero(vueltas);
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             long long cuentas = 0;
             const double sumas = MedirSumas(&cuentas);
             const double sumasSqlite = MedirSumasSqlite(ruta);
             const int distintas = ComprobarSumas();
-            Salida(QStringLiteral("  Sumas y saldos de todas las cuentas, con saldos iniciales: "
-                                  "%1 (%2 cuentas; objetivo 0,3 s)")
-                       .arg(S(sumas))
-                       .arg(cuentas));
-            Salida(QStringLiteral("  Misma pasada agrupada con SQLite: %1; relación %2")
-                       .arg(S(sumasSqlite))
-                       .arg(sumas / sumasSqlite, 0, 'f', 2));
+            bench::Cifra(QStringLiteral("  Sumas y saldos de todas las cuentas, con saldos "
+                                        "iniciales (%1 cuentas)")
+                             .arg(cuentas),
+                         sumas, QStringLiteral("misma pasada agrupada con SQLite"), sumasSqlite,
+                         {0.3, 3.0});
             Salida(QStringLiteral("  Comprobación: %1 cuentas con el saldo distinto de la suma de "
                                   "sus renglones")
                        .arg(distintas));
             if (distintas > 0) salida = 1;
-            const double sqlite =
-                MedirDiarioSqlite(ruta, QDir(raiz).filePath(QStringLiteral("SQLITE.TXT")));
+            const double sqlite = MedirDiarioSqlite(ruta, textoPlano);
+            const double tablaSqlite = MedirTablaSqlite(ruta);
             const std::pair<TipoDiario, const char*> libros[] = {
                 {TipoDiario::General, "Diario general"},
                 {TipoDiario::Resumen, "Diario resumido"},
@@ -235,27 +201,30 @@ int main(int argc, char** argv) {
             };
             for (const auto& [tipo, nombre] : libros) {
                 const Libro l = MedirDiario(tipo, texto);
-                Salida(QStringLiteral("  %1 del año: tabla %2 (%3 filas), como texto %4 en total "
-                                      "(%5 MB; objetivo 5 s); piso SQLite y snprintf (renglones "
-                                      "del diario general) %6; relación %7")
-                           .arg(QString::fromLatin1(nombre), S(l.tabla))
-                           .arg(l.filas)
-                           .arg(S(l.texto))
-                           .arg(l.mb, 0, 'f', 1)
-                           .arg(S(sqlite))
-                           .arg(l.texto / sqlite, 0, 'f', 2));
+                bench::Cifra(QStringLiteral("  %1 del año, tabla de trabajo (%2 filas)")
+                                 .arg(QString::fromLatin1(nombre))
+                                 .arg(l.filas),
+                             l.tabla,
+                             QStringLiteral("piso SQLite (renglones del diario general a una "
+                                            "tabla)"),
+                             tablaSqlite);
+                bench::Cifra(QStringLiteral("  %1 del año, tabla y texto en total (%2 MB)")
+                                 .arg(QString::fromLatin1(nombre))
+                                 .arg(l.mb, 0, 'f', 1),
+                             l.texto,
+                             QStringLiteral("piso SQLite y snprintf (renglones del diario "
+                                            "general)"),
+                             sqlite, {5.0, 1.5});
             }
         }
-        Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
-                   .arg(bench::MemoriaPicoMb(), 0, 'f', 0)
-                   .arg(bench::Limite(bench::MemoriaPicoMb() <= 300)));
+        bench::InformarMemoria();
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;
     }
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    bench::InformarMensajes(programa.entorno);
+    CerrarAnioBench();
+    QFile::remove(texto);
+    QFile::remove(textoPlano);
     return salida;
 }

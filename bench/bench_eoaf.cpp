@@ -10,11 +10,8 @@
 //   tallyra-bench-eoaf [--carpeta DIR] [--generados N] [--vueltas N]
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,8 +29,6 @@
 #include "rutas.h"
 
 namespace {
-
-using bench::S;
 
 constexpr double kObjetivoSegundos = 2.0;
 
@@ -69,136 +64,98 @@ void CompletarTesoreria(BaseDatos& db) {
 }
 
 // The grouped sums the layouts read, by plain SQLite.
-long long SumasPlanas(SQLite::Database& db) {
-    const char* const consultas[] = {
-        "SELECT CuentaDisp, CenCos, SUM(Monto) FROM FonFinan WHERE Fecha BETWEEN '2025-01-01' "
-        "AND '2025-12-31' GROUP BY CuentaDisp, CenCos",
-        "SELECT TOper, CuentaDisp, CuentaFin, Fecha, SUM(Monto) FROM FonFinan WHERE TOper IN (0, "
-        "1) AND Fecha BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY TOper, CuentaDisp, "
-        "CuentaFin, Fecha",
-        "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
-        "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Fecha <= '2025-12-31' GROUP "
-        "BY Cuenta",
-        "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
-        "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Asiento = 1 GROUP BY Cuenta",
-        "SELECT cuentadisp, TOper, SUM(ImpDisp + ImpRet1 + ImpRet2) FROM FonCabeza WHERE TOper "
-        "IN (0, 1) AND NumRec * 4 + TOper NOT IN (SELECT NumRec * 4 + TOper FROM "
-        "FonFinan WHERE Origen = 0) GROUP BY cuentadisp, TOper",
-        "SELECT CuentaDisp, TOper, SUM(Total) FROM FonMovCon WHERE NumRec * 4 + TOper NOT IN "
-        "(SELECT NumRec * 4 + TOper FROM FonFinan WHERE Origen = 1) GROUP BY CuentaDisp, TOper",
-        "SELECT cuentadest, SUM(ImpDisp) FROM FonCabeza WHERE TOper = 2 GROUP BY cuentadest",
-        "SELECT Asiento, SUM(Monto) FROM FonFinan GROUP BY Asiento"};
-    long long filas = 0;
-    for (const char* sql : consultas) {
-        SQLite::Statement q(db, sql);
-        while (q.executeStep()) ++filas;
-    }
-    return filas;
-}
+const std::vector<std::string> kSumasPlanas = {
+    "SELECT CuentaDisp, CenCos, SUM(Monto) FROM FonFinan WHERE Fecha BETWEEN '2025-01-01' AND "
+    "'2025-12-31' GROUP BY CuentaDisp, CenCos",
+    "SELECT TOper, CuentaDisp, CuentaFin, Fecha, SUM(Monto) FROM FonFinan WHERE TOper IN (0, 1) "
+    "AND Fecha BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY TOper, CuentaDisp, CuentaFin, "
+    "Fecha",
+    "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
+    "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Fecha <= '2025-12-31' GROUP BY "
+    "Cuenta",
+    "SELECT Cuenta, SUM(Debe - Haber) FROM AsiReng WHERE Cuenta IN (SELECT Numero FROM "
+    "PlanCuentas WHERE TipoCuenta = '1' AND IMPUTABLE = 0) AND Asiento = 1 GROUP BY Cuenta",
+    "SELECT cuentadisp, TOper, SUM(ImpDisp + ImpRet1 + ImpRet2) FROM FonCabeza WHERE TOper IN "
+    "(0, 1) AND NumRec * 4 + TOper NOT IN (SELECT NumRec * 4 + TOper FROM FonFinan WHERE Origen "
+    "= 0) GROUP BY cuentadisp, TOper",
+    "SELECT CuentaDisp, TOper, SUM(Total) FROM FonMovCon WHERE NumRec * 4 + TOper NOT IN "
+    "(SELECT NumRec * 4 + TOper FROM FonFinan WHERE Origen = 1) GROUP BY CuentaDisp, TOper",
+    "SELECT cuentadest, SUM(ImpDisp) FROM FonCabeza WHERE TOper = 2 GROUP BY cuentadest",
+    "SELECT Asiento, SUM(Monto) FROM FonFinan GROUP BY Asiento"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Runs of each layout (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    p.addOptions({carpeta, generados, vueltas});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
-    try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClaveBench);
-        auto db = BaseDatos::Abrir(ruta, kClaveBench);
-        OpcionesGenerador o;
-        o.asientos = std::max(1000, p.value(generados).toInt());
-        o.cuentasCorrientes = true;
-        o.recibosCtaCte = true;
-        QElapsedTimer t;
-        t.start();
-        GenerarEjercicio(*db, o);
-        CompletarTesoreria(*db);
-        Salida(QStringLiteral("Generado: %1 asientos, %2 comprobantes de tesorería, %3 "
-                              "imputaciones, %4 renglones de contado, %5 cuentas de "
-                              "disponibilidades en %6 s")
-                   .arg(o.asientos)
-                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
-                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonFinan")).toLongLong())
-                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM FonMovCon")).toLongLong())
-                   .arg(db->Valor(QStringLiteral("SELECT count(*) FROM PlanCuentas WHERE "
-                                                 "TipoCuenta = '1' AND IMPUTABLE = 0"))
-                            .toLongLong())
-                   .arg(t.elapsed() / 1000.0, 0, 'f', 1));
-        db.reset();
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-        gNombreEmpresa = QStringLiteral("Empresa Grande S.A.");
-        gNombreEjercicio = QStringLiteral("2025");
-        gFechaInicioEjercicio = o.inicio;
-        gFechaFinEjercicio = o.fin;
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption vueltas = OpcionVueltas(3, QStringLiteral("Runs of each layout"));
+    ProgramaBench programa(argc, argv, {generados, vueltas});
+    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(generados, 1000);
+    o.cuentasCorrientes = true;
+    o.recibosCtaCte = true;
+    if (!PrepararBench([&] {
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                const double completar = bench::Medir([&] { CompletarTesoreria(db); });
+                InformarGenerado(
+                    QStringLiteral("%1 asientos, %2 comprobantes de tesorería, %3 imputaciones, "
+                                   "%4 renglones de contado, %5 cuentas de disponibilidades")
+                        .arg(o.asientos)
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonFinan")).toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonMovCon")).toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM PlanCuentas WHERE "
+                                                     "TipoCuenta = '1' AND IMPUTABLE = 0"))
+                                 .toLongLong()),
+                    segundos + completar, ruta);
+            });
+            AbrirAnioBench(ruta);
+            FijarEjercicioBench(o.inicio, o.fin);
+            gNombreEmpresa = QStringLiteral("Empresa Grande S.A.");
+        }))
         return 1;
-    }
 
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READONLY, 5000);
-    const int n = std::max(1, p.value(vueltas).toInt());
+    auto plano = bench::ConexionPlana(ruta);
+    const int n = programa.Numero(vueltas);
     bool bien = true;
     try {
         frmInfEOAF v;
         v.medFechaD->setText(QStringLiteral("01/01/2025"));
         v.medFechaH->setText(QStringLiteral("31/12/2025"));
-        double plana = 1e9;
-        for (int i = 0; i < n; ++i) {
-            QElapsedTimer t;
-            t.start();
-            SumasPlanas(plano);
-            plana = std::min(plana, t.elapsed() / 1000.0);
-        }
-        Salida(QStringLiteral("Sumas agrupadas con SQLite solo: %1").arg(S(plana)));
         const char* const nombres[] = {"Por centro de resultados", "Por cuenta financiera",
                                        "Por centro y cuenta financiera"};
         for (int tipo = 0; tipo < 3; ++tipo) {
             v.optTipo[static_cast<size_t>(tipo)]->setChecked(true);
+            // Rounds alternate the layout and the plain sums; the best of each.
             double mejor = 1e9;
+            double plana = 1e9;
             for (int i = 0; i < n; ++i) {
-                QElapsedTimer t;
-                t.start();
-                const bool mostrada = v.Aceptar();
-                QApplication::processEvents();
-                mejor = std::min(mejor, t.elapsed() / 1000.0);
+                plana = std::min(plana,
+                                 bench::Medir([&] { bench::LeerFilas(*plano, kSumasPlanas); }));
+                bool mostrada = false;
+                mejor = std::min(mejor, bench::Medir([&] {
+                                     mostrada = v.Aceptar();
+                                     QApplication::processEvents();
+                                 }));
                 bien = bien && mostrada;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (qobject_cast<frmWebReport*>(w)) w->close();
             }
-            Salida(QStringLiteral("  %1 (EOAF%2.htm, %3 KB): %4 (objetivo %5 s; relación con "
-                                  "SQLite solo %6)")
-                       .arg(QString::fromLatin1(nombres[tipo]))
-                       .arg(tipo + 1)
-                       .arg(QFileInfo(v.UltimaPagina()).size() / 1024)
-                       .arg(S(mejor))
-                       .arg(kObjetivoSegundos, 0, 'f', 1)
-                       .arg(mejor / std::max(plana, 1e-6), 0, 'f', 1));
-            bien = bien && mejor <= kObjetivoSegundos;
+            bien &= bench::Cifra(QStringLiteral("%1 (EOAF%2.htm, %3 KB), de \"Aceptar\" a la "
+                                                "página")
+                                     .arg(QString::fromLatin1(nombres[tipo]))
+                                     .arg(tipo + 1)
+                                     .arg(QFileInfo(v.UltimaPagina()).size() / 1024),
+                                 mejor, QStringLiteral("sumas agrupadas con SQLite solo"), plana,
+                                 {kObjetivoSegundos});
         }
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+    bench::InformarMensajes(programa.entorno);
     Salida(bien ? QStringLiteral("Resultado: dentro del objetivo")
                 : QStringLiteral("Resultado: FUERA DEL OBJETIVO"));
+    CerrarAnioBench();
     return bien ? 0 : 2;
 }

@@ -14,17 +14,10 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include <cstdio>
-#include <ctime>
-#include <memory>
 
 #include "asientos.h"
 #include "basedatos.h"
@@ -32,19 +25,13 @@
 #include "constantes.h"
 #include "editor_asiento.h"
 #include "esquema.h"
-#include "finprograma.h"
 #include "formato.h"
 #include "generador.h"
 #include "globales.h"
-#include "mensajes.h"
-#include "regional.h"
-#include "registro.h"
 #include "reintento.h"
 #include "rutas.h"
 
 namespace {
-
-const QString& kClave = kClaveBench;
 
 // Accounts of the generated chart (kinds by their first two digits; kind 5 avoided, it would
 // ask for a campaign).
@@ -86,38 +73,25 @@ RenglonAsiento Renglon(const QString& cuenta, const QString& debe, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const LineaGrabacionBench linea =
-        LeerLineaGrabacion(app, QStringLiteral("asientos"), QStringLiteral("Entries saved (default 10000)."), 10000);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
-    auto& mensajes = entorno.mensajes;
-    auto& finales = entorno.finales;
+    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
+        QStringLiteral("asientos"), QStringLiteral("Entries saved (default 10000)."), 10000);
+    ProgramaBench programa(argc, argv, opciones);
     gCodigoCampo = QStringLiteral("PUESTO01  ");
     gProximoAsientoSiguiente = false;
 
-    const int total = linea.cantidad;
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
-    try {
-        OpcionesGenerador o;
-        o.asientos = linea.generados;
-        GenerarAnioBench(ruta, kClave, o, [&](BaseDatos& db, double segundos) {
-            PrepararMaestros(db);
-            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones en %3 s (%4 MB)")
-                       .arg(o.asientos)
-                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-                       .arg(segundos, 0, 'f', 1)
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-        CrearAsieTmp(*gDbEjercicio);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    const int total = programa.Numero(opciones[0]);
+    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(opciones[1]);
+    if (!PrepararBench([&] {
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                PrepararMaestros(db);
+                InformarGenerado(DetalleGenerado(o), segundos, ruta);
+            });
+            AbrirAnioBench(ruta);
+            CrearAsieTmp(*gDbEjercicio);
+        }))
         return 1;
-    }
 
     BaseDatos& db = *gDbEjercicio;
     EditorAsiento editor;
@@ -187,27 +161,13 @@ int main(int argc, char** argv) {
     };
 
     const auto tipoFactura = LeerTipoComprobante(db, QStringLiteral("FV"));
-    auto cpu = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<qint64>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-    };
-    qint64 cpuPrograma = 0;
-    qint64 cpuPlano = 0;
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
     qint64 nsTotal = 0;
-    qint64 nsPlano = 0;
-    int grabados = 0;
-    int planos = 0;
-    const int rondas = linea.vueltas;
     const long long primeroPlano = primero + total;
-    bool fallo = false;
-    for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
-        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
-        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
-        const qint64 cpu0 = cpu();
-        for (int i = desde; i < hasta; ++i) {
+    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
+        total, programa.Numero(opciones[2]),
+        [&](int i) {
             const long long numero = primero + i;
             // The header fields as the window keeps them while the user types (not timed).
             CabeceraAsiento& c = editor.cabecera;
@@ -237,58 +197,32 @@ int main(int argc, char** argv) {
             const bool ok = editor.Grabar();
             nsGrabar += reloj.nsecsElapsed();
             nsTotal += vuelta.nsecsElapsed();
-            if (!ok) {
-                fallo = true;
-                break;
-            }
-            ++grabados;
-        }
-        const qint64 cpu1 = cpu();
-        cpuPrograma += cpu1 - cpu0;
-        reloj.start();
-        for (int i = desde; i < hasta && !fallo; ++i) {
-            grabarPlano(primeroPlano + i, i);
-            ++planos;
-        }
-        nsPlano += reloj.nsecsElapsed();
-        cpuPlano += cpu() - cpu1;
-    }
+            return ok;
+        },
+        [&](int i) { grabarPlano(primeroPlano + i, i); });
+    const int grabados = rondas.nuestros;
 
-    const double sGrabar = nsGrabar / 1e9;
-    const double sTotal = nsTotal / 1e9;
+    const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por asiento)");
     Salida(QStringLiteral("Grabados: %1 de %2 asientos de %3 renglones")
                .arg(grabados)
                .arg(total)
                .arg(renglones.size()));
-    Salida(QStringLiteral("F2 (controles + transacción + contador): %1 s, %2 asientos/s")
-               .arg(sGrabar, 0, 'f', 2)
-               .arg(grabados / std::max(sGrabar, 1e-9), 0, 'f', 0));
-    const double tasaTotal = grabados / std::max(sTotal, 1e-9);
-    const double sPlano = nsPlano / 1e9;
-    const double tasaPlano = planos / std::max(sPlano, 1e-9);
-    Salida(QStringLiteral("Con el llenado de AsieTmp: %1 s, %2 asientos/s")
-               .arg(sTotal, 0, 'f', 2)
-               .arg(tasaTotal, 0, 'f', 0));
-    Salida(QStringLiteral("SQLite solo (mismas escrituras, un commit por asiento): %1 s, %2 "
-                          "asientos/s")
-               .arg(sPlano, 0, 'f', 2)
-               .arg(tasaPlano, 0, 'f', 0));
+    bench::CifraTasa(QStringLiteral("F2 (controles + transacción + contador)"), grabados,
+                     nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
+                     QStringLiteral("asientos"));
+    bench::CifraTasa(QStringLiteral("Con el llenado de AsieTmp"), grabados, nsTotal / 1e9, piso,
+                     rondas.planos, rondas.sPlano, QStringLiteral("asientos"), 0.9);
     Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
-               .arg(cpuPrograma / 1e6 / std::max(grabados, 1), 0, 'f', 3)
-               .arg(cpuPlano / 1e6 / std::max(planos, 1), 0, 'f', 3));
-    Salida(QStringLiteral("Razón (con AsieTmp / SQLite solo): %1 (objetivo >= 0,9)")
-               .arg(tasaTotal / std::max(tasaPlano, 1e-9), 0, 'f', 3));
+               .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
+               .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));
     const bool cuadra = ConfirmarAsiento(db, primero + grabados - 1);
     const long long ultimoContador =
         db.Valor(QStringLiteral("SELECT ASIENTO FROM Numeros")).toLongLong();
     Salida(QStringLiteral("Último asiento balanceado: %1; contador: %2")
                .arg(cuadra ? QStringLiteral("sí") : QStringLiteral("no"))
                .arg(ultimoContador));
-    if (!mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
-    const bool bien = grabados == total && cuadra && mensajes->textos.isEmpty() && finales.empty();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    const bool bien =
+        bench::InformarMensajes(programa.entorno) && grabados == total && cuadra;
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

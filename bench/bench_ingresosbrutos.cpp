@@ -14,12 +14,9 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -39,9 +36,6 @@
 #include "rutas.h"
 
 namespace {
-
-using bench::Limite;
-using bench::Razon;
 
 constexpr double kLimiteProcesoS = 5.0;
 constexpr double kLimiteControlS = 2.0;
@@ -115,87 +109,54 @@ long long ControlPlano(SQLite::Database& plano, int mes) {
     return filas;
 }
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption mesOpcion(QStringLiteral("mes"), QStringLiteral("Month (default 6)."),
-                                 QStringLiteral("M"), QStringLiteral("6"));
-    QCommandLineOption rondas(QStringLiteral("rondas"),
-                              QStringLiteral("Interleaved rounds of each timing (default 3)."),
-                              QStringLiteral("N"), QStringLiteral("3"));
-    p.addOptions({carpeta, generados, mesOpcion, rondas});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    for (const QString& c : {kCarpetaReports, kCarpetaTemporal})
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(c));
-    QFile::remove(QDir(gCarpetaPrograma).filePath(QStringLiteral("Reports/ContrIB.Rpt")));
-    if (!QFile::copy(QStringLiteral(TALLYRA_CARPETA_REPORTS "/ContrIB.Rpt"),
-                     QDir(gCarpetaPrograma).filePath(QStringLiteral("Reports/ContrIB.Rpt")))) {
-        Salida(QStringLiteral("No se encontró la plantilla ContrIB.Rpt"));
-        return 1;
-    }
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption mesOpcion =
+        OpcionNumero(QStringLiteral("mes"), QStringLiteral("Month (default 6)."), 6);
+    const QCommandLineOption rondas = OpcionNumero(
+        QStringLiteral("rondas"), QStringLiteral("Interleaved rounds of each timing (default 3)."),
+        3);
+    ProgramaBench programa(argc, argv, {generados, mesOpcion, rondas});
+    const QString& raiz = programa.raiz;
+    auto& entorno = programa.entorno;
     const QString ruta = QDir(raiz).filePath(QStringLiteral("IngresosBrutos") + kExtensionBase);
     OpcionesGenerador o;
-    o.asientos = std::max(1, p.value(generados).toInt());
+    o.asientos = programa.Numero(generados);
     o.ingresosBrutos = true;
-    const int mes = std::clamp(p.value(mesOpcion).toInt(), 1, 12);
-    const int n = std::max(1, p.value(rondas).toInt());
-    try {
-        QFile::remove(ruta);
-        CrearBaseEmpresa(ruta, kClaveBench);
-        {
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
-            const auto contar = [&](const char* sql) {
-                return db->Valor(QString::fromLatin1(sql)).toLongLong();
-            };
-            Salida(
-                QStringLiteral("Generado: %1 asientos (%2 ventas, %3 del mes %4), %5 "
-                               "renglones marcados, %6 jurisdicciones, %7 productos en %8 s "
-                               "(%9 MB)")
-                    .arg(contar("SELECT count(*) FROM AsiCabeza"))
-                    .arg(contar("SELECT count(*) FROM AsiCabeza WHERE TComp = 'FV'"))
-                    .arg(db->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Fecha "
-                                                  ">= ? AND Fecha < ?"),
-                                   {Fecha(2025, mes), QDate(2025, mes, 1)
-                                                          .addMonths(1)
-                                                          .toString(QStringLiteral("yyyy-MM-dd"))})
-                             .toLongLong())
-                    .arg(mes)
-                    .arg(contar("SELECT count(*) FROM AsiReng WHERE IB IN ('+', '-')"))
-                    .arg(contar("SELECT count(*) FROM Provincias"))
-                    .arg(contar("SELECT count(*) FROM IB_Alicuotas"))
-                    .arg(t.elapsed() / 1000.0, 0, 'f', 1)
-                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        }
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    const int mes = std::clamp(programa.Numero(mesOpcion), 1, 12);
+    const int n = programa.Numero(rondas);
+    if (!PrepararBench([&] {
+            PrepararInformesBench();
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                const auto contar = [&](const char* sql) {
+                    return db.Valor(QString::fromLatin1(sql)).toLongLong();
+                };
+                InformarGenerado(
+                    QStringLiteral("%1 asientos (%2 ventas, %3 del mes %4), %5 renglones "
+                                   "marcados, %6 jurisdicciones, %7 productos")
+                        .arg(contar("SELECT count(*) FROM AsiCabeza"))
+                        .arg(contar("SELECT count(*) FROM AsiCabeza WHERE TComp = 'FV'"))
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Fecha "
+                                                     ">= ? AND Fecha < ?"),
+                                      {Fecha(2025, mes), QDate(2025, mes, 1)
+                                                             .addMonths(1)
+                                                             .toString(QStringLiteral("yyyy-MM-dd"))})
+                                 .toLongLong())
+                        .arg(mes)
+                        .arg(contar("SELECT count(*) FROM AsiReng WHERE IB IN ('+', '-')"))
+                        .arg(contar("SELECT count(*) FROM Provincias"))
+                        .arg(contar("SELECT count(*) FROM IB_Alicuotas")),
+                    segundos, ruta);
+            });
+            AbrirAnioBench(ruta);
+        }))
         return 1;
-    }
-    gFechaInicioEjercicio = o.inicio;
-    gFechaFinEjercicio = o.fin;
+    FijarEjercicioBench(o.inicio, o.fin);
     gNombreEmpresa = QStringLiteral("EMPRESA DE PRUEBA S.A.");
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
+    auto conexion = bench::ConexionPlana(ruta, true);
+    SQLite::Database& plano = *conexion;
     const QString scratchPlano = QDir(raiz).filePath(QStringLiteral("PlanoTemporal.db"));
     QFile::remove(scratchPlano);
     SQLite::Database(scratchPlano.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -255,35 +216,21 @@ int main(int argc, char** argv) {
             bien &= filas == filasControl;
         }
     }
-    const double sProceso = Mediana(proceso);
-    const double sProcesoPlano = Mediana(procesoPlano);
-    const double sControl = Mediana(control);
-    const double sControlPlano = Mediana(controlPlano);
-    Salida(QStringLiteral("Proceso de ingresos brutos del mes %1 (%2 páginas listadas): %3 s; "
-                          "SQLite plano (solo las lecturas) %4 s; razón %5; %6 (%7 s)")
-               .arg(mes)
-               .arg(listadas)
-               .arg(sProceso, 0, 'f', 3)
-               .arg(sProcesoPlano, 0, 'f', 3)
-               .arg(Razon(sProceso, sProcesoPlano))
-               .arg(Limite(sProceso <= kLimiteProcesoS))
-               .arg(kLimiteProcesoS));
-    Salida(QStringLiteral("Control de ingresos brutos del mes %1 hasta la primera página de la "
-                          "vista previa (%2 asientos): %3 s; SQLite plano (las filas en una "
-                          "tabla) %4 s; razón %5; %6 (%7 s)")
-               .arg(mes)
-               .arg(filasControl)
-               .arg(sControl, 0, 'f', 3)
-               .arg(sControlPlano, 0, 'f', 3)
-               .arg(Razon(sControl, sControlPlano))
-               .arg(Limite(sControl <= kLimiteControlS))
-               .arg(kLimiteControlS));
+    bench::Cifra(QStringLiteral("Proceso de ingresos brutos del mes %1 (%2 páginas listadas)")
+                     .arg(mes)
+                     .arg(listadas),
+                 bench::Mediana(proceso), QStringLiteral("SQLite plano (solo las lecturas)"),
+                 bench::Mediana(procesoPlano), {kLimiteProcesoS});
+    bench::Cifra(QStringLiteral("Control de ingresos brutos del mes %1 hasta la primera página de "
+                                "la vista previa (%2 asientos)")
+                     .arg(mes)
+                     .arg(filasControl),
+                 bench::Mediana(control), QStringLiteral("SQLite plano (las filas en una tabla)"),
+                 bench::Mediana(controlPlano), {kLimiteControlS});
     Salida(QStringLiteral("Rondas: %1 (medianas)").arg(n));
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               entorno.mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
+    bench::InformarMensajes(programa.entorno);
     bien &= entorno.finales.empty();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    CerrarAnioBench();
+    QFile::remove(scratchPlano);
     return bien ? 0 : 1;
 }

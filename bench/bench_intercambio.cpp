@@ -15,8 +15,8 @@
 // importar: the package into a new empty year with the same chart and definitions (target 30 s).
 // Each phase also prints its own time, without the start-up of the process.
 
-#include <QApplication>
-#include <QCommandLineParser>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,48 +63,51 @@ void CrearEjercicioVacio(const QString& ruta, const QString& grande) {
     db->Separar(QStringLiteral("grande"));
 }
 
+// The entries' rows copied by plain SQLite from `origen` into the tables of the company file
+// `destino` (the floor of the export's copy and of the import's write): INSERT ... SELECT in one
+// transaction. Its seconds.
+double CopiaPlana(const QString& origen, const QString& destino) {
+    auto db = bench::ConexionPlana(destino, true);
+    return bench::Medir([&] {
+        SQLite::Statement adjuntar(*db, "ATTACH DATABASE ? AS origen");
+        adjuntar.bind(1, QFile::encodeName(origen).toStdString());
+        adjuntar.exec();
+        bench::EnTransaccion(*db, [&] {
+            for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"})
+                db->exec(std::string("INSERT INTO main.") + tabla + " SELECT * FROM origen." +
+                         tabla);
+        });
+        db->exec("DETACH DATABASE origen");
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption fase(QStringLiteral("fase"),
-                            QStringLiteral("preparar, backup, zip, exportar or importar."),
-                            QStringLiteral("FASE"), QStringLiteral("preparar"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    p.addOptions({carpeta, fase, generados});
-    p.process(app);
-    if (p.value(carpeta).isEmpty()) {
+    const QCommandLineOption fase(QStringLiteral("fase"),
+                                  QStringLiteral("preparar, backup, zip, exportar or importar."),
+                                  QStringLiteral("FASE"), QStringLiteral("preparar"));
+    const QCommandLineOption generados = OpcionGenerados();
+    ProgramaBench programa(argc, argv, {fase, generados});
+    if (!programa.ConCarpeta()) {
         Salida(QStringLiteral("Falta --carpeta: el ejercicio generado se guarda allí."));
         return 2;
     }
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    const QString grande = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    const QString& raiz = programa.raiz;
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(generados, 1000);
+    const QString grande = RutaAnioBench(raiz, QStringLiteral("Grande"), o.asientos);
     const QString destino = QDir(raiz).filePath(QStringLiteral("Destino"));
-    try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
-        QDir().mkpath(destino);
-        CrearAnioUnaVez(grande, [&](BaseDatos& db) {
-            OpcionesGenerador o;
-            o.asientos = std::max(1000, p.value(generados).toInt());
-            GenerarEjercicio(db, o);
-        });
-        FijarEjercicioBench();
-        gArchivoEjercicio = QFileInfo(grande).fileName();
-        gCarpetaEjercicio = raiz;
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    if (!PrepararBench([&] {
+            QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+            QDir().mkpath(destino);
+            GenerarAnioBench(grande, o, {}, GeneracionBench::UnaVez);
+            FijarEjercicioBench();
+            gArchivoEjercicio = QFileInfo(grande).fileName();
+            gCarpetaEjercicio = raiz;
+        }))
         return 1;
-    }
-    const QString f = p.value(fase);
+    const QString f = programa.Valor(fase);
     if (f == QLatin1String("preparar")) {
         Salida(QStringLiteral("Ejercicio: %1 (%2 MB)")
                    .arg(grande)
@@ -125,10 +128,18 @@ int main(int argc, char** argv) {
             const ResultadoBackup r =
                 HacerBackup(*gDbEjercicio, zip, gArchivoEjercicio,
                             QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+            const double s = bench::Segundos(t);
             bien = r.estado == ResultadoBackup::Estado::Hecho;
-            Salida(QStringLiteral("Backup: %1, %2 MB")
-                       .arg(S(bench::Segundos(t)))
-                       .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1));
+            // The floor: the year file zipped at level 9 by the zip library alone.
+            const QString referencia = QDir(raiz).filePath(QStringLiteral("referencia.zip"));
+            QFile::remove(referencia);
+            const double piso = bench::Medir([&] {
+                ComprimirArchivo(referencia, grande, gArchivoEjercicio, QString());
+            });
+            QFile::remove(referencia);
+            bench::Cifra(QStringLiteral("Backup (%1 MB)")
+                             .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1),
+                         s, QStringLiteral("zip de nivel 9 del archivo solo"), piso, {0, 1.5});
         } else if (f == QLatin1String("zip")) {
             const QString zip = QDir(raiz).filePath(QStringLiteral("referencia.zip"));
             QFile::remove(zip);
@@ -155,10 +166,17 @@ int main(int argc, char** argv) {
                 bien && ComprimirArchivo(zip, base, kNombreBasePaquete + kExtensionBase, kClaveZip)
                             .Correcto();
             bien = bien && RegistrarExportacion(*gDbEjercicio, QDate::currentDate(), s, QString());
-            Salida(QStringLiteral("Exportación de %1 asientos: %2 (copia %3), paquete %4 MB")
-                       .arg(asientos)
-                       .arg(S(bench::Segundos(t)), S(copia))
-                       .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1));
+            const double total = bench::Segundos(t);
+            const QString plano = QDir(raiz).filePath(QStringLiteral("PlanoExportado.db"));
+            NuevoAnioBench(plano);
+            bench::Cifra(QStringLiteral("Exportación de %1 asientos, paquete %2 MB (en total %3); "
+                                        "copia de las filas")
+                             .arg(asientos)
+                             .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1)
+                             .arg(S(total)),
+                         copia, QStringLiteral("SQLite plano, las mismas filas a un archivo nuevo"),
+                         CopiaPlana(grande, plano));
+            BorrarArchivoBase(plano);
         } else if (f == QLatin1String("importar")) {
             const QString zip = RutaPaquete(destino);
             if (!QFileInfo::exists(zip)) {
@@ -189,10 +207,17 @@ int main(int argc, char** argv) {
                    r.estado == ResultadoImportacion::Estado::Importado;
             RecalcularNumeros(*gDbEjercicio, kRecalculoContado, 0);
             RecalcularNumeros(*gDbEjercicio, kRecalculoCtaCte, 0);
-            Salida(QStringLiteral("Importación de %1 asientos: %2 (lectura del zip %3, "
-                                  "verificación %4)")
-                       .arg(r.asientos)
-                       .arg(S(bench::Segundos(t)), S(extraccion), S(verificacion - extraccion)));
+            const double total = bench::Segundos(t);
+            const QString plano = QDir(raiz).filePath(QStringLiteral("PlanoImportado.db"));
+            NuevoAnioBench(plano);
+            bench::Cifra(QStringLiteral("Importación de %1 asientos (en total %2: lectura del zip "
+                                        "%3, verificación %4); escritura")
+                             .arg(r.asientos)
+                             .arg(S(total), S(extraccion), S(verificacion - extraccion)),
+                         total - verificacion,
+                         QStringLiteral("SQLite plano, las mismas filas del paquete"),
+                         CopiaPlana(base, plano));
+            BorrarArchivoBase(plano);
         } else {
             Salida(QStringLiteral("Fase desconocida: ") + f);
             return 2;
@@ -201,7 +226,7 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         return 1;
     }
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
+    bench::InformarMensajes(programa.entorno);
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

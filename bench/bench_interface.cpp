@@ -35,8 +35,6 @@
 
 namespace {
 
-using bench::Limite;
-using bench::MemoriaPicoMb;
 using bench::Segundos;
 
 constexpr double kLimiteS = 30.0;
@@ -290,16 +288,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
-    const double memoria = MemoriaPicoMb();
     bench::InformarComparacion(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 "
                                               "renglones)")
                                    .arg(c.asientos)
                                    .arg(c.renglones),
                                QStringLiteral("SQLite plano, las mismas filas"), sNuestro, sPlano,
                                kLimiteS, kLimiteRazon);
-    Salida(QStringLiteral("Memoria pico del proceso: %1 MB; %2 (%3 MB)")
-               .arg(memoria, 0, 'f', 0)
-               .arg(Limite(memoria <= kLimiteMemoriaMb))
-               .arg(kLimiteMemoriaMb, 0, 'f', 0));
+    bench::InformarMemoria(kLimiteMemoriaMb);
     return 0;
 }

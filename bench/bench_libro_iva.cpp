@@ -16,8 +16,6 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +26,7 @@
 #include "comun_bench.h"
 #include "constantes.h"
 #include "cryReport.h"
+#include "datos_iva.h"
 #include "esquema.h"
 #include "generador.h"
 #include "globales.h"
@@ -38,7 +37,6 @@
 
 namespace {
 
-using bench::S;
 using bench::Segundos;
 
 // One run of a book over the whole year; its seconds.
@@ -63,8 +61,12 @@ double Libro(LibroIva libro, bool spooler, const QString& carpeta, long long* co
     return s;
 }
 
-// The sales book's grouped columns, rates and ordered rows by plain SQLite.
-double PlanoSqlite(const QString& base, const QString& trabajo, long long* filas) {
+// A book's grouped columns, rates and ordered rows by plain SQLite (the vouchers of the
+// journal `subdiario`: 'V' sales, 'C' purchases; the sales book reads its accounts from
+// DatosIvaVentas, the purchase book is given them); with `texto`, the rows then written as
+// fixed-column text by snprintf (the floor of the text file).
+double PlanoSqlite(const QString& base, const QString& trabajo, char subdiario,
+                   std::vector<std::string> cuentas, long long* filas, const QString& texto = {}) {
     QFile::remove(trabajo);
     QElapsedTimer t;
     t.start();
@@ -76,8 +78,10 @@ double PlanoSqlite(const QString& base, const QString& trabajo, long long* filas
         q.executeStep();
         return q.getColumn(0).getString();
     };
-    const std::string d1 = cuenta("DebFiscal1"), d2 = cuenta("DebFiscal2"),
-                      d3 = cuenta("DebFiscal3"), nc = cuenta("NotaCred1"), pv = cuenta("PerVentas");
+    if (cuentas.empty())
+        cuentas = {cuenta("DebFiscal1"), cuenta("DebFiscal2"), cuenta("DebFiscal3"),
+                   cuenta("NotaCred1"), cuenta("PerVentas")};
+    cuentas.resize(5);
     db.exec(
         "CREATE TABLE p.Informe2 (Fecha TEXT, TComp TEXT, Asiento TEXT, Prov TEXT, CUIT TEXT, "
         "Gravado INTEGER, NoGravEx INTEGER, Otros INTEGER, Tasa1 INTEGER, IVA1 INTEGER, Tasa2 "
@@ -103,12 +107,12 @@ double PlanoSqlite(const QString& base, const QString& trabajo, long long* filas
         "END m FROM AsiReng WHERE Fecha BETWEEN '2025-01-01' AND '2025-12-31') r "
         "LEFT JOIN TasasIva ti ON ti.Cuenta = r.Cuenta GROUP BY r.Asiento) v "
         "JOIN AsiCabeza c ON c.Asiento = v.Asiento JOIN TipoComp tc ON tc.Codigo = c.TComp AND "
-        "tc.Subdiario = 'V' LEFT JOIN Ocasionales o ON o.Asiento = c.Asiento "
+        "tc.Subdiario = ?6 LEFT JOIN Ocasionales o ON o.Asiento = c.Asiento "
         "LEFT JOIN PlanCuentas pc ON pc.Numero = c.Cuenta LEFT JOIN Deudores d ON "
         "d.Numero = c.Cuenta LEFT JOIN Proveedores pr ON pr.Numero = c.Cuenta "
         "WHERE c.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY c.Fecha, c.Asiento");
-    for (int i = 1; i <= 5; ++i)
-        ins.bind(i, std::vector<std::string>{d1, d2, d3, nc, pv}[size_t(i - 1)]);
+    for (int i = 1; i <= 5; ++i) ins.bind(i, cuentas[size_t(i - 1)]);
+    ins.bind(6, std::string(1, subdiario));
     ins.exec();
     db.exec(
         "INSERT INTO p.Informe SELECT * FROM p.Informe2 WHERE Total <> 0 ORDER BY FechaReal, "
@@ -118,6 +122,22 @@ double PlanoSqlite(const QString& base, const QString& trabajo, long long* filas
         "Tasa, IVA1 AS Importe FROM p.Informe2 WHERE Tasa1 > 0 UNION ALL SELECT Tasa2, IVA2 FROM "
         "p.Informe2 WHERE Tasa2 > 0) GROUP BY Tasa");
     db.exec("COMMIT");
+    if (!texto.isEmpty()) {
+        bench::TextoPlano f(texto);
+        SQLite::Statement q(db,
+                            "SELECT Fecha, TComp, Asiento, Prov, CUIT, Gravado, NoGravEx, Otros, "
+                            "IVA1, IVA2, IvaNC, Percep, Total FROM p.Informe ORDER BY rowid");
+        while (q.executeStep())
+            f.Linea("%-10s %-2s %8s %-30.30s %-13s %14.2f %14.2f %14.2f %14.2f %14.2f %14.2f "
+                    "%14.2f %15.2f\r\n",
+                    q.getColumn(0).getText(), q.getColumn(1).getText(), q.getColumn(2).getText(),
+                    q.getColumn(3).getText(), q.getColumn(4).getText(),
+                    q.getColumn(5).getInt64() / 10000.0, q.getColumn(6).getInt64() / 10000.0,
+                    q.getColumn(7).getInt64() / 10000.0, q.getColumn(8).getInt64() / 10000.0,
+                    q.getColumn(9).getInt64() / 10000.0, q.getColumn(10).getInt64() / 10000.0,
+                    q.getColumn(11).getInt64() / 10000.0, q.getColumn(12).getInt64() / 10000.0);
+        f.Cerrar();
+    }
     SQLite::Statement n(db, "SELECT count(*) FROM p.Informe");
     n.executeStep();
     if (filas) *filas = n.getColumn(0).getInt64();
@@ -127,93 +147,79 @@ double PlanoSqlite(const QString& base, const QString& trabajo, long long* filas
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("VAT vouchers of the year (default 200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
-                                   QStringLiteral("Make the year and stop."));
-    p.addOptions({carpeta, asientos, vueltas, soloGenerar});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    const QCommandLineOption soloGenerar = OpcionSoloGenerar();
+    ProgramaBench programa(argc, argv, {asientos, vueltas, soloGenerar});
+    const QString& raiz = programa.raiz;
     FijarEjercicioBench();
-    const int total = std::max(1, p.value(asientos).toInt());
-    const QString ruta =
-        QDir(raiz).filePath(QStringLiteral("LibroIva%1").arg(total) + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    o.comprobantesIva = true;
+    const QString ruta = RutaAnioBench(raiz, QStringLiteral("LibroIva"), o.asientos);
     const QString spool = QDir(raiz).filePath(QStringLiteral("Spool"));
+    const QString trabajo = QDir(raiz).filePath(QStringLiteral("Plano.db"));
+    const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
     int salida = 0;
     try {
-        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
         QDir().mkpath(spool);
-        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-            OpcionesGenerador o;
-            o.asientos = total;
-            o.comprobantesIva = true;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(db, o);
-            Salida(QStringLiteral("Generado: %1 comprobantes, %2 renglones en %3 (%4 MB)")
-                       .arg(o.asientos)
-                       .arg(static_cast<long long>(o.asientos) * 5)
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+        PrepararAnioInformes(ruta, o, [&](BaseDatos&, double segundos) {
+            InformarGenerado(QStringLiteral("%1 comprobantes, %2 renglones")
+                                 .arg(o.asientos)
+                                 .arg(static_cast<long long>(o.asientos) * 5),
+                             segundos, ruta);
         });
-        if (p.isSet(soloGenerar)) return 0;
+        if (programa.Marcada(soloGenerar)) return 0;
 
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-        const int n = std::max(1, p.value(vueltas).toInt());
+        AbrirAnioBench(ruta);
+        std::vector<std::string> cuentasCompras;
+        for (const QString& c : CuentasDatosIva(*gDbEjercicio, LibroIva::Compras))
+            cuentasCompras.push_back(c.toStdString());
+        const int n = programa.Numero(vueltas);
         for (int v = 1; v <= n; ++v) {
-            long long ventas = 0, compras = 0, plano = 0;
+            long long ventas = 0, compras = 0, plano = 0, planoCompras = 0;
             const double pantalla = Libro(LibroIva::Ventas, false, spool, &ventas);
+            const double sqlite = PlanoSqlite(ruta, trabajo, 'V', {}, &plano);
             const double texto = Libro(LibroIva::Ventas, true, spool, nullptr);
+            const double sqliteTexto = PlanoSqlite(ruta, trabajo, 'V', {}, nullptr, textoPlano);
             const double archivo =
                 QFileInfo(
                     QDir(spool).filePath(NombreArchivoSpooler(QStringLiteral("IVAVENTAS.TXT"))))
                     .size() /
                 1048576.0;
             const double libroCompras = Libro(LibroIva::Compras, false, spool, &compras);
-            const double sqlite =
-                PlanoSqlite(ruta, QDir(raiz).filePath(QStringLiteral("Plano.db")), &plano);
+            const double sqliteCompras =
+                PlanoSqlite(ruta, trabajo, 'C', cuentasCompras, &planoCompras);
             Salida(QStringLiteral("Vuelta %1").arg(v));
-            Salida(QStringLiteral("  IVA Ventas del año, primera página de la vista previa: %1 "
-                                  "(%2 comprobantes; objetivo 5 s)")
-                       .arg(S(pantalla))
-                       .arg(ventas));
-            Salida(QStringLiteral("  IVA Ventas del año, archivo para Spoolex: %1 (%2 MB; objetivo "
-                                  "10 s)")
-                       .arg(S(texto))
-                       .arg(archivo, 0, 'f', 1));
-            Salida(QStringLiteral("  IVA Compras del año, primera página de la vista previa: %1 "
-                                  "(%2 comprobantes)")
-                       .arg(S(libroCompras))
-                       .arg(compras));
-            Salida(QStringLiteral("  Mismas columnas, tasas y orden con SQLite solo: %1 (%2 filas)")
-                       .arg(S(sqlite))
-                       .arg(plano));
-            Salida(
-                QStringLiteral("  Relación libro / SQLite: %1").arg(pantalla / sqlite, 0, 'f', 2));
+            bench::Cifra(QStringLiteral("  IVA Ventas del año, primera página de la vista previa "
+                                        "(%1 comprobantes)")
+                             .arg(ventas),
+                         pantalla,
+                         QStringLiteral("mismas columnas, tasas y orden con SQLite solo (%1 "
+                                        "filas)")
+                             .arg(plano),
+                         sqlite, {5.0, 3.0});
+            bench::Cifra(QStringLiteral("  IVA Ventas del año, archivo para Spoolex (%1 MB)")
+                             .arg(archivo, 0, 'f', 1),
+                         texto, QStringLiteral("lo mismo con SQLite solo y snprintf"),
+                         sqliteTexto, {10.0, 1.5});
+            bench::Cifra(QStringLiteral("  IVA Compras del año, primera página de la vista previa "
+                                        "(%1 comprobantes)")
+                             .arg(compras),
+                         libroCompras,
+                         QStringLiteral("mismas columnas con SQLite solo (%1 filas)")
+                             .arg(planoCompras),
+                         sqliteCompras, {5.0, 3.0});
         }
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;
     }
-    QStringList otros;
-    for (const QString& m : entorno.mensajes->textos)
-        if (m != kTextoProcesoFinalizado) otros << m;
-    if (!otros.isEmpty()) Salida(QStringLiteral("Mensajes: ") + otros.join(QStringLiteral(" | ")));
+    bench::InformarMensajes(programa.entorno,
+                            [](const QString& m) { return m == kTextoProcesoFinalizado; });
     ReiniciarControlInforme();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    CerrarAnioBench();
+    QFile::remove(trabajo);
+    QFile::remove(textoPlano);
     return salida;
 }

@@ -16,22 +16,16 @@
 // Without --carpeta everything lives in a temporary folder. With --carpeta the year is
 // generated there the first time and used again afterwards.
 
-#include <sys/resource.h>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
 #include <QCheckBox>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTimer>
-#include <cstdio>
 #include <map>
 
 #include "CR10.h"
@@ -53,19 +47,8 @@
 
 namespace {
 
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double s) {
-    return QStringLiteral("%1 s").arg(s, 0, 'f', 3);
-}
-
-long MemoriaPicoMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
+using bench::S;
+using bench::Segundos;
 
 PedidoMayor Anio(bool spoolex, const QString& carpeta) {
     PedidoMayor p;
@@ -80,25 +63,6 @@ long long FilasMayor() {
     return gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.frmInfMayor"))
         .toLongLong();
 }
-
-// Records the moment the viewer shows (its first page is laid out by then).
-class AlMostrarVisor : public QObject {
-  public:
-    explicit AlMostrarVisor(std::function<void(CR10*)> accion) : accion_(std::move(accion)) {
-        qApp->installEventFilter(this);
-    }
-    ~AlMostrarVisor() override { qApp->removeEventFilter(this); }
-
-  protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            if (auto* v = qobject_cast<CR10*>(o)) accion_(v);
-        return false;
-    }
-
-  private:
-    std::function<void(CR10*)> accion_;
-};
 
 struct Pantalla {
     double primeraPagina = -1;
@@ -124,7 +88,7 @@ Pantalla MedirPantalla() {
     Pantalla r;
     auto ventana = Ventana(false, {});
     QElapsedTimer t;
-    AlMostrarVisor alMostrar([&](CR10* v) {
+    bench::AlMostrarVisor alMostrar([&](CR10* v) {
         if (r.primeraPagina >= 0) return;
         r.primeraPagina = Segundos(t);
         r.filasAlMostrar = FilasMayor();
@@ -166,63 +130,62 @@ double MedirTexto(const QString& carpeta) {
     return s;
 }
 
+// The ledger's lines in account and date order with their vouchers, as plain SQLite reads them.
+const char* const kLineasMayor =
+    "SELECT r.Cuenta, p.Nombre, r.Fecha, r.Asiento, c.TComp, c.LComp, c.BComp, c.NComp, "
+    "r.CuenDesc, r.unidad, r.PreUni, r.Debe, r.Haber FROM AsiReng r NOT INDEXED JOIN "
+    "PlanCuentas p ON p.Numero = r.Cuenta LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
+    "WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Cuenta, r.Fecha, "
+    "r.Asiento, r.rowid";
+
+// The same lines read by plain SQLite, every column taken out (the floor of the screen and of
+// the work table).
+double LeerSqlite(const QString& base) {
+    auto db = bench::ConexionPlana(base);
+    return bench::Medir([&] { bench::LeerFilas(*db, kLineasMayor, true); });
+}
+
+// The same lines written into a scratch table by plain SQLite (the floor of the work table).
+double CopiarSqlite(const QString& base) {
+    auto db = bench::ConexionPlana(base);
+    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasMayor); });
+}
+
 // The same lines as fixed-column text by plain SQLite and snprintf: account headers, the
 // lines in date and entry order with the voucher and the running balance, the closing line.
 double MedirSqlite(const QString& base, const QString& salida, long long* lineas) {
     QElapsedTimer t;
     t.start();
-    SQLite::Database db(QFile::encodeName(base).toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement st(
-        db,
-        "SELECT r.Cuenta, p.Nombre, r.Fecha, r.Asiento, c.TComp, c.LComp, c.BComp, c.NComp, "
-        "r.CuenDesc, r.unidad, r.PreUni, r.Debe, r.Haber FROM AsiReng r NOT INDEXED JOIN "
-        "PlanCuentas p ON p.Numero = r.Cuenta LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
-        "WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Cuenta, r.Fecha, "
-        "r.Asiento, r.rowid");
-    QSaveFile f(salida);
-    f.open(QIODevice::WriteOnly);
-    std::string bufer;
-    char linea[320];
+    auto db = bench::ConexionPlana(base);
+    SQLite::Statement st(*db, kLineasMayor);
+    bench::TextoPlano f(salida);
     std::string cuenta;
     long long saldo = 0, n = 0;
     auto cerrar = [&] {
-        if (cuenta.empty()) return;
-        const int k =
-            std::snprintf(linea, sizeof linea, "%33sSALDO FINAL:%103.2f\r\n", "", saldo / 10000.0);
-        bufer.append(linea, static_cast<size_t>(k));
+        if (!cuenta.empty()) f.Linea("%33sSALDO FINAL:%103.2f\r\n", "", saldo / 10000.0);
     };
     while (st.executeStep()) {
         if (cuenta != st.getColumn(0).getString()) {
             cerrar();
             cuenta = st.getColumn(0).getString();
             saldo = 0;
-            const int k = std::snprintf(linea, sizeof linea, "Cuenta: %-8s %-40s\r\n",
-                                        cuenta.c_str(), st.getColumn(1).getText());
-            bufer.append(linea, static_cast<size_t>(k));
+            f.Linea("Cuenta: %-8s %-40s\r\n", cuenta.c_str(), st.getColumn(1).getText());
         }
         const long long debe = st.getColumn(11).getInt64(), haber = st.getColumn(12).getInt64();
         saldo += debe - haber;
         const std::string fecha = st.getColumn(2).getString();
-        const int k = std::snprintf(
-            linea, sizeof linea,
-            "%.2s/%.2s/%.2s %7lld %-2s %1s %04lld-%05lld %-30.30s %14.2f %12.2f %15.2f %15.2f "
-            "%16.2f\r\n",
-            fecha.c_str() + 8, fecha.c_str() + 5, fecha.c_str() + 2,
-            static_cast<long long>(st.getColumn(3).getInt64()), st.getColumn(4).getText(),
-            st.getColumn(5).getText(), static_cast<long long>(st.getColumn(6).getInt64()),
-            static_cast<long long>(st.getColumn(7).getInt64() % 100000), st.getColumn(8).getText(),
-            st.getColumn(9).getDouble(), st.getColumn(10).getDouble(), debe / 10000.0,
-            haber / 10000.0, saldo / 10000.0);
-        bufer.append(linea, static_cast<size_t>(k));
+        f.Linea("%.2s/%.2s/%.2s %7lld %-2s %1s %04lld-%05lld %-30.30s %14.2f %12.2f %15.2f %15.2f "
+                "%16.2f\r\n",
+                fecha.c_str() + 8, fecha.c_str() + 5, fecha.c_str() + 2,
+                static_cast<long long>(st.getColumn(3).getInt64()), st.getColumn(4).getText(),
+                st.getColumn(5).getText(), static_cast<long long>(st.getColumn(6).getInt64()),
+                static_cast<long long>(st.getColumn(7).getInt64() % 100000),
+                st.getColumn(8).getText(), st.getColumn(9).getDouble(),
+                st.getColumn(10).getDouble(), debe / 10000.0, haber / 10000.0, saldo / 10000.0);
         ++n;
-        if (bufer.size() > (1 << 20)) {
-            f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-            bufer.clear();
-        }
     }
     cerrar();
-    f.write(bufer.data(), static_cast<qint64>(bufer.size()));
-    f.commit();
+    f.Cerrar();
     if (lineas) *lineas = n;
     return Segundos(t);
 }
@@ -255,71 +218,31 @@ int Comprobar(int* comparadas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of the year, 5 lines each (200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
-                                   QStringLiteral("Make the year and stop."));
-    QCommandLineOption medir(QStringLiteral("medir"),
-                             QStringLiteral("todo, pantalla, tabla, texto or sqlite."),
-                             QStringLiteral("QUE"), QStringLiteral("todo"));
-    p.addOptions({carpeta, asientos, vueltas, soloGenerar, medir});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = QDate(2025, 1, 1);
-    gFechaFinEjercicio = QDate(2025, 12, 31);
-    const int total = std::max(1, p.value(asientos).toInt());
-    const QString ruta =
-        QDir(raiz).filePath(QStringLiteral("Libros%1").arg(total) + kExtensionBase);
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    const QCommandLineOption soloGenerar = OpcionSoloGenerar();
+    const QCommandLineOption medir(QStringLiteral("medir"),
+                                   QStringLiteral("todo, pantalla, tabla, texto or sqlite."),
+                                   QStringLiteral("QUE"), QStringLiteral("todo"));
+    ProgramaBench programa(argc, argv, {asientos, vueltas, soloGenerar, medir});
+    const QString& raiz = programa.raiz;
+    FijarEjercicioBench();
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    o.unidadesYPrecios = true;
+    const QString ruta = RutaAnioBench(raiz, QStringLiteral("Libros"), o.asientos);
     const QString spool = QDir(raiz).filePath(QStringLiteral("Spool"));
+    const QString textoPlano = QDir(raiz).filePath(QStringLiteral("SQLITE.TXT"));
     int salida = 0;
     try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
         QDir().mkpath(spool);
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
-        const QString marca = ruta + QStringLiteral(".ok");
-        if (!QFile::exists(marca)) {
-            QFile::remove(ruta);
-            CrearBaseEmpresa(ruta, kClaveBench);
-            auto db = BaseDatos::Abrir(ruta, kClaveBench);
-            OpcionesGenerador o;
-            o.asientos = total;
-            o.unidadesYPrecios = true;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(*db, o);
-            Salida(QStringLiteral("Generado: %1 asientos, %2 renglones, %3 cuentas en %4 (%5 MB)")
-                       .arg(o.asientos)
-                       .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
-                       .arg(o.cuentas)
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
-        if (p.isSet(soloGenerar)) return 0;
+        PrepararAnioInformes(ruta, o);
+        if (programa.Marcada(soloGenerar)) return 0;
 
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
+        AbrirAnioBench(ruta);
         const QString archivo = QDir(spool).filePath(NombreArchivoSpooler(kPrefijoArchivoMayor));
-        const int n = std::max(1, p.value(vueltas).toInt());
-        const QString que = p.value(medir);
+        const int n = programa.Numero(vueltas);
+        const QString que = programa.Valor(medir);
         if (que != QLatin1String("todo")) {
             // One measurement alone (for a profiler).
             double s = 0;
@@ -337,8 +260,7 @@ int main(int argc, char** argv) {
                 EscribirTextoPlano(inf, QDir(raiz).filePath(QStringLiteral("MOTOR.TXT")));
                 s = Segundos(t);
             }
-            if (que == QLatin1String("sqlite"))
-                s = MedirSqlite(ruta, QDir(raiz).filePath(QStringLiteral("SQLITE.TXT")), nullptr);
+            if (que == QLatin1String("sqlite")) s = MedirSqlite(ruta, textoPlano, nullptr);
             Salida(QStringLiteral("%1: %2").arg(que, S(s)));
             return 0;
         }
@@ -350,28 +272,29 @@ int main(int argc, char** argv) {
             const int distintas = Comprobar(&comparadas);
             const long long filas = FilasMayor();
             long long lineas = 0;
-            const double sqlite =
-                MedirSqlite(ruta, QDir(raiz).filePath(QStringLiteral("SQLITE.TXT")), &lineas);
+            const double lectura = LeerSqlite(ruta);
+            const double copia = CopiarSqlite(ruta);
+            const double sqlite = MedirSqlite(ruta, textoPlano, &lineas);
+            const QString pisoLectura =
+                QStringLiteral("mismos renglones leídos con SQLite solo (%1)").arg(lineas);
             Salida(QStringLiteral("Vuelta %1").arg(v));
-            Salida(QStringLiteral("  Mayor de todas las cuentas, primera página del visor: %1 "
-                                  "(%2 filas escritas; objetivo 1 s)")
-                       .arg(S(pantalla.primeraPagina))
-                       .arg(pantalla.filasAlMostrar));
-            Salida(QStringLiteral("  Resto recibido y páginas contadas por el visor: %1 (%2)")
-                       .arg(S(pantalla.resto))
-                       .arg(pantalla.registros));
-            Salida(QStringLiteral("  Tabla de trabajo frmInfMayor sola: %1").arg(S(tabla)));
-            Salida(QStringLiteral("  Mayor de todas las cuentas, archivo para Spoolex: %1 (%2 "
-                                  "filas, %3 MB; objetivo 5 s)")
-                       .arg(S(texto))
-                       .arg(filas)
-                       .arg(QFileInfo(archivo).size() / 1048576.0, 0, 'f', 1));
-            Salida(QStringLiteral("  Mismos renglones como texto con SQLite y snprintf: %1 (%2 "
-                                  "renglones)")
-                       .arg(S(sqlite))
-                       .arg(lineas));
-            Salida(QStringLiteral("  Relación archivo del mayor / SQLite: %1")
-                       .arg(texto / sqlite, 0, 'f', 2));
+            bench::Cifra(QStringLiteral("  Mayor de todas las cuentas, primera página del visor "
+                                        "(%1 filas escritas)")
+                             .arg(pantalla.filasAlMostrar),
+                         pantalla.primeraPagina, pisoLectura, lectura, {1.0, 3.0});
+            bench::Cifra(QStringLiteral("  Resto recibido y páginas contadas por el visor (%1)")
+                             .arg(pantalla.registros),
+                         pantalla.resto, pisoLectura, lectura);
+            bench::Cifra(QStringLiteral("  Tabla de trabajo frmInfMayor sola"), tabla,
+                         QStringLiteral("mismos renglones a una tabla con SQLite solo"), copia);
+            bench::Cifra(QStringLiteral("  Mayor de todas las cuentas, archivo para Spoolex (%1 "
+                                        "filas, %2 MB)")
+                             .arg(filas)
+                             .arg(QFileInfo(archivo).size() / 1048576.0, 0, 'f', 1),
+                         texto,
+                         QStringLiteral("mismos renglones como texto con SQLite y snprintf (%1)")
+                             .arg(lineas),
+                         sqlite, {5.0, 1.5});
             Salida(QStringLiteral("  Comprobación: %1 cuentas, %2 con el último saldo distinto "
                                   "de la suma de sus renglones")
                        .arg(comparadas)
@@ -382,14 +305,11 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;
     }
-    QStringList otros;
-    for (const QString& m : entorno.mensajes->textos)
-        if (!m.startsWith(QStringLiteral("El archivo MAYOR.TXT"))) otros << m;
-    if (!otros.isEmpty()) Salida(QStringLiteral("Mensajes: ") + otros.join(QStringLiteral(" | ")));
-    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
-               .arg(MemoriaPicoMb())
-               .arg(bench::Limite(MemoriaPicoMb() <= 300)));
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    bench::InformarMensajes(programa.entorno, [](const QString& m) {
+        return m.startsWith(QStringLiteral("El archivo MAYOR.TXT"));
+    });
+    bench::InformarMemoria();
+    CerrarAnioBench();
+    QFile::remove(textoPlano);
     return salida;
 }

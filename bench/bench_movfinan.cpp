@@ -9,15 +9,13 @@
 //   - the reconciliation window reading the bank account's list of 100,000 lines (target 1 s),
 //     beside plain SQLite reading the same rows.
 //
-//   tallyra-bench-movfinan [--carpeta DIR] [--vueltas N]
+//   tallyra-bench-movfinan [--carpeta DIR] [--asientos N] [--vueltas N]
 //
 // Without --carpeta everything lives in a temporary folder. With --carpeta the year is
 // generated there the first time and used again afterwards.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,8 +38,6 @@
 
 namespace {
 
-using bench::Razon;
-using bench::S;
 using bench::Segundos;
 
 constexpr double kObjetivoInformeS = 3.0;
@@ -138,36 +134,20 @@ ORDER BY x.CuentaFin, x.CenCos, x.FechaFin, x.NumRec, x.id
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    p.addOptions({carpeta, vueltas});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    ProgramaBench programa(argc, argv, {asientos, vueltas});
     FijarEjercicioBench();
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("MovFinan") + kExtensionBase);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("MovFinan"), o.asientos);
     int salida = 0;
     try {
-        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
-        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(db);
-            GenerarTesoreria(db);
-            Salida(QStringLiteral("Generado en %1 (%2 MB)")
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
+        PrepararAnioInformes(ruta, o, [&](BaseDatos& db, double segundos) {
+            const double tesoreria = bench::Medir([&] { GenerarTesoreria(db); });
+            InformarGenerado(DetalleGenerado(o), segundos + tesoreria, ruta);
         });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
+        AbrirAnioBench(ruta);
         gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
         BaseDatos& db = *gDbEjercicio;
         Salida(QStringLiteral("Año: %1 asientos, %2 comprobantes de cuenta corriente, %3 de "
@@ -183,9 +163,10 @@ int main(int argc, char** argv) {
                             .toLongLong())
                    .arg(kCuentaBanco));
 
-        SQLite::Database plano(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
+        auto conexion = bench::ConexionPlana(ruta, true);
+        SQLite::Database& plano = *conexion;
         plano.exec("ATTACH DATABASE ':memory:' AS m");
-        const int n = std::max(1, p.value(vueltas).toInt());
+        const int n = programa.Numero(vueltas);
         double mejorInforme = 1e9, mejorPlano = 1e9, mejorLista = 1e9, mejorListaPlana = 1e9;
         long long filasInforme = 0, filasPlano = 0, lineas = 0, lineasPlanas = 0;
         for (int v = 1; v <= n; ++v) {
@@ -255,39 +236,23 @@ int main(int argc, char** argv) {
                 lineasPlanas = static_cast<long long>(filas.size());
             }
         }
-        const double razon = mejorInforme / std::max(mejorPlano, 1e-6);
-        Salida(QStringLiteral("Movimientos financieros, todo marcado: %1 a la primera página "
-                              "(%2 filas; objetivo %3 s, %4); SQLite solo: %5 (%6 filas); "
-                              "relación %7 (objetivo %8, %9)")
-                   .arg(S(mejorInforme))
-                   .arg(filasInforme)
-                   .arg(kObjetivoInformeS)
-                   .arg(bench::Limite(mejorInforme <= kObjetivoInformeS))
-                   .arg(S(mejorPlano))
-                   .arg(filasPlano)
-                   .arg(Razon(mejorInforme, mejorPlano))
-                   .arg(kObjetivoRazon)
-                   .arg(bench::Limite(razon <= kObjetivoRazon)));
-        Salida(QStringLiteral("Lista de la conciliación: %1 (%2 líneas; objetivo %3 s, %4); "
-                              "SQLite solo: %5 (%6 líneas); relación %7")
-                   .arg(S(mejorLista))
-                   .arg(lineas)
-                   .arg(kObjetivoListaS)
-                   .arg(bench::Limite(mejorLista <= kObjetivoListaS))
-                   .arg(S(mejorListaPlana))
-                   .arg(lineasPlanas)
-                   .arg(Razon(mejorLista, mejorListaPlana)));
-        if (mejorInforme > kObjetivoInformeS || razon > kObjetivoRazon ||
-            mejorLista > kObjetivoListaS || filasInforme != filasPlano || lineas != lineasPlanas)
+        const bool informeDentro = bench::Cifra(
+            QStringLiteral("Movimientos financieros, todo marcado, a la primera página (%1 filas)")
+                .arg(filasInforme),
+            mejorInforme, QStringLiteral("SQLite solo (%1 filas)").arg(filasPlano), mejorPlano,
+            {kObjetivoInformeS, kObjetivoRazon});
+        const bool listaDentro = bench::Cifra(
+            QStringLiteral("Lista de la conciliación (%1 líneas)").arg(lineas), mejorLista,
+            QStringLiteral("SQLite solo (%1 líneas)").arg(lineasPlanas), mejorListaPlana,
+            {kObjetivoListaS});
+        if (!informeDentro || !listaDentro || filasInforme != filasPlano ||
+            lineas != lineasPlanas)
             salida = 1;
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;
     }
-    const QStringList avisos = entorno.mensajes->textos;
-    if (!avisos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + avisos.join(QStringLiteral(" | ")));
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    bench::InformarMensajes(programa.entorno);
+    CerrarAnioBench();
     return salida;
 }

@@ -13,11 +13,8 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <map>
 #include <vector>
@@ -68,47 +65,39 @@ std::vector<Cliente> Clientes(BaseDatos& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const LineaGrabacionBench linea =
-        LeerLineaGrabacion(app, QStringLiteral("recibos"), QStringLiteral("Collections saved (default 1000)."), 1000);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(linea.carpeta, entorno);
-    auto& mensajes = entorno.mensajes;
+    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
+        QStringLiteral("recibos"), QStringLiteral("Collections saved (default 1000)."), 1000);
+    ProgramaBench programa(argc, argv, opciones);
+    auto& mensajes = programa.entorno.mensajes;
     gCodigoCampo = QStringLiteral("PUESTO01  ");
     gProximoAsientoSiguiente = true;
     gProximoComprobanteUltimo = false;
 
-    const int total = linea.cantidad;
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    const int total = programa.Numero(opciones[0]);
+    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
     QString financiera;
-    try {
-        OpcionesGenerador o;
-        o.asientos = linea.generados;
-        o.cuentasCorrientes = true;
-        o.recibosCtaCte = true;
-        GenerarAnioBench(ruta, kClaveBench, o, [&](BaseDatos& db, double segundos) {
-            Salida(
-                QStringLiteral("Generado: %1 asientos, %2 comprobantes de cta. cte., %3 "
-                               "aplicaciones, %4 recibos en %5 s (%6 MB)")
-                    .arg(o.asientos)
-                    .arg(o.facturas + o.recibos)
-                    .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
-                                                 "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
-                             .toLongLong())
-                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
-                    .arg(segundos, 0, 'f', 1)
-                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-            financiera =
-                db.Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
-        });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(opciones[1]);
+    o.cuentasCorrientes = true;
+    o.recibosCtaCte = true;
+    if (!PrepararBench([&] {
+            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+                InformarGenerado(
+                    QStringLiteral("%1 asientos, %2 comprobantes de cta. cte., %3 aplicaciones, "
+                                   "%4 recibos")
+                        .arg(o.asientos)
+                        .arg(o.facturas + o.recibos)
+                        .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
+                                                     "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
+                                 .toLongLong())
+                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong()),
+                    segundos, ruta);
+                financiera =
+                    db.Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
+            });
+            AbrirAnioBench(ruta);
+        }))
         return 1;
-    }
 
     BaseDatos& db = *gDbEjercicio;
     const std::vector<Cliente> clientes = Clientes(db);
@@ -232,27 +221,18 @@ int main(int argc, char** argv) {
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
     qint64 nsTotal = 0;
-    qint64 nsPlano = 0;
-    int grabados = 0;
-    int planos = 0;
     int informados = 0;  // the information message of each new entry
-    const int rondas = linea.vueltas;
-    bool fallo = false;
-    for (int ronda = 0; ronda < rondas && !fallo; ++ronda) {
-        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
-        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
-        for (int i = desde; i < hasta; ++i) {
+    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
+        total, programa.Numero(opciones[2]),
+        [&](int i) {
             const Cliente& cli = clientes[static_cast<size_t>(i) % clientes.size()];
             QElapsedTimer vuelta;
             vuelta.start();
             // What the window does from clearing to the moment F2 is pressed: the number
             // proposed and confirmed, the header typed, five vouchers looked up in the grid,
             // two allocation rows.
-            if (!editor.Nuevo() ||
-                editor.ConfirmarNumero() != EditorRecibo::Confirmacion::Agregar) {
-                fallo = true;
-                break;
-            }
+            if (!editor.Nuevo() || editor.ConfirmarNumero() != EditorRecibo::Confirmacion::Agregar)
+                return false;
             CabeceraRecibo& c = editor.cabecera;
             c.fecha = c.fComp = FormatoFecha(QDate(2025, 1, 1).addDays(i % 365));
             c.detalle = QStringLiteral("Cobranza %1").arg(i + 1);
@@ -283,60 +263,34 @@ int main(int argc, char** argv) {
                 }
                 t.Confirmar();
             });
-            if (!grillas) {
-                fallo = true;
-                break;
-            }
+            if (!grillas) return false;
             reloj.start();
             const bool ok = editor.Grabar();
             nsGrabar += reloj.nsecsElapsed();
             nsTotal += vuelta.nsecsElapsed();
-            if (!ok) {
-                fallo = true;
-                break;
-            }
-            ++grabados;
+            if (!ok) return false;
             if (!mensajes->textos.isEmpty() &&
                 mensajes->textos.last().startsWith(QStringLiteral("Se ha generado el asiento"))) {
                 mensajes->textos.removeLast();
                 ++informados;
             }
-        }
-        reloj.start();
-        for (int i = desde; i < hasta && !fallo; ++i) {
-            grabarPlano(i);
-            ++planos;
-        }
-        nsPlano += reloj.nsecsElapsed();
-    }
-
-    const double sGrabar = nsGrabar / 1e9;
-    const double sTotal = nsTotal / 1e9;
-    const double sPlano = nsPlano / 1e9;
-    const double tasaGrabar = grabados / std::max(sGrabar, 1e-9);
-    const double tasaTotal = grabados / std::max(sTotal, 1e-9);
-    const double tasaPlano = planos / std::max(sPlano, 1e-9);
+            return true;
+        },
+        [&](int i) { grabarPlano(i); });
+    const int grabados = rondas.nuestros;
+    const double tasaGrabar = grabados / std::max(nsGrabar / 1e9, 1e-9);
+    const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro)");
     Salida(QStringLiteral("Grabados: %1 de %2 cobros, %3 aplicaciones y 2 imputaciones "
                           "financieras cada uno")
                .arg(grabados)
                .arg(total)
                .arg(kAplicacionesPorRecibo));
-    Salida(QStringLiteral("F2 (controles + transacción): %1 s, %2 cobros/s (objetivo >= %3): %4")
-               .arg(sGrabar, 0, 'f', 2)
-               .arg(tasaGrabar, 0, 'f', 0)
-               .arg(kObjetivoPorSegundo, 0, 'f', 0)
-               .arg(tasaGrabar >= kObjetivoPorSegundo ? QStringLiteral("dentro del objetivo")
-                                                      : QStringLiteral("FUERA DEL OBJETIVO")));
-    Salida(QStringLiteral("Con número, cabecera y grillas: %1 s, %2 cobros/s")
-               .arg(sTotal, 0, 'f', 2)
-               .arg(tasaTotal, 0, 'f', 0));
-    Salida(QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro): %1 s, %2 "
-                          "cobros/s")
-               .arg(sPlano, 0, 'f', 2)
-               .arg(tasaPlano, 0, 'f', 0));
-    Salida(QStringLiteral("Razón (F2 / SQLite solo): %1; (con grillas / SQLite solo): %2")
-               .arg(tasaGrabar / std::max(tasaPlano, 1e-9), 0, 'f', 3)
-               .arg(tasaTotal / std::max(tasaPlano, 1e-9), 0, 'f', 3));
+    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
+                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
+                         .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
+                     grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
+    bench::CifraTasa(QStringLiteral("Con número, cabecera y grillas"), grabados, nsTotal / 1e9,
+                     piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
     const long long desajustes =
         db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
                                 "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "
@@ -345,12 +299,8 @@ int main(int argc, char** argv) {
     Salida(QStringLiteral("Recibos con su aplicado recompuesto: %1; desajustes: %2")
                .arg(grabados - desajustes)
                .arg(desajustes));
-    if (!mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") +
-               mensajes->textos.join(QStringLiteral(" | ")).replace(u'\n', u' '));
-    const bool bien = grabados == total && informados == total && desajustes == 0 &&
-                      mensajes->textos.isEmpty() && entorno.finales.empty();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
+    const bool bien = bench::InformarMensajes(programa.entorno) && grabados == total &&
+                      informados == total && desajustes == 0;
+    CerrarAnioBench();
     return bien ? 0 : 1;
 }

@@ -31,6 +31,14 @@ QString Segundos(qint64 ms) {
     return QString::number(double(ms) / 1000.0, 'f', 3) + QStringLiteral(" s");
 }
 
+// One figure beside its floor (the same bytes copied once) and their ratio.
+void Cifra(const QString& que, qint64 ms, qint64 msPiso) {
+    Salida(QStringLiteral("%1: %2; copia simple del archivo: %3; razón %4")
+               .arg(que, Segundos(ms), Segundos(msPiso),
+                    msPiso > 0 ? QString::number(double(ms) / double(msPiso), 'f', 2)
+                               : QStringLiteral("-")));
+}
+
 QString Megas(qint64 bytes) {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
 }
@@ -175,19 +183,14 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const qint64 total = msEncabezado + msPasada1 + msPasada2;
-    Salida(QStringLiteral("encabezado: %1").arg(Segundos(msEncabezado)));
-    Salida(QStringLiteral("pasada 1 (WRITE.TXT): %1, renglon mas ancho %2")
-               .arg(Segundos(msPasada1))
-               .arg(r.anchoMaximo));
-    Salida(QStringLiteral("pasada 2 (paginas del mayor): %1, %2 paginas, WRITE.TXT %3")
-               .arg(Segundos(msPasada2))
-               .arg(r2.paginas)
-               .arg(Megas(QFileInfo(paginas).size())));
-    Salida(QStringLiteral("ambas pasadas: %1 (objetivo 5 s)").arg(Segundos(total)));
-    Salida(QStringLiteral("copia simple del archivo: %1; ambas pasadas / copia: %2")
-               .arg(Segundos(msCopia))
-               .arg(msCopia > 0 ? QString::number(double(total) / double(msCopia), 'f', 2)
-                                : QStringLiteral("-")));
+    Cifra(QStringLiteral("encabezado"), msEncabezado, msCopia);
+    Cifra(QStringLiteral("pasada 1 (WRITE.TXT), renglon mas ancho %1").arg(r.anchoMaximo),
+          msPasada1, msCopia);
+    Cifra(QStringLiteral("pasada 2 (paginas del mayor), %1 paginas, WRITE.TXT %2")
+              .arg(r2.paginas)
+              .arg(Megas(QFileInfo(paginas).size())),
+          msPasada2, msCopia);
+    Cifra(QStringLiteral("ambas pasadas (objetivo 5 s)"), total, msCopia);
     Salida(QStringLiteral("memoria maxima: %1").arg(Megas(MemoriaMaxima())));
     return 0;
 }

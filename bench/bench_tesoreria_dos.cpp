@@ -38,7 +38,6 @@
 
 namespace {
 
-using bench::MemoriaPicoMb;
 using bench::Segundos;
 
 constexpr double kLimiteContadoS = 20.0;
@@ -303,14 +302,10 @@ double GrabarPlano(const QString& ruta) {
         "Telefax FROM Deudores ORDER BY Numero"};
     QElapsedTimer t;
     t.start();
-    long long bytes = 0;
-    for (const char* sql : consultas) {
-        SQLite::Statement q(db, sql);
-        while (q.executeStep())
-            for (int i = 0; i < q.getColumnCount(); ++i) bytes += q.getColumn(i).getString().size();
-    }
+    long long filas = 0;
+    for (const char* sql : consultas) filas += bench::LeerFilas(db, sql, true);
     const double s = Segundos(t);
-    if (bytes == 0) Fallar(QStringLiteral("SQLite plano no leyó nada"));
+    if (filas == 0) Fallar(QStringLiteral("SQLite plano no leyó nada"));
     return s;
 }
 
@@ -394,6 +389,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
-    Salida(QStringLiteral("Memoria pico del proceso: %1 MB").arg(MemoriaPicoMb(), 0, 'f', 0));
+    bench::InformarMemoria();
     return 0;
 }

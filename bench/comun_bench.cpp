@@ -2,12 +2,19 @@
 
 #include <sys/resource.h>
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <QDir>
+#include <QEvent>
+#include <QSaveFile>
 #include <QFile>
 #include <QSettings>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
+#include <ctime>
 
+#include "CR10.h"
 #include "archivos.h"
 #include "basedatos.h"
 #include "constantes.h"
@@ -17,6 +24,7 @@
 #include "globales.h"
 #include "regional.h"
 #include "registro.h"
+#include "rutas.h"
 #include "reintento.h"
 #include "reporte_plantilla.h"
 
@@ -25,39 +33,80 @@ void Salida(const QString& s) {
     std::fflush(stdout);
 }
 
-LineaGrabacionBench LeerLineaGrabacion(const QCoreApplication& app, const QString& cuantos,
-                                       const QString& ayuda, int porDefecto) {
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption cantidad(cuantos, ayuda, QStringLiteral("N"), QString::number(porDefecto));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds alternating the two loops (default 10)."),
-                               QStringLiteral("N"), QStringLiteral("10"));
-    p.addOptions({carpeta, cantidad, generados, vueltas});
-    p.process(app);
-    LineaGrabacionBench l;
-    l.carpeta = p.value(carpeta);
-    l.cantidad = std::max(1, p.value(cantidad).toInt());
-    l.generados = std::max(1, p.value(generados).toInt());
-    l.vueltas = std::max(1, p.value(vueltas).toInt());
-    return l;
+QCommandLineOption OpcionNumero(const QString& nombre, const QString& ayuda, int porDefecto) {
+    return QCommandLineOption(nombre, ayuda, QStringLiteral("N"), QString::number(porDefecto));
 }
 
-void GenerarAnioBench(const QString& ruta, const QString& clave, OpcionesGenerador& o,
-                      const std::function<void(BaseDatos&, double segundos)>& terminar) {
-    QFile::remove(ruta);
-    CrearBaseEmpresa(ruta, clave);
-    auto db = BaseDatos::Abrir(ruta, clave);
-    QElapsedTimer t;
-    t.start();
-    GenerarEjercicio(*db, o);
-    const double segundos = bench::Segundos(t);
-    if (terminar) terminar(*db, segundos);
+QCommandLineOption OpcionGenerados(const QString& nombre) {
+    return OpcionNumero(nombre, QStringLiteral("Entries of the generated year (default 200000)."),
+                        200000);
+}
+
+QCommandLineOption OpcionSoloGenerar() {
+    return QCommandLineOption(QStringLiteral("solo-generar"),
+                              QStringLiteral("Make the year and stop."));
+}
+
+QCommandLineOption OpcionVueltas(int porDefecto, const QString& ayuda) {
+    return OpcionNumero(QStringLiteral("vueltas"),
+                        QStringLiteral("%1 (default %2).").arg(ayuda).arg(porDefecto), porDefecto);
+}
+
+std::shared_ptr<BaseDatos> NuevoAnioBench(const QString& ruta) {
+    QFile::remove(ruta + QStringLiteral(".ok"));
+    BorrarArchivoBase(ruta);
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    CrearBaseEmpresa(ruta, kClaveBench);
+    return BaseDatos::Abrir(ruta, kClaveBench);
+}
+
+void GenerarAnioBench(const QString& ruta, OpcionesGenerador& o,
+                      const std::function<void(BaseDatos&, double segundos)>& terminar,
+                      GeneracionBench cuando) {
+    auto generar = [&](BaseDatos& db) {
+        QElapsedTimer t;
+        t.start();
+        GenerarEjercicio(db, o);
+        const double segundos = bench::Segundos(t);
+        if (terminar)
+            terminar(db, segundos);
+        else
+            InformarGenerado(DetalleGenerado(o), segundos, ruta);
+    };
+    if (cuando == GeneracionBench::UnaVez) {
+        CrearAnioUnaVez(ruta, generar);
+        return;
+    }
+    generar(*NuevoAnioBench(ruta));
+}
+
+QString RutaAnioBench(const QString& raiz, const QString& nombre, int asientos) {
+    return QDir(raiz).filePath(nombre + QString::number(asientos) + kExtensionBase);
+}
+
+void PrepararAnioInformes(const QString& ruta, OpcionesGenerador& o,
+                          const std::function<void(BaseDatos&, double segundos)>& terminar) {
+    PrepararInformesBench();
+    GenerarAnioBench(ruta, o, terminar, GeneracionBench::UnaVez);
+}
+
+QList<QCommandLineOption> OpcionesGrabacion(const QString& cuantos, const QString& ayuda,
+                                            int porDefecto) {
+    return {OpcionNumero(cuantos, ayuda, porDefecto), OpcionGenerados(),
+            OpcionVueltas(10, QStringLiteral("Rounds alternating the two loops"))};
+}
+
+QString DetalleGenerado(const OpcionesGenerador& o) {
+    return QStringLiteral("%1 asientos, %2 renglones, %3 cuentas")
+        .arg(o.asientos)
+        .arg(static_cast<long long>(o.asientos) * o.renglonesPorAsiento)
+        .arg(o.cuentas);
+}
+
+void InformarGenerado(const QString& detalle, double segundos, const QString& ruta) {
+    Salida(QStringLiteral("Generado: %1 en %2 (%3 MB)")
+               .arg(detalle, bench::S(segundos))
+               .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
 }
 
 QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno) {
@@ -101,12 +150,32 @@ void PrepararInformesBench(const QString& plantillas) {
 
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar) {
     const QString marca = ruta + QStringLiteral(".ok");
-    if (QFile::exists(marca)) return;
-    QFile::remove(ruta);
-    CrearBaseEmpresa(ruta, kClaveBench);
-    auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    generar(*db);
+    if (QFile::exists(marca) && QFile::exists(ruta)) return;
+    {
+        auto db = NuevoAnioBench(ruta);
+        generar(*db);
+    }
     QFile(marca).open(QIODevice::WriteOnly);
+}
+
+void AbrirAnioBench(const QString& ruta) {
+    PrepararBaseTemporal();
+    AbrirBaseEjercicio(ruta);
+}
+
+bool PrepararBench(const std::function<void()>& preparar) {
+    try {
+        preparar();
+        return true;
+    } catch (...) {
+        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+        return false;
+    }
+}
+
+void CerrarAnioBench() {
+    gDbEjercicio.reset();
+    gDbTemporal.reset();
 }
 
 void SinPantallaBench() {
@@ -140,19 +209,36 @@ double TiempoImportacion(BaseDatos& db, const QString& lectura,
     return s;
 }
 
+ProgramaBench::ProgramaBench(int& argc, char** argv)
+    : app_(argc, argv),
+      carpeta_(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
+               QStringLiteral("DIR")) {}
+
+ProgramaBench::ProgramaBench(int& argc, char** argv, const QList<QCommandLineOption>& propias)
+    : ProgramaBench(argc, argv) {
+    Procesar(propias);
+}
+
+void ProgramaBench::Procesar(const QList<QCommandLineOption>& propias) {
+    p_.addHelpOption();
+    p_.addOption(carpeta_);
+    p_.addOptions(propias);
+    p_.process(app_);
+    raiz = PrepararEntornoBench(p_.value(carpeta_), entorno);
+}
+
+int ProgramaBench::Numero(const QCommandLineOption& o, int minimo) const {
+    return std::max(minimo, p_.value(o).toInt());
+}
+
 OpcionesComparacion::OpcionesComparacion(QCommandLineParser& p)
     : p_(p),
-      carpeta_(QStringLiteral("carpeta"), QStringLiteral("Working folder."), QStringLiteral("DIR")),
       vueltas_(QStringLiteral("vueltas"), QStringLiteral("Rounds alternating the two (default 1)."),
                QStringLiteral("R"), QStringLiteral("1")),
       modo_(QStringLiteral("modo"),
             QStringLiteral("ambos, nuestro (the program's side only) or plano (default ambos)."),
             QStringLiteral("MODO"), QStringLiteral("ambos")) {
-    p_.addOptions({carpeta_, vueltas_, modo_});
-}
-
-QString OpcionesComparacion::Carpeta() const {
-    return p_.value(carpeta_);
+    p_.addOptions({vueltas_, modo_});
 }
 
 int OpcionesComparacion::Vueltas() const {
@@ -169,11 +255,8 @@ bool OpcionesComparacion::Plano() const {
 
 ProgramaComparacion::ProgramaComparacion(int& argc, char** argv,
                                          const QList<QCommandLineOption>& propias)
-    : app_(argc, argv), opciones_(p_) {
-    p_.addHelpOption();
-    p_.addOptions(propias);
-    p_.process(app_);
-    raiz = PrepararEntornoBench(opciones_.Carpeta(), entorno);
+    : ProgramaBench(argc, argv), opciones_(p_) {
+    Procesar(propias);
 }
 
 bool ImportacionSinMensajeInesperado(const EntornoBench& entorno) {
@@ -187,25 +270,227 @@ bool ImportacionSinMensajeInesperado(const EntornoBench& entorno) {
 
 namespace bench {
 
+double Medir(const std::function<void()>& paso) {
+    QElapsedTimer t;
+    t.start();
+    paso();
+    return Segundos(t);
+}
+
+bool Cifra(const QString& que, double nuestro, const QString& piso, double plano,
+           Limites limites) {
+    QString linea = QStringLiteral("%1: %2; %3: %4; razón %5")
+                        .arg(que, Tiempo(nuestro), piso, Tiempo(plano), Razon(nuestro, plano));
+    bool dentro = true;
+    if (limites.segundos > 0) {
+        const bool si = nuestro <= limites.segundos;
+        linea += QStringLiteral("; %1 (%2)").arg(Limite(si), Tiempo(limites.segundos));
+        dentro &= si;
+    }
+    if (limites.razon > 0) {
+        const bool si = nuestro <= limites.razon * plano;
+        linea += QStringLiteral("; razón %1 (%2)").arg(Limite(si)).arg(limites.razon, 0, 'f', 1);
+        dentro &= si;
+    }
+    Salida(linea);
+    return dentro;
+}
+
+bool CifraTasa(const QString& que, int cuantos, double segundos, const QString& piso,
+               int cuantosPlano, double segundosPlano, const QString& unidad,
+               double objetivoRazon) {
+    const double tasa = cuantos / std::max(segundos, 1e-9);
+    const double tasaPlano = cuantosPlano / std::max(segundosPlano, 1e-9);
+    const double razon = tasa / std::max(tasaPlano, 1e-9);
+    QString linea = QStringLiteral("%1: %2 s, %3 %4/s; %5: %6 s, %7 %4/s; razón %8")
+                        .arg(que)
+                        .arg(segundos, 0, 'f', 2)
+                        .arg(tasa, 0, 'f', 1)
+                        .arg(unidad, piso)
+                        .arg(segundosPlano, 0, 'f', 2)
+                        .arg(tasaPlano, 0, 'f', 1)
+                        .arg(razon, 0, 'f', 3);
+    const bool dentro = objetivoRazon <= 0 || razon >= objetivoRazon;
+    if (objetivoRazon > 0)
+        linea += QStringLiteral(" (objetivo >= %1); %2")
+                     .arg(objetivoRazon, 0, 'f', 1)
+                     .arg(Limite(dentro));
+    Salida(linea);
+    return dentro;
+}
+
+bool InformarMemoria(double limiteMb) {
+    const double mb = MemoriaPicoMb();
+    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (%3 MB)")
+               .arg(mb, 0, 'f', 0)
+               .arg(Limite(mb <= limiteMb))
+               .arg(limiteMb, 0, 'f', 0));
+    return mb <= limiteMb;
+}
+
+bool InformarMensajes(const EntornoBench& entorno,
+                      const std::function<bool(const QString&)>& esperado) {
+    QStringList otros;
+    for (const QString& m : entorno.mensajes->textos)
+        if (!esperado || !esperado(m)) otros << m;
+    if (!otros.isEmpty())
+        Salida(QStringLiteral("Mensajes: ") +
+               otros.join(QStringLiteral(" | ")).replace(u'\n', u' '));
+    return otros.isEmpty() && entorno.finales.empty();
+}
+
+std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura) {
+    return std::make_unique<SQLite::Database>(
+        QFile::encodeName(ruta).toStdString(),
+        escritura ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY, 5000);
+}
+
+namespace {
+// What the columns taken out add up to, kept so that no read is left out.
+volatile size_t sumidero = 0;
+}  // namespace
+
+long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas,
+                   const std::vector<std::string>& valores) {
+    SQLite::Statement q(db, sql);
+    for (size_t i = 0; i < valores.size(); ++i) q.bind(static_cast<int>(i + 1), valores[i]);
+    long long filas = 0;
+    size_t bytes = 0;
+    while (q.executeStep()) {
+        ++filas;
+        if (columnas)
+            for (int i = 0; i < q.getColumnCount(); ++i) bytes += q.getColumn(i).getString().size();
+    }
+    sumidero = bytes;
+    return filas;
+}
+
+long long CopiarFilas(SQLite::Database& db, const std::string& sql,
+                      const std::vector<std::string>& valores) {
+    db.exec("DROP TABLE IF EXISTS temp.Plano");
+    SQLite::Statement q(db, "CREATE TEMP TABLE Plano AS " + sql);
+    for (size_t i = 0; i < valores.size(); ++i) q.bind(static_cast<int>(i + 1), valores[i]);
+    q.exec();
+    return db.execAndGet("SELECT count(*) FROM temp.Plano").getInt64();
+}
+
+long long LeerFilas(SQLite::Database& db, const std::vector<std::string>& sqls, bool columnas) {
+    long long filas = 0;
+    for (const std::string& sql : sqls) filas += LeerFilas(db, sql, columnas);
+    return filas;
+}
+
+const char* const kRecomposicionPlana =
+    "UPDATE AsiCabeza SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
+    "APLICANTE = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
+    "APLICADO = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUALPEND "
+    "WHERE APLICANTE = AsiCabeza.Asiento), 0)";
+const char* const kRecomposicionPlanaTransportados =
+    "UPDATE SaldosPend SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUALPEND WHERE "
+    "APLICADO = SaldosPend.Asiento AND EJERCICIO = SaldosPend.Ejercicio), 0)";
+
+void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso) {
+    db.exec("BEGIN IMMEDIATE");
+    paso();
+    db.exec("COMMIT");
+}
+
+struct TextoPlano::Datos {
+    explicit Datos(const QString& ruta) : archivo(ruta) {}
+    QSaveFile archivo;
+    std::string bufer;
+};
+
+TextoPlano::TextoPlano(const QString& ruta) : d_(std::make_unique<Datos>(ruta)) {
+    d_->archivo.open(QIODevice::WriteOnly);
+}
+
+TextoPlano::~TextoPlano() = default;
+
+void TextoPlano::Linea(const char* formato, ...) {
+    char linea[512];
+    va_list a;
+    va_start(a, formato);
+    const int k = std::vsnprintf(linea, sizeof linea, formato, a);
+    va_end(a);
+    d_->bufer.append(linea, static_cast<size_t>(std::clamp(k, 0, int(sizeof linea) - 1)));
+    if (d_->bufer.size() > (1 << 20)) {
+        d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
+        d_->bufer.clear();
+    }
+}
+
+void TextoPlano::Cerrar() {
+    d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
+    d_->bufer.clear();
+    d_->archivo.commit();
+}
+
+namespace {
+double SegundosCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+}  // namespace
+
+RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(int)>& nuestro,
+                               const std::function<void(int)>& plano) {
+    RondasGrabacion r;
+    for (int ronda = 0; ronda < rondas && !r.fallo; ++ronda) {
+        const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
+        const int hasta = static_cast<int>(static_cast<long long>(total) * (ronda + 1) / rondas);
+        const double cpu0 = SegundosCpu();
+        for (int i = desde; i < hasta; ++i) {
+            if (!nuestro(i)) {
+                r.fallo = true;
+                break;
+            }
+            ++r.nuestros;
+        }
+        const double cpu1 = SegundosCpu();
+        r.cpuNuestro += cpu1 - cpu0;
+        if (r.fallo) break;
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int i = desde; i < hasta; ++i) {
+            plano(i);
+            ++r.planos;
+        }
+        r.sPlano += Segundos(reloj);
+        r.cpuPlano += SegundosCpu() - cpu1;
+    }
+    return r;
+}
+
+AlMostrarVisor::AlMostrarVisor(std::function<void(CR10*)> accion) : accion_(std::move(accion)) {
+    qApp->installEventFilter(this);
+}
+
+AlMostrarVisor::~AlMostrarVisor() {
+    qApp->removeEventFilter(this);
+}
+
+bool AlMostrarVisor::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Show)
+        if (auto* v = qobject_cast<CR10*>(o)) accion_(v);
+    return false;
+}
+
 void InformarComparacion(const QString& que, const QString& queplano,
                          const std::vector<double>& nuestro, const std::vector<double>& plano,
                          double limiteS, double limiteRazon) {
     const double n = Mediana(nuestro);
     const double q = Mediana(plano);
+    if (!nuestro.empty() && !plano.empty()) {
+        Cifra(que, n, queplano, q, {limiteS, limiteRazon});
+        return;
+    }
     if (!nuestro.empty())
-        Salida(QStringLiteral("%1: %2 s; %3 (%4 s)")
-                   .arg(que)
-                   .arg(n, 0, 'f', 3)
-                   .arg(Limite(n <= limiteS))
+        Salida(QStringLiteral("%1: %2; %3 (%4 s); sin el piso (--modo nuestro)")
+                   .arg(que, S(n), Limite(n <= limiteS))
                    .arg(limiteS, 0, 'f', 0));
-    if (!plano.empty()) Salida(QStringLiteral("%1: %2 s").arg(queplano).arg(q, 0, 'f', 3));
-    if (nuestro.empty() || plano.empty()) return;
-    if (limiteRazon > 0)
-        Salida(QStringLiteral("Razón: %1; %2 (%3)")
-                   .arg(Razon(n, q), Limite(n <= limiteRazon * q))
-                   .arg(limiteRazon, 0, 'f', 1));
-    else
-        Salida(QStringLiteral("Razón: %1").arg(Razon(n, q)));
+    if (!plano.empty()) Salida(QStringLiteral("%1: %2").arg(queplano, S(q)));
 }
 
 double Segundos(const QElapsedTimer& t) {
@@ -214,6 +499,10 @@ double Segundos(const QElapsedTimer& t) {
 
 QString S(double segundos) {
     return QStringLiteral("%1 s").arg(segundos, 0, 'f', 3);
+}
+
+QString Tiempo(double segundos) {
+    return segundos < 0.1 ? QStringLiteral("%1 ms").arg(segundos * 1e3, 0, 'f', 3) : S(segundos);
 }
 
 QString Razon(double nuestro, double plano) {

@@ -12,12 +12,17 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "marco_lectura.h"
 #include "mensajes.h"
 
 class BaseDatos;
+class CR10;
+namespace SQLite {
+class Database;
+}
 
 inline const QString kClaveBench = QStringLiteral("Bench12345");
 
@@ -47,34 +52,53 @@ struct EntornoBench {
 };
 QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno);
 
-// The command line of the benchmarks that time saves side by side with a plain SQLite loop:
-// --carpeta, --<cuantos> (how many saves, `porDefecto` unless told), --generados (entries of the
-// generated year, 200000 unless told) and --vueltas (rounds alternating the two loops, 10).
-struct LineaGrabacionBench {
-    QString carpeta;
-    int cantidad = 1;
-    int generados = 200000;
-    int vueltas = 10;
-};
-LineaGrabacionBench LeerLineaGrabacion(const QCoreApplication& app, const QString& cuantos,
-                                       const QString& ayuda, int porDefecto);
+// How a benchmark's year is made: anew on every run (the benchmark changes it), or once per
+// file name (the name carries its size; a marker file says it is made).
+enum class GeneracionBench { Siempre, UnaVez };
 
-// A new year file at `ruta` (any older one removed) generated with `o`, whose counts the
-// generator fills in; `terminar` then runs on it with the seconds the generation took (the
-// benchmark's own tables and its "Generado" line). Throws what the set-up throws.
+// A year file at `ruta` generated with `o` (a new company file; any older one removed), whose
+// counts the generator fills in; `terminar` then runs on it with the seconds the generation took
+// (the benchmark's own tables and its "Generado" line; without it, the line of DetalleGenerado).
+// With GeneracionBench::UnaVez nothing is done when the year is already made (see
+// CrearAnioUnaVez). Throws what the set-up throws.
 struct OpcionesGenerador;
-void GenerarAnioBench(const QString& ruta, const QString& clave, OpcionesGenerador& o,
-                      const std::function<void(BaseDatos&, double segundos)>& terminar);
+void GenerarAnioBench(const QString& ruta, OpcionesGenerador& o,
+                      const std::function<void(BaseDatos&, double segundos)>& terminar,
+                      GeneracionBench cuando = GeneracionBench::Siempre);
+// The year file "<nombre><asientos>.db" in `raiz`: its name carries its size.
+QString RutaAnioBench(const QString& raiz, const QString& nombre, int asientos);
+// A report benchmark's set-up: the templates in the program's Reports folder
+// (PrepararInformesBench), then the year `ruta` generated once (GenerarAnioBench, UnaVez).
+void PrepararAnioInformes(const QString& ruta, OpcionesGenerador& o,
+                          const std::function<void(BaseDatos&, double segundos)>& terminar = {});
+// The options of a benchmark that times saves beside a plain SQLite loop: --<cuantos> N (how
+// many saves, `porDefecto` unless told), --generados N and --vueltas N (rounds alternating the
+// two loops, 10), in that order.
+QList<QCommandLineOption> OpcionesGrabacion(const QString& cuantos, const QString& ayuda,
+                                            int porDefecto);
+// "<cuantos> asientos, <renglones> renglones, <cuentas> cuentas" of a generated year.
+QString DetalleGenerado(const OpcionesGenerador& o);
+// "Generado: <detalle> en <s> s (<MB> MB)", the size that of `ruta`.
+void InformarGenerado(const QString& detalle, double segundos, const QString& ruta);
 
 // The benchmarks' fiscal year: company "Bench S.A.", year "2025", from `desde` to `hasta`.
 void FijarEjercicioBench(const QDate& desde = QDate(2025, 1, 1),
                          const QDate& hasta = QDate(2025, 12, 31));
 // The program's Reports and Temporal folders, with the templates of `plantillas` copied into
 // Reports. Throws ErrorOperacion.
-void PrepararInformesBench(const QString& plantillas);
-// Makes the year file `ruta` unless its marker (`ruta` + ".ok") says it is made: a new company
+void PrepararInformesBench(const QString& plantillas = QStringLiteral(TALLYRA_CARPETA_REPORTS));
+// Makes the year file `ruta` unless it and its marker (`ruta` + ".ok") are there: a new company
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
+// A new company file at `ruta` (any older one and its marker removed), opened.
+std::shared_ptr<BaseDatos> NuevoAnioBench(const QString& ruta);
+// The work database and the year `ruta` opened as the program's year. Throws.
+void AbrirAnioBench(const QString& ruta);
+// Runs `preparar` (the year made and opened); when it throws, says "No se pudo preparar el
+// ejercicio: " and why, and returns false.
+bool PrepararBench(const std::function<void()>& preparar);
+// The program's year and work database closed (before the program ends).
+void CerrarAnioBench();
 
 // A new empty company file `nombre` + ".db" in `raiz` from the template (one left by an earlier
 // run is removed first); returns its path.
@@ -95,43 +119,75 @@ struct VistaBench : VistaLecturaSilenciosa {
 double TiempoImportacion(BaseDatos& db, const QString& lectura,
                          const std::function<void(MarcoLectura&)>& importar);
 
-// The options of a program that times our run beside plain SQLite's: --carpeta DIR,
-// --vueltas R (rounds alternating the two, default 1) and --modo ambos|nuestro|plano ("nuestro"
-// runs only ours, for farm-bench's whole-process time; "plano" only plain SQLite).
-class OpcionesComparacion {
-  public:
-    explicit OpcionesComparacion(QCommandLineParser& p);
-    QString Carpeta() const;
-    int Vueltas() const;
-    bool Nuestro() const;
-    bool Plano() const;
+// An option of a number: --<nombre> N, `porDefecto` unless told.
+QCommandLineOption OpcionNumero(const QString& nombre, const QString& ayuda, int porDefecto);
+// --generados N (or --<nombre>): the entries of the generated year, 200000 unless told.
+QCommandLineOption OpcionGenerados(const QString& nombre = QStringLiteral("generados"));
+// --solo-generar: make the year and stop.
+QCommandLineOption OpcionSoloGenerar();
+// --vueltas N: rounds of the measurements, `porDefecto` unless told.
+QCommandLineOption OpcionVueltas(int porDefecto,
+                                 const QString& ayuda = QStringLiteral("Rounds of the measurements"));
 
-  private:
-    QCommandLineParser& p_;
-    QCommandLineOption carpeta_, vueltas_, modo_;
-};
-
-// A program that times our run beside plain SQLite's, from its start: no display unless one is
-// asked for, the application, --help, the comparison options and the program's own `propias`,
-// the command line read, then the working folder prepared (`raiz`, PrepararEntornoBench).
-class ProgramaComparacion {
+// A benchmark program from its start: no display unless one is asked for (QT_QPA_PLATFORM), the
+// application, --help, --carpeta DIR and the program's own `propias`, the command line read,
+// then the working folder prepared (`raiz`, PrepararEntornoBench).
+class ProgramaBench {
   public:
-    ProgramaComparacion(int& argc, char** argv, const QList<QCommandLineOption>& propias);
+    ProgramaBench(int& argc, char** argv, const QList<QCommandLineOption>& propias);
     // The value given to one of the program's own options.
     QString Valor(const QCommandLineOption& o) const { return p_.value(o); }
-    const OpcionesComparacion& Opciones() const { return opciones_; }
+    // Its number, `minimo` at the least.
+    int Numero(const QCommandLineOption& o, int minimo = 1) const;
+    bool Marcada(const QCommandLineOption& o) const { return p_.isSet(o); }
+    // Whether --carpeta was given (generated files are then kept for the next run).
+    bool ConCarpeta() const { return !p_.value(carpeta_).isEmpty(); }
+
+  protected:
+    // For a program that adds options of its own kind before the command line is read.
+    ProgramaBench(int& argc, char** argv);
+    void Procesar(const QList<QCommandLineOption>& propias);
 
   private:
     struct SinPantalla {
         SinPantalla() { SinPantallaBench(); }
     } sinPantalla_;
     QApplication app_;
+
+  protected:
     QCommandLineParser p_;
-    OpcionesComparacion opciones_;
+
+  private:
+    QCommandLineOption carpeta_;
 
   public:
     EntornoBench entorno;
     QString raiz;
+};
+
+// The options of a program that times our run beside plain SQLite's: --vueltas R (rounds
+// alternating the two, default 1) and --modo ambos|nuestro|plano ("nuestro" runs only ours, for
+// a whole-process time; "plano" only plain SQLite).
+class OpcionesComparacion {
+  public:
+    explicit OpcionesComparacion(QCommandLineParser& p);
+    int Vueltas() const;
+    bool Nuestro() const;
+    bool Plano() const;
+
+  private:
+    QCommandLineParser& p_;
+    QCommandLineOption vueltas_, modo_;
+};
+
+// A benchmark program that times our run beside plain SQLite's, with the comparison options.
+class ProgramaComparacion : public ProgramaBench {
+  public:
+    ProgramaComparacion(int& argc, char** argv, const QList<QCommandLineOption>& propias);
+    const OpcionesComparacion& Opciones() const { return opciones_; }
+
+  private:
+    OpcionesComparacion opciones_;
 };
 
 // Whether every message of the import runs was "Importación finalizada" (or none came); says
@@ -144,6 +200,8 @@ namespace bench {
 double Segundos(const QElapsedTimer& t);
 // "1.234 s".
 QString S(double segundos);
+// "1.234 s", or "1.234 ms" below a tenth of a second.
+QString Tiempo(double segundos);
 // Ours over plain SQLite's, two decimals; "-" without a plain figure.
 QString Razon(double nuestro, double plano);
 QString Limite(bool dentro);
@@ -151,6 +209,93 @@ QString Limite(bool dentro);
 double Mediana(std::vector<double> v);
 // The process's peak resident memory so far, in MB.
 double MemoriaPicoMb();
+// Seconds `paso` takes.
+double Medir(const std::function<void()>& paso);
+// The limits of one figure: ours in seconds and ours over the floor (0: none).
+struct Limites {
+    double segundos = 0;
+    double razon = 0;
+};
+// One figure beside its floor, on one line: "<que>: X s; <piso>: Y s; razón R", then each limit
+// given ("dentro del límite (N s)", "razón dentro del límite (N)"). Whether ours is within them.
+bool Cifra(const QString& que, double nuestro, const QString& piso, double plano,
+           Limites limites = {});
+// The same for rates of saves: "<que>: X s, R <unidad>/s; <piso>: Y s, P <unidad>/s; razón
+// R / P" and, when `objetivoRazon` is above 0, against it (at least). Whether within it.
+bool CifraTasa(const QString& que, int cuantos, double segundos, const QString& piso,
+               int cuantosPlano, double segundosPlano, const QString& unidad,
+               double objetivoRazon = 0);
+// "Memoria máxima: N MB; dentro del límite (300 MB)". Whether within it.
+bool InformarMemoria(double limiteMb = 300);
+// Says "Mensajes: " and the recorded messages that `esperado` does not take (every one without
+// it), line breaks folded; whether there was none such and no program end was asked for.
+bool InformarMensajes(const EntornoBench& entorno,
+                      const std::function<bool(const QString&)>& esperado = {});
+
+// Plain SQLite, the floor of the figures: the same rows read or written by one prepared
+// statement on a connection of its own.
+// A connection to `ruta` (read-only unless `escritura`), waiting up to 5 s for a lock.
+std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura = false);
+// Every row of `sql` (with `valores` bound in order) stepped through, each column taken out as
+// text when `columnas`; the rows.
+long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas = false,
+                   const std::vector<std::string>& valores = {});
+// The rows of `sql` (with `valores` bound in order) written into a scratch table of the plain
+// connection (temp.Plano, made anew: what a report's work table costs SQLite); the rows.
+long long CopiarFilas(SQLite::Database& db, const std::string& sql,
+                      const std::vector<std::string>& valores = {});
+// The same for several statements, one after another; the rows of all.
+long long LeerFilas(SQLite::Database& db, const std::vector<std::string>& sqls,
+                    bool columnas = false);
+// The recomposition of the applied amounts as plain UPDATEs, every row written: of the year's
+// own vouchers, and of the vouchers carried from earlier years.
+extern const char* const kRecomposicionPlana;
+extern const char* const kRecomposicionPlanaTransportados;
+// `paso` inside BEGIN IMMEDIATE ... COMMIT.
+void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso);
+
+// The plain C writer of the text floors: lines formatted by snprintf into a buffer written in
+// blocks of 1 MB, the file replaced when closed.
+class TextoPlano {
+  public:
+    explicit TextoPlano(const QString& ruta);
+    ~TextoPlano();
+    void Linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    void Cerrar();
+
+  private:
+    struct Datos;
+    std::unique_ptr<Datos> d_;
+};
+
+// Save benchmarks: `total` saves split in `rondas` rounds; each round runs ours for its share
+// (`nuestro(i)`, which times itself and returns false to stop), then the plain loop for the same
+// share (`plano(i)`), timed here, so that both see the same disk. The CPU time of each side too.
+struct RondasGrabacion {
+    int nuestros = 0;
+    int planos = 0;
+    double sPlano = 0;
+    double cpuNuestro = 0;
+    double cpuPlano = 0;
+    bool fallo = false;
+};
+RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(int)>& nuestro,
+                               const std::function<void(int)>& plano);
+
+// Calls `accion` with the report viewer when one shows (its first page is laid out by then),
+// while it lives.
+class AlMostrarVisor : public QObject {
+  public:
+    explicit AlMostrarVisor(std::function<void(CR10*)> accion);
+    ~AlMostrarVisor() override;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    std::function<void(CR10*)> accion_;
+};
+
 // The closing lines of a comparison: ours against its limit in seconds, plain SQLite's, and
 // the ratio (each only when it ran), against its limit when `limiteRazon` is above 0.
 void InformarComparacion(const QString& que, const QString& queplano,
