@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "arbol_listado.h"
 #include "basedatos.h"
@@ -202,38 +203,71 @@ QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo)
 
 bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
                        const std::function<bool(const GrupoCuentaFecha&)>& cada) {
-    // Half a million groups: read on the statement itself, the account and date texts made
-    // once per change.
-    SQLite::Statement q(db.Sql(),
-                        "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE " +
-                            std::string(kCondicionPeriodo) + " GROUP BY Cuenta, Fecha");
-    const QVariant cotas[2] = {Cota(periodo.desde), Cota(periodo.hasta)};
-    for (int i = 0; i < 2; ++i)
-        if (cotas[i].isNull())
-            q.bind(i + 1);
-        else
-            q.bind(i + 1, cotas[i].toString().toStdString());
-    q.bind(3, static_cast<int64_t>(kAsientoAjuste));
+    // Half a million groups: read on the statement itself into compact rows (the account and
+    // date texts made once per change), and the statement finished before the first group is
+    // handed over, so that `cada` may poll the events with no read in course.
+    struct Leido {
+        int cuenta;       // into `cuentas`; -1 for Null
+        qint64 dia;       // Julian day; kSinFecha for Null or unreadable
+        long long importe;
+        double unidad;
+    };
+    constexpr qint64 kSinFecha = std::numeric_limits<qint64>::min();
+    std::vector<QString> cuentas;
+    std::vector<Leido> grupos;
+    {
+        SQLite::Statement q(db.Sql(), "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM "
+                                      "AsiReng WHERE " +
+                                          std::string(kCondicionPeriodo) +
+                                          " GROUP BY Cuenta, Fecha");
+        const QVariant cotas[2] = {Cota(periodo.desde), Cota(periodo.hasta)};
+        for (int i = 0; i < 2; ++i)
+            if (cotas[i].isNull())
+                q.bind(i + 1);
+            else
+                q.bind(i + 1, cotas[i].toString().toStdString());
+        q.bind(3, static_cast<int64_t>(kAsientoAjuste));
+        std::string cuentaAnterior, fechaAnterior;
+        int cuenta = -1;
+        qint64 dia = kSinFecha;
+        bool primera = true, anteriorNula = false;
+        while (q.executeStep()) {
+            const SQLite::Column c = q.getColumn(0);
+            const bool nula = c.isNull();
+            const char* texto = nula ? "" : c.getText();
+            if (primera || nula != anteriorNula || cuentaAnterior != texto) {
+                anteriorNula = nula;
+                cuentaAnterior = texto;
+                if (nula) {
+                    cuenta = -1;
+                } else {
+                    cuentas.push_back(QString::fromUtf8(texto).trimmed());
+                    cuenta = static_cast<int>(cuentas.size()) - 1;
+                }
+            }
+            const SQLite::Column f = q.getColumn(1);
+            const char* fecha = f.isNull() ? "" : f.getText();
+            if (primera || fechaAnterior != fecha) {
+                fechaAnterior = fecha;
+                const QDate d = FechaTexto(fecha);
+                dia = d.isValid() ? d.toJulianDay() : kSinFecha;
+            }
+            primera = false;
+            grupos.push_back(
+                {cuenta, dia, q.getColumn(2).getInt64(), q.getColumn(3).getDouble()});
+        }
+    }
     GrupoCuentaFecha g;
-    std::string cuentaAnterior, fechaAnterior;
-    bool primera = true;
-    while (q.executeStep()) {
-        const SQLite::Column cuenta = q.getColumn(0);
-        const char* c = cuenta.isNull() ? "" : cuenta.getText();
-        if (primera || cuenta.isNull() != g.cuentaNula || cuentaAnterior != c) {
-            g.cuentaNula = cuenta.isNull();
-            cuentaAnterior = c;
-            g.cuenta = QString::fromUtf8(c).trimmed();
+    int cuentaActual = -2;
+    for (const Leido& l : grupos) {
+        if (l.cuenta != cuentaActual) {
+            cuentaActual = l.cuenta;
+            g.cuentaNula = l.cuenta < 0;
+            g.cuenta = g.cuentaNula ? QString() : cuentas[static_cast<size_t>(l.cuenta)];
         }
-        const SQLite::Column fecha = q.getColumn(1);
-        const char* f = fecha.isNull() ? "" : fecha.getText();
-        if (primera || fechaAnterior != f) {
-            fechaAnterior = f;
-            g.fecha = FechaTexto(f);
-        }
-        primera = false;
-        g.importe = Importe::DesdeDiezmilesimos(q.getColumn(2).getInt64());
-        g.unidad = q.getColumn(3).getDouble();
+        g.fecha = l.dia == kSinFecha ? QDate() : QDate::fromJulianDay(l.dia);
+        g.importe = Importe::DesdeDiezmilesimos(l.importe);
+        g.unidad = l.unidad;
         if (!cada(g)) return false;
     }
     return true;

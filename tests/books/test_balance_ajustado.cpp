@@ -8,6 +8,7 @@
 #include "frmInfBalanceAjustado.h"
 #include "frmInfBalanceConvertido.h"
 #include "prueba_balances.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -51,6 +52,35 @@ TEST_F(BalanceAjustado, ReexpresaPorIndices) {
     ASSERT_EQ(ArmarBalanceAjustado(*db, p), FinBalance::Armado);
     EXPECT_EQ(Saldo("12"), "2.172,00");  // 720 + 132 + 1.320
     EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+// The poll of a long build runs the window's events: it comes with no read in course, however
+// many (account, date) groups there are, and the figures are those of a build without polls.
+TEST_F(BalanceAjustado, ElSondeoAtiendeEventosSinLecturaAbierta) {
+    for (int i = 0; i < 300; ++i)
+        Asiento(100 + i, QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate),
+                i % 2 ? "12" : "11", i % 3 ? "21" : "41", 1 + i % 7);
+    int sondeos = 0;
+    AvisosBalance avisos;
+    avisos.sondeo = [&] {
+        ++sondeos;
+        return AtenderEventos();
+    };
+    PedidoAjustado p;
+    p.periodo = Anio();
+    p.indiceCierre = 132;
+    ASSERT_EQ(ArmarBalanceAjustado(*db, p), FinBalance::Armado);
+    const QStringList sinSondeo = Saldos();
+    ASSERT_EQ(ArmarBalanceAjustado(*db, p, nullptr, avisos), FinBalance::Armado);
+    EXPECT_EQ(Saldos(), sinSondeo);
+    EXPECT_GT(sondeos, 1);
+
+    sondeos = 0;
+    ASSERT_EQ(ArmarBalanceConvertido(*db, Anio(), {}, 1), FinBalance::Armado);
+    const QStringList convertidoSinSondeo = Saldos();
+    ASSERT_EQ(ArmarBalanceConvertido(*db, Anio(), {}, 1, nullptr, avisos), FinBalance::Armado);
+    EXPECT_EQ(Saldos(), convertidoSinSondeo);
+    EXPECT_GT(sondeos, 1);
 }
 
 TEST_F(BalanceAjustado, AvisosDeTipoDeAjusteNuloYCuentaNula) {
