@@ -58,6 +58,40 @@ TEST_F(InformesVarios, VencimientosDeVentasYDeCompras) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// Stored texts as they come: a type with blanks or in lower case takes its side by the key
+// rule and is written trimmed, a type not in the table counts as a sale, an empty side lists
+// nowhere; a missing point of sale reads 0, a negative number by its digits, an impossible due
+// date prints empty, a missing detail as an empty text. Purchases are negated.
+TEST_F(InformesVarios, VencimientosConTextosComoSeGuardan) {
+    const char* sql =
+        "INSERT INTO AsiCabeza (Asiento, FVenc, Detalle, TComp, LComp, BComp, NComp, Cuenta, "
+        "Monto, Pagado, Origen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
+    db->Ejecutar(sql, {1, "2025-06-10", "Uno", " fv ", "A", 3, 10, "1301", 100 * P, 0});
+    db->Ejecutar(sql, {2, "2025-02-30", QVariant(), "ZZ", QVariant(), QVariant(), -25, "1301",
+                       50 * P, 20 * P});
+    db->Ejecutar(sql, {3, "2025-06-11", "Tres", "AS", "A", 1, 1, "1301", 10 * P, 0});
+    db->Ejecutar(sql, {4, "2025-06-12", "Cuatro", "fc", "B", 12345, 7, "2101", 30 * P, 5 * P});
+    db->Ejecutar(sql, {5, "2025-06-09", "Cinco", "FV", "A", 1, 2, " 1301", 10 * P, 0});
+    frmInfProyecciones w;
+    const auto informe = [&] {
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, Asiento, Detalle, TComp, LComp, Comprob, Monto / "
+            "10000, Saldo / 10000, typeof(Detalle) || typeof(LComp) FROM temporal.Informe ORDER "
+            "BY rowid");
+    };
+    w.cboTipo->setCurrentIndex(1);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(),
+              (QStringList{"1301|Cliente Uno||2||ZZ||0000-00000025|50|30|texttext",
+                           "1301|Cliente Uno|10/06/2025|1|Uno|fv|A|0003-00000010|100|100|texttext"}));
+    w.cboTipo->setCurrentIndex(0);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(),
+              QStringList{"2101|Proveedor Uno|12/06/2025|4|Cuatro|fc|B|12345-00000007|-30|-25|"
+                          "texttext"});
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
 // The account fields' lookup offers the customer and supplier accounts (the filter goes to it
 // as a value); Esc outside the fields goes to the first account field.
 TEST_F(InformesVarios, LaBusquedaDeCuentasListaClientesYProveedores) {
