@@ -41,75 +41,10 @@ struct Leidas {
     }
 };
 
-// A text without the blanks around it, as QString::trimmed leaves it.
-std::string_view Recortado(std::string_view s, std::string& bufer) {
-    const auto firme = [](unsigned char c) { return c > 0x20 && c < 0x80; };
-    if (s.empty() || (firme(static_cast<unsigned char>(s.front())) &&
-                      firme(static_cast<unsigned char>(s.back()))))
-        return s;
-    bufer = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed().toStdString();
-    return bufer;
-}
-
-// A column as Consulta::Valor reads it (for the rare stored value that is not an integer).
-QVariant Valor(const SentenciaPreparada& s, int i) {
-    switch (sqlite3_column_type(s.st(), i)) {
-        case SQLITE_NULL:
-            return QVariant();
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(s.LeerEntero(i)));
-        case SQLITE_FLOAT:
-            return QVariant(s.LeerReal(i));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s.st(), i)),
-                                       sqlite3_column_bytes(s.st(), i)));
-        default: {
-            const std::string_view t = s.LeerTexto(i);
-            return QVariant(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-        }
-    }
-}
-
-// An amount column as a read row gives it: Null 0, a text by its number, a real truncated.
-long long Entero(const SentenciaPreparada& s, int i) {
-    switch (sqlite3_column_type(s.st(), i)) {
-        case SQLITE_INTEGER:
-            return s.LeerEntero(i);
-        case SQLITE_NULL:
-            return 0;
-        case SQLITE_FLOAT:
-            return static_cast<long long>(s.LeerReal(i));
-        default: {
-            const std::string_view t = s.LeerTexto(i);
-            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
-                .trimmed()
-                .toLongLong();
-        }
-    }
-}
-
-// The due date as the report prints it (dd/mm/yyyy), appended; nothing when it is not a date.
-void AgregarFecha(std::string& destino, const SentenciaPreparada& s, int i) {
-    const int f = s.Fecha(i);
-    if (f == 0) return;
-    const int anio = f / 10000, mes = f / 100 % 100, dia = f % 100;
-    if (anio < 1000) {
-        destino += FormatoFecha(QDate(anio, mes, dia)).toStdString();
-        return;
-    }
-    const char t[10] = {static_cast<char>('0' + dia / 10),   static_cast<char>('0' + dia % 10),
-                        '/',
-                        static_cast<char>('0' + mes / 10),   static_cast<char>('0' + mes % 10),
-                        '/',
-                        static_cast<char>('0' + anio / 1000), static_cast<char>('0' + anio / 100 % 10),
-                        static_cast<char>('0' + anio / 10 % 10), static_cast<char>('0' + anio % 10)};
-    destino.append(t, sizeof t);
-}
-
 // The voucher number "bbbb-nnnnnnnn" of the point of sale and number columns.
 void AgregarComprobante(std::string& destino, const SentenciaPreparada& s, int boca,
                         int numero) {
-    destino += NumeroComprobante(Valor(s, boca), Valor(s, numero)).toStdString();
+    destino += NumeroComprobante(ValorColumna(s, boca), ValorColumna(s, numero)).toStdString();
 }
 
 }  // namespace
@@ -176,8 +111,8 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
         while (q.Paso()) {
             const Tipo& tipo = tipoDe(q.LeerTexto(5));
             if (!tipo.listado) continue;
-            long long monto = Entero(q, 9);
-            long long saldo = monto - Entero(q, 10);
+            long long monto = EnteroColumna(q, 9);
+            long long saldo = monto - EnteroColumna(q, 10);
             if (!p.ventas) {
                 monto = -monto;
                 saldo = -saldo;
@@ -185,7 +120,7 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
             if (saldo == 0) continue;
             Fila f;
             f.desde = static_cast<uint32_t>(leidas.textos.size());
-            f.asiento = Entero(q, 3);
+            f.asiento = EnteroColumna(q, 3);
             f.monto = monto;
             f.saldo = saldo;
             std::string& t = leidas.textos;
@@ -196,7 +131,7 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
             };
             agregar(tCuenta, [&] { t += Recortado(q.LeerTexto(0), bufer); });
             agregar(tNombre, [&] { t += q.LeerTexto(1); });
-            agregar(tFecha, [&] { AgregarFecha(t, q, 2); });
+            agregar(tFecha, [&] { AgregarFechaInforme(t, q.LeerTexto(2)); });
             agregar(tDetalle, [&] { t += q.LeerTexto(4); });
             agregar(tTipo, [&] { t += tipo.texto; });
             agregar(tLetra, [&] { t += q.LeerTexto(6); });

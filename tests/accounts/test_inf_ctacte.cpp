@@ -339,6 +339,34 @@ TEST_F(InformesVarios, RetencionesDelMes) {
     EXPECT_EQ(w.medYear->text(), QString::number(QDate::currentDate().year()));
 }
 
+// Suppliers are matched by the key rule (blanks around and ASCII case do not count, other
+// letters do) and listed in the chart's order, each one's withholdings in number order; an entry
+// without voucher number gives -1.
+TEST_F(InformesVarios, RetencionesPorClaveDeProveedor) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('PÁ1', "
+        "'Proveedor Acento', 0, '2'), ('pb2', 'Proveedor Minusculas', 0, '2')");
+    db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Monto, Pagado, Origen) VALUES (40, 0, 0, 1)");
+    const char* sql =
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)";
+    db->Ejecutar(sql, {"2025-05-03", " pÁ1 ", 6, 40, 3 * P});
+    db->Ejecutar(sql, {"2025-05-01", "PÁ1", 3, 41, 4 * P});
+    db->Ejecutar(sql, {"2025-05-02", "pá1", 4, 40, 5 * P});  // another letter: no supplier
+    db->Ejecutar(sql, {"2025-05-04", "PB2 ", 2, 40, 6 * P});
+    db->Ejecutar(sql, {"2025-05-31", "2101", 1, 40, 7 * P});
+    frmInfRetenciones w;
+    w.cboMes->setCurrentIndex(4);
+    w.medYear->setText("2025");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
+                    "temporal.INFORME ORDER BY rowid"),
+              (QStringList{"2101|Proveedor Uno|31/05/2025|1|-1|7",
+                           "pb2|Proveedor Minusculas|04/05/2025|2|-1|6",
+                           "PÁ1|Proveedor Acento|01/05/2025|3|<null>|4",
+                           "PÁ1|Proveedor Acento|03/05/2025|6|-1|3"}));
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
 // ---- Menu
 
 TEST_F(InformesVarios, ElMenuAbreLosInformes) {
