@@ -7,12 +7,15 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "formato.h"
 
 class BaseDatos;
+class SentenciaPreparada;
 
 enum class FinInformeCtaCte {
     Listo,           // the work table is complete
@@ -33,3 +36,13 @@ QString FechaInforme(const QString& guardada);
 using LadosTipos = QHash<QString, std::optional<QString>>;
 LadosTipos LadosTiposComprobante(BaseDatos& db);
 QString ClaveTipo(const QString& codigo);
+
+// For the reports that read and write straight through SentenciaPreparada (UTF-8 views):
+// the date of a stored text as FechaInforme prints it, appended to `destino` (nothing when it
+// is not a date); a text without the blanks around it, as QString::trimmed leaves it (`bufer`
+// holds it when it differs); a column's value and number as a row read through Consulta gives
+// them (Valor, Entero).
+void AgregarFechaInforme(std::string& destino, std::string_view guardada);
+std::string_view Recortado(std::string_view texto, std::string& bufer);
+QVariant ValorColumna(const SentenciaPreparada& s, int i);
+long long EnteroColumna(const SentenciaPreparada& s, int i);

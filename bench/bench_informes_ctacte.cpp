@@ -9,15 +9,22 @@
 //   - pending financial allocation of collections and payments over the year
 //     (frmInfMovPendientes);
 //   - withholdings of the busiest month (frmInfRetenciones);
-// and beside each the same selection written into a table by plain SQLite (one CREATE TABLE
-// ... AS SELECT on its own connection, in memory), with the ratio.
+// and beside each its floor, plain SQLite on its own connection, with the ratio: the same
+// selection written into a table in memory by one CREATE TABLE ... AS SELECT; for the due dates,
+// whose report writes its rows one by one, the same read stepped row by row and written through
+// one prepared INSERT into a scratch database kept as the program keeps its own (journal in
+// memory, no sync), the CREATE TABLE ... AS SELECT figure printed beside it.
 //
-//   tallyra-bench-informes-ctacte [--carpeta DIR] [--vueltas N]
+//   tallyra-bench-informes-ctacte [--carpeta DIR] [--vueltas N] [--solo TEXT]
+//
+// --solo runs only the measurements whose name contains TEXT.
 //
 // Without --carpeta everything lives in a temporary folder. With --carpeta the year is
 // generated there the first time and used again afterwards.
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,8 +104,48 @@ void CompletarAnio(BaseDatos& db) {
 struct Medida {
     QString nombre;
     std::function<std::unique_ptr<VentanaInforme>()> ventana;
-    const char* plano;  // the same selection by plain SQLite
+    const char* plano;  // the same selection by plain SQLite, into m.r
+    // Where the report writes row by row: the same read, each row written into w.r through one
+    // prepared INSERT of `columnas` values (the floor; `plano` is then printed beside it).
+    const char* lectura = nullptr;
+    int columnas = 0;
 };
+
+// The rows of `lectura` written one by one into w.r (created with `columnas` columns) in one
+// transaction, as a plain program would; the rows written.
+int LeerYEscribir(SQLite::Database& plano, const char* lectura, int columnas) {
+    std::string crear = "CREATE TABLE w.r (";
+    std::string insertar = "INSERT INTO w.r VALUES (";
+    for (int i = 0; i < columnas; ++i) {
+        crear += (i ? ", c" : "c") + std::to_string(i);
+        insertar += i ? ", ?" : "?";
+    }
+    plano.exec("DROP TABLE IF EXISTS w.r");
+    plano.exec(crear + ")");
+    plano.exec("BEGIN");
+    sqlite3* h = plano.getHandle();
+    sqlite3_stmt* l = nullptr;
+    sqlite3_stmt* e = nullptr;
+    if (sqlite3_prepare_v2(h, lectura, -1, &l, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(h, (insertar + ")").c_str(), -1, &e, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(l);
+        throw SQLite::Exception(h, sqlite3_errcode(h));
+    }
+    int filas = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(l)) == SQLITE_ROW) {
+        for (int i = 0; i < columnas; ++i) sqlite3_bind_value(e, i + 1, sqlite3_column_value(l, i));
+        rc = sqlite3_step(e);
+        sqlite3_reset(e);
+        if (rc != SQLITE_DONE) break;
+        ++filas;
+    }
+    sqlite3_finalize(l);
+    sqlite3_finalize(e);
+    if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
+    plano.exec("COMMIT");
+    return filas;
+}
 
 long long FilasDe(const QString& tabla) {
     return gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.%1").arg(tabla))
@@ -117,7 +164,10 @@ int main(int argc, char** argv) {
     QCommandLineOption vueltas(QStringLiteral("vueltas"),
                                QStringLiteral("Rounds of the measurements (default 3)."),
                                QStringLiteral("N"), QStringLiteral("3"));
-    p.addOptions({carpeta, vueltas});
+    QCommandLineOption solo(QStringLiteral("solo"),
+                            QStringLiteral("Only the measurements whose name contains TEXT."),
+                            QStringLiteral("TEXT"));
+    p.addOptions({carpeta, vueltas, solo});
     p.process(app);
 
     EntornoBench entorno;
@@ -175,7 +225,17 @@ int main(int argc, char** argv) {
              "FROM AsiCabeza c JOIN PlanCuentas p ON p.Numero = c.Cuenta LEFT JOIN TipoComp t ON "
              "t.Codigo = c.TComp WHERE c.Origen = 1 AND c.FVenc BETWEEN '2025-01-01' AND "
              "'2025-12-31' AND COALESCE(t.CtaCte, '+') = '+' AND c.Monto <> c.Pagado ORDER BY "
-             "c.Cuenta, c.FVenc"},
+             "c.Cuenta, c.FVenc",
+             // The report's read (the vouchers of the chart in range, not fully applied, of the
+             // sales side), the date and number as it prints them.
+             "SELECT trim(c.Cuenta), p.Nombre, strftime('%d/%m/%Y', c.FVenc), c.Asiento, "
+             "c.Detalle, trim(c.TComp), c.LComp, printf('%04d-%08d', c.BComp, abs(c.NComp)), "
+             "c.Monto, c.Monto - c.Pagado FROM AsiCabeza c JOIN PlanCuentas p ON p.Numero = "
+             "c.Cuenta LEFT JOIN TipoComp t ON t.Codigo = trim(c.TComp) WHERE c.Origen = 1 AND "
+             "c.FVenc IS NOT NULL AND c.FVenc >= '2025-01-01' AND c.FVenc <= '2025-12-31' AND "
+             "c.Monto <> c.Pagado AND COALESCE(trim(t.CtaCte), '+') = '+' ORDER BY c.Cuenta, "
+             "c.FVenc, c.Asiento",
+             10},
             {QStringLiteral("Aplicaciones de las facturas de venta (FV)"), aplicaciones("FV", true),
              "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
              "o.Asiento, "
@@ -225,10 +285,24 @@ int main(int argc, char** argv) {
 
         SQLite::Database plano(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
         plano.exec("ATTACH DATABASE ':memory:' AS m");
+        // The floor's scratch database, kept as the program keeps its own.
+        const QString rutaPlano = QDir(raiz).filePath(QStringLiteral("PlanoCtaCte.db"));
+        QFile::remove(rutaPlano);
+        {
+            SQLite::Database crear(QFile::encodeName(rutaPlano).toStdString(),
+                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            SQLite::Statement adjuntar(plano, "ATTACH DATABASE ? AS w");
+            adjuntar.bind(1, QFile::encodeName(rutaPlano).toStdString());
+            adjuntar.exec();
+        }
+        plano.exec("PRAGMA w.journal_mode = MEMORY");
+        plano.exec("PRAGMA w.synchronous = OFF");
         const int n = std::max(1, p.value(vueltas).toInt());
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             for (const Medida& m : medidas) {
+                if (p.isSet(solo) && !m.nombre.contains(p.value(solo), Qt::CaseInsensitive))
+                    continue;
                 auto ventana = m.ventana();
                 ventana->show();
                 QCoreApplication::processEvents();
@@ -248,10 +322,23 @@ int main(int argc, char** argv) {
                 QElapsedTimer tp;
                 tp.start();
                 plano.exec(m.plano);
-                const double sqlite = Segundos(tp);
-                const int filasPlano = plano.execAndGet("SELECT count(*) FROM m.r").getInt();
+                const double enBloque = Segundos(tp);
+                const int filasBloque = plano.execAndGet("SELECT count(*) FROM m.r").getInt();
+                double sqlite = enBloque;
+                int filasPlano = filasBloque;
+                QString aparte;
+                if (m.lectura) {
+                    tp.restart();
+                    filasPlano = LeerYEscribir(plano, m.lectura, m.columnas);
+                    sqlite = Segundos(tp);
+                    aparte = QStringLiteral(", leídas y escritas de a una; en un CREATE TABLE AS "
+                                            "SELECT: %1, %2 filas, relación %3")
+                                 .arg(S(enBloque))
+                                 .arg(filasBloque)
+                                 .arg(enBloque > 0 ? nuestro / enBloque : 0.0, 0, 'f', 2);
+                }
                 Salida(QStringLiteral("  %1: %2 a la primera página (%3 filas%4; objetivo %5 s, "
-                                      "%6); SQLite solo: %7 (%8 filas); relación %9")
+                                      "%6); SQLite solo: %7 (%8 filas%9); relación %10")
                            .arg(m.nombre, S(nuestro))
                            .arg(filas)
                            .arg(mostrado ? QString() : QStringLiteral(", SIN INFORME"))
@@ -260,10 +347,13 @@ int main(int argc, char** argv) {
                                                       : QStringLiteral("FUERA"))
                            .arg(S(sqlite))
                            .arg(filasPlano)
+                           .arg(aparte)
                            .arg(sqlite > 0 ? nuestro / sqlite : 0.0, 0, 'f', 2));
                 if (!mostrado || nuestro > kObjetivoS) salida = 1;
             }
         }
+        plano.exec("DETACH DATABASE w");
+        QFile::remove(rutaPlano);
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;

@@ -1,12 +1,17 @@
 #include "informe_aplicaciones.h"
 
+#include <QElapsedTimer>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "basedatos.h"
 #include "clave_texto.h"
 #include "cuentas_marcadas.h"
 #include "rutinas.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -27,30 +32,75 @@ const QString kInsertar = QStringLiteral(
     "DETAPLI, PENDIENTE, PENDIENTE2, IMPAPLI, SALDAPLI, SUBTAPLI, SECCION) VALUES (?, ?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
+// Columns of kInsertar, from 1.
+enum Col {
+    cCuenta = 1,
+    cNombre,
+    cAsiento,
+    cFComp,
+    cTComp,
+    cLComp,
+    cNComp,
+    cComprob,
+    cDetComp,
+    cTotalComp,
+    cImpComp,
+    cSaldComp,
+    cSubtComp,
+    cAsiApli,
+    cFApli,
+    cTApli,
+    cLApli,
+    cNApli,
+    cDetApli,
+    cPendiente,
+    cPendiente2,
+    cImpApli,
+    cSaldApli,
+    cSubtApli,
+    cSeccion
+};
+
 const QString kColumnasComprobante =
     QStringLiteral("Asiento, Cuenta, Fecha, Detalle, TComp, LComp, BComp, NComp");
 
+// A voucher as the report prints it (UTF-8): the date as dd/mm/yyyy, the number as
+// "bbbb-nnnnnnnn", account and type trimmed.
 struct Comprobante {
     long long asiento = 0;
-    QString cuenta, fecha, detalle, tipo, letra;
-    QVariant boca, numero;
+    std::string cuenta, fecha, detalle, tipo, letra, numero;
     long long monto = 0;
     long long pagadoOriginal = 0;
     long long ejercicio = 0;
 };
 
 // The columns of kColumnasComprobante, from column `desde` of the row.
-Comprobante LeerComprobante(const Consulta& q, int desde = 0) {
+Comprobante LeerComprobante(const SentenciaPreparada& q, int desde = 0) {
     Comprobante c;
-    c.asiento = q.Entero(desde);
-    c.cuenta = q.Texto(desde + 1).trimmed();
-    c.fecha = q.Texto(desde + 2);
-    c.detalle = q.Texto(desde + 3);
-    c.tipo = q.Texto(desde + 4).trimmed();
-    c.letra = q.Texto(desde + 5);
-    c.boca = q.Valor(desde + 6);
-    c.numero = q.Valor(desde + 7);
+    std::string bufer;
+    c.asiento = EnteroColumna(q, desde);
+    c.cuenta = Recortado(q.LeerTexto(desde + 1), bufer);
+    AgregarFechaInforme(c.fecha, q.LeerTexto(desde + 2));
+    c.detalle = q.LeerTexto(desde + 3);
+    c.tipo = Recortado(q.LeerTexto(desde + 4), bufer);
+    c.letra = q.LeerTexto(desde + 5);
+    c.numero =
+        NumeroComprobante(ValorColumna(q, desde + 6), ValorColumna(q, desde + 7)).toStdString();
     return c;
+}
+
+// Binds the values of a condition built with Parametros.
+void Atar(SentenciaPreparada& q, const Parametros& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        const int n = static_cast<int>(i) + 1;
+        if (v.isNull())
+            q.Nulo(n);
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            q.Entero(n, v.toLongLong());
+        else
+            q.TextoCopia(n, v.toString());
+    }
 }
 
 // One application of a list, with the other voucher as the join found it.
@@ -60,20 +110,25 @@ struct Aplicacion {
     std::optional<Comprobante> comprobante;
 };
 
-// The applications of the listed vouchers, grouped by account (as the database compares keys)
-// and voucher (with its year for the carried ones), each list in written order.
+// The applications of the listed vouchers, grouped by account key (as the database compares
+// keys) and voucher (with its year for the carried ones), each list in written order.
 struct ClaveLista {
-    QString cuenta;
+    std::string cuenta;
     long long asiento = 0;
     long long ejercicio = 0;
     bool operator==(const ClaveLista& o) const {
         return asiento == o.asiento && ejercicio == o.ejercicio && cuenta == o.cuenta;
     }
 };
-size_t qHash(const ClaveLista& k, size_t semilla = 0) {
-    return qHashMulti(semilla, k.cuenta, k.asiento, k.ejercicio);
-}
-using Listas = QHash<ClaveLista, std::vector<Aplicacion>>;
+struct HashLista {
+    size_t operator()(const ClaveLista& k) const {
+        size_t h = std::hash<std::string>{}(k.cuenta);
+        h ^= std::hash<long long>{}(k.asiento) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= std::hash<long long>{}(k.ejercicio) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+using Listas = std::unordered_map<ClaveLista, std::vector<Aplicacion>, HashLista>;
 
 class Armado {
   public:
@@ -84,10 +139,15 @@ class Armado {
 
   private:
     // Keeps the sign on side "+", negates it otherwise.
-    long long ConSigno(const QString& tipo, long long monto) const {
-        const auto lado = lados_.constFind(ClaveTipo(tipo));
-        if (lado == lados_.constEnd()) return monto;
-        return lado->has_value() && **lado == QStringLiteral("+") ? monto : -monto;
+    long long ConSigno(const std::string& tipo, long long monto) {
+        auto it = signos_.find(tipo);
+        if (it == signos_.end()) {
+            const auto lado = lados_.constFind(ClaveTipo(QString::fromStdString(tipo)));
+            const bool mantiene = lado == lados_.constEnd() ||
+                                  (lado->has_value() && **lado == QStringLiteral("+"));
+            it = signos_.emplace(tipo, mantiene).first;
+        }
+        return it->second ? monto : -monto;
     }
     // The condition that picks the listed vouchers out of their table, and its values.
     QString Condicion(Parametros& params) const;
@@ -98,19 +158,23 @@ class Armado {
     // naming it, in `tablaOtra`).
     Listas LeerListas(const QString& tabla, const QString& propia, const QString& otra,
                       bool otraTransportada);
-    const std::vector<Aplicacion>& Lista(const Listas& listas, const QString& cuenta,
-                                         long long asiento, long long ejercicio = 0) const;
-    void Escribir(const QString& nombre, const Comprobante& c, const std::vector<Aplicacion>& lista,
-                  int cual);
+    const std::vector<Aplicacion>& Lista(const Listas& listas, long long asiento,
+                                         long long ejercicio = 0) const;
+    void Escribir(const Comprobante& c, const std::vector<Aplicacion>& lista, int cual);
     // The rows of one listed voucher of the account.
-    void EscribirComprobante(const CuentaElegida& cuenta, const Comprobante& c);
+    void EscribirComprobante(const Comprobante& c);
 
     BaseDatos& db_;
     const PedidoAplicaciones& p_;
     const AvanceInforme& avance_;
     LadosTipos lados_;
-    std::optional<SentenciaRepetida> insertar_;
+    std::unordered_map<std::string, bool> signos_;  // stored type: keeps its sign
+    std::optional<SentenciaPreparada> insertar_, transportado_;
     Listas aplicantes_, aplicados_, transportados_;
+    // The account in hand: its key and its chart number and name as the report prints them.
+    std::string clave_, numero_, nombre_;
+    // The voucher in hand: its number without the dash and its identity (type, letter, number).
+    std::string numeroComp_, comprob_;
     long long impComp_ = 0;
     long long b_ = 0, t_ = 0;
     long long seccion_ = 0;  // the listed voucher's number in the run
@@ -147,12 +211,14 @@ std::vector<Comprobante> Armado::Listados() {
                  p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"),
                  Condicion(params));
     std::vector<Comprobante> r;
-    Consulta q = db_.Preparar(sql, params);
-    while (q.Siguiente()) {
+    SentenciaPreparada q(db_, sql);
+    Atar(q, params);
+    ConexionTomada tomada(db_.Sql());
+    while (q.Paso()) {
         Comprobante c = LeerComprobante(q);
-        c.monto = q.Entero(8);
-        c.pagadoOriginal = q.Entero(9);
-        c.ejercicio = q.Entero(10);
+        c.monto = EnteroColumna(q, 8);
+        c.pagadoOriginal = EnteroColumna(q, 9);
+        c.ejercicio = EnteroColumna(q, 10);
         r.push_back(std::move(c));
     }
     return r;
@@ -161,20 +227,24 @@ std::vector<Comprobante> Armado::Listados() {
 // An applicant that is not a voucher of this year: the carried voucher of that entry number
 // (the earliest year's), within the dates asked.
 std::optional<Comprobante> Armado::Transportado(long long asiento) {
-    QString sql =
-        QStringLiteral("SELECT %1 FROM SaldosPend WHERE Asiento = ?").arg(kColumnasComprobante);
-    Parametros params{asiento};
-    if (p_.desde.isValid() || p_.hasta.isValid()) {
-        sql += QStringLiteral(
-            " AND Fecha IS NOT NULL AND (? IS NULL OR Fecha >= ?) AND (? IS NULL "
-            "OR Fecha <= ?)");
-        params.insert(params.end(), {FechaSql(p_.desde), FechaSql(p_.desde), FechaSql(p_.hasta),
-                                     FechaSql(p_.hasta)});
+    if (!transportado_) {
+        QString sql = QStringLiteral("SELECT %1 FROM SaldosPend WHERE Asiento = ?1")
+                          .arg(kColumnasComprobante);
+        if (p_.desde.isValid() || p_.hasta.isValid())
+            sql += QStringLiteral(
+                " AND Fecha IS NOT NULL AND (?2 IS NULL OR Fecha >= ?2) AND (?3 IS NULL OR "
+                "Fecha <= ?3)");
+        sql += QStringLiteral(" ORDER BY Ejercicio LIMIT 1");
+        transportado_.emplace(db_, sql);
+        if (p_.desde.isValid() || p_.hasta.isValid())
+            Atar(*transportado_, {QVariant(), FechaSql(p_.desde), FechaSql(p_.hasta)});
     }
-    sql += QStringLiteral(" ORDER BY Ejercicio LIMIT 1");
-    Consulta q = db_.Preparar(sql, params);
-    if (!q.Siguiente()) return std::nullopt;
-    return LeerComprobante(q);
+    SentenciaPreparada& q = *transportado_;
+    q.Entero(1, asiento);
+    std::optional<Comprobante> c;
+    if (q.Paso()) c = LeerComprobante(q);
+    q.Reiniciar();
+    return c;
 }
 
 Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QString& otra,
@@ -203,35 +273,36 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
                  columnasOtro, tabla, union_,
                  p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"), condicion);
     Listas r;
-    Consulta q = db_.Preparar(sql, params);
-    while (q.Siguiente()) {
+    SentenciaPreparada q(db_, sql);
+    Atar(q, params);
+    ConexionTomada tomada(db_.Sql());
+    std::string bufer;
+    while (q.Paso()) {
         // An application without account, or without year where the year is asked, belongs
         // to no listed voucher.
         if (q.EsNulo(0) || q.EsNulo(1) || (conEjercicio && q.EsNulo(2))) continue;
         Aplicacion a;
-        a.otro = q.Entero(3);
-        a.monto = q.Entero(4);
+        a.otro = EnteroColumna(q, 3);
+        a.monto = EnteroColumna(q, 4);
         if (!q.EsNulo(5)) a.comprobante = LeerComprobante(q, 6);
-        r[ClaveLista{ClaveTexto(q.Texto(0)), q.Entero(1), q.Entero(2)}].push_back(
-            std::move(a));
+        r[ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)), EnteroColumna(q, 1),
+                     EnteroColumna(q, 2)}]
+            .push_back(std::move(a));
     }
     return r;
 }
 
-const std::vector<Aplicacion>& Armado::Lista(const Listas& listas, const QString& cuenta,
-                                             long long asiento, long long ejercicio) const {
+const std::vector<Aplicacion>& Armado::Lista(const Listas& listas, long long asiento,
+                                             long long ejercicio) const {
     static const std::vector<Aplicacion> ninguna;
-    const auto it = listas.constFind(ClaveLista{ClaveTexto(cuenta), asiento, ejercicio});
-    return it == listas.constEnd() ? ninguna : *it;
+    const auto it = listas.find(ClaveLista{clave_, asiento, ejercicio});
+    return it == listas.end() ? ninguna : it->second;
 }
 
 // Writes the rows of one list: 1 applicants, 2 current-year vouchers applied, 3 carried
 // vouchers applied, 4 applicants of a carried voucher.
-void Armado::Escribir(const QString& nombre, const Comprobante& c,
-                      const std::vector<Aplicacion>& lista, int cual) {
-    const QString fechaComp = FechaInforme(c.fecha);
-    const QString numeroComp = NumeroComprobante(c.boca, c.numero);
-    const QString comprob = c.tipo + c.letra + QString(numeroComp).remove(QLatin1Char('-'));
+void Armado::Escribir(const Comprobante& c, const std::vector<Aplicacion>& lista, int cual) {
+    SentenciaPreparada& ins = *insertar_;
     for (const Aplicacion& a : lista) {
         std::optional<Comprobante> carried;
         const Comprobante* otro = a.comprobante ? &*a.comprobante : nullptr;
@@ -250,46 +321,53 @@ void Armado::Escribir(const QString& nombre, const Comprobante& c,
         const long long impApli = ConSigno(otro->tipo, a.monto);
         b_ += impApli;
         t_ += impApli;
-        insertar_->Ejecutar({c.cuenta,
-                             nombre,
-                             c.asiento,
-                             fechaComp,
-                             c.tipo,
-                             c.letra,
-                             numeroComp,
-                             comprob,
-                             c.detalle,
-                             primeraFila ? QVariant(impComp_) : QVariant(),
-                             impComp_,
-                             saldComp,
-                             subtComp,
-                             otro->asiento,
-                             FechaInforme(otro->fecha),
-                             otro->tipo,
-                             otro->letra,
-                             NumeroComprobante(otro->boca, otro->numero),
-                             otro->detalle,
-                             p_.actual && pendiente ? QStringLiteral("T") : QString(),
-                             p_.actual ? QString() : QStringLiteral("T"),
-                             impApli,
-                             b_,
-                             t_,
-                             seccion_});
+        ins.Texto(cCuenta, c.cuenta);
+        ins.Texto(cNombre, nombre_);
+        ins.Entero(cAsiento, c.asiento);
+        ins.Texto(cFComp, c.fecha);
+        ins.Texto(cTComp, c.tipo);
+        ins.Texto(cLComp, c.letra);
+        ins.Texto(cNComp, c.numero);
+        ins.Texto(cComprob, comprob_);
+        ins.Texto(cDetComp, c.detalle);
+        if (primeraFila)
+            ins.Entero(cTotalComp, impComp_);
+        else
+            ins.Nulo(cTotalComp);
+        ins.Entero(cImpComp, impComp_);
+        ins.Entero(cSaldComp, saldComp);
+        ins.Entero(cSubtComp, subtComp);
+        ins.Entero(cAsiApli, otro->asiento);
+        ins.Texto(cFApli, otro->fecha);
+        ins.Texto(cTApli, otro->tipo);
+        ins.Texto(cLApli, otro->letra);
+        ins.Texto(cNApli, otro->numero);
+        ins.Texto(cDetApli, otro->detalle);
+        ins.Texto(cPendiente, p_.actual && pendiente ? "T" : "");
+        ins.Texto(cPendiente2, p_.actual ? "" : "T");
+        ins.Entero(cImpApli, impApli);
+        ins.Entero(cSaldApli, b_);
+        ins.Entero(cSubtApli, t_);
+        ins.Entero(cSeccion, seccion_);
+        ins.Ejecutar();
     }
 }
 
-void Armado::EscribirComprobante(const CuentaElegida& cuenta, const Comprobante& c) {
+void Armado::EscribirComprobante(const Comprobante& c) {
     ++seccion_;
     b_ = 0;
     primera_ = true;
     impComp_ = ConSigno(c.tipo, p_.actual ? c.monto : c.monto - c.pagadoOriginal);
+    comprob_ = c.tipo + c.letra;
+    for (char ch : c.numero)
+        if (ch != '-') comprob_ += ch;
     const std::vector<Aplicacion>& primera =
-        Lista(aplicantes_, cuenta.numero, c.asiento, p_.actual ? 0 : c.ejercicio);
+        Lista(aplicantes_, c.asiento, p_.actual ? 0 : c.ejercicio);
     if (!primera.empty()) b_ = t_ = 0;
-    Escribir(cuenta.nombre, c, primera, p_.actual ? 1 : 4);
+    Escribir(c, primera, p_.actual ? 1 : 4);
     if (!p_.actual) return;
-    Escribir(cuenta.nombre, c, Lista(aplicados_, cuenta.numero, c.asiento), 2);
-    Escribir(cuenta.nombre, c, Lista(transportados_, cuenta.numero, c.asiento), 3);
+    Escribir(c, Lista(aplicados_, c.asiento), 2);
+    Escribir(c, Lista(transportados_, c.asiento), 3);
 }
 
 FinInformeCtaCte Armado::Correr() {
@@ -304,9 +382,9 @@ FinInformeCtaCte Armado::Correr() {
     const std::vector<CuentaElegida> cuentas =
         CuentasDelInforme(db_, kTablaCuentasMovApli, TiposCuentaAplicaciones());
     if (listados.empty()) return FinInformeCtaCte::SinMovimientos;
-    QHash<QString, std::vector<size_t>> porCuenta;
+    std::unordered_map<std::string, std::vector<size_t>> porCuenta;
     for (size_t i = 0; i < listados.size(); ++i)
-        porCuenta[ClaveTexto(listados[i].cuenta)].push_back(i);
+        porCuenta[ClaveTexto(std::string_view(listados[i].cuenta))].push_back(i);
 
     // Every list of every listed voucher, by one statement each.
     if (p_.actual) {
@@ -323,15 +401,19 @@ FinInformeCtaCte Armado::Correr() {
 
     const auto cancelado = [&] {
         insertar_.reset();
+        transportado_.reset();
         VaciarTablasTrabajo(db_, {QStringLiteral("Informe")});
         return FinInformeCtaCte::Cancelado;
     };
     insertar_.emplace(db_, kInsertar);
-    // The rows are written in slices of vouchers, each one committed work transaction; the
-    // poll runs before each account and each slice, with nothing open.
-    constexpr size_t kComprobantesTramo = 500;
+    // The rows are written in committed work transactions of a slice of vouchers (at most
+    // kComprobantesTramo, or what was written in kMsTramo); the poll runs between slices and
+    // before each account reached with no slice open, with nothing open.
+    constexpr size_t kComprobantesTramo = 2000;
+    constexpr qint64 kMsTramo = 50;
     std::optional<Transaccion> t;
     std::optional<ConexionTomada> tomada;
+    QElapsedTimer reloj;
     size_t enTramo = 0;
     const auto cerrar = [&] {
         tomada.reset();
@@ -340,26 +422,31 @@ FinInformeCtaCte Armado::Correr() {
         enTramo = 0;
     };
     for (const CuentaElegida& cuenta : cuentas) {
-        cerrar();
-        if (!avance_(QStringLiteral("Procesando Cuenta ") + cuenta.numero)) return cancelado();
+        const QString estado = QStringLiteral("Procesando Cuenta ") + cuenta.numero;
+        if (t && (enTramo >= kComprobantesTramo || reloj.elapsed() >= kMsTramo)) cerrar();
+        if (!t && !avance_(estado)) return cancelado();
         b_ = t_ = 0;
-        const auto it = porCuenta.constFind(ClaveTexto(cuenta.numero));
-        if (it == porCuenta.constEnd()) continue;
-        for (size_t i : *it) {
-            if (enTramo == kComprobantesTramo) {
+        clave_ = ClaveTexto(cuenta.numero).toStdString();
+        const auto it = porCuenta.find(clave_);
+        if (it == porCuenta.end()) continue;
+        nombre_ = cuenta.nombre.toStdString();
+        for (size_t i : it->second) {
+            if (t && (enTramo >= kComprobantesTramo || reloj.elapsed() >= kMsTramo)) {
                 cerrar();
-                if (!avance_(QString())) return cancelado();
+                if (!avance_(estado)) return cancelado();
             }
             if (!t) {
                 t.emplace(db_, TipoTransaccion::Trabajo);
                 tomada.emplace(db_.Sql());
+                reloj.start();
             }
-            EscribirComprobante(cuenta, listados[i]);
+            EscribirComprobante(listados[i]);
             ++enTramo;
         }
     }
     cerrar();
     insertar_.reset();
+    transportado_.reset();
     return FinInformeCtaCte::Listo;
 }
 

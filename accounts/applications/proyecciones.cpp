@@ -1,6 +1,16 @@
 #include "proyecciones.h"
 
+#include <QDate>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "basedatos.h"
+#include "formato.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -8,8 +18,34 @@ const QString kColumnasInforme = QStringLiteral(
     "Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Detalle TEXT, TComp TEXT, LComp "
     "TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER");
 
-// Vouchers written in one committed slice.
-constexpr size_t kTramoProyecciones = 256;
+// Rows written in one committed slice; the poll runs between slices, with nothing open.
+constexpr size_t kTramoProyecciones = 4096;
+
+// The text columns of a listed voucher, in the order of the INSERT.
+enum Texto { tCuenta, tNombre, tFecha, tDetalle, tTipo, tLetra, tComprob, kTextos };
+
+// A listed voucher as it is written: its texts one after the other in Leidas::textos.
+struct Fila {
+    uint32_t desde = 0;
+    std::array<uint32_t, kTextos> largo{};
+    long long asiento = 0, monto = 0, saldo = 0;
+};
+
+struct Leidas {
+    std::vector<Fila> filas;
+    std::string textos;
+    std::string_view Texto(const Fila& f, int cual) const {
+        size_t desde = f.desde;
+        for (int i = 0; i < cual; ++i) desde += f.largo[static_cast<size_t>(i)];
+        return std::string_view(textos).substr(desde, f.largo[static_cast<size_t>(cual)]);
+    }
+};
+
+// The voucher number "bbbb-nnnnnnnn" of the point of sale and number columns.
+void AgregarComprobante(std::string& destino, const SentenciaPreparada& s, int boca,
+                        int numero) {
+    destino += NumeroComprobante(ValorColumna(s, boca), ValorColumna(s, numero)).toStdString();
+}
 
 }  // namespace
 
@@ -23,57 +59,121 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
     if (db.Valor(QStringLiteral("SELECT count(*) FROM PlanCuentas")).toLongLong() == 0)
         return FinInformeCtaCte::SinCuentas;
     const LadosTipos lados = LadosTiposComprobante(db);
-    const QString cuentaD = p.cuentaD.trimmed();
-    const QString cuentaH = p.cuentaH.trimmed();
-    // Read into memory, then written a slice at a time; the poll runs between slices, with
-    // nothing open.
-    const std::vector<FilaMemoria> filas = LeerFilas(db.Preparar(
-        QStringLiteral(
-            "SELECT c.Cuenta, p.Numero IS NOT NULL, p.Nombre, c.FVenc, c.Asiento, c.Detalle, "
-            "c.TComp, c.LComp, c.BComp, c.NComp, c.Monto, c.Pagado FROM AsiCabeza c LEFT JOIN "
-            "PlanCuentas p ON p.Numero = c.Cuenta WHERE c.Origen = 1 AND c.FVenc IS NOT NULL "
-            "AND (?1 IS NULL OR c.FVenc >= ?1) AND (?2 IS NULL OR c.FVenc <= ?2) AND (?3 = '' "
-            "OR c.Cuenta >= ?3) AND (?4 = '' OR c.Cuenta <= ?4) ORDER BY c.Cuenta, c.FVenc, "
-            "c.Asiento"),
-        {FechaSql(p.desde), FechaSql(p.hasta), cuentaD, cuentaH}));
-    const QString insertar = QStringLiteral(
-        "INSERT INTO temporal.Informe (Cuenta, Nombre, Fecha, Asiento, Detalle, TComp, LComp, "
-        "Comprob, Monto, Saldo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString buscado = p.ventas ? QStringLiteral("+") : QStringLiteral("-");
-    const auto escribir = [&](const FilaMemoria& q) {
-        const QString cuenta = q.Texto(0).trimmed();
-        const long long asiento = q.Entero(4);
-        if (q.Entero(1) == 0) return;  // not in the chart
-        const QString tipo = q.Texto(6).trimmed();
+    const std::string buscado = p.ventas ? "+" : "-";
+    // Whether a stored voucher type is listed, and its trimmed text, once per stored text.
+    struct Tipo {
+        bool listado = false;
+        std::string texto;
+    };
+    std::unordered_map<std::string, Tipo> tipos;
+    const auto tipoDe = [&](std::string_view guardado) -> const Tipo& {
+        auto it = tipos.find(std::string(guardado));
+        if (it != tipos.end()) return it->second;
+        const QString tipo =
+            QString::fromUtf8(guardado.data(), static_cast<qsizetype>(guardado.size())).trimmed();
         const auto lado = lados.constFind(ClaveTipo(tipo));
         const QString signo =
             lado == lados.constEnd() || !lado->has_value() ? QStringLiteral("+") : **lado;
-        if (signo != buscado) return;
-        long long monto = q.Entero(10);
-        long long saldo = monto - q.Entero(11);
-        if (!p.ventas) {
-            monto = -monto;
-            saldo = -saldo;
-        }
-        if (saldo == 0) return;
-        db.Ejecutar(insertar,
-                    {cuenta, q.Texto(2), FechaInforme(q.Texto(3)), asiento, q.Texto(5), tipo,
-                     q.Texto(7), NumeroComprobante(q.Valor(8), q.Valor(9)), monto, saldo});
+        return tipos.emplace(std::string(guardado), Tipo{signo.toStdString() == buscado,
+                                                         tipo.toStdString()})
+            .first->second;
     };
+
+    // One ordered read of the vouchers of the chart that are not fully applied, into memory;
+    // then written a slice at a time.
+    Leidas leidas;
+    bool conComprobantes = false;
+    {
+        SentenciaPreparada q(
+            db,
+            QStringLiteral(
+                "SELECT c.Cuenta, p.Nombre, c.FVenc, c.Asiento, c.Detalle, c.TComp, c.LComp, "
+                "c.BComp, c.NComp, c.Monto, c.Pagado FROM AsiCabeza c JOIN PlanCuentas p ON "
+                "p.Numero = c.Cuenta WHERE c.Origen = 1 AND c.FVenc IS NOT NULL AND (?1 IS NULL "
+                "OR c.FVenc >= ?1) AND (?2 IS NULL OR c.FVenc <= ?2) AND (?3 = '' OR c.Cuenta >= "
+                "?3) AND (?4 = '' OR c.Cuenta <= ?4) AND c.Monto <> c.Pagado ORDER BY c.Cuenta, "
+                "c.FVenc, c.Asiento"));
+        const QVariant desde = FechaSql(p.desde), hasta = FechaSql(p.hasta);
+        if (desde.isNull()) q.Nulo(1); else q.TextoCopia(1, desde.toString());
+        if (hasta.isNull()) q.Nulo(2); else q.TextoCopia(2, hasta.toString());
+        q.TextoCopia(3, p.cuentaD.trimmed());
+        q.TextoCopia(4, p.cuentaH.trimmed());
+        // The vouchers out of the chart count as read: only an empty range is "no movements".
+        conComprobantes =
+            db.Valor(QStringLiteral(
+                         "SELECT EXISTS (SELECT 1 FROM AsiCabeza WHERE Origen = 1 AND FVenc IS NOT "
+                         "NULL AND (?1 IS NULL OR FVenc >= ?1) AND (?2 IS NULL OR FVenc <= ?2) "
+                         "AND (?3 = '' OR Cuenta >= ?3) AND (?4 = '' OR Cuenta <= ?4))"),
+                     {desde, hasta, p.cuentaD.trimmed(), p.cuentaH.trimmed()})
+                .toLongLong() != 0;
+        ConexionTomada tomada(db.Sql());
+        std::string bufer;
+        while (q.Paso()) {
+            const Tipo& tipo = tipoDe(q.LeerTexto(5));
+            if (!tipo.listado) continue;
+            long long monto = EnteroColumna(q, 9);
+            long long saldo = monto - EnteroColumna(q, 10);
+            if (!p.ventas) {
+                monto = -monto;
+                saldo = -saldo;
+            }
+            if (saldo == 0) continue;
+            Fila f;
+            f.desde = static_cast<uint32_t>(leidas.textos.size());
+            f.asiento = EnteroColumna(q, 3);
+            f.monto = monto;
+            f.saldo = saldo;
+            std::string& t = leidas.textos;
+            const auto agregar = [&](int cual, auto&& escribir) {
+                const size_t antes = t.size();
+                escribir();
+                f.largo[static_cast<size_t>(cual)] = static_cast<uint32_t>(t.size() - antes);
+            };
+            agregar(tCuenta, [&] { t += Recortado(q.LeerTexto(0), bufer); });
+            agregar(tNombre, [&] { t += q.LeerTexto(1); });
+            agregar(tFecha, [&] { AgregarFechaInforme(t, q.LeerTexto(2)); });
+            agregar(tDetalle, [&] { t += q.LeerTexto(4); });
+            agregar(tTipo, [&] { t += tipo.texto; });
+            agregar(tLetra, [&] { t += q.LeerTexto(6); });
+            agregar(tComprob, [&] { AgregarComprobante(t, q, 7, 8); });
+            leidas.filas.push_back(f);
+        }
+    }
+
+    if (!avance(QString())) return FinInformeCtaCte::Cancelado;
+    SentenciaPreparada insertar(
+        db, QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, Fecha, Asiento, "
+                           "Detalle, TComp, LComp, Comprob, Monto, Saldo) VALUES (?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?)"));
     const bool escrito = EscribirEnTramos(
-        db, filas.size(), kTramoProyecciones,
+        db, leidas.filas.size(), kTramoProyecciones,
         [&](size_t desde) {
-            const FilaMemoria& q = filas[desde];
+            const Fila& f = leidas.filas[desde];
             return avance(QStringLiteral("Procesando Cuenta %1 - Asiento %2")
-                              .arg(q.Texto(0).trimmed())
-                              .arg(q.Entero(4)));
+                              .arg(QString::fromStdString(
+                                  std::string(leidas.Texto(f, tCuenta))))
+                              .arg(f.asiento));
         },
         [&](size_t desde, size_t hasta) {
-            for (size_t i = desde; i < hasta; ++i) escribir(filas[i]);
+            ConexionTomada tomada(db.Sql());
+            for (size_t i = desde; i < hasta; ++i) {
+                const Fila& f = leidas.filas[i];
+                insertar.Texto(1, leidas.Texto(f, tCuenta));
+                insertar.Texto(2, leidas.Texto(f, tNombre));
+                insertar.Texto(3, leidas.Texto(f, tFecha));
+                insertar.Entero(4, f.asiento);
+                insertar.Texto(5, leidas.Texto(f, tDetalle));
+                insertar.Texto(6, leidas.Texto(f, tTipo));
+                insertar.Texto(7, leidas.Texto(f, tLetra));
+                insertar.Texto(8, leidas.Texto(f, tComprob));
+                insertar.Entero(9, f.monto);
+                insertar.Entero(10, f.saldo);
+                insertar.Ejecutar();
+            }
         });
     if (!escrito) {
         VaciarTablasTrabajo(db, {QStringLiteral("Informe")});
         return FinInformeCtaCte::Cancelado;
     }
-    return filas.empty() ? FinInformeCtaCte::SinMovimientos : FinInformeCtaCte::Listo;
+    return conComprobantes ? FinInformeCtaCte::Listo : FinInformeCtaCte::SinMovimientos;
 }

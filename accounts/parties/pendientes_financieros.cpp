@@ -41,8 +41,33 @@ long long Redondeado(long long diezmilesimos) {
         .Diezmilesimos();
 }
 
-QString Clave(long long a, long long b, long long c = 0) {
-    return QStringLiteral("%1|%2|%3").arg(a).arg(b).arg(c);
+// An allocation sum's key: receipts by operation and number, cash lines by their own entry,
+// operation and number.
+struct Clave {
+    long long a = 0, b = 0, c = 0;
+    auto operator<=>(const Clave&) const = default;
+};
+// The sums by key, in key order (one sorted vector: no node per key).
+using Asignado = std::vector<std::pair<Clave, long long>>;
+
+// Sorts the sums read and adds up those of one key.
+void Agrupar(Asignado& sumas) {
+    std::sort(sumas.begin(), sumas.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t n = 0;
+    for (size_t i = 0; i < sumas.size(); ++i) {
+        if (n > 0 && sumas[n - 1].first == sumas[i].first)
+            sumas[n - 1].second += sumas[i].second;
+        else
+            sumas[n++] = sumas[i];
+    }
+    sumas.resize(n);
+}
+
+long long Suma(const Asignado& sumas, const Clave& k) {
+    const auto it = std::lower_bound(sumas.begin(), sumas.end(), k,
+                                     [](const auto& x, const Clave& c) { return x.first < c; });
+    return it != sumas.end() && it->first == k ? it->second : 0;
 }
 
 std::vector<Movimiento> Leer(BaseDatos& db, const QString& sql, const Parametros& params) {
@@ -113,23 +138,26 @@ FinInformeCtaCte ArmarPendientesAplicacionFinanciera(BaseDatos& db, const Pedido
 
     // The allocation sums: receipts by operation and number, cash lines by their own entry,
     // operation and number.
-    QHash<QString, long long> asignadoRecibos, asignadoLineas;
+    Asignado asignadoRecibos, asignadoLineas;
     {
         Consulta q = db.Preparar(QStringLiteral(
             "SELECT Origen, Asiento, TOper, NumRec, SUM(Monto) FROM FonFinan WHERE Origen IN (0, "
             "1) GROUP BY Origen, Asiento, TOper, NumRec"));
         while (q.Siguiente()) {
             if (q.Entero(0) == 0)
-                asignadoRecibos[Clave(q.Entero(2), q.Entero(3))] += q.Entero(4);
+                asignadoRecibos.push_back({Clave{q.Entero(2), q.Entero(3)}, q.Entero(4)});
             else
-                asignadoLineas[Clave(q.Entero(1), q.Entero(2), q.Entero(3))] += q.Entero(4);
+                asignadoLineas.push_back({Clave{q.Entero(1), q.Entero(2), q.Entero(3)}, q.Entero(4)});
         }
     }
+    Agrupar(asignadoRecibos);
+    Agrupar(asignadoLineas);
     QHash<QString, std::vector<const Movimiento*>> recibosPorCuenta, lineasPorCuenta;
     for (const Movimiento& m : recibos) recibosPorCuenta[m.cuenta].push_back(&m);
     for (const Movimiento& m : lineas) lineasPorCuenta[m.cuenta].push_back(&m);
 
     std::vector<Fila> filas;
+    filas.reserve(recibos.size() + lineas.size());
     auto evaluar = [&](const CuentaElegida& cuenta, const Movimiento& m, const QString& letra,
                        const QString& tipo, long long asignado) {
         const long long monto = Redondeado(m.monto);
@@ -143,32 +171,38 @@ FinInformeCtaCte ArmarPendientesAplicacionFinanciera(BaseDatos& db, const Pedido
         if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta.numero))
             return FinInformeCtaCte::Cancelado;
         const QString clave = cuenta.numero.toUpper();
-        for (const Movimiento* m : recibosPorCuenta.value(clave)) {
+        static const std::vector<const Movimiento*> ninguno;
+        const auto recibosCuenta = recibosPorCuenta.constFind(clave);
+        const auto lineasCuenta = lineasPorCuenta.constFind(clave);
+        for (const Movimiento* m :
+             recibosCuenta == recibosPorCuenta.constEnd() ? ninguno : *recibosCuenta) {
             if (m->toper != 0 && m->toper != 1) continue;  // transfers
             if (!avance(QString())) return FinInformeCtaCte::Cancelado;
             const bool cobroOp = m->toper == 0;
             evaluar(cuenta, *m, cobroOp ? QStringLiteral("C") : QStringLiteral("P"),
-                    cobroOp ? cobro : pago, asignadoRecibos.value(Clave(m->toper, m->numero)));
+                    cobroOp ? cobro : pago, Suma(asignadoRecibos, Clave{m->toper, m->numero}));
         }
-        for (const Movimiento* m : lineasPorCuenta.value(clave)) {
+        for (const Movimiento* m :
+             lineasCuenta == lineasPorCuenta.constEnd() ? ninguno : *lineasCuenta) {
             if (!avance(QString())) return FinInformeCtaCte::Cancelado;
             const bool cobroOp = m->toper == 0;
             evaluar(cuenta, *m, cobroOp ? QStringLiteral("C") : QStringLiteral("P"),
                     cobroOp ? cobroCo : pagoCo,
-                    asignadoLineas.value(Clave(m->asiento, cobroOp ? 0 : 1, m->numero)));
+                    Suma(asignadoLineas, Clave{m->asiento, cobroOp ? 0 : 1, m->numero}));
         }
     }
 
     Transaccion t(db, TipoTransaccion::Trabajo);
+    // Each table through one prepared statement.
     auto escribir = [&](const QString& tabla, const std::vector<Fila>& lista) {
-        const QString sql = QStringLiteral(
-                                "INSERT INTO temporal.%1 (Cuenta, Nombre, Fecha, TOper, TComp, "
-                                "NComp, Detalle, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                                .arg(tabla);
+        SentenciaRepetida insertar(
+            db, QStringLiteral("INSERT INTO temporal.%1 (Cuenta, Nombre, Fecha, TOper, TComp, "
+                               "NComp, Detalle, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(tabla));
         for (const Fila& f : lista)
-            db.Ejecutar(sql,
-                        {f.cuenta, f.nombre, f.fecha.isValid() ? FormatoFecha(f.fecha) : QString(),
-                         f.letra, f.tipo, f.numero, f.detalle, f.importe});
+            insertar.Ejecutar({f.cuenta, f.nombre,
+                               f.fecha.isValid() ? FormatoFecha(f.fecha) : QString(), f.letra,
+                               f.tipo, f.numero, f.detalle, f.importe});
     };
     escribir(QStringLiteral("Informe2"), filas);
     std::vector<Fila> ordenadas = filas;

@@ -1,11 +1,15 @@
 #include "listado_retenciones.h"
 
 #include <QDate>
-#include <QHash>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "basedatos.h"
 #include "clave_texto.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -13,11 +17,20 @@ const QString kColumnasInforme = QStringLiteral(
     "Cuenta TEXT, Nombre TEXT, Mes INTEGER, Year INTEGER, Fecha TEXT, NumReten INTEGER, NumRec "
     "INTEGER, TComp TEXT, Monto INTEGER");
 
+// Rows written in one committed slice; the poll runs between slices, with nothing open.
+constexpr size_t kTramoRetenciones = 4096;
+
 struct Retencion {
-    QString fecha;
+    std::string fecha;
     long long numero = 0;
-    QVariant recibo;
+    std::optional<long long> recibo;  // none: the entry is not in AsiCabeza
     long long monto = 0;
+};
+
+// A row of the listing: the supplier (in Cuentas) and its withholding.
+struct Fila {
+    size_t cuenta = 0;
+    const Retencion* retencion = nullptr;
 };
 
 }  // namespace
@@ -31,47 +44,78 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
     }
     const QDate inicio(p.anio, p.mes, 1);
     if (!inicio.isValid()) return FinInformeCtaCte::Listo;
-    QHash<QString, std::vector<Retencion>> porProveedor;
+    // The month's withholdings by supplier key, each supplier's in number order.
+    std::unordered_map<std::string, std::vector<Retencion>> porProveedor;
     {
-        Consulta q = db.Preparar(
-            QStringLiteral(
-                "SELECT r.PROV, r.FECHA, r.NUMRET, a.Asiento IS NOT NULL, a.NComp, r.IMPORTE FROM "
-                "Reten_Archivo r LEFT JOIN AsiCabeza a ON a.Asiento = r.ASIENTO WHERE r.FECHA >= "
-                "? AND r.FECHA < ? ORDER BY r.NUMRET, r.rowid"),
-            {FechaSql(inicio), FechaSql(inicio.addMonths(1))});
-        while (q.Siguiente()) {
+        SentenciaPreparada q(
+            db, QStringLiteral(
+                    "SELECT r.PROV, r.FECHA, r.NUMRET, a.Asiento IS NOT NULL, a.NComp, r.IMPORTE "
+                    "FROM Reten_Archivo r LEFT JOIN AsiCabeza a ON a.Asiento = r.ASIENTO WHERE "
+                    "r.FECHA >= ?1 AND r.FECHA < ?2 ORDER BY r.NUMRET, r.rowid"));
+        q.TextoCopia(1, FechaSql(inicio).toString());
+        q.TextoCopia(2, FechaSql(inicio.addMonths(1)).toString());
+        ConexionTomada tomada(db.Sql());
+        std::string bufer;
+        while (q.Paso()) {
             Retencion r;
-            r.fecha = FechaInforme(q.Texto(1));
-            r.numero = q.Entero(2);
-            if (q.Entero(3) != 0) r.recibo = q.EsNulo(4) ? QVariant(-1) : QVariant(q.Entero(4));
-            r.monto = q.Entero(5);
-            porProveedor[ClaveTexto(q.Texto(0))].push_back(std::move(r));
+            AgregarFechaInforme(r.fecha, q.LeerTexto(1));
+            r.numero = EnteroColumna(q, 2);
+            if (q.LeerEntero(3) != 0) r.recibo = q.EsNulo(4) ? -1 : EnteroColumna(q, 4);
+            r.monto = EnteroColumna(q, 5);
+            porProveedor[std::string(ClaveTexto(q.LeerTexto(0), bufer))].push_back(std::move(r));
         }
     }
-    const QString desde = p.cuentaD.trimmed();
-    const QString hasta = p.cuentaH.trimmed();
-    const std::vector<FilaMemoria> cuentas = LeerFilas(db.Preparar(
-        QStringLiteral("SELECT trim(Numero), Nombre FROM PlanCuentas WHERE trim(COALESCE(Numero, "
-                       "'')) <> '' AND (?1 = '' OR trim(Numero) >= ?1) AND (?2 = '' OR "
-                       "trim(Numero) <= ?2) ORDER BY Numero"),
-        {desde, hasta}));
-    SentenciaRepetida insertar(
+    // The suppliers of the range in account order, each with its rows.
+    struct Cuenta {
+        std::string numero, nombre;
+    };
+    std::vector<Cuenta> cuentas;
+    std::vector<Fila> filas;
+    {
+        SentenciaPreparada q(
+            db, QStringLiteral("SELECT trim(Numero), Nombre FROM PlanCuentas WHERE "
+                               "trim(COALESCE(Numero, '')) <> '' AND (?1 = '' OR trim(Numero) >= "
+                               "?1) AND (?2 = '' OR trim(Numero) <= ?2) ORDER BY Numero"));
+        q.TextoCopia(1, p.cuentaD.trimmed());
+        q.TextoCopia(2, p.cuentaH.trimmed());
+        ConexionTomada tomada(db.Sql());
+        while (q.Paso())
+            cuentas.push_back({std::string(q.LeerTexto(0)), std::string(q.LeerTexto(1))});
+    }
+    std::string bufer;
+    for (size_t i = 0; i < cuentas.size(); ++i) {
+        if (!avance(QStringLiteral("Procesando Cuenta ") + QString::fromStdString(cuentas[i].numero)))
+            return FinInformeCtaCte::Cancelado;
+        const auto it = porProveedor.find(std::string(ClaveTexto(cuentas[i].numero, bufer)));
+        if (it == porProveedor.end()) continue;
+        for (const Retencion& r : it->second) filas.push_back({i, &r});
+    }
+
+    SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, "
                            "Monto) VALUES (?, ?, ?, ?, ?, ?)"));
-    // Each supplier's rows in one committed work transaction; the poll runs before it, with
-    // nothing open.
-    for (const FilaMemoria& c : cuentas) {
-        const QString cuenta = c.Texto(0);
-        if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta)) {
-            VaciarTablasTrabajo(db, {QStringLiteral("INFORME")});
-            return FinInformeCtaCte::Cancelado;
-        }
-        const auto it = porProveedor.constFind(ClaveTexto(cuenta));
-        if (it == porProveedor.constEnd()) continue;
-        Transaccion t(db, TipoTransaccion::Trabajo);
-        for (const Retencion& r : *it)
-            insertar.Ejecutar({cuenta, c.Texto(1), r.fecha, r.numero, r.recibo, r.monto});
-        t.Confirmar();
+    const bool escrito = EscribirEnTramos(
+        db, filas.size(), kTramoRetenciones, [&](size_t) { return avance(QString()); },
+        [&](size_t desde, size_t hasta) {
+            ConexionTomada tomada(db.Sql());
+            for (size_t i = desde; i < hasta; ++i) {
+                const Cuenta& c = cuentas[filas[i].cuenta];
+                const Retencion& r = *filas[i].retencion;
+                insertar.Texto(1, c.numero);
+                insertar.Texto(2, c.nombre);
+                insertar.Texto(3, r.fecha);
+                insertar.Entero(4, r.numero);
+                if (r.recibo)
+                    insertar.Entero(5, *r.recibo);
+                else
+                    insertar.Nulo(5);
+                insertar.Entero(6, r.monto);
+                insertar.Ejecutar();
+            }
+        });
+    if (!escrito) {
+        VaciarTablasTrabajo(db, {QStringLiteral("INFORME")});
+        return FinInformeCtaCte::Cancelado;
     }
     return FinInformeCtaCte::Listo;
 }

@@ -14,6 +14,7 @@
 #include "reporte_visor.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -229,6 +230,26 @@ TEST_F(InformeAplicaciones, CuentasMarcadas) {
     EXPECT_EQ(w.grdCuentas->lblContador->text(), "0 cuentas seleccionadas");
     ASSERT_TRUE(Correr(w, "NC"));
     EXPECT_EQ(cuentas(), (QStringList{"1301", "2101"}));
+}
+
+// "CANCELAR" during the run leaves no rows and shows nothing; the next run lists in full.
+TEST_F(InformeAplicaciones, CanceladoNoDejaFilas) {
+    Comprobante(10, "1301", "NC", 100 * P);
+    Comprobante(11, "1301", "FV", 30 * P);
+    Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
+    Comprobante(21, "2101", "FV", 10 * P);
+    Aplicacion(11, 10, 30 * P);
+    Aplicacion(21, 20, 10 * P, "2101");
+    frmInfMovPendApli w;
+    QTimer::singleShot(0, [&w] { QTest::mouseClick(w.cmdCancelPrn, Qt::LeftButton); });
+    EXPECT_FALSE(Correr(w, "NC"));
+    EXPECT_EQ(w.UltimoFin(), FinInformeCtaCte::Cancelado);
+    EXPECT_TRUE(Informe().isEmpty());
+    EXPECT_EQ(Vistas(), 0u);
+    ASSERT_TRUE(Correr(w, "NC"));
+    EXPECT_EQ(Filas("SELECT CUENTA, ASIENTO, ASIAPLI FROM temporal.Informe ORDER BY rowid"),
+              (QStringList{"1301|10|11", "2101|20|21"}));
+    EXPECT_TRUE(Mostrados().isEmpty());
 }
 
 TEST_F(InformeAplicaciones, BusquedaDeCuentas) {

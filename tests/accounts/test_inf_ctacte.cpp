@@ -58,6 +58,40 @@ TEST_F(InformesVarios, VencimientosDeVentasYDeCompras) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// Stored texts as they come: a type with blanks or in lower case takes its side by the key
+// rule and is written trimmed, a type not in the table counts as a sale, an empty side lists
+// nowhere; a missing point of sale reads 0, a negative number by its digits, an impossible due
+// date prints empty, a missing detail as an empty text. Purchases are negated.
+TEST_F(InformesVarios, VencimientosConTextosComoSeGuardan) {
+    const char* sql =
+        "INSERT INTO AsiCabeza (Asiento, FVenc, Detalle, TComp, LComp, BComp, NComp, Cuenta, "
+        "Monto, Pagado, Origen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)";
+    db->Ejecutar(sql, {1, "2025-06-10", "Uno", " fv ", "A", 3, 10, "1301", 100 * P, 0});
+    db->Ejecutar(sql, {2, "2025-02-30", QVariant(), "ZZ", QVariant(), QVariant(), -25, "1301",
+                       50 * P, 20 * P});
+    db->Ejecutar(sql, {3, "2025-06-11", "Tres", "AS", "A", 1, 1, "1301", 10 * P, 0});
+    db->Ejecutar(sql, {4, "2025-06-12", "Cuatro", "fc", "B", 12345, 7, "2101", 30 * P, 5 * P});
+    db->Ejecutar(sql, {5, "2025-06-09", "Cinco", "FV", "A", 1, 2, " 1301", 10 * P, 0});
+    frmInfProyecciones w;
+    const auto informe = [&] {
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, Asiento, Detalle, TComp, LComp, Comprob, Monto / "
+            "10000, Saldo / 10000, typeof(Detalle) || typeof(LComp) FROM temporal.Informe ORDER "
+            "BY rowid");
+    };
+    w.cboTipo->setCurrentIndex(1);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(),
+              (QStringList{"1301|Cliente Uno||2||ZZ||0000-00000025|50|30|texttext",
+                           "1301|Cliente Uno|10/06/2025|1|Uno|fv|A|0003-00000010|100|100|texttext"}));
+    w.cboTipo->setCurrentIndex(0);
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(informe(),
+              QStringList{"2101|Proveedor Uno|12/06/2025|4|Cuatro|fc|B|12345-00000007|-30|-25|"
+                          "texttext"});
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
 // The account fields' lookup offers the customer and supplier accounts (the filter goes to it
 // as a value); Esc outside the fields goes to the first account field.
 TEST_F(InformesVarios, LaBusquedaDeCuentasListaClientesYProveedores) {
@@ -303,6 +337,34 @@ TEST_F(InformesVarios, RetencionesDelMes) {
     w.medYear->setText("0");
     w.FormatearAnio();
     EXPECT_EQ(w.medYear->text(), QString::number(QDate::currentDate().year()));
+}
+
+// Suppliers are matched by the key rule (blanks around and ASCII case do not count, other
+// letters do) and listed in the chart's order, each one's withholdings in number order; an entry
+// without voucher number gives -1.
+TEST_F(InformesVarios, RetencionesPorClaveDeProveedor) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('PÁ1', "
+        "'Proveedor Acento', 0, '2'), ('pb2', 'Proveedor Minusculas', 0, '2')");
+    db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Monto, Pagado, Origen) VALUES (40, 0, 0, 1)");
+    const char* sql =
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)";
+    db->Ejecutar(sql, {"2025-05-03", " pÁ1 ", 6, 40, 3 * P});
+    db->Ejecutar(sql, {"2025-05-01", "PÁ1", 3, 41, 4 * P});
+    db->Ejecutar(sql, {"2025-05-02", "pá1", 4, 40, 5 * P});  // another letter: no supplier
+    db->Ejecutar(sql, {"2025-05-04", "PB2 ", 2, 40, 6 * P});
+    db->Ejecutar(sql, {"2025-05-31", "2101", 1, 40, 7 * P});
+    frmInfRetenciones w;
+    w.cboMes->setCurrentIndex(4);
+    w.medYear->setText("2025");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
+                    "temporal.INFORME ORDER BY rowid"),
+              (QStringList{"2101|Proveedor Uno|31/05/2025|1|-1|7",
+                           "pb2|Proveedor Minusculas|04/05/2025|2|-1|6",
+                           "PÁ1|Proveedor Acento|01/05/2025|3|<null>|4",
+                           "PÁ1|Proveedor Acento|03/05/2025|6|-1|3"}));
+    EXPECT_TRUE(Mostrados().isEmpty());
 }
 
 // ---- Menu
