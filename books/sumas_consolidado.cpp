@@ -3,8 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
-#include "clave_texto.h"
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 #include "numeracion.h"
 
@@ -203,10 +203,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     {
         Consulta q = db.Preparar(
             // A voucher of an occasional-parties account that names its party is that party's
-            // (below), not the account's: it counts once.
+            // (below), not the account's: it counts once. The headers are read in their stored
+            // order (+a.Fecha keeps the date index out): through the date index a period of a
+            // year visits them at random, several times slower.
             QStringLiteral("SELECT cue.Nombre, sum(a.Monto - a.Pagado) FROM AsiCabeza a JOIN "
                            "PlanCuentas cue ON cue.Numero = trim(a.Cuenta) WHERE a.FVenc < ? AND "
-                           "a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
+                           "+a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
                            "trim(coalesce(cue.TipoCuenta, '')) IN ('2', '3', '4', '9') AND "
                            "NOT EXISTS (SELECT 1 FROM Proveedores WHERE Numero = trim(a.Cuenta)) "
                            "AND NOT EXISTS (SELECT 1 FROM Deudores WHERE Numero = trim(a.Cuenta)) "
@@ -254,12 +256,14 @@ void SumasConsolidado::EscribirInforme(BaseDatos& db) const {
                                      "Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, TotDebe "
                                      "INTEGER, TotHaber INTEGER, TotSaldo INTEGER, Pendiente "
                                      "INTEGER"));
+    SentenciaRepetida insertar(
+        db, QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, "
+                           "Sumariza, Col, SaldoIni, Debe, Haber, Saldo, Pendiente) VALUES (?, ?, "
+                           "?, ?, ?, 0, ?, ?, ?, ?, ?)"));
     for (const FilaConsolidado& f : FilasOrdenadas())
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, "
-                                   "Imputable, Sumariza, Col, SaldoIni, Debe, Haber, Saldo, "
-                                   "Pendiente) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-                    {f.linea, f.nombre, f.cuenta, f.imputable, f.sumariza,
-                     f.saldoIni.Diezmilesimos(), f.debe.Diezmilesimos(), f.haber.Diezmilesimos(),
-                     f.saldo.Diezmilesimos(), f.pendiente.Diezmilesimos()});
+        insertar.Ejecutar({f.linea, f.nombre, f.cuenta, f.imputable, f.sumariza,
+                           f.saldoIni.Diezmilesimos(), f.debe.Diezmilesimos(),
+                           f.haber.Diezmilesimos(), f.saldo.Diezmilesimos(),
+                           f.pendiente.Diezmilesimos()});
     t.Confirmar();
 }

@@ -144,6 +144,48 @@ TEST_F(UnificadosPrueba, UnaFilaPorCuentaYUnTotalPorNombre) {
     EXPECT_EQ(Totales(sin, todo), (QStringList{"cliente renombrado|70|0", "Otro Cliente|-5|-5"}));
 }
 
+// The accounts of one name in Informe follow the order of their numbers as charts write them
+// (digits, dots, letters in either case); a line's account counts for the chart's account the
+// database finds equal (case, blanks after it), and a line counts at the date of its entry.
+TEST_F(UnificadosPrueba, CuentasDeUnNombreEnElOrdenDeSusNumeros) {
+    struct Caso {
+        const char* cuenta;  // in the chart
+        const char* enLinea;
+        double importe;
+    };
+    const Caso casos[] = {{"1.3.b", "1.3.B", 40},
+                          {"13", "13", 50},
+                          {"1.3.A", "1.3.a", 30},
+                          {"1.3.2", "1.3.2 ", 20},
+                          {"1.3.10", "1.3.10", 10}};
+    long long asiento = 200;
+    for (const Caso& c : casos) {
+        db->Ejecutar(
+            "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES (?, 'Grupo "
+            "Norte', 0, '3')",
+            {QString::fromLatin1(c.cuenta)});
+        Entrada(*db, ++asiento, "FA", "2025-04-01", QVariant(), c.enLinea, c.importe);
+    }
+    // After the balance date; a line without its entry.
+    Entrada(*db, ++asiento, "FA", "2026-01-02", QVariant(), "1.3.10", 1000);
+    db->Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (999, "
+        "'2025-04-01', '13', ?, 0)",
+        {P(1000)});
+    SaldosUnificados s({QDate(2025, 12, 31), QDate(2025, 6, 30), {}});
+    ASSERT_TRUE(s.AcumularEjercicio(*BaseDatos::Abrir(ruta, kClavePrueba, true)));
+    FiltrosUnificados todo;
+    todo.mayoresOMenores = false;
+    todo.desde = Importe::DesdeDiezmilesimos(1);
+    todo.hasta = Importe::DesdeDiezmilesimos(0);
+    s.EscribirInformes(*db, todo);
+    EXPECT_EQ(Filas("SELECT Saldo FROM temporal.Informe WHERE Nombre = 'Grupo Norte' ORDER BY "
+                    "rowid"),
+              (QStringList{"100000", "200000", "300000", "400000", "500000"}));
+    EXPECT_EQ(Filas("SELECT VSaldo FROM temporal.Informe2 WHERE Nombre = 'Grupo Norte'"),
+              QStringList{"1500000"});
+}
+
 TEST_F(UnificadosPrueba, Filtros) {
     const SaldosUnificados s = Ambos();
     auto monto = [](double pesos) { return Importe::DesdeDiezmilesimos(P(pesos)); };
