@@ -41,17 +41,22 @@ QString Condicion(const SeleccionTesoreria& s, const QString& fecha, const QStri
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The current-account receipts of the selection with the entry each names.
-Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s) {
+// The current-account receipts of the selection; with `conAsiento` also the entry each names
+// (columns 9 to 12).
+Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s, bool conAsiento) {
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("f.Fecha"), QStringLiteral("f.CuentaDisp"),
                                     QStringLiteral("f.TOper"), v);
     return db.Preparar(
         QStringLiteral("SELECT f.CuentaDisp, f.Fecha, f.TOper, f.NumRec, f.ImpDisp, f.ImpRet1, "
-                       "f.ImpRet2, f.CuentaDest, f.Moneda, f.Asiento, a.Asiento IS NOT NULL, "
-                       "a.TComp, a.Cuenta FROM FonCabeza f LEFT JOIN AsiCabeza a ON a.Asiento = "
-                       "f.Asiento%1 ORDER BY f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
-            .arg(donde),
+                       "f.ImpRet2, f.CuentaDest, f.Moneda%1 FROM FonCabeza f%2%3 ORDER BY "
+                       "f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
+            .arg(conAsiento
+                     ? QStringLiteral(", f.Asiento, a.Asiento IS NOT NULL, a.TComp, a.Cuenta")
+                     : QString(),
+                 conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = f.Asiento")
+                            : QString(),
+                 donde),
         v);
 }
 
@@ -300,7 +305,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
                            "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT")))
         return corrida.Cancelado();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
+    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, true));
     if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
@@ -520,7 +525,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
                            "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
         return corrida.Cancelado();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
+    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, false));
     if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const QString moneda =
