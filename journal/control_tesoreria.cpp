@@ -87,7 +87,8 @@ struct Voucher {
     QString letra, tipo;
     QVariant numero;
 };
-Voucher VoucherCtaCte(const FilaMemoria& q, const TiposTesoreria& t) {
+template <typename Fila>
+Voucher VoucherCtaCte(const Fila& q, const TiposTesoreria& t) {
     Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
     v.tipo = TipoCtaCte(v.letra, t);
     return v;
@@ -525,14 +526,21 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
                            "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
         return corrida.Cancelado();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, false));
-    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
+    // The receipts read whole as the rows they write (date, operation, type, number, ...).
+    std::vector<Parametros> recibos;
+    {
+        Consulta q = LeerRecibos(db, s, false);
+        while (q.Siguiente()) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const QString moneda =
                 q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
-            corrida.Agregar({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
-                             Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
-        }))
+            recibos.push_back({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
+                               Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
+        }
+    }
+    if (!corrida.Recorrer(
+            recibos, [](const Parametros& fila) { return Progreso(fila[2].toString(), fila[3]); },
+            [&](const Parametros& fila) { corrida.Agregar(fila); }))
         return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
     const QString sqlLinea = QStringLiteral(
