@@ -176,8 +176,19 @@ int main(int argc, char** argv) {
              return GenerarControlAsientosAutomaticos(db, todo, tipos, false,
                                                       OrdenControl::Comprobante, Sondeo());
          },
-         "SELECT c.Asiento, f.NumRec FROM AsiCabeza c LEFT JOIN FonCabeza f ON f.Asiento = "
-         "c.Asiento ORDER BY c.Asiento"},
+         // The entries of the automatic types (one pass over the headers), each with its
+         // receipt or its cash voucher, in the listing's order.
+         "WITH t(Codigo, Contado, TOper) AS MATERIALIZED (SELECT CobroCo, 1, 0 FROM DefComp "
+         "UNION ALL SELECT PagoCo, 1, 1 FROM DefComp UNION ALL SELECT Cobro, 0, 0 FROM DefComp "
+         "UNION ALL SELECT PAGO, 0, 1 FROM DefComp UNION ALL SELECT Trans, 0, 2 FROM DefComp) "
+         "SELECT c.Asiento, substr('CPT', t.TOper + 1, 1) AS TOper, c.Fecha, c.TComp, CASE WHEN "
+         "t.Contado THEN CAST(substr(c.Detalle, 1, 6) AS INTEGER) ELSE coalesce(f.NumRec, "
+         "c.NComp, -1) END AS NComp, c.Cuenta, CASE WHEN coalesce(k.rowid, f.rowid) IS NULL "
+         "THEN 'Error' ELSE 'OK' END AS Obs FROM AsiCabeza c CROSS JOIN t ON t.Codigo = "
+         "trim(c.TComp) COLLATE NOCASE LEFT JOIN FonCabeza f ON NOT t.Contado AND f.Asiento = "
+         "c.Asiento AND f.TOper = t.TOper AND f.CuentaDest = trim(c.Cuenta) LEFT JOIN "
+         "FonContado k ON t.Contado AND k.TOper = t.TOper AND k.NumRec = "
+         "CAST(substr(c.Detalle, 1, 6) AS INTEGER) ORDER BY c.TComp, 5, c.Fecha"},
         {QStringLiteral("Movimientos registrados"),
          [&] { return GenerarMovimientosRegistrados(db, todo, tipos, Sondeo()); },
          "SELECT * FROM FonCabeza ORDER BY CuentaDisp, Fecha, NumRec"},

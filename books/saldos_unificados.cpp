@@ -1,9 +1,11 @@
 #include "saldos_unificados.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 
 namespace {
@@ -12,9 +14,6 @@ Importe Monto(const Consulta& q, int i) {
     return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
 }
 
-QString ClaveCuenta(const QString& cuenta) {
-    return cuenta.trimmed().toUpper();
-}
 QString ClaveNombre(const QString& nombre) {
     return nombre.trimmed().toUpper();
 }
@@ -51,25 +50,36 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
     const QString excluida = pedido_.noIncluir.trimmed();
     if (sondeo && !sondeo()) return false;
     std::map<QString, FilaUnificada> filas = filas_;
-    // Both statements read one snapshot of the file, with no poll between them: events run
+    // The statements read one snapshot of the file, with no poll between them: events run
     // only with nothing open.
     Transaccion lectura(db, TipoTransaccion::Trabajo);
-    // Balances of the postable customer accounts at the date.
+    // Balances at the date of every account, by account key: one pass over the lines by
+    // account, leaving out the lines of the entries dated after it (or without a date) and those
+    // without an entry, both few: far fewer rows to visit than the entry of every line.
+    QHash<QString, Importe> saldos;
     {
         Consulta q = db.Preparar(
             QStringLiteral(
-                "SELECT p.Numero, p.Nombre, (SELECT sum(r.Debe - r.Haber) FROM AsiReng r JOIN "
-                "AsiCabeza c ON c.Asiento = r.Asiento WHERE %1 AND c.Fecha <= ?1) "
-                "FROM PlanCuentas p WHERE p.TipoCuenta IN ('3', '4') AND p.IMPUTABLE = 0 AND "
-                "p.Numero <> ?2 ORDER BY p.Numero")
-                .arg(CondicionCuentaIgual(QStringLiteral("r.Cuenta"), QStringLiteral("p.Numero"))),
-            {fecha, excluida});
+                "SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiReng r WHERE r.Asiento NOT IN "
+                "(SELECT Asiento FROM AsiCabeza WHERE NOT (Fecha <= ?1) OR Fecha IS NULL UNION "
+                "ALL SELECT x.Asiento FROM (SELECT DISTINCT Asiento FROM AsiReng) x WHERE NOT "
+                "EXISTS (SELECT 1 FROM AsiCabeza c WHERE c.Asiento = x.Asiento)) GROUP BY "
+                "r.Cuenta"),
+            {fecha});
+        while (q.Siguiente()) saldos[ClaveTexto(q.Texto(0))] += Monto(q, 1);
+    }
+    // The postable customer accounts, each with its balance.
+    {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Numero, Nombre FROM PlanCuentas WHERE TipoCuenta IN ('3', '4') "
+                           "AND IMPUTABLE = 0 AND Numero <> ?1 ORDER BY Numero"),
+            {excluida});
         while (q.Siguiente()) {
             const QString cuenta = q.Texto(0).trimmed();
-            FilaUnificada& f = filas[ClaveCuenta(cuenta)];
+            FilaUnificada& f = filas[ClaveTexto(cuenta)];
             f.cuenta = cuenta;
             f.nombre = q.Texto(1);
-            f.saldo += Monto(q, 2);
+            f.saldo += saldos.value(ClaveTexto(cuenta));
         }
     }
     // Overdue amounts: the lines of the entries of a known voucher type up to the date that the
@@ -79,12 +89,14 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
     // have no name and are left out.
     {
         Consulta q = db.Preparar(
-            // Driven from the headers (CROSS JOIN keeps that order): far fewer rows to visit
-            // than the lines, each header's lines found through their index.
+            // Driven from the headers in their stored order (CROSS JOIN keeps it; + keeps the
+            // type and date indexes out: most entries of a year qualify, and through an index
+            // they would be visited at random), each header's lines
+            // found through their index, so that the lines are visited about in stored order.
             QStringLiteral(
                 "SELECT r.Cuenta, sum(r.Debe - r.Haber) FROM AsiCabeza c CROSS JOIN "
-                "AsiReng r ON c.Asiento = r.Asiento WHERE c.TComp IN (SELECT Codigo "
-                "FROM TipoComp) AND c.Fecha <= ?1 AND trim(r.Cuenta) <> ?2 COLLATE NOCASE AND "
+                "AsiReng r ON c.Asiento = r.Asiento WHERE +c.TComp IN (SELECT Codigo "
+                "FROM TipoComp) AND +c.Fecha <= ?1 AND trim(r.Cuenta) <> ?2 COLLATE NOCASE AND "
                 "(upper(trim(c.TComp)) IN %1 OR "
                 "(upper(trim(c.TComp)) IN %2 AND c.FVenc < ?3) OR "
                 "(upper(trim(c.TComp)) IN %3 AND c.Fecha < ?3)) GROUP BY r.Cuenta")
@@ -93,7 +105,7 @@ bool SaldosUnificados::AcumularEjercicio(BaseDatos& db, const std::function<bool
             {fecha, excluida, FechaSql(pedido_.corte)});
         while (q.Siguiente()) {
             const QString cuenta = q.Texto(0).trimmed();
-            FilaUnificada& f = filas[ClaveCuenta(cuenta)];
+            FilaUnificada& f = filas[ClaveTexto(cuenta)];
             if (f.cuenta.isEmpty()) f.cuenta = cuenta;
             f.pendiente += Monto(q, 1);
         }
@@ -136,6 +148,10 @@ void SaldosUnificados::EscribirInformes(BaseDatos& db, const FiltrosUnificados& 
                       QStringLiteral("Cuenta TEXT, Nombre TEXT, Saldo INTEGER, Pendiente INTEGER"));
     CrearTablaTrabajo(db, QStringLiteral("Informe2"),
                       QStringLiteral("Nombre TEXT, VSaldo INTEGER, VPendiente INTEGER"));
+    SentenciaRepetida cuentas(db, QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, "
+                                                 "Saldo, Pendiente) VALUES (?, ?, ?, ?)"));
+    SentenciaRepetida nombres(db, QStringLiteral("INSERT INTO temporal.Informe2 (Nombre, VSaldo, "
+                                                 "VPendiente) VALUES (?, ?, ?)"));
     // Informe: every named account, the sequence number of its name in Cuenta.
     int numero = 0;
     QString ultima;
@@ -144,14 +160,10 @@ void SaldosUnificados::EscribirInformes(BaseDatos& db, const FiltrosUnificados& 
             ++numero;
             ultima = n.clave;
         }
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, Saldo, "
-                                   "Pendiente) VALUES (?, ?, ?, ?)"),
-                    {QString::number(numero), *n.fila->nombre, n.fila->saldo.Diezmilesimos(),
-                     n.fila->pendiente.Diezmilesimos()});
+        cuentas.Ejecutar({QString::number(numero), *n.fila->nombre, n.fila->saldo.Diezmilesimos(),
+                          n.fila->pendiente.Diezmilesimos()});
     }
     for (const TotalUnificado& tot : Totales(filtros))
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe2 (Nombre, VSaldo, VPendiente) "
-                                   "VALUES (?, ?, ?)"),
-                    {tot.nombre, tot.saldo.Diezmilesimos(), tot.pendiente.Diezmilesimos()});
+        nombres.Ejecutar({tot.nombre, tot.saldo.Diezmilesimos(), tot.pendiente.Diezmilesimos()});
     t.Confirmar();
 }

@@ -68,5 +68,7 @@ class SaldosUnificados {
 
   private:
     PedidoUnificados pedido_;
-    std::map<QString, FilaUnificada> filas_;  // by account number, upper-cased
+    // By account key (ClaveTexto: the accounts the database finds equal are one row); the keys
+    // sort as the database sorts the accounts, the order of a name's accounts in Informe.
+    std::map<QString, FilaUnificada> filas_;
 };

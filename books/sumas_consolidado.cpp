@@ -3,8 +3,8 @@
 #include <QHash>
 #include <algorithm>
 
-#include "clave_texto.h"
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "consultas.h"
 #include "numeracion.h"
 
@@ -16,6 +16,7 @@ Importe Centavos(Importe i) {
 
 struct CuentaPlan {
     QString numero, nombre, sumariza, imputable, tipo;
+    bool conRegistro = false;  // a supplier or customer record names it
 };
 
 struct SumaPeriodo {
@@ -50,14 +51,22 @@ bool EsTipoCuentaParte(const QString& tipoCuenta) {
            t == QLatin1String("9");
 }
 
+namespace {
+// Whether the account `numero` (an SQL expression) has a supplier or a customer record.
+QString ConRegistroDeParte(const QString& numero) {
+    return QStringLiteral(
+               "(EXISTS (SELECT 1 FROM Proveedores WHERE Numero = %1) OR EXISTS (SELECT "
+               "1 FROM Deudores WHERE Numero = %1))")
+        .arg(numero);
+}
+}  // namespace
+
 bool EsCuentaDeOcasionales(BaseDatos& db, const QString& numero) {
-    const QVariant tipo = db.Valor(
-        QStringLiteral("SELECT coalesce(TipoCuenta, '0') FROM PlanCuentas WHERE Numero = ?"),
-        {numero});
-    if (!tipo.isValid() || !EsTipoCuentaParte(tipo.toString())) return false;
-    if (db.Valor(QStringLiteral("SELECT 1 FROM Proveedores WHERE Numero = ?"), {numero}).isValid())
-        return false;
-    return !db.Valor(QStringLiteral("SELECT 1 FROM Deudores WHERE Numero = ?"), {numero}).isValid();
+    Consulta q = db.Preparar(QStringLiteral("SELECT coalesce(TipoCuenta, '0'), %1 FROM "
+                                            "PlanCuentas WHERE Numero = ?1")
+                                 .arg(ConRegistroDeParte(QStringLiteral("?1"))),
+                             {numero});
+    return q.Siguiente() && EsTipoCuentaParte(q.Texto(0)) && q.Entero(1) == 0;
 }
 
 bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
@@ -73,15 +82,18 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     {
         Parametros v;
         const QString donde = FiltroRango(p, v);
+        // With each account whether it has a party record (EsCuentaDeOcasionales).
         Consulta q = db.Preparar(
-            QStringLiteral(
-                "SELECT Numero, Nombre, Sumariza, IMPUTABLE, TipoCuenta FROM PlanCuentas") +
+            QStringLiteral("SELECT Numero, Nombre, Sumariza, IMPUTABLE, TipoCuenta, %1 FROM "
+                           "PlanCuentas")
+                    .arg(ConRegistroDeParte(QStringLiteral("trim(PlanCuentas.Numero)"))) +
                 donde + QStringLiteral(" ORDER BY Numero"),
             v);
         while (q.Siguiente()) {
             const bool imputable = q.EsNulo(3) || q.Entero(3) == 0;
             cuentas.push_back({q.Texto(0).trimmed(), q.Texto(1), q.Texto(2).trimmed(),
-                               imputable ? QStringLiteral("S") : QStringLiteral("N"), q.Texto(4)});
+                               imputable ? QStringLiteral("S") : QStringLiteral("N"), q.Texto(4),
+                               q.Entero(5) != 0});
         }
     }
     if (cuentas.empty()) return true;
@@ -116,7 +128,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         if (!EsTipoCuentaParte(c.tipo)) continue;
         const auto mov = periodo.constFind(ClaveTexto(c.numero));
         const bool conMovimientos = mov != periodo.cend();
-        if (!EsCuentaDeOcasionales(db, c.numero)) {
+        if (c.conRegistro) {
             // The account is the party.
             Consulta q = db.Preparar(
                 QStringLiteral("SELECT sum(Debe), sum(Haber) FROM AsiReng "
@@ -158,6 +170,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                            "GROUP BY Fecha, Asiento ORDER BY Fecha, Asiento")
                 .arg(CondicionCuentaIgual(QStringLiteral("Cuenta"), QStringLiteral("?1"))),
             {c.numero});
+        // Consecutive entries of one party write the same texts to its row: they are written
+        // when the party changes.
+        const QString propio = c.nombre.trimmed();
+        const QString rellenado = c.nombre.leftJustified(40, u' ', true);
+        FilaConsolidado* f = nullptr;
+        QString ultimo;
         while (q.Siguiente()) {
             const QDate fecha = q.Fecha(0);
             const long long asiento = q.Entero(1);
@@ -169,24 +187,26 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             }
             // The occasional party's name, trimmed; the account's name without one, padded to 40
             // when the entry names a party without a name.
-            QString nombre = c.nombre.trimmed();
+            QString nombre = propio;
             if (const auto o = ocasionales.constFind(asiento); o != ocasionales.cend())
-                nombre =
-                    o->trimmed().isEmpty() ? c.nombre.leftJustified(40, u' ', true) : o->trimmed();
+                nombre = o->trimmed().isEmpty() ? rellenado : o->trimmed();
             Importe debe, haber;
             if (fecha.isValid() && fecha >= p.desde && fecha <= p.hasta) {
                 debe = Centavos(ImporteDe(q, 2));
                 haber = Centavos(ImporteDe(q, 3));
             }
-            FilaConsolidado& f = fila(nombre);
-            f.linea = nombre + QStringLiteral("  ") + c.numero;
-            f.cuenta = c.numero;
-            f.nombre = nombre;
-            f.imputable = c.imputable;
-            f.sumariza = c.sumariza;
-            f.saldoIni = Centavos(f.saldoIni) + apertura;
-            f.debe = Centavos(f.debe) + debe;
-            f.haber = Centavos(f.haber) + haber;
+            if (!f || nombre != ultimo) {
+                f = &fila(nombre);
+                f->linea = nombre + QStringLiteral("  ") + c.numero;
+                f->cuenta = c.numero;
+                f->nombre = nombre;
+                f->imputable = c.imputable;
+                f->sumariza = c.sumariza;
+                ultimo = nombre;
+            }
+            f->saldoIni = Centavos(f->saldoIni) + apertura;
+            f->debe = Centavos(f->debe) + debe;
+            f->haber = Centavos(f->haber) + haber;
         }
     }
 
@@ -203,10 +223,12 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     {
         Consulta q = db.Preparar(
             // A voucher of an occasional-parties account that names its party is that party's
-            // (below), not the account's: it counts once.
+            // (below), not the account's: it counts once. The headers are read in their stored
+            // order (+a.Fecha keeps the date index out): through the date index a period of a
+            // year visits them at random, several times slower.
             QStringLiteral("SELECT cue.Nombre, sum(a.Monto - a.Pagado) FROM AsiCabeza a JOIN "
                            "PlanCuentas cue ON cue.Numero = trim(a.Cuenta) WHERE a.FVenc < ? AND "
-                           "a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
+                           "+a.Fecha BETWEEN ? AND ? AND a.Monto - a.Pagado <> 0 AND NOT ("
                            "trim(coalesce(cue.TipoCuenta, '')) IN ('2', '3', '4', '9') AND "
                            "NOT EXISTS (SELECT 1 FROM Proveedores WHERE Numero = trim(a.Cuenta)) "
                            "AND NOT EXISTS (SELECT 1 FROM Deudores WHERE Numero = trim(a.Cuenta)) "
@@ -254,12 +276,14 @@ void SumasConsolidado::EscribirInforme(BaseDatos& db) const {
                                      "Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, TotDebe "
                                      "INTEGER, TotHaber INTEGER, TotSaldo INTEGER, Pendiente "
                                      "INTEGER"));
+    SentenciaRepetida insertar(
+        db, QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, "
+                           "Sumariza, Col, SaldoIni, Debe, Haber, Saldo, Pendiente) VALUES (?, ?, "
+                           "?, ?, ?, 0, ?, ?, ?, ?, ?)"));
     for (const FilaConsolidado& f : FilasOrdenadas())
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, "
-                                   "Imputable, Sumariza, Col, SaldoIni, Debe, Haber, Saldo, "
-                                   "Pendiente) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
-                    {f.linea, f.nombre, f.cuenta, f.imputable, f.sumariza,
-                     f.saldoIni.Diezmilesimos(), f.debe.Diezmilesimos(), f.haber.Diezmilesimos(),
-                     f.saldo.Diezmilesimos(), f.pendiente.Diezmilesimos()});
+        insertar.Ejecutar({f.linea, f.nombre, f.cuenta, f.imputable, f.sumariza,
+                           f.saldoIni.Diezmilesimos(), f.debe.Diezmilesimos(),
+                           f.haber.Diezmilesimos(), f.saldo.Diezmilesimos(),
+                           f.pendiente.Diezmilesimos()});
     t.Confirmar();
 }

@@ -1,5 +1,8 @@
 #include "control_tesoreria.h"
 
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -38,17 +41,22 @@ QString Condicion(const SeleccionTesoreria& s, const QString& fecha, const QStri
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The current-account receipts of the selection with the entry each names.
-Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s) {
+// The current-account receipts of the selection; with `conAsiento` also the entry each names
+// (columns 9 to 12).
+Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s, bool conAsiento) {
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("f.Fecha"), QStringLiteral("f.CuentaDisp"),
                                     QStringLiteral("f.TOper"), v);
     return db.Preparar(
         QStringLiteral("SELECT f.CuentaDisp, f.Fecha, f.TOper, f.NumRec, f.ImpDisp, f.ImpRet1, "
-                       "f.ImpRet2, f.CuentaDest, f.Moneda, f.Asiento, a.Asiento IS NOT NULL, "
-                       "a.TComp, a.Cuenta FROM FonCabeza f LEFT JOIN AsiCabeza a ON a.Asiento = "
-                       "f.Asiento%1 ORDER BY f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
-            .arg(donde),
+                       "f.ImpRet2, f.CuentaDest, f.Moneda%1 FROM FonCabeza f%2%3 ORDER BY "
+                       "f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
+            .arg(conAsiento
+                     ? QStringLiteral(", f.Asiento, a.Asiento IS NOT NULL, a.TComp, a.Cuenta")
+                     : QString(),
+                 conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = f.Asiento")
+                            : QString(),
+                 donde),
         v);
 }
 
@@ -69,7 +77,8 @@ long long Monto(const Fila& q, int i) {
     return q.EsNulo(i) ? 0 : q.Entero(i);
 }
 
-QVariant NumeroONegativo(const FilaMemoria& q, int i) {
+template <typename Fila>
+QVariant NumeroONegativo(const Fila& q, int i) {
     return q.EsNulo(i) ? QVariant(-1LL) : QVariant(q.Entero(i));
 }
 
@@ -78,7 +87,8 @@ struct Voucher {
     QString letra, tipo;
     QVariant numero;
 };
-Voucher VoucherCtaCte(const FilaMemoria& q, const TiposTesoreria& t) {
+template <typename Fila>
+Voucher VoucherCtaCte(const Fila& q, const TiposTesoreria& t) {
     Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
     v.tipo = TipoCtaCte(v.letra, t);
     return v;
@@ -121,15 +131,20 @@ class CorridaTesoreria {
             trabajo_.emplace(db_, columnas);
             t.Confirmar();
         }
+        QStringList marcas;
+        for (qsizetype i = columnas.count(u','); i >= 0; --i) marcas << QStringLiteral("?");
+        insertar_.emplace(db_, QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
+                                   .arg(marcas.join(QStringLiteral(", "))));
         return sondeo_(QString());
     }
-    TrabajoControl& Trabajo() { return *trabajo_; }
+    // A row of the work table, the values in column order, through one prepared statement.
+    void Agregar(const Parametros& valores) { insertar_->Ejecutar(valores); }
     bool Sondear(const QString& progreso) { return sondeo_(progreso); }
     // `examinar(fila)` for every row, a slice at a time; `progreso(fila)` is shown before each
     // slice. False when the poll cancelled the run.
-    bool Recorrer(const std::vector<FilaMemoria>& filas,
-                  const std::function<QString(const FilaMemoria&)>& progreso,
-                  const std::function<void(const FilaMemoria&)>& examinar) {
+    template <typename Fila, typename Progreso, typename Examinar>
+    bool Recorrer(const std::vector<Fila>& filas, const Progreso& progreso,
+                  const Examinar& examinar) {
         return EscribirEnTramos(
             db_, filas.size(), kTramoControl,
             [&](size_t desde) { return sondeo_(progreso(filas[desde])); },
@@ -177,6 +192,7 @@ class CorridaTesoreria {
     const SondeoControl& sondeo_;
     const CacheAmpliada cache_;
     std::optional<TrabajoControl> trabajo_;
+    std::optional<SentenciaRepetida> insertar_;
 };
 
 bool MismoTipo(const QString& tipo, const QString& tcomp) {
@@ -290,12 +306,11 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
                            "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT")))
         return corrida.Cancelado();
-    TrabajoControl& trabajo = corrida.Trabajo();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
+    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, true));
     if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
-            trabajo.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
+            corrida.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
                              HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11), q.Texto(12),
                                             tipo, q.Texto(7))});
         }))
@@ -319,11 +334,11 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
             bool conLineas = false;
             while (l.Siguiente()) {
                 conLineas = true;
-                trabajo.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1),
+                corrida.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1),
                                  Monto(l, 2), HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
             }
             if (!conLineas)
-                trabajo.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
+                corrida.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
                                  kErrSinImputaciones});
         }))
         return corrida.Cancelado();
@@ -332,6 +347,133 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
         soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'") : QString(),
         OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
 }
+
+namespace {
+
+// The ASCII-only fold of the database's NOCASE comparison: two texts are equal under it
+// exactly when their folds are.
+QString PlegadoNocase(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+    return r;
+}
+
+// An automatic entry of the control with the voucher it names, as read in one pass.
+struct AsientoAutomatico {
+    long long asiento = 0;
+    int toper = 0;
+    QString fecha, tcomp, cuenta;
+    QVariant numero;
+    bool hallado = false;
+};
+
+// The automatic entries of the selection in entry order, each with whether its voucher still
+// exists, read set-based: one statement over the entries of the period and account range with
+// the current-account receipts each carries (the receipt index by entry), and, for the cash
+// types, the cash vouchers' numbers read once. The vouchers are sought among all vouchers,
+// whatever the selection.
+std::vector<AsientoAutomatico> LeerAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
+                                                       const TiposTesoreria& tipos) {
+    const ClavesTesoreria claves(tipos);
+    // The type of an entry as spelt, classified by the key rule once per spelling.
+    QHash<QString, std::optional<VoucherDeAsiento>> porClase;
+    const auto clase = [&](const QString& tcomp) {
+        auto c = porClase.constFind(tcomp);
+        if (c == porClase.cend())
+            c = porClase.insert(
+                tcomp, VoucherDeClave(
+                           ClavesTesoreria::Clave(tcomp), [] { return QVariant(); }, claves));
+        return *c;
+    };
+    // The spellings of the automatic types among the entries: one of each spelling the type
+    // column tells apart (a seek per spelling on its index), so that the entries are then read
+    // by that index. Spellings the column finds equal have one key.
+    QStringList automaticos;
+    {
+        Consulta q = db.Preparar(QStringLiteral(
+            "WITH RECURSIVE t(TComp) AS (SELECT min(TComp) FROM AsiCabeza UNION ALL SELECT "
+            "(SELECT min(a.TComp) FROM AsiCabeza a WHERE a.TComp > t.TComp) FROM t WHERE "
+            "t.TComp IS NOT NULL) SELECT TComp FROM t WHERE TComp IS NOT NULL"));
+        while (q.Siguiente())
+            if (clase(q.Texto(0))) automaticos << q.Texto(0);
+    }
+    std::vector<AsientoAutomatico> r;
+    if (automaticos.isEmpty()) return r;
+    Parametros v;
+    QString donde = Condicion(s, QStringLiteral("a.Fecha"), QStringLiteral("a.Cuenta"), {}, v);
+    QStringList marcas;
+    for (const QString& t : automaticos) {
+        marcas << QStringLiteral("?");
+        v.push_back(t);
+    }
+    donde += (donde.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+             QStringLiteral("a.TComp IN (") + marcas.join(QStringLiteral(", ")) + u')';
+    // The cash vouchers by operation and number (both integers, as a number bound compares).
+    QSet<QPair<long long, long long>> contado;
+    if (!claves.cobroCo.isEmpty() || !claves.pagoCo.isEmpty()) {
+        Consulta q =
+            db.Preparar(QStringLiteral("SELECT TOper, NumRec FROM FonContado WHERE typeof(TOper) = "
+                                       "'integer' AND typeof(NumRec) = 'integer'"));
+        while (q.Siguiente()) contado.insert({q.Entero(0), q.Entero(1)});
+    }
+    Consulta q = db.Preparar(
+        QStringLiteral("SELECT a.Asiento, a.TComp, a.Cuenta, a.Detalle, a.NComp, a.Fecha, "
+                       "f.rowid IS NOT NULL, f.TOper, f.CuentaDest, f.NumRec FROM AsiCabeza a "
+                       "LEFT JOIN FonCabeza f ON f.Asiento = a.Asiento%1 ORDER BY a.Asiento, "
+                       "f.rowid")
+            .arg(donde),
+        v);
+    long long ultimo = 0;
+    bool enCurso = false;   // the row of the entry in hand is r.back()
+    bool resuelto = false;  // its receipt is found (or it needs none)
+    QString destino;        // the entry's account, trimmed and folded
+    while (q.Siguiente()) {
+        const long long asiento = q.Entero(0);
+        if (!enCurso || asiento != ultimo) {
+            ultimo = asiento;
+            enCurso = false;
+            const QString tcomp = q.Texto(1);
+            const std::optional<VoucherDeAsiento> c = clase(tcomp);
+            if (!c) continue;
+            AsientoAutomatico a;
+            a.asiento = asiento;
+            a.toper = c->toper;
+            a.fecha = q.Texto(5);
+            a.tcomp = tcomp;
+            a.cuenta = q.Texto(2);
+            if (c->contado) {
+                const long long numero =
+                    VoucherDeClave(
+                        ClavesTesoreria::Clave(tcomp), [&] { return q.Valor(3); }, claves)
+                        ->numero;
+                a.numero = numero;
+                a.hallado = contado.contains({c->toper, numero});
+                resuelto = true;
+            } else {
+                a.numero = NumeroONegativo(q, 4);
+                resuelto = false;
+                destino = PlegadoNocase(a.cuenta.trimmed());
+            }
+            r.push_back(std::move(a));
+            enCurso = true;
+        }
+        // The entry's first receipt (in stored order) of its operation to its account.
+        if (resuelto || q.Entero(6) == 0) continue;
+        AsientoAutomatico& a = r.back();
+        // As the database compares: an integer operation, an account equal under NOCASE.
+        const QVariant operacion = q.Valor(7);
+        if (operacion.typeId() == QMetaType::LongLong && operacion.toLongLong() == a.toper &&
+            !q.EsNulo(8) && PlegadoNocase(q.Texto(8)) == destino) {
+            a.hallado = true;
+            a.numero = q.Valor(9);
+            resuelto = true;
+        }
+    }
+    return r;
+}
+
+}  // namespace
 
 ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const SeleccionTesoreria& s,
                                                    const TiposTesoreria& tipos, bool soloProblemas,
@@ -343,53 +485,35 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                            "NComp INTEGER, CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Obs "
                            "TEXT")))
         return corrida.Cancelado();
-    TrabajoControl& trabajo = corrida.Trabajo();
-    // The entries of the period whose counterparty account lies in the range.
-    Parametros v;
-    const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("Cuenta"), {}, v);
-    const std::vector<FilaMemoria> asientos =
-        LeerFilas(db.Preparar(QStringLiteral("SELECT Asiento, TComp, Cuenta, Detalle, NComp, "
-                                             "Fecha FROM AsiCabeza%1 ORDER BY Asiento")
-                                  .arg(donde),
-                              v));
-    // The voucher is sought among all vouchers, whatever the selection.
-    const QString sqlContado =
-        QStringLiteral("SELECT 1 FROM FonContado WHERE TOper = ? AND NumRec = ? LIMIT 1");
-    const QString sqlRecibo = QStringLiteral(
-        "SELECT NumRec FROM FonCabeza WHERE Asiento = ? AND TOper = ? AND CuentaDest = ? "
-        "ORDER BY rowid LIMIT 1");
-    const ClavesTesoreria claves(tipos);
-    const auto progreso = [](const FilaMemoria& q) {
-        return kProcesandoAsiento + QString::number(q.Entero(0));
-    };
-    if (!corrida.Recorrer(asientos, progreso, [&](const FilaMemoria& q) {
-            const std::optional<VoucherDeAsiento> c = VoucherDeClave(
-                ClavesTesoreria::Clave(q.Texto(1)), [&] { return q.Valor(3); }, claves);
-            if (!c) return;
-            const long long asiento = q.Entero(0);
-            QVariant numero;
-            bool hallado = false;
-            if (c->contado) {
-                numero = c->numero;
-                hallado = db.Valor(sqlContado, {c->toper, c->numero}).isValid();
-            } else {
-                const QVariant recibo =
-                    db.Valor(sqlRecibo, {asiento, c->toper, q.Texto(2).trimmed()});
-                hallado = recibo.isValid();
-                numero = hallado ? recibo : NumeroONegativo(q, 4);
-            }
-            const QString letra = c->toper == 0   ? QStringLiteral("C")
-                                  : c->toper == 1 ? QStringLiteral("P")
-                                                  : QStringLiteral("T");
-            trabajo.Agregar({asiento, letra, q.Texto(5), q.Texto(1), numero, QVariant(), q.Texto(2),
-                             QVariant(), hallado ? kOK : kErrPerdioComprobante});
-        }))
+    // Read whole before anything is written: nothing stays open while the poll runs.
+    const std::vector<AsientoAutomatico> asientos = LeerAsientosAutomaticos(db, s, tipos);
+    bool conFilas = !asientos.empty();
+    if (!conFilas) {
+        Parametros v;
+        conFilas =
+            db.Valor(
+                  QStringLiteral("SELECT 1 FROM AsiCabeza%1 LIMIT 1")
+                      .arg(Condicion(s, QStringLiteral("Fecha"), QStringLiteral("Cuenta"), {}, v)),
+                  v)
+                .isValid();
+    }
+    const QString letras = QStringLiteral("CPT");
+    if (!corrida.Recorrer(
+            asientos,
+            [](const AsientoAutomatico& a) {
+                return kProcesandoAsiento + QString::number(a.asiento);
+            },
+            [&](const AsientoAutomatico& a) {
+                corrida.Agregar({a.asiento, QString(letras.at(a.toper)), a.fecha, a.tcomp, a.numero,
+                                 QVariant(), a.cuenta, QVariant(),
+                                 a.hallado ? kOK : kErrPerdioComprobante});
+            }))
         return corrida.Cancelado();
-    if (asientos.empty()) return ResultadoControl::SinFilas;
+    if (!conFilas) return ResultadoControl::SinFilas;
     QStringList borrar;
     if (soloProblemas) borrar << QStringLiteral("Obs = 'OK'");
     if (s.tipo > 0 && s.tipo < kOperacionesTesoreria.size())
-        borrar << QStringLiteral("TOper <> '%1'").arg(QStringLiteral("CPT").at(s.tipo - 1));
+        borrar << QStringLiteral("TOper <> '%1'").arg(letras.at(s.tipo - 1));
     return corrida.Cerrar(borrar.join(QStringLiteral(" OR ")),
                           OrdenTesoreria(orden, QString()));  // written in entry order
 }
@@ -402,15 +526,21 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
                            "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
         return corrida.Cancelado();
-    TrabajoControl& trabajo = corrida.Trabajo();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s));
-    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
+    // The receipts read whole as the rows they write (date, operation, type, number, ...).
+    std::vector<Parametros> recibos;
+    {
+        Consulta q = LeerRecibos(db, s, false);
+        while (q.Siguiente()) {
             const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
             const QString moneda =
                 q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
-            trabajo.Agregar({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
-                             Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
-        }))
+            recibos.push_back({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
+                               Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
+        }
+    }
+    if (!corrida.Recorrer(
+            recibos, [](const Parametros& fila) { return Progreso(fila[2].toString(), fila[3]); },
+            [&](const Parametros& fila) { corrida.Agregar(fila); }))
         return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
     const QString sqlLinea = QStringLiteral(
@@ -422,7 +552,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             Consulta l = db.Preparar(
                 sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
             if (!l.Siguiente()) return;
-            trabajo.Agregar(
+            corrida.Agregar(
                 {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
         }))
         return corrida.Cancelado();

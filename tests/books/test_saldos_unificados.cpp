@@ -63,6 +63,21 @@ class UnificadosPrueba : public PruebaLibros {
         EXPECT_TRUE(s.AcumularEjercicio(*BaseDatos::Abrir(rutaOtra, kClavePrueba, true)));
         return s;
     }
+    // Filters that leave nothing out.
+    static FiltrosUnificados SinFiltrar() {
+        FiltrosUnificados f;
+        f.mayoresOMenores = false;
+        f.desde = Importe::DesdeDiezmilesimos(1);
+        f.hasta = Importe::DesdeDiezmilesimos(0);
+        return f;
+    }
+    // The work tables of the open year alone: balances at 31/12/2025, overdue at the cut-off
+    // 30/06/2025, nothing filtered out.
+    void EscribirAnioAbierto() {
+        SaldosUnificados s({QDate(2025, 12, 31), QDate(2025, 6, 30), {}});
+        ASSERT_TRUE(s.AcumularEjercicio(*BaseDatos::Abrir(ruta, kClavePrueba, true)));
+        s.EscribirInformes(*db, SinFiltrar());
+    }
     static QStringList Totales(const SaldosUnificados& s, const FiltrosUnificados& f) {
         QStringList r;
         for (const TotalUnificado& t : s.Totales(f))
@@ -83,7 +98,6 @@ TEST_F(UnificadosPrueba, QueLineasCuentanComoVencidas) {
         "INSERT INTO TipoComp (Codigo, Nombre) VALUES ('FC', 'Factura'), ('CV', 'Credito'), "
         "('CC', 'Credito'), ('AD', 'Anticipo'), ('OC', 'Orden'), ('OP', 'Orden'), ('CR', "
         "'Credito'), ('PC', 'Pago')");
-    const QDate corte(2025, 6, 30);
     const QString antes = "2025-06-29", enElCorte = "2025-06-30", despues = "2025-07-01";
     struct Caso {
         const char* tipo;
@@ -113,13 +127,7 @@ TEST_F(UnificadosPrueba, QueLineasCuentanComoVencidas) {
         Entrada(*db, 100 + n, c.tipo, c.fecha, c.vence, cuenta, 10);
         esperadas << nombre + (c.cuenta ? "|100000" : "|0");
     }
-    SaldosUnificados s({QDate(2025, 12, 31), corte, {}});
-    ASSERT_TRUE(s.AcumularEjercicio(*BaseDatos::Abrir(ruta, kClavePrueba, true)));
-    FiltrosUnificados todo;
-    todo.mayoresOMenores = false;
-    todo.desde = Importe::DesdeDiezmilesimos(1);
-    todo.hasta = Importe::DesdeDiezmilesimos(0);
-    s.EscribirInformes(*db, todo);
+    EscribirAnioAbierto();
     EXPECT_EQ(Filas("SELECT Nombre, Pendiente FROM temporal.Informe WHERE Nombre LIKE 'Caso %' "
                     "ORDER BY Nombre"),
               esperadas);
@@ -127,10 +135,7 @@ TEST_F(UnificadosPrueba, QueLineasCuentanComoVencidas) {
 
 TEST_F(UnificadosPrueba, UnaFilaPorCuentaYUnTotalPorNombre) {
     SaldosUnificados s = Ambos();
-    FiltrosUnificados todo;
-    todo.mayoresOMenores = false;
-    todo.desde = Importe::DesdeDiezmilesimos(1);
-    todo.hasta = Importe::DesdeDiezmilesimos(0);
+    const FiltrosUnificados todo = SinFiltrar();
     s.EscribirInformes(*db, todo);
     // 1301 in both years: one row, the name of the year added last. Rows the overdue step met
     // only (sales) are left out.
@@ -142,6 +147,42 @@ TEST_F(UnificadosPrueba, UnaFilaPorCuentaYUnTotalPorNombre) {
     // The excluded account adds neither balance nor overdue amount.
     SaldosUnificados sin = Ambos("1301");
     EXPECT_EQ(Totales(sin, todo), (QStringList{"cliente renombrado|70|0", "Otro Cliente|-5|-5"}));
+}
+
+// The accounts of one name in Informe follow the order of their numbers as charts write them
+// (digits, dots, letters in either case); a line's account counts for the chart's account the
+// database finds equal (case, blanks after it), and a line counts at the date of its entry.
+TEST_F(UnificadosPrueba, CuentasDeUnNombreEnElOrdenDeSusNumeros) {
+    struct Caso {
+        const char* cuenta;  // in the chart
+        const char* enLinea;
+        double importe;
+    };
+    const Caso casos[] = {{"1.3.b", "1.3.B", 40},
+                          {"13", "13", 50},
+                          {"1.3.A", "1.3.a", 30},
+                          {"1.3.2", "1.3.2 ", 20},
+                          {"1.3.10", "1.3.10", 10}};
+    long long asiento = 200;
+    for (const Caso& c : casos) {
+        db->Ejecutar(
+            "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES (?, 'Grupo "
+            "Norte', 0, '3')",
+            {QString::fromLatin1(c.cuenta)});
+        Entrada(*db, ++asiento, "FA", "2025-04-01", QVariant(), c.enLinea, c.importe);
+    }
+    // After the balance date; a line without its entry.
+    Entrada(*db, ++asiento, "FA", "2026-01-02", QVariant(), "1.3.10", 1000);
+    db->Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) VALUES (999, "
+        "'2025-04-01', '13', ?, 0)",
+        {P(1000)});
+    EscribirAnioAbierto();
+    EXPECT_EQ(Filas("SELECT Saldo FROM temporal.Informe WHERE Nombre = 'Grupo Norte' ORDER BY "
+                    "rowid"),
+              (QStringList{"100000", "200000", "300000", "400000", "500000"}));
+    EXPECT_EQ(Filas("SELECT VSaldo FROM temporal.Informe2 WHERE Nombre = 'Grupo Norte'"),
+              QStringList{"1500000"});
 }
 
 TEST_F(UnificadosPrueba, Filtros) {

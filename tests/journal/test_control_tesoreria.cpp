@@ -136,6 +136,61 @@ TEST_F(ControlTesoreriaPrueba, AsientosAutomaticosConSuComprobante) {
     EXPECT_TRUE(Informe("Asiento").isEmpty());
 }
 
+// Which voucher an automatic entry finds, as the database compares types, accounts and numbers:
+// the type by its key (blanks around it and case aside), the receipt's account equal to the
+// entry's without regard to case (blanks around the entry's account aside, not the receipt's),
+// the first receipt stored of the entry's operation, the cash voucher by the number that opens
+// the entry's description.
+TEST_F(ControlTesoreriaPrueba, AsientosAutomaticosHallanSuComprobanteComoLaBase) {
+    const QString fecha = "2025-07-01";
+    Asiento(400, " pa ", "2101", fecha, "Pago");
+    Recibo(1, 40, 400, "2101", P(1));
+    Asiento(401, "PA", " 2102 ", fecha, "Pago");
+    Recibo(1, 41, 401, "2102", P(1));
+    Asiento(402, "PA", "21a", fecha, "Pago");
+    Recibo(1, 42, 402, "21A", P(1));
+    Asiento(403, "PA", "2103", fecha, "Pago");
+    Recibo(1, 43, 403, "2103 ", P(1));
+    Asiento(404, "PA", "2104", fecha, "Pago");
+    Recibo(0, 50, 404, "2104", P(1));
+    Recibo(1, 52, 404, "2104", P(1));
+    Recibo(1, 51, 404, "2104", P(1));
+    Asiento(405, "CO", "2105", fecha, "Cobro");
+    Recibo(1, 53, 405, "2105", P(1));
+    Contado(1, 9, fecha);
+    Asiento(406, "PC", "4201", fecha, "000009 Gastos");
+    Asiento(407, "pc ", "4201", fecha, "000010 Gastos");
+    Asiento(408, "RC", "4101", fecha, "000009 Venta");
+    SeleccionTesoreria s = Todo();
+    s.desde = QDate(2025, 7, 1);
+    ASSERT_EQ(
+        GenerarControlAsientosAutomaticos(*db, s, tipos, false, OrdenControl::Asiento, Siempre()),
+        ResultadoControl::Listo);
+    EXPECT_EQ(Informe("Asiento, TOper, TComp, NComp, CuentaDest, Obs"),
+              (QStringList{
+                  "400|P| pa |40|2101|OK",
+                  "401|P|PA|41| 2102 |OK",
+                  "402|P|PA|42|21a|OK",
+                  "403|P|PA|403|2103|" + kErrPerdioComprobante,
+                  "404|P|PA|52|2104|OK",
+                  "405|C|CO|405|2105|" + kErrPerdioComprobante,
+                  "406|P|PC|9|4201|OK",
+                  "407|P|pc |10|4201|" + kErrPerdioComprobante,
+                  "408|C|RC|9|4101|" + kErrPerdioComprobante,
+              }));
+    // A period with entries but none automatic lists nothing; one without entries has no rows.
+    Asiento(500, "AS", "1101", "2025-08-01");
+    s.desde = s.hasta = QDate(2025, 8, 1);
+    EXPECT_EQ(
+        GenerarControlAsientosAutomaticos(*db, s, tipos, false, OrdenControl::Asiento, Siempre()),
+        ResultadoControl::Listo);
+    EXPECT_TRUE(Informe("Asiento").isEmpty());
+    s.desde = s.hasta = QDate(2025, 8, 2);
+    EXPECT_EQ(
+        GenerarControlAsientosAutomaticos(*db, s, tipos, false, OrdenControl::Asiento, Siempre()),
+        ResultadoControl::SinFilas);
+}
+
 TEST_F(ControlTesoreriaPrueba, MovimientosRegistrados) {
     Recibo(0, 11, 100, "1301", P(20), "2025-05-02", 1);
     Recibo(0, 13, 100, "1301", P(20), "2025-05-02", QVariant());
