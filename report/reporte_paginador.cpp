@@ -56,7 +56,9 @@ void Paginador::DescartarAdelanto() {
 FilaPtr Paginador::SiguienteFila() {
     for (;;) {
         if (pos_ >= bufer_.size()) {
-            std::vector<FilaPtr> anterior = std::move(bufer_);
+            // The block just finished goes while the next one is still being read (rows the
+            // layout still holds stay alive).
+            bufer_.clear();
             if (adelanto_.valid())
                 bufer_ = adelanto_.get();
             else
@@ -69,13 +71,9 @@ FilaPtr Paginador::SiguienteFila() {
             if (adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe()) {
                 FuenteDatos* fuente = &inf_->Datos(e_.parte);
                 const long long despues = bufer_.back()->rowid;
-                // The rows of the block just finished go there too (those the layout still
-                // holds stay alive).
-                adelanto_ = std::async(std::launch::async,
-                                       [fuente, despues, anterior = std::move(anterior)]() mutable {
-                                           anterior.clear();
-                                           return fuente->Leer(despues, kBloqueAdelantado, true);
-                                       });
+                adelanto_ = std::async(std::launch::async, [fuente, despues] {
+                    return fuente->Leer(despues, kBloqueAdelantado, true);
+                });
             }
         }
         FilaPtr f = bufer_[pos_++];
@@ -240,8 +238,9 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                                        .arg(inf_->NombrePlantilla(), d.columna));
         }
         ++a.cuenta;
-        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = v;
-        if (d.funcion == TipoElemento::Ultimo) a.ultimo = v;
+        // Kept past the row: with a text of its own.
+        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = ValorPropio(v);
+        if (d.funcion == TipoElemento::Ultimo) a.ultimo = ValorPropio(v);
     }
 }
 
@@ -270,6 +269,8 @@ QVariant Paginador::ValorAcumulado(int slot) const {
 
 void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                       CeldaInforme& c) const {
+    // A reused cell may still show a text of a row that is gone: it is let go unread.
+    if (!c.texto.isDetached()) c.texto = QString();
     c.columna = e.columna;
     c.ancho = e.ancho;
     c.fuente = e.fuente;
@@ -386,6 +387,11 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
             } else {
                 LineaInforme l;
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
+                // The page outlives the blocks of rows read ahead: its texts are its own.
+                if (adelantar_)
+                    for (CeldaInforme& c : l.celdas)
+                        if (!c.texto.isDetached() && !c.texto.isNull())
+                            c.texto = QString(c.texto.constData(), c.texto.size());
                 (pie ? pagina->pie : pagina->cuerpo).push_back(std::move(l));
             }
         }
