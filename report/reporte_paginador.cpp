@@ -12,7 +12,8 @@ constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    const bool na = ValorNulo(a), nb = ValorNulo(b);
+    if (na || nb) return na == nb;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(a.constData()) ==
                *static_cast<const QString*>(b.constData());
@@ -210,7 +211,7 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         auto& a = e_.acumulados[i];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        if (v.isNull() || !v.isValid()) continue;
+        if (ValorNulo(v)) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
             if (d.importe) {

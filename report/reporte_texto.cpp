@@ -29,6 +29,12 @@ class Escritor {
         *d = '\n';
         if (bufer_.size() > kBufer) Vaciar();
     }
+    // A report line, composed straight into the buffer.
+    void Linea(const LineaInforme& l) {
+        AgregarLineaUnByte(l, bufer_);
+        bufer_.append("\r\n", 2);
+        if (bufer_.size() > kBufer) Vaciar();
+    }
     void Cerrar() {
         Vaciar();
         if (!f_.commit())
@@ -68,11 +74,7 @@ void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& 
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
     pag.LeerPorAdelantado();
-    QString bufer;
-    const SumideroLineas s = [&](const LineaInforme& l, bool) {
-        const qsizetype largo = ComponerLinea(l, bufer);
-        w.Linea(QStringView(bufer).left(largo));
-    };
+    const SumideroLineas s = [&](const LineaInforme& l, bool) { w.Linea(l); };
     while (pag.Siguiente(nullptr, &s)) {
     }
     w.Cerrar();
