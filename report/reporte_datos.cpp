@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "basedatos.h"
 #include "esquema.h"
@@ -152,10 +153,13 @@ QVariant ValorPropio(const QVariant& v) {
 }
 
 namespace {
-// The rows of one block and the texts they show, as UTF-16 in pieces that never move.
+// The rows of one block and the texts they show, as UTF-16 in pieces that never move while
+// the block is in use.
 struct BloqueFilas {
     std::vector<FilaDatos> filas;
     std::vector<std::unique_ptr<char16_t[]>> piezas;
+    std::vector<size_t> tamanos;
+    int actual = -1;  // the piece being filled
     char16_t* libre = nullptr;
     size_t quedan = 0;
 
@@ -163,12 +167,7 @@ struct BloqueFilas {
     // any other as a string of its own.
     QString Texto(const char* t, int bytes) {
         const size_t n = static_cast<size_t>(bytes);
-        if (n > quedan) {
-            const size_t tam = std::max<size_t>(n, size_t{1} << 15);
-            piezas.emplace_back(new char16_t[tam]);
-            libre = piezas.back().get();
-            quedan = tam;
-        }
+        if (n > quedan) Pieza(n);
         for (size_t i = 0; i < n; ++i) {
             const auto c = static_cast<unsigned char>(t[i]);
             if (c >= 0x80) return QString::fromUtf8(t, bytes);
@@ -179,8 +178,52 @@ struct BloqueFilas {
         quedan -= n;
         return s;
     }
+    // The next piece with room for `n` characters (one of a block used before, or a new one).
+    void Pieza(size_t n) {
+        while (++actual < static_cast<int>(piezas.size()))
+            if (tamanos[actual] >= n) {
+                libre = piezas[actual].get();
+                quedan = tamanos[actual];
+                return;
+            }
+        const size_t tam = std::max<size_t>(n, size_t{1} << 15);
+        piezas.emplace_back(new char16_t[tam]);
+        tamanos.push_back(tam);
+        actual = static_cast<int>(piezas.size()) - 1;
+        libre = piezas.back().get();
+        quedan = tam;
+    }
+    // Empty, its memory kept.
+    void Vaciar() {
+        filas.clear();
+        actual = -1;
+        libre = nullptr;
+        quedan = 0;
+    }
 };
 }  // namespace
+
+// Blocks given back by the last of their rows (on the layout's thread) and taken by the next
+// read (on the reading thread).
+struct ReservaBloquesFilas {
+    static constexpr size_t kMaximo = 2;
+    std::mutex m;
+    std::vector<std::unique_ptr<BloqueFilas>> libres;
+
+    std::unique_ptr<BloqueFilas> Tomar() {
+        const std::lock_guard<std::mutex> l(m);
+        if (libres.empty()) return std::make_unique<BloqueFilas>();
+        std::unique_ptr<BloqueFilas> b = std::move(libres.back());
+        libres.pop_back();
+        return b;
+    }
+    void Devolver(BloqueFilas* b) {
+        std::unique_ptr<BloqueFilas> bloque(b);
+        bloque->Vaciar();  // the rows go outside the lock
+        const std::lock_guard<std::mutex> l(m);
+        if (libres.size() < kMaximo) libres.push_back(std::move(bloque));
+    }
+};
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
@@ -198,7 +241,14 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     filas.reserve(maximo);
     std::shared_ptr<BloqueFilas> bloque;
     if (enBloque) {
-        bloque = std::make_shared<BloqueFilas>();
+        if (!reserva_) reserva_ = std::make_shared<ReservaBloquesFilas>();
+        std::weak_ptr<ReservaBloquesFilas> reserva = reserva_;
+        bloque.reset(reserva_->Tomar().release(), [reserva](BloqueFilas* b) {
+            if (const auto r = reserva.lock())
+                r->Devolver(b);
+            else
+                delete b;
+        });
         bloque->filas.reserve(static_cast<size_t>(maximo));
     }
     // A text kept from an earlier block may lie in that block's memory: the repeated texts
@@ -207,6 +257,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         for (Repeticion& r : repeticiones_) {
             r.texto.clear();
             r.valor.clear();
+            r.hay = false;
         }
     };
     if (enBloque) olvidar();
@@ -228,7 +279,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
             f = const_cast<FilaDatos*>(filas.back().get());
         }
         f->rowid = sqlite3_column_int64(st, 0);
-        f->valores.resize(reservadas_);
+        for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
         // Each column's value is taken once (one look at the connection) and read from there:
         // the connection is held for the whole block, so the value is safe to read.
         for (int i = 0; i < n; ++i) {
@@ -255,16 +306,17 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                     // Kept up while at least one text in four repeats (and over the first rows).
                     if (r.lecturas < 64 || r.aciertos * 4 >= r.lecturas) {
                         ++r.lecturas;
-                        if (r.valor.isValid() && r.texto.size() == static_cast<size_t>(bytes) &&
+                        if (r.hay && r.texto.size() == static_cast<size_t>(bytes) &&
                             std::memcmp(r.texto.data(), t, bytes) == 0) {
                             ++r.aciertos;
-                            f->valores.push_back(r.valor);
+                            f->valores.emplace_back(r.valor);
                             break;
                         }
                         r.texto.assign(t, bytes);
-                        f->valores.emplace_back(bloque && bytes > 0 ? bloque->Texto(t, bytes)
-                                                                    : QString::fromUtf8(t, bytes));
-                        r.valor = f->valores.back();
+                        r.valor = bloque && bytes > 0 ? bloque->Texto(t, bytes)
+                                                      : QString::fromUtf8(t, bytes);
+                        r.hay = true;
+                        f->valores.emplace_back(r.valor);
                         break;
                     }
                     f->valores.emplace_back(bloque && bytes > 0 ? bloque->Texto(t, bytes)

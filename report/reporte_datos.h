@@ -16,6 +16,7 @@
 
 class BaseDatos;
 class QTemporaryDir;
+struct ReservaBloquesFilas;
 
 struct FilaDatos {
     // Made without clearing its unused slots first (a block holds thousands of rows).
@@ -98,9 +99,13 @@ class FuenteDatos {
     // number and name down a ledger), while the column repeats often enough to be worth it.
     struct Repeticion {
         std::string texto;
-        QVariant valor;
+        QString valor;
+        bool hay = false;  // `valor` holds the text
         long long lecturas = 0;
         long long aciertos = 0;
     };
     std::vector<Repeticion> repeticiones_;
+    // Blocks of rows read ahead whose rows are all gone, for the next blocks (their memory is
+    // used again rather than given back and asked for anew).
+    std::shared_ptr<ReservaBloquesFilas> reserva_;
 };
