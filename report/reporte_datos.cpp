@@ -210,16 +210,20 @@ struct ReservaBloquesFilas {
     std::mutex m;
     std::vector<std::unique_ptr<BloqueFilas>> libres;
 
+    // The old rows go here, on the reading thread, outside the lock.
     std::unique_ptr<BloqueFilas> Tomar() {
-        const std::lock_guard<std::mutex> l(m);
-        if (libres.empty()) return std::make_unique<BloqueFilas>();
-        std::unique_ptr<BloqueFilas> b = std::move(libres.back());
-        libres.pop_back();
+        std::unique_ptr<BloqueFilas> b;
+        {
+            const std::lock_guard<std::mutex> l(m);
+            if (libres.empty()) return std::make_unique<BloqueFilas>();
+            b = std::move(libres.back());
+            libres.pop_back();
+        }
+        b->Vaciar();
         return b;
     }
     void Devolver(BloqueFilas* b) {
         std::unique_ptr<BloqueFilas> bloque(b);
-        bloque->Vaciar();  // the rows go outside the lock
         const std::lock_guard<std::mutex> l(m);
         if (libres.size() < kMaximo) libres.push_back(std::move(bloque));
     }

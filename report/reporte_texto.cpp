@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "reporte_error.h"
 #include "reporte_informe.h"
@@ -14,6 +15,7 @@ class Escritor {
   public:
     explicit Escritor(const QString& ruta) : f_(ruta) {
         bufer_.reserve(kBufer + 4096);
+        escribiendo_.reserve(kBufer + 4096);
         if (!f_.open(QIODevice::WriteOnly))
             throw ErrorInforme(
                 kErrorSalidaInforme,
@@ -37,6 +39,7 @@ class Escritor {
     }
     void Cerrar() {
         Vaciar();
+        Esperar();
         if (!f_.commit())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo grabar el archivo "
                                                                    "%1: %2")
@@ -44,16 +47,25 @@ class Escritor {
     }
 
   private:
+    // The full buffer is written on a second thread while the next one fills (one write at a
+    // time: the file is only touched by the write under way).
     void Vaciar() {
-        if (f_.write(bufer_) != bufer_.size())
+        Esperar();
+        std::swap(bufer_, escribiendo_);
+        bufer_.resize(0);  // keeps the capacity
+        escritura_ = std::async(std::launch::async,
+                                [this] { return f_.write(escribiendo_) == escribiendo_.size(); });
+    }
+    void Esperar() {
+        if (escritura_.valid() && !escritura_.get())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo escribir el archivo "
                                                                    "%1: %2")
                                                         .arg(f_.fileName(), f_.errorString()));
-        bufer_.resize(0);  // keeps the capacity
     }
     QSaveFile f_;
     static constexpr qsizetype kBufer = 1 << 20;
-    QByteArray bufer_;
+    QByteArray bufer_, escribiendo_;
+    std::future<bool> escritura_;  // last: a write under way ends before the file goes
 };
 
 std::vector<const CeldaInforme*> EnOrden(const LineaInforme& l) {
