@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -167,12 +168,18 @@ struct BloqueFilas {
     // any other as a string of its own.
     QString Texto(const char* t, int bytes) {
         const size_t n = static_cast<size_t>(bytes);
-        if (n > quedan) Pieza(n);
-        for (size_t i = 0; i < n; ++i) {
-            const auto c = static_cast<unsigned char>(t[i]);
-            if (c >= 0x80) return QString::fromUtf8(t, bytes);
-            libre[i] = c;
+        // ASCII when no byte has its high bit: eight at a time, then the rest.
+        uint64_t altos = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t ocho;
+            std::memcpy(&ocho, t + i, 8);
+            altos |= ocho;
         }
+        for (; i < n; ++i) altos |= static_cast<unsigned char>(t[i]);
+        if (altos & 0x8080808080808080ULL) return QString::fromUtf8(t, bytes);
+        if (n > quedan) Pieza(n);
+        for (i = 0; i < n; ++i) libre[i] = static_cast<unsigned char>(t[i]);
         const QString s = QString::fromRawData(reinterpret_cast<const QChar*>(libre), bytes);
         libre += n;
         quedan -= n;

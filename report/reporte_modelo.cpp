@@ -73,7 +73,7 @@ qsizetype AgregarLineaUnByte(const LineaInforme& linea, QByteArray& bufer) {
     const qsizetype n = Componer(linea, bufer.data() + desde, largo, [](QChar c) {
         return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
     });
-    bufer.resize(desde + n);
+    bufer.truncate(desde + n);
     return n;
 }
 
