@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "basedatos.h"
 #include "esquema.h"
@@ -142,6 +145,97 @@ long long FuenteDatos::TotalFilas() {
         .toLongLong();
 }
 
+QVariant ValorPropio(const QVariant& v) {
+    if (v.typeId() != QMetaType::QString) return v;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    // A text in a block's memory is never "detached"; a shared one is copied too (cheap, rare).
+    if (s.isDetached() || s.isNull()) return v;
+    return QVariant(QString(s.constData(), s.size()));
+}
+
+namespace {
+// The rows of one block and the texts they show, as UTF-16 in pieces that never move while
+// the block is in use.
+struct BloqueFilas {
+    std::vector<FilaDatos> filas;
+    std::vector<std::unique_ptr<char16_t[]>> piezas;
+    std::vector<size_t> tamanos;
+    int actual = -1;  // the piece being filled
+    char16_t* libre = nullptr;
+    size_t quedan = 0;
+
+    // A text that is ASCII as a string over the block's memory (no allocation of its own);
+    // any other as a string of its own.
+    QString Texto(const char* t, int bytes) {
+        const size_t n = static_cast<size_t>(bytes);
+        // ASCII when no byte has its high bit: eight at a time, then the rest.
+        uint64_t altos = 0;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t ocho;
+            std::memcpy(&ocho, t + i, 8);
+            altos |= ocho;
+        }
+        for (; i < n; ++i) altos |= static_cast<unsigned char>(t[i]);
+        if (altos & 0x8080808080808080ULL) return QString::fromUtf8(t, bytes);
+        if (n > quedan) Pieza(n);
+        for (i = 0; i < n; ++i) libre[i] = static_cast<unsigned char>(t[i]);
+        const QString s = QString::fromRawData(reinterpret_cast<const QChar*>(libre), bytes);
+        libre += n;
+        quedan -= n;
+        return s;
+    }
+    // The next piece with room for `n` characters (one of a block used before, or a new one).
+    void Pieza(size_t n) {
+        while (++actual < static_cast<int>(piezas.size()))
+            if (tamanos[actual] >= n) {
+                libre = piezas[actual].get();
+                quedan = tamanos[actual];
+                return;
+            }
+        const size_t tam = std::max<size_t>(n, size_t{1} << 15);
+        piezas.emplace_back(new char16_t[tam]);
+        tamanos.push_back(tam);
+        actual = static_cast<int>(piezas.size()) - 1;
+        libre = piezas.back().get();
+        quedan = tam;
+    }
+    // Empty, its memory kept.
+    void Vaciar() {
+        filas.clear();
+        actual = -1;
+        libre = nullptr;
+        quedan = 0;
+    }
+};
+}  // namespace
+
+// Blocks given back by the last of their rows (on the layout's thread) and taken by the next
+// read (on the reading thread).
+struct ReservaBloquesFilas {
+    static constexpr size_t kMaximo = 2;
+    std::mutex m;
+    std::vector<std::unique_ptr<BloqueFilas>> libres;
+
+    // The old rows go here, on the reading thread, outside the lock.
+    std::unique_ptr<BloqueFilas> Tomar() {
+        std::unique_ptr<BloqueFilas> b;
+        {
+            const std::lock_guard<std::mutex> l(m);
+            if (libres.empty()) return std::make_unique<BloqueFilas>();
+            b = std::move(libres.back());
+            libres.pop_back();
+        }
+        b->Vaciar();
+        return b;
+    }
+    void Devolver(BloqueFilas* b) {
+        std::unique_ptr<BloqueFilas> bloque(b);
+        const std::lock_guard<std::mutex> l(m);
+        if (libres.size() < kMaximo) libres.push_back(std::move(bloque));
+    }
+};
+
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
     sqlite3* h = archivo_->Db().Sql().getHandle();
@@ -156,66 +250,96 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     // their block.
     std::vector<FilaPtr> filas;
     filas.reserve(maximo);
-    std::shared_ptr<std::vector<FilaDatos>> bloque;
+    std::shared_ptr<BloqueFilas> bloque;
     if (enBloque) {
-        bloque = std::make_shared<std::vector<FilaDatos>>();
-        bloque->reserve(static_cast<size_t>(maximo));
+        if (!reserva_) reserva_ = std::make_shared<ReservaBloquesFilas>();
+        std::weak_ptr<ReservaBloquesFilas> reserva = reserva_;
+        bloque.reset(reserva_->Tomar().release(), [reserva](BloqueFilas* b) {
+            if (const auto r = reserva.lock())
+                r->Devolver(b);
+            else
+                delete b;
+        });
+        bloque->filas.reserve(static_cast<size_t>(maximo));
     }
+    // A text kept from an earlier block may lie in that block's memory: the repeated texts
+    // start again with each block.
+    auto olvidar = [this] {
+        for (Repeticion& r : repeticiones_) {
+            r.texto.clear();
+            r.valor.clear();
+            r.hay = false;
+        }
+    };
+    if (enBloque) olvidar();
+    // ... and end with it, however the block ends.
+    struct AlSalir {
+        std::function<void()> f;
+        ~AlSalir() {
+            if (f) f();
+        }
+    } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
     const ConexionTomada tomada(archivo_->Db().Sql());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
-            f = &bloque->emplace_back();
+            f = &bloque->filas.emplace_back();
         } else {
             filas.push_back(std::make_shared<FilaDatos>());
             f = const_cast<FilaDatos*>(filas.back().get());
         }
         f->rowid = sqlite3_column_int64(st, 0);
-        f->valores.resize(reservadas_);
+        for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
+        // Each column's value is taken once (one look at the connection) and read from there:
+        // the connection is held for the whole block, so the value is safe to read.
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i + 1)) {
+            sqlite3_value* v = sqlite3_column_value(st, i + 1);
+            switch (sqlite3_value_type(v)) {
                 case SQLITE_NULL:
                     f->valores.emplace_back();
                     break;
                 case SQLITE_INTEGER:
-                    f->valores.emplace_back(
-                        static_cast<qlonglong>(sqlite3_column_int64(st, i + 1)));
+                    f->valores.emplace_back(static_cast<qlonglong>(sqlite3_value_int64(v)));
                     break;
                 case SQLITE_FLOAT:
-                    f->valores.emplace_back(sqlite3_column_double(st, i + 1));
+                    f->valores.emplace_back(sqlite3_value_double(v));
                     break;
-                case SQLITE_BLOB:
-                    f->valores.emplace_back(
-                        QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i + 1)),
-                                   sqlite3_column_bytes(st, i + 1)));
+                case SQLITE_BLOB: {
+                    const char* b = static_cast<const char*>(sqlite3_value_blob(v));
+                    f->valores.emplace_back(QByteArray(b, sqlite3_value_bytes(v)));
                     break;
+                }
                 default: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i + 1));
-                    const int bytes = sqlite3_column_bytes(st, i + 1);
+                    const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                    const int bytes = sqlite3_value_bytes(v);
                     Repeticion& r = repeticiones_[i];
                     // Kept up while at least one text in four repeats (and over the first rows).
                     if (r.lecturas < 64 || r.aciertos * 4 >= r.lecturas) {
                         ++r.lecturas;
-                        if (r.valor.isValid() && r.texto.size() == static_cast<size_t>(bytes) &&
+                        if (r.hay && r.texto.size() == static_cast<size_t>(bytes) &&
                             std::memcmp(r.texto.data(), t, bytes) == 0) {
                             ++r.aciertos;
-                            f->valores.push_back(r.valor);
+                            f->valores.emplace_back(r.valor);
                             break;
                         }
                         r.texto.assign(t, bytes);
-                        f->valores.emplace_back(QString::fromUtf8(t, bytes));
-                        r.valor = f->valores.back();
+                        r.valor = bloque && bytes > 0 ? bloque->Texto(t, bytes)
+                                                      : QString::fromUtf8(t, bytes);
+                        r.hay = true;
+                        f->valores.emplace_back(r.valor);
                         break;
                     }
-                    f->valores.emplace_back(QString::fromUtf8(t, bytes));
+                    f->valores.emplace_back(bloque && bytes > 0 ? bloque->Texto(t, bytes)
+                                                                : QString::fromUtf8(t, bytes));
                 }
             }
         }
         if (completar_) completar_(*f);
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
-    if (bloque)
-        for (const FilaDatos& f : *bloque) filas.emplace_back(bloque, &f);
+    if (bloque) {
+        for (const FilaDatos& f : bloque->filas) filas.emplace_back(bloque, &f);
+    }
     return filas;
 }

@@ -16,13 +16,23 @@
 
 class BaseDatos;
 class QTemporaryDir;
+struct ReservaBloquesFilas;
 
 struct FilaDatos {
+    // Made without clearing its unused slots first (a block holds thousands of rows).
+    FilaDatos() {}
     long long rowid = 0;
     // The reserved slots (computed fields), then the columns; rows of up to 16 values are one
-    // allocation.
+    // allocation. The texts of rows read in a block may lie in the block's own memory (see
+    // FuenteDatos::Leer): such a text is valid while its row is; whatever keeps one longer
+    // keeps a copy (TextoPropio).
     QVarLengthArray<QVariant, 16> valores;
 };
+using FilaPtr = std::shared_ptr<const FilaDatos>;
+
+// The value with a text of its own (a text that lies in a block's memory is copied): for a
+// value kept after its row may be gone.
+QVariant ValorPropio(const QVariant& v);
 using FilaPtr = std::shared_ptr<const FilaDatos>;
 
 // The data file of one report, opened read only.
@@ -70,7 +80,8 @@ class FuenteDatos {
     long long TotalFilas();
     // Up to `maximo` rows with a rowid greater than `despuesDe`, in rowid order. With `enBloque`
     // the rows share one allocation that lives while any of them does: for a reader that goes
-    // through the whole table once (a kept row would keep its block).
+    // through the whole table once (a kept row would keep its block). The texts of such rows
+    // lie in that allocation too (no string of their own): they are valid while the row is.
     std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false);
 
   private:
@@ -88,9 +99,13 @@ class FuenteDatos {
     // number and name down a ledger), while the column repeats often enough to be worth it.
     struct Repeticion {
         std::string texto;
-        QVariant valor;
+        QString valor;
+        bool hay = false;  // `valor` holds the text
         long long lecturas = 0;
         long long aciertos = 0;
     };
     std::vector<Repeticion> repeticiones_;
+    // Blocks of rows read ahead whose rows are all gone, for the next blocks (their memory is
+    // used again rather than given back and asked for anew).
+    std::shared_ptr<ReservaBloquesFilas> reserva_;
 };

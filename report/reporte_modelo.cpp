@@ -25,32 +25,56 @@ QString CeldaInforme::TextoAncho() const {
     }
 }
 
-qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
-    qsizetype largo = 0;
-    for (const auto& c : linea.celdas) largo = std::max<qsizetype>(largo, c.columna - 1 + c.ancho);
-    bufer.resize(largo);
-    QChar* d = bufer.data();
-    std::fill(d, d + largo, QChar(u' '));
+namespace {
+// The line's cells into `d` (already `largo` characters long), each character through `poner`;
+// returns the length without trailing blanks.
+template <typename Caracter, typename Poner>
+qsizetype Componer(const LineaInforme& linea, Caracter* d, qsizetype largo, Poner poner) {
+    std::fill(d, d + largo, Caracter(' '));
     for (const auto& c : linea.celdas) {
-        QChar* destino = d + c.columna - 1;
+        Caracter* destino = d + c.columna - 1;
         const qsizetype n = std::min<qsizetype>(c.texto.size(), c.ancho);
         const QChar* t = c.texto.constData();
         // Cells are short: plain loops rather than calls to memmove.
         if (c.raya || n >= c.ancho) {
-            for (qsizetype k = 0; k < n; ++k) destino[k] = t[k];
+            for (qsizetype k = 0; k < n; ++k) destino[k] = poner(t[k]);
             continue;
         }
-        const QChar r = c.relleno.isNull() ? QChar(u' ') : c.relleno;
+        const Caracter r = poner(c.relleno.isNull() ? QChar(u' ') : c.relleno);
         const qsizetype falta = c.ancho - n;
         const qsizetype antes = c.alineacion == Alineacion::Derecha  ? falta
                                 : c.alineacion == Alineacion::Centro ? falta / 2
                                                                      : 0;
         for (qsizetype k = 0; k < antes; ++k) destino[k] = r;
-        for (qsizetype k = 0; k < n; ++k) destino[antes + k] = t[k];
+        for (qsizetype k = 0; k < n; ++k) destino[antes + k] = poner(t[k]);
         for (qsizetype k = antes + n; k < c.ancho; ++k) destino[k] = r;
     }
-    while (largo > 0 && d[largo - 1] == u' ') --largo;
+    while (largo > 0 && d[largo - 1] == Caracter(' ')) --largo;
     return largo;
+}
+
+qsizetype Largo(const LineaInforme& linea) {
+    qsizetype largo = 0;
+    for (const auto& c : linea.celdas) largo = std::max<qsizetype>(largo, c.columna - 1 + c.ancho);
+    return largo;
+}
+}  // namespace
+
+qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
+    const qsizetype largo = Largo(linea);
+    bufer.resize(largo);
+    return Componer(linea, bufer.data(), largo, [](QChar c) { return c; });
+}
+
+qsizetype AgregarLineaUnByte(const LineaInforme& linea, QByteArray& bufer) {
+    const qsizetype desde = bufer.size();
+    const qsizetype largo = Largo(linea);
+    bufer.resize(desde + largo);
+    const qsizetype n = Componer(linea, bufer.data() + desde, largo, [](QChar c) {
+        return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+    });
+    bufer.truncate(desde + n);
+    return n;
 }
 
 Maquetacion Maquetacion::Grafica(const Plantilla& p, QPageSize::PageSizeId papel, bool apaisado) {

@@ -2,6 +2,7 @@
 // What a computed report is made of, before any output draws it: pages of lines of cells at
 // character columns, and the page geometry the lines were laid out for.
 
+#include <QByteArray>
 #include <QPageSize>
 #include <QString>
 #include <optional>
@@ -33,6 +34,9 @@ struct LineaInforme {
 // width, a later cell over an earlier one); returns its length without trailing blanks. The
 // buffer keeps its capacity from line to line.
 qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer);
+// The same line as single-byte text (characters outside Latin-1 become '?') added at the end
+// of `bufer`; returns the bytes added.
+qsizetype AgregarLineaUnByte(const LineaInforme& linea, QByteArray& bufer);
 
 struct PaginaInforme {
     int numero = 0;                    // as printed

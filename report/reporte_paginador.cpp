@@ -12,7 +12,8 @@ constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    const bool na = ValorNulo(a), nb = ValorNulo(b);
+    if (na || nb) return na == nb;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return *static_cast<const QString*>(a.constData()) ==
                *static_cast<const QString*>(b.constData());
@@ -56,7 +57,9 @@ void Paginador::DescartarAdelanto() {
 FilaPtr Paginador::SiguienteFila() {
     for (;;) {
         if (pos_ >= bufer_.size()) {
-            std::vector<FilaPtr> anterior = std::move(bufer_);
+            // The block just finished goes while the next one is still being read (rows the
+            // layout still holds stay alive).
+            bufer_.clear();
             if (adelanto_.valid())
                 bufer_ = adelanto_.get();
             else
@@ -69,13 +72,9 @@ FilaPtr Paginador::SiguienteFila() {
             if (adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe()) {
                 FuenteDatos* fuente = &inf_->Datos(e_.parte);
                 const long long despues = bufer_.back()->rowid;
-                // The rows of the block just finished go there too (those the layout still
-                // holds stay alive).
-                adelanto_ = std::async(std::launch::async,
-                                       [fuente, despues, anterior = std::move(anterior)]() mutable {
-                                           anterior.clear();
-                                           return fuente->Leer(despues, kBloqueAdelantado, true);
-                                       });
+                adelanto_ = std::async(std::launch::async, [fuente, despues] {
+                    return fuente->Leer(despues, kBloqueAdelantado, true);
+                });
             }
         }
         FilaPtr f = bufer_[pos_++];
@@ -212,7 +211,7 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         auto& a = e_.acumulados[i];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        if (v.isNull() || !v.isValid()) continue;
+        if (ValorNulo(v)) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
             if (d.importe) {
@@ -240,8 +239,9 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                                        .arg(inf_->NombrePlantilla(), d.columna));
         }
         ++a.cuenta;
-        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = v;
-        if (d.funcion == TipoElemento::Ultimo) a.ultimo = v;
+        // Kept past the row: with a text of its own.
+        if (d.funcion == TipoElemento::Primero && !a.primero.isValid()) a.primero = ValorPropio(v);
+        if (d.funcion == TipoElemento::Ultimo) a.ultimo = ValorPropio(v);
     }
 }
 
@@ -270,6 +270,8 @@ QVariant Paginador::ValorAcumulado(int slot) const {
 
 void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                       CeldaInforme& c) const {
+    // A reused cell may still show a text of a row that is gone: it is let go unread.
+    if (!c.texto.isDetached()) c.texto = QString();
     c.columna = e.columna;
     c.ancho = e.ancho;
     c.fuente = e.fuente;
@@ -386,6 +388,11 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
             } else {
                 LineaInforme l;
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
+                // The page outlives the blocks of rows read ahead: its texts are its own.
+                if (adelantar_)
+                    for (CeldaInforme& c : l.celdas)
+                        if (!c.texto.isDetached() && !c.texto.isNull())
+                            c.texto = QString(c.texto.constData(), c.texto.size());
                 (pie ? pagina->pie : pagina->cuerpo).push_back(std::move(l));
             }
         }

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "reporte_error.h"
 #include "reporte_informe.h"
@@ -14,6 +15,7 @@ class Escritor {
   public:
     explicit Escritor(const QString& ruta) : f_(ruta) {
         bufer_.reserve(kBufer + 4096);
+        escribiendo_.reserve(kBufer + 4096);
         if (!f_.open(QIODevice::WriteOnly))
             throw ErrorInforme(
                 kErrorSalidaInforme,
@@ -29,8 +31,15 @@ class Escritor {
         *d = '\n';
         if (bufer_.size() > kBufer) Vaciar();
     }
+    // A report line, composed straight into the buffer.
+    void Linea(const LineaInforme& l) {
+        AgregarLineaUnByte(l, bufer_);
+        bufer_.append("\r\n", 2);
+        if (bufer_.size() > kBufer) Vaciar();
+    }
     void Cerrar() {
         Vaciar();
+        Esperar();
         if (!f_.commit())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo grabar el archivo "
                                                                    "%1: %2")
@@ -38,16 +47,25 @@ class Escritor {
     }
 
   private:
+    // The full buffer is written on a second thread while the next one fills (one write at a
+    // time: the file is only touched by the write under way).
     void Vaciar() {
-        if (f_.write(bufer_) != bufer_.size())
+        Esperar();
+        std::swap(bufer_, escribiendo_);
+        bufer_.resize(0);  // keeps the capacity
+        escritura_ = std::async(std::launch::async,
+                                [this] { return f_.write(escribiendo_) == escribiendo_.size(); });
+    }
+    void Esperar() {
+        if (escritura_.valid() && !escritura_.get())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo escribir el archivo "
                                                                    "%1: %2")
                                                         .arg(f_.fileName(), f_.errorString()));
-        bufer_.resize(0);  // keeps the capacity
     }
     QSaveFile f_;
     static constexpr qsizetype kBufer = 1 << 20;
-    QByteArray bufer_;
+    QByteArray bufer_, escribiendo_;
+    std::future<bool> escritura_;  // last: a write under way ends before the file goes
 };
 
 std::vector<const CeldaInforme*> EnOrden(const LineaInforme& l) {
@@ -68,11 +86,7 @@ void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& 
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
     pag.LeerPorAdelantado();
-    QString bufer;
-    const SumideroLineas s = [&](const LineaInforme& l, bool) {
-        const qsizetype largo = ComponerLinea(l, bufer);
-        w.Linea(QStringView(bufer).left(largo));
-    };
+    const SumideroLineas s = [&](const LineaInforme& l, bool) { w.Linea(l); };
     while (pag.Siguiente(nullptr, &s)) {
     }
     w.Cerrar();

@@ -46,8 +46,8 @@ bool PatronDeFecha(const QString& f) {
 
 ImporteLeido LeerImporteValor(const QVariant& v) {
     ImporteLeido r;
-    const int tipo = v.typeId();
-    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) return r;
     if (EsTipoEntero(tipo)) {
         r.estado = ImporteLeido::Estado::Valido;
         r.importe = Importe::DesdeDiezmilesimos(Entero(v, tipo));
@@ -72,8 +72,8 @@ ImporteLeido LeerImporteValor(const QVariant& v) {
 
 NumeroLeido LeerNumeroValor(const QVariant& v) {
     NumeroLeido r;
-    const int tipo = v.typeId();
-    if (tipo == QMetaType::UnknownType || v.isNull()) return r;
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) return r;
     if (EsTipoEntero(tipo)) {
         r.estado = NumeroLeido::Estado::Entero;
         r.entero = Entero(v, tipo);
@@ -230,8 +230,8 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
     *esNumero = false;
     *invalido = false;
     QString& t = *texto;
-    const int tipo = v.typeId();
-    if (tipo == QMetaType::UnknownType || v.isNull()) {
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) {
         t.clear();
         return;
     }

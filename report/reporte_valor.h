@@ -31,6 +31,25 @@ struct NumeroLeido {
 };
 NumeroLeido LeerNumeroValor(const QVariant& v);
 
+// The type of a value of a report row, QMetaType::UnknownType when it is Null (as
+// QVariant::isNull says, without a call for the kinds rows hold: a text or a number is never
+// Null).
+inline int TipoNoNulo(const QVariant& v) {
+    const int tipo = v.typeId();
+    switch (tipo) {
+        case QMetaType::UnknownType:
+        case QMetaType::QString:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return tipo;
+        default:
+            return v.isNull() ? static_cast<int>(QMetaType::UnknownType) : tipo;
+    }
+}
+inline bool ValorNulo(const QVariant& v) {
+    return TipoNoNulo(v) == QMetaType::UnknownType;
+}
+
 bool EsValorNumerico(const QVariant& v);
 // Null, invalid or a text of blanks only.
 bool EsValorVacio(const QVariant& v);

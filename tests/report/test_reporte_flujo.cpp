@@ -9,6 +9,7 @@
 #include "CR10.h"
 #include "cryReport.h"
 #include "formato.h"
+#include "reporte_paginador.h"
 #include "reporte_error.h"
 #include "reporte_salida.h"
 #include "reporte_texto.h"
@@ -166,6 +167,91 @@ TEST_F(FlujoInforme, ElArchivoDeTextoTieneTodoAunqueLaTablaSeEscribaPorBloques) 
     EXPECT_TRUE(t.contains(("Total    25000" + QString(25 - total.size(), ' ') + total).toLatin1()))
         << t.right(200).toStdString();
     EXPECT_FALSE(v.ProductorFilas);  // Init cleared it
+}
+
+// A listing long enough to be read ahead in several blocks, whose groups run across the blocks:
+// texts with and without accents, empty and Null, negative and zero amounts, the group footer
+// showing the last row of its group (of an earlier block) and the first and last text of the
+// group. The outputs that read ahead give what the row-by-row layout gives.
+TEST_F(FlujoInforme, LasSalidasQueLeenPorAdelantadoDanLoMismoQueFilaPorFila) {
+    Plantilla("Grupos.rpt", R"([informe]
+columnas = 60
+[grupo 1]
+campo = Grupo
+[encabezado grupo 1]
+linea
+  texto "Grupo" col=1
+  campo Grupo col=7 ancho=6
+  campo Nombre col=14 ancho=20
+[detalle]
+linea
+  campo Detalle col=1 ancho=16
+  campo Monto importe col=18 ancho=12
+  suma Monto importe ambito=grupo1 col=31 ancho=14
+[pie grupo 1]
+linea
+  campo Nombre col=1 ancho=12
+  primero Detalle ambito=grupo1 col=14 ancho=14
+  ultimo Detalle ambito=grupo1 col=29 ancho=14
+  suma Monto importe ambito=grupo1 col=44 ancho=14
+)");
+    CrearTablaTrabajo(*db, "Mov", "Grupo TEXT, Nombre TEXT, Detalle TEXT, Monto INTEGER", "main");
+    {
+        Transaccion t(*db);
+        db->Ejecutar(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 25000) "
+            "INSERT INTO Mov SELECT printf('G%03d', i / 3001), CASE WHEN (i / 3001) % 2 = 0 "
+            "THEN 'Área ' || (i / 3001) ELSE 'Zona ' || (i / 3001) END, CASE i % 5 WHEN 0 THEN "
+            "NULL WHEN 1 THEN '' WHEN 2 THEN 'Peña ' || i ELSE 'Linea ' || i END, (i % 7 - 3) * "
+            "123456789 FROM n");
+        t.Confirmar();
+    }
+    auto inf = Informe::Abrir(RutaReports("Grupos.rpt"), gRutaTemporal, "Mov");
+
+    // Row by row: each page's lines as single-byte text, as the plain text file has them.
+    QByteArray esperado;
+    {
+        Paginador pag(inf, inf->MaquetacionTexto());
+        PaginaInforme pagina;
+        while (pag.Siguiente(&pagina))
+            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
+                for (const LineaInforme& l : *parte)
+                    esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
+    }
+    const QByteArray texto = Texto(inf);
+    EXPECT_EQ(texto.size(), esperado.size());
+    EXPECT_TRUE(texto == esperado);
+    // 9 groups: header and footer of each and the 25,000 rows.
+    EXPECT_EQ(texto.count("\r\n"), 9 * 2 + 25000);
+
+    // What the bytes are: accents in the file's single-byte encoding, Null and empty texts
+    // blank, negative and zero amounts, the group's running total.
+    EXPECT_TRUE(texto.startsWith("Grupo G000   \xC1rea 0\r\n"
+                                 "                   -37.037,04     -37.037,04\r\n"
+                                 "                   -24.691,36     -61.728,39\r\n"
+                                 "Pe\xF1" "a 2             -12.345,68     -74.074,07\r\n"
+                                 "Linea 3                  0,00     -74.074,07\r\n"))
+        << texto.left(300).toStdString();
+    // The first group (rows 0 to 3,000) ends in the second block read ahead; its last row has
+    // a Null text and its first an empty one: the footer's first text is blank, its last is
+    // the row before, and 3,001 rows of the cycle -3..3 of 12.345,6789 from -3 come to
+    // -5 x 12.345,6789.
+    EXPECT_TRUE(texto.contains("\r\n\xC1rea 0                      Linea 2999         -61.728,39\r\n"
+                               "Grupo G001   Zona 1\r\n"))
+        << texto.mid(texto.indexOf("Grupo G001") - 200, 300).toStdString();
+    // A group that starts in one block and ends in the next (rows 12,004 to 15,004).
+    EXPECT_TRUE(texto.contains("\r\n\xC1rea 4       Linea 12004    Linea 15004        -37.037,04\r\n"))
+        << texto.mid(texto.indexOf("Grupo G005") - 200, 300).toStdString();
+
+    // The tab-separated text and the Word document read ahead too: the same footers.
+    EscribirTextoSeparado(inf, Ruta("grupos.tab"));
+    const QByteArray tab = Leer(Ruta("grupos.tab"));
+    EXPECT_TRUE(tab.contains("\r\n\xC1rea 4\tLinea 12004\tLinea 15004\t-37.037,04\r\n"));
+    EXPECT_TRUE(tab.contains("\r\nPe\xF1" "a 24997\t-37.037,04\t"));
+    EscribirRtf(inf, Ruta("grupos.rtf"));
+    const QByteArray rtf = Leer(Ruta("grupos.rtf"));
+    EXPECT_TRUE(rtf.contains("\\u193?rea 4       Linea 12004    Linea 15004"));
+    EXPECT_EQ(rtf.count("Grupo G00"), 9);
 }
 
 // ---- Layouts that fail: one message naming the template and what failed; no file
