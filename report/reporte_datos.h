@@ -25,7 +25,7 @@ struct FilaDatos {
     // The reserved slots (computed fields), then the columns; rows of up to 16 values are one
     // allocation. The texts of rows read in a block may lie in the block's own memory (see
     // FuenteDatos::Leer): such a text is valid while its row is; whatever keeps one longer
-    // keeps a copy (TextoPropio).
+    // keeps a copy (ValorPropio).
     QVarLengthArray<QVariant, 16> valores;
 };
 using FilaPtr = std::shared_ptr<const FilaDatos>;
@@ -33,7 +33,6 @@ using FilaPtr = std::shared_ptr<const FilaDatos>;
 // The value with a text of its own (a text that lies in a block's memory is copied): for a
 // value kept after its row may be gone.
 QVariant ValorPropio(const QVariant& v);
-using FilaPtr = std::shared_ptr<const FilaDatos>;
 
 // The data file of one report, opened read only.
 class ArchivoDatos {
