@@ -158,6 +158,32 @@ void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>&
     QFile(marca).open(QIODevice::WriteOnly);
 }
 
+bool CrearConMarcaTamanio(const QString& ruta, const QString& tamanio,
+                          const std::function<void()>& generar) {
+    const QString marca = ruta + u'.' + tamanio + QStringLiteral(".ok");
+    if (QFile::exists(marca) && QFile::exists(ruta)) return false;
+    const QFileInfo fi(ruta);
+    const QDir dir = fi.absoluteDir();
+    for (const QString& vieja :
+         dir.entryList({fi.fileName() + QStringLiteral(".*.ok")}, QDir::Files))
+        QFile::remove(dir.filePath(vieja));
+    generar();
+    QFile(marca).open(QIODevice::WriteOnly);
+    return true;
+}
+
+void CuentasCorrientesProporcionales(OpcionesGenerador& o) {
+    const OpcionesGenerador porDefecto;
+    auto parte = [&](int n) {
+        return std::max(
+            1, static_cast<int>(static_cast<long long>(n) * o.asientos / porDefecto.asientos));
+    };
+    o.facturas = parte(porDefecto.facturas);
+    o.recibos = parte(porDefecto.recibos);
+    o.aplicaciones = parte(porDefecto.aplicaciones);
+    o.transportados = parte(porDefecto.transportados);
+}
+
 void AbrirAnioBench(const QString& ruta) {
     PrepararBaseTemporal();
     AbrirBaseEjercicio(ruta);
