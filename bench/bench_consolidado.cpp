@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     o.cuentasCorrientes = true;
     CuentasCorrientesProporcionales(o);
     const QStringList empresas = {QStringLiteral("Bench S.A."), QStringLiteral("Segunda S.A.")};
-    int salida = 0;
-    try {
+    const int salida = CorrerBench(programa.entorno, [&] {
         PrepararInformesBench();
         // Two companies with a large year each (the second a copy of the first).
         QStringList rutas;
@@ -184,12 +183,8 @@ int main(int argc, char** argv) {
                                    QStringLiteral("piso SQLite (sumas por cuenta)"), unifs,
                                    sumassSql, 5, 3);
         bench::InformarMemoria();
-    } catch (...) {
-        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
-        salida = 1;
-    }
-    bench::InformarMensajes(programa.entorno);
-    CerrarAnioBench();
+        return 0;
+    });
     gDbRutas.reset();
     return salida;
 }

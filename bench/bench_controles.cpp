@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
         return 1;
     BaseDatos& db = *gDbEjercicio;
     gNombreEmpresa = QStringLiteral("Bench SA");
-    bool bien = true;
-    try {
+    return CorrerBench(programa.entorno, [&] {
+        bool bien = true;
         Salida(QStringLiteral("%1 asientos, %2 renglones, %3 recibos")
                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong())
@@ -174,11 +174,6 @@ int main(int argc, char** argv) {
                          {5.0});
         }
         bench::InformarMemoria();
-    } catch (...) {
-        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
-        bien = false;
-    }
-    bench::InformarMensajes(programa.entorno);
-    CerrarAnioBench();
-    return bien ? 0 : 1;
+        return bien ? 0 : 1;
+    });
 }

@@ -540,7 +540,7 @@ int main(int argc, char** argv) {
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(kPlantilla).replace("[informe]\n", "[informe]\ntabla = frmInfMayor\n"));
     }
-    try {
+    const int salida = CorrerBench(programa.entorno, [&] {
         CrearConMarcaTamanio(datos, QString::number(filas), [&] {
             const double s = bench::Medir([&] { Generar(datos, filas); });
             Salida(QStringLiteral("Tabla de %1 filas generada en %2 s").arg(filas).arg(s));
@@ -585,15 +585,12 @@ int main(int argc, char** argv) {
         if (todo || medir == QLatin1String("bloques"))
             MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")),
                          QDir(raiz).filePath(QStringLiteral("BloquesPlano.db")), filas);
-    } catch (...) {
-        Salida(QStringLiteral("Error: %1").arg(ErrorActual().descripcion));
-        return 1;
-    }
-    bench::InformarMensajes(programa.entorno);
-    bench::InformarMemoria();
+        bench::InformarMemoria();
+        return 0;
+    });
     // What the measurements wrote; the generated table stays for the next run.
     for (const char* archivo : {"MAYOR.TXT", "PLANO.TXT", "Mayor.pdf"})
         QFile::remove(QDir(raiz).filePath(QString::fromLatin1(archivo)));
     BorrarArchivoBase(QDir(raiz).filePath(QStringLiteral("Bloques.db")));
-    return 0;
+    return salida;
 }

@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
             AbrirAnioBench(ruta);
         }))
         return 1;
-    int salida = 0;
-    try {
+    return CorrerBench(programa.entorno, [&] {
+        int salida = 0;
         BaseDatos& db = *gDbEjercicio;
         Salida(
             QStringLiteral("Año: %1 comprobantes, %2 aplicaciones, %3 recibos, %4 líneas de "
@@ -334,11 +334,6 @@ int main(int argc, char** argv) {
         }
         plano.exec("DETACH DATABASE w");
         QFile::remove(rutaPlano);
-    } catch (...) {
-        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
-        salida = 1;
-    }
-    bench::InformarMensajes(programa.entorno);
-    CerrarAnioBench();
-    return salida;
+        return salida;
+    });
 }

@@ -181,7 +181,8 @@ void CuentasCorrientesProporcionales(OpcionesGenerador& o) {
     o.facturas = parte(porDefecto.facturas);
     o.recibos = parte(porDefecto.recibos);
     o.aplicaciones = parte(porDefecto.aplicaciones);
-    o.transportados = parte(porDefecto.transportados);
+    // Half of each earlier year: the generator numbers them in two equal halves.
+    o.transportados = 2 * parte(porDefecto.transportados / 2);
 }
 
 void AbrirAnioBench(const QString& ruta) {
@@ -202,6 +203,19 @@ bool PrepararBench(const std::function<void()>& preparar) {
 void CerrarAnioBench() {
     gDbEjercicio.reset();
     gDbTemporal.reset();
+}
+
+int CorrerBench(const EntornoBench& entorno, const std::function<int()>& medir) {
+    int salida = 1;
+    try {
+        salida = medir();
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    bench::InformarMensajes(entorno);
+    CerrarAnioBench();
+    return salida;
 }
 
 void SinPantallaBench() {

@@ -98,7 +98,8 @@ bool CrearConMarcaTamanio(const QString& ruta, const QString& tamanio,
                           const std::function<void()>& generar);
 // The current-account data of `o` in proportion to its entries, as the generator's defaults
 // stand to its 200,000 entries (150,000 invoices, 100,000 receipts, 300,000 applications, 5,000
-// carried vouchers): the same numbers at the default size, fewer for a smaller year.
+// carried vouchers, an even number): the same numbers at the default size, fewer for a smaller
+// year.
 void CuentasCorrientesProporcionales(OpcionesGenerador& o);
 // A new company file at `ruta` (any older one and its marker removed), opened.
 std::shared_ptr<BaseDatos> NuevoAnioBench(const QString& ruta);
@@ -109,6 +110,10 @@ void AbrirAnioBench(const QString& ruta);
 bool PrepararBench(const std::function<void()>& preparar);
 // The program's year and work database closed (before the program ends).
 void CerrarAnioBench();
+// A benchmark's measurements, run by `medir`, which returns the program's exit code (1 when it
+// throws, after "Error: " and why); then the recorded messages said (bench::InformarMensajes)
+// and the program's year closed (CerrarAnioBench). The exit code.
+int CorrerBench(const EntornoBench& entorno, const std::function<int()>& medir);
 
 // A new empty company file `nombre` + ".db" in `raiz` from the template (one left by an earlier
 // run is removed first); returns its path.
