@@ -8,18 +8,18 @@
 //
 //   tallyra-bench-consolidado [--carpeta DIR] [--asientos N] [--vueltas N]
 //
+// A smaller --asientos year has its current-account vouchers in proportion.
+//
 // Without --carpeta everything lives in a temporary folder. With --carpeta the years are
-// generated there the first time and used again afterwards.
+// generated there the first time (a marker beside the first names the size) and used again
+// afterwards.
 
 #include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "constantes.h"
@@ -32,13 +32,9 @@
 #include "globales.h"
 #include "grilla_marcas.h"
 #include "reintento.h"
-#include "reporte_plantilla.h"
 #include "rutas.h"
 
 namespace {
-
-using bench::S;
-using bench::Segundos;
 
 template <class Ventana>
 double Medir(const std::function<void(Ventana&)>& preparar) {
@@ -46,10 +42,8 @@ double Medir(const std::function<void(Ventana&)>& preparar) {
     v.show();
     QCoreApplication::processEvents();
     preparar(v);
-    QElapsedTimer t;
-    t.start();
-    const bool hecho = v.Aceptar();
-    const double s = Segundos(t);
+    bool hecho = false;
+    const double s = bench::Medir([&] { hecho = v.Aceptar(); });
     ReiniciarControlInforme();
     if (!hecho) throw ErrorOperacion(0, QStringLiteral("el informe no se mostró"));
     return s;
@@ -61,74 +55,48 @@ void MarcarTodos(GrillaMarcas* g) {
 
 // The composition's rows of every account by one statement.
 double ComposicionSqlite(const QString& ruta, long long* filas) {
-    QElapsedTimer t;
-    t.start();
-    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement q(
-        db,
-        "SELECT a.Cuenta, p.Nombre, a.Fecha, a.Asiento, a.TComp, a.Monto, a.Monto - a.Pagado FROM "
-        "AsiCabeza a JOIN PlanCuentas p ON p.Numero = a.Cuenta WHERE a.Fecha <= '2025-12-31' AND "
-        "a.Monto - a.Pagado <> 0 UNION ALL SELECT s.Cuenta, p.Nombre, s.Fecha, s.Asiento, "
-        "s.TComp, s.Monto, s.Monto - s.Pagado - s.PagadoOriginal FROM SaldosPend s JOIN "
-        "PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - s.PagadoOriginal <> 0 "
-        "ORDER BY 1, 3, 4");
-    *filas = 0;
-    while (q.executeStep()) ++*filas;
-    return Segundos(t);
+    return bench::Medir([&] {
+        auto db = bench::ConexionPlana(ruta);
+        *filas = bench::LeerFilas(
+            *db,
+            "SELECT a.Cuenta, p.Nombre, a.Fecha, a.Asiento, a.TComp, a.Monto, a.Monto - a.Pagado "
+            "FROM AsiCabeza a JOIN PlanCuentas p ON p.Numero = a.Cuenta WHERE a.Fecha <= "
+            "'2025-12-31' AND a.Monto - a.Pagado <> 0 UNION ALL SELECT s.Cuenta, p.Nombre, "
+            "s.Fecha, s.Asiento, s.TComp, s.Monto, s.Monto - s.Pagado - s.PagadoOriginal FROM "
+            "SaldosPend s JOIN PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - "
+            "s.PagadoOriginal <> 0 ORDER BY 1, 3, 4");
+    });
 }
 
 double SumasSqlite(const QStringList& rutas) {
-    QElapsedTimer t;
-    t.start();
-    for (const QString& ruta : rutas) {
-        SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement q(
-            db,
-            "SELECT r.Cuenta, p.Nombre, sum(CASE WHEN r.Fecha < '2025-01-01' THEN "
-            "r.Debe - r.Haber ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' "
-            "THEN r.Debe ELSE 0 END), sum(CASE WHEN r.Fecha >= '2025-01-01' THEN "
-            "r.Haber ELSE 0 END) FROM AsiReng r JOIN PlanCuentas p ON p.Numero = "
-            "r.Cuenta WHERE p.TipoCuenta IN ('2', '3', '4', '9') GROUP BY r.Cuenta");
-        while (q.executeStep()) {
+    return bench::Medir([&] {
+        for (const QString& ruta : rutas) {
+            auto db = bench::ConexionPlana(ruta);
+            bench::LeerFilas(*db,
+                             "SELECT r.Cuenta, p.Nombre, sum(CASE WHEN r.Fecha < '2025-01-01' "
+                             "THEN r.Debe - r.Haber ELSE 0 END), sum(CASE WHEN r.Fecha >= "
+                             "'2025-01-01' THEN r.Debe ELSE 0 END), sum(CASE WHEN r.Fecha >= "
+                             "'2025-01-01' THEN r.Haber ELSE 0 END) FROM AsiReng r JOIN "
+                             "PlanCuentas p ON p.Numero = r.Cuenta WHERE p.TipoCuenta IN ('2', "
+                             "'3', '4', '9') GROUP BY r.Cuenta");
         }
-    }
-    return Segundos(t);
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption asientos(QStringLiteral("asientos"),
-                                QStringLiteral("Entries of each year, 5 lines each (200000)."),
-                                QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    p.addOptions({carpeta, asientos, vueltas});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
-    gNombreEmpresa = QStringLiteral("Bench S.A.");
-    gNombreEjercicio = QStringLiteral("2025");
-    gFechaInicioEjercicio = QDate(2025, 1, 1);
-    gFechaFinEjercicio = QDate(2025, 12, 31);
-    const int total = std::max(1, p.value(asientos).toInt());
+    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    ProgramaBench programa(argc, argv, {asientos, vueltas});
+    FijarEjercicioBench();
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(asientos);
+    o.cuentasCorrientes = true;
+    CuentasCorrientesProporcionales(o);
     const QStringList empresas = {QStringLiteral("Bench S.A."), QStringLiteral("Segunda S.A.")};
-    int salida = 0;
-    try {
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaReports));
-        QDir().mkpath(QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
-        QString error;
-        if (CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                             QDir(gCarpetaPrograma).filePath(kCarpetaReports), &error) < 0)
-            throw ErrorOperacion(0, error);
+    const int salida = CorrerBench(programa.entorno, [&] {
+        PrepararInformesBench();
         // Two companies with a large year each (the second a copy of the first).
         QStringList rutas;
         for (const QString& e : empresas) {
@@ -136,39 +104,28 @@ int main(int argc, char** argv) {
             QDir().mkpath(dir);
             rutas << QDir(dir).filePath(QStringLiteral("2025") + kExtensionBase);
         }
-        const QString marca = rutas[0] + QStringLiteral(".%1.ok").arg(total);
-        if (!QFile::exists(marca)) {
-            for (const QString& r : rutas) QFile::remove(r);
-            CrearBaseEmpresa(rutas[0], kClaveBench);
-            {
-                auto db = BaseDatos::Abrir(rutas[0], kClaveBench);
-                OpcionesGenerador o;
-                o.asientos = total;
-                o.cuentasCorrientes = true;
-                QElapsedTimer t;
-                t.start();
-                GenerarEjercicio(*db, o);
-                db->Ejecutar(
+        CrearConMarcaTamanio(rutas[0], QString::number(o.asientos), [&] {
+            BorrarArchivoBase(rutas[1]);
+            GenerarAnioBench(rutas[0], o, [&](BaseDatos& db, double segundos) {
+                db.Ejecutar(
                     QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', "
                                    "EjerFecha2 = '2025-12-31'"));
-                Salida(QStringLiteral("Generado: %1 asientos y %2 facturas en %3")
-                           .arg(o.asientos)
-                           .arg(o.facturas)
-                           .arg(S(Segundos(t))));
-            }
-            QFile::copy(rutas[0], rutas[1]);
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
+                InformarGenerado(
+                    QStringLiteral("%1 asientos y %2 facturas").arg(o.asientos).arg(o.facturas),
+                    segundos, rutas[0]);
+            });
+            if (!QFile::copy(rutas[0], rutas[1]))
+                throw ErrorOperacion(0, QStringLiteral("No se pudo copiar %1").arg(rutas[0]));
+        });
         const QString rutasBase = QDir(gRutaServidor).filePath(kArchivoRutas);
-        QFile::remove(rutasBase);
+        BorrarArchivoBase(rutasBase);
         CrearBaseRutaEn(rutasBase, kClaveBench);
         gDbRutas = BaseDatos::Abrir(rutasBase, kClaveBench);
         for (int i = 0; i < empresas.size(); ++i)
             AgregarRuta(*gDbRutas, i + 1, empresas[i], QStringLiteral("2025"));
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(rutas[0]);
+        AbrirAnioBench(rutas[0]);
 
-        const int n = std::max(1, p.value(vueltas).toInt());
+        const int n = programa.Numero(vueltas);
         // The files read once before the rounds, so the first round's figures are not those
         // of a cold disk cache.
         {
@@ -186,14 +143,11 @@ int main(int argc, char** argv) {
             const long long escritas =
                 gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.INFORME"))
                     .toLongLong();
-            Salida(QStringLiteral("Vuelta %1: composición de saldos, primera página %2 (meta 2 s); "
-                                  "%3 filas; SQLite %4 (%5 filas), razón %6")
-                       .arg(v)
-                       .arg(S(comp))
-                       .arg(escritas)
-                       .arg(S(compSql))
-                       .arg(filas)
-                       .arg(comp / compSql, 0, 'f', 1));
+            bench::Cifra(QStringLiteral("Vuelta %1: composición de saldos, primera página (%2 "
+                                        "filas)")
+                             .arg(v)
+                             .arg(escritas),
+                         comp, QStringLiteral("SQLite (%1 filas)").arg(filas), compSql, {2});
             const double sumas = Medir<frmInfSumasConsolidado>([](frmInfSumasConsolidado& w) {
                 w.medFechaD->setText(QStringLiteral("01/01/2025"));
                 w.medFechaH->setText(QStringLiteral("31/12/2025"));
@@ -203,47 +157,34 @@ int main(int argc, char** argv) {
             const double sumasSql = SumasSqlite(rutas);
             sumass.push_back(sumas);
             sumassSql.push_back(sumasSql);
-            Salida(QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página %2 "
-                                  "(meta 10 s); SQLite (sumas por cuenta) %3, razón %4")
-                       .arg(v)
-                       .arg(S(sumas))
-                       .arg(S(sumasSql))
-                       .arg(sumas / sumasSql, 0, 'f', 1));
+            bench::Cifra(
+                QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página")
+                    .arg(v),
+                sumas, QStringLiteral("SQLite (sumas por cuenta)"), sumasSql, {10});
             const double unif = Medir<frmInfSaldosUnificados>([](frmInfSaldosUnificados& w) {
                 w.medFechaH->setText(QStringLiteral("31/12/2025"));
                 w.medFechaVencidos->setText(QStringLiteral("30/06/2025"));
                 MarcarTodos(w.grdEjer);
             });
             unifs.push_back(unif);
-            Salida(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, primera página "
-                                  "%2 (meta 5 s); SQLite (sumas por cuenta) %3, razón %4")
-                       .arg(v)
-                       .arg(S(unif))
-                       .arg(S(sumasSql))
-                       .arg(unif / sumasSql, 0, 'f', 1));
+            bench::Cifra(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, "
+                                        "primera página")
+                             .arg(v),
+                         unif, QStringLiteral("SQLite (sumas por cuenta)"), sumasSql, {5});
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
         bench::InformarComparacion(QStringLiteral("Composición de saldos"),
-                                   QStringLiteral("  piso SQLite (una consulta)"), comps, compsSql,
-                                   2, 3);
+                                   QStringLiteral("piso SQLite (una consulta)"), comps, compsSql, 2,
+                                   3);
         bench::InformarComparacion(QStringLiteral("Sumas y saldos consolidado"),
-                                   QStringLiteral("  piso SQLite (sumas por cuenta)"), sumass,
+                                   QStringLiteral("piso SQLite (sumas por cuenta)"), sumass,
                                    sumassSql, 10, 3);
         bench::InformarComparacion(QStringLiteral("Saldos unificados"),
-                                   QStringLiteral("  piso SQLite (sumas por cuenta)"), unifs,
+                                   QStringLiteral("piso SQLite (sumas por cuenta)"), unifs,
                                    sumassSql, 5, 3);
-        Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
-                   .arg(bench::MemoriaPicoMb(), 0, 'f', 0)
-                   .arg(bench::Limite(bench::MemoriaPicoMb() <= 300)));
-        if (!entorno.mensajes->textos.isEmpty())
-            Salida(QStringLiteral("Mensajes: ") +
-                   entorno.mensajes->textos.join(QStringLiteral(" | ")));
-    } catch (const ErrorOperacion& e) {
-        Salida(QStringLiteral("Error: ") + e.descripcion);
-        salida = 1;
-    }
-    gDbEjercicio.reset();
+        bench::InformarMemoria();
+        return 0;
+    });
     gDbRutas.reset();
-    gDbTemporal.reset();
     return salida;
 }

@@ -1,13 +1,19 @@
-// Times the report engine on a ledger-shaped work table of 1,000,000 rows, and prints:
+// Times the report engine on a ledger-shaped work table of 1,000,000 rows, each figure beside
+// its floor measured right after it in the same run, and prints:
 //   - the first page of the report viewer once the table is complete (rows read in place, as
-//     the ledger's viewer reads them; and with the copy of the data file that the report
-//     control's preview takes);
+//     the ledger's viewer reads them), beside plain SQLite opening the file and stepping through
+//     the viewer's first block of rows; then the page count and the last page once all is known,
+//     beside plain SQLite stepping through every row;
+//   - the same first page with the copy of the data file that the report control's preview
+//     takes, beside plain SQLite making the same copy and reading the first block from it;
 //   - the first page from the start of a run that writes the table in blocks (the viewer
-//     calling the window's producer), then the page count and the last page once all is known;
+//     calling the window's producer), then the page count and the last page once all is known,
+//     beside plain SQLite writing the same blocks and reading the first block, then every row;
 //   - the whole report as plain text, beside the same bytes written by plain C over SQLite (the
 //     floor; the two files compared), alternating for --vueltas rounds, their medians and
 //     ratio (target 1.5);
-//   - the first 100 pages as PDF;
+//   - the first 100 pages as PDF (no plain floor: laying out PDF pages has no equivalent in
+//     SQLite or plain C, the line says so);
 //   - the peak memory of the run.
 // Targets: text 2 s, first page 0.3 s (complete table) and 1 s (from the start of a run in
 // blocks), PDF of 100 pages 2 s, memory 300 MB.
@@ -16,29 +22,24 @@
 //                          [--medir todo|vista|copia|bloques|texto|sqlite|pdf] [--vueltas N]
 //
 // Without --carpeta everything lives in a temporary folder. With --carpeta the table is
-// generated there the first time and used again, so that a timing tool that starts the
-// program several times does not count the generation; --medir runs one measurement only.
-
-#include <sys/resource.h>
+// generated there the first time (a marker beside it names its rows) and used again, so that a
+// timing tool that starts the program several times does not count the generation; --medir
+// runs one measurement only.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
-#include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "CR10.h"
+#include "archivos.h"
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "cryReport.h"
@@ -114,21 +115,19 @@ const char* const kColumnas =
     "Haber INTEGER, Saldo INTEGER, NComp TEXT, LComp TEXT, BComp TEXT, Mes TEXT, Trans TEXT, "
     "SaldoMes INTEGER";
 
-// Rows `desde` to `hasta` - 1 of the ledger: 1,000 lines per account.
-QString InsertarFilas(long long desde, long long hasta) {
-    // Built by concatenation: the printf patterns of the SQL must not meet QString::arg.
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ") + QString::number(desde) +
-           QStringLiteral(" UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") +
-           QString::number(hasta) +
-           QStringLiteral(
-               ") INSERT INTO frmInfMayor (Cuenta, Nombre, Acumulado, NomUnid, Fecha, "
-               "MesAMostrar, Asiento, Comentario, TipoComp, Comprob, Debe, Haber, Saldo, Mes) "
-               "SELECT 11010000 + i / 1000, 'Cuenta número ' || (11010000 + i / 1000), "
-               "CASE WHEN i % 1000 = 0 THEN '(Acumulado hasta 01/01/2024)' ELSE '' END, '', "
-               "printf('%02d/%02d/24', 1 + i % 28, 1 + (i / 84) % 12), printf('%02d/24', 1 + "
-               "(i / 84) % 12), i + 1, 'Movimiento de prueba ' || i, 'FA', printf('A "
-               "0001-%05d', i % 100000), CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 7) * 123456 END, "
-               "CASE WHEN i % 3 = 0 THEN (i % 5) * 98765 ELSE 0 END, 0, '2024-01/24' FROM n");
+// Rows ?1 to ?2 - 1 of the ledger: 1,000 lines per account.
+const char* const kInsertarFilas =
+    "WITH RECURSIVE n(i) AS (SELECT ?1 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?2) INSERT "
+    "INTO frmInfMayor (Cuenta, Nombre, Acumulado, NomUnid, Fecha, MesAMostrar, Asiento, "
+    "Comentario, TipoComp, Comprob, Debe, Haber, Saldo, Mes) SELECT 11010000 + i / 1000, "
+    "'Cuenta número ' || (11010000 + i / 1000), CASE WHEN i % 1000 = 0 THEN '(Acumulado hasta "
+    "01/01/2024)' ELSE '' END, '', printf('%02d/%02d/24', 1 + i % 28, 1 + (i / 84) % 12), "
+    "printf('%02d/24', 1 + (i / 84) % 12), i + 1, 'Movimiento de prueba ' || i, 'FA', printf('A "
+    "0001-%05d', i % 100000), CASE WHEN i % 3 = 0 THEN 0 ELSE (i % 7) * 123456 END, CASE WHEN i "
+    "% 3 = 0 THEN (i % 5) * 98765 ELSE 0 END, 0, '2024-01/24' FROM n";
+
+void InsertarFilas(BaseDatos& db, long long desde, long long hasta) {
+    db.Ejecutar(QString::fromUtf8(kInsertarFilas), {desde, hasta});
 }
 
 void CrearTabla(BaseDatos& db) {
@@ -137,18 +136,49 @@ void CrearTabla(BaseDatos& db) {
 }
 
 void Generar(const QString& datos, long long filas) {
-    auto db = QFileInfo::exists(datos) ? BaseDatos::Abrir(datos, QString())
-                                       : BaseDatos::Crear(datos, QString());
+    BorrarArchivoBase(datos);
+    auto db = BaseDatos::Crear(datos, QString());
     CrearTabla(*db);
     Transaccion t(*db);
-    db->Ejecutar(InsertarFilas(0, filas));
+    InsertarFilas(*db, 0, filas);
     t.Confirmar();
 }
 
-long MemoriaPicoMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
+// ---- The floors of the viewer's figures: plain SQLite on a connection of its own.
+
+// The columns the template prints, in the table's order.
+const char* const kFilasPlano =
+    "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, Comentario, Debe, "
+    "Haber FROM frmInfMayor ORDER BY rowid";
+// The first block of rows the viewer reads before it lays out the first page.
+const char* const kPrimerBloquePlano =
+    "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, Comentario, Debe, "
+    "Haber FROM frmInfMayor ORDER BY rowid LIMIT 2000";
+const QString kPisoPrimeraPagina =
+    QStringLiteral("piso SQLite (abrir el archivo y leer el primer bloque de 2000 filas)");
+const QString kPisoTodas = QStringLiteral("piso SQLite (leer todas las filas)");
+
+// The file `datos` opened and the first block read.
+double PrimerBloquePlano(const QString& datos) {
+    return bench::Medir([&] {
+        auto db = bench::ConexionPlana(datos);
+        bench::LeerFilas(*db, kPrimerBloquePlano, true);
+    });
+}
+
+// Every row read on a connection to `datos`.
+double TodasPlano(const QString& datos) {
+    return bench::Medir([&] {
+        auto db = bench::ConexionPlana(datos);
+        bench::LeerFilas(*db, kFilasPlano, true);
+    });
+}
+
+// A new file `ruta` for the plain side (an older one removed).
+std::unique_ptr<SQLite::Database> NuevoArchivoPlano(const QString& ruta) {
+    BorrarArchivoBase(ruta);
+    return std::make_unique<SQLite::Database>(QFile::encodeName(ruta).toStdString(),
+                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
 }
 
 void PrepararCR10(CR10& v, const QString& plantilla, const QString& datos) {
@@ -169,47 +199,76 @@ void MedirVista(const QString& plantilla, const QString& datos) {
     PrepararCR10(v, plantilla, datos);
     if (!v.PrepararInforme()) return;
     v.MostrarInforme();
-    Salida(QStringLiteral("Primera página del visor (tabla completa): %1 s").arg(Segundos(t)));
+    const double primera = bench::Segundos(t);
+    bench::Cifra(QStringLiteral("Primera página del visor (tabla completa)"), primera,
+                 kPisoPrimeraPagina, PrimerBloquePlano(datos), {0.3});
     t.restart();
     v.Visor()->CompletarPaginas();
     v.Visor()->Ultima();
-    Salida(QStringLiteral("Cuenta de las %1 páginas y última página: %2 s (%3)")
-               .arg(v.Visor()->PaginasContadas())
-               .arg(Segundos(t))
-               .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()));
+    const double resto = bench::Segundos(t);
+    bench::Cifra(QStringLiteral("Cuenta de las %1 páginas y última página (%2)")
+                     .arg(v.Visor()->PaginasContadas())
+                     .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()),
+                 resto, kPisoTodas, TodasPlano(datos));
 }
 
 // The report control's preview, which first copies the data file.
-void MedirCopia(const QString& plantilla, const QString& datos) {
-    QElapsedTimer t;
-    t.start();
+void MedirCopia(const QString& plantilla, const QString& datos, const QString& copia) {
     cryReport& r = ControlInforme();
-    r.DataFiles[0] = datos;
-    r.ReportFileName = plantilla;
-    r.WindowTitle = QStringLiteral("Mayor");
-    r.Destination = 0;
-    // The template reads frmInfMayor; the control gives no table name, so a copy of the
-    // template names it.
-    r.PrintReport();
-    Salida(QStringLiteral("Primera página de la vista previa (con copia de los datos): %1 s")
-               .arg(Segundos(t)));
+    const double s = bench::Medir([&] {
+        r.DataFiles[0] = datos;
+        r.ReportFileName = plantilla;
+        r.WindowTitle = QStringLiteral("Mayor");
+        r.Destination = 0;
+        // The template reads frmInfMayor; the control gives no table name, so a copy of the
+        // template names it.
+        r.PrintReport();
+    });
     ReiniciarControlInforme();
+    // The same copy by plain SQLite: the table's declaration and its rows in written order, in
+    // one transaction, then the first block read from the copy.
+    const double plano = bench::Medir([&] {
+        {
+            auto db = NuevoArchivoPlano(copia);
+            SQLite::Statement adjuntar(*db, "ATTACH DATABASE ? AS origen");
+            adjuntar.bind(1, QFile::encodeName(datos).toStdString());
+            adjuntar.exec();
+            bench::EnTransaccion(*db, [&] {
+                db->exec(db->execAndGet("SELECT sql FROM origen.sqlite_master WHERE type = "
+                                        "'table' AND name = 'frmInfMayor'")
+                             .getString());
+                db->exec(
+                    "INSERT INTO main.frmInfMayor SELECT * FROM origen.frmInfMayor ORDER BY "
+                    "_rowid_");
+            });
+            db->exec("DETACH DATABASE origen");
+        }
+        auto db = bench::ConexionPlana(copia);
+        bench::LeerFilas(*db, kPrimerBloquePlano, true);
+    });
+    BorrarArchivoBase(copia);
+    bench::Cifra(QStringLiteral("Primera página de la vista previa (con copia de los datos)"), s,
+                 QStringLiteral("piso SQLite (la misma copia y el primer bloque leído de ella)"),
+                 plano);
 }
 
 // A run that writes the table into a new scratch file in blocks of 50,000 rows and hands the
-// viewer its producer after the first.
-void MedirBloques(const QString& plantilla, const QString& datos, long long filas) {
+// viewer its producer after the first; beside it plain SQLite writing the same blocks into a
+// file of its own (`plano`), reading the first block after the first and every row at the end.
+void MedirBloques(const QString& plantilla, const QString& datos, const QString& plano,
+                  long long filas) {
     constexpr long long kBloque = 50000;
-    QFile::remove(datos);
+    BorrarArchivoBase(datos);
     QElapsedTimer t;
     t.start();
     auto db = BaseDatos::Crear(datos, QString());
     CrearTabla(*db);
     long long escritas = 0;
     auto escribir = [&] {
+        if (escritas >= filas) return false;  // a call after the last block writes nothing
         Transaccion tr(*db);
         const long long hasta = std::min(filas, escritas + kBloque);
-        db->Ejecutar(InsertarFilas(escritas, hasta));
+        InsertarFilas(*db, escritas, hasta);
         tr.Confirmar();
         escritas = hasta;
         return escritas < filas;
@@ -220,28 +279,58 @@ void MedirBloques(const QString& plantilla, const QString& datos, long long fila
     v.ProductorFilas = escribir;
     if (!v.PrepararInforme()) return;
     v.MostrarInforme();
-    Salida(QStringLiteral("Primera página desde el comienzo de una corrida por bloques: %1 s "
-                          "(%2 filas escritas)")
-               .arg(Segundos(t))
-               .arg(escritas));
+    const double primera = bench::Segundos(t);
+    const long long alPrimera = escritas;
     t.restart();
     v.Visor()->CompletarPaginas();
     v.Visor()->Ultima();
-    Salida(QStringLiteral("Resto de la tabla escrita y %1 páginas contadas: %2 s (%3)")
-               .arg(v.Visor()->PaginasContadas())
-               .arg(Segundos(t))
-               .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()));
+    const double resto = bench::Segundos(t);
+
+    long long planas = 0;
+    std::unique_ptr<SQLite::Database> p;
+    auto bloquePlano = [&] {
+        const long long hasta = std::min(filas, planas + kBloque);
+        bench::EnTransaccion(*p, [&] {
+            SQLite::Statement q(*p, kInsertarFilas);
+            q.bind(1, static_cast<int64_t>(planas));
+            q.bind(2, static_cast<int64_t>(hasta));
+            q.exec();
+        });
+        planas = hasta;
+    };
+    const double primeraPlana = bench::Medir([&] {
+        p = NuevoArchivoPlano(plano);
+        p->exec(std::string("CREATE TABLE frmInfMayor (") + kColumnas + ")");
+        bloquePlano();
+        bench::LeerFilas(*p, kPrimerBloquePlano, true);
+    });
+    const double restoPlano = bench::Medir([&] {
+        while (planas < filas) bloquePlano();
+        bench::LeerFilas(*p, kFilasPlano, true);
+    });
+    p.reset();
+    BorrarArchivoBase(plano);
+    bench::Cifra(QStringLiteral("Primera página desde el comienzo de una corrida por bloques (%1 "
+                                "filas escritas)")
+                     .arg(alPrimera),
+                 primera,
+                 QStringLiteral("piso SQLite (archivo nuevo, el primer bloque escrito y 2000 "
+                                "filas leídas)"),
+                 primeraPlana, {1.0});
+    bench::Cifra(QStringLiteral("Resto de la tabla escrita y %1 páginas contadas (%2)")
+                     .arg(v.Visor()->PaginasContadas())
+                     .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()),
+                 resto,
+                 QStringLiteral("piso SQLite (los demás bloques escritos y todas las filas "
+                                "leídas)"),
+                 restoPlano);
 }
 
 double MedirTexto(const QString& plantilla, const QString& datos, const QString& salida) {
-    QElapsedTimer t;
-    t.start();
-    auto informe = Informe::Abrir(plantilla, datos, QStringLiteral("frmInfMayor"));
-    EscribirTextoPlano(informe, salida);
-    const double s = Segundos(t);
-    Salida(
-        QStringLiteral("Texto plano (%1 MB): %2 s").arg(QFileInfo(salida).size() / 1048576).arg(s));
-    return s;
+    return bench::Medir([&] {
+        auto informe = Informe::Abrir(plantilla, datos, QStringLiteral("frmInfMayor"));
+        EscribirTextoPlano(informe, salida);
+    });
 }
 
 // The same bytes as the engine's plain text (the template above, one continuous page), written
@@ -394,9 +483,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
     std::fclose(out.f);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    const double s = Segundos(t);
-    Salida(QStringLiteral("Mismos bytes con C y SQLite (piso): %1 s").arg(s));
-    return s;
+    return Segundos(t);
 }
 
 // Whether two files hold the same bytes (read a block at a time).
@@ -410,33 +497,34 @@ bool MismosBytes(const QString& x, const QString& y) {
 }
 
 void MedirPdf(const QString& plantilla, const QString& datos, const QString& salida) {
-    QElapsedTimer t;
-    t.start();
-    auto informe = Informe::Abrir(plantilla, datos, QStringLiteral("frmInfMayor"));
-    EscribirPdf(informe, salida, QStringLiteral("Mayor"), {1, 100});
-    Salida(QStringLiteral("PDF de las primeras 100 páginas (%1 KB): %2 s")
+    const double s = bench::Medir([&] {
+        auto informe = Informe::Abrir(plantilla, datos, QStringLiteral("frmInfMayor"));
+        EscribirPdf(informe, salida, QStringLiteral("Mayor"), {1, 100});
+    });
+    constexpr double kLimite = 2.0;
+    Salida(QStringLiteral("PDF de las primeras 100 páginas (%1 KB): %2; %3 (%4); sin piso: "
+                          "componer páginas PDF no tiene equivalente en SQLite ni en C solos")
                .arg(QFileInfo(salida).size() / 1024)
-               .arg(Segundos(t)));
+               .arg(bench::Tiempo(s), bench::Limite(s <= kLimite), bench::Tiempo(kLimite)));
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({"carpeta", "Carpeta de trabajo (se reutiliza la tabla generada).", "DIR"});
-    p.addOption({"filas", "Filas de la tabla de trabajo.", "N", "1000000"});
-    p.addOption({"solo-generar", "Solo genera la tabla."});
-    p.addOption({"medir", "todo, vista, copia, bloques, texto, sqlite o pdf.", "QUE", "todo"});
-    p.addOption({"vueltas", "Vueltas del texto y su piso, alternados (3).", "N", "3"});
-    p.process(app);
-    const long long filas = p.value("filas").toLongLong();
-    const QString medir = p.value("medir");
-    const int vueltas = std::max(1, p.value("vueltas").toInt());
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value("carpeta"), entorno);
+    const QCommandLineOption opcionFilas =
+        OpcionNumero(QStringLiteral("filas"),
+                     QStringLiteral("Rows of the work table (default 1000000)."), 1000000);
+    const QCommandLineOption soloGenerar = OpcionSoloGenerar();
+    const QCommandLineOption opcionMedir(
+        QStringLiteral("medir"),
+        QStringLiteral("todo, vista, copia, bloques, texto, sqlite or pdf (default todo)."),
+        QStringLiteral("QUE"), QStringLiteral("todo"));
+    const QCommandLineOption opcionVueltas =
+        OpcionVueltas(3, QStringLiteral("Rounds of the text and its floor, alternating"));
+    ProgramaBench programa(argc, argv, {opcionFilas, soloGenerar, opcionMedir, opcionVueltas});
+    const QString& raiz = programa.raiz;
+    const long long filas = programa.Numero(opcionFilas);
+    const QString medir = programa.Valor(opcionMedir);
+    const int vueltas = programa.Numero(opcionVueltas);
     gClaveBase.clear();
     const QString datos = QDir(raiz).filePath(QStringLiteral("Temporal.db"));
     const QString plantilla = QDir(raiz).filePath(QStringLiteral("Mayor2.rpt"));
@@ -452,58 +540,57 @@ int main(int argc, char** argv) {
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(kPlantilla).replace("[informe]\n", "[informe]\ntabla = frmInfMayor\n"));
     }
-    const QString marca = QDir(raiz).filePath(QStringLiteral("filas-%1").arg(filas));
-    if (!QFileInfo::exists(marca) || !QFileInfo::exists(datos)) {
-        QElapsedTimer t;
-        t.start();
-        QFile::remove(datos);
-        Generar(datos, filas);
-        QFile(marca).open(QIODevice::WriteOnly);
-        Salida(QStringLiteral("Tabla de %1 filas generada en %2 s").arg(filas).arg(Segundos(t)));
-    }
-    if (p.isSet("solo-generar")) return 0;
+    const int salida = CorrerBench(programa.entorno, [&] {
+        CrearConMarcaTamanio(datos, QString::number(filas), [&] {
+            const double s = bench::Medir([&] { Generar(datos, filas); });
+            Salida(QStringLiteral("Tabla de %1 filas generada en %2 s").arg(filas).arg(s));
+        });
+        if (programa.Marcada(soloGenerar)) return 0;
 
-    const bool todo = medir == QLatin1String("todo");
-    try {
+        const bool todo = medir == QLatin1String("todo");
         if (todo || medir == QLatin1String("vista")) MedirVista(plantilla, datos);
-        if (todo || medir == QLatin1String("copia")) MedirCopia(plantillaControl, datos);
+        if (todo || medir == QLatin1String("copia"))
+            MedirCopia(plantillaControl, datos, QDir(raiz).filePath(QStringLiteral("Copia.db")));
         if (todo || medir == QLatin1String("pdf"))
             MedirPdf(plantilla, datos, QDir(raiz).filePath(QStringLiteral("Mayor.pdf")));
         // Text and its floor alternate for the rounds asked; the medians and their ratio.
         const bool conTexto = todo || medir == QLatin1String("texto");
         const bool conPlano = conTexto || medir == QLatin1String("sqlite");
+        const QString texto = QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"));
+        const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
+        const QString pisoTexto = QStringLiteral("piso C plano (mismos bytes con C y SQLite)");
         std::vector<double> textos, planos;
-        for (int v = 0; v < vueltas && (conTexto || conPlano); ++v) {
-            if (conTexto)
-                textos.push_back(
-                    MedirTexto(plantilla, datos, QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"))));
-            if (conPlano)
-                planos.push_back(
-                    MedirPlano(datos, QDir(raiz).filePath(QStringLiteral("PLANO.TXT"))));
+        for (int v = 1; v <= vueltas && (conTexto || conPlano); ++v) {
+            if (conTexto) textos.push_back(MedirTexto(plantilla, datos, texto));
+            if (conPlano) planos.push_back(MedirPlano(datos, textoPlano));
+            const QString que = QStringLiteral("Texto plano (%1 MB), vuelta %2")
+                                    .arg(QFileInfo(texto).size() / 1048576)
+                                    .arg(v);
+            if (conTexto && conPlano)
+                bench::Cifra(que, textos.back(), pisoTexto, planos.back());
+            else if (conTexto)
+                Salida(QStringLiteral("%1: %2; sin el piso (--medir texto)")
+                           .arg(que, bench::Tiempo(textos.back())));
+            else
+                Salida(QStringLiteral("%1: %2").arg(pisoTexto, bench::Tiempo(planos.back())));
         }
         if (!textos.empty() && !planos.empty()) {
-            const double texto = bench::Mediana(textos), plano = bench::Mediana(planos);
-            const bool iguales = MismosBytes(QDir(raiz).filePath(QStringLiteral("MAYOR.TXT")),
-                                             QDir(raiz).filePath(QStringLiteral("PLANO.TXT")));
-            Salida(QStringLiteral("Texto plano, mediana de %1: %2 s; %3 (2 s); piso C plano %4 s; "
-                                  "relación %5; %6 (1,5); archivos %7")
-                       .arg(textos.size())
-                       .arg(texto, 0, 'f', 3)
-                       .arg(bench::Limite(texto <= 2.0))
-                       .arg(plano, 0, 'f', 3)
-                       .arg(texto / plano, 0, 'f', 2)
-                       .arg(bench::Limite(texto <= 1.5 * plano))
-                       .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")));
+            const bool iguales = MismosBytes(texto, textoPlano);
+            bench::Cifra(
+                QStringLiteral("Texto plano, mediana de %1 (archivos %2)")
+                    .arg(textos.size())
+                    .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")),
+                bench::Mediana(textos), pisoTexto, bench::Mediana(planos), {2.0, 1.5});
         }
         if (todo || medir == QLatin1String("bloques"))
-            MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")), filas);
-    } catch (const ErrorOperacion& e) {
-        Salida(QStringLiteral("Error: %1").arg(e.descripcion));
-        return 1;
-    }
-    for (const QString& m : entorno.mensajes->textos) Salida(QStringLiteral("Mensaje: ") + m);
-    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (300 MB)")
-               .arg(MemoriaPicoMb())
-               .arg(bench::Limite(MemoriaPicoMb() <= 300)));
-    return 0;
+            MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")),
+                         QDir(raiz).filePath(QStringLiteral("BloquesPlano.db")), filas);
+        bench::InformarMemoria();
+        return 0;
+    });
+    // What the measurements wrote; the generated table stays for the next run.
+    for (const char* archivo : {"MAYOR.TXT", "PLANO.TXT", "Mayor.pdf"})
+        QFile::remove(QDir(raiz).filePath(QString::fromLatin1(archivo)));
+    BorrarArchivoBase(QDir(raiz).filePath(QStringLiteral("Bloques.db")));
+    return salida;
 }

@@ -1,7 +1,8 @@
-// Times the current-account reports over a large generated year (150,000 invoices, 100,000
-// collections and payments with their receipts and allocations, 300,000 applications, 5,000
-// carried vouchers; added here: the applied amounts recomposed, 50,000 cash-voucher lines with
-// their allocations, one receipt in five allocated in part, 24,000 withholdings), each from
+// Times the current-account reports over a large generated year (200,000 entries, 150,000
+// invoices, 100,000 collections and payments with their receipts and allocations, 300,000
+// applications, 5,000 carried vouchers; added here: the applied amounts recomposed, 50,000
+// cash-voucher lines with their allocations, one receipt in five allocated in part, 24,000
+// withholdings; a smaller --generados year has all of these in proportion), each from
 // "Aceptar" to its first preview page (target 5 s):
 //   - due dates of sales over the whole year (frmInfProyecciones);
 //   - applications of the sales invoices, of the collections and of the carried invoices
@@ -15,24 +16,21 @@
 // one prepared INSERT into a scratch database kept as the program keeps its own (journal in
 // memory, no sync), the CREATE TABLE ... AS SELECT figure printed beside it.
 //
-//   tallyra-bench-informes-ctacte [--carpeta DIR] [--vueltas N] [--solo TEXT]
+//   tallyra-bench-informes-ctacte [--carpeta DIR] [--generados N] [--vueltas N] [--solo TEXT]
 //
 // --solo runs only the measurements whose name contains TEXT.
 //
 // Without --carpeta everything lives in a temporary folder. With --carpeta the year is
-// generated there the first time and used again afterwards.
+// generated there the first time ("CtaCteInformes<N>.db", its name carrying its size) and used
+// again afterwards.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCommandLineParser>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <functional>
 
@@ -48,25 +46,24 @@
 #include "generador.h"
 #include "globales.h"
 #include "reintento.h"
-#include "reporte_plantilla.h"
 #include "rutas.h"
 
 namespace {
 
-using bench::S;
-using bench::Segundos;
-
 constexpr double kObjetivoS = 5.0;
 
-// What the generator leaves out and these reports read.
-void CompletarAnio(BaseDatos& db) {
+// What the generator leaves out and these reports read, in proportion to the year's entries
+// (`o.asientos`; the numbers below are those of the 200,000-entry year).
+void CompletarAnio(BaseDatos& db, const OpcionesGenerador& o) {
+    auto parte = [&](long long n) {
+        return std::max(1LL, n * o.asientos / OpcionesGenerador().asientos);
+    };
+    const long long lineas = parte(50000);
+    const long long porMes = parte(2000);
     Transaccion t(db);
     // Applied amounts as the recomposition leaves them.
-    db.Ejecutar(QStringLiteral(
-        "UPDATE AsiCabeza SET Pagado = COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE "
-        "APLICANTE = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL "
-        "WHERE APLICADO = AsiCabeza.Asiento), 0) + COALESCE((SELECT SUM(MONTO) FROM "
-        "APLIC_ACTUALPEND WHERE APLICANTE = AsiCabeza.Asiento), 0) WHERE TComp IS NOT NULL"));
+    db.Ejecutar(QString::fromLatin1(bench::kRecomposicionPlana) +
+                QStringLiteral(" WHERE TComp IS NOT NULL"));
     // One receipt in five allocated in part.
     db.Ejecutar(QStringLiteral(
         "DELETE FROM FonFinan WHERE Origen = 0 AND CenCos = 'A01' AND NumRec % 5 = 0"));
@@ -76,28 +73,30 @@ void CompletarAnio(BaseDatos& db) {
         "CREATE TABLE IF NOT EXISTS FonMovCon (Asiento INTEGER, TOper INTEGER, NumRec INTEGER, "
         "Fecha TEXT, CuentaDisp TEXT, Detalle TEXT, Total INTEGER)"));
     db.Ejecutar(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000) INSERT "
-        "INTO FonMovCon (Asiento, TOper, NumRec, Fecha, CuentaDisp, Detalle, Total) SELECT "
-        "(SELECT MAX(Asiento) FROM AsiCabeza) + i, i % 2, (i + 4) / 5, date('2025-01-01', '+' "
-        "|| (i % 365) || ' days'), (SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
-        "TipoCuenta = '1' ORDER BY Numero LIMIT 1), 'Linea ' || i, (1000 + i % 5000) * 10000 "
-        "FROM n"));
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                    "INSERT INTO FonMovCon (Asiento, TOper, NumRec, Fecha, CuentaDisp, Detalle, "
+                    "Total) SELECT (SELECT MAX(Asiento) FROM AsiCabeza) + i, i % 2, (i + 4) / 5, "
+                    "date('2025-01-01', '+' || (i % 365) || ' days'), (SELECT Numero FROM "
+                    "PlanCuentas WHERE IMPUTABLE = 0 AND TipoCuenta = '1' ORDER BY Numero LIMIT "
+                    "1), 'Linea ' || i, (1000 + i % 5000) * 10000 FROM n"),
+                {lineas});
     db.Ejecutar(QStringLiteral(
         "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, CenCos, CuentaFin, "
         "Moneda, Monto, CuentaDisp) SELECT 1, Asiento, Fecha, Fecha, TOper, NumRec, 'V01', "
         "'F01', '0', (CASE TOper WHEN 0 THEN 1 ELSE -1 END) * (Total - CASE WHEN rowid % 7 = 0 "
         "THEN 10000 ELSE 0 END), CuentaDisp FROM FonMovCon"));
-    // Withholdings: 2,000 a month over the suppliers.
-    db.Ejecutar(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24000), p(k, "
-        "numero) AS (SELECT ROW_NUMBER() OVER (ORDER BY Numero) - 1, Numero FROM PlanCuentas "
-        "WHERE IMPUTABLE = 0 AND TipoCuenta = '2'), q(k, asiento) AS (SELECT ROW_NUMBER() OVER "
-        "(ORDER BY Asiento) - 1, Asiento FROM FonCabeza WHERE TOper = 1) INSERT INTO Reten_Archivo "
-        "(FECHA, PROV, "
-        "NUMRET, ASIENTO, IMPORTE, ANULADO) SELECT printf('2025-%02d-%02d', 1 + (i - 1) / 2000, "
-        "1 + i % 28), (SELECT numero FROM p WHERE k = i % (SELECT count(*) FROM p)), i, (SELECT "
-        "asiento FROM q WHERE k = i % 1000), (100 + i % 900) * "
-        "10000, CASE WHEN i % 50 = 0 THEN 'S' ELSE NULL END FROM n"));
+    // Withholdings: 2,000 a month over the suppliers, against the first 1,000 payments.
+    db.Ejecutar(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12 * ?1), "
+            "p(k, numero) AS (SELECT ROW_NUMBER() OVER (ORDER BY Numero) - 1, Numero FROM "
+            "PlanCuentas WHERE IMPUTABLE = 0 AND TipoCuenta = '2'), q(k, asiento) AS (SELECT "
+            "ROW_NUMBER() OVER (ORDER BY Asiento) - 1, Asiento FROM FonCabeza WHERE TOper = 1) "
+            "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE, ANULADO) SELECT "
+            "printf('2025-%02d-%02d', 1 + (i - 1) / ?1, 1 + i % 28), (SELECT numero FROM p WHERE "
+            "k = i % (SELECT count(*) FROM p)), i, (SELECT asiento FROM q WHERE k = i % ?2), (100 "
+            "+ i % 900) * 10000, CASE WHEN i % 50 = 0 THEN 'S' ELSE NULL END FROM n"),
+        {porMes, parte(1000)});
     t.Confirmar();
 }
 
@@ -155,42 +154,29 @@ long long FilasDe(const QString& tabla) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption vueltas(QStringLiteral("vueltas"),
-                               QStringLiteral("Rounds of the measurements (default 3)."),
-                               QStringLiteral("N"), QStringLiteral("3"));
-    QCommandLineOption solo(QStringLiteral("solo"),
-                            QStringLiteral("Only the measurements whose name contains TEXT."),
-                            QStringLiteral("TEXT"));
-    p.addOptions({carpeta, vueltas, solo});
-    p.process(app);
-
-    EntornoBench entorno;
-    const QString raiz = PrepararEntornoBench(p.value(carpeta), entorno);
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption vueltas = OpcionVueltas(3);
+    const QCommandLineOption solo(QStringLiteral("solo"),
+                                  QStringLiteral("Only the measurements whose name contains TEXT."),
+                                  QStringLiteral("TEXT"));
+    ProgramaBench programa(argc, argv, {generados, vueltas, solo});
     FijarEjercicioBench();
-    const QString ruta = QDir(raiz).filePath(QStringLiteral("CtaCteInformes") + kExtensionBase);
-    int salida = 0;
-    try {
-        PrepararInformesBench(QStringLiteral(TALLYRA_CARPETA_REPORTS));
-        CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-            OpcionesGenerador o;
-            o.cuentasCorrientes = true;
-            o.recibosCtaCte = true;
-            QElapsedTimer t;
-            t.start();
-            GenerarEjercicio(db, o);
-            CompletarAnio(db);
-            Salida(QStringLiteral("Generado en %1 (%2 MB)")
-                       .arg(S(Segundos(t)))
-                       .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1));
-        });
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
+    OpcionesGenerador o;
+    o.asientos = programa.Numero(generados, 1000);
+    o.cuentasCorrientes = true;
+    o.recibosCtaCte = true;
+    CuentasCorrientesProporcionales(o);
+    const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("CtaCteInformes"), o.asientos);
+    if (!PrepararBench([&] {
+            PrepararAnioInformes(ruta, o, [&](BaseDatos& db, double segundos) {
+                const double completar = bench::Medir([&] { CompletarAnio(db, o); });
+                InformarGenerado(DetalleGenerado(o), segundos + completar, ruta);
+            });
+            AbrirAnioBench(ruta);
+        }))
+        return 1;
+    return CorrerBench(programa.entorno, [&] {
+        int salida = 0;
         BaseDatos& db = *gDbEjercicio;
         Salida(
             QStringLiteral("Año: %1 comprobantes, %2 aplicaciones, %3 recibos, %4 líneas de "
@@ -283,10 +269,11 @@ int main(int argc, char** argv) {
              "'2025-04-01' ORDER BY p.Numero, r.NUMRET"},
         };
 
-        SQLite::Database plano(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
+        auto conexion = bench::ConexionPlana(ruta, true);
+        SQLite::Database& plano = *conexion;
         plano.exec("ATTACH DATABASE ':memory:' AS m");
         // The floor's scratch database, kept as the program keeps its own.
-        const QString rutaPlano = QDir(raiz).filePath(QStringLiteral("PlanoCtaCte.db"));
+        const QString rutaPlano = QDir(programa.raiz).filePath(QStringLiteral("PlanoCtaCte.db"));
         QFile::remove(rutaPlano);
         {
             SQLite::Database crear(QFile::encodeName(rutaPlano).toStdString(),
@@ -297,19 +284,18 @@ int main(int argc, char** argv) {
         }
         plano.exec("PRAGMA w.journal_mode = MEMORY");
         plano.exec("PRAGMA w.synchronous = OFF");
-        const int n = std::max(1, p.value(vueltas).toInt());
+        const int n = programa.Numero(vueltas);
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             for (const Medida& m : medidas) {
-                if (p.isSet(solo) && !m.nombre.contains(p.value(solo), Qt::CaseInsensitive))
+                if (programa.Marcada(solo) &&
+                    !m.nombre.contains(programa.Valor(solo), Qt::CaseInsensitive))
                     continue;
                 auto ventana = m.ventana();
                 ventana->show();
                 QCoreApplication::processEvents();
-                QElapsedTimer t;
-                t.start();
-                const bool mostrado = ventana->Aceptar();
-                const double nuestro = Segundos(t);
+                bool mostrado = false;
+                const double nuestro = bench::Medir([&] { mostrado = ventana->Aceptar(); });
                 const QString tabla = ventana->objectName() == QLatin1String("frmInfRetenciones")
                                           ? QStringLiteral("INFORME")
                                           : QStringLiteral("Informe");
@@ -319,48 +305,35 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
 
                 plano.exec("DROP TABLE IF EXISTS m.r");
-                QElapsedTimer tp;
-                tp.start();
-                plano.exec(m.plano);
-                const double enBloque = Segundos(tp);
+                const double enBloque = bench::Medir([&] { plano.exec(m.plano); });
                 const int filasBloque = plano.execAndGet("SELECT count(*) FROM m.r").getInt();
-                double sqlite = enBloque;
-                int filasPlano = filasBloque;
-                QString aparte;
+                const QString que =
+                    QStringLiteral("  %1, a la primera página (%2 filas%3)")
+                        .arg(m.nombre)
+                        .arg(filas)
+                        .arg(mostrado ? QString() : QStringLiteral(", SIN INFORME"));
+                const QString enUnaSentencia =
+                    QStringLiteral("SQLite solo, en un CREATE TABLE AS SELECT (%1 filas)")
+                        .arg(filasBloque);
+                bool dentro = true;
                 if (m.lectura) {
-                    tp.restart();
-                    filasPlano = LeerYEscribir(plano, m.lectura, m.columnas);
-                    sqlite = Segundos(tp);
-                    aparte = QStringLiteral(", leídas y escritas de a una; en un CREATE TABLE AS "
-                                            "SELECT: %1, %2 filas, relación %3")
-                                 .arg(S(enBloque))
-                                 .arg(filasBloque)
-                                 .arg(enBloque > 0 ? nuestro / enBloque : 0.0, 0, 'f', 2);
+                    int filasPlano = 0;
+                    const double sqlite = bench::Medir(
+                        [&] { filasPlano = LeerYEscribir(plano, m.lectura, m.columnas); });
+                    dentro = bench::Cifra(que, nuestro,
+                                          QStringLiteral("SQLite solo, leídas y escritas de a una "
+                                                         "(%1 filas)")
+                                              .arg(filasPlano),
+                                          sqlite, {kObjetivoS});
+                    bench::Cifra(que, nuestro, enUnaSentencia, enBloque);
+                } else {
+                    dentro = bench::Cifra(que, nuestro, enUnaSentencia, enBloque, {kObjetivoS});
                 }
-                Salida(QStringLiteral("  %1: %2 a la primera página (%3 filas%4; objetivo %5 s, "
-                                      "%6); SQLite solo: %7 (%8 filas%9); relación %10")
-                           .arg(m.nombre, S(nuestro))
-                           .arg(filas)
-                           .arg(mostrado ? QString() : QStringLiteral(", SIN INFORME"))
-                           .arg(kObjetivoS)
-                           .arg(nuestro <= kObjetivoS ? QStringLiteral("dentro")
-                                                      : QStringLiteral("FUERA"))
-                           .arg(S(sqlite))
-                           .arg(filasPlano)
-                           .arg(aparte)
-                           .arg(sqlite > 0 ? nuestro / sqlite : 0.0, 0, 'f', 2));
-                if (!mostrado || nuestro > kObjetivoS) salida = 1;
+                if (!mostrado || !dentro) salida = 1;
             }
         }
         plano.exec("DETACH DATABASE w");
         QFile::remove(rutaPlano);
-    } catch (...) {
-        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
-        salida = 1;
-    }
-    if (!entorno.mensajes->textos.isEmpty())
-        Salida(QStringLiteral("Mensajes: ") + entorno.mensajes->textos.join(QStringLiteral(" | ")));
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
-    return salida;
+        return salida;
+    });
 }

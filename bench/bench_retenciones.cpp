@@ -10,14 +10,15 @@
 //   tallyra-bench-retenciones [--carpeta DIR] [--generados N] [--comprobantes N]
 //                             [--transportados N] [--veces N]
 //
-// Without --carpeta the files live in a temporary folder removed by the run.
+// Without --carpeta the files live in a temporary folder removed by the run. With --carpeta
+// the years are generated there the first time (a marker beside the current year names the
+// sizes they were made for) and used again by later runs of the same sizes.
 
 #include <sqlite3.h>
 
-#include <QApplication>
-#include <QCommandLineParser>
+#include <SQLiteCpp/Database.h>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "calculo_retencion.h"
 #include "comun_bench.h"
@@ -71,17 +73,6 @@ struct Sentencia {
         return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, i))) : std::string();
     }
 };
-
-sqlite3* AbrirPlano(const QString& ruta) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        throw std::runtime_error("open " + ruta.toStdString());
-    }
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
 
 void Exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -189,16 +180,11 @@ Plano CalcularPlano(sqlite3* anio, sqlite3* rutas, const QString& servidor,
             ruta = servidor + "/" + kCarpetaSociedad + "/" + QString::fromStdString(q.Texto(0)) +
                    "/" + nombre + "/" + nombre + kExtensionBase;
         }
-        sqlite3* previo = AbrirPlano(ruta);
-        try {
-            Exec(previo, "BEGIN");
-            iva += IvaPlano(previo, asientos, cuentasIva);
-            Exec(previo, "COMMIT");
-        } catch (...) {
-            sqlite3_close(previo);
-            throw;
-        }
-        sqlite3_close(previo);
+        auto conexion = bench::ConexionPlana(ruta);
+        sqlite3* previo = conexion->getHandle();
+        Exec(previo, "BEGIN");
+        iva += IvaPlano(previo, asientos, cuentasIva);
+        Exec(previo, "COMMIT");
     }
     Plano r;
     r.base = pagos - iva + resto - minimo;
@@ -213,13 +199,13 @@ void Lineas(BaseDatos& db, long long asiento, const QString& fecha, long long ne
                 {asiento, fecha, neto, iva, kProveedor, neto + iva});
 }
 
-// The current year (`generados` entries, the supplier's `nFacturas` invoices with their
+// The current year `ruta` (`generados` entries, the supplier's `nFacturas` invoices with their
 // payments, `nTransportados` carried vouchers of each earlier year settled in June) and the
-// lines of those vouchers in the three earlier years.
+// lines of those vouchers in the three earlier years `previos`, each a new company file.
 void Generar(const QString& ruta, const QStringList& previos, int generados, int nFacturas,
              int nTransportados) {
     {
-        auto db = BaseDatos::Abrir(ruta, kClaveBench);
+        auto db = NuevoAnioBench(ruta);
         OpcionesGenerador o;
         o.asientos = generados;
         GenerarEjercicio(*db, o);
@@ -281,7 +267,7 @@ void Generar(const QString& ruta, const QStringList& previos, int generados, int
         tr.Confirmar();
     }
     for (int anio = 1; anio <= 3; ++anio) {
-        auto previo = BaseDatos::Abrir(previos[anio - 1], kClaveBench);
+        auto previo = NuevoAnioBench(previos[anio - 1]);
         Transaccion tr(*previo);
         for (int i = 0; i < nTransportados; ++i)
             Lineas(*previo, 1000 + i, QStringLiteral("2024-11-02"), 100 * P, 21 * P);
@@ -292,137 +278,108 @@ void Generar(const QString& ruta, const QStringList& previos, int generados, int
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Working folder."),
-                               QStringLiteral("DIR"));
-    QCommandLineOption generados(QStringLiteral("generados"),
-                                 QStringLiteral("Entries of the generated year (default 200000)."),
-                                 QStringLiteral("N"), QStringLiteral("200000"));
-    QCommandLineOption comprobantes(
+    const QCommandLineOption generados = OpcionGenerados();
+    const QCommandLineOption comprobantes = OpcionNumero(
         QStringLiteral("comprobantes"),
-        QStringLiteral("Invoices of the supplier, each with its payment (default 2000)."),
-        QStringLiteral("N"), QStringLiteral("2000"));
-    QCommandLineOption transportados(
+        QStringLiteral("Invoices of the supplier, each with its payment (default 2000)."), 2000);
+    const QCommandLineOption transportados = OpcionNumero(
         QStringLiteral("transportados"),
-        QStringLiteral("Carried vouchers per earlier year, three years (default 100)."),
-        QStringLiteral("N"), QStringLiteral("100"));
-    QCommandLineOption veces(QStringLiteral("veces"), QStringLiteral("Runs (default 20)."),
-                             QStringLiteral("N"), QStringLiteral("20"));
-    p.addOptions({carpeta, generados, comprobantes, transportados, veces});
-    p.process(app);
-
-    EntornoBench entorno;
-    PrepararEntornoBench(p.value(carpeta), entorno);
-    const int nFacturas = std::max(1, p.value(comprobantes).toInt());
-    const int nTransportados = std::max(0, p.value(transportados).toInt());
-    const int nVeces = std::max(1, p.value(veces).toInt());
+        QStringLiteral("Carried vouchers per earlier year, three years (default 100)."), 100);
+    const QCommandLineOption veces =
+        OpcionNumero(QStringLiteral("veces"), QStringLiteral("Runs (default 20)."), 20);
+    ProgramaBench programa(argc, argv, {generados, comprobantes, transportados, veces});
+    const int nGenerados = programa.Numero(generados);
+    const int nFacturas = programa.Numero(comprobantes);
+    const int nTransportados = programa.Numero(transportados, 0);
+    const int nVeces = programa.Numero(veces);
     QString ruta;
-    try {
-        // The routes file is made anew for every run; the years are generated once (a marker
-        // beside the current year says so) and used again by later runs in the same folder.
-        QDir().mkpath(gRutaServidor);
-        const QString rutas = QDir(gRutaServidor).filePath(kArchivoRutas);
-        QFile::remove(rutas);
-        CrearBaseRutaEn(rutas, kClaveBench);
-        AbrirBaseRutas();
-        auto archivo = [](int numero, const QString& nombre) {
-            AgregarRuta(*gDbRutas, numero, kEmpresa, nombre);
-            const QString carpetaAnio =
-                gRutaServidor + "/" + kCarpetaSociedad + "/" + kEmpresa + "/" + nombre;
-            QDir().mkpath(carpetaAnio);
-            return carpetaAnio + "/" + nombre + kExtensionBase;
-        };
-        ruta = archivo(4, QStringLiteral("2025"));
-        QStringList previos;
-        for (int anio = 1; anio <= 3; ++anio)
-            previos << archivo(anio, QString::number(2021 + anio));
-        const QString marca = ruta + QStringLiteral(".%1.%2.%3.ok")
-                                         .arg(p.value(generados))
-                                         .arg(nFacturas)
-                                         .arg(nTransportados);
-        if (!QFile::exists(marca)) {
-            QElapsedTimer t;
-            t.start();
-            for (const QString& r : previos + QStringList{ruta}) {
-                QFile::remove(r);
-                CrearBaseEmpresa(r, kClaveBench);
-            }
-            Generar(ruta, previos, std::max(1, p.value(generados).toInt()), nFacturas,
-                    nTransportados);
-            Salida(QStringLiteral("Generado: %1 asientos; el proveedor con %2 facturas y %2 pagos, "
-                                  "%3 transportados de 3 ejercicios anteriores, en %4 s")
-                       .arg(p.value(generados))
-                       .arg(nFacturas)
-                       .arg(3 * nTransportados)
-                       .arg(t.elapsed() / 1000.0, 0, 'f', 1));
-            QFile(marca).open(QIODevice::WriteOnly);
-        }
-        PrepararBaseTemporal();
-        AbrirBaseEjercicio(ruta);
-    } catch (...) {
-        Salida(QStringLiteral("No se pudo preparar el ejercicio: ") + ErrorActual().descripcion);
+    if (!PrepararBench([&] {
+            // The routes file is made anew for every run; the years are generated once for
+            // their sizes and used again by later runs in the same folder.
+            QDir().mkpath(gRutaServidor);
+            const QString rutas = QDir(gRutaServidor).filePath(kArchivoRutas);
+            BorrarArchivoBase(rutas);
+            CrearBaseRutaEn(rutas, kClaveBench);
+            AbrirBaseRutas();
+            auto archivo = [](int numero, const QString& nombre) {
+                AgregarRuta(*gDbRutas, numero, kEmpresa, nombre);
+                const QString carpetaAnio =
+                    gRutaServidor + "/" + kCarpetaSociedad + "/" + kEmpresa + "/" + nombre;
+                QDir().mkpath(carpetaAnio);
+                return carpetaAnio + "/" + nombre + kExtensionBase;
+            };
+            ruta = archivo(4, QStringLiteral("2025"));
+            QStringList previos;
+            for (int anio = 1; anio <= 3; ++anio)
+                previos << archivo(anio, QString::number(2021 + anio));
+            const QString tamanio =
+                QStringLiteral("%1.%2.%3").arg(nGenerados).arg(nFacturas).arg(nTransportados);
+            CrearConMarcaTamanio(ruta, tamanio, [&] {
+                const double s = bench::Medir(
+                    [&] { Generar(ruta, previos, nGenerados, nFacturas, nTransportados); });
+                Salida(QStringLiteral("Generado: %1 asientos; el proveedor con %2 facturas y %2 "
+                                      "pagos, %3 transportados de 3 ejercicios anteriores, en %4 s")
+                           .arg(nGenerados)
+                           .arg(nFacturas)
+                           .arg(3 * nTransportados)
+                           .arg(s, 0, 'f', 1));
+            });
+            AbrirAnioBench(ruta);
+        }))
         return 1;
-    }
 
     BaseDatos& db = *gDbEjercicio;
     Importe resultado, base;
     Plano plano;
     std::vector<double> tiempos, tiemposPlano;
-    sqlite3* anioPlano = nullptr;
-    sqlite3* rutasPlano = nullptr;
-    QElapsedTimer r;
+    int salida = 0;
     try {
-        anioPlano = AbrirPlano(ruta);
-        rutasPlano = AbrirPlano(QDir(gRutaServidor).filePath(kArchivoRutas));
+        auto anioPlano = bench::ConexionPlana(ruta);
+        auto rutasPlano = bench::ConexionPlana(QDir(gRutaServidor).filePath(kArchivoRutas));
         // The program and its floor in turn, so that both see the same state of the machine.
         for (int i = 0; i < nVeces; ++i) {
-            r.start();
-            resultado = CalcularRetencionGanancias(db, kMes, kProveedor, "R1", 1);
-            tiempos.push_back(r.nsecsElapsed() / 1e9);
-            r.start();
-            plano = CalcularPlano(anioPlano, rutasPlano, gRutaServidor, kProveedor.toStdString(),
-                                  PrefijoMes(kMes).toStdString(), "R1");
-            tiemposPlano.push_back(r.nsecsElapsed() / 1e9);
+            tiempos.push_back(bench::Medir(
+                [&] { resultado = CalcularRetencionGanancias(db, kMes, kProveedor, "R1", 1); }));
+            tiemposPlano.push_back(bench::Medir([&] {
+                plano =
+                    CalcularPlano(anioPlano->getHandle(), rutasPlano->getHandle(), gRutaServidor,
+                                  kProveedor.toStdString(), PrefijoMes(kMes).toStdString(), "R1");
+            }));
         }
         base = BaseRetencionGanancias(db, kMes, kProveedor, "R1");
-    } catch (const std::runtime_error& e) {
+    } catch (const ErrorOperacion& e) {
+        Salida(QStringLiteral("El cálculo falló: ") + e.descripcion);
+        salida = 1;
+    } catch (const std::exception& e) {
         Salida(QStringLiteral("SQLite plano falló: ") + QString::fromUtf8(e.what()));
-        return 1;
+        salida = 1;
     } catch (...) {
         Salida(QStringLiteral("El cálculo falló: ") + ErrorActual().descripcion);
-        return 1;
+        salida = 1;
     }
-    sqlite3_close(anioPlano);
-    sqlite3_close(rutasPlano);
-    const double medio = bench::Mediana(tiempos);
-    const double medioPlano = bench::Mediana(tiemposPlano);
-    const double peor = *std::max_element(tiempos.begin(), tiempos.end());
-    const double peorPlano = *std::max_element(tiemposPlano.begin(), tiemposPlano.end());
-    auto razon = [](double a, double b) {
-        return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("-");
-    };
-    const Importe basePlano = Importe::DesdeDiezmilesimos(plano.base);
-    const Importe retencionPlano = Importe::DesdeDiezmilesimos(plano.retencion);
-    Salida(QStringLiteral("Retención del mes: %1 (base %2); SQLite plano %3 (base %4)")
-               .arg(FormatoImporte(resultado), FormatoImporte(base), FormatoImporte(retencionPlano),
-                    FormatoImporte(basePlano)));
-    Salida(QStringLiteral("CalcularRetencionGanancias: mediana %1 s, SQLite plano %2 s, razón %3; "
-                          "peor %4 s, SQLite plano %5 s, razón %6; %7 (%8 s)")
-               .arg(medio, 0, 'f', 4)
-               .arg(medioPlano, 0, 'f', 4)
-               .arg(razon(medio, medioPlano))
-               .arg(peor, 0, 'f', 4)
-               .arg(peorPlano, 0, 'f', 4)
-               .arg(razon(peor, peorPlano))
-               .arg(peor <= kLimiteS ? QStringLiteral("dentro del límite")
-                                     : QStringLiteral("FUERA DEL LÍMITE"))
-               .arg(kLimiteS));
-    if (base != basePlano || resultado != retencionPlano) {
-        Salida(QStringLiteral("SQLite plano no llegó a la misma cifra que el programa"));
-        return 1;
+    if (salida == 0) {
+        const Importe basePlano = Importe::DesdeDiezmilesimos(plano.base);
+        const Importe retencionPlano = Importe::DesdeDiezmilesimos(plano.retencion);
+        Salida(QStringLiteral("Retención del mes: %1 (base %2); SQLite plano %3 (base %4)")
+                   .arg(FormatoImporte(resultado), FormatoImporte(base),
+                        FormatoImporte(retencionPlano), FormatoImporte(basePlano)));
+        bench::Cifra(QStringLiteral("CalcularRetencionGanancias, mediana de %1").arg(nVeces),
+                     bench::Mediana(tiempos), QStringLiteral("SQLite plano"),
+                     bench::Mediana(tiemposPlano));
+        // The judgement is on the worst run.
+        const bool dentro = bench::Cifra(
+            QStringLiteral("CalcularRetencionGanancias, peor de %1").arg(nVeces),
+            *std::max_element(tiempos.begin(), tiempos.end()), QStringLiteral("SQLite plano"),
+            *std::max_element(tiemposPlano.begin(), tiemposPlano.end()), {kLimiteS});
+        if (base != basePlano || resultado != retencionPlano) {
+            Salida(QStringLiteral("SQLite plano no llegó a la misma cifra que el programa"));
+            salida = 1;
+        } else if (!dentro) {
+            salida = 2;
+        }
     }
-    return peor <= kLimiteS ? 0 : 2;
+    bench::InformarMensajes(programa.entorno);
+    CerrarAnioBench();
+    gDbRutas.reset();
+    return salida;
 }

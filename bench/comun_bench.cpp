@@ -158,6 +158,33 @@ void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>&
     QFile(marca).open(QIODevice::WriteOnly);
 }
 
+bool CrearConMarcaTamanio(const QString& ruta, const QString& tamanio,
+                          const std::function<void()>& generar) {
+    const QString marca = ruta + u'.' + tamanio + QStringLiteral(".ok");
+    if (QFile::exists(marca) && QFile::exists(ruta)) return false;
+    const QFileInfo fi(ruta);
+    const QDir dir = fi.absoluteDir();
+    for (const QString& vieja :
+         dir.entryList({fi.fileName() + QStringLiteral(".*.ok")}, QDir::Files))
+        QFile::remove(dir.filePath(vieja));
+    generar();
+    QFile(marca).open(QIODevice::WriteOnly);
+    return true;
+}
+
+void CuentasCorrientesProporcionales(OpcionesGenerador& o) {
+    const OpcionesGenerador porDefecto;
+    auto parte = [&](int n) {
+        return std::max(
+            1, static_cast<int>(static_cast<long long>(n) * o.asientos / porDefecto.asientos));
+    };
+    o.facturas = parte(porDefecto.facturas);
+    o.recibos = parte(porDefecto.recibos);
+    o.aplicaciones = parte(porDefecto.aplicaciones);
+    // Half of each earlier year: the generator numbers them in two equal halves.
+    o.transportados = 2 * parte(porDefecto.transportados / 2);
+}
+
 void AbrirAnioBench(const QString& ruta) {
     PrepararBaseTemporal();
     AbrirBaseEjercicio(ruta);
@@ -176,6 +203,19 @@ bool PrepararBench(const std::function<void()>& preparar) {
 void CerrarAnioBench() {
     gDbEjercicio.reset();
     gDbTemporal.reset();
+}
+
+int CorrerBench(const EntornoBench& entorno, const std::function<int()>& medir) {
+    int salida = 1;
+    try {
+        salida = medir();
+    } catch (...) {
+        Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
+        salida = 1;
+    }
+    bench::InformarMensajes(entorno);
+    CerrarAnioBench();
+    return salida;
 }
 
 void SinPantallaBench() {

@@ -90,6 +90,17 @@ void PrepararInformesBench(const QString& plantillas = QStringLiteral(TALLYRA_CA
 // Makes the year file `ruta` unless it and its marker (`ruta` + ".ok") are there: a new company
 // file handed to `generar`, then the marker. Throws ErrorOperacion.
 void CrearAnioUnaVez(const QString& ruta, const std::function<void(BaseDatos&)>& generar);
+// Runs `generar` (which makes the files of the year `ruta`) unless the marker of `tamanio`
+// ("<ruta>.<tamanio>.ok", the size the files were made for) is there; before it, every marker of
+// `ruta` is removed (a year made for one size is never taken for another), after it the marker of
+// `tamanio` is left. Whether the files were made. Throws what `generar` throws.
+bool CrearConMarcaTamanio(const QString& ruta, const QString& tamanio,
+                          const std::function<void()>& generar);
+// The current-account data of `o` in proportion to its entries, as the generator's defaults
+// stand to its 200,000 entries (150,000 invoices, 100,000 receipts, 300,000 applications, 5,000
+// carried vouchers, an even number): the same numbers at the default size, fewer for a smaller
+// year.
+void CuentasCorrientesProporcionales(OpcionesGenerador& o);
 // A new company file at `ruta` (any older one and its marker removed), opened.
 std::shared_ptr<BaseDatos> NuevoAnioBench(const QString& ruta);
 // The work database and the year `ruta` opened as the program's year. Throws.
@@ -99,6 +110,10 @@ void AbrirAnioBench(const QString& ruta);
 bool PrepararBench(const std::function<void()>& preparar);
 // The program's year and work database closed (before the program ends).
 void CerrarAnioBench();
+// A benchmark's measurements, run by `medir`, which returns the program's exit code (1 when it
+// throws, after "Error: " and why); then the recorded messages said (bench::InformarMensajes)
+// and the program's year closed (CerrarAnioBench). The exit code.
+int CorrerBench(const EntornoBench& entorno, const std::function<int()>& medir);
 
 // A new empty company file `nombre` + ".db" in `raiz` from the template (one left by an earlier
 // run is removed first); returns its path.
