@@ -209,13 +209,14 @@ void EscribirGrupos(BaseDatos& db, const PedidoDiario& p, const QString& numero,
                          .toStdString()
                          .c_str());
     SQLite::Statement lee(
-        db.Sql(), QStringLiteral("SELECT %1, r.Asiento, r.Fecha, r.Cuenta, %2, coalesce(r.Debe, 0), "
-                                 "coalesce(r.Haber, 0) FROM %3 WHERE %4 ORDER BY r.Asiento")
-                      .arg(numero,
-                           p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')")
-                                           : QStringLiteral("''"),
-                           desde, c.Donde())
-                      .toStdString());
+        db.Sql(),
+        QStringLiteral("SELECT %1, r.Asiento, r.Fecha, r.Cuenta, %2, coalesce(r.Debe, 0), "
+                       "coalesce(r.Haber, 0) FROM %3 WHERE %4 ORDER BY r.Asiento")
+            .arg(
+                numero,
+                p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')") : QStringLiteral("''"),
+                desde, c.Donde())
+            .toStdString());
     Enlazar(lee, c.valores);
     SQLite::Statement escribe(db.Sql(),
                               "INSERT INTO temporal.DiarioGrupos (Asiento, Entrada, Fecha, Cuenta, "
@@ -353,7 +354,7 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
     // steps, with nothing open. A cancelled run empties what it wrote.
     const QStringList tablas{QStringLiteral("Informe"), QStringLiteral("DiarioAsientos"),
                              QStringLiteral("DiarioRenglones"), QStringLiteral("DiarioNombres"),
-                               QStringLiteral("DiarioGrupos")};
+                             QStringLiteral("DiarioGrupos")};
     auto seguir = [&] {
         if (!sondeo || sondeo()) return true;
         VaciarTablasTrabajo(db, tablas);
@@ -429,15 +430,26 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
         Condiciones c;
         c.textos << kConCuenta;
         CondicionFechas(c, p);
-        const QString desde =
-            QStringLiteral("temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento");
         paso([&] {
-            if (p.tipo == TipoDiario::ResumenCopiativo)
-                filas = EscribirResumen(db, p, QStringLiteral("e.Numero"), desde, c, true);
-            else
-                filas = EscribirLineas(db, p, QStringLiteral("e.Numero"), desde, c,
-                                       QStringLiteral("e.Numero, ") +
-                                           OrdenDentroDelAsiento(p.orden));
+            if (p.tipo == TipoDiario::ResumenCopiativo) {
+                // Read along the lines' entry index, each line finding its entry's number.
+                filas = EscribirResumen(
+                    db, p, QStringLiteral("e.Numero"),
+                    QStringLiteral(
+                        "temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento"),
+                    c, true);
+            } else {
+                // The entries in number order, each one's lines through the entry index: only
+                // the lines within one entry are sorted.
+                db.Ejecutar(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS temporal.DiarioAsientos_Numero ON "
+                                   "DiarioAsientos (Numero)"));
+                filas = EscribirLineas(
+                    db, p, QStringLiteral("e.Numero"),
+                    QStringLiteral("temporal.DiarioAsientos e CROSS JOIN "
+                                   "AsiReng r ON r.Asiento = e.Asiento"),
+                    c, QStringLiteral("e.Numero, ") + OrdenDentroDelAsiento(p.orden));
+            }
         });
     }
     if (!seguir()) return std::nullopt;

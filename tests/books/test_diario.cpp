@@ -150,23 +150,22 @@ TEST_F(Diario, ResumidoPorFechaDelAsientoYCuentaEscrita) {
     Renglon(62, QVariant(), "1101", P(6), 0);
     Renglon(62, "2025-06-04", "4101", 0, P(6));
     ASSERT_EQ(Armar(Pedido(TipoDiario::Resumen)), 8);
-    EXPECT_EQ(Informe("Asiento, Fecha, Cuenta, VDebe, VHaber"),
-              (QStringList{QString("62||R1|%1|0").arg(P(6)),
-                           QString("60|01/06/2025|R1|%1|0").arg(P(3)),
-                           QString("60|01/06/2025|R2|0|%1").arg(P(3)),
-                           QString("61|02/06/2025|R1|%1|0").arg(P(5)),
-                           QString("61|02/06/2025|R2|0|%1").arg(P(5)),
-                           QString("60|03/06/2025|R1|%1|0").arg(P(1)),
-                           QString("60|03/06/2025|R2|0|%1").arg(P(4)),
-                           QString("62|04/06/2025|R2|0|%1").arg(P(6))}));
+    EXPECT_EQ(
+        Informe("Asiento, Fecha, Cuenta, VDebe, VHaber"),
+        (QStringList{
+            QString("62||R1|%1|0").arg(P(6)), QString("60|01/06/2025|R1|%1|0").arg(P(3)),
+            QString("60|01/06/2025|R2|0|%1").arg(P(3)), QString("61|02/06/2025|R1|%1|0").arg(P(5)),
+            QString("61|02/06/2025|R2|0|%1").arg(P(5)), QString("60|03/06/2025|R1|%1|0").arg(P(1)),
+            QString("60|03/06/2025|R2|0|%1").arg(P(4)),
+            QString("62|04/06/2025|R2|0|%1").arg(P(6))}));
     // With the check box the remarks group as written: "Uno" and "uno" apart.
     PedidoDiario p = Pedido(TipoDiario::Resumen);
     p.descAdicional = true;
     p.hasta = QDate(2025, 6, 1);
     ASSERT_EQ(Armar(p), 3);
     EXPECT_EQ(Informe("Asiento, Cuenta, Nombre, VDebe, VHaber"),
-              (QStringList{QString("60|R1|Uno|%1|0").arg(P(1)),
-                           QString("60|R1|uno|%1|0").arg(P(2)), QString("60|R2||0|%1").arg(P(3))}));
+              (QStringList{QString("60|R1|Uno|%1|0").arg(P(1)), QString("60|R1|uno|%1|0").arg(P(2)),
+                           QString("60|R2||0|%1").arg(P(3))}));
 }
 
 TEST_F(Diario, CopiativoRenumera) {
