@@ -275,12 +275,16 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
 
 std::vector<LineaSinCuenta> LineasSinCuenta(BaseDatos& db) {
     std::vector<LineaSinCuenta> lineas;
-    // The accounts in use that the chart lacks (one pass over the account index), then their
-    // lines.
+    // The accounts in use that the chart lacks, then their lines. The accounts in use are
+    // found by a seek on the account index from each one to the next (one per account, in
+    // place of a pass over every line's entry); accounts equal but for case are one, as the
+    // index's collation has them.
     Consulta q = db.Preparar(QStringLiteral(
-        "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (SELECT c FROM (SELECT "
-        "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
-        "PlanCuentas p WHERE p.Numero = trim(c))) ORDER BY r.Asiento, r.rowid"));
+        "SELECT r.Asiento, r.Cuenta FROM AsiReng r WHERE r.Cuenta IN (WITH RECURSIVE d(c) AS "
+        "(SELECT min(Cuenta) FROM AsiReng UNION ALL SELECT (SELECT min(Cuenta) FROM AsiReng "
+        "WHERE Cuenta > d.c) FROM d WHERE d.c IS NOT NULL) SELECT c FROM d WHERE trim(c) <> '' "
+        "AND NOT EXISTS (SELECT 1 FROM PlanCuentas p WHERE p.Numero = trim(c))) ORDER BY "
+        "r.Asiento, r.rowid"));
     while (q.Siguiente()) lineas.push_back({q.Entero(0), q.Texto(1)});
     return lineas;
 }

@@ -1,6 +1,11 @@
 #include "diario.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <QStringList>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "basedatos.h"
@@ -120,17 +125,164 @@ long long EscribirLineas(BaseDatos& db, const PedidoDiario& p, const QString& nu
             .arg(kFechaTexto, cuenDesc));
 }
 
-// Writes the summarised journal into Informe straight from the lines: one row per entry, date,
-// summary account and name (the line's remark with the check box), with its debits and credits.
-// The entries follow their first lines in the order of dates and entries (`numeroPrimero`: of
+// The summarised journal's groups, one row per entry, date, summary account and name, in the
+// order of the entries read.
+const QString kColumnasGrupos = QStringLiteral(
+    "Asiento INTEGER, Entrada INTEGER, Fecha TEXT, Cuenta TEXT, Nombre TEXT, VDebe INTEGER, "
+    "VHaber INTEGER, Primera TEXT");
+
+// A text column's bytes (valid until the next step).
+std::string_view Bytes(SQLite::Statement& q, int i) {
+    const SQLite::Column c = q.getColumn(i);
+    return {static_cast<const char*>(c.getBlob()), static_cast<size_t>(c.getBytes())};
+}
+
+// Binds the conditions' values in order.
+void Enlazar(SQLite::Statement& q, const Parametros& valores) {
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const QVariant& v = valores[i];
+        if (v.isNull())
+            q.bind(n);
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            q.bind(n, static_cast<int64_t>(v.toLongLong()));
+        else
+            q.bind(n, v.toString().toStdString());
+    }
+}
+
+// Values worked out by one SQL expression of a stored text, once per distinct text: the
+// year's lines repeat a few hundred dates and a few thousand accounts. `sql` reads its
+// values from ?1, the stored text (Null for a Null).
+class Memo {
+  public:
+    Memo(BaseDatos& db, const char* sql) : q_(db.Sql(), sql) {}
+    const std::vector<std::string>& Valores(SQLite::Statement& origen, int i) {
+        const SQLite::Column c = origen.getColumn(i);
+        const bool nulo = c.isNull();
+        const std::string_view t = Bytes(origen, i);
+        if (!hay_ || nulo != nulo_ || t != ultimo_) {
+            hay_ = true;
+            nulo_ = nulo;
+            ultimo_.assign(t);
+            auto& v = (nulo ? nulos_ : textos_)[nulo ? std::string() : ultimo_];
+            if (v.empty()) {
+                if (nulo)
+                    q_.bind(1);
+                else
+                    q_.bindNoCopy(1, ultimo_);
+                if (!q_.executeStep()) throw SQLite::Exception("sin fila");
+                for (int k = 0; k < q_.getColumnCount(); ++k) v.emplace_back(Bytes(q_, k));
+                q_.reset();
+            }
+            valores_ = &v;
+        }
+        return *valores_;
+    }
+
+  private:
+    SQLite::Statement q_;
+    std::unordered_map<std::string, std::vector<std::string>> textos_, nulos_;
+    bool hay_ = false, nulo_ = false;
+    std::string ultimo_;
+    const std::vector<std::string>* valores_ = nullptr;
+};
+
+// Reads the selected lines entry by entry (along the entries' index, no sort) and writes one
+// row of DiarioGrupos per entry, printed date, summary account and name, with the first line
+// of its entry and date (`Primera`): a line's group is found among its own entry's few
+// groups, in place of sorting the year's lines by every key. The printed date and the summary
+// account are the book's own SQL expressions, worked out once per stored date and account;
+// texts are grouped and compared by their bytes, as SQLite's BINARY collation does. Printed
+// numbers are one per entry.
+void EscribirGrupos(BaseDatos& db, const PedidoDiario& p, const QString& numero,
+                    const QString& desde, const Condiciones& c) {
+    CrearTablaTrabajo(db, QStringLiteral("DiarioGrupos"), kColumnasGrupos);
+    Memo fechas(db, QStringLiteral("SELECT %1, coalesce('1' || r.Fecha, '0') FROM (SELECT ?1 AS "
+                                   "Fecha) r")
+                        .arg(kFechaTexto)
+                        .toStdString()
+                        .c_str());
+    Memo cuentas(db, QStringLiteral("SELECT %1 FROM (SELECT ?1 AS Cuenta) r LEFT JOIN PlanCuentas "
+                                    "pc ON pc.Numero = trim(r.Cuenta)")
+                         .arg(kCuentaResumen)
+                         .toStdString()
+                         .c_str());
+    SQLite::Statement lee(
+        db.Sql(),
+        QStringLiteral("SELECT %1, r.Asiento, r.Fecha, r.Cuenta, %2, coalesce(r.Debe, 0), "
+                       "coalesce(r.Haber, 0) FROM %3 WHERE %4 ORDER BY r.Asiento")
+            .arg(
+                numero,
+                p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')") : QStringLiteral("''"),
+                desde, c.Donde())
+            .toStdString());
+    Enlazar(lee, c.valores);
+    SQLite::Statement escribe(db.Sql(),
+                              "INSERT INTO temporal.DiarioGrupos (Asiento, Entrada, Fecha, Cuenta, "
+                              "Nombre, VDebe, VHaber, Primera) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    struct Grupo {
+        std::string fecha, cuenta, nombre, primera;
+        long long debe = 0, haber = 0;
+    };
+    std::vector<Grupo> grupos;  // the current entry's
+    long long asiento = 0, entrada = 0;
+    auto volcar = [&] {
+        for (const Grupo& g : grupos) {
+            // The entry's first line on the group's date.
+            const std::string* primera = &g.primera;
+            for (const Grupo& o : grupos)
+                if (o.fecha == g.fecha && o.primera < *primera) primera = &o.primera;
+            escribe.bind(1, static_cast<int64_t>(asiento));
+            escribe.bind(2, static_cast<int64_t>(entrada));
+            escribe.bindNoCopy(3, g.fecha);
+            escribe.bindNoCopy(4, g.cuenta);
+            escribe.bindNoCopy(5, g.nombre);
+            escribe.bind(6, static_cast<int64_t>(g.debe));
+            escribe.bind(7, static_cast<int64_t>(g.haber));
+            escribe.bindNoCopy(8, *primera);
+            escribe.exec();
+            escribe.reset();
+        }
+        grupos.clear();
+    };
+    bool primera = true;
+    while (lee.executeStep()) {
+        const long long a = lee.getColumn(0).getInt64();
+        const long long e = lee.getColumn(1).getInt64();
+        if (primera || a != asiento || e != entrada) {
+            volcar();
+            asiento = a;
+            entrada = e;
+            primera = false;
+        }
+        const std::vector<std::string>& f = fechas.Valores(lee, 2);
+        const std::string& cuenta = cuentas.Valores(lee, 3).front();
+        const std::string_view nombre = Bytes(lee, 4);
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo& x) {
+            return x.fecha == f[0] && x.cuenta == cuenta && x.nombre == nombre;
+        });
+        if (g == grupos.end()) {
+            grupos.push_back({f[0], cuenta, std::string(nombre), f[1]});
+            g = std::prev(grupos.end());
+        } else if (f[1] < g->primera) {
+            g->primera = f[1];
+        }
+        g->debe += lee.getColumn(5).getInt64();
+        g->haber += lee.getColumn(6).getInt64();
+    }
+    volcar();
+}
+
+// Writes the summarised journal into Informe from the lines: one row per entry, date, summary
+// account and name (the line's remark with the check box), with its debits and credits. The
+// entries follow their first lines in the order of dates and entries (`numeroPrimero`: of
 // printed numbers and dates), their rows by summary account.
 long long EscribirResumen(BaseDatos& db, const PedidoDiario& p, const QString& numero,
                           const QString& desde, const Condiciones& c, bool numeroPrimero) {
-    // An entry's first line, as ORDER BY Fecha puts it (Null first).
-    const QString clave = QStringLiteral("coalesce('1' || r.Fecha, '0')");
-    const QString primera = QStringLiteral("MIN(g.Primera) OVER (PARTITION BY g.Asiento, g.Fecha)");
-    const QString orden = numeroPrimero ? QStringLiteral("g.Asiento, ") + primera
-                                        : primera + QStringLiteral(", g.Asiento");
+    EscribirGrupos(db, p, numero, desde, c);
+    const QString orden = numeroPrimero ? QStringLiteral("g.Asiento, g.Primera")
+                                        : QStringLiteral("g.Primera, g.Asiento");
     const QString nombre = p.descAdicional
                                ? QStringLiteral("g.Nombre")
                                : QStringLiteral(
@@ -140,19 +292,11 @@ long long EscribirResumen(BaseDatos& db, const PedidoDiario& p, const QString& n
                                      .arg(kCuentaResumenInexistente);
     return db.Ejecutar(
         QStringLiteral(
-            "WITH g AS MATERIALIZED (SELECT %1 AS Asiento, r.Asiento AS Entrada, %2 AS Fecha, "
-            "%3 AS Cuenta, %4 AS Nombre, SUM(coalesce(r.Debe, 0)) AS VDebe, "
-            "SUM(coalesce(r.Haber, 0)) AS VHaber, MIN(%5) AS Primera FROM %6 LEFT JOIN "
-            "PlanCuentas pc ON pc.Numero = trim(r.Cuenta) WHERE %7 GROUP BY 1, 2, 3, 4, 5) "
             "INSERT INTO temporal.Informe (Asiento, Fecha, Detalle, Cuenta, Nombre, VDebe, VHaber) "
-            "SELECT g.Asiento, g.Fecha, substr(coalesce(c.Detalle, ''), 1, 30), g.Cuenta, %8, "
-            "g.VDebe, g.VHaber FROM g LEFT JOIN AsiCabeza c ON c.Asiento = g.Entrada "
-            "ORDER BY %9, g.Cuenta, g.Nombre")
-            .arg(
-                numero, kFechaTexto, kCuentaResumen,
-                p.descAdicional ? QStringLiteral("coalesce(r.CuenDesc, '')") : QStringLiteral("''"),
-                clave, desde, c.Donde(), nombre, orden),
-        c.valores);
+            "SELECT g.Asiento, g.Fecha, substr(coalesce(c.Detalle, ''), 1, 30), g.Cuenta, %1, "
+            "g.VDebe, g.VHaber FROM temporal.DiarioGrupos g LEFT JOIN AsiCabeza c ON c.Asiento = "
+            "g.Entrada ORDER BY %2, g.Cuenta, g.Nombre")
+            .arg(nombre, orden));
 }
 
 }  // namespace
@@ -209,7 +353,8 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
     // Each step is one statement in its own committed work transaction; the poll runs between
     // steps, with nothing open. A cancelled run empties what it wrote.
     const QStringList tablas{QStringLiteral("Informe"), QStringLiteral("DiarioAsientos"),
-                             QStringLiteral("DiarioRenglones"), QStringLiteral("DiarioNombres")};
+                             QStringLiteral("DiarioRenglones"), QStringLiteral("DiarioNombres"),
+                             QStringLiteral("DiarioGrupos")};
     auto seguir = [&] {
         if (!sondeo || sondeo()) return true;
         VaciarTablasTrabajo(db, tablas);
@@ -285,15 +430,26 @@ std::optional<long long> ArmarDiario(BaseDatos& db, const PedidoDiario& p,
         Condiciones c;
         c.textos << kConCuenta;
         CondicionFechas(c, p);
-        const QString desde =
-            QStringLiteral("temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento");
         paso([&] {
-            if (p.tipo == TipoDiario::ResumenCopiativo)
-                filas = EscribirResumen(db, p, QStringLiteral("e.Numero"), desde, c, true);
-            else
-                filas = EscribirLineas(db, p, QStringLiteral("e.Numero"), desde, c,
-                                       QStringLiteral("e.Numero, ") +
-                                           OrdenDentroDelAsiento(p.orden));
+            if (p.tipo == TipoDiario::ResumenCopiativo) {
+                // Read along the lines' entry index, each line finding its entry's number.
+                filas = EscribirResumen(
+                    db, p, QStringLiteral("e.Numero"),
+                    QStringLiteral(
+                        "temporal.DiarioAsientos e JOIN AsiReng r ON r.Asiento = e.Asiento"),
+                    c, true);
+            } else {
+                // The entries in number order, each one's lines through the entry index: only
+                // the lines within one entry are sorted.
+                db.Ejecutar(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS temporal.DiarioAsientos_Numero ON "
+                                   "DiarioAsientos (Numero)"));
+                filas = EscribirLineas(
+                    db, p, QStringLiteral("e.Numero"),
+                    QStringLiteral("temporal.DiarioAsientos e CROSS JOIN "
+                                   "AsiReng r ON r.Asiento = e.Asiento"),
+                    c, QStringLiteral("e.Numero, ") + OrdenDentroDelAsiento(p.orden));
+            }
         });
     }
     if (!seguir()) return std::nullopt;

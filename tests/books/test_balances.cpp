@@ -127,6 +127,22 @@ TEST_F(Balances, LineasEnCuentasInexistentesPreguntanUnaVezPorLinea) {
     EXPECT_EQ(db->Valor("SELECT count(*) FROM temporal.Informe").toInt(), 0);
 }
 
+// Every line of an account the chart lacks, in entry order: accounts that differ only in
+// case are one account, blanks around a chart account find it, lines without account are
+// skipped.
+TEST_F(Balances, LineasSinCuentaPorAsientoYRenglon) {
+    Renglon(5, "2025-08-01", "X9", P(1), 0);
+    Renglon(3, "2025-08-01", "x9", P(1), 0);
+    Renglon(3, "2025-08-01", " 11 ", P(1), 0);
+    Renglon(4, "2025-08-01", " zz", 0, P(1));
+    Renglon(4, "2025-08-01", "", 0, P(1));
+    Renglon(2, "2025-08-01", "ZZ", 0, P(1));
+    QStringList lineas;
+    for (const LineaSinCuenta& l : LineasSinCuenta(*db))
+        lineas << QString::number(l.asiento) + "|" + l.cuenta;
+    EXPECT_EQ(lineas, (QStringList{"2|ZZ", "3|x9", "4| zz", "5|X9"}));
+}
+
 // Lines whose account carries blanks around it count under that account, and ask nothing.
 TEST_F(Balances, CuentasConBlancosSonLaCuenta) {
     Cabecera(20, "2025-07-01");

@@ -129,6 +129,45 @@ TEST_F(Diario, Resumido) {
                            QString("R2||0|%1").arg(P(25))}));
 }
 
+TEST_F(Diario, ResumidoPorFechaDelAsientoYCuentaEscrita) {
+    db->Ejecutar(
+        "INSERT INTO PlanCuentasResumen (Numero, Nombre) VALUES ('R1', 'Disponible'), "
+        "('R2', 'Ventas netas')");
+    db->Ejecutar("UPDATE PlanCuentas SET Reflejo = 'R1' WHERE Numero IN ('1101', '1301')");
+    db->Ejecutar("UPDATE PlanCuentas SET Reflejo = 'R2' WHERE Numero = '4101'");
+    // Entry 60 has lines on two dates around entry 61's; its accounts are written with blanks
+    // and in another case, and one line has no date.
+    Cabecera(60, "2025-06-01");
+    Renglon(60, "2025-06-03", "4101", 0, P(4));
+    Renglon(60, "2025-06-01", " 1101", P(1), 0, 0, 0, "Uno");
+    Renglon(60, "2025-06-01", "1301 ", P(2), 0, 0, 0, "uno");
+    Renglon(60, "2025-06-03", "1101", P(1), 0, 0, 0, "uno");
+    Renglon(60, "2025-06-01", "4101", 0, P(3));
+    Cabecera(61, "2025-06-02");
+    Renglon(61, "2025-06-02", "1101", P(5), 0);
+    Renglon(61, "2025-06-02", "4101", 0, P(5));
+    Cabecera(62, "2025-06-04");
+    Renglon(62, QVariant(), "1101", P(6), 0);
+    Renglon(62, "2025-06-04", "4101", 0, P(6));
+    ASSERT_EQ(Armar(Pedido(TipoDiario::Resumen)), 8);
+    EXPECT_EQ(
+        Informe("Asiento, Fecha, Cuenta, VDebe, VHaber"),
+        (QStringList{
+            QString("62||R1|%1|0").arg(P(6)), QString("60|01/06/2025|R1|%1|0").arg(P(3)),
+            QString("60|01/06/2025|R2|0|%1").arg(P(3)), QString("61|02/06/2025|R1|%1|0").arg(P(5)),
+            QString("61|02/06/2025|R2|0|%1").arg(P(5)), QString("60|03/06/2025|R1|%1|0").arg(P(1)),
+            QString("60|03/06/2025|R2|0|%1").arg(P(4)),
+            QString("62|04/06/2025|R2|0|%1").arg(P(6))}));
+    // With the check box the remarks group as written: "Uno" and "uno" apart.
+    PedidoDiario p = Pedido(TipoDiario::Resumen);
+    p.descAdicional = true;
+    p.hasta = QDate(2025, 6, 1);
+    ASSERT_EQ(Armar(p), 3);
+    EXPECT_EQ(Informe("Asiento, Cuenta, Nombre, VDebe, VHaber"),
+              (QStringList{QString("60|R1|Uno|%1|0").arg(P(1)), QString("60|R1|uno|%1|0").arg(P(2)),
+                           QString("60|R2||0|%1").arg(P(3))}));
+}
+
 TEST_F(Diario, CopiativoRenumera) {
     // Opening entry 1 on the first day, two more entries, one of them with lines on two dates
     // around the other's.
