@@ -335,7 +335,8 @@ struct ArmadoMayor::Datos {
             QString::fromStdString(cuenta.numero) + QStringLiteral("\nAsiento: ") +
             QString::number(l.AsientoNulo() ? -1 : l.asiento));
     }
-    int BuscarCabecera(long long asiento) const;
+    int BuscarCabecera(long long asiento);
+    size_t pista = 0;  // the header BuscarCabecera found last
 };
 
 void ArmadoMayor::Datos::LeerCuentas() {
@@ -406,12 +407,23 @@ void ArmadoMayor::Datos::LeerAperturas() {
         if (!c.ConApertura()) c.acumulado.clear();
 }
 
-int ArmadoMayor::Datos::BuscarCabecera(long long asiento) const {
+int ArmadoMayor::Datos::BuscarCabecera(long long asiento) {
+    // Lines are mostly stored entry after entry: the header found last, or the next one, is
+    // tried before the search.
+    for (size_t k = pista; k < std::min(pista + 2, cabeceras.size()); ++k) {
+        // (the first of equal numbers, as the search would give)
+        if (k >= ordenadas && cabeceras[k].asiento == asiento &&
+            (k == ordenadas || cabeceras[k - 1].asiento != asiento)) {
+            pista = k;
+            return static_cast<int>(k);
+        }
+    }
     auto desde = cabeceras.begin() + static_cast<std::ptrdiff_t>(ordenadas);
     auto it = std::lower_bound(desde, cabeceras.end(), asiento,
                                [](const Cabecera& c, long long a) { return c.asiento < a; });
-    if (it == cabeceras.end() || it->asiento != asiento) return -1;
-    return static_cast<int>(it - cabeceras.begin());
+    if (it == cabeceras.end() || it->asiento != asiento) return kSinCabecera;
+    pista = static_cast<size_t>(it - cabeceras.begin());
+    return static_cast<int>(pista);
 }
 
 void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
