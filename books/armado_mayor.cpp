@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,20 +109,71 @@ struct Cabecera {
     std::array<uint8_t, 5> largo{};
 };
 
+// A journal line of the period, kept narrow: a year's lines are held at once.
 struct Linea {
-    long long rowid = 0;
     long long asiento = 0;
     long long debe = 0, haber = 0;
     double unidad = 0, precio = 0;
     int cuenta = 0;
-    int fecha = 0;             // yyyymmdd; 0 without a date
-    bool conCabecera = false;  // the entry has a header: its voucher columns are these
-    std::array<uint8_t, 5> largo{};
-    uint32_t comprobante = 0;  // in Datos::comprobantes
-    bool asientoNulo = false;
-    uint32_t desc = 0;  // in Datos::textos
+    int fecha = 0;  // yyyymmdd; 0 without a date
+    // Its entry's header in Datos::cabeceras (its voucher columns), or kSinCabecera, or
+    // kAsientoNulo for a line without an entry number (and so without a header).
+    int cabecera = -1;
+    uint32_t orden = 0;  // its place in the table (the one-pass reading goes in table order)
+    uint32_t desc = 0;   // in Datos::textos
     uint32_t largoDesc = 0;
+    bool AsientoNulo() const;
 };
+constexpr int kSinCabecera = -1;
+constexpr int kAsientoNulo = -2;
+inline bool Linea::AsientoNulo() const {
+    return cabecera == kAsientoNulo;
+}
+static_assert(sizeof(Linea) == 64);
+
+// The lines read in one pass, in one block grown and cut with realloc: a large block is
+// mapped, so it grows without a second copy and the tail of written accounts is given back
+// to the system as they are committed. Accounts lie from the last to the first, each one's
+// lines in order, so the written accounts are always the tail.
+class BloqueLineas {
+  public:
+    BloqueLineas() = default;
+    ~BloqueLineas() { std::free(datos_); }
+    BloqueLineas(const BloqueLineas&) = delete;
+    BloqueLineas& operator=(const BloqueLineas&) = delete;
+
+    Linea* data() { return datos_; }
+    size_t size() const { return tam_; }
+    Linea& operator[](size_t i) { return datos_[i]; }
+    void push_back(const Linea& l) {
+        if (tam_ == cap_) Capacidad(std::max<size_t>(1024, cap_ + cap_ / 2));
+        datos_[tam_++] = l;
+    }
+    // Keeps the first `n` lines and gives the rest back.
+    void Recortar(size_t n) {
+        if (n >= tam_) return;
+        tam_ = n;
+        Capacidad(n);
+    }
+    void clear() { Recortar(0); }
+
+  private:
+    void Capacidad(size_t n) {
+        if (n == 0) {
+            std::free(datos_);
+            datos_ = nullptr;
+            cap_ = 0;
+            return;
+        }
+        void* nuevo = std::realloc(datos_, n * sizeof(Linea));
+        if (!nuevo) throw std::bad_alloc();
+        datos_ = static_cast<Linea*>(nuevo);
+        cap_ = n;
+    }
+    Linea* datos_ = nullptr;
+    size_t tam_ = 0, cap_ = 0;
+};
+static_assert(std::is_trivially_copyable_v<Linea>);
 
 struct TextosFecha {
     std::string fecha, mes, mostrar;
@@ -172,8 +226,9 @@ struct ArmadoMayor::Datos {
     long long lineasPorIndice = kLineasPorIndiceDefecto;
     bool escaneado = false;
     int primeraEscaneada = 0;
-    std::vector<Linea> escaneo;
-    std::vector<size_t> inicio;  // per account from primeraEscaneada, into escaneo
+    BloqueLineas escaneo;
+    // Per account from primeraEscaneada: where its lines start in escaneo and where they end.
+    std::vector<std::pair<size_t, size_t>> rangos;
 
     std::unordered_map<int, TextosFecha> fechas;
     std::unordered_map<int, double> cotizaciones;
@@ -205,7 +260,7 @@ struct ArmadoMayor::Datos {
         if (escaneado && !m.escaneado) {
             escaneado = false;
             escaneo.clear();
-            inicio.clear();
+            rangos.clear();
         }
         if (otraLectura) {
             // The lines in hand belong to a later account: the marked one is read again.
@@ -257,21 +312,17 @@ struct ArmadoMayor::Datos {
     // Column `i` of a line's voucher (0 type, 1 voucher column, 2 number, 3 letter, 4 point of
     // sale).
     std::string_view Comprobante(const Linea& l, int i) const {
-        size_t desde = l.comprobante;
-        for (int k = 0; k < i; ++k) desde += l.largo[static_cast<size_t>(k)];
-        return std::string_view(comprobantes).substr(desde, l.largo[static_cast<size_t>(i)]);
-    }
-    void FijarCabecera(Linea& l, size_t cabecera) const {
-        const Cabecera& c = cabeceras[cabecera];
-        l.conCabecera = true;
-        l.comprobante = c.desde;
-        l.largo = c.largo;
+        const Cabecera& c = cabeceras[static_cast<size_t>(l.cabecera)];
+        size_t desde = c.desde;
+        for (int k = 0; k < i; ++k) desde += c.largo[static_cast<size_t>(k)];
+        return std::string_view(comprobantes).substr(desde, c.largo[static_cast<size_t>(i)]);
     }
 
     void LeerCuentas();
     void LeerAperturas();
     void LeerPorIndice(int cuenta);
     void Escanear(int desdeCuenta);
+    void SoltarEscritas(int cuenta);
     const Linea* Lineas(int cuenta, size_t& cantidad);
     const TextosFecha& Fecha(int fecha);
     double Cotizacion(int fecha);
@@ -282,9 +333,10 @@ struct ArmadoMayor::Datos {
                 "Error al leer: No se pudo leer la fecha del movimiento. No se mostrará la "
                 "cotización de este movimiento.\nCuenta: ") +
             QString::fromStdString(cuenta.numero) + QStringLiteral("\nAsiento: ") +
-            QString::number(l.asientoNulo ? -1 : l.asiento));
+            QString::number(l.AsientoNulo() ? -1 : l.asiento));
     }
-    int BuscarCabecera(long long asiento) const;
+    int BuscarCabecera(long long asiento);
+    size_t pista = 0;  // the header BuscarCabecera found last
 };
 
 void ArmadoMayor::Datos::LeerCuentas() {
@@ -355,12 +407,23 @@ void ArmadoMayor::Datos::LeerAperturas() {
         if (!c.ConApertura()) c.acumulado.clear();
 }
 
-int ArmadoMayor::Datos::BuscarCabecera(long long asiento) const {
+int ArmadoMayor::Datos::BuscarCabecera(long long asiento) {
+    // Lines are mostly stored entry after entry: the header found last, or the next one, is
+    // tried before the search.
+    for (size_t k = pista; k < std::min(pista + 2, cabeceras.size()); ++k) {
+        // (the first of equal numbers, as the search would give)
+        if (k >= ordenadas && cabeceras[k].asiento == asiento &&
+            (k == ordenadas || cabeceras[k - 1].asiento != asiento)) {
+            pista = k;
+            return static_cast<int>(k);
+        }
+    }
     auto desde = cabeceras.begin() + static_cast<std::ptrdiff_t>(ordenadas);
     auto it = std::lower_bound(desde, cabeceras.end(), asiento,
                                [](const Cabecera& c, long long a) { return c.asiento < a; });
-    if (it == cabeceras.end() || it->asiento != asiento) return -1;
-    return static_cast<int>(it - cabeceras.begin());
+    if (it == cabeceras.end() || it->asiento != asiento) return kSinCabecera;
+    pista = static_cast<size_t>(it - cabeceras.begin());
+    return static_cast<int>(pista);
 }
 
 void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
@@ -382,9 +445,9 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     const ConexionTomada tomada(db.Sql());
     while (s.Paso()) {
         Linea l;
-        l.rowid = s.LeerEntero(0);
+        l.orden = static_cast<uint32_t>(lineasCuenta.size());
         l.fecha = s.Fecha(1);
-        l.asientoNulo = s.EsNulo(2);
+        if (s.EsNulo(2)) l.cabecera = kAsientoNulo;
         l.asiento = s.LeerEntero(2);
         l.debe = s.LeerEntero(3);
         l.haber = s.LeerEntero(4);
@@ -397,7 +460,7 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
         textos.append(d);
         if (!s.EsNulo(8)) {
             AgregarCabecera(s.LeerEntero(8), s, 9);
-            FijarCabecera(l, cabeceras.size() - 1);
+            l.cabecera = static_cast<int>(cabeceras.size() - 1);
         }
         lineasCuenta.push_back(l);
     }
@@ -420,59 +483,87 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     QString fechas = FiltroFechas(QStringLiteral("Fecha"), n);
     if (!fechas.isEmpty()) fechas = QStringLiteral(" WHERE ") + fechas.mid(5);
     SentenciaPreparada s(
-        db, QStringLiteral("SELECT rowid, Cuenta, Fecha, Asiento, Debe, Haber, unidad, "
-                           "PreUni, CuenDesc FROM AsiReng NOT INDEXED") +
+        db, QStringLiteral("SELECT Cuenta, Fecha, Asiento, Debe, Haber, unidad, PreUni, CuenDesc "
+                           "FROM AsiReng NOT INDEXED") +
                 fechas);
     AtarFechas(s, 1);
     std::string bufer;
+    const size_t cuentasEscaneadas = cuentas.size() - static_cast<size_t>(desdeCuenta);
+    std::vector<size_t> cantidades(cuentasEscaneadas, 0);
+    uint32_t orden = 0;
     const ConexionTomada tomada(db.Sql());
     while (s.Paso()) {
-        const std::string_view cuenta = s.LeerTexto(1);
+        const std::string_view cuenta = s.LeerTexto(0);
         auto it = indiceCuenta.find(ClaveTexto(cuenta, bufer));
         if (it == indiceCuenta.end() || it->second < desdeCuenta) continue;
         Linea l;
         l.cuenta = it->second;
-        l.rowid = s.LeerEntero(0);
-        l.fecha = s.Fecha(2);
-        l.asientoNulo = s.EsNulo(3);
-        l.asiento = s.LeerEntero(3);
-        l.debe = s.LeerEntero(4);
-        l.haber = s.LeerEntero(5);
-        l.unidad = s.LeerReal(6);
-        l.precio = s.LeerReal(7);
-        const std::string_view d = s.LeerTexto(8);
+        l.orden = orden++;
+        l.fecha = s.Fecha(1);
+        l.asiento = s.LeerEntero(2);
+        if (s.EsNulo(2))
+            l.cabecera = kAsientoNulo;
+        else
+            l.cabecera = BuscarCabecera(l.asiento);
+        l.debe = s.LeerEntero(3);
+        l.haber = s.LeerEntero(4);
+        l.unidad = s.LeerReal(5);
+        l.precio = s.LeerReal(6);
+        const std::string_view d = s.LeerTexto(7);
         l.desc = static_cast<uint32_t>(textos.size());
         l.largoDesc = static_cast<uint32_t>(d.size());
         textos.append(d);
-        const int cabecera = l.asientoNulo ? -1 : BuscarCabecera(l.asiento);
-        if (cabecera >= 0) FijarCabecera(l, static_cast<size_t>(cabecera));
         escaneo.push_back(l);
+        ++cantidades[static_cast<size_t>(l.cuenta - desdeCuenta)];
     }
-    // By account (a counting pass keeps each account's lines in table order), then each
-    // account's lines by date, entry and table order.
+    // By account, the last account first (a counting sort in place: each line is swapped
+    // straight into its account's next free place), then each account's lines by date, entry
+    // and table order.
     primeraEscaneada = desdeCuenta;
-    const size_t cuentasEscaneadas = cuentas.size() - static_cast<size_t>(desdeCuenta);
-    inicio.assign(cuentasEscaneadas + 1, 0);
-    for (const Linea& l : escaneo) ++inicio[static_cast<size_t>(l.cuenta - desdeCuenta) + 1];
-    for (size_t k = 1; k < inicio.size(); ++k) inicio[k] += inicio[k - 1];
-    {
-        std::vector<Linea> porCuenta(escaneo.size());
-        std::vector<size_t> siguiente(inicio.begin(), inicio.end() - 1);
-        for (const Linea& l : escaneo)
-            porCuenta[siguiente[static_cast<size_t>(l.cuenta - desdeCuenta)]++] = l;
-        escaneo.swap(porCuenta);
+    rangos.assign(cuentasEscaneadas, {0, 0});
+    size_t desde = 0;
+    for (size_t k = cuentasEscaneadas; k-- > 0;) {
+        rangos[k] = {desde, desde + cantidades[k]};
+        desde += cantidades[k];
     }
-    for (size_t k = 0; k < cuentasEscaneadas; ++k)
-        std::sort(escaneo.begin() + static_cast<std::ptrdiff_t>(inicio[k]),
-                  escaneo.begin() + static_cast<std::ptrdiff_t>(inicio[k + 1]),
+    std::vector<size_t> siguiente(cuentasEscaneadas);
+    for (size_t k = 0; k < cuentasEscaneadas; ++k) siguiente[k] = rangos[k].first;
+    for (size_t k = 0; k < cuentasEscaneadas; ++k) {
+        while (siguiente[k] < rangos[k].second) {
+            Linea& l = escaneo[siguiente[k]];
+            const size_t destino = static_cast<size_t>(l.cuenta - desdeCuenta);
+            if (destino == k)
+                ++siguiente[k];
+            else
+                std::swap(l, escaneo[siguiente[destino]++]);
+        }
+    }
+    for (const auto& [inicio, fin] : rangos)
+        std::sort(escaneo.data() + inicio, escaneo.data() + fin,
                   [](const Linea& a, const Linea& b) {
                       if (a.fecha != b.fecha) return a.fecha < b.fecha;
                       if (a.asiento != b.asiento) return a.asiento < b.asiento;
-                      return a.rowid < b.rowid;
+                      return a.orden < b.orden;
                   });
     escaneado = true;
     lineasCuenta.clear();
     lineasCuenta.shrink_to_fit();
+}
+
+// Gives back the lines of the accounts written before `cuenta` (the rows are committed).
+void ArmadoMayor::Datos::SoltarEscritas(int cuenta) {
+    if (!escaneado) return;
+    if (cuenta >= static_cast<int>(cuentas.size())) {
+        // Every row is written: nothing read is needed any more.
+        escaneo.clear();
+        rangos = {};
+        cabeceras = {};
+        comprobantes = {};
+        textos = {};
+        return;
+    }
+    if (cuenta <= primeraEscaneada) return;
+    escaneo.Recortar(rangos[static_cast<size_t>(cuenta - primeraEscaneada)].second);
 }
 
 const Linea* ArmadoMayor::Datos::Lineas(int cuenta, size_t& cantidad) {
@@ -483,9 +574,9 @@ const Linea* ArmadoMayor::Datos::Lineas(int cuenta, size_t& cantidad) {
             Escanear(cuenta);
     }
     if (escaneado) {
-        const size_t k = static_cast<size_t>(cuenta - primeraEscaneada);
-        cantidad = inicio[k + 1] - inicio[k];
-        return escaneo.data() + inicio[k];
+        const auto [inicio, fin] = rangos[static_cast<size_t>(cuenta - primeraEscaneada)];
+        cantidad = fin - inicio;
+        return escaneo.data() + inicio;
     }
     cantidad = lineasCuenta.size();
     return lineasCuenta.data();
@@ -653,11 +744,11 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
                 ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
                 if (cotizado) d.SinFecha(cu, l);
             }
-            const auto fin =
-                std::to_chars(asiento, asiento + sizeof asiento, l.asientoNulo ? -1LL : l.asiento);
+            const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
+                                           l.AsientoNulo() ? -1LL : l.asiento);
             ins.Texto(cAsiento, std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
             ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
-            if (l.conCabecera) {
+            if (l.cabecera >= 0) {
                 ins.Texto(cTipoComp, d.Comprobante(l, 0));
                 ins.Texto(cComprob, d.Comprobante(l, 1));
                 ins.Texto(cNComp, d.Comprobante(l, 2));
@@ -724,6 +815,7 @@ bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo)
                 t.Confirmar();
             }
             marca = d.Marcar();
+            d.SoltarEscritas(d.c.cuenta);
             for (const QString& aviso : std::exchange(d.avisos, {})) MsgExclamacion(aviso);
             if (!pausa) break;
             if (sondeo && !sondeo()) {

@@ -13,11 +13,11 @@
 // values: they include every row of their part laid out so far in their scope.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "reporte_informe.h"
@@ -39,6 +39,47 @@ struct EventoInforme {
     FilaPtr fila;
 };
 
+// The bands queued for layout, first in first out. A copy takes only the bands still queued
+// and an empty queue holds no memory: the state at the start of every page is kept.
+class ColaEventos {
+  public:
+    ColaEventos() = default;
+    ColaEventos(const ColaEventos& o) : v_(o.begin(), o.end()) {}
+    ColaEventos& operator=(const ColaEventos& o) {
+        if (this != &o) v_.assign(o.begin(), o.end()), primero_ = 0;
+        return *this;
+    }
+    ColaEventos(ColaEventos&& o) noexcept
+        : v_(std::move(o.v_)), primero_(std::exchange(o.primero_, 0)) {
+        o.v_.clear();
+    }
+    ColaEventos& operator=(ColaEventos&& o) noexcept {
+        v_ = std::move(o.v_);
+        primero_ = std::exchange(o.primero_, 0);
+        o.v_.clear();
+        return *this;
+    }
+
+    bool empty() const { return primero_ == v_.size(); }
+    const EventoInforme& front() const { return v_[primero_]; }
+    void push_back(EventoInforme ev) { v_.push_back(std::move(ev)); }
+    void pop_front() {
+        v_[primero_++].fila.reset();
+        if (primero_ == v_.size()) {
+            v_.clear();
+            primero_ = 0;
+        }
+    }
+    std::vector<EventoInforme>::const_iterator begin() const {
+        return v_.begin() + static_cast<std::ptrdiff_t>(primero_);
+    }
+    std::vector<EventoInforme>::const_iterator end() const { return v_.end(); }
+
+  private:
+    std::vector<EventoInforme> v_;
+    size_t primero_ = 0;
+};
+
 struct EstadoPaginador {
     int parte = 0;              // the part whose rows are being read
     long long ultimoRowid = 0;  // its last row taken from its table
@@ -47,7 +88,7 @@ struct EstadoPaginador {
     bool fin = false;           // no more pages
     int ordinal = 0;            // pages laid out
     long long filas = 0;        // detail rows laid out
-    std::deque<EventoInforme> pendientes;
+    ColaEventos pendientes;
     FilaPtr filaAnterior;   // of the part being read
     FilaPtr principal;      // the main report's last row placed: what the page bands read
     int parteColocada = 0;  // the part of the last band placed

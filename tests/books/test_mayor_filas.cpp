@@ -1,6 +1,8 @@
 // The rows of the ledger's work table frmInfMayor: which accounts print, opening rows and
 // balances, the month balance, the voucher and unit columns, the price columns, and the
 // modes that change a row.
+#include <QRegularExpression>
+
 #include "prueba_libros.h"
 #include "renglon_mayor.h"
 
@@ -241,6 +243,64 @@ TEST_F(FilasMayor, ElReintentoDeUnTramoVuelveAlEstadoDeLaLectura) {
     while (a.Escribir(1000)) {
     }
     EXPECT_EQ(Mayor("Cuenta, Asiento, Comentario, TipoComp, Saldo, SaldoMes"), entero);
+}
+
+// Read in one pass the lines are regrouped by account in memory: each account's lines still
+// come by date, then entry, then the order they were stored in (several lines of one entry
+// to one account, lines stored out of date order, a line whose entry has no header), the same
+// as read through the index, also when the written accounts are given back between short
+// slices and a slice fails after that.
+TEST_F(FilasMayor, EnUnaPasadaCadaCuentaVaPorFechaAsientoYOrdenGuardado) {
+    const QStringList cuentas{"1101", "1301", "2101", "4101", "5101"};
+    for (int a = 40; a >= 1; --a) {
+        const QString fecha = QStringLiteral("2025-0%1-1%2").arg(1 + a % 3).arg(a % 2);
+        Cabecera(a, fecha);
+        // Three lines of one entry to one account, told apart by their amounts.
+        for (int r = 1; r <= 3; ++r)
+            Renglon(a, fecha, cuentas[(a + r / 3) % 5], P(a * 10 + r), 0, 0, 0,
+                    QStringLiteral("r%1-%2").arg(a).arg(r));
+        Renglon(a, fecha, cuentas[(a + 2) % 5], 0, P(a * 30 + 6));
+    }
+    Renglon(99, "2025-01-10", "4101", 0, 700, 0, 0, "sin cabecera");
+    const QString columnas =
+        QStringLiteral("Cuenta, Fecha, Asiento, Comentario, TipoComp, Comprob, Debe, Saldo");
+    auto armar = [&](long long porIndice, long long porTramo) {
+        ArmadoMayor a(*db, Anio());
+        a.FijarLineasPorIndice(porIndice);
+        a.FijarFilasPorTramo(porTramo);
+        a.Preparar();
+        a.Completar();
+        return Mayor(columnas);
+    };
+    const QStringList porIndice = armar(1000000, 5000);
+    ASSERT_EQ(porIndice.size(), 161);
+    // Entry 6 (10/01/25) puts its first two lines on 1301: they come in the order stored.
+    const QStringList de1301 = porIndice.filter(QRegularExpression("^1301\\|10/01/25\\|6\\|"));
+    EXPECT_EQ(de1301, (QStringList{"1301|10/01/25|6|r6-1|FA|A 0001-00006|610000|610000",
+                                   "1301|10/01/25|6|r6-2|FA|A 0001-00006|620000|1230000"}))
+        << porIndice.filter("1301|10/01/25").join('\n').toStdString();
+    EXPECT_EQ(porIndice.filter("sin cabecera"),
+              QStringList{"4101|10/01/25|99|sin cabecera|||0|-7860700"});
+    EXPECT_EQ(armar(0, 5000), porIndice);
+    EXPECT_EQ(armar(0, 3), porIndice);
+    EXPECT_EQ(armar(30, 7), porIndice);
+
+    // A slice fails on the last account after the first ones were given back: the retry
+    // writes the same rows.
+    ArmadoMayor a(*db, Anio());
+    a.FijarLineasPorIndice(0);
+    a.FijarFilasPorTramo(5);
+    a.Preparar();
+    db->Ejecutar("CREATE TEMP TABLE Falla (n INTEGER)");
+    db->Ejecutar("INSERT INTO temp.Falla VALUES (1)");
+    db->Ejecutar(
+        "CREATE TEMP TRIGGER FallaMayor BEFORE INSERT ON temporal.frmInfMayor WHEN "
+        "NEW.Cuenta = '5101' AND (SELECT n FROM temp.Falla) = 1 BEGIN SELECT RAISE(ABORT, "
+        "'falla de prueba'); END");
+    EXPECT_THROW(a.Completar(), SQLite::Exception);
+    db->Ejecutar("UPDATE temp.Falla SET n = 0");
+    a.Completar();
+    EXPECT_EQ(Mayor(columnas), porIndice);
 }
 
 TEST(RenglonMayor, Textos) {
