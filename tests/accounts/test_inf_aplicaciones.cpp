@@ -26,6 +26,16 @@ class InformeAplicaciones : public InformesCtaCte {
             "ASIAPLI, TAPLI, IMPAPLI / 10000, SALDAPLI / 10000, SUBTAPLI / 10000, PENDIENTE, "
             "PENDIENTE2 FROM temporal.Informe ORDER BY rowid");
     }
+    // A credit note of customer 1301 (100) applied to its invoice (30), and one of supplier 2101
+    // (50) applied to its invoice (10).
+    void NotasDeCreditoDeClienteYProveedor() {
+    Comprobante(10, "1301", "NC", 100 * P);
+    Comprobante(11, "1301", "FV", 30 * P);
+    Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
+    Comprobante(21, "2101", "FV", 10 * P);
+    Aplicacion(11, 10, 30 * P);
+    Aplicacion(21, 20, 10 * P, "2101");
+    }
     // Entry 50 carried from years 1 (100, 10 applied before) and 2 (70), applied by
     // collections 20 (40) and 21 (5) of this year.
     void DosTransportadosConUnNumero() {
@@ -211,12 +221,7 @@ TEST_F(InformeAplicaciones, TipoYNumeroSeExcluyen) {
 }
 
 TEST_F(InformeAplicaciones, CuentasMarcadas) {
-    Comprobante(10, "1301", "NC", 100 * P);
-    Comprobante(11, "1301", "FV", 30 * P);
-    Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
-    Comprobante(21, "2101", "FV", 10 * P);
-    Aplicacion(11, 10, 30 * P);
-    Aplicacion(21, 20, 10 * P, "2101");
+    NotasDeCreditoDeClienteYProveedor();
     frmInfMovPendApli w;
     auto cuentas = [&] { return Filas("SELECT DISTINCT CUENTA FROM temporal.Informe"); };
     // Customers, suppliers and both; 1399 (other receivables) is not offered.
@@ -234,12 +239,7 @@ TEST_F(InformeAplicaciones, CuentasMarcadas) {
 
 // "CANCELAR" during the run leaves no rows and shows nothing; the next run lists in full.
 TEST_F(InformeAplicaciones, CanceladoNoDejaFilas) {
-    Comprobante(10, "1301", "NC", 100 * P);
-    Comprobante(11, "1301", "FV", 30 * P);
-    Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
-    Comprobante(21, "2101", "FV", 10 * P);
-    Aplicacion(11, 10, 30 * P);
-    Aplicacion(21, 20, 10 * P, "2101");
+    NotasDeCreditoDeClienteYProveedor();
     frmInfMovPendApli w;
     QTimer::singleShot(0, [&w] { QTest::mouseClick(w.cmdCancelPrn, Qt::LeftButton); });
     EXPECT_FALSE(Correr(w, "NC"));
