@@ -52,36 +52,3 @@ std::string_view Recortado(std::string_view texto, std::string& bufer) {
                 .toStdString();
     return bufer;
 }
-
-QVariant ValorColumna(const SentenciaPreparada& s, int i) {
-    switch (sqlite3_column_type(s.st(), i)) {
-        case SQLITE_NULL:
-            return QVariant();
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qlonglong>(s.LeerEntero(i)));
-        case SQLITE_FLOAT:
-            return QVariant(s.LeerReal(i));
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s.st(), i)),
-                                       sqlite3_column_bytes(s.st(), i)));
-        default: {
-            const std::string_view t = s.LeerTexto(i);
-            return QVariant(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-        }
-    }
-}
-
-long long EnteroColumna(const SentenciaPreparada& s, int i) {
-    switch (sqlite3_column_type(s.st(), i)) {
-        case SQLITE_NULL:
-            return 0;
-        case SQLITE_TEXT: {
-            const std::string_view t = s.LeerTexto(i);
-            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
-                .trimmed()
-                .toLongLong();
-        }
-        default:
-            return s.LeerEntero(i);
-    }
-}

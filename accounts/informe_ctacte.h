@@ -15,7 +15,6 @@
 #include "formato.h"
 
 class BaseDatos;
-class SentenciaPreparada;
 
 enum class FinInformeCtaCte {
     Listo,           // the work table is complete
@@ -40,9 +39,6 @@ QString ClaveTipo(const QString& codigo);
 // For the reports that read and write straight through SentenciaPreparada (UTF-8 views):
 // the date of a stored text as FechaInforme prints it, appended to `destino` (nothing when it
 // is not a date); a text without the blanks around it, as QString::trimmed leaves it (`bufer`
-// holds it when it differs); a column's value and number as a row read through Consulta gives
-// them (Valor, Entero).
+// holds it when it differs).
 void AgregarFechaInforme(std::string& destino, std::string_view guardada);
 std::string_view Recortado(std::string_view texto, std::string& bufer);
-QVariant ValorColumna(const SentenciaPreparada& s, int i);
-long long EnteroColumna(const SentenciaPreparada& s, int i);

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <string_view>
 
@@ -99,6 +100,39 @@ class SentenciaPreparada {
     }
     int Fecha(int i) const {
         return FechaDeTexto(sqlite3_column_text(st_, i), sqlite3_column_bytes(st_, i));
+    }
+    // A column's value and its number as a row read through Consulta gives them (Valor:
+    // Null, integer, real, bytes or text; Numero: Null as 0, a text trimmed and read).
+    QVariant LeerValor(int i) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_NULL:
+                return QVariant();
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qlonglong>(LeerEntero(i)));
+            case SQLITE_FLOAT:
+                return QVariant(LeerReal(i));
+            case SQLITE_BLOB:
+                return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st_, i)),
+                                           sqlite3_column_bytes(st_, i)));
+            default: {
+                const std::string_view t = LeerTexto(i);
+                return QVariant(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+            }
+        }
+    }
+    long long LeerNumero(int i) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_NULL:
+                return 0;
+            case SQLITE_TEXT: {
+                const std::string_view t = LeerTexto(i);
+                return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))
+                    .trimmed()
+                    .toLongLong();
+            }
+            default:
+                return LeerEntero(i);
+        }
     }
 
   private:

@@ -78,14 +78,14 @@ struct Comprobante {
 Comprobante LeerComprobante(const SentenciaPreparada& q, int desde = 0) {
     Comprobante c;
     std::string bufer;
-    c.asiento = EnteroColumna(q, desde);
+    c.asiento = q.LeerNumero(desde);
     c.cuenta = Recortado(q.LeerTexto(desde + 1), bufer);
     AgregarFechaInforme(c.fecha, q.LeerTexto(desde + 2));
     c.detalle = q.LeerTexto(desde + 3);
     c.tipo = Recortado(q.LeerTexto(desde + 4), bufer);
     c.letra = q.LeerTexto(desde + 5);
     c.numero =
-        NumeroComprobante(ValorColumna(q, desde + 6), ValorColumna(q, desde + 7)).toStdString();
+        NumeroComprobante(q.LeerValor(desde + 6), q.LeerValor(desde + 7)).toStdString();
     return c;
 }
 
@@ -216,9 +216,9 @@ std::vector<Comprobante> Armado::Listados() {
     ConexionTomada tomada(db_.Sql());
     while (q.Paso()) {
         Comprobante c = LeerComprobante(q);
-        c.monto = EnteroColumna(q, 8);
-        c.pagadoOriginal = EnteroColumna(q, 9);
-        c.ejercicio = EnteroColumna(q, 10);
+        c.monto = q.LeerNumero(8);
+        c.pagadoOriginal = q.LeerNumero(9);
+        c.ejercicio = q.LeerNumero(10);
         r.push_back(std::move(c));
     }
     return r;
@@ -282,11 +282,11 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
         // to no listed voucher.
         if (q.EsNulo(0) || q.EsNulo(1) || (conEjercicio && q.EsNulo(2))) continue;
         Aplicacion a;
-        a.otro = EnteroColumna(q, 3);
-        a.monto = EnteroColumna(q, 4);
+        a.otro = q.LeerNumero(3);
+        a.monto = q.LeerNumero(4);
         if (!q.EsNulo(5)) a.comprobante = LeerComprobante(q, 6);
-        r[ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)), EnteroColumna(q, 1),
-                     EnteroColumna(q, 2)}]
+        r[ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)), q.LeerNumero(1),
+                     q.LeerNumero(2)}]
             .push_back(std::move(a));
     }
     return r;

@@ -44,7 +44,7 @@ struct Leidas {
 // The voucher number "bbbb-nnnnnnnn" of the point of sale and number columns.
 void AgregarComprobante(std::string& destino, const SentenciaPreparada& s, int boca,
                         int numero) {
-    destino += NumeroComprobante(ValorColumna(s, boca), ValorColumna(s, numero)).toStdString();
+    destino += NumeroComprobante(s.LeerValor(boca), s.LeerValor(numero)).toStdString();
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
         while (q.Paso()) {
             const Tipo& tipo = tipoDe(q.LeerTexto(5));
             if (!tipo.listado) continue;
-            long long monto = EnteroColumna(q, 9);
-            long long saldo = monto - EnteroColumna(q, 10);
+            long long monto = q.LeerNumero(9);
+            long long saldo = monto - q.LeerNumero(10);
             if (!p.ventas) {
                 monto = -monto;
                 saldo = -saldo;
@@ -120,7 +120,7 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
             if (saldo == 0) continue;
             Fila f;
             f.desde = static_cast<uint32_t>(leidas.textos.size());
-            f.asiento = EnteroColumna(q, 3);
+            f.asiento = q.LeerNumero(3);
             f.monto = monto;
             f.saldo = saldo;
             std::string& t = leidas.textos;

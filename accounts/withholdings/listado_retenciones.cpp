@@ -59,9 +59,9 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
         while (q.Paso()) {
             Retencion r;
             AgregarFechaInforme(r.fecha, q.LeerTexto(1));
-            r.numero = EnteroColumna(q, 2);
-            if (q.LeerEntero(3) != 0) r.recibo = q.EsNulo(4) ? -1 : EnteroColumna(q, 4);
-            r.monto = EnteroColumna(q, 5);
+            r.numero = q.LeerNumero(2);
+            if (q.LeerEntero(3) != 0) r.recibo = q.EsNulo(4) ? -1 : q.LeerNumero(4);
+            r.monto = q.LeerNumero(5);
             porProveedor[std::string(ClaveTexto(q.LeerTexto(0), bufer))].push_back(std::move(r));
         }
     }
