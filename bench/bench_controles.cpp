@@ -5,7 +5,9 @@
 // grouping into a scratch table:
 //   - the balance check of every entry to its first preview page (target 3 s);
 //   - the VAT, gross-income and account checks and the voucher, automatic-entry and
-//     registered-movement listings, each to its work table (target 5 s).
+//     registered-movement listings, each to its work table (target 5 s); the voucher and
+//     registered-movement listings also for the cash box alone (the disposal account of the
+//     cash vouchers, none of the receipts').
 //
 //   tallyra-bench-controles [--carpeta DIR] [--asientos N]
 //
@@ -16,6 +18,8 @@
 #include <SQLiteCpp/Database.h>
 #include <QFile>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "basedatos.h"
 #include "comun_bench.h"
@@ -38,17 +42,36 @@ SondeoControl Sondeo() {
     return [](const QString&) { return true; };
 }
 
-// The plain reads of the cash vouchers: each voucher with its lines (and whether each line's
-// entry exists), or with its first line only; in the listings' voucher order.
-const char* const kContadoConLineas =
-    "SELECT k.Fecha, k.TOper, k.NumRec, m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, a.Asiento "
-    "IS NOT NULL FROM FonContado k LEFT JOIN FonMovCon m ON m.TOper = k.TOper AND m.NumRec = "
-    "k.NumRec LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento ORDER BY k.Fecha, k.NumRec, "
-    "k.CuentaDisp, k.rowid, m.rowid";
-const char* const kContadoConPrimeraLinea =
-    "SELECT k.Fecha, k.TOper, k.NumRec, m.CuentaDisp, m.CuentaGto, m.Total FROM FonContado k "
-    "JOIN FonMovCon m ON m.rowid = (SELECT min(rowid) FROM FonMovCon WHERE TOper = k.TOper AND "
-    "NumRec = k.NumRec) ORDER BY k.Fecha, k.NumRec, k.CuentaDisp, k.rowid";
+// The plain reads of the treasury listings, in their order; with `deCaja` only the rows of
+// disposal account ?1 (bound), as an account range of one account selects them.
+std::string DeCaja(bool deCaja, const char* columna, const char* enlace) {
+    return deCaja ? std::string(enlace) + columna + " >= ?1 AND " + columna + " <= ?1" : "";
+}
+// The receipts, with their entries or alone.
+std::string Recibos(bool deCaja, bool conAsiento) {
+    return std::string(conAsiento ? "SELECT f.*, a.Asiento FROM FonCabeza f LEFT JOIN AsiCabeza "
+                                    "a ON a.Asiento = f.Asiento"
+                                  : "SELECT f.* FROM FonCabeza f") +
+           DeCaja(deCaja, "f.CuentaDisp", " WHERE ") + " ORDER BY f.CuentaDisp, f.Fecha, f.NumRec";
+}
+// Every cash voucher with its lines of the account and whether each line's entry exists.
+std::string ContadoConLineas(bool deCaja) {
+    return "SELECT k.Fecha, k.TOper, k.NumRec, m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, "
+           "a.Asiento IS NOT NULL FROM FonContado k LEFT JOIN FonMovCon m ON m.TOper = k.TOper "
+           "AND m.NumRec = k.NumRec" +
+           DeCaja(deCaja, "m.CuentaDisp", " AND ") +
+           " LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento" +
+           DeCaja(deCaja, "k.CuentaDisp", " WHERE ") +
+           " ORDER BY k.Fecha, k.NumRec, k.CuentaDisp, k.rowid, m.rowid";
+}
+// Every cash voucher with its first line.
+std::string ContadoConPrimeraLinea(bool deCaja) {
+    return "SELECT k.Fecha, k.TOper, k.NumRec, m.CuentaDisp, m.CuentaGto, m.Total FROM "
+           "FonContado k JOIN FonMovCon m ON m.rowid = (SELECT min(rowid) FROM FonMovCon WHERE "
+           "TOper = k.TOper AND NumRec = k.NumRec)" +
+           DeCaja(deCaja, "k.CuentaDisp", " WHERE ") +
+           " ORDER BY k.Fecha, k.NumRec, k.CuentaDisp, k.rowid";
+}
 
 }  // namespace
 
@@ -102,9 +125,10 @@ int main(int argc, char** argv) {
         auto plano = bench::ConexionPlana(ruta, true);
         // The same reading as plain SQL into a scratch table of the plain connection, one
         // statement after another.
-        auto medirPlano = [&](const std::vector<const char*>& sqls) {
+        auto medirPlano = [&](const std::vector<std::string>& sqls,
+                              const std::vector<std::string>& valores = {}) {
             return bench::Medir([&] {
-                for (const char* sql : sqls) bench::CopiarFilas(*plano, sql);
+                for (const std::string& sql : sqls) bench::CopiarFilas(*plano, sql, valores);
             });
         };
         const QString piso = QStringLiteral("SQLite plano");
@@ -131,9 +155,15 @@ int main(int argc, char** argv) {
         struct Medida {
             QString nombre;
             std::function<ResultadoControl()> correr;
-            std::vector<const char*> plano;
+            std::vector<std::string> plano;
+            std::vector<std::string> valores = {};
         };
         const SeleccionTesoreria todo;
+        // The cash box alone: the vouchers and lines of the cash vouchers' disposal account.
+        SeleccionTesoreria caja;
+        caja.cuentaD = caja.cuentaH =
+            db.Valor(QStringLiteral("SELECT CuentaDisp FROM FonContado LIMIT 1")).toString();
+        const std::vector<std::string> valoresCaja{caja.cuentaD.toStdString()};
         const TiposTesoreria tipos = LeerTiposTesoreria(db);
         const Medida medidas[] = {
             {QStringLiteral("Control de IVA"),
@@ -160,9 +190,14 @@ int main(int argc, char** argv) {
              },
              // The receipts with their entries, then every cash voucher with its lines and
              // whether each line's entry exists, in the listing's order.
-             {"SELECT f.*, a.Asiento FROM FonCabeza f LEFT JOIN AsiCabeza a ON a.Asiento = "
-              "f.Asiento ORDER BY f.CuentaDisp, f.Fecha, f.NumRec",
-              kContadoConLineas}},
+             {Recibos(false, true), ContadoConLineas(false)}},
+            {QStringLiteral("Control de comprobantes de la caja"),
+             [&] {
+                 return GenerarControlComprobantes(db, caja, tipos, false,
+                                                   OrdenControl::Comprobante, Sondeo());
+             },
+             {Recibos(true, true), ContadoConLineas(true)},
+             valoresCaja},
             {QStringLiteral("Control de asientos automáticos"),
              [&] {
                  return GenerarControlAsientosAutomaticos(db, todo, tipos, false,
@@ -185,11 +220,14 @@ int main(int argc, char** argv) {
             {QStringLiteral("Movimientos registrados"),
              [&] { return GenerarMovimientosRegistrados(db, todo, tipos, Sondeo()); },
              // The receipts, then every cash voucher with its first line.
-             {"SELECT * FROM FonCabeza ORDER BY CuentaDisp, Fecha, NumRec",
-              kContadoConPrimeraLinea}},
+             {Recibos(false, false), ContadoConPrimeraLinea(false)}},
+            {QStringLiteral("Movimientos registrados de la caja"),
+             [&] { return GenerarMovimientosRegistrados(db, caja, tipos, Sondeo()); },
+             {Recibos(true, false), ContadoConPrimeraLinea(true)},
+             valoresCaja},
         };
         for (const Medida& m : medidas) {
-            const double pm = medirPlano(m.plano);
+            const double pm = medirPlano(m.plano, m.valores);
             ResultadoControl r = ResultadoControl::Cancelado;
             t.start();
             bien &= ConReintento([&] { r = m.correr(); });

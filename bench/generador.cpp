@@ -339,12 +339,14 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
 
 namespace {
 
-// The first postable financial account: the disposal account of the generated treasury rows.
-QString CuentaFinanciera(BaseDatos& db) {
-    return db
-        .Valor(QStringLiteral("SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
-                              "TipoCuenta = '1' ORDER BY Numero LIMIT 1"))
-        .toString();
+// A postable financial account, the disposal account of generated treasury rows: the first
+// (`cual` 0), or the one after it (the first when there is none).
+QString CuentaFinanciera(BaseDatos& db, int cual = 0) {
+    const QString sql = QStringLiteral(
+        "SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND TipoCuenta = '1' ORDER BY Numero "
+        "LIMIT 1 OFFSET ?");
+    const QVariant cuenta = db.Valor(sql, {cual});
+    return cuenta.isValid() ? cuenta.toString() : db.Valor(sql, {0}).toString();
 }
 
 // The automatic voucher types of the treasury: "RC", "OP", "TR" (current account), "CC", "PC"
@@ -403,7 +405,8 @@ void GenerarContado(BaseDatos& db, const OpcionesGenerador& o) {
     QRandomGenerator rng(o.semilla + 2);
     Transaccion t(db);
     auto& sql = db.Sql();
-    const std::string disposicion = U8(CuentaFinanciera(db));
+    // The cash box: the financial account after the receipts' one.
+    const std::string disposicion = U8(CuentaFinanciera(db, 1));
     TiposAutomaticos(db);
     // Income accounts (kind 4) for the collections, expense accounts (kind 5) for the payments.
     std::vector<QString> imputables;

@@ -34,7 +34,7 @@ struct OpcionesGenerador {
     // collection) spread over the year in date order, each of 1 to 5 lines, written as the cash
     // voucher window saves them: every line its entry (two or three lines: the disposal account
     // against the expense or income account), its FonMovCon row and its occasional-party row,
-    // then the FonContado header; through the first financial account, with the automatic
+    // then the FonContado header; through the second financial account, with the automatic
     // voucher types of `recibosCtaCte`, the entries numbered after every other one and the
     // counters at the highest numbers in use.
     int comprobantesContado = 0;
