@@ -320,6 +320,7 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
     // Each further part is a transaction of its own.
     if (o.cuentasCorrientes) GenerarCuentasCorrientes(db, o);
     if (o.cuentasCorrientes && o.recibosCtaCte) GenerarRecibos(db);
+    if (o.comprobantesContado > 0) GenerarContado(db, o);
     if (o.ingresosBrutos) GenerarIngresosBrutos(db, o);
     if (o.unidadesYPrecios) {
         Transaccion u(db);
@@ -336,12 +337,21 @@ void GenerarEjercicio(BaseDatos& db, const OpcionesGenerador& o) {
     }
 }
 
-void GenerarRecibos(BaseDatos& db) {
-    Transaccion t(db);
-    const QString financiera =
-        db.Valor(QStringLiteral("SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND "
-                                "TipoCuenta = '1' ORDER BY Numero LIMIT 1"))
-            .toString();
+namespace {
+
+// A postable financial account, the disposal account of generated treasury rows: the first
+// (`cual` 0), or the one after it (the first when there is none).
+QString CuentaFinanciera(BaseDatos& db, int cual = 0) {
+    const QString sql = QStringLiteral(
+        "SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 AND TipoCuenta = '1' ORDER BY Numero "
+        "LIMIT 1 OFFSET ?");
+    const QVariant cuenta = db.Valor(sql, {cual});
+    return cuenta.isValid() ? cuenta.toString() : db.Valor(sql, {0}).toString();
+}
+
+// The automatic voucher types of the treasury: "RC", "OP", "TR" (current account), "CC", "PC"
+// (cash).
+void TiposAutomaticos(BaseDatos& db) {
     db.Ejecutar(QStringLiteral(
         "INSERT OR IGNORE INTO TipoComp (Codigo, Nombre, CtaCte) VALUES ('TR', 'Transferencia', "
         "''), ('CC', 'Cobro contado', ''), ('PC', 'Pago contado', '')"));
@@ -349,6 +359,14 @@ void GenerarRecibos(BaseDatos& db) {
     db.Ejecutar(
         QStringLiteral("INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
                        "('RC', 'OP', 'TR', 'CC', 'PC')"));
+}
+
+}  // namespace
+
+void GenerarRecibos(BaseDatos& db) {
+    Transaccion t(db);
+    const QString financiera = CuentaFinanciera(db);
+    TiposAutomaticos(db);
     db.Ejecutar(
         QStringLiteral("INSERT OR IGNORE INTO CenCos (Numero, Nombre, IMPUTABLE) VALUES "
                        "('V01', 'Ventas', 0), ('A01', 'Administración', 0)"));
@@ -379,6 +397,130 @@ void GenerarRecibos(BaseDatos& db) {
         "RETENCION) SELECT (SELECT MAX(Asiento) FROM AsiCabeza), (SELECT COALESCE(MAX(NumRec), "
         "0) FROM FonCabeza WHERE TOper = 0), (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza "
         "WHERE TOper = 1), 0, 0, 0, 0"));
+    t.Confirmar();
+}
+
+void GenerarContado(BaseDatos& db, const OpcionesGenerador& o) {
+    // Its own sequence, so everything else is the same with and without this part.
+    QRandomGenerator rng(o.semilla + 2);
+    Transaccion t(db);
+    auto& sql = db.Sql();
+    // The cash box: the financial account after the receipts' one.
+    const std::string disposicion = U8(CuentaFinanciera(db, 1));
+    TiposAutomaticos(db);
+    // Income accounts (kind 4) for the collections, expense accounts (kind 5) for the payments.
+    std::vector<QString> imputables;
+    {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT Numero FROM PlanCuentas WHERE IMPUTABLE = 0 ORDER BY Numero"));
+        while (q.Siguiente()) imputables.push_back(q.Texto(0));
+    }
+    if (imputables.empty()) return;
+    const std::vector<QString> contrapartes[2] = {DeTipo(imputables, 4, 50),
+                                                  DeTipo(imputables, 5, 50)};
+
+    SQLite::Statement cab(
+        sql,
+        "INSERT INTO AsiCabeza (Asiento, Carga, Modificado, CodCampo, Origen, Fecha, FComp, FVenc, "
+        "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, Pagado) VALUES "
+        "(?1, ?2, ?2, 'BENCH', 2, ?2, ?2, ?2, ?3, ?4, 'B', ?5, ?1, '', '', '', '', 0, 0)");
+    SQLite::Statement ren(
+        sql,
+        "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, PreUni, "
+        "CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?1, ?2, ?2, ?2, ?3, ?4, 0, 0, '', ?5, "
+        "'', ?6, ?7, 0)");
+    SQLite::Statement mov(
+        sql,
+        "INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, CuentaGto, LComp, BComp, "
+        "NComp, Camp, Grav, NE, NoGravEx, IVA, Total, RP, RetPer, Alicuota, Detalle, CuentaCon, "
+        "NombreCon, NumDoc, Cheque, Asiento, Carga) VALUES (?1, ?2, ?3, ?3, ?4, ?5, 'B', ?6, ?7, "
+        "'', ?8, ?9, ?10, 0, ?11, '', 0, -1, ?12, '', '', '', '', ?7, ?3)");
+    SQLite::Statement ocasional(
+        sql, "INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, '', '')");
+    SQLite::Statement contado(sql,
+                              "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
+                              "VALUES (?1, ?2, ?3, ?3, ?4)");
+    auto renglon = [&](long long asiento, const std::string& fecha, const std::string& cuenta,
+                       const std::string& detalle, const char* iva, long long importe,
+                       bool debe) {
+        ren.bind(1, static_cast<int64_t>(asiento));
+        ren.bind(2, fecha);
+        ren.bind(3, cuenta);
+        ren.bind(4, detalle);
+        ren.bind(5, iva);
+        ren.bind(6, static_cast<int64_t>(debe ? importe : 0));
+        ren.bind(7, static_cast<int64_t>(debe ? 0 : importe));
+        ren.exec();
+        ren.reset();
+    };
+
+    const int dias = static_cast<int>(o.inicio.daysTo(o.fin)) + 1;
+    long long asiento =
+        db.Valor(QStringLiteral("SELECT COALESCE(MAX(Asiento), 0) FROM AsiCabeza")).toLongLong();
+    long long numeros[2] = {0, 0};  // by operation: collections, payments
+    for (int v = 0; v < o.comprobantesContado; ++v) {
+        const int toper = v % 3 == 0 ? 0 : 1;
+        const bool cobro = toper == 0;
+        const long long numero = ++numeros[toper];
+        const std::string fecha = U8(
+            o.inicio
+                .addDays(static_cast<qint64>((static_cast<long long>(v) * dias) /
+                                             o.comprobantesContado))
+                .toString(QStringLiteral("yyyy-MM-dd")));
+        const int lineas = 1 + static_cast<int>(rng.bounded(5));
+        for (int l = 0; l < lineas; ++l) {
+            ++asiento;
+            const auto& cuentas = contrapartes[toper];
+            const std::string gasto = U8(cuentas[rng.bounded(static_cast<quint32>(cuentas.size()))]);
+            const QString detalle = QStringLiteral("%1 contado %2")
+                                        .arg(cobro ? QStringLiteral("Venta") : QStringLiteral("Gasto"))
+                                        .arg(asiento);
+            const long long grav = static_cast<long long>(rng.bounded(100, 2000000)) * 100;
+            const long long exento = l % 3 == 2 ? static_cast<long long>(rng.bounded(100, 100000)) * 100 : 0;
+            const long long total = grav + exento;
+            cab.bind(1, static_cast<int64_t>(asiento));
+            cab.bind(2, fecha);
+            cab.bind(3, U8(QStringLiteral("%1-").arg(numero, 6, 10, QLatin1Char('0')) +
+                           detalle.left(23)));
+            cab.bind(4, cobro ? "CC" : "PC");
+            cab.bind(5, 1 + v % 4);
+            cab.exec();
+            cab.reset();
+            const std::string desc = U8(detalle.left(30));
+            renglon(asiento, fecha, disposicion, desc, "", total, cobro);
+            renglon(asiento, fecha, gasto, desc, "G", grav, !cobro);
+            if (exento) renglon(asiento, fecha, gasto, desc, "E", exento, !cobro);
+            mov.bind(1, toper);
+            mov.bind(2, static_cast<int64_t>(numero));
+            mov.bind(3, fecha);
+            mov.bind(4, disposicion);
+            mov.bind(5, gasto);
+            mov.bind(6, 1 + v % 4);
+            mov.bind(7, static_cast<int64_t>(asiento));
+            mov.bind(8, static_cast<int64_t>(grav));
+            mov.bind(9, exento ? "E" : "");
+            mov.bind(10, static_cast<int64_t>(exento));
+            mov.bind(11, static_cast<int64_t>(total));
+            mov.bind(12, U8(detalle));
+            mov.exec();
+            mov.reset();
+            ocasional.bind(1, static_cast<int64_t>(asiento));
+            ocasional.exec();
+            ocasional.reset();
+        }
+        contado.bind(1, toper);
+        contado.bind(2, static_cast<int64_t>(numero));
+        contado.bind(3, fecha);
+        contado.bind(4, disposicion);
+        contado.exec();
+        contado.reset();
+    }
+    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid())
+        db.Ejecutar(QStringLiteral(
+            "INSERT INTO Numeros (ASIENTO, COBRO_CC, PAGO_CC, TRANS_CC, COBRO_CON, PAGO_CON, "
+            "RETENCION) VALUES (0, 0, 0, 0, 0, 0, 0)"));
+    db.Ejecutar(QStringLiteral("UPDATE Numeros SET ASIENTO = ?, COBRO_CON = ?, PAGO_CON = ?"),
+                {asiento, numeros[0], numeros[1]});
     t.Confirmar();
 }
 
@@ -538,7 +680,9 @@ void GenerarCuentasCorrientes(BaseDatos& db, const OpcionesGenerador& o) {
     }
 
     // Carried vouchers: each earlier year numbers its own from 1, so numbers repeat.
-    const int porEjercicio = std::max(1, o.transportados / 2);
+    // An odd count gives the first year the extra voucher, so every (Asiento, Ejercicio) key
+    // is distinct.
+    const int porEjercicio = std::max(1, (o.transportados + 1) / 2);
     std::vector<std::vector<std::pair<long long, int>>> transportadosDe(
         static_cast<size_t>(cuentas));
     {

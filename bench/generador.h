@@ -30,6 +30,14 @@ struct OpcionesGenerador {
     // account with two allocation rows each, and the year gets the automatic voucher types, the
     // counters at the highest numbers in use, two result centres and two financial accounts.
     bool recibosCtaCte = false;
+    // Cash vouchers, none unless asked for: collections and payments (one in three a
+    // collection) spread over the year in date order, each of 1 to 5 lines, written as the cash
+    // voucher window saves them: every line its entry (two or three lines: the disposal account
+    // against the expense or income account), its FonMovCon row and its occasional-party row,
+    // then the FonContado header; through the second financial account, with the automatic
+    // voucher types of `recibosCtaCte`, the entries numbered after every other one and the
+    // counters at the highest numbers in use.
+    int comprobantesContado = 0;
     // Entries become VAT vouchers (three of four sales, one of four purchases) with the VAT
     // set-up and rates, customers and suppliers with their CUIT, the book voucher types and the
     // lines' VAT letters; every 50th sale is to an occasional party. Off: the entries and the
@@ -66,6 +74,10 @@ void GenerarIngresosBrutos(BaseDatos& db, const OpcionesGenerador& o);
 // The current-account data of `o` alone, on a year that GenerarEjercicio filled with the same
 // options (the vouchers are numbered after its entries). One transaction.
 void GenerarCuentasCorrientes(BaseDatos& db, const OpcionesGenerador& o);
+
+// The cash vouchers of `o.comprobantesContado` alone, on a year already filled. One
+// transaction.
+void GenerarContado(BaseDatos& db, const OpcionesGenerador& o);
 
 // The receipt rows of `recibosCtaCte` alone, on a year whose current accounts were generated. One
 // transaction.

@@ -4,8 +4,11 @@
 #include <QPair>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
+#include <utility>
 
 #include "basedatos.h"
 #include "formato.h"
@@ -98,6 +101,66 @@ Voucher VoucherContado(const FilaMemoria& q, const TiposTesoreria& t) {
     v.tipo = TipoContado(v.letra, t);
     return v;
 }
+// The key of a cash voucher (a row of LeerContado): its operation and number, Null as -1.
+std::pair<long long, long long> ClaveContado(const FilaMemoria& q) {
+    return {q.EsNulo(1) ? -1LL : q.Entero(1), q.EsNulo(2) ? -1LL : q.Entero(2)};
+}
+
+// A line of a cash voucher as the listings show it.
+struct LineaContado {
+    QString cuentaDisp, cuentaGto;
+    long long total = 0;
+    QVariant asiento;      // read only with the entries
+    bool hallado = false;  // its entry exists
+};
+
+// The lines of the cash vouchers, read in one pass ordered by voucher key and then as stored.
+// A voucher finds the lines whose operation and number are stored as the integers of its key,
+// as the database finds them for those numbers bound.
+class LineasContado {
+  public:
+    // The lines whose disposal account meets `donde` (a condition on m.CuentaDisp with its
+    // values `v`, or empty), with `primera` only the first stored of each voucher; with
+    // `conAsiento` also each line's entry and whether it exists.
+    LineasContado(BaseDatos& db, bool conAsiento, const QString& donde, const Parametros& v,
+                  bool primera) {
+        Consulta q = db.Preparar(
+            QStringLiteral("SELECT m.TOper, m.NumRec, m.CuentaDisp, m.CuentaGto, m.Total%1 FROM "
+                           "FonMovCon m%2 WHERE typeof(m.TOper) = 'integer' AND typeof(m.NumRec) "
+                           "= 'integer'%3%4")
+                .arg(conAsiento ? QStringLiteral(", m.Asiento, a.Asiento IS NOT NULL")
+                                : primera ? QStringLiteral(", min(m.rowid)")
+                                          : QString(),
+                     conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento")
+                                : QString(),
+                     donde.isEmpty() ? QString() : QStringLiteral(" AND ") + donde,
+                     primera ? QStringLiteral(" GROUP BY m.TOper, m.NumRec ORDER BY m.TOper, "
+                                              "m.NumRec")
+                             : QStringLiteral(" ORDER BY m.TOper, m.NumRec, m.rowid")),
+            v);
+        while (q.Siguiente()) {
+            claves_.emplace_back(q.Entero(0), q.Entero(1));
+            LineaContado l{q.Texto(2), q.Texto(3), Monto(q, 4), {}, false};
+            if (conAsiento) {
+                l.asiento = q.Valor(5);
+                l.hallado = q.Entero(6) != 0;
+            }
+            lineas_.push_back(std::move(l));
+        }
+    }
+    // The lines of voucher `q` (a row of LeerContado), in stored order.
+    std::span<const LineaContado> De(const FilaMemoria& q) const {
+        const auto [desde, hasta] =
+            std::equal_range(claves_.begin(), claves_.end(), ClaveContado(q));
+        return std::span<const LineaContado>(lineas_).subspan(
+            static_cast<size_t>(desde - claves_.begin()), static_cast<size_t>(hasta - desde));
+    }
+
+  private:
+    std::vector<std::pair<long long, long long>> claves_;
+    std::vector<LineaContado> lineas_;
+};
+
 QString Progreso(const QString& tipo, const QVariant& numero) {
     return kProcesandoComprobante + tipo + u' ' + numero.toString();
 }
@@ -315,29 +378,19 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
                                             tipo, q.Texto(7))});
         }))
         return corrida.Cancelado();
-    // The lines of a cash voucher within the account range, with whether their entry exists.
-    Parametros vLineas{QVariant(), QVariant()};
+    // The lines of the cash vouchers within the account range, with whether their entry exists.
+    Parametros vLineas;
     const QString dondeLineas =
         Condicion(s, QString(), QStringLiteral("m.CuentaDisp"), QString(), vLineas);
-    const QString sqlLineas =
-        QStringLiteral(
-            "SELECT m.CuentaDisp, m.CuentaGto, m.Total, m.Asiento, a.Asiento IS NOT "
-            "NULL FROM FonMovCon m LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento "
-            "WHERE m.TOper = ? AND m.NumRec = ?%1 ORDER BY m.rowid")
-            .arg(dondeLineas.isEmpty() ? QString() : QStringLiteral(" AND ") + dondeLineas.mid(7));
+    const LineasContado lineas(db, true, dondeLineas.mid(7), vLineas, false);
     const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
     if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-            vLineas[0] = q.EsNulo(1) ? -1LL : q.Entero(1);
-            vLineas[1] = numero;
-            Consulta l = db.Preparar(sqlLineas, vLineas);
-            bool conLineas = false;
-            while (l.Siguiente()) {
-                conLineas = true;
-                corrida.Agregar({letra, q.Texto(0), tipo, numero, l.Texto(0), l.Texto(1),
-                                 Monto(l, 2), HallazgoLineaContado(l.Valor(3), l.Entero(4) != 0)});
-            }
-            if (!conLineas)
+            const std::span<const LineaContado> suyas = lineas.De(q);
+            for (const LineaContado& l : suyas)
+                corrida.Agregar({letra, q.Texto(0), tipo, numero, l.cuentaDisp, l.cuentaGto,
+                                 l.total, HallazgoLineaContado(l.asiento, l.hallado)});
+            if (suyas.empty())
                 corrida.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
                                  kErrSinImputaciones});
         }))
@@ -543,17 +596,15 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
             [&](const Parametros& fila) { corrida.Agregar(fila); }))
         return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
-    const QString sqlLinea = QStringLiteral(
-        "SELECT CuentaDisp, CuentaGto, Total FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
-        "ORDER BY rowid LIMIT 1");
+    const LineasContado lineas(db, false, QString(), {}, true);
     const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
     if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
             const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-            Consulta l = db.Preparar(
-                sqlLinea, {q.EsNulo(1) ? QVariant(-1LL) : QVariant(q.Entero(1)), numero});
-            if (!l.Siguiente()) return;
+            const std::span<const LineaContado> suyas = lineas.De(q);
+            if (suyas.empty()) return;
+            const LineaContado& l = suyas.front();
             corrida.Agregar(
-                {q.Texto(0), letra, tipo, numero, l.Texto(0), l.Texto(1), QString(), Monto(l, 2)});
+                {q.Texto(0), letra, tipo, numero, l.cuentaDisp, l.cuentaGto, QString(), l.total});
         }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
