@@ -210,11 +210,11 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
     // blocks of a fixed size, never moved as the read grows.
     struct Leido {
         int cuenta;  // into `cuentas`; -1 for Null
-        qint64 dia;  // Julian day; kSinFecha for Null or unreadable
+        int dia;     // Julian day (a four-digit year's fits); kSinFecha for Null or unreadable
         long long importe;
         double unidad;
     };
-    constexpr qint64 kSinFecha = std::numeric_limits<qint64>::min();
+    constexpr int kSinFecha = std::numeric_limits<int>::min();
     constexpr size_t kBloque = 16384;
     std::vector<QString> cuentas;
     std::vector<std::vector<Leido>> bloques;
@@ -235,7 +235,7 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
         const ConexionTomada tomada(db.Sql());
         std::string cuentaAnterior, fechaAnterior;
         int cuenta = -1;
-        qint64 dia = kSinFecha;
+        int dia = kSinFecha;
         bool primera = true, anteriorNula = false;
         while (q.Paso()) {
             const bool nula = q.EsNulo(0);
@@ -256,7 +256,7 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
             if (primera || fechaAnterior != fecha) {
                 fechaAnterior = fecha;
                 const QDate d = FechaTexto(fechaAnterior.c_str());
-                dia = d.isValid() ? d.toJulianDay() : kSinFecha;
+                dia = d.isValid() ? static_cast<int>(d.toJulianDay()) : kSinFecha;
             }
             primera = false;
             if (bloques.empty() || bloques.back().size() == kBloque) {
