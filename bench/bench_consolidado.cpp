@@ -1,7 +1,8 @@
 // Times the reports over the parties of a large generated year (200,000 entries, 150,000
 // invoices, 100,000 collections and payments, 5,000 vouchers carried in) and prints, per round:
 //   - the composition of balances of every account to its first preview page (target 2 s),
-//     beside the same rows selected by one plain SQLite statement, and the ratio;
+//     beside the same rows read and written into two scratch tables by plain SQLite, and the
+//     ratio;
 //   - the consolidated trial balance of two such years (two companies) to its first preview
 //     page (target 10 s), beside the period sums per account of both files by plain SQLite;
 //   - the unified balances of the same two years to the first preview page (target 5 s).
@@ -15,6 +16,7 @@
 // afterwards.
 
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -53,18 +55,60 @@ void MarcarTodos(GrillaMarcas* g) {
     for (int i = 0; i < g->CantidadFilas(); ++i) g->AlternarMarca(i);
 }
 
-// The composition's rows of every account by one statement.
+// The composition's rows of every account by plain SQLite, doing what the program does with
+// them: this year's open vouchers and the carried ones, each table read in its stored order
+// with its account's name from the chart, and every row written through a prepared INSERT into
+// each of two scratch tables (the report's two work tables), in one transaction.
 double ComposicionSqlite(const QString& ruta, long long* filas) {
     return bench::Medir([&] {
         auto db = bench::ConexionPlana(ruta);
-        *filas = bench::LeerFilas(
-            *db,
-            "SELECT a.Cuenta, p.Nombre, a.Fecha, a.Asiento, a.TComp, a.Monto, a.Monto - a.Pagado "
-            "FROM AsiCabeza a JOIN PlanCuentas p ON p.Numero = a.Cuenta WHERE a.Fecha <= "
-            "'2025-12-31' AND a.Monto - a.Pagado <> 0 UNION ALL SELECT s.Cuenta, p.Nombre, "
-            "s.Fecha, s.Asiento, s.TComp, s.Monto, s.Monto - s.Pagado - s.PagadoOriginal FROM "
-            "SaldosPend s JOIN PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - "
-            "s.PagadoOriginal <> 0 ORDER BY 1, 3, 4");
+        const std::string columnas =
+            " (Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Pendiente TEXT, Detalle "
+            "TEXT, TComp TEXT, LComp TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER)";
+        db->exec(
+            "DROP TABLE IF EXISTS temp.Plano; DROP TABLE IF EXISTS temp.Plano2; CREATE "
+            "TEMP TABLE Plano" +
+            columnas + "; CREATE TEMP TABLE Plano2" + columnas);
+        using Sentencia = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+        const auto preparar = [&](const std::string& sql) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db->getHandle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+                throw SQLite::Exception(db->getHandle(), sqlite3_errcode(db->getHandle()));
+            return Sentencia(st, sqlite3_finalize);
+        };
+        const char* const valores = " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        const Sentencia uno = preparar(std::string("INSERT INTO temp.Plano") + valores);
+        const Sentencia dos = preparar(std::string("INSERT INTO temp.Plano2") + valores);
+        long long n = 0;
+        // One transaction of the scratch tables (the year file is only read).
+        db->exec("BEGIN");
+        {
+            for (const char* sql :
+                 {"SELECT a.Cuenta, p.Nombre, a.Fecha, a.Asiento, '', a.Detalle, a.TComp, "
+                  "a.LComp, printf('%04d-%08d', a.BComp, abs(a.NComp)), a.Monto, a.Monto - "
+                  "a.Pagado FROM AsiCabeza a NOT INDEXED CROSS JOIN PlanCuentas p ON p.Numero = "
+                  "a.Cuenta WHERE a.Fecha <= '2025-12-31' AND a.Monto - a.Pagado <> 0",
+                  "SELECT s.Cuenta, p.Nombre, s.Fecha, s.Asiento, 'T', s.Detalle, s.TComp, "
+                  "s.LComp, printf('%04d-%08d', s.BComp, abs(s.NComp)), s.Monto, s.Monto - "
+                  "s.Pagado - s.PagadoOriginal FROM SaldosPend s NOT INDEXED CROSS JOIN "
+                  "PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - "
+                  "s.PagadoOriginal <> 0"}) {
+                const Sentencia q = preparar(sql);
+                while (sqlite3_step(q.get()) == SQLITE_ROW) {
+                    for (sqlite3_stmt* insertar : {uno.get(), dos.get()}) {
+                        for (int i = 0; i < 11; ++i)
+                            sqlite3_bind_value(insertar, i + 1, sqlite3_column_value(q.get(), i));
+                        if (sqlite3_step(insertar) != SQLITE_DONE)
+                            throw SQLite::Exception(db->getHandle(),
+                                                    sqlite3_errcode(db->getHandle()));
+                        sqlite3_reset(insertar);
+                    }
+                    ++n;
+                }
+            }
+        }
+        db->exec("COMMIT");
+        *filas = n;
     });
 }
 
@@ -174,8 +218,8 @@ int main(int argc, char** argv) {
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
         bench::InformarComparacion(QStringLiteral("Composición de saldos"),
-                                   QStringLiteral("piso SQLite (una consulta)"), comps, compsSql, 2,
-                                   3);
+                                   QStringLiteral("piso SQLite (lectura y dos tablas)"), comps,
+                                   compsSql, 2, 3);
         bench::InformarComparacion(QStringLiteral("Sumas y saldos consolidado"),
                                    QStringLiteral("piso SQLite (sumas por cuenta)"), sumass,
                                    sumassSql, 10, 3);

@@ -11,6 +11,7 @@
 #include "importe.h"
 #include "mensajes.h"
 #include "plancuentas.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -205,71 +206,80 @@ bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
                        const std::function<bool(const GrupoCuentaFecha&)>& cada) {
     // Half a million groups: read on the statement itself into compact rows (the account and
     // date texts made once per change), and the statement finished before the first group is
-    // handed over, so that `cada` may poll the events with no read in course.
+    // handed over, so that `cada` may poll the events with no read in course. The rows lie in
+    // blocks of a fixed size, never moved as the read grows.
     struct Leido {
-        int cuenta;       // into `cuentas`; -1 for Null
-        qint64 dia;       // Julian day; kSinFecha for Null or unreadable
+        int cuenta;  // into `cuentas`; -1 for Null
+        int dia;     // Julian day (a four-digit year's fits); kSinFecha for Null or unreadable
         long long importe;
         double unidad;
     };
-    constexpr qint64 kSinFecha = std::numeric_limits<qint64>::min();
+    constexpr int kSinFecha = std::numeric_limits<int>::min();
+    constexpr size_t kBloque = 16384;
     std::vector<QString> cuentas;
-    std::vector<Leido> grupos;
+    std::vector<std::vector<Leido>> bloques;
     {
-        SQLite::Statement q(db.Sql(), "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM "
-                                      "AsiReng WHERE " +
-                                          std::string(kCondicionPeriodo) +
-                                          " GROUP BY Cuenta, Fecha");
-        const QVariant cotas[2] = {Cota(periodo.desde), Cota(periodo.hasta)};
+        SentenciaPreparada q(db, QStringLiteral("SELECT Cuenta, Fecha, sum(Debe - Haber), "
+                                                "sum(unidad) FROM AsiReng WHERE ") +
+                                     QLatin1String(kCondicionPeriodo) +
+                                     QStringLiteral(" GROUP BY Cuenta, Fecha"));
+        const QByteArray cotas[2] = {Cota(periodo.desde).toString().toUtf8(),
+                                     Cota(periodo.hasta).toString().toUtf8()};
         for (int i = 0; i < 2; ++i)
-            if (cotas[i].isNull())
-                q.bind(i + 1);
+            if (cotas[i].isEmpty())
+                q.Nulo(i + 1);
             else
-                q.bind(i + 1, cotas[i].toString().toStdString());
-        q.bind(3, static_cast<int64_t>(kAsientoAjuste));
+                q.Texto(i + 1, std::string_view(cotas[i].constData(),
+                                                static_cast<size_t>(cotas[i].size())));
+        q.Entero(3, kAsientoAjuste);
+        const ConexionTomada tomada(db.Sql());
         std::string cuentaAnterior, fechaAnterior;
         int cuenta = -1;
-        qint64 dia = kSinFecha;
+        int dia = kSinFecha;
         bool primera = true, anteriorNula = false;
-        while (q.executeStep()) {
-            const SQLite::Column c = q.getColumn(0);
-            const bool nula = c.isNull();
-            const char* texto = nula ? "" : c.getText();
+        while (q.Paso()) {
+            const bool nula = q.EsNulo(0);
+            const std::string_view texto = nula ? std::string_view() : q.LeerTexto(0);
             if (primera || nula != anteriorNula || cuentaAnterior != texto) {
                 anteriorNula = nula;
                 cuentaAnterior = texto;
                 if (nula) {
                     cuenta = -1;
                 } else {
-                    cuentas.push_back(QString::fromUtf8(texto).trimmed());
+                    cuentas.push_back(
+                        QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()))
+                            .trimmed());
                     cuenta = static_cast<int>(cuentas.size()) - 1;
                 }
             }
-            const SQLite::Column f = q.getColumn(1);
-            const char* fecha = f.isNull() ? "" : f.getText();
+            const std::string_view fecha = q.EsNulo(1) ? std::string_view() : q.LeerTexto(1);
             if (primera || fechaAnterior != fecha) {
                 fechaAnterior = fecha;
-                const QDate d = FechaTexto(fecha);
-                dia = d.isValid() ? d.toJulianDay() : kSinFecha;
+                const QDate d = FechaTexto(fechaAnterior.c_str());
+                dia = d.isValid() ? static_cast<int>(d.toJulianDay()) : kSinFecha;
             }
             primera = false;
-            grupos.push_back(
-                {cuenta, dia, q.getColumn(2).getInt64(), q.getColumn(3).getDouble()});
+            if (bloques.empty() || bloques.back().size() == kBloque) {
+                bloques.emplace_back();
+                bloques.back().reserve(kBloque);
+            }
+            bloques.back().push_back({cuenta, dia, q.LeerEntero(2), q.LeerReal(3)});
         }
     }
     GrupoCuentaFecha g;
     int cuentaActual = -2;
-    for (const Leido& l : grupos) {
-        if (l.cuenta != cuentaActual) {
-            cuentaActual = l.cuenta;
-            g.cuentaNula = l.cuenta < 0;
-            g.cuenta = g.cuentaNula ? QString() : cuentas[static_cast<size_t>(l.cuenta)];
+    for (const std::vector<Leido>& bloque : bloques)
+        for (const Leido& l : bloque) {
+            if (l.cuenta != cuentaActual) {
+                cuentaActual = l.cuenta;
+                g.cuentaNula = l.cuenta < 0;
+                g.cuenta = g.cuentaNula ? QString() : cuentas[static_cast<size_t>(l.cuenta)];
+            }
+            g.fecha = l.dia == kSinFecha ? QDate() : QDate::fromJulianDay(l.dia);
+            g.importe = Importe::DesdeDiezmilesimos(l.importe);
+            g.unidad = l.unidad;
+            if (!cada(g)) return false;
         }
-        g.fecha = l.dia == kSinFecha ? QDate() : QDate::fromJulianDay(l.dia);
-        g.importe = Importe::DesdeDiezmilesimos(l.importe);
-        g.unidad = l.unidad;
-        if (!cada(g)) return false;
-    }
     return true;
 }
 

@@ -535,6 +535,10 @@ void BaseDatos::AdjuntarTrabajo(const QString& ruta, const QString& esquema) {
         // Work tables are rebuilt at every start: a lost commit costs nothing.
         Ejecutar(QStringLiteral("PRAGMA %1.journal_mode = MEMORY").arg(esquema));
         Ejecutar(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(esquema));
+        // The pages of an emptied or dropped work table are freed without being overwritten
+        // (the library's build overwrites them by default): its rows are copies of the year's,
+        // and a report's next run drops hundreds of thousands of them.
+        Ejecutar(QStringLiteral("PRAGMA %1.secure_delete = OFF").arg(esquema));
         // Reading its schema tells a usable scratch database from a damaged file.
         Ejecutar(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(esquema));
     } catch (const ErrorSqlite& e) {

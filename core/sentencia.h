@@ -89,6 +89,10 @@ class SentenciaPreparada {
         atados_[static_cast<size_t>(i)] = {};
         sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
+    void BytesCopia(int i, const QByteArray& b) {
+        atados_[static_cast<size_t>(i)] = {};
+        sqlite3_bind_blob(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
 
     bool EsNulo(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
     long long LeerEntero(int i) const { return sqlite3_column_int64(st_, i); }

@@ -194,4 +194,36 @@ TEST_F(Balances, ResumidoPorReflejo) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// More (account, date) groups than one block of the read holds: every group arrives once, in
+// account and date order, with its sums, its date and its account as stored without blanks.
+TEST_F(Balances, GruposCuentaFechaDeVariosBloques) {
+    constexpr int kGrupos = 40000;
+    // Accounts of odd number are stored with a blank after them.
+    db->Ejecutar(
+        QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, unidad) WITH "
+                       "RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < ") +
+        QString::number(kGrupos - 1) +
+        QStringLiteral(") SELECT 1000 + n, date('2025-01-01', '+' || (n % 365) || ' days'), 'C' || "
+                       "printf('%03d', n / 365) || CASE WHEN (n / 365) % 2 THEN ' ' ELSE '' END, "
+                       "n, 1, 0.5 FROM k"));
+    int n = 0;
+    bool enOrden = true;
+    ASSERT_TRUE(GruposCuentaFecha(*db, Anio(), [&](const GrupoCuentaFecha& g) {
+        if (!g.cuenta.startsWith(u'C')) return true;
+        const int dia = n % 365;
+        const bool bien = g.cuenta == QStringLiteral("C%1").arg(n / 365, 3, 10, QLatin1Char('0')) &&
+                          g.fecha == QDate(2025, 1, 1).addDays(dia) &&
+                          g.importe == Importe::DesdeDiezmilesimos(n - 1) && g.unidad == 0.5 &&
+                          !g.cuentaNula;
+        if (!bien && enOrden)
+            ADD_FAILURE() << "group " << n << ": " << g.cuenta.toStdString() << " "
+                          << g.fecha.toString(Qt::ISODate).toStdString() << " "
+                          << g.importe.Diezmilesimos();
+        enOrden = enOrden && bien;
+        ++n;
+        return true;
+    }));
+    EXPECT_EQ(n, kGrupos);
+}
+
 }  // namespace

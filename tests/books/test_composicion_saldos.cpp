@@ -221,3 +221,48 @@ TEST_F(ComposicionPrueba, CuentaConBlancosYOrdenDeLosComprobantes) {
     EXPECT_EQ(Filas("SELECT Asiento FROM temporal.INFORME ORDER BY rowid"),
               (QStringList{"150", "17", "12", "10", "9", "200", "15"}));
 }
+
+// Texts are written as they are stored (accents kept, a Null detail or letter as an empty
+// text, a type with blanks and in lower case matched to its sign and written without the
+// blanks); vouchers of one account on one date sort by entry. A date stored as bytes is kept
+// as it is, and INFORME is then sorted by SQL with the same order.
+TEST_F(ComposicionPrueba, TextosComoEstanGuardadosYFechaEnBytes) {
+    Voucher(30, "2025-03-01", "2101", " nc ", P(10), 0, 1, 31);
+    Voucher(25, "2025-03-01", "2101", "FA", P(11.5), P(0.5), QVariant(), QVariant());
+    db->Ejecutar(
+        "UPDATE AsiCabeza SET Detalle = 'Señal ñandú ü' WHERE Asiento = 30; UPDATE AsiCabeza "
+        "SET Detalle = NULL, LComp = NULL WHERE Asiento = 25");
+    const QString columnas = QStringLiteral(
+        "SELECT quote(Cuenta), quote(Nombre), quote(Fecha), quote(Asiento), quote(Pendiente), "
+        "quote(Detalle), quote(TComp), quote(LComp), quote(Comprob), quote(Monto), quote(Saldo) "
+        "FROM temporal.");
+    PedidoComposicion p;
+    p.hasta = QDate(2025, 12, 31);
+    for (bool bytes : {false, true}) {
+        SCOPED_TRACE(bytes ? "date as bytes" : "dates as text");
+        if (bytes) db->Ejecutar("UPDATE SaldosPend SET Fecha = X'3230' WHERE Asiento = 200");
+        ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+        const QString fecha200 = bytes ? QStringLiteral("X'3230'") : QStringLiteral("'2030-01-01'");
+        const QString f10 = QStringLiteral(
+            "'1301'|'Cliente Uno'|'2025-03-01'|10|''|'Comprobante 10'|'NC'|'A'|'0001-00000007'|"
+            "-1000000|-600000");
+        const QString f12 = QStringLiteral(
+            "'1301'|'Cliente Uno'|'2025-02-10'|12|''|'Comprobante 12'|'fa'|'A'|'0000-00000015'|"
+            "3000000|2500000");
+        const QString f200 =
+            QStringLiteral("'1301'|'Cliente Uno'|") + fecha200 +
+            QStringLiteral("|200|'T'|'Transportado'|'FA'|'B'|'0002-00000200'|800000|500000");
+        const QString f15 = QStringLiteral(
+            "'2101'|'Proveedor Uno'|'2025-06-01'|15|''|'Comprobante 15'|'FA'|'A'|"
+            "'0003-00000011'|12345600|12340000");
+        const QString f25 = QStringLiteral(
+            "'2101'|'Proveedor Uno'|'2025-03-01'|25|''|''|'FA'|''|'0000-00000000'|115000|110000");
+        const QString f30 = QStringLiteral(
+            "'2101'|'Proveedor Uno'|'2025-03-01'|30|''|'Señal ñandú ü'|'nc'|'A'|"
+            "'0001-00000031'|-100000|-100000");
+        EXPECT_EQ(Filas(columnas + QStringLiteral("INFORME2 ORDER BY rowid")),
+                  (QStringList{f10, f12, f200, f15, f25, f30}));
+        EXPECT_EQ(Filas(columnas + QStringLiteral("INFORME ORDER BY rowid")),
+                  (QStringList{f12, f10, f200, f25, f30, f15}));
+    }
+}
