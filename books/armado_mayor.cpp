@@ -403,19 +403,40 @@ void ArmadoMayor::Datos::LeerCuentas() {
 
 void ArmadoMayor::Datos::LeerAperturas() {
     if (!p.desde.isValid() || cuentas.empty()) return;
+    // The spellings of the accounts in use, found by a seek on the account index from each one
+    // to the next (accounts equal but for case are one, as the index's collation has them);
+    // then the sums before the "from" date of each spelling of a chosen account, by a seek on
+    // (Cuenta, Fecha): the lines of the year after that date are never read. Each spelling's
+    // lines are summed in the index's order, as a grouped pass over the index sums them.
+    const LecturaAgrupada lectura(db);
+    std::vector<std::pair<std::string, int>> usadas;
+    {
+        SentenciaPreparada s(
+            db, QStringLiteral("WITH RECURSIVE d(c) AS (SELECT min(Cuenta) FROM AsiReng UNION ALL "
+                               "SELECT (SELECT min(Cuenta) FROM AsiReng WHERE Cuenta > d.c) FROM d "
+                               "WHERE d.c IS NOT NULL) SELECT c FROM d WHERE c IS NOT NULL"));
+        const ConexionTomada tomada(db.Sql());
+        while (s.Paso()) {
+            const std::string_view cuenta = s.LeerTexto(0);
+            auto it = indiceCuenta.find(ClaveTexto(cuenta));
+            if (it != indiceCuenta.end()) usadas.emplace_back(cuenta, it->second);
+        }
+    }
     SentenciaPreparada s(
-        db, QStringLiteral("SELECT Cuenta, total(unidad), total(PreUni), sum(Debe), sum(Haber), "
-                           "total(unidad * PreUni) FROM AsiReng WHERE Fecha < ?1 GROUP BY Cuenta"));
-    s.TextoCopia(1, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
-    while (s.Paso()) {
-        auto it = indiceCuenta.find(ClaveTexto(s.LeerTexto(0)));
-        if (it == indiceCuenta.end()) continue;
-        CuentaMayor& c = cuentas[static_cast<size_t>(it->second)];
-        c.vUnidad += s.LeerReal(1);
-        c.vPreUni += s.LeerReal(2);
-        c.vDebe += s.LeerEntero(3);
-        c.vHaber += s.LeerEntero(4);
-        c.vImporte += s.LeerReal(5);
+        db, QStringLiteral("SELECT total(unidad), total(PreUni), sum(Debe), sum(Haber), "
+                           "total(unidad * PreUni) FROM AsiReng WHERE Cuenta = ?1 AND Fecha < ?2"));
+    s.TextoCopia(2, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
+    const ConexionTomada tomada(db.Sql());
+    for (const auto& [cuenta, indice] : usadas) {
+        s.Reiniciar();
+        s.Texto(1, cuenta);
+        if (!s.Paso()) continue;
+        CuentaMayor& c = cuentas[static_cast<size_t>(indice)];
+        c.vUnidad += s.LeerReal(0);
+        c.vPreUni += s.LeerReal(1);
+        c.vDebe += s.LeerEntero(2);
+        c.vHaber += s.LeerEntero(3);
+        c.vImporte += s.LeerReal(4);
     }
     for (CuentaMayor& c : cuentas)
         if (!c.ConApertura()) c.acumulado.clear();

@@ -41,7 +41,7 @@ class MayorTexto : public PruebaLibros {
         Asiento(11, "2025-07-01", "1301", "2101", 0.5);
     }
     // The table built for the screen or for the text file, in slices of `filas` rows.
-    QStringList Armar(bool texto, long long filas, long long porIndice) {
+    QStringList ArmarEnTramos(bool texto, long long filas, long long porIndice) {
         PedidoMayor p = Anio();
         p.spoolex = texto;
         ArmadoMayor a(*db, p);
@@ -111,7 +111,7 @@ TEST_F(MayorTexto, LaPlantillaDeTextoLeeSoloLasColumnasEscritas) {
 // row included) and Null elsewhere; and the text is the same byte for byte.
 TEST_F(MayorTexto, LasColumnasImpresasSonLasDeLaTablaCompleta) {
     Datos();
-    const QStringList completa = Armar(false, 5000, 20000);
+    const QStringList completa = ArmarEnTramos(false, 5000, 20000);
     const QByteArray textoCompleta = Texto("completa.txt");
     const QStringList columnas = Columnas();
     ASSERT_EQ(columnas.size(), 31);
@@ -135,9 +135,47 @@ TEST_F(MayorTexto, LasColumnasImpresasSonLasDeLaTablaCompleta) {
     };
     for (const Caso& c : {Caso{5000, 20000}, Caso{1, 20000}, Caso{2, 0}, Caso{3, 3}}) {
         SCOPED_TRACE(c.filas * 100 + c.porIndice);
-        EXPECT_EQ(Armar(true, c.filas, c.porIndice), esperada);
+        EXPECT_EQ(ArmarEnTramos(true, c.filas, c.porIndice), esperada);
         EXPECT_EQ(Texto("texto.txt"), textoCompleta);
     }
+}
+
+// The sums before the "from" date gather every spelling of an account (blanks around it, other
+// case), and only lines before that date: lines on it, after it, without date or of an account
+// not chosen count for nothing.
+TEST_F(MayorTexto, AperturaConTodasLasFormasDeLaCuenta) {
+    db->Ejecutar("INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta, Promedia) "
+                 "VALUES ('7A1', 'Mercaderia', 0, '5', 0)");
+    struct Caso {
+        const char* fecha;
+        const char* cuenta;
+        double debe, haber, unidad, precio;
+    };
+    const Caso casos[] = {
+        {"2025-02-28", "7A1", 10, 0, 2, 1.5},      {"2025-01-05", " 7a1", 5.25, 0, 1, 2.5},
+        {"2025-02-01", "7A1  ", 0, 3.5, -0.5, 4},  {"2025-03-01", "7A1", 100, 0, 9, 9},
+        {"2025-03-02", "7a1", 0, 7, 1, 1},         {"2024-12-31", "7a1 ", 1.75, 0, 0.25, 0.5},
+        {"2025-02-10", "1202", 20, 0, 3, 2},       {"2025-02-11", " 1202 ", 0, 4, 0, 0},
+        {"2025-02-12", "9999", 50, 0, 1, 1},
+    };
+    long long asiento = 1;
+    for (const Caso& c : casos)
+        Renglon(asiento++, c.fecha, c.cuenta, P(c.debe), P(c.haber), c.unidad, c.precio);
+    Renglon(asiento++, QVariant(), "7A1", P(1000), 0, 1, 1);
+    PedidoMayor p = Anio();
+    p.desde = QDate(2025, 3, 1);
+    Armar(p);
+    EXPECT_EQ(Filas("SELECT Cuenta, AcuUnidad, AcuPreUni, AcuDebe, AcuHaber, AcuSaldo, Asiento "
+                    "FROM temporal.frmInfMayor ORDER BY rowid"),
+              (QStringList{"1202|3|2|200000|40000|160000|0",
+                           "7A1|2.75|8.5|170000|35000|135000|4",
+                           "7A1|2.75|8.5|170000|35000|135000|5"}));
+    // The price columns start from the opening units and amounts (2×1.5 + 1×2.5 − 0.5×4 +
+    // 0.25×0.5 = 3.625).
+    EXPECT_EQ(Filas("SELECT TotPreUni2 FROM temporal.frmInfMayor WHERE Cuenta = '7A1' ORDER BY "
+                    "rowid LIMIT 1"),
+              QStringList{QString::number((3.625 + 9 * 9) / (2.75 + 9), 'g',
+                                          QLocale::FloatingPointShortest)});
 }
 
 }  // namespace
