@@ -138,6 +138,27 @@ TEST_F(MayorTexto, LasColumnasImpresasSonLasDeLaTablaCompleta) {
         EXPECT_EQ(ArmarEnTramos(true, c.filas, c.porIndice), esperada);
         EXPECT_EQ(Texto("texto.txt"), textoCompleta);
     }
+    // A slice fails on an account's third row, its first ones committed: the retry writes the
+    // same rows.
+    PedidoMayor p = Anio();
+    p.spoolex = true;
+    ArmadoMayor a(*db, p);
+    a.FijarLineasPorIndice(0);
+    a.FijarFilasPorTramo(1);
+    a.Preparar();
+    db->Ejecutar("CREATE TEMP TABLE Falla (n INTEGER)");
+    db->Ejecutar("INSERT INTO temp.Falla VALUES (1)");
+    db->Ejecutar(
+        "CREATE TEMP TRIGGER FallaMayor BEFORE INSERT ON temporal.frmInfMayor WHEN "
+        "NEW.Cuenta = '1301' AND NEW.Asiento = '11' AND (SELECT n FROM temp.Falla) = 1 BEGIN "
+        "SELECT RAISE(ABORT, 'falla de prueba'); END");
+    EXPECT_THROW(a.Completar(), SQLite::Exception);
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.frmInfMayor WHERE Cuenta = '1301'"),
+              QStringList{"2"});
+    db->Ejecutar("UPDATE temp.Falla SET n = 0");
+    a.Completar();
+    EXPECT_EQ(Filas("SELECT * FROM temporal.frmInfMayor ORDER BY rowid"), esperada);
+    EXPECT_EQ(Texto("reintento.txt"), textoCompleta);
 }
 
 // The sums before the "from" date gather every spelling of an account (blanks around it, other
