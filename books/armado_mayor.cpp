@@ -41,6 +41,8 @@ constexpr long long kLineasPorIndiceDefecto = 20000;
 // the poll runs between slices, with nothing open.
 constexpr long long kFilasPorTramoDefecto = 5000;
 constexpr qint64 kMsPorTramo = 50;
+// How many lines ahead the writing asks for a line's texts.
+constexpr size_t kAdelanto = 8;
 
 // Columns of the INSERT, from 1.
 enum Col {
@@ -318,6 +320,18 @@ struct ArmadoMayor::Datos {
         return std::string_view(comprobantes).substr(desde, c.largo[static_cast<size_t>(i)]);
     }
 
+    // Bring a line's entry header, then its description and voucher texts, towards the cache.
+    void AnticiparCabecera(const Linea& l) const {
+        if (l.cabecera >= 0) __builtin_prefetch(&cabeceras[static_cast<size_t>(l.cabecera)]);
+    }
+    void Anticipar(const Linea& l) const {
+        __builtin_prefetch(textos.data() + l.desc);
+        if (l.cabecera >= 0) {
+            const Cabecera& c = cabeceras[static_cast<size_t>(l.cabecera)];
+            __builtin_prefetch(comprobantes.data() + c.desde);
+        }
+    }
+
     void LeerCuentas();
     void LeerAperturas();
     void LeerPorIndice(int cuenta);
@@ -389,19 +403,40 @@ void ArmadoMayor::Datos::LeerCuentas() {
 
 void ArmadoMayor::Datos::LeerAperturas() {
     if (!p.desde.isValid() || cuentas.empty()) return;
+    // The spellings of the accounts in use, found by a seek on the account index from each one
+    // to the next (accounts equal but for case are one, as the index's collation has them);
+    // then the sums before the "from" date of each spelling of a chosen account, by a seek on
+    // (Cuenta, Fecha): the lines of the year after that date are never read. Each spelling's
+    // lines are summed in the index's order, as a grouped pass over the index sums them.
+    const LecturaAgrupada lectura(db);
+    std::vector<std::pair<std::string, int>> usadas;
+    {
+        SentenciaPreparada s(
+            db, QStringLiteral("WITH RECURSIVE d(c) AS (SELECT min(Cuenta) FROM AsiReng UNION ALL "
+                               "SELECT (SELECT min(Cuenta) FROM AsiReng WHERE Cuenta > d.c) FROM d "
+                               "WHERE d.c IS NOT NULL) SELECT c FROM d WHERE c IS NOT NULL"));
+        const ConexionTomada tomada(db.Sql());
+        while (s.Paso()) {
+            const std::string_view cuenta = s.LeerTexto(0);
+            auto it = indiceCuenta.find(ClaveTexto(cuenta));
+            if (it != indiceCuenta.end()) usadas.emplace_back(cuenta, it->second);
+        }
+    }
     SentenciaPreparada s(
-        db, QStringLiteral("SELECT Cuenta, total(unidad), total(PreUni), sum(Debe), sum(Haber), "
-                           "total(unidad * PreUni) FROM AsiReng WHERE Fecha < ?1 GROUP BY Cuenta"));
-    s.TextoCopia(1, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
-    while (s.Paso()) {
-        auto it = indiceCuenta.find(ClaveTexto(s.LeerTexto(0)));
-        if (it == indiceCuenta.end()) continue;
-        CuentaMayor& c = cuentas[static_cast<size_t>(it->second)];
-        c.vUnidad += s.LeerReal(1);
-        c.vPreUni += s.LeerReal(2);
-        c.vDebe += s.LeerEntero(3);
-        c.vHaber += s.LeerEntero(4);
-        c.vImporte += s.LeerReal(5);
+        db, QStringLiteral("SELECT total(unidad), total(PreUni), sum(Debe), sum(Haber), "
+                           "total(unidad * PreUni) FROM AsiReng WHERE Cuenta = ?1 AND Fecha < ?2"));
+    s.TextoCopia(2, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
+    const ConexionTomada tomada(db.Sql());
+    for (const auto& [cuenta, indice] : usadas) {
+        s.Reiniciar();
+        s.Texto(1, cuenta);
+        if (!s.Paso()) continue;
+        CuentaMayor& c = cuentas[static_cast<size_t>(indice)];
+        c.vUnidad += s.LeerReal(0);
+        c.vPreUni += s.LeerReal(1);
+        c.vDebe += s.LeerEntero(2);
+        c.vHaber += s.LeerEntero(3);
+        c.vImporte += s.LeerReal(4);
     }
     for (CuentaMayor& c : cuentas)
         if (!c.ConApertura()) c.acumulado.clear();
@@ -664,6 +699,17 @@ bool ArmadoMayor::Completar(const std::function<bool()>& sondeo) {
     return !Cancelado();
 }
 
+namespace {
+// The text template prints an account's name, its "Acumulado" caption and its opening balance in
+// the account's heading only, which the report takes from the account's first row: the later
+// rows of the text file leave them Null.
+void CabezaSoloEnLaPrimera(SentenciaPreparada& ins) {
+    ins.Nulo(cNombre);
+    ins.Nulo(cAcumulado);
+    ins.Nulo(cAcuSaldo);
+}
+}  // namespace
+
 bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
     SentenciaPreparada ins(
         db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, ?4, ?5, "
@@ -674,11 +720,15 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
     Cursor& c = d.c;
     const long long inicioTramo = c.filas;
     const bool cotizado = d.p.modo == ModoMayor::Cotizado;
+    // For the text file only the columns its template prints are bound; the rest stay Null.
+    const bool todas = !d.p.spoolex;
     char asiento[24];
     std::string cheque;
+    // The clock is read every few rows.
     auto tramoCumplido = [&] {
-        return c.filas - inicioTramo >= d.filasPorTramo ||
-               (reloj && reloj->elapsed() >= kMsPorTramo);
+        const long long hechas = c.filas - inicioTramo;
+        return hechas >= d.filasPorTramo ||
+               (reloj && hechas % 32 == 0 && reloj->elapsed() >= kMsPorTramo);
     };
     while (c.cuenta < static_cast<int>(d.cuentas.size()) && c.filas < meta) {
         if (tramoCumplido()) return true;
@@ -701,18 +751,26 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             ins.Texto(cCuenta, cu.numero);
             ins.Texto(cNombre, cu.nombre);
             ins.Texto(cAcumulado, cu.acumulado);
-            ins.Real(cAcuUnidad, cu.vUnidad);
-            ins.Real(cAcuPreUni, cu.vPreUni);
-            ins.Entero(cAcuDebe, cu.vDebe);
-            ins.Entero(cAcuHaber, cu.vHaber);
             ins.Entero(cAcuSaldo, cu.vDebe - cu.vHaber);
-            ins.Texto(cNomUnid, cu.nomUnid);
-            ins.Texto(cNomUnid2, cu.nomUnid2);
-            ins.Entero(cPromedia, cu.promedia);
+            if (!todas && c.conRenglones) CabezaSoloEnLaPrimera(ins);
+            if (todas) {
+                ins.Real(cAcuUnidad, cu.vUnidad);
+                ins.Real(cAcuPreUni, cu.vPreUni);
+                ins.Entero(cAcuDebe, cu.vDebe);
+                ins.Entero(cAcuHaber, cu.vHaber);
+                ins.Texto(cNomUnid, cu.nomUnid);
+                ins.Texto(cNomUnid2, cu.nomUnid2);
+                ins.Entero(cPromedia, cu.promedia);
+            }
             ins.Nulo(cTrans);
         }
         while (c.linea < cantidad && c.filas < meta) {
             if (tramoCumplido()) return true;
+            // The lines are in account order and their texts in table order: what a later line
+            // reads is asked for ahead.
+            if (c.linea + 2 * kAdelanto < cantidad)
+                d.AnticiparCabecera(lineas[c.linea + 2 * kAdelanto]);
+            if (c.linea + kAdelanto < cantidad) d.Anticipar(lineas[c.linea + kAdelanto]);
             const Linea& l = lineas[c.linea];
             if (l.fecha > 0 && l.fecha / 100 != c.mes) {
                 c.saldoMes = 0;
@@ -726,43 +784,49 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             c.saldoMes += debe - haber;
             cheque = l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
             ins.Texto(cCheque, cheque);
-            ins.Real(cUnidad, l.unidad);
+            if (todas) ins.Real(cUnidad, l.unidad);
             ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
             ins.Real(cTotPreUni, c.precios->TotPreUni());
             ins.Real(cTotPreUni2, c.precios->TotPreUni2());
             if (l.fecha > 0) {
                 const TextosFecha& f = d.Fecha(l.fecha);
                 ins.Texto(cFecha, f.fecha);
-                ins.Texto(cMesAMostrar, f.mostrar);
-                ins.Texto(cMes, f.mes);
+                if (todas) {
+                    ins.Texto(cMesAMostrar, f.mostrar);
+                    ins.Texto(cMes, f.mes);
+                }
                 d.clave = f.mes;
             } else {
                 // A line without a date keeps the previous row's month.
                 ins.Texto(cFecha, std::string_view());
-                const std::string_view mes(d.clave);
-                ins.Texto(cMes, mes);
-                ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
+                if (todas) {
+                    const std::string_view mes(d.clave);
+                    ins.Texto(cMes, mes);
+                    ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
+                }
                 if (cotizado) d.SinFecha(cu, l);
             }
             const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
                                            l.AsientoNulo() ? -1LL : l.asiento);
             ins.Texto(cAsiento, std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
             ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
-            if (l.cabecera >= 0) {
-                ins.Texto(cTipoComp, d.Comprobante(l, 0));
-                ins.Texto(cComprob, d.Comprobante(l, 1));
-                ins.Texto(cNComp, d.Comprobante(l, 2));
-                ins.Texto(cLComp, d.Comprobante(l, 3));
-                ins.Texto(cBComp, d.Comprobante(l, 4));
-            } else {
-                for (int col : {cTipoComp, cComprob, cNComp, cLComp, cBComp})
-                    ins.Texto(col, std::string_view());
+            const bool conCabecera = l.cabecera >= 0;
+            auto comprobante = [&](int i) {
+                return conCabecera ? d.Comprobante(l, i) : std::string_view();
+            };
+            ins.Texto(cTipoComp, comprobante(0));
+            ins.Texto(cComprob, comprobante(1));
+            if (todas) {
+                ins.Texto(cNComp, comprobante(2));
+                ins.Texto(cLComp, comprobante(3));
+                ins.Texto(cBComp, comprobante(4));
+                ins.Entero(cSaldoMes, c.saldoMes);
             }
             ins.Entero(cDebe, debe);
             ins.Entero(cHaber, haber);
             ins.Entero(cSaldo, c.saldo);
-            ins.Entero(cSaldoMes, c.saldoMes);
             ins.Ejecutar();
+            if (!todas && !c.conRenglones) CabezaSoloEnLaPrimera(ins);
             c.conRenglones = true;
             ++c.linea;
             ++c.filas;
@@ -771,7 +835,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
         if (!c.conRenglones && cu.imputable && cu.ConApertura()) {
             // The opening row: its balance and nothing of a line.
             ins.Texto(cCheque, std::string_view());
-            ins.Real(cUnidad, 0);
+            if (todas) ins.Real(cUnidad, 0);
             ins.Real(cPreUni, 0);
             ins.Real(cTotPreUni, 0);
             ins.Nulo(cTotPreUni2);

@@ -12,6 +12,10 @@
 // entry headers read once. Both roads take a line under its account without the blanks
 // around the stored text, as the opening sums do, so the ledger does not depend on its size.
 //
+// For the text file (PedidoMayor::spoolex) only the columns its template prints are written,
+// and an account's name, "Acumulado" caption and opening balance (its heading) on the account's
+// first row only; the other columns are Null.
+//
 // Money columns (AcuDebe, AcuHaber, AcuSaldo, Debe, Haber, Saldo, SaldoMes) are INTEGER
 // ten-thousandths; units, prices and their averages REAL.
 
