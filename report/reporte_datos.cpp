@@ -61,6 +61,10 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
     // connection can write it meanwhile.
     try {
         const std::shared_ptr<BaseDatos> copia = BaseDatos::Crear(destino, QString());
+        // A private throw-away file: nothing to keep if the machine stops, so the copy is not
+        // synced to disk (a failed copy is still rolled back, and its folder goes).
+        copia->Ejecutar(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        copia->Ejecutar(QStringLiteral("PRAGMA synchronous = OFF"));
         copia->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS origen"), {ruta_});
         {
             Transaccion t(*copia, TipoTransaccion::Trabajo);
@@ -76,9 +80,19 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
                 if (hechas.contains(nombre, Qt::CaseInsensitive)) continue;
                 hechas << nombre;
                 copia->EjecutarScript(crear);
-                copia->Ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen.%1 "
-                                               "ORDER BY _rowid_")
-                                    .arg(CitarNombreSql(nombre)));
+                // Without an index the table is read in written order however it is read, and
+                // the plain statement lets SQLite move its records as they are stored (no
+                // decoding of each row); with one, the order is asked for.
+                const bool indizada =
+                    copia
+                        ->Valor(QStringLiteral("SELECT count(*) FROM origen.sqlite_master WHERE "
+                                               "type = 'index' AND tbl_name = ?"),
+                                {nombre})
+                        .toLongLong() > 0;
+                copia->Ejecutar(
+                    QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen.%1%2")
+                        .arg(CitarNombreSql(nombre),
+                             indizada ? QStringLiteral(" ORDER BY _rowid_") : QString()));
             }
             t.Confirmar();
         }

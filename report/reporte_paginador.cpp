@@ -8,6 +8,10 @@
 #include "reporte_valor.h"
 
 namespace {
+// Rows are read in blocks that start small and double up to kBloqueFilas: a page (the first
+// one shown, or one returned to) needs a few dozen rows, a count of every page wants long
+// blocks.
+constexpr int kPrimerBloque = 128;
 constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
 
@@ -27,7 +31,7 @@ bool Agrega(long long& total, long long v) {
 }  // namespace
 
 Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
-    : inf_(std::move(informe)), m_(m) {
+    : inf_(std::move(informe)), m_(m), bloque_(kPrimerBloque) {
     const Plantilla& p = inf_->plantilla();
     e_.acumulados.resize(inf_->Acumuladores().size());
     e_.anteriores.resize(inf_->Acumuladores().size());
@@ -46,6 +50,7 @@ void Paginador::Restaurar(const EstadoPaginador& e) {
     e_ = e;
     bufer_.clear();
     pos_ = 0;
+    bloque_ = kPrimerBloque;
 }
 
 void Paginador::DescartarAdelanto() {
@@ -62,8 +67,10 @@ FilaPtr Paginador::SiguienteFila() {
             bufer_.clear();
             if (adelanto_.valid())
                 bufer_ = adelanto_.get();
-            else
-                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
+            else {
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, bloque_);
+                bloque_ = std::min(kBloqueFilas, bloque_ * 2);
+            }
             pos_ = 0;
             if (bufer_.empty()) return nullptr;
             // The next block on the second thread: only a complete table is read there (the
@@ -91,6 +98,7 @@ void Paginador::SiguienteParte() {
     e_.filaAnterior.reset();
     bufer_.clear();
     pos_ = 0;
+    bloque_ = kPrimerBloque;
 }
 
 bool Paginador::Cambia(const FilaDatos& f, int grupo) const {

@@ -150,6 +150,7 @@ class Paginador {
 
     std::vector<FilaPtr> bufer_;
     size_t pos_ = 0;
+    int bloque_ = 0;  // rows of the next read
     bool adelantar_ = false;
     std::future<std::vector<FilaPtr>> adelanto_;  // the block after bufer_
     int altoPie_ = 0;

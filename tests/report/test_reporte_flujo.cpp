@@ -151,6 +151,67 @@ TEST_F(FlujoInforme, LaVistaPreviaCopiaLosDatosCuandoElProductorTermina) {
     EXPECT_EQ(TextoLineaInforme(visor->PaginaMostrada().cuerpo.at(1)).left(8).trimmed(), "1");
 }
 
+// The preview's copy of the rows keeps them in written order: a table with rows deleted in
+// between, and one with an index holding every column in another order.
+TEST_F(FlujoInforme, LaCopiaDeLaVistaPreviaGuardaElOrdenEscrito) {
+    struct Caso {
+        const char* nombre;
+        const char* preparar;  // after the rows 30, 10, 50, 20, 40 are written
+        QStringList numeros;   // as the preview shows them
+    };
+    const Caso casos[] = {
+        {"filas borradas", "DELETE FROM Informe WHERE Numero IN (10, 20)", {"30", "50", "40"}},
+        {"indice de todas las columnas",
+         "CREATE INDEX Informe_Numero ON Informe (Numero, Importe)",
+         {"30", "10", "50", "20", "40"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        for (int n : {30, 10, 50, 20, 40})
+            db->Ejecutar("INSERT INTO Informe VALUES (?, ?)", {n, n * 10000});
+        db->Ejecutar(QString::fromLatin1(c.preparar));
+        cryReport& r = ControlInforme();
+        r.Formulas.fill(QString());
+        r.DataFiles[0] = gRutaTemporal;
+        r.ReportFileName = RutaReports("Listado.rpt");
+        r.WindowTitle = "Listado";
+        r.Destination = 0;
+        r.PrintReport();
+        // The window runs again while the preview is open.
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        VisorInforme* visor = r.VistasAbiertas().back()->Visor();
+        visor->CompletarPaginas();
+        visor->Primera();
+        const auto& cuerpo = visor->PaginaMostrada().cuerpo;
+        ASSERT_EQ(cuerpo.size(), static_cast<size_t>(c.numeros.size() + 2));
+        QStringList vistos;
+        for (int i = 1; i <= c.numeros.size(); ++i)
+            vistos << TextoLineaInforme(cuerpo[i]).left(8).trimmed();
+        EXPECT_EQ(vistos, c.numeros);
+        EXPECT_TRUE(TextoLineaInforme(cuerpo.back())
+                        .startsWith(QStringLiteral("Total %1").arg(c.numeros.size(), 8)))
+            << TextoLineaInforme(cuerpo.back()).toStdString();
+        ReiniciarControlInforme();
+    }
+}
+
+// A template is interpreted once while its file stays the same; a file rewritten with other
+// text of the same length is read anew.
+TEST_F(FlujoInforme, UnaPlantillaReescritaSeLeeDeNuevo) {
+    Escribir(*db, 0, 2);
+    const QByteArray antes = Texto(Abrir("Listado.rpt"));
+    EXPECT_TRUE(antes.startsWith("LISTADO ")) << antes.toStdString();
+    EXPECT_EQ(Texto(Abrir("Listado.rpt")), antes);
+    QString otra = QString::fromLatin1(kListado);
+    otra.replace("\"LISTADO\"", "\"PLANTIL\"");
+    ASSERT_EQ(otra.size(), QString::fromLatin1(kListado).size());
+    Plantilla("Listado.rpt", otra);
+    const QByteArray despues = Texto(Abrir("Listado.rpt"));
+    EXPECT_TRUE(despues.startsWith("PLANTIL ")) << despues.toStdString();
+    EXPECT_EQ(despues.mid(despues.indexOf("\r\n")), antes.mid(antes.indexOf("\r\n")));
+}
+
 TEST_F(FlujoInforme, ElArchivoDeTextoTieneTodoAunqueLaTablaSeEscribaPorBloques) {
     auto productor = Productor(25000, 10000);
     productor();
