@@ -227,7 +227,7 @@ struct BloqueFilas {
 // Blocks given back by the last of their rows (on the layout's thread) and taken by the next
 // read (on the reading thread).
 struct ReservaBloquesFilas {
-    static constexpr size_t kMaximo = 2;
+    static constexpr size_t kMaximo = 4;
     std::mutex m;
     std::vector<std::unique_ptr<BloqueFilas>> libres;
 
@@ -349,7 +349,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                 }
             }
         }
-        if (completar_) completar_(*f);
+        if (completar_ && !bloque) completar_(*f);
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
     if (bloque) {

@@ -81,7 +81,13 @@ class FuenteDatos {
     // the rows share one allocation that lives while any of them does: for a reader that goes
     // through the whole table once (a kept row would keep its block). The texts of such rows
     // lie in that allocation too (no string of their own): they are valid while the row is.
+    // Such rows come without their computed fields: whoever takes them fills each with
+    // Completar before reading it (on its own thread, while the next block is read).
     std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false);
+    // Fills the computed fields of a row read in a block, not yet read by anyone else.
+    void Completar(const FilaDatos& f) const {
+        if (completar_) completar_(const_cast<FilaDatos&>(f));
+    }
 
   private:
     FuenteDatos() = default;
