@@ -35,12 +35,37 @@ std::shared_ptr<BaseDatos> AbrirLectura(const QString& ruta) {
 std::shared_ptr<ArchivoDatos> ArchivoDatos::Abrir(const QString& ruta) {
     std::shared_ptr<ArchivoDatos> a(new ArchivoDatos);
     a->ruta_ = ruta;
+    a->rutaLeida_ = ruta;
     a->db_ = AbrirLectura(ruta);
     return a;
 }
 
 ArchivoDatos::~ArchivoDatos() {
+    CerrarFilas();
     db_.reset();  // closes the private copy before its folder goes
+}
+
+sqlite3* ArchivoDatos::Filas() {
+    if (filas_) return filas_;
+    // The file was opened (and its password checked) by db_ already; the same wait for a
+    // workstation that holds it for a moment.
+    const int espera = db_->Valor(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    const int rc = sqlite3_open_v2(QFile::encodeName(rutaLeida_).constData(), &filas_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detalle = QString::fromUtf8(filas_ ? sqlite3_errmsg(filas_) : "");
+        CerrarFilas();
+        throw ErrorInforme(
+            kErrorDatosInforme,
+            QStringLiteral("No se puede abrir el archivo de datos del informe: %1").arg(detalle));
+    }
+    sqlite3_busy_timeout(filas_, espera);
+    return filas_;
+}
+
+void ArchivoDatos::CerrarFilas() {
+    sqlite3_close_v2(filas_);
+    filas_ = nullptr;
 }
 
 void ArchivoDatos::Fijar(const QStringList& tablas) {
@@ -103,6 +128,8 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
         throw fallar(QString::fromUtf8(e.what()));
     }
     db_ = AbrirLectura(destino);
+    CerrarFilas();
+    rutaLeida_ = destino;
     copia_ = std::move(dir);
 }
 
@@ -252,7 +279,7 @@ struct ReservaBloquesFilas {
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
-    sqlite3* h = archivo_->Db().Sql().getHandle();
+    sqlite3* h = archivo_->Filas();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(h, consulta_.constData(), static_cast<int>(consulta_.size()), &st,
                                 nullptr);
@@ -294,7 +321,6 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
     } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
-    const ConexionTomada tomada(archivo_->Db().Sql());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
@@ -305,8 +331,8 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
         f->rowid = sqlite3_column_int64(st, 0);
         for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
-        // Each column's value is taken once (one look at the connection) and read from there:
-        // the connection is held for the whole block, so the value is safe to read.
+        // Each column's value is taken once and read from there (the connection is this
+        // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
             switch (sqlite3_value_type(v)) {

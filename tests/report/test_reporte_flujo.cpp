@@ -315,6 +315,64 @@ linea
     EXPECT_EQ(rtf.count("Grupo G00"), 9);
 }
 
+// A computed field read ahead in blocks is worked out before the selection and the layout
+// read it: rows selected by it, the field printed, summed, and Null counted as 0.
+TEST_F(FlujoInforme, LosCamposCalculadosLeidosPorAdelantadoDanLoMismoQueFilaPorFila) {
+    Plantilla("Neto.rpt", R"([informe]
+columnas = 50
+seleccion = Neto <> 0
+[calculos]
+importe Neto = Debe - Haber
+[detalle]
+linea
+  campo Numero col=1 ancho=8
+  campo Neto col=10 ancho=14
+  suma Neto col=25 ancho=16
+[pie informe]
+linea
+  cuenta * col=1 ancho=8
+  suma Neto col=25 ancho=16
+)");
+    CrearTablaTrabajo(*db, "Mov", "Numero INTEGER, Debe INTEGER, Haber INTEGER", "main");
+    {
+        Transaccion t(*db);
+        db->Ejecutar(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 25000) "
+            "INSERT INTO Mov SELECT i, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 5) * 10000 END, "
+            "(i % 3) * 10000 FROM n");
+        t.Confirmar();
+    }
+    auto inf = Informe::Abrir(RutaReports("Neto.rpt"), gRutaTemporal, "Mov");
+    QByteArray esperado;
+    {
+        Paginador pag(inf, inf->MaquetacionTexto());
+        PaginaInforme pagina;
+        while (pag.Siguiente(&pagina))
+            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
+                for (const LineaInforme& l : *parte)
+                    esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
+    }
+    const QByteArray texto = Texto(inf);
+    EXPECT_TRUE(texto == esperado);
+    long long filas = 0, neto = 0;
+    for (long long i = 0; i < 25000; ++i) {
+        const long long n = (i % 11 == 0 ? 0 : i % 5) - i % 3;
+        filas += n != 0;
+        neto += n;
+    }
+    EXPECT_EQ(texto.count("\r\n"), filas + 1);
+    EXPECT_TRUE(texto.startsWith("       3           3,00             3,00\r\n"
+                                 "       4           3,00             6,00\r\n"
+                                 "       5          -2,00             4,00\r\n"))
+        << texto.left(200).toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("%1%2\r\n")
+                                   .arg(filas, 8)
+                                   .arg(FormatoImporte(Importe::DesdeDiezmilesimos(neto * 10000)),
+                                        24 + 16 - 8)
+                                   .toLatin1()))
+        << texto.right(200).toStdString();
+}
+
 // ---- Layouts that fail: one message naming the template and what failed; no file
 
 TEST_F(FlujoInforme, UnValorQueNoEsNumeroEnLaPrimeraPaginaNoMuestraElVisor) {
