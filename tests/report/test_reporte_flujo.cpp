@@ -77,10 +77,44 @@ class FlujoInforme : public ReportePrueba {
         v.ReportFileName = RutaReports("Listado.rpt");
         v.Destination = "0";
     }
+    // The report control set to preview the listing.
+    cryReport& ControlListado() {
+        cryReport& r = ControlInforme();
+        r.Formulas.fill(QString());
+        r.DataFiles[0] = gRutaTemporal;
+        r.ReportFileName = RutaReports("Listado.rpt");
+        r.WindowTitle = "Listado";
+        r.Destination = 0;
+        return r;
+    }
     long long Filas() { return db->Valor("SELECT count(*) FROM Informe").toLongLong(); }
     QString TotalEsperado() {
         const long long suma = db->Valor("SELECT sum(Importe) FROM Informe").toLongLong();
         return FormatoImporte(Importe::DesdeDiezmilesimos(suma));
+    }
+    // The work table Mov (`columnas`) with 25,000 rows, i from 0, each row the values `fila`
+    // gives for i; the report of the template `plantilla` over it.
+    std::shared_ptr<Informe> InformeMov(const QString& plantilla, const QString& columnas,
+                                        const QString& fila) {
+        CrearTablaTrabajo(*db, "Mov", columnas, "main");
+        Transaccion t(*db);
+        db->Ejecutar("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
+                     "< 25000) INSERT INTO Mov SELECT " +
+                     fila + " FROM n");
+        t.Confirmar();
+        return Informe::Abrir(RutaReports(plantilla), gRutaTemporal, "Mov");
+    }
+    // Laid out row by row (nothing read ahead): each page's lines as single-byte text, as the
+    // plain text file has them.
+    static QByteArray TextoFilaPorFila(const std::shared_ptr<Informe>& inf) {
+        QByteArray texto;
+        Paginador pag(inf, inf->MaquetacionTexto());
+        PaginaInforme pagina;
+        while (pag.Siguiente(&pagina))
+            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
+                for (const LineaInforme& l : *parte)
+                    texto += TextoLineaInforme(l).toLatin1() + "\r\n";
+        return texto;
     }
     long long escritas = 0;
 };
@@ -126,12 +160,7 @@ TEST_F(FlujoInforme, ElVisorMuestraLaPrimeraPaginaAntesDeQueSeEscribaLaUltimaFil
 TEST_F(FlujoInforme, LaVistaPreviaCopiaLosDatosCuandoElProductorTermina) {
     auto productor = Productor(30000, 10000);
     productor();
-    cryReport& r = ControlInforme();
-    r.Formulas.fill(QString());
-    r.DataFiles[0] = gRutaTemporal;
-    r.ReportFileName = RutaReports("Listado.rpt");
-    r.WindowTitle = "Listado";
-    r.Destination = 0;
+    cryReport& r = ControlListado();
     r.ProductorFilas = productor;
     r.PrintReport();
     EXPECT_FALSE(r.ProductorFilas);  // it belonged to that run
@@ -171,12 +200,7 @@ TEST_F(FlujoInforme, LaCopiaDeLaVistaPreviaGuardaElOrdenEscrito) {
         for (int n : {30, 10, 50, 20, 40})
             db->Ejecutar("INSERT INTO Informe VALUES (?, ?)", {n, n * 10000});
         db->Ejecutar(QString::fromLatin1(c.preparar));
-        cryReport& r = ControlInforme();
-        r.Formulas.fill(QString());
-        r.DataFiles[0] = gRutaTemporal;
-        r.ReportFileName = RutaReports("Listado.rpt");
-        r.WindowTitle = "Listado";
-        r.Destination = 0;
+        cryReport& r = ControlListado();
         r.PrintReport();
         // The window runs again while the preview is open.
         CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
@@ -256,29 +280,12 @@ linea
   ultimo Detalle ambito=grupo1 col=29 ancho=14
   suma Monto importe ambito=grupo1 col=44 ancho=14
 )");
-    CrearTablaTrabajo(*db, "Mov", "Grupo TEXT, Nombre TEXT, Detalle TEXT, Monto INTEGER", "main");
-    {
-        Transaccion t(*db);
-        db->Ejecutar(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 25000) "
-            "INSERT INTO Mov SELECT printf('G%03d', i / 3001), CASE WHEN (i / 3001) % 2 = 0 "
-            "THEN 'Área ' || (i / 3001) ELSE 'Zona ' || (i / 3001) END, CASE i % 5 WHEN 0 THEN "
-            "NULL WHEN 1 THEN '' WHEN 2 THEN 'Peña ' || i ELSE 'Linea ' || i END, (i % 7 - 3) * "
-            "123456789 FROM n");
-        t.Confirmar();
-    }
-    auto inf = Informe::Abrir(RutaReports("Grupos.rpt"), gRutaTemporal, "Mov");
-
-    // Row by row: each page's lines as single-byte text, as the plain text file has them.
-    QByteArray esperado;
-    {
-        Paginador pag(inf, inf->MaquetacionTexto());
-        PaginaInforme pagina;
-        while (pag.Siguiente(&pagina))
-            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
-                for (const LineaInforme& l : *parte)
-                    esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
-    }
+    auto inf = InformeMov("Grupos.rpt", "Grupo TEXT, Nombre TEXT, Detalle TEXT, Monto INTEGER",
+                          "printf('G%03d', i / 3001), CASE WHEN (i / 3001) % 2 = 0 THEN 'Área ' "
+                          "|| (i / 3001) ELSE 'Zona ' || (i / 3001) END, CASE i % 5 WHEN 0 THEN "
+                          "NULL WHEN 1 THEN '' WHEN 2 THEN 'Peña ' || i ELSE 'Linea ' || i END, "
+                          "(i % 7 - 3) * 123456789");
+    const QByteArray esperado = TextoFilaPorFila(inf);
     const QByteArray texto = Texto(inf);
     EXPECT_EQ(texto.size(), esperado.size());
     EXPECT_TRUE(texto == esperado);
@@ -333,27 +340,11 @@ linea
   cuenta * col=1 ancho=8
   suma Neto col=25 ancho=16
 )");
-    CrearTablaTrabajo(*db, "Mov", "Numero INTEGER, Debe INTEGER, Haber INTEGER", "main");
-    {
-        Transaccion t(*db);
-        db->Ejecutar(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 25000) "
-            "INSERT INTO Mov SELECT i, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 5) * 10000 END, "
-            "(i % 3) * 10000 FROM n");
-        t.Confirmar();
-    }
-    auto inf = Informe::Abrir(RutaReports("Neto.rpt"), gRutaTemporal, "Mov");
-    QByteArray esperado;
-    {
-        Paginador pag(inf, inf->MaquetacionTexto());
-        PaginaInforme pagina;
-        while (pag.Siguiente(&pagina))
-            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
-                for (const LineaInforme& l : *parte)
-                    esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
-    }
+    auto inf = InformeMov("Neto.rpt", "Numero INTEGER, Debe INTEGER, Haber INTEGER",
+                          "i, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 5) * 10000 END, (i % 3) * "
+                          "10000");
     const QByteArray texto = Texto(inf);
-    EXPECT_TRUE(texto == esperado);
+    EXPECT_TRUE(texto == TextoFilaPorFila(inf));
     long long filas = 0, neto = 0;
     for (long long i = 0; i < 25000; ++i) {
         const long long n = (i % 11 == 0 ? 0 : i % 5) - i % 3;
