@@ -35,12 +35,37 @@ std::shared_ptr<BaseDatos> AbrirLectura(const QString& ruta) {
 std::shared_ptr<ArchivoDatos> ArchivoDatos::Abrir(const QString& ruta) {
     std::shared_ptr<ArchivoDatos> a(new ArchivoDatos);
     a->ruta_ = ruta;
+    a->rutaLeida_ = ruta;
     a->db_ = AbrirLectura(ruta);
     return a;
 }
 
 ArchivoDatos::~ArchivoDatos() {
+    CerrarFilas();
     db_.reset();  // closes the private copy before its folder goes
+}
+
+sqlite3* ArchivoDatos::Filas() {
+    if (filas_) return filas_;
+    // The file was opened (and its password checked) by db_ already; the same wait for a
+    // workstation that holds it for a moment.
+    const int espera = db_->Valor(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    const int rc = sqlite3_open_v2(QFile::encodeName(rutaLeida_).constData(), &filas_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detalle = QString::fromUtf8(filas_ ? sqlite3_errmsg(filas_) : "");
+        CerrarFilas();
+        throw ErrorInforme(
+            kErrorDatosInforme,
+            QStringLiteral("No se puede abrir el archivo de datos del informe: %1").arg(detalle));
+    }
+    sqlite3_busy_timeout(filas_, espera);
+    return filas_;
+}
+
+void ArchivoDatos::CerrarFilas() {
+    sqlite3_close_v2(filas_);
+    filas_ = nullptr;
 }
 
 void ArchivoDatos::Fijar(const QStringList& tablas) {
@@ -61,6 +86,10 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
     // connection can write it meanwhile.
     try {
         const std::shared_ptr<BaseDatos> copia = BaseDatos::Crear(destino, QString());
+        // A private throw-away file: nothing to keep if the machine stops, so the copy is not
+        // synced to disk (a failed copy is still rolled back, and its folder goes).
+        copia->Ejecutar(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        copia->Ejecutar(QStringLiteral("PRAGMA synchronous = OFF"));
         copia->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS origen"), {ruta_});
         {
             Transaccion t(*copia, TipoTransaccion::Trabajo);
@@ -76,9 +105,19 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
                 if (hechas.contains(nombre, Qt::CaseInsensitive)) continue;
                 hechas << nombre;
                 copia->EjecutarScript(crear);
-                copia->Ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen.%1 "
-                                               "ORDER BY _rowid_")
-                                    .arg(CitarNombreSql(nombre)));
+                // Without an index the table is read in written order however it is read, and
+                // the plain statement lets SQLite move its records as they are stored (no
+                // decoding of each row); with one, the order is asked for.
+                const bool indizada =
+                    copia
+                        ->Valor(QStringLiteral("SELECT count(*) FROM origen.sqlite_master WHERE "
+                                               "type = 'index' AND tbl_name = ?"),
+                                {nombre})
+                        .toLongLong() > 0;
+                copia->Ejecutar(
+                    QStringLiteral("INSERT INTO main.%1 SELECT * FROM origen.%1%2")
+                        .arg(CitarNombreSql(nombre),
+                             indizada ? QStringLiteral(" ORDER BY _rowid_") : QString()));
             }
             t.Confirmar();
         }
@@ -89,6 +128,8 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
         throw fallar(QString::fromUtf8(e.what()));
     }
     db_ = AbrirLectura(destino);
+    CerrarFilas();
+    rutaLeida_ = destino;
     copia_ = std::move(dir);
 }
 
@@ -213,7 +254,7 @@ struct BloqueFilas {
 // Blocks given back by the last of their rows (on the layout's thread) and taken by the next
 // read (on the reading thread).
 struct ReservaBloquesFilas {
-    static constexpr size_t kMaximo = 2;
+    static constexpr size_t kMaximo = 4;
     std::mutex m;
     std::vector<std::unique_ptr<BloqueFilas>> libres;
 
@@ -238,7 +279,7 @@ struct ReservaBloquesFilas {
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
-    sqlite3* h = archivo_->Db().Sql().getHandle();
+    sqlite3* h = archivo_->Filas();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(h, consulta_.constData(), static_cast<int>(consulta_.size()), &st,
                                 nullptr);
@@ -280,7 +321,6 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
     } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
-    const ConexionTomada tomada(archivo_->Db().Sql());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
@@ -291,8 +331,8 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
         f->rowid = sqlite3_column_int64(st, 0);
         for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
-        // Each column's value is taken once (one look at the connection) and read from there:
-        // the connection is held for the whole block, so the value is safe to read.
+        // Each column's value is taken once and read from there (the connection is this
+        // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
             switch (sqlite3_value_type(v)) {
@@ -335,7 +375,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                 }
             }
         }
-        if (completar_) completar_(*f);
+        if (completar_ && !bloque) completar_(*f);
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
     if (bloque) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class BaseDatos;
+struct sqlite3;
 class QTemporaryDir;
 struct ReservaBloquesFilas;
 
@@ -43,6 +44,10 @@ class ArchivoDatos {
 
     const QString& Ruta() const { return ruta_; }
     BaseDatos& Db() { return *db_; }
+    // A read-only connection of its own for the rows of the report, opened on first use,
+    // without SQLite's lock on every call: it is used by one thread at a time (the reading
+    // thread of an output while it runs, otherwise the layout's). Throws ErrorInforme.
+    sqlite3* Filas();
     // Copies the tables the report reads (`tablas`), as they are now, into a private file (all
     // under one shared lock of the data file) and reads that from now on. Throws ErrorInforme.
     void Fijar(const QStringList& tablas);
@@ -50,9 +55,12 @@ class ArchivoDatos {
 
   private:
     ArchivoDatos() = default;
+    void CerrarFilas();
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<QTemporaryDir> copia_;
     QString ruta_;
+    QString rutaLeida_;  // the file read: the data file or its private copy
+    sqlite3* filas_ = nullptr;
 };
 
 class FuenteDatos {
@@ -81,7 +89,13 @@ class FuenteDatos {
     // the rows share one allocation that lives while any of them does: for a reader that goes
     // through the whole table once (a kept row would keep its block). The texts of such rows
     // lie in that allocation too (no string of their own): they are valid while the row is.
+    // Such rows come without their computed fields: whoever takes them fills each with
+    // Completar before reading it (on its own thread, while the next block is read).
     std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false);
+    // Fills the computed fields of a row read in a block, not yet read by anyone else.
+    void Completar(const FilaDatos& f) const {
+        if (completar_) completar_(const_cast<FilaDatos&>(f));
+    }
 
   private:
     FuenteDatos() = default;

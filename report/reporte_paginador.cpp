@@ -2,12 +2,21 @@
 
 #include <sqlite3.h>
 #include <QDate>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "formato.h"
 #include "reporte_error.h"
 #include "reporte_valor.h"
 
 namespace {
+// Rows are read in blocks that start small and double up to kBloqueFilas: a page (the first
+// one shown, or one returned to) needs a few dozen rows, a count of every page wants long
+// blocks.
+constexpr int kPrimerBloque = 128;
 constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
 
@@ -26,8 +35,77 @@ bool Agrega(long long& total, long long v) {
 }
 }  // namespace
 
+// The blocks of a complete table after a row, read in order on a thread of its own, which
+// keeps up to kEnEspera blocks ready so that it never waits for the layout to take one (nor the
+// layout for it, while it keeps ahead). It alone uses the source while it runs.
+class LecturaAdelantada {
+  public:
+    LecturaAdelantada(FuenteDatos* fuente, long long despues)
+        : hilo_([this, fuente, despues] { Leer(fuente, despues); }) {}
+    ~LecturaAdelantada() {
+        {
+            const std::lock_guard<std::mutex> l(m_);
+            parar_ = true;
+        }
+        cambio_.notify_all();
+        hilo_.join();
+    }
+    // The next block; empty at the end of the table. Rethrows a failed read.
+    std::vector<FilaPtr> Tomar() {
+        std::unique_lock<std::mutex> l(m_);
+        cambio_.wait(l, [this] { return !listos_.empty() || fin_; });
+        if (listos_.empty()) {
+            if (error_) std::rethrow_exception(error_);
+            return {};
+        }
+        std::vector<FilaPtr> b = std::move(listos_.front());
+        listos_.pop_front();
+        l.unlock();
+        cambio_.notify_all();
+        return b;
+    }
+
+  private:
+    static constexpr size_t kEnEspera = 2;
+    void Leer(FuenteDatos* fuente, long long despues) {
+        try {
+            for (;;) {
+                {
+                    std::unique_lock<std::mutex> l(m_);
+                    cambio_.wait(l, [this] { return parar_ || listos_.size() < kEnEspera; });
+                    if (parar_) break;
+                }
+                std::vector<FilaPtr> b = fuente->Leer(despues, kBloqueAdelantado, true);
+                if (b.empty()) break;
+                despues = b.back()->rowid;
+                {
+                    const std::lock_guard<std::mutex> l(m_);
+                    listos_.push_back(std::move(b));
+                }
+                cambio_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> l(m_);
+            error_ = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+        }
+        cambio_.notify_all();
+    }
+
+    std::mutex m_;
+    std::condition_variable cambio_;
+    std::deque<std::vector<FilaPtr>> listos_;
+    bool parar_ = false;
+    bool fin_ = false;
+    std::exception_ptr error_;
+    std::thread hilo_;  // last: it starts once the rest is in place
+};
+
 Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
-    : inf_(std::move(informe)), m_(m) {
+    : inf_(std::move(informe)), m_(m), bloque_(kPrimerBloque) {
     const Plantilla& p = inf_->plantilla();
     e_.acumulados.resize(inf_->Acumuladores().size());
     e_.anteriores.resize(inf_->Acumuladores().size());
@@ -46,12 +124,11 @@ void Paginador::Restaurar(const EstadoPaginador& e) {
     e_ = e;
     bufer_.clear();
     pos_ = 0;
+    bloque_ = kPrimerBloque;
 }
 
 void Paginador::DescartarAdelanto() {
-    if (!adelanto_.valid()) return;
-    adelanto_.wait();
-    adelanto_ = {};
+    adelanto_.reset();
 }
 
 FilaPtr Paginador::SiguienteFila() {
@@ -60,24 +137,26 @@ FilaPtr Paginador::SiguienteFila() {
             // The block just finished goes while the next one is still being read (rows the
             // layout still holds stay alive).
             bufer_.clear();
-            if (adelanto_.valid())
-                bufer_ = adelanto_.get();
-            else
-                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueFilas);
+            // A block read ahead comes without its computed fields: they are worked out here,
+            // row by row, while the second thread reads the next block.
+            porCompletar_ = adelanto_ != nullptr;
+            if (porCompletar_) {
+                bufer_ = adelanto_->Tomar();
+            } else {
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, bloque_);
+                bloque_ = std::min(kBloqueFilas, bloque_ * 2);
+            }
             pos_ = 0;
             if (bufer_.empty()) return nullptr;
-            // The next block on the second thread: only a complete table is read there (the
-            // producer belongs to the window's thread), and the rows are read one block at a
-            // time, so the source is never used by two threads at once.
-            if (adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe()) {
-                FuenteDatos* fuente = &inf_->Datos(e_.parte);
-                const long long despues = bufer_.back()->rowid;
-                adelanto_ = std::async(std::launch::async, [fuente, despues] {
-                    return fuente->Leer(despues, kBloqueAdelantado, true);
-                });
-            }
+            // The next blocks on a second thread: only a complete table is read there (the
+            // producer belongs to the window's thread), and this thread reads no rows while it
+            // runs, so the source is never used by two threads at once.
+            if (!adelanto_ && adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe())
+                adelanto_ = std::make_unique<LecturaAdelantada>(&inf_->Datos(e_.parte),
+                                                                bufer_.back()->rowid);
         }
         FilaPtr f = bufer_[pos_++];
+        if (porCompletar_) inf_->Datos(e_.parte).Completar(*f);
         e_.ultimoRowid = f->rowid;
         if (inf_->Selecciona(e_.parte, *f)) return f;
     }
@@ -91,6 +170,7 @@ void Paginador::SiguienteParte() {
     e_.filaAnterior.reset();
     bufer_.clear();
     pos_ = 0;
+    bloque_ = kPrimerBloque;
 }
 
 bool Paginador::Cambia(const FilaDatos& f, int grupo) const {

@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -96,6 +95,8 @@ struct EstadoPaginador {
     std::vector<AcumuladoInforme> anteriores;  // report values at the start of the page
 };
 
+class LecturaAdelantada;
+
 // Receives the lines of a page as they are laid out (`pie` for the page footer). In paged
 // layouts blank lines fill the page before its footer.
 using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
@@ -150,8 +151,10 @@ class Paginador {
 
     std::vector<FilaPtr> bufer_;
     size_t pos_ = 0;
+    int bloque_ = 0;             // rows of the next read
+    bool porCompletar_ = false;  // bufer_ was read ahead: its computed fields are to be filled
     bool adelantar_ = false;
-    std::future<std::vector<FilaPtr>> adelanto_;  // the block after bufer_
+    std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
+#include <mutex>
 
 #include "archivos.h"
 #include "reporte_error.h"
@@ -770,11 +772,36 @@ Plantilla LeerPlantilla(const QString& ruta) {
                                                                    "del informe %1: %2")
                                                         .arg(real, f.errorString()));
     const QByteArray datos = f.readAll();
+    // A template is read every time a report runs, but interpreted once per process for as
+    // long as its file holds the same bytes: the last ones read are kept with their bytes.
+    struct Leida {
+        QString ruta;
+        QByteArray datos;
+        Plantilla plantilla;
+    };
+    static std::mutex m;
+    static std::vector<Leida> leidas;  // the most recent last
+    constexpr size_t kGuardadas = 32;
+    {
+        const std::lock_guard<std::mutex> l(m);
+        for (auto it = leidas.begin(); it != leidas.end(); ++it)
+            if (it->ruta == real && it->datos == datos) {
+                std::rotate(it, it + 1, leidas.end());
+                return leidas.back().plantilla;
+            }
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8(datos);
     if (utf8.hasError()) texto = QString::fromLatin1(datos);  // an older single-byte file
     if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
-    return InterpretarPlantilla(texto, real);
+    Plantilla p = InterpretarPlantilla(texto, real);
+    const std::lock_guard<std::mutex> l(m);
+    leidas.erase(std::remove_if(leidas.begin(), leidas.end(),
+                                [&](const Leida& x) { return x.ruta == real; }),
+                 leidas.end());
+    if (leidas.size() >= kGuardadas) leidas.erase(leidas.begin());
+    leidas.push_back({real, datos, p});
+    return p;
 }
 
 int CopiarPlantillas(const QString& origen, const QString& destino, QString* error) {

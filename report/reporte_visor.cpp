@@ -344,8 +344,13 @@ void VisorInforme::FijarInforme(std::shared_ptr<Informe> informe) {
     inicios_.clear();
     completo_ = false;
     actual_ = 0;
-    ContarPaginas(1);
-    IrAPagina(1);
+    // The first page is laid out once, by the count, and shown.
+    const EstadoPaginador inicio = contador_->Estado();
+    contador_->Siguiente(&pagina_);
+    inicios_.push_back(inicio);
+    completo_ = contador_->Estado().fin;
+    actual_ = 1;
+    Mostrar();
     if (!completo_) temporizador_->start();
 }
 

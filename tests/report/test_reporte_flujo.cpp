@@ -77,10 +77,44 @@ class FlujoInforme : public ReportePrueba {
         v.ReportFileName = RutaReports("Listado.rpt");
         v.Destination = "0";
     }
+    // The report control set to preview the listing.
+    cryReport& ControlListado() {
+        cryReport& r = ControlInforme();
+        r.Formulas.fill(QString());
+        r.DataFiles[0] = gRutaTemporal;
+        r.ReportFileName = RutaReports("Listado.rpt");
+        r.WindowTitle = "Listado";
+        r.Destination = 0;
+        return r;
+    }
     long long Filas() { return db->Valor("SELECT count(*) FROM Informe").toLongLong(); }
     QString TotalEsperado() {
         const long long suma = db->Valor("SELECT sum(Importe) FROM Informe").toLongLong();
         return FormatoImporte(Importe::DesdeDiezmilesimos(suma));
+    }
+    // The work table Mov (`columnas`) with 25,000 rows, i from 0, each row the values `fila`
+    // gives for i; the report of the template `plantilla` over it.
+    std::shared_ptr<Informe> InformeMov(const QString& plantilla, const QString& columnas,
+                                        const QString& fila) {
+        CrearTablaTrabajo(*db, "Mov", columnas, "main");
+        Transaccion t(*db);
+        db->Ejecutar("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
+                     "< 25000) INSERT INTO Mov SELECT " +
+                     fila + " FROM n");
+        t.Confirmar();
+        return Informe::Abrir(RutaReports(plantilla), gRutaTemporal, "Mov");
+    }
+    // Laid out row by row (nothing read ahead): each page's lines as single-byte text, as the
+    // plain text file has them.
+    static QByteArray TextoFilaPorFila(const std::shared_ptr<Informe>& inf) {
+        QByteArray texto;
+        Paginador pag(inf, inf->MaquetacionTexto());
+        PaginaInforme pagina;
+        while (pag.Siguiente(&pagina))
+            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
+                for (const LineaInforme& l : *parte)
+                    texto += TextoLineaInforme(l).toLatin1() + "\r\n";
+        return texto;
     }
     long long escritas = 0;
 };
@@ -126,12 +160,7 @@ TEST_F(FlujoInforme, ElVisorMuestraLaPrimeraPaginaAntesDeQueSeEscribaLaUltimaFil
 TEST_F(FlujoInforme, LaVistaPreviaCopiaLosDatosCuandoElProductorTermina) {
     auto productor = Productor(30000, 10000);
     productor();
-    cryReport& r = ControlInforme();
-    r.Formulas.fill(QString());
-    r.DataFiles[0] = gRutaTemporal;
-    r.ReportFileName = RutaReports("Listado.rpt");
-    r.WindowTitle = "Listado";
-    r.Destination = 0;
+    cryReport& r = ControlListado();
     r.ProductorFilas = productor;
     r.PrintReport();
     EXPECT_FALSE(r.ProductorFilas);  // it belonged to that run
@@ -149,6 +178,62 @@ TEST_F(FlujoInforme, LaVistaPreviaCopiaLosDatosCuandoElProductorTermina) {
     EXPECT_TRUE(TextoLineaInforme(visor->PaginaMostrada().cuerpo.back()).endsWith(total));
     visor->Primera();
     EXPECT_EQ(TextoLineaInforme(visor->PaginaMostrada().cuerpo.at(1)).left(8).trimmed(), "1");
+}
+
+// The preview's copy of the rows keeps them in written order: a table with rows deleted in
+// between, and one with an index holding every column in another order.
+TEST_F(FlujoInforme, LaCopiaDeLaVistaPreviaGuardaElOrdenEscrito) {
+    struct Caso {
+        const char* nombre;
+        const char* preparar;  // after the rows 30, 10, 50, 20, 40 are written
+        QStringList numeros;   // as the preview shows them
+    };
+    const Caso casos[] = {
+        {"filas borradas", "DELETE FROM Informe WHERE Numero IN (10, 20)", {"30", "50", "40"}},
+        {"indice de todas las columnas",
+         "CREATE INDEX Informe_Numero ON Informe (Numero, Importe)",
+         {"30", "10", "50", "20", "40"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        for (int n : {30, 10, 50, 20, 40})
+            db->Ejecutar("INSERT INTO Informe VALUES (?, ?)", {n, n * 10000});
+        db->Ejecutar(QString::fromLatin1(c.preparar));
+        cryReport& r = ControlListado();
+        r.PrintReport();
+        // The window runs again while the preview is open.
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        VisorInforme* visor = r.VistasAbiertas().back()->Visor();
+        visor->CompletarPaginas();
+        visor->Primera();
+        const auto& cuerpo = visor->PaginaMostrada().cuerpo;
+        ASSERT_EQ(cuerpo.size(), static_cast<size_t>(c.numeros.size() + 2));
+        QStringList vistos;
+        for (int i = 1; i <= c.numeros.size(); ++i)
+            vistos << TextoLineaInforme(cuerpo[i]).left(8).trimmed();
+        EXPECT_EQ(vistos, c.numeros);
+        EXPECT_TRUE(TextoLineaInforme(cuerpo.back())
+                        .startsWith(QStringLiteral("Total %1").arg(c.numeros.size(), 8)))
+            << TextoLineaInforme(cuerpo.back()).toStdString();
+        ReiniciarControlInforme();
+    }
+}
+
+// A template is interpreted once while its file stays the same; a file rewritten with other
+// text of the same length is read anew.
+TEST_F(FlujoInforme, UnaPlantillaReescritaSeLeeDeNuevo) {
+    Escribir(*db, 0, 2);
+    const QByteArray antes = Texto(Abrir("Listado.rpt"));
+    EXPECT_TRUE(antes.startsWith("LISTADO ")) << antes.toStdString();
+    EXPECT_EQ(Texto(Abrir("Listado.rpt")), antes);
+    QString otra = QString::fromLatin1(kListado);
+    otra.replace("\"LISTADO\"", "\"PLANTIL\"");
+    ASSERT_EQ(otra.size(), QString::fromLatin1(kListado).size());
+    Plantilla("Listado.rpt", otra);
+    const QByteArray despues = Texto(Abrir("Listado.rpt"));
+    EXPECT_TRUE(despues.startsWith("PLANTIL ")) << despues.toStdString();
+    EXPECT_EQ(despues.mid(despues.indexOf("\r\n")), antes.mid(antes.indexOf("\r\n")));
 }
 
 TEST_F(FlujoInforme, ElArchivoDeTextoTieneTodoAunqueLaTablaSeEscribaPorBloques) {
@@ -195,29 +280,12 @@ linea
   ultimo Detalle ambito=grupo1 col=29 ancho=14
   suma Monto importe ambito=grupo1 col=44 ancho=14
 )");
-    CrearTablaTrabajo(*db, "Mov", "Grupo TEXT, Nombre TEXT, Detalle TEXT, Monto INTEGER", "main");
-    {
-        Transaccion t(*db);
-        db->Ejecutar(
-            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 25000) "
-            "INSERT INTO Mov SELECT printf('G%03d', i / 3001), CASE WHEN (i / 3001) % 2 = 0 "
-            "THEN 'Área ' || (i / 3001) ELSE 'Zona ' || (i / 3001) END, CASE i % 5 WHEN 0 THEN "
-            "NULL WHEN 1 THEN '' WHEN 2 THEN 'Peña ' || i ELSE 'Linea ' || i END, (i % 7 - 3) * "
-            "123456789 FROM n");
-        t.Confirmar();
-    }
-    auto inf = Informe::Abrir(RutaReports("Grupos.rpt"), gRutaTemporal, "Mov");
-
-    // Row by row: each page's lines as single-byte text, as the plain text file has them.
-    QByteArray esperado;
-    {
-        Paginador pag(inf, inf->MaquetacionTexto());
-        PaginaInforme pagina;
-        while (pag.Siguiente(&pagina))
-            for (const auto* parte : {&pagina.cuerpo, &pagina.pie})
-                for (const LineaInforme& l : *parte)
-                    esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
-    }
+    auto inf = InformeMov("Grupos.rpt", "Grupo TEXT, Nombre TEXT, Detalle TEXT, Monto INTEGER",
+                          "printf('G%03d', i / 3001), CASE WHEN (i / 3001) % 2 = 0 THEN 'Área ' "
+                          "|| (i / 3001) ELSE 'Zona ' || (i / 3001) END, CASE i % 5 WHEN 0 THEN "
+                          "NULL WHEN 1 THEN '' WHEN 2 THEN 'Peña ' || i ELSE 'Linea ' || i END, "
+                          "(i % 7 - 3) * 123456789");
+    const QByteArray esperado = TextoFilaPorFila(inf);
     const QByteArray texto = Texto(inf);
     EXPECT_EQ(texto.size(), esperado.size());
     EXPECT_TRUE(texto == esperado);
@@ -252,6 +320,48 @@ linea
     const QByteArray rtf = Leer(Ruta("grupos.rtf"));
     EXPECT_TRUE(rtf.contains("\\u193?rea 4       Linea 12004    Linea 15004"));
     EXPECT_EQ(rtf.count("Grupo G00"), 9);
+}
+
+// A computed field read ahead in blocks is worked out before the selection and the layout
+// read it: rows selected by it, the field printed, summed, and Null counted as 0.
+TEST_F(FlujoInforme, LosCamposCalculadosLeidosPorAdelantadoDanLoMismoQueFilaPorFila) {
+    Plantilla("Neto.rpt", R"([informe]
+columnas = 50
+seleccion = Neto <> 0
+[calculos]
+importe Neto = Debe - Haber
+[detalle]
+linea
+  campo Numero col=1 ancho=8
+  campo Neto col=10 ancho=14
+  suma Neto col=25 ancho=16
+[pie informe]
+linea
+  cuenta * col=1 ancho=8
+  suma Neto col=25 ancho=16
+)");
+    auto inf = InformeMov("Neto.rpt", "Numero INTEGER, Debe INTEGER, Haber INTEGER",
+                          "i, CASE WHEN i % 11 = 0 THEN NULL ELSE (i % 5) * 10000 END, (i % 3) * "
+                          "10000");
+    const QByteArray texto = Texto(inf);
+    EXPECT_TRUE(texto == TextoFilaPorFila(inf));
+    long long filas = 0, neto = 0;
+    for (long long i = 0; i < 25000; ++i) {
+        const long long n = (i % 11 == 0 ? 0 : i % 5) - i % 3;
+        filas += n != 0;
+        neto += n;
+    }
+    EXPECT_EQ(texto.count("\r\n"), filas + 1);
+    EXPECT_TRUE(texto.startsWith("       3           3,00             3,00\r\n"
+                                 "       4           3,00             6,00\r\n"
+                                 "       5          -2,00             4,00\r\n"))
+        << texto.left(200).toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("%1%2\r\n")
+                                   .arg(filas, 8)
+                                   .arg(FormatoImporte(Importe::DesdeDiezmilesimos(neto * 10000)),
+                                        24 + 16 - 8)
+                                   .toLatin1()))
+        << texto.right(200).toStdString();
 }
 
 // ---- Layouts that fail: one message naming the template and what failed; no file
