@@ -31,7 +31,8 @@ QString OrdenAsientos(OrdenControl orden) {
         case OrdenControl::Fecha:
             return QStringLiteral("Fecha, Asiento");
         case OrdenControl::Comprobante:
-            return QStringLiteral("TComp, LComp, BComp, NComp, Fecha");
+            // The work table's collations, written out: the rows are ordered as they are read.
+            return QStringLiteral("TComp COLLATE NOCASE, LComp COLLATE NOCASE, BComp, NComp, Fecha");
         case OrdenControl::Asiento:
             break;
     }
@@ -103,12 +104,20 @@ class HallazgosAsientos {
             throw ErrorSqlite(e, db_.Ruta());
         }
     }
-    void PasarAInforme2() {
-        db_.Ejecutar(QStringLiteral(
-            "INSERT INTO temporal.Informe2 SELECT ifnull(c.Fecha, ''), c.Asiento, "
-            "ifnull(c.TComp, ''), ifnull(c.LComp, ''), c.BComp, c.NComp, ifnull(c.Detalle, ''), "
-            "h.Estado FROM temporal.ControlHallazgos h JOIN AsiCabeza c ON c.Asiento = h.Asiento "
-            "ORDER BY h.rowid"));
+    // Informe made straight from the findings joined to their headers (the header columns
+    // as Informe2 of the entry checks holds them): the rows `condicion` keeps (fixed text of the
+    // code, on Estado; empty: all), ordered by `orden` (fixed text on the columns of Informe;
+    // empty: as written), written order breaking ties.
+    void PasarAInforme(const QString& condicion, const QString& orden) {
+        db_.Ejecutar(
+            QStringLiteral(
+                "INSERT INTO temporal.Informe SELECT ifnull(c.Fecha, '') AS Fecha, c.Asiento AS "
+                "Asiento, ifnull(c.TComp, '') AS TComp, ifnull(c.LComp, '') AS LComp, c.BComp AS "
+                "BComp, c.NComp AS NComp, ifnull(c.Detalle, '') AS Detalle, h.Estado FROM "
+                "temporal.ControlHallazgos h JOIN AsiCabeza c ON c.Asiento = h.Asiento%1 "
+                "ORDER BY %2h.rowid")
+                .arg(condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion,
+                     orden.isEmpty() ? QString() : orden + QStringLiteral(", ")));
     }
 
   private:
@@ -207,9 +216,9 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
     if (cabeceras.empty()) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return cancelado();
     Transaccion t(db, TipoTransaccion::Trabajo);
-    hallazgos->PasarAInforme2();
-    trabajo->Cerrar(
-        soloProblemas ? QStringLiteral("substr(%1, 1, 2) = 'OK'").arg(columnaEstado) : QString(),
+    // Informe written once, in its order; Informe2 stays empty.
+    hallazgos->PasarAInforme(
+        soloProblemas ? QStringLiteral("substr(h.Estado, 1, 2) IS NOT 'OK'") : QString(),
         OrdenAsientos(orden));
     t.Confirmar();
     return ResultadoControl::Listo;
