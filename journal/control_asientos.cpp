@@ -31,8 +31,7 @@ QString OrdenAsientos(OrdenControl orden) {
         case OrdenControl::Fecha:
             return QStringLiteral("Fecha, Asiento");
         case OrdenControl::Comprobante:
-            // The work table's collations, written out: the rows are ordered as they are read.
-            return QStringLiteral("TComp COLLATE NOCASE, LComp COLLATE NOCASE, BComp, NComp, Fecha");
+            return QStringLiteral("TComp, LComp, BComp, NComp, Fecha");
         case OrdenControl::Asiento:
             break;
     }
@@ -81,18 +80,19 @@ std::unique_ptr<SQLite::Statement> PrepararSentencia(BaseDatos& db, const QStrin
     }
 }
 
-// The finding of each listed entry, in entry order; the listing takes the header columns from
-// the entries themselves in one pass (Informe2 as the entry checks fill it: texts Null as
-// empty, as the headers are read).
-// Made before any reading statement is open (it re-creates its table).
-class HallazgosAsientos {
+// The rows of the listing, one per listed entry in entry order, written into the work table
+// `tabla` through one prepared statement that takes the header columns from the entry itself
+// (texts Null as empty, as the headers are read) and the finding as given. Made once the work
+// tables exist.
+class FilasAsientos {
   public:
-    explicit HallazgosAsientos(BaseDatos& db) : db_(db) {
-        CrearTablaTrabajo(db_, QStringLiteral("ControlHallazgos"),
-                          QStringLiteral("Asiento INTEGER, Estado TEXT"));
-        st_ = PrepararSentencia(
-            db_, QStringLiteral("INSERT INTO temporal.ControlHallazgos VALUES (?, ?)"));
-    }
+    FilasAsientos(BaseDatos& db, const QString& tabla)
+        : db_(db),
+          st_(PrepararSentencia(
+              db_, QStringLiteral("INSERT INTO temporal.%1 SELECT ifnull(Fecha, ''), Asiento, "
+                                  "ifnull(TComp, ''), ifnull(LComp, ''), BComp, NComp, "
+                                  "ifnull(Detalle, ''), ?2 FROM AsiCabeza WHERE Asiento = ?1")
+                       .arg(tabla))) {}
     void Agregar(long long asiento, const QString& estado) {
         try {
             st_->bind(1, static_cast<int64_t>(asiento));
@@ -103,21 +103,6 @@ class HallazgosAsientos {
             st_->tryReset();
             throw ErrorSqlite(e, db_.Ruta());
         }
-    }
-    // Informe made straight from the findings joined to their headers (the header columns
-    // as Informe2 of the entry checks holds them): the rows `condicion` keeps (fixed text of the
-    // code, on Estado; empty: all), ordered by `orden` (fixed text on the columns of Informe;
-    // empty: as written), written order breaking ties.
-    void PasarAInforme(const QString& condicion, const QString& orden) {
-        db_.Ejecutar(
-            QStringLiteral(
-                "INSERT INTO temporal.Informe SELECT ifnull(c.Fecha, '') AS Fecha, c.Asiento AS "
-                "Asiento, ifnull(c.TComp, '') AS TComp, ifnull(c.LComp, '') AS LComp, c.BComp AS "
-                "BComp, c.NComp AS NComp, ifnull(c.Detalle, '') AS Detalle, h.Estado FROM "
-                "temporal.ControlHallazgos h JOIN AsiCabeza c ON c.Asiento = h.Asiento%1 "
-                "ORDER BY %2h.rowid")
-                .arg(condicion.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condicion,
-                     orden.isEmpty() ? QString() : orden + QStringLiteral(", ")));
     }
 
   private:
@@ -168,8 +153,10 @@ using ChequeoTramo = std::function<EstadoAsiento(const RangoAsientos& tramo)>;
 
 // The frame of the four entry checks, in committed slices: the tables are made and the headers
 // read into memory; then each slice of headers reads what its check needs, examines its headers
-// and writes one finding per listed header, in its own work transaction; the poll runs between
-// slices, with nothing open. `preparar` reads the set-up in the first step.
+// and writes one row per listed header, in its own work transaction; the poll runs between
+// slices, with nothing open. `preparar` reads the set-up in the first step. Listed by entry,
+// the rows go straight into Informe; in another order into Informe2, and Informe is made from
+// it in that order.
 ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                   OrdenControl orden, const SondeoControl& sondeo,
                                   const QString& columnaEstado,
@@ -178,20 +165,21 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
     // The year read once; a larger cache than 16 MB showed no gain, only memory.
     const CacheAmpliada cache(db, 16 * 1024, {"main", "temporal"});
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
+    const QString ordenInforme = OrdenAsientos(orden);
     std::optional<TrabajoControl> trabajo;
-    std::optional<HallazgosAsientos> hallazgos;
+    std::optional<FilasAsientos> filas;
     std::vector<CabeceraControl> cabeceras;
     {
         Transaccion t(db, TipoTransaccion::Trabajo);
         trabajo.emplace(db, ColumnasAsientos(columnaEstado));
-        hallazgos.emplace(db);
+        filas.emplace(db, ordenInforme.isEmpty() ? QStringLiteral("Informe")
+                                                 : QStringLiteral("Informe2"));
         if (preparar) preparar();
         t.Confirmar();
     }
     cabeceras = LeerCabeceras(db, rango);
     const auto cancelado = [&] {
-        VaciarTablasTrabajo(db, {QStringLiteral("Informe"), QStringLiteral("Informe2"),
-                                 QStringLiteral("ControlHallazgos")});
+        VaciarTablasTrabajo(db, {QStringLiteral("Informe"), QStringLiteral("Informe2")});
         return ResultadoControl::Cancelado;
     };
     size_t desde = 0;
@@ -206,21 +194,23 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
         {
             const EstadoAsiento estado =
                 chequeo({cabeceras[desde].asiento, cabeceras[hasta - 1].asiento});
-            for (size_t i = desde; i < hasta; ++i)
-                if (const std::optional<QString> e = estado(cabeceras[i]))
-                    hallazgos->Agregar(cabeceras[i].asiento, *e);
+            for (size_t i = desde; i < hasta; ++i) {
+                const std::optional<QString> e = estado(cabeceras[i]);
+                // "Problems only" leaves out the findings that begin with "OK".
+                if (e && !(soloProblemas && e->startsWith(kOK)))
+                    filas->Agregar(cabeceras[i].asiento, *e);
+            }
         }
         t.Confirmar();
         desde = hasta;
     }
     if (cabeceras.empty()) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return cancelado();
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    // Informe written once, in its order; Informe2 stays empty.
-    hallazgos->PasarAInforme(
-        soloProblemas ? QStringLiteral("substr(h.Estado, 1, 2) IS NOT 'OK'") : QString(),
-        OrdenAsientos(orden));
-    t.Confirmar();
+    if (!ordenInforme.isEmpty()) {
+        Transaccion t(db, TipoTransaccion::Trabajo);
+        trabajo->Cerrar(QString(), ordenInforme);
+        t.Confirmar();
+    }
     return ResultadoControl::Listo;
 }
 

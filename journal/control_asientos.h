@@ -3,13 +3,13 @@
 // VAT codes (ContIVA.Rpt), its gross-income signs (ContIngB.Rpt), its balance (ContBala.Rpt) or
 // its party account (ContCuen.Rpt). Each check is a function of the rows read; the runs share
 // one frame:
-//   1. the work tables Informe and Informe2 of the scratch database are dropped and made again
-//      (Informe2 stays empty);
-//   2. one finding per examined entry goes into a scratch table in entry order, a slice of
-//      entries at a time, each slice its own committed work transaction (the poll runs between
-//      slices, with nothing open; a cancelled run empties the work tables);
-//   3. Informe (what the template reads) is written once from the findings joined to their
-//      entries, in the chosen order; with "problems only" without the sound rows.
+//   1. the work tables Informe and Informe2 of the scratch database are dropped and made again;
+//   2. one row per examined entry is written in entry order, a slice of entries at a time, each
+//      slice its own committed work transaction (the poll runs between slices, with nothing
+//      open; a cancelled run empties the work tables); with "problems only" the sound rows are
+//      left out;
+//   3. listed by entry, the rows went straight into Informe (what the template reads); in
+//      another order they went into Informe2, and Informe is made from it in that order.
 // The windows hand Informe to the report control (ImprimirInforme). Nothing of the
 // company database is written.
 

@@ -57,3 +57,21 @@ TEST_F(OrdenControlesPrueba, BalanceoConClavesIgualesONulas) {
                   "2025-03-01|2|FV|A|1|5|Dos|Error: el asiento NO BALANCEA",
               }));
 }
+
+TEST_F(OrdenControlesPrueba, CanceladoAlFinalNoDejaFilas) {
+    // A first run leaves its listing; a second one cancelled at the last poll, once every row
+    // is written, leaves none in either order.
+    ASSERT_EQ(GenerarControlBalanceo(*db, {}, false, OrdenControl::Asiento, Siempre()),
+              ResultadoControl::Listo);
+    for (OrdenControl orden : {OrdenControl::Asiento, OrdenControl::Fecha}) {
+        bool examinado = false;
+        const auto sondeo = [&](const QString& progreso) {
+            if (!progreso.isEmpty()) examinado = true;
+            return !(examinado && progreso.isEmpty());
+        };
+        EXPECT_EQ(GenerarControlBalanceo(*db, {}, false, orden, sondeo),
+                  ResultadoControl::Cancelado);
+        EXPECT_EQ(Informe("Asiento"), QStringList());
+        EXPECT_EQ(Filas(*db, "SELECT count(*) FROM temporal.Informe2"), QStringList{"0"});
+    }
+}
