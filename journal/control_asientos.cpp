@@ -172,8 +172,8 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
     {
         Transaccion t(db, TipoTransaccion::Trabajo);
         trabajo.emplace(db, ColumnasAsientos(columnaEstado));
-        filas.emplace(db, ordenInforme.isEmpty() ? QStringLiteral("Informe")
-                                                 : QStringLiteral("Informe2"));
+        filas.emplace(
+            db, ordenInforme.isEmpty() ? QStringLiteral("Informe") : QStringLiteral("Informe2"));
         if (preparar) preparar();
         t.Confirmar();
     }

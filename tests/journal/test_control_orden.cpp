@@ -75,3 +75,112 @@ TEST_F(OrdenControlesPrueba, CanceladoAlFinalNoDejaFilas) {
         EXPECT_EQ(Filas(*db, "SELECT count(*) FROM temporal.Informe2"), QStringList{"0"});
     }
 }
+
+namespace {
+// Treasury vouchers whose listing keys tie or differ only in case: the receipts' collection
+// type "co" and the cash one "CO"; a receipt without date; entry columns that are numbers,
+// numbers with a remark, and errors.
+class OrdenTesoreriaPrueba : public ControlesPrueba {
+  protected:
+    void SetUp() override {
+        ControlesPrueba::SetUp();
+        db->Ejecutar("UPDATE DefComp SET Cobro = 'co', CobroCo = 'CO'");
+        tipos = LeerTiposTesoreria(*db);
+        Asiento(100, "co", "1301", "2025-05-02", "Cobro", 7, "", 0);
+        Recibo(0, 7, 100, "1301", P(10));
+        Recibo(2, 7, 555, "1302", P(20));
+        Recibo(1, 3, QVariant(), "2101", P(30), QVariant());
+        Asiento(9, "CO", "4101", "2025-05-02", "000007-Caja");
+        Contado(0, 7);
+        LineaContado(0, 7, 9, "4101", P(40));
+        LineaContado(0, 7, 120, "4102", P(50));
+        Contado(1, 2, "2025-04-30");
+    }
+    TiposTesoreria tipos;
+};
+}  // namespace
+
+TEST_F(OrdenTesoreriaPrueba, ComprobantesConClavesIguales) {
+    struct Caso {
+        OrdenControl orden;
+        bool soloProblemas;
+        QStringList filas;
+    };
+    const Caso casos[] = {
+        {OrdenControl::Fecha,
+         false,
+         {
+             "P||PA|3|2101|300000|Error: El número de asiento es nulo",
+             "P|2025-04-30|PC|2||0|Error: Este comp. contado no tiene imputaciones",
+             "C|2025-05-02|co|7|1301|100000|100",
+             "C|2025-05-02|CO|7|4101|400000|9",
+             "C|2025-05-02|CO|7|4102|500000|120 - Asiento Inexistente",
+             "T|2025-05-02|TR|7|1302|200000|Error: el comprobante perdió la relación con el "
+             "asiento",
+         }},
+        {OrdenControl::Comprobante,
+         false,
+         {
+             "C|2025-05-02|co|7|1301|100000|100",
+             "C|2025-05-02|CO|7|4101|400000|9",
+             "C|2025-05-02|CO|7|4102|500000|120 - Asiento Inexistente",
+             "P||PA|3|2101|300000|Error: El número de asiento es nulo",
+             "P|2025-04-30|PC|2||0|Error: Este comp. contado no tiene imputaciones",
+             "T|2025-05-02|TR|7|1302|200000|Error: el comprobante perdió la relación con el "
+             "asiento",
+         }},
+        {OrdenControl::Asiento,
+         false,
+         {
+             "P||PA|3|2101|300000|Error: El número de asiento es nulo",
+             "T|2025-05-02|TR|7|1302|200000|Error: el comprobante perdió la relación con el "
+             "asiento",
+             "P|2025-04-30|PC|2||0|Error: Este comp. contado no tiene imputaciones",
+             "C|2025-05-02|CO|7|4101|400000|9",
+             "C|2025-05-02|co|7|1301|100000|100",
+             "C|2025-05-02|CO|7|4102|500000|120 - Asiento Inexistente",
+         }},
+        {OrdenControl::Asiento,
+         true,
+         {
+             "P||PA|3|2101|300000|Error: El número de asiento es nulo",
+             "T|2025-05-02|TR|7|1302|200000|Error: el comprobante perdió la relación con el "
+             "asiento",
+             "P|2025-04-30|PC|2||0|Error: Este comp. contado no tiene imputaciones",
+             "C|2025-05-02|CO|7|4102|500000|120 - Asiento Inexistente",
+         }},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_EQ(GenerarControlComprobantes(*db, {}, tipos, c.soloProblemas, c.orden, Siempre()),
+                  ResultadoControl::Listo);
+        EXPECT_EQ(Informe("TOper, Fecha, TComp, NComp, CuentaDest, Monto, Asiento"), c.filas)
+            << static_cast<int>(c.orden) << " " << c.soloProblemas;
+    }
+}
+
+TEST_F(OrdenTesoreriaPrueba, MovimientosConClavesIguales) {
+    ASSERT_EQ(GenerarMovimientosRegistrados(*db, {}, tipos, Siempre()), ResultadoControl::Listo);
+    EXPECT_EQ(Informe("Fecha, TOper, TComp, NComp, CuentaDest, Monto"),
+              (QStringList{
+                  "|P|PA|3|2101|300000",
+                  "2025-05-02|C|co|7|1301|100000",
+                  "2025-05-02|C|CO|7|4101|400000",
+                  "2025-05-02|T|TR|7|1302|200000",
+              }));
+}
+
+TEST_F(OrdenTesoreriaPrueba, CanceladoAlEscribirNoDejaFilas) {
+    // Cancelled at the poll before the listing is written, after every voucher was examined.
+    ASSERT_EQ(GenerarMovimientosRegistrados(*db, {}, tipos, Siempre()), ResultadoControl::Listo);
+    bool examinado = false;
+    const auto sondeo = [&](const QString& progreso) {
+        if (!progreso.isEmpty()) examinado = true;
+        return !(examinado && progreso.isEmpty());
+    };
+    EXPECT_EQ(GenerarControlComprobantes(*db, {}, tipos, false, OrdenControl::Fecha, sondeo),
+              ResultadoControl::Cancelado);
+    EXPECT_EQ(Informe("TOper"), QStringList());
+    examinado = false;
+    EXPECT_EQ(GenerarMovimientosRegistrados(*db, {}, tipos, sondeo), ResultadoControl::Cancelado);
+    EXPECT_EQ(Informe("TOper"), QStringList());
+}
