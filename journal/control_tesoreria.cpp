@@ -244,8 +244,9 @@ int CompararValor(const QVariant& a, const QVariant& b, ClaveOrden clave) {
 
 // The frame of a treasury control run: Informe and Informe2 made in a first committed step,
 // then the rows read into memory and examined a slice at a time, each slice its own committed
-// work transaction; the poll runs between steps, with nothing open. A cancelled run empties
-// the work tables.
+// work transaction (its rows written into Informe2, or kept in memory and written into
+// Informe once, in their order, in committed slices too); the poll runs between steps, with
+// nothing open. A cancelled run empties the work tables.
 class CorridaTesoreria {
   public:
     CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo)
