@@ -162,8 +162,9 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
                                   const QString& columnaEstado,
                                   const std::function<void()>& preparar,
                                   const ChequeoTramo& chequeo) {
-    // The year read once; a larger cache than 16 MB showed no gain, only memory.
-    const CacheAmpliada cache(db, 16 * 1024, {"main", "temporal"});
+    // The year read once; a cache larger than 4 MB showed no gain on the control benchmark,
+    // only memory (16 MB: the same times, 22 MB more at the peak).
+    const CacheAmpliada cache(db, 4 * 1024, {"main", "temporal"});
     if (!sondeo(QString())) return ResultadoControl::Cancelado;
     const QString ordenInforme = OrdenAsientos(orden);
     std::optional<TrabajoControl> trabajo;
