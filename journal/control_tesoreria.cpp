@@ -223,22 +223,31 @@ int CompararTexto(const QString& a, const QString& b, bool sinCaso) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int CompararValor(const QVariant& a, const QVariant& b, ClaveOrden clave) {
-    const bool na = !a.isValid() || a.isNull(), nb = !b.isValid() || b.isNull();
-    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+// A value of an order column made ready for comparing: Null first, then numbers, then texts.
+struct ValorOrden {
+    int clase = 0;  // 0 Null, 1 number, 2 text
+    long long numero = 0;
+    QString texto;
+};
+
+ValorOrden ValorParaOrden(const QVariant& v, ClaveOrden clave) {
+    if (!v.isValid() || v.isNull()) return {};
     switch (clave) {
         case ClaveOrden::Texto:
         case ClaveOrden::SinCaso:
-            return CompararTexto(a.toString(), b.toString(), clave == ClaveOrden::SinCaso);
+            return {2, 0, v.toString()};
         case ClaveOrden::Entero:
-        case ClaveOrden::EnteroInicial: {
-            const auto numero = [clave](const QVariant& v) {
-                return clave == ClaveOrden::Entero ? v.toLongLong() : EnteroInicial(v.toString());
-            };
-            const long long x = numero(a), y = numero(b);
-            return x == y ? 0 : (x < y ? -1 : 1);
-        }
+            return {1, v.toLongLong(), {}};
+        case ClaveOrden::EnteroInicial:
+            return {1, EnteroInicial(v.toString()), {}};
     }
+    return {};
+}
+
+int CompararValor(const ValorOrden& a, const ValorOrden& b, ClaveOrden clave) {
+    if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
+    if (a.clase == 1) return a.numero == b.numero ? 0 : (a.numero < b.numero ? -1 : 1);
+    if (a.clase == 2) return CompararTexto(a.texto, b.texto, clave == ClaveOrden::SinCaso);
     return 0;
 }
 
@@ -335,14 +344,24 @@ class CorridaTesoreria {
         indices.reserve(filas_.size());
         for (size_t i = 0; i < filas_.size(); ++i)
             if (!quitar || !quitar(filas_[i])) indices.push_back(i);
-        std::stable_sort(indices.begin(), indices.end(), [&](size_t a, size_t b) {
-            for (const ColumnaOrden& c : orden) {
-                const int r = CompararValor(filas_[a][static_cast<size_t>(c.columna)],
-                                            filas_[b][static_cast<size_t>(c.columna)], c.clave);
+        // Each row's order values made once.
+        const size_t k = orden.size();
+        std::vector<ValorOrden> valores(indices.size() * k);
+        for (size_t i = 0; i < indices.size(); ++i)
+            for (size_t j = 0; j < k; ++j)
+                valores[i * k + j] = ValorParaOrden(
+                    filas_[indices[i]][static_cast<size_t>(orden[j].columna)], orden[j].clave);
+        std::vector<size_t> posiciones(indices.size());
+        for (size_t i = 0; i < posiciones.size(); ++i) posiciones[i] = i;
+        std::stable_sort(posiciones.begin(), posiciones.end(), [&](size_t a, size_t b) {
+            for (size_t j = 0; j < k; ++j) {
+                const int r = CompararValor(valores[a * k + j], valores[b * k + j], orden[j].clave);
                 if (r != 0) return r < 0;
             }
             return false;
         });
+        for (size_t& p : posiciones) p = indices[p];
+        indices = std::move(posiciones);
         if (!EscribirEnTramos(
                 db_, indices.size(), kTramoControl, [&](size_t) { return sondeo_(QString()); },
                 [&](size_t desde, size_t hasta) {
