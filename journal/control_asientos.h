@@ -3,13 +3,13 @@
 // VAT codes (ContIVA.Rpt), its gross-income signs (ContIngB.Rpt), its balance (ContBala.Rpt) or
 // its party account (ContCuen.Rpt). Each check is a function of the rows read; the runs share
 // one frame:
-//   1. the work tables Informe and Informe2 of the scratch database are dropped and Informe2
-//      created;
-//   2. one row per examined entry goes into Informe2 in entry order, a slice of entries at a
-//      time, each slice its own committed work transaction (the poll runs between slices, with
-//      nothing open; a cancelled run empties the work tables);
-//   3. with "problems only" the sound rows are deleted;
-//   4. Informe is made from Informe2 in the chosen order (what the template reads).
+//   1. the work tables Informe and Informe2 of the scratch database are dropped and made again;
+//   2. one row per examined entry is written in entry order, a slice of entries at a time, each
+//      slice its own committed work transaction (the poll runs between slices, with nothing
+//      open; a cancelled run empties the work tables); with "problems only" the sound rows are
+//      left out;
+//   3. listed by entry, the rows went straight into Informe (what the template reads); in
+//      another order they went into Informe2, and Informe is made from it in that order.
 // The windows hand Informe to the report control (ImprimirInforme). Nothing of the
 // company database is written.
 

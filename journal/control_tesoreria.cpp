@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -129,8 +130,8 @@ class LineasContado {
                            "FonMovCon m%2 WHERE typeof(m.TOper) = 'integer' AND typeof(m.NumRec) "
                            "= 'integer'%3%4")
                 .arg(conAsiento ? QStringLiteral(", m.Asiento, a.Asiento IS NOT NULL")
-                                : primera ? QStringLiteral(", min(m.rowid)")
-                                          : QString(),
+                     : primera  ? QStringLiteral(", min(m.rowid)")
+                                : QString(),
                      conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = m.Asiento")
                                 : QString(),
                      donde.isEmpty() ? QString() : QStringLiteral(" AND ") + donde,
@@ -177,17 +178,93 @@ QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
     return asiento;
 }
 
+// A column of a listing's order, compared as the work table compares what the run writes into
+// it: a text as its UTF-8 bytes (`SinCaso`: ASCII letters folded, as NOCASE does), an integer as
+// a number, `EnteroInicial` a text by the integer it begins with (as CAST AS INTEGER reads it);
+// a Null value first.
+enum class ClaveOrden { Texto, SinCaso, Entero, EnteroInicial };
+struct ColumnaOrden {
+    int columna;
+    ClaveOrden clave;
+};
+using OrdenFilas = std::vector<ColumnaOrden>;
+
+// The integer a text begins with, blanks before it passed over; 0 when it begins with none.
+long long EnteroInicial(const QString& t) {
+    qsizetype i = 0;
+    while (i < t.size() && (t[i] == u' ' || (t[i] >= u'\t' && t[i] <= u'\r'))) ++i;
+    const bool negativo = i < t.size() && t[i] == u'-';
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    long long n = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) {
+        const int d = t[i].unicode() - u'0';
+        if (n > (std::numeric_limits<long long>::max() - d) / 10)
+            return negativo ? std::numeric_limits<long long>::min()
+                            : std::numeric_limits<long long>::max();
+        n = n * 10 + d;
+    }
+    return negativo ? -n : n;
+}
+
+// Two texts in the order of their UTF-8 bytes (code point order: surrogates after the rest of
+// the basic plane), ASCII letters folded with `sinCaso`.
+int CompararTexto(const QString& a, const QString& b, bool sinCaso) {
+    const auto unidad = [sinCaso](char16_t u) -> char32_t {
+        if (sinCaso && u >= u'A' && u <= u'Z') return u + (u'a' - u'A');
+        if (u >= 0xE000) return u - 0x800;
+        if (u >= 0xD800) return u + 0x2000;
+        return u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t x = unidad(a[i].unicode()), y = unidad(b[i].unicode());
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A value of an order column made ready for comparing: Null first, then numbers, then texts.
+struct ValorOrden {
+    int clase = 0;  // 0 Null, 1 number, 2 text
+    long long numero = 0;
+    QString texto;
+};
+
+ValorOrden ValorParaOrden(const QVariant& v, ClaveOrden clave) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (clave) {
+        case ClaveOrden::Texto:
+        case ClaveOrden::SinCaso:
+            return {2, 0, v.toString()};
+        case ClaveOrden::Entero:
+            return {1, v.toLongLong(), {}};
+        case ClaveOrden::EnteroInicial:
+            return {1, EnteroInicial(v.toString()), {}};
+    }
+    return {};
+}
+
+int CompararValor(const ValorOrden& a, const ValorOrden& b, ClaveOrden clave) {
+    if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
+    if (a.clase == 1) return a.numero == b.numero ? 0 : (a.numero < b.numero ? -1 : 1);
+    if (a.clase == 2) return CompararTexto(a.texto, b.texto, clave == ClaveOrden::SinCaso);
+    return 0;
+}
+
 // The frame of a treasury control run: Informe and Informe2 made in a first committed step,
 // then the rows read into memory and examined a slice at a time, each slice its own committed
-// work transaction; the poll runs between steps, with nothing open. A cancelled run empties
-// the work tables.
+// work transaction (its rows written into Informe2, or kept in memory and written into
+// Informe once, in their order, in committed slices too); the poll runs between steps, with
+// nothing open. A cancelled run empties the work tables.
 class CorridaTesoreria {
   public:
     CorridaTesoreria(BaseDatos& db, const SondeoControl& sondeo)
         : db_(db), sondeo_(sondeo), cache_(db, 16 * 1024, {"main", "temporal"}) {}
     // Polls, creates the work table of `columnas` and polls again. False when a poll cancelled
-    // the run (Cancelado() then answers it).
-    bool Comenzar(const QString& columnas) {
+    // the run (Cancelado() then answers it). With `enMemoria` the rows are kept in memory and
+    // written once into Informe, in their order, by CerrarEnMemoria.
+    bool Comenzar(const QString& columnas, bool enMemoria = false) {
+        enMemoria_ = enMemoria;
         if (!sondeo_(QString())) return false;
         {
             Transaccion t(db_, TipoTransaccion::Trabajo);
@@ -196,12 +273,20 @@ class CorridaTesoreria {
         }
         QStringList marcas;
         for (qsizetype i = columnas.count(u','); i >= 0; --i) marcas << QStringLiteral("?");
-        insertar_.emplace(db_, QStringLiteral("INSERT INTO temporal.Informe2 VALUES (%1)")
-                                   .arg(marcas.join(QStringLiteral(", "))));
+        insertar_.emplace(
+            db_, QStringLiteral("INSERT INTO temporal.%1 VALUES (%2)")
+                     .arg(enMemoria_ ? QStringLiteral("Informe") : QStringLiteral("Informe2"),
+                          marcas.join(QStringLiteral(", "))));
         return sondeo_(QString());
     }
-    // A row of the work table, the values in column order, through one prepared statement.
-    void Agregar(const Parametros& valores) { insertar_->Ejecutar(valores); }
+    // A row of the work table, the values in column order, through one prepared statement (or
+    // kept, in memory).
+    void Agregar(Parametros valores) {
+        if (enMemoria_)
+            filas_.push_back(std::move(valores));
+        else
+            insertar_->Ejecutar(valores);
+    }
     bool Sondear(const QString& progreso) { return sondeo_(progreso); }
     // `examinar(fila)` for every row, a slice at a time; `progreso(fila)` is shown before each
     // slice. False when the poll cancelled the run.
@@ -250,12 +335,52 @@ class CorridaTesoreria {
         return ResultadoControl::Listo;
     }
 
+    // The rows kept in memory written into Informe in committed slices: those `quitar` selects
+    // left out, the rest ordered by `orden`, the order they were added in breaking ties (as
+    // Cerrar orders them). The poll runs before each slice.
+    ResultadoControl CerrarEnMemoria(const std::function<bool(const Parametros&)>& quitar,
+                                     const OrdenFilas& orden) {
+        std::vector<size_t> indices;
+        indices.reserve(filas_.size());
+        for (size_t i = 0; i < filas_.size(); ++i)
+            if (!quitar || !quitar(filas_[i])) indices.push_back(i);
+        // Each row's order values made once.
+        const size_t k = orden.size();
+        std::vector<ValorOrden> valores(indices.size() * k);
+        for (size_t i = 0; i < indices.size(); ++i)
+            for (size_t j = 0; j < k; ++j)
+                valores[i * k + j] = ValorParaOrden(
+                    filas_[indices[i]][static_cast<size_t>(orden[j].columna)], orden[j].clave);
+        std::vector<size_t> posiciones(indices.size());
+        for (size_t i = 0; i < posiciones.size(); ++i) posiciones[i] = i;
+        std::stable_sort(posiciones.begin(), posiciones.end(), [&](size_t a, size_t b) {
+            for (size_t j = 0; j < k; ++j) {
+                const int r = CompararValor(valores[a * k + j], valores[b * k + j], orden[j].clave);
+                if (r != 0) return r < 0;
+            }
+            return false;
+        });
+        for (size_t& p : posiciones) p = indices[p];
+        indices = std::move(posiciones);
+        if (!EscribirEnTramos(
+                db_, indices.size(), kTramoControl, [&](size_t) { return sondeo_(QString()); },
+                [&](size_t desde, size_t hasta) {
+                    for (size_t i = desde; i < hasta; ++i) insertar_->Ejecutar(filas_[indices[i]]);
+                }))
+            return Cancelado();
+        // A listing without rows still polls once, as the copy from Informe2 does.
+        if (indices.empty() && !sondeo_(QString())) return Cancelado();
+        return ResultadoControl::Listo;
+    }
+
   private:
     BaseDatos& db_;
     const SondeoControl& sondeo_;
     const CacheAmpliada cache_;
     std::optional<TrabajoControl> trabajo_;
     std::optional<SentenciaRepetida> insertar_;
+    bool enMemoria_ = false;
+    std::vector<Parametros> filas_;
 };
 
 bool MismoTipo(const QString& tipo, const QString& tcomp) {
@@ -367,7 +492,8 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
     CorridaTesoreria corrida(db, sondeo);
     if (!corrida.Comenzar(
             QStringLiteral("TOper TEXT, Fecha TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT")))
+                           "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT"),
+            true))
         return corrida.Cancelado();
     const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, true));
     if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
@@ -396,9 +522,23 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
         }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
-    return corrida.Cerrar(
-        soloProblemas ? QStringLiteral("Asiento <> '' AND Asiento NOT GLOB '*[^0-9]*'") : QString(),
-        OrdenTesoreria(orden, QStringLiteral("CAST(Asiento AS INTEGER)")));
+    // "Problems only" leaves out the rows whose entry column is an entry number alone.
+    const auto sinProblema = [](const Parametros& fila) {
+        const QString asiento = fila[7].toString();
+        return !asiento.isEmpty() && std::all_of(asiento.begin(), asiento.end(),
+                                                 [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // Columns: 1 Fecha, 2 TComp, 3 NComp, 7 Asiento.
+    const OrdenFilas porFecha{
+        {1, ClaveOrden::Texto}, {2, ClaveOrden::SinCaso}, {3, ClaveOrden::Entero}};
+    const OrdenFilas porComprobante{
+        {2, ClaveOrden::SinCaso}, {3, ClaveOrden::Entero}, {1, ClaveOrden::Texto}};
+    const OrdenFilas porAsiento{{7, ClaveOrden::EnteroInicial}};
+    return corrida.CerrarEnMemoria(
+        soloProblemas ? std::function<bool(const Parametros&)>(sinProblema) : nullptr,
+        orden == OrdenControl::Fecha         ? porFecha
+        : orden == OrdenControl::Comprobante ? porComprobante
+                                             : porAsiento);
 }
 
 namespace {
@@ -577,7 +717,8 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
     CorridaTesoreria corrida(db, sondeo);
     if (!corrida.Comenzar(
             QStringLiteral("Fecha TEXT, TOper TEXT, TComp TEXT COLLATE NOCASE, NComp INTEGER, "
-                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER")))
+                           "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER"),
+            true))
         return corrida.Cancelado();
     // The receipts read whole as the rows they write (date, operation, type, number, ...).
     std::vector<Parametros> recibos;
@@ -608,5 +749,7 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
         }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
-    return corrida.Cerrar(QString(), QStringLiteral("Fecha, TOper, TComp"));
+    // By date, operation and type (columns 0, 1, 2).
+    return corrida.CerrarEnMemoria(
+        nullptr, {{0, ClaveOrden::Texto}, {1, ClaveOrden::Texto}, {2, ClaveOrden::SinCaso}});
 }
