@@ -285,12 +285,22 @@ int main(int argc, char** argv) {
         plano.exec("PRAGMA w.journal_mode = MEMORY");
         plano.exec("PRAGMA w.synchronous = OFF");
         const int n = programa.Numero(vueltas);
+        auto elegida = [&](const Medida& m) {
+            return !programa.Marcada(solo) ||
+                   m.nombre.contains(programa.Valor(solo), Qt::CaseInsensitive);
+        };
+        // Each round runs the program before its floor: one uncounted pass of the floors first,
+        // so the first round's program does not bring into the disk cache what its floor reads.
+        for (const Medida& m : medidas) {
+            if (!elegida(m)) continue;
+            plano.exec("DROP TABLE IF EXISTS m.r");
+            plano.exec(m.plano);
+            if (m.lectura) LeerYEscribir(plano, m.lectura, m.columnas);
+        }
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             for (const Medida& m : medidas) {
-                if (programa.Marcada(solo) &&
-                    !m.nombre.contains(programa.Valor(solo), Qt::CaseInsensitive))
-                    continue;
+                if (!elegida(m)) continue;
                 auto ventana = m.ventana();
                 ventana->show();
                 QCoreApplication::processEvents();
