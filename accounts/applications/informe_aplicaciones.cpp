@@ -265,12 +265,19 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
     QString columnasOtro;
     for (const QString& c : kColumnasComprobante.split(QStringLiteral(", ")))
         columnasOtro += QStringLiteral(", o.") + c;
+    // The applications touching carried vouchers are few beside the vouchers of a type: listing
+    // by type, that table is read through in written order (no probe per listed voucher, no
+    // sort); one voucher is still found through the index.
+    const QString origen =
+        tabla == QStringLiteral("APLIC_ACTUALPEND") && p_.asiento == 0
+            ? tabla + QStringLiteral(" ap NOT INDEXED")
+            : tabla + QStringLiteral(" ap");
     const QString sql =
         QStringLiteral(
-            "SELECT ap.CUENTA, ap.%1, %2, ap.%3, ap.MONTO, o.rowid%4 FROM %5 ap LEFT "
+            "SELECT ap.CUENTA, ap.%1, %2, ap.%3, ap.MONTO, o.rowid%4 FROM %5 LEFT "
             "JOIN %6 WHERE ap.%1 IN (SELECT Asiento FROM %7 WHERE %8) ORDER BY ap.rowid")
             .arg(propia, conEjercicio ? QStringLiteral("ap.EJERCICIO") : QStringLiteral("0"), otra,
-                 columnasOtro, tabla, union_,
+                 columnasOtro, origen, union_,
                  p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"), condicion);
     Listas r;
     SentenciaPreparada q(db_, sql);
