@@ -1,7 +1,6 @@
 #include "clave_texto.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -45,11 +44,23 @@ std::string_view ClaveTexto(std::string_view texto, std::string& bufer) {
     return bufer;
 }
 
+int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso) {
+    // UTF-16 units put in code point order: the units after the surrogates move down, the
+    // surrogates (characters beyond the basic plane) go last.
+    const auto unidad = [sinCaso](char16_t u) -> char32_t {
+        if (sinCaso && EsMayusculaAscii(u)) return Plegar(u);
+        if (u >= 0xE000) return u - 0x800;
+        if (u >= 0xD800) return u + 0x2000;
+        return u;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t x = unidad(a[i].unicode()), y = unidad(b[i].unicode());
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 int CompararClaves(const QString& a, const QString& b) {
-    // The database compares UTF-8 bytes; their order is that of the code points.
-    const QByteArray x = ClaveTexto(a).toUtf8(), y = ClaveTexto(b).toUtf8();
-    const int n = std::min(x.size(), y.size());
-    const int r = n ? std::memcmp(x.constData(), y.constData(), static_cast<size_t>(n)) : 0;
-    if (r != 0) return r;
-    return static_cast<int>(x.size() - y.size());
+    return CompararComoLaBase(ClaveTexto(a), ClaveTexto(b));
 }

@@ -17,6 +17,10 @@ std::string ClaveTexto(std::string_view texto);
 // case), else its key written into `bufer`.
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer);
 
+// Negative, 0 or positive as the database orders two texts as they stand (BINARY: by their UTF-8
+// bytes, i.e. by code point; with `sinCaso`, NOCASE: the ASCII letters folded first).
+int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso = false);
+
 // Negative, 0 or positive as the key of `a` sorts before, equal to or after that of `b`
 // (character code by character code, as the database compares UTF-8 bytes).
 int CompararClaves(const QString& a, const QString& b);

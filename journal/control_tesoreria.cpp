@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "formato.h"
 #include "rutinas.h"
 
@@ -206,23 +207,6 @@ long long EnteroInicial(const QString& t) {
     return negativo ? -n : n;
 }
 
-// Two texts in the order of their UTF-8 bytes (code point order: surrogates after the rest of
-// the basic plane), ASCII letters folded with `sinCaso`.
-int CompararTexto(const QString& a, const QString& b, bool sinCaso) {
-    const auto unidad = [sinCaso](char16_t u) -> char32_t {
-        if (sinCaso && u >= u'A' && u <= u'Z') return u + (u'a' - u'A');
-        if (u >= 0xE000) return u - 0x800;
-        if (u >= 0xD800) return u + 0x2000;
-        return u;
-    };
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char32_t x = unidad(a[i].unicode()), y = unidad(b[i].unicode());
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // A value of an order column made ready for comparing: Null first, then numbers, then texts.
 struct ValorOrden {
     int clase = 0;  // 0 Null, 1 number, 2 text
@@ -247,7 +231,7 @@ ValorOrden ValorParaOrden(const QVariant& v, ClaveOrden clave) {
 int CompararValor(const ValorOrden& a, const ValorOrden& b, ClaveOrden clave) {
     if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
     if (a.clase == 1) return a.numero == b.numero ? 0 : (a.numero < b.numero ? -1 : 1);
-    if (a.clase == 2) return CompararTexto(a.texto, b.texto, clave == ClaveOrden::SinCaso);
+    if (a.clase == 2) return CompararComoLaBase(a.texto, b.texto, clave == ClaveOrden::SinCaso);
     return 0;
 }
 
