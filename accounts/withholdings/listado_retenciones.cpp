@@ -76,29 +76,34 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
         }
     }
     // The suppliers of the range in account order that have withholdings in the month, each
-    // with its rows. The chart's numbers are read from its key index alone; the name is read
-    // only for a supplier found, in the same read.
+    // with its rows. The chart's numbers are read from its key index alone and taken as the
+    // listing prints and bounds them (trim(Numero): the spaces around dropped; compared as
+    // bytes); the name is read only for a supplier found, in the same read.
     struct Cuenta {
         std::string numero, nombre;
     };
     std::vector<Cuenta> cuentas;
     std::vector<Fila> filas;
     if (!porProveedor.empty()) {
+        const std::string desde = p.cuentaD.trimmed().toStdString();
+        const std::string hasta = p.cuentaH.trimmed().toStdString();
         SentenciaPreparada q(
-            db, QStringLiteral("SELECT trim(Numero), rowid FROM PlanCuentas WHERE "
-                               "trim(COALESCE(Numero, '')) <> '' AND (?1 = '' OR trim(Numero) >= "
-                               "?1) AND (?2 = '' OR trim(Numero) <= ?2) ORDER BY Numero"));
-        q.TextoCopia(1, p.cuentaD.trimmed());
-        q.TextoCopia(2, p.cuentaH.trimmed());
+            db, QStringLiteral("SELECT Numero, rowid FROM PlanCuentas ORDER BY Numero"));
         SentenciaPreparada nombre(db,
                                   QStringLiteral("SELECT Nombre FROM PlanCuentas WHERE rowid = ?"));
         ConexionTomada tomada(db.Sql());
         std::string bufer;
         while (q.Paso()) {
-            const auto it = porProveedor.find(ClaveTexto(q.LeerTexto(0), bufer));
+            std::string_view numero = q.LeerTexto(0);
+            while (!numero.empty() && numero.front() == ' ') numero.remove_prefix(1);
+            while (!numero.empty() && numero.back() == ' ') numero.remove_suffix(1);
+            if (numero.empty() || (!desde.empty() && numero < desde) ||
+                (!hasta.empty() && numero > hasta))
+                continue;
+            const auto it = porProveedor.find(ClaveTexto(numero, bufer));
             if (it == porProveedor.end()) continue;
             nombre.Entero(1, q.LeerEntero(1));
-            Cuenta c{std::string(q.LeerTexto(0)), {}};
+            Cuenta c{std::string(numero), {}};
             if (nombre.Paso()) c.nombre = nombre.LeerTexto(0);
             nombre.Reiniciar();
             for (const Retencion& r : it->second) filas.push_back({cuentas.size(), &r});

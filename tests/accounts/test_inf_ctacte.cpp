@@ -370,7 +370,8 @@ TEST_F(InformesVarios, RetencionesPorClaveDeProveedor) {
 // Only the suppliers with withholdings in the month are listed: one with withholdings in another
 // month only, one without any and a withholding of a supplier missing from the chart give no
 // rows; chart numbers stored with blanks (spaces, a tab) or in other case are still found and
-// printed as stored without the spaces around; the range bounds compare those printed numbers.
+// printed as stored without the spaces around; a withholding without supplier goes to the number
+// made only of blanks; the range bounds compare the printed numbers.
 TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
     db->Ejecutar(
         "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('2102', "
@@ -387,6 +388,8 @@ TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
     db->Ejecutar(sql, {"2025-05-13", "9999", 8, 0, 6 * P});     // not in the chart
     db->Ejecutar(sql, {"2025-05-14", "2101", 4, 0, 7 * P});
     db->Ejecutar(sql, {"2025-05-15", " 2104", 3, 0, 8 * P});
+    // Without supplier: the key of the number made only of blanks.
+    db->Ejecutar(sql, {"2025-05-16", QVariant(), 9, 0, 9 * P});
     frmInfRetenciones w;
     w.cboMes->setCurrentIndex(4);
     w.medYear->setText("2025");
@@ -396,7 +399,8 @@ TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
             "FROM temporal.INFORME ORDER BY rowid");
     };
     ASSERT_TRUE(w.Aceptar());
-    EXPECT_EQ(informe(), (QStringList{"2104|Proveedor Con Blancos|15/05/2025|3|8",
+    EXPECT_EQ(informe(), (QStringList{"<tab>|Sin Numero|16/05/2025|9|9",
+                                      "2104|Proveedor Con Blancos|15/05/2025|3|8",
                                       "2104|Proveedor Con Blancos|10/05/2025|7|3",
                                       "2101|Proveedor Uno|14/05/2025|4|7",
                                       "2105<tab>|Proveedor Con Tabulador|11/05/2025|5|4",
