@@ -1,6 +1,7 @@
 #include "informe_aplicaciones.h"
 
 #include <QElapsedTimer>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +90,29 @@ Comprobante LeerComprobante(const SentenciaPreparada& q, int desde = 0) {
     return c;
 }
 
+// An array kept in blocks that never move: nothing read is copied again as the array grows, and
+// the blocks are small enough to come from memory the process already holds (a large array
+// grown by doubling takes fresh pages from the system at every run).
+template <typename T>
+class Bloques {
+  public:
+    static constexpr size_t kPorBloque = 128;
+    T& operator[](size_t i) { return bloques_[i / kPorBloque][i % kPorBloque]; }
+    const T& operator[](size_t i) const { return bloques_[i / kPorBloque][i % kPorBloque]; }
+    size_t size() const { return cuantos_; }
+    bool empty() const { return cuantos_ == 0; }
+    // A new element, value-initialized, at the end.
+    T& Agregar() {
+        if (cuantos_ % kPorBloque == 0) bloques_.push_back(std::make_unique<T[]>(kPorBloque));
+        const size_t i = cuantos_++;
+        return (*this)[i];
+    }
+
+  private:
+    std::vector<std::unique_ptr<T[]>> bloques_;
+    size_t cuantos_ = 0;
+};
+
 // Binds the values of a condition built with Parametros.
 void Atar(SentenciaPreparada& q, const Parametros& params) {
     for (size_t i = 0; i < params.size(); ++i) {
@@ -103,15 +127,20 @@ void Atar(SentenciaPreparada& q, const Parametros& params) {
     }
 }
 
-// One application of a list, with the other voucher as the join found it.
+constexpr size_t kNinguna = static_cast<size_t>(-1);
+
+// One application of a list, with the other voucher as the join found it, and the next
+// application of the same list (kNinguna after the last).
 struct Aplicacion {
     long long otro = 0;
     long long monto = 0;
     std::optional<Comprobante> comprobante;
+    size_t siguiente = kNinguna;
 };
 
-// The applications of the listed vouchers, grouped by account key (as the database compares
-// keys) and voucher (with its year for the carried ones), each list in written order.
+// The applications of the listed vouchers in one array as read, chained into lists by account
+// key (as the database compares keys) and voucher (with its year for the carried ones), each
+// list in written order.
 struct ClaveLista {
     std::string cuenta;
     long long asiento = 0;
@@ -128,7 +157,26 @@ struct HashLista {
         return h;
     }
 };
-using Listas = std::unordered_map<ClaveLista, std::vector<Aplicacion>, HashLista>;
+struct Listas {
+    struct Cadena {
+        size_t primera = kNinguna, ultima = kNinguna;
+    };
+    Bloques<Aplicacion> filas;
+    std::unordered_map<ClaveLista, Cadena, HashLista> cadenas;
+
+    // A new application at the end of the array, added to the list of `clave`.
+    Aplicacion& Agregar(ClaveLista&& clave) {
+        const size_t i = filas.size();
+        Aplicacion& a = filas.Agregar();
+        Cadena& cadena = cadenas[std::move(clave)];
+        if (cadena.ultima == kNinguna)
+            cadena.primera = i;
+        else
+            filas[cadena.ultima].siguiente = i;
+        cadena.ultima = i;
+        return a;
+    }
+};
 
 class Armado {
   public:
@@ -151,16 +199,17 @@ class Armado {
     }
     // The condition that picks the listed vouchers out of their table, and its values.
     QString Condicion(Parametros& params) const;
-    std::vector<Comprobante> Listados();
+    Bloques<Comprobante> Listados();
     std::optional<Comprobante> Transportado(long long asiento);
     // One list of every listed voucher by one statement: the application table's rows whose
     // column `propia` names a listed voucher, joined to the other voucher (`otra`, the column
     // naming it, in `tablaOtra`).
     Listas LeerListas(const QString& tabla, const QString& propia, const QString& otra,
                       bool otraTransportada);
-    const std::vector<Aplicacion>& Lista(const Listas& listas, long long asiento,
-                                         long long ejercicio = 0) const;
-    void Escribir(const Comprobante& c, const std::vector<Aplicacion>& lista, int cual);
+    // The first application of the voucher's list in `listas` (kNinguna: none).
+    size_t Lista(const Listas& listas, long long asiento, long long ejercicio = 0) const;
+    // The rows of the list that starts at `primera`.
+    void Escribir(const Comprobante& c, const Listas& listas, size_t primera, int cual);
     // The rows of one listed voucher of the account.
     void EscribirComprobante(const Comprobante& c);
 
@@ -200,7 +249,7 @@ QString Armado::Condicion(Parametros& params) const {
     return sql;
 }
 
-std::vector<Comprobante> Armado::Listados() {
+Bloques<Comprobante> Armado::Listados() {
     Parametros params;
     const QString sql =
         QStringLiteral(
@@ -210,16 +259,16 @@ std::vector<Comprobante> Armado::Listados() {
                  p_.actual ? QStringLiteral("0, 0") : QStringLiteral("PagadoOriginal, Ejercicio"),
                  p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"),
                  Condicion(params));
-    std::vector<Comprobante> r;
+    Bloques<Comprobante> r;
     SentenciaPreparada q(db_, sql);
     Atar(q, params);
     ConexionTomada tomada(db_.Sql());
     while (q.Paso()) {
-        Comprobante c = LeerComprobante(q);
+        Comprobante& c = r.Agregar();
+        c = LeerComprobante(q);
         c.monto = q.LeerNumero(8);
         c.pagadoOriginal = q.LeerNumero(9);
         c.ejercicio = q.LeerNumero(10);
-        r.push_back(std::move(c));
     }
     return r;
 }
@@ -288,29 +337,26 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
         // An application without account, or without year where the year is asked, belongs
         // to no listed voucher.
         if (q.EsNulo(0) || q.EsNulo(1) || (conEjercicio && q.EsNulo(2))) continue;
-        Aplicacion a;
+        Aplicacion& a = r.Agregar(ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)),
+                                             q.LeerNumero(1), q.LeerNumero(2)});
         a.otro = q.LeerNumero(3);
         a.monto = q.LeerNumero(4);
         if (!q.EsNulo(5)) a.comprobante = LeerComprobante(q, 6);
-        r[ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)), q.LeerNumero(1),
-                     q.LeerNumero(2)}]
-            .push_back(std::move(a));
     }
     return r;
 }
 
-const std::vector<Aplicacion>& Armado::Lista(const Listas& listas, long long asiento,
-                                             long long ejercicio) const {
-    static const std::vector<Aplicacion> ninguna;
-    const auto it = listas.find(ClaveLista{clave_, asiento, ejercicio});
-    return it == listas.end() ? ninguna : it->second;
+size_t Armado::Lista(const Listas& listas, long long asiento, long long ejercicio) const {
+    const auto it = listas.cadenas.find(ClaveLista{clave_, asiento, ejercicio});
+    return it == listas.cadenas.end() ? kNinguna : it->second.primera;
 }
 
 // Writes the rows of one list: 1 applicants, 2 current-year vouchers applied, 3 carried
 // vouchers applied, 4 applicants of a carried voucher.
-void Armado::Escribir(const Comprobante& c, const std::vector<Aplicacion>& lista, int cual) {
+void Armado::Escribir(const Comprobante& c, const Listas& listas, size_t primera, int cual) {
     SentenciaPreparada& ins = *insertar_;
-    for (const Aplicacion& a : lista) {
+    for (size_t i = primera; i != kNinguna; i = listas.filas[i].siguiente) {
+        const Aplicacion& a = listas.filas[i];
         std::optional<Comprobante> carried;
         const Comprobante* otro = a.comprobante ? &*a.comprobante : nullptr;
         // An applicant missing from this year's vouchers may be a carried one.
@@ -368,13 +414,12 @@ void Armado::EscribirComprobante(const Comprobante& c) {
     comprob_ = c.tipo + c.letra;
     for (char ch : c.numero)
         if (ch != '-') comprob_ += ch;
-    const std::vector<Aplicacion>& primera =
-        Lista(aplicantes_, c.asiento, p_.actual ? 0 : c.ejercicio);
-    if (!primera.empty()) b_ = t_ = 0;
-    Escribir(c, primera, p_.actual ? 1 : 4);
+    const size_t primera = Lista(aplicantes_, c.asiento, p_.actual ? 0 : c.ejercicio);
+    if (primera != kNinguna) b_ = t_ = 0;
+    Escribir(c, aplicantes_, primera, p_.actual ? 1 : 4);
     if (!p_.actual) return;
-    Escribir(c, Lista(aplicados_, c.asiento), 2);
-    Escribir(c, Lista(transportados_, c.asiento), 3);
+    Escribir(c, aplicados_, Lista(aplicados_, c.asiento), 2);
+    Escribir(c, transportados_, Lista(transportados_, c.asiento), 3);
 }
 
 FinInformeCtaCte Armado::Correr() {
@@ -384,7 +429,7 @@ FinInformeCtaCte Armado::Correr() {
         t.Confirmar();
     }
     if (!avance_(QString())) return FinInformeCtaCte::Cancelado;
-    const std::vector<Comprobante> listados = Listados();
+    const Bloques<Comprobante> listados = Listados();
     if (!avance_(QString())) return FinInformeCtaCte::Cancelado;
     const std::vector<CuentaElegida> cuentas =
         CuentasDelInforme(db_, kTablaCuentasMovApli, TiposCuentaAplicaciones());

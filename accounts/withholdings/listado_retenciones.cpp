@@ -27,6 +27,12 @@ struct Retencion {
     long long monto = 0;
 };
 
+// Supplier keys looked up as views, without a copy.
+struct HashClave {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // A row of the listing: the supplier (in Cuentas) and its withholding.
 struct Fila {
     size_t cuenta = 0;
@@ -45,7 +51,8 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
     const QDate inicio(p.anio, p.mes, 1);
     if (!inicio.isValid()) return FinInformeCtaCte::Listo;
     // The month's withholdings by supplier key, each supplier's in number order.
-    std::unordered_map<std::string, std::vector<Retencion>> porProveedor;
+    std::unordered_map<std::string, std::vector<Retencion>, HashClave, std::equal_to<>>
+        porProveedor;
     {
         SentenciaPreparada q(
             db, QStringLiteral(
@@ -62,34 +69,50 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
             r.numero = q.LeerNumero(2);
             if (q.LeerEntero(3) != 0) r.recibo = q.EsNulo(4) ? -1 : q.LeerNumero(4);
             r.monto = q.LeerNumero(5);
-            porProveedor[std::string(ClaveTexto(q.LeerTexto(0), bufer))].push_back(std::move(r));
+            const std::string_view clave = ClaveTexto(q.LeerTexto(0), bufer);
+            auto it = porProveedor.find(clave);
+            if (it == porProveedor.end()) it = porProveedor.emplace(std::string(clave), 0).first;
+            it->second.push_back(std::move(r));
         }
     }
-    // The suppliers of the range in account order, each with its rows.
+    // The suppliers of the range in account order that have withholdings in the month, each
+    // with its rows. The chart's numbers are read from its key index alone and taken as the
+    // listing prints and bounds them (trim(Numero): the spaces around dropped; compared as
+    // bytes); the name is read only for a supplier found, in the same read.
     struct Cuenta {
         std::string numero, nombre;
     };
     std::vector<Cuenta> cuentas;
     std::vector<Fila> filas;
-    {
+    if (!porProveedor.empty()) {
+        const std::string desde = p.cuentaD.trimmed().toStdString();
+        const std::string hasta = p.cuentaH.trimmed().toStdString();
         SentenciaPreparada q(
-            db, QStringLiteral("SELECT trim(Numero), Nombre FROM PlanCuentas WHERE "
-                               "trim(COALESCE(Numero, '')) <> '' AND (?1 = '' OR trim(Numero) >= "
-                               "?1) AND (?2 = '' OR trim(Numero) <= ?2) ORDER BY Numero"));
-        q.TextoCopia(1, p.cuentaD.trimmed());
-        q.TextoCopia(2, p.cuentaH.trimmed());
+            db, QStringLiteral("SELECT Numero, rowid FROM PlanCuentas ORDER BY Numero"));
+        SentenciaPreparada nombre(db,
+                                  QStringLiteral("SELECT Nombre FROM PlanCuentas WHERE rowid = ?"));
         ConexionTomada tomada(db.Sql());
-        while (q.Paso())
-            cuentas.push_back({std::string(q.LeerTexto(0)), std::string(q.LeerTexto(1))});
+        std::string bufer;
+        while (q.Paso()) {
+            std::string_view numero = q.LeerTexto(0);
+            while (!numero.empty() && numero.front() == ' ') numero.remove_prefix(1);
+            while (!numero.empty() && numero.back() == ' ') numero.remove_suffix(1);
+            if (numero.empty() || (!desde.empty() && numero < desde) ||
+                (!hasta.empty() && numero > hasta))
+                continue;
+            const auto it = porProveedor.find(ClaveTexto(numero, bufer));
+            if (it == porProveedor.end()) continue;
+            nombre.Entero(1, q.LeerEntero(1));
+            Cuenta c{std::string(numero), {}};
+            if (nombre.Paso()) c.nombre = nombre.LeerTexto(0);
+            nombre.Reiniciar();
+            for (const Retencion& r : it->second) filas.push_back({cuentas.size(), &r});
+            cuentas.push_back(std::move(c));
+        }
     }
-    std::string bufer;
-    for (size_t i = 0; i < cuentas.size(); ++i) {
-        if (!avance(QStringLiteral("Procesando Cuenta ") + QString::fromStdString(cuentas[i].numero)))
+    for (const Cuenta& c : cuentas)
+        if (!avance(QStringLiteral("Procesando Cuenta ") + QString::fromStdString(c.numero)))
             return FinInformeCtaCte::Cancelado;
-        const auto it = porProveedor.find(std::string(ClaveTexto(cuentas[i].numero, bufer)));
-        if (it == porProveedor.end()) continue;
-        for (const Retencion& r : it->second) filas.push_back({i, &r});
-    }
 
     SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, "
