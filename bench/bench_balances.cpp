@@ -280,8 +280,7 @@ int main(int argc, char** argv) {
             {
                 auto base = bench::ConexionPlana(ruta);
                 renglones.plan = Plan(*base, kRenglones);
-                renglones.sqlite =
-                    bench::Medir([&] { renglones.filas = SumarRenglones(*base); });
+                renglones.sqlite = bench::Medir([&] { renglones.filas = SumarRenglones(*base); });
                 renglones.programa = grupos.programa;
             }
             const QString pisoSumas = QStringLiteral("piso: sumas por cuenta con SQLite solo");

@@ -274,18 +274,18 @@ TEST_F(Balances, GruposCuentaFechaComoLosAgrupaLaBase) {
                           .arg(q.Real(3), 0, 'g', 17);
         return grupos;
     };
-    const Periodo periodos[] = {{}, Anio(), {QDate(2024, 12, 31), QDate(2025, 1, 1)},
-                                {QDate(2025, 3, 2), {}}};
+    const Periodo periodos[] = {
+        {}, Anio(), {QDate(2024, 12, 31), QDate(2025, 1, 1)}, {QDate(2025, 3, 2), {}}};
     for (const Periodo& p : periodos) {
         const QStringList esperados = base(p);
         EXPECT_EQ(programa(p), esperados) << p.desde.toString(Qt::ISODate).toStdString();
     }
     // The case variants make one group named as its first line in account-index order (entry
     // 11); the blank after "ab" another; lines without date first.
-    EXPECT_EQ(programa({}).mid(0, 6),
-              (QStringList{"|1|2025-03-01|5|3", "|0|2025-03-01|6|4", "ab|0||9|2",
-                           "aB|0|2025-03-01|329|1", "Ab|0|2025-03-02|-4000|0.29999999999999999",
-                           "ab|0|2025-03-01|7|1"}));
+    EXPECT_EQ(
+        programa({}).mid(0, 6),
+        (QStringList{"|1|2025-03-01|5|3", "|0|2025-03-01|6|4", "ab|0||9|2", "aB|0|2025-03-01|329|1",
+                     "Ab|0|2025-03-02|-4000|0.29999999999999999", "ab|0|2025-03-01|7|1"}));
     // A real amount among the lines: the database's grouping, with the same groups otherwise.
     db->Ejecutar("UPDATE AsiReng SET Debe = 2.5 WHERE Asiento = 19");
     for (const Periodo& p : periodos) EXPECT_EQ(programa(p), base(p));
