@@ -280,19 +280,29 @@ class GruposLeidos {
     bool primera_ = true, anteriorNula_ = false, anteriorSinFecha_ = false;
 };
 
-// The period's bounds and the entry left out, bound on a statement of kCondicionPeriodo.
-// `cotas` keeps the texts bound.
-void AtarPeriodo(SentenciaPreparada& q, const Periodo& periodo, QByteArray (&cotas)[2]) {
-    cotas[0] = Cota(periodo.desde).toString().toUtf8();
-    cotas[1] = Cota(periodo.hasta).toString().toUtf8();
-    for (int i = 0; i < 2; ++i)
-        if (cotas[i].isEmpty())
-            q.Nulo(i + 1);
-        else
-            q.Texto(i + 1,
-                    std::string_view(cotas[i].constData(), static_cast<size_t>(cotas[i].size())));
-    q.Entero(3, kAsientoAjuste);
-}
+// A statement over the period's lines of AsiReng: SELECT `columnas` … WHERE kCondicionPeriodo
+// `cola`, with the period's bounds and the entry left out bound.
+class LecturaPeriodo {
+  public:
+    LecturaPeriodo(BaseDatos& db, const Periodo& periodo, const char* columnas, const char* cola)
+        : q(db, QStringLiteral("SELECT %1 FROM AsiReng WHERE %2 %3")
+                    .arg(QLatin1String(columnas), QLatin1String(kCondicionPeriodo),
+                         QLatin1String(cola))) {
+        cotas_[0] = Cota(periodo.desde).toString().toUtf8();
+        cotas_[1] = Cota(periodo.hasta).toString().toUtf8();
+        for (int i = 0; i < 2; ++i)
+            if (cotas_[i].isEmpty())
+                q.Nulo(i + 1);
+            else
+                q.Texto(i + 1, std::string_view(cotas_[i].constData(),
+                                                static_cast<size_t>(cotas_[i].size())));
+        q.Entero(3, kAsientoAjuste);
+    }
+    SentenciaPreparada q;
+
+  private:
+    QByteArray cotas_[2];  // the texts bound
+};
 
 // Two account texts the database's NOCASE collation finds equal: the same length, equal once
 // the ASCII letters are folded.
@@ -314,12 +324,9 @@ bool IgualesSinCaso(std::string_view a, std::string_view b) {
 // stored real or text), units that are not a real, an account or date that is not text, a sum
 // beyond the integers.
 bool SumarLineasEnOrden(BaseDatos& db, const Periodo& periodo, GruposLeidos& grupos) {
-    SentenciaPreparada q(db, QStringLiteral("SELECT Cuenta, Fecha, Debe - Haber, unidad FROM "
-                                            "AsiReng WHERE ") +
-                                 QLatin1String(kCondicionPeriodo) +
-                                 QStringLiteral(" ORDER BY Cuenta, Fecha"));
-    QByteArray cotas[2];
-    AtarPeriodo(q, periodo, cotas);
+    LecturaPeriodo lectura(db, periodo, "Cuenta, Fecha, Debe - Haber, unidad",
+                           "ORDER BY Cuenta, Fecha");
+    SentenciaPreparada& q = lectura.q;
     sqlite3_stmt* st = q.st();
     const ConexionTomada tomada(db.Sql());
     std::string cuenta, fecha;  // the open group's, as its first line has them
@@ -357,12 +364,9 @@ bool SumarLineasEnOrden(BaseDatos& db, const Periodo& periodo, GruposLeidos& gru
 
 // The same groups from the database's own grouping.
 void AgruparLineas(BaseDatos& db, const Periodo& periodo, GruposLeidos& grupos) {
-    SentenciaPreparada q(db, QStringLiteral("SELECT Cuenta, Fecha, sum(Debe - Haber), "
-                                            "sum(unidad) FROM AsiReng WHERE ") +
-                                 QLatin1String(kCondicionPeriodo) +
-                                 QStringLiteral(" GROUP BY Cuenta, Fecha"));
-    QByteArray cotas[2];
-    AtarPeriodo(q, periodo, cotas);
+    LecturaPeriodo lectura(db, periodo, "Cuenta, Fecha, sum(Debe - Haber), sum(unidad)",
+                           "GROUP BY Cuenta, Fecha");
+    SentenciaPreparada& q = lectura.q;
     const ConexionTomada tomada(db.Sql());
     while (q.Paso()) {
         const bool nula = q.EsNulo(0), sinFecha = q.EsNulo(1);
