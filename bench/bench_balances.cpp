@@ -7,6 +7,10 @@
 //   - the three reads the builds rest on, each beside the same statement run by plain SQLite
 //     (sums with units per account, the (account, date) groups, the missing-account anti-join),
 //     with the query plan SQLite chose for them.
+// The adjusted and converted sheets and the R.E.I. entry stand beside the cheapest plain-SQLite
+// way to their (account, date) sums: the period's lines stepped along the account index and
+// adjacent lines of one account (ASCII case aside) and date added in C, which costs about half
+// of SQLite's own GROUP BY (printed too, as the grouped read's floor).
 // With --indice the covering index AsiReng (Cuenta, Fecha, Asiento, Debe, Haber, unidad) is
 // created on the benchmark's own file first (and dropped at the end), to measure the reads as
 // they will run once the schema has it.
@@ -15,12 +19,14 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 
 #include "CR10.h"
@@ -141,14 +147,55 @@ const char* const kAntiJoin =
     "DISTINCT Cuenta AS c FROM AsiReng) WHERE trim(c) <> '' AND NOT EXISTS (SELECT 1 FROM "
     "PlanCuentas p WHERE p.Numero = c)) ORDER BY r.Asiento, r.rowid";
 
+const char* const kRenglones =
+    "SELECT Cuenta, Fecha, Debe - Haber, unidad FROM AsiReng WHERE Fecha >= '2025-01-01' AND "
+    "Fecha <= '2025-12-31' AND Asiento <> 9999998 ORDER BY Cuenta, Fecha";
+
+// The (account, date) sums from the lines of kRenglones, kept in order: a group ends where the
+// account (ASCII letters folded) or the date changes. The groups.
+long long SumarRenglones(SQLite::Database& db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.getHandle(), kRenglones, -1, &st, nullptr) != SQLITE_OK)
+        throw SQLite::Exception(db.getHandle(), sqlite3_errcode(db.getHandle()));
+    std::string cuenta, fecha;
+    struct Suma {
+        long long importe;
+        double unidad;
+    };
+    std::vector<Suma> sumas;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* c = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const size_t nc = static_cast<size_t>(sqlite3_column_bytes(st, 0));
+        const auto* f = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const size_t nf = static_cast<size_t>(sqlite3_column_bytes(st, 1));
+        const bool misma = !sumas.empty() && nc == cuenta.size() && nf == fecha.size() &&
+                           std::memcmp(f, fecha.data(), nf) == 0 &&
+                           sqlite3_strnicmp(c, cuenta.data(), static_cast<int>(nc)) == 0;
+        if (!misma) {
+            cuenta.assign(c ? c : "", nc);
+            fecha.assign(f ? f : "", nf);
+            sumas.push_back({0, 0});
+        }
+        sumas.back().importe += sqlite3_column_int64(st, 2);
+        sumas.back().unidad += sqlite3_column_double(st, 3);
+    }
+    sqlite3_finalize(st);
+    return static_cast<long long>(sumas.size());
+}
+
+// The plan SQLite chooses for `sql`, its steps joined.
+QString Plan(SQLite::Database& base, const char* sql) {
+    SQLite::Statement plan(base, std::string("EXPLAIN QUERY PLAN ") + sql);
+    QStringList pasos;
+    while (plan.executeStep()) pasos << QString::fromStdString(plan.getColumn(3).getString());
+    return pasos.join(QStringLiteral("; "));
+}
+
 Lectura Leer(const QString& ruta, const char* sql, const std::function<long long()>& programa) {
     Lectura l;
     l.programa = bench::Medir([&] { l.filas = programa(); });
     auto base = bench::ConexionPlana(ruta);
-    SQLite::Statement plan(*base, std::string("EXPLAIN QUERY PLAN ") + sql);
-    QStringList pasos;
-    while (plan.executeStep()) pasos << QString::fromStdString(plan.getColumn(3).getString());
-    l.plan = pasos.join(QStringLiteral("; "));
+    l.plan = Plan(*base, sql);
     l.sqlite = bench::Medir([&] { bench::LeerFilas(*base, sql); });
     return l;
 }
@@ -228,22 +275,42 @@ int main(int argc, char** argv) {
             const Lectura antiJoin = Leer(ruta, kAntiJoin, [&] {
                 return static_cast<long long>(LineasSinCuenta(db).size());
             });
+            // The cheapest plain way to the same groups: the lines in index order, summed in C.
+            Lectura renglones;
+            {
+                auto base = bench::ConexionPlana(ruta);
+                renglones.plan = Plan(*base, kRenglones);
+                renglones.sqlite = bench::Medir([&] { renglones.filas = SumarRenglones(*base); });
+                renglones.programa = grupos.programa;
+            }
             const QString pisoSumas = QStringLiteral("piso: sumas por cuenta con SQLite solo");
-            const QString pisoGrupos = QStringLiteral("piso: grupos (cuenta, fecha) con SQLite solo");
+            const QString pisoGrupos =
+                QStringLiteral("piso: renglones en orden de cuenta sumados con SQLite solo");
             bench::Cifra(QStringLiteral("  Histórico, primera página del visor"), historico,
                          pisoSumas, sumas.sqlite, {1.0});
             bench::Cifra(QStringLiteral("  Resumido, vista previa"), resumido, pisoSumas,
                          sumas.sqlite, {1.0});
             bench::Cifra(QStringLiteral("  Ajustado, vista previa"), ajustado, pisoGrupos,
-                         grupos.sqlite, {1.0});
+                         renglones.sqlite, {1.0, 3.0});
+            bench::Cifra(QStringLiteral("  Ajustado, vista previa"), ajustado,
+                         QStringLiteral("piso anterior: GROUP BY cuenta, fecha con SQLite solo"),
+                         grupos.sqlite);
             bench::Cifra(QStringLiteral("  Convertido, vista previa"), convertido, pisoGrupos,
-                         grupos.sqlite, {1.0});
+                         renglones.sqlite, {1.0, 3.0});
+            bench::Cifra(QStringLiteral("  Convertido, vista previa"), convertido,
+                         QStringLiteral("piso anterior: GROUP BY cuenta, fecha con SQLite solo"),
+                         grupos.sqlite);
             bench::Cifra(QStringLiteral("  Asiento R.E.I. (balance ajustado y grabación, %1 "
                                         "renglones)")
                              .arg(renglonesREI),
-                         rei, pisoGrupos, grupos.sqlite);
+                         rei, pisoGrupos, renglones.sqlite);
             Informar(QStringLiteral("Sumas con unidades por cuenta"), sumas);
             Informar(QStringLiteral("Grupos (cuenta, fecha)"), grupos);
+            Salida(QStringLiteral("  Grupos (cuenta, fecha) de renglones en orden sumados con "
+                                  "SQLite solo: %1 (%2 grupos)")
+                       .arg(bench::Tiempo(renglones.sqlite))
+                       .arg(renglones.filas));
+            Salida(QStringLiteral("    plan: ") + renglones.plan);
             Informar(QStringLiteral("Renglones de cuentas inexistentes (anti-join)"), antiJoin);
         }
         if (conIndice) db.Ejecutar(QStringLiteral("DROP INDEX IF EXISTS BenchAsiRengCubre"));

@@ -202,85 +202,192 @@ QHash<QString, SumaCuenta> SumasPorCuenta(BaseDatos& db, const Periodo& periodo)
     return sumas;
 }
 
-bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
-                       const std::function<bool(const GrupoCuentaFecha&)>& cada) {
-    // Half a million groups: read on the statement itself into compact rows (the account and
-    // date texts made once per change), and the statement finished before the first group is
-    // handed over, so that `cada` may poll the events with no read in course. The rows lie in
-    // blocks of a fixed size, never moved as the read grows.
+namespace {
+
+// The (account, date) groups of a read, in the order read. Half a million of them: compact rows
+// (the account and date texts made once per change) in blocks of a fixed size, never moved as
+// the read grows.
+class GruposLeidos {
+  public:
+    // A group whose account is `cuenta` (Null when `nula`, as stored otherwise) and whose date
+    // is `fecha` (Null when `sinFecha`), with its first sums.
+    void Abrir(bool nula, std::string_view cuenta, bool sinFecha, std::string_view fecha,
+               long long importe, double unidad) {
+        if (primera_ || nula != anteriorNula_ || cuentaAnterior_ != cuenta) {
+            anteriorNula_ = nula;
+            cuentaAnterior_ = cuenta;
+            if (nula) {
+                cuenta_ = -1;
+            } else {
+                cuentas_.push_back(
+                    QString::fromUtf8(cuenta.data(), static_cast<qsizetype>(cuenta.size()))
+                        .trimmed());
+                cuenta_ = static_cast<int>(cuentas_.size()) - 1;
+            }
+        }
+        if (primera_ || sinFecha != anteriorSinFecha_ || fechaAnterior_ != fecha) {
+            anteriorSinFecha_ = sinFecha;
+            fechaAnterior_ = fecha;
+            const QDate d = sinFecha ? QDate() : FechaTexto(fechaAnterior_.c_str());
+            dia_ = d.isValid() ? static_cast<int>(d.toJulianDay()) : kSinFecha;
+        }
+        primera_ = false;
+        if (bloques_.empty() || bloques_.back().size() == kBloque) {
+            bloques_.emplace_back();
+            bloques_.back().reserve(kBloque);
+        }
+        bloques_.back().push_back({cuenta_, dia_, importe, unidad});
+    }
+    // The sums of the group opened last; false when the money sum leaves the integers.
+    bool Sumar(long long importe, std::optional<double> unidad) {
+        Leido& l = bloques_.back().back();
+        if (unidad) l.unidad += *unidad;
+        return !__builtin_add_overflow(l.importe, importe, &l.importe);
+    }
+    void Vaciar() { *this = GruposLeidos(); }
+    // Each group to `cada`; false when it stopped them.
+    bool Entregar(const std::function<bool(const GrupoCuentaFecha&)>& cada) const {
+        GrupoCuentaFecha g;
+        int cuentaActual = -2;
+        for (const std::vector<Leido>& bloque : bloques_)
+            for (const Leido& l : bloque) {
+                if (l.cuenta != cuentaActual) {
+                    cuentaActual = l.cuenta;
+                    g.cuentaNula = l.cuenta < 0;
+                    g.cuenta = g.cuentaNula ? QString() : cuentas_[static_cast<size_t>(l.cuenta)];
+                }
+                g.fecha = l.dia == kSinFecha ? QDate() : QDate::fromJulianDay(l.dia);
+                g.importe = Importe::DesdeDiezmilesimos(l.importe);
+                g.unidad = l.unidad;
+                if (!cada(g)) return false;
+            }
+        return true;
+    }
+
+  private:
     struct Leido {
-        int cuenta;  // into `cuentas`; -1 for Null
+        int cuenta;  // into `cuentas_`; -1 for Null
         int dia;     // Julian day (a four-digit year's fits); kSinFecha for Null or unreadable
         long long importe;
         double unidad;
     };
-    constexpr int kSinFecha = std::numeric_limits<int>::min();
-    constexpr size_t kBloque = 16384;
-    std::vector<QString> cuentas;
-    std::vector<std::vector<Leido>> bloques;
-    {
-        SentenciaPreparada q(db, QStringLiteral("SELECT Cuenta, Fecha, sum(Debe - Haber), "
-                                                "sum(unidad) FROM AsiReng WHERE ") +
-                                     QLatin1String(kCondicionPeriodo) +
-                                     QStringLiteral(" GROUP BY Cuenta, Fecha"));
-        const QByteArray cotas[2] = {Cota(periodo.desde).toString().toUtf8(),
-                                     Cota(periodo.hasta).toString().toUtf8()};
+    static constexpr int kSinFecha = std::numeric_limits<int>::min();
+    static constexpr size_t kBloque = 16384;
+    std::vector<QString> cuentas_;
+    std::vector<std::vector<Leido>> bloques_;
+    std::string cuentaAnterior_, fechaAnterior_;
+    int cuenta_ = -1, dia_ = kSinFecha;
+    bool primera_ = true, anteriorNula_ = false, anteriorSinFecha_ = false;
+};
+
+// A statement over the period's lines of AsiReng: SELECT `columnas` … WHERE kCondicionPeriodo
+// `cola`, with the period's bounds and the entry left out bound.
+class LecturaPeriodo {
+  public:
+    LecturaPeriodo(BaseDatos& db, const Periodo& periodo, const char* columnas, const char* cola)
+        : q(db, QStringLiteral("SELECT %1 FROM AsiReng WHERE %2 %3")
+                    .arg(QLatin1String(columnas), QLatin1String(kCondicionPeriodo),
+                         QLatin1String(cola))) {
+        cotas_[0] = Cota(periodo.desde).toString().toUtf8();
+        cotas_[1] = Cota(periodo.hasta).toString().toUtf8();
         for (int i = 0; i < 2; ++i)
-            if (cotas[i].isEmpty())
+            if (cotas_[i].isEmpty())
                 q.Nulo(i + 1);
             else
-                q.Texto(i + 1, std::string_view(cotas[i].constData(),
-                                                static_cast<size_t>(cotas[i].size())));
+                q.Texto(i + 1, std::string_view(cotas_[i].constData(),
+                                                static_cast<size_t>(cotas_[i].size())));
         q.Entero(3, kAsientoAjuste);
-        const ConexionTomada tomada(db.Sql());
-        std::string cuentaAnterior, fechaAnterior;
-        int cuenta = -1;
-        int dia = kSinFecha;
-        bool primera = true, anteriorNula = false;
-        while (q.Paso()) {
-            const bool nula = q.EsNulo(0);
-            const std::string_view texto = nula ? std::string_view() : q.LeerTexto(0);
-            if (primera || nula != anteriorNula || cuentaAnterior != texto) {
-                anteriorNula = nula;
-                cuentaAnterior = texto;
-                if (nula) {
-                    cuenta = -1;
-                } else {
-                    cuentas.push_back(
-                        QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()))
-                            .trimmed());
-                    cuenta = static_cast<int>(cuentas.size()) - 1;
-                }
-            }
-            const std::string_view fecha = q.EsNulo(1) ? std::string_view() : q.LeerTexto(1);
-            if (primera || fechaAnterior != fecha) {
-                fechaAnterior = fecha;
-                const QDate d = FechaTexto(fechaAnterior.c_str());
-                dia = d.isValid() ? static_cast<int>(d.toJulianDay()) : kSinFecha;
-            }
-            primera = false;
-            if (bloques.empty() || bloques.back().size() == kBloque) {
-                bloques.emplace_back();
-                bloques.back().reserve(kBloque);
-            }
-            bloques.back().push_back({cuenta, dia, q.LeerEntero(2), q.LeerReal(3)});
-        }
     }
-    GrupoCuentaFecha g;
-    int cuentaActual = -2;
-    for (const std::vector<Leido>& bloque : bloques)
-        for (const Leido& l : bloque) {
-            if (l.cuenta != cuentaActual) {
-                cuentaActual = l.cuenta;
-                g.cuentaNula = l.cuenta < 0;
-                g.cuenta = g.cuentaNula ? QString() : cuentas[static_cast<size_t>(l.cuenta)];
-            }
-            g.fecha = l.dia == kSinFecha ? QDate() : QDate::fromJulianDay(l.dia);
-            g.importe = Importe::DesdeDiezmilesimos(l.importe);
-            g.unidad = l.unidad;
-            if (!cada(g)) return false;
-        }
+    SentenciaPreparada q;
+
+  private:
+    QByteArray cotas_[2];  // the texts bound
+};
+
+// Two account texts the database's NOCASE collation finds equal: the same length, equal once
+// the ASCII letters are folded.
+bool IgualesSinCaso(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto plegar = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+        if (a[i] != b[i] && plegar(a[i]) != plegar(b[i])) return false;
+    }
     return true;
+}
+
+// The groups added up here from the period's lines in the order of the account index (account
+// without regard to ASCII case, then date): the order in which the database's own grouping
+// visits them, so each group's account is its first line's, as the database's is, and its sums
+// are added in the same order. Stepping the lines and adding adjacent ones costs less than
+// half of the database's grouping. False (and `grupos` left to be emptied) at a value the
+// plain sums cannot take as the database's sum() does: an amount that is not an integer (a
+// stored real or text), units that are not a real, an account or date that is not text, a sum
+// beyond the integers.
+bool SumarLineasEnOrden(BaseDatos& db, const Periodo& periodo, GruposLeidos& grupos) {
+    LecturaPeriodo lectura(db, periodo, "Cuenta, Fecha, Debe - Haber, unidad",
+                           "ORDER BY Cuenta, Fecha");
+    SentenciaPreparada& q = lectura.q;
+    sqlite3_stmt* st = q.st();
+    const ConexionTomada tomada(db.Sql());
+    std::string cuenta, fecha;  // the open group's, as its first line has them
+    bool cuentaNula = false, sinFecha = false, abierto = false;
+    while (q.Paso()) {
+        const int tipoCuenta = sqlite3_column_type(st, 0);
+        const int tipoFecha = sqlite3_column_type(st, 1);
+        const int tipoUnidad = sqlite3_column_type(st, 3);
+        if ((tipoCuenta != SQLITE_NULL && tipoCuenta != SQLITE_TEXT) ||
+            (tipoFecha != SQLITE_NULL && tipoFecha != SQLITE_TEXT) ||
+            sqlite3_column_type(st, 2) != SQLITE_INTEGER ||
+            (tipoUnidad != SQLITE_NULL && tipoUnidad != SQLITE_FLOAT))
+            return false;
+        const bool nula = tipoCuenta == SQLITE_NULL, fechaNula = tipoFecha == SQLITE_NULL;
+        const std::string_view c = nula ? std::string_view() : q.LeerTexto(0);
+        const std::string_view f = fechaNula ? std::string_view() : q.LeerTexto(1);
+        const long long importe = sqlite3_column_int64(st, 2);
+        const std::optional<double> unidad =
+            tipoUnidad == SQLITE_NULL ? std::nullopt : std::optional(sqlite3_column_double(st, 3));
+        if (abierto && nula == cuentaNula && fechaNula == sinFecha && f == fecha &&
+            (nula || c == cuenta || IgualesSinCaso(c, cuenta))) {
+            if (!grupos.Sumar(importe, unidad)) return false;
+            continue;
+        }
+        abierto = true;
+        cuentaNula = nula;
+        sinFecha = fechaNula;
+        cuenta = c;
+        fecha = f;
+        // sum() starts from 0 and leaves Null out.
+        grupos.Abrir(nula, c, fechaNula, f, importe, unidad.value_or(0) + 0.0);
+    }
+    return true;
+}
+
+// The same groups from the database's own grouping.
+void AgruparLineas(BaseDatos& db, const Periodo& periodo, GruposLeidos& grupos) {
+    LecturaPeriodo lectura(db, periodo, "Cuenta, Fecha, sum(Debe - Haber), sum(unidad)",
+                           "GROUP BY Cuenta, Fecha");
+    SentenciaPreparada& q = lectura.q;
+    const ConexionTomada tomada(db.Sql());
+    while (q.Paso()) {
+        const bool nula = q.EsNulo(0), sinFecha = q.EsNulo(1);
+        grupos.Abrir(nula, nula ? std::string_view() : q.LeerTexto(0), sinFecha,
+                     sinFecha ? std::string_view() : q.LeerTexto(1), q.LeerEntero(2),
+                     q.LeerReal(3));
+    }
+}
+
+}  // namespace
+
+bool GruposCuentaFecha(BaseDatos& db, const Periodo& periodo,
+                       const std::function<bool(const GrupoCuentaFecha&)>& cada) {
+    // Each statement is finished before the first group is handed over, so that `cada` may poll
+    // the events with no read in course.
+    GruposLeidos grupos;
+    if (!SumarLineasEnOrden(db, periodo, grupos)) {
+        grupos.Vaciar();
+        AgruparLineas(db, periodo, grupos);
+    }
+    return grupos.Entregar(cada);
 }
 
 std::vector<LineaSinCuenta> LineasSinCuenta(BaseDatos& db) {

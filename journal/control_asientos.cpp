@@ -2,14 +2,14 @@
 
 #include <QHash>
 #include <QSet>
-
-#include <SQLiteCpp/Statement.h>
+#include <limits>
 
 #include "asientos.h"
 #include "basedatos.h"
 #include "cuentas_iva.h"
 #include "importe.h"
 #include "rutinas.h"
+#include "sentencia.h"
 #include "tipocomp.h"
 
 namespace {
@@ -58,27 +58,76 @@ struct CabeceraControl {
     QString tcomp, cuenta;
 };
 
-// The headers of the range, read into memory in one statement.
-std::vector<CabeceraControl> LeerCabeceras(BaseDatos& db, const RangoAsientos& r) {
-    Parametros v;
-    const QString donde = CondicionRango(r, v);
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT Asiento, TComp, Cuenta FROM AsiCabeza%1 ORDER BY Asiento")
-            .arg(donde),
-        v);
-    std::vector<CabeceraControl> cabeceras;
-    while (q.Siguiente()) cabeceras.push_back({q.Entero(0), q.Texto(1), q.Texto(2)});
-    return cabeceras;
+// The range's bounds bound in order on a statement of CondicionRango.
+void AtarRango(SentenciaPreparada& q, const Parametros& valores) {
+    for (size_t i = 0; i < valores.size(); ++i)
+        q.Entero(static_cast<int>(i) + 1, valores[i].toLongLong());
 }
 
-// A statement of the scratch database prepared once for a run.
-std::unique_ptr<SQLite::Statement> PrepararSentencia(BaseDatos& db, const QString& sql) {
-    try {
-        return std::make_unique<SQLite::Statement>(db.Sql(), sql.toStdString());
-    } catch (const SQLite::Exception& e) {
-        throw ErrorSqlite(e, db.Ruta());
+// A text column as Consulta::Texto reads it: Null empty, a real in 15 significant digits.
+QString TextoComoConsulta(const SentenciaPreparada& q, int i) {
+    switch (sqlite3_column_type(q.st(), i)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_FLOAT:
+            return QString::number(q.LeerReal(i), 'g', 15);
+        default: {
+            const std::string_view t = q.LeerTexto(i);
+            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+        }
     }
 }
+
+// The headers of the range in entry order, read a slice at a time by a seek on the table's key
+// (an entry number has one header), each slice's statement finished before the slice is
+// handed over. Only the slice in course is held: the year's headers are never all in memory,
+// and the pages a slice reads are those its rows are then written from.
+class LectorCabeceras {
+  public:
+    // `tipoYCuenta`: whether the check reads the headers' type and account.
+    LectorCabeceras(BaseDatos& db, const RangoAsientos& r, bool tipoYCuenta)
+        : db_(db),
+          q_(db, tipoYCuenta ? QStringLiteral("SELECT Asiento, TComp, Cuenta FROM AsiCabeza WHERE "
+                                              "Asiento >= ?1 AND Asiento <= ?2 ORDER BY Asiento "
+                                              "LIMIT ?3")
+                             : QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE Asiento >= ?1 "
+                                              "AND Asiento <= ?2 ORDER BY Asiento LIMIT ?3")),
+          tipoYCuenta_(tipoYCuenta),
+          desde_(r.desde.value_or(std::numeric_limits<long long>::min())),
+          hasta_(r.hasta.value_or(std::numeric_limits<long long>::max())) {
+        tramo_.reserve(kTramoControl);
+    }
+    // The next slice of at most kTramoControl headers; empty at the end.
+    const std::vector<CabeceraControl>& Siguiente() {
+        tramo_.clear();
+        if (fin_ || desde_ > hasta_) return tramo_;
+        q_.Entero(1, desde_);
+        q_.Entero(2, hasta_);
+        q_.Entero(3, static_cast<long long>(kTramoControl));
+        {
+            const ConexionTomada tomada(db_.Sql());
+            while (q_.Paso())
+                tramo_.push_back({q_.LeerEntero(0),
+                                  tipoYCuenta_ ? TextoComoConsulta(q_, 1) : QString(),
+                                  tipoYCuenta_ ? TextoComoConsulta(q_, 2) : QString()});
+            q_.Reiniciar();
+        }
+        if (tramo_.size() < kTramoControl ||
+            tramo_.back().asiento == std::numeric_limits<long long>::max())
+            fin_ = true;
+        else
+            desde_ = tramo_.back().asiento + 1;
+        return tramo_;
+    }
+
+  private:
+    BaseDatos& db_;
+    SentenciaPreparada q_;
+    bool tipoYCuenta_;
+    long long desde_, hasta_;
+    bool fin_ = false;
+    std::vector<CabeceraControl> tramo_;
+};
 
 // The rows of the listing, one per listed entry in entry order, written into the work table
 // `tabla` through one prepared statement that takes the header columns from the entry itself
@@ -87,27 +136,26 @@ std::unique_ptr<SQLite::Statement> PrepararSentencia(BaseDatos& db, const QStrin
 class FilasAsientos {
   public:
     FilasAsientos(BaseDatos& db, const QString& tabla)
-        : db_(db),
-          st_(PrepararSentencia(
-              db_, QStringLiteral("INSERT INTO temporal.%1 SELECT ifnull(Fecha, ''), Asiento, "
-                                  "ifnull(TComp, ''), ifnull(LComp, ''), BComp, NComp, "
-                                  "ifnull(Detalle, ''), ?2 FROM AsiCabeza WHERE Asiento = ?1")
-                       .arg(tabla))) {}
+        : st_(db, QStringLiteral("INSERT INTO temporal.%1 SELECT ifnull(Fecha, ''), Asiento, "
+                                 "ifnull(TComp, ''), ifnull(LComp, ''), BComp, NComp, "
+                                 "ifnull(Detalle, ''), ?2 FROM AsiCabeza WHERE Asiento = ?1")
+                      .arg(tabla)) {}
     void Agregar(long long asiento, const QString& estado) {
-        try {
-            st_->bind(1, static_cast<int64_t>(asiento));
-            st_->bind(2, estado.toUtf8().constData());
-            st_->exec();
-            st_->reset();
-        } catch (const SQLite::Exception& e) {
-            st_->tryReset();
-            throw ErrorSqlite(e, db_.Ruta());
+        // Most findings repeat the one before ("OK"): its text is made and bound once.
+        if (estado != ultimo_) {
+            ultimo_ = estado;
+            utf8_ = estado.toUtf8();
+            utf8_.truncate(qstrlen(utf8_.constData()));  // bound as a C text, as ever
         }
+        st_.Entero(1, asiento);
+        st_.Texto(2, std::string_view(utf8_.constData(), static_cast<size_t>(utf8_.size())));
+        st_.Ejecutar();
     }
 
   private:
-    BaseDatos& db_;
-    std::unique_ptr<SQLite::Statement> st_;
+    SentenciaPreparada st_;
+    QString ultimo_;
+    QByteArray utf8_;
 };
 
 // The lines of the range, read alongside the headers (both in entry order).
@@ -151,17 +199,17 @@ using EstadoAsiento = std::function<std::optional<QString>(const CabeceraControl
 // read then) and dropped at its end.
 using ChequeoTramo = std::function<EstadoAsiento(const RangoAsientos& tramo)>;
 
-// The frame of the four entry checks, in committed slices: the tables are made and the headers
-// read into memory; then each slice of headers reads what its check needs, examines its headers
-// and writes one row per listed header, in its own work transaction; the poll runs between
-// slices, with nothing open. `preparar` reads the set-up in the first step. Listed by entry,
-// the rows go straight into Informe; in another order into Informe2, and Informe is made from
-// it in that order.
+// The frame of the four entry checks, in committed slices: the tables are made; then each slice
+// of headers is read, reads what its check needs, examines its headers and writes one row per
+// listed header, in its own work transaction; the poll runs between slices, with nothing open.
+// `preparar` reads the set-up in the first step. Listed by entry, the rows go straight into
+// Informe; in another order into Informe2, and Informe is made from it in that order.
+// `tipoYCuenta`: whether the check reads the headers' type and account.
 ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, bool soloProblemas,
                                   OrdenControl orden, const SondeoControl& sondeo,
                                   const QString& columnaEstado,
                                   const std::function<void()>& preparar,
-                                  const ChequeoTramo& chequeo) {
+                                  const ChequeoTramo& chequeo, bool tipoYCuenta = true) {
     // The year read once; a cache larger than 4 MB showed no gain on the control benchmark,
     // only memory (16 MB: the same times, 22 MB more at the peak).
     const CacheAmpliada cache(db, 4 * 1024, {"main", "temporal"});
@@ -169,7 +217,6 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
     const QString ordenInforme = OrdenAsientos(orden);
     std::optional<TrabajoControl> trabajo;
     std::optional<FilasAsientos> filas;
-    std::vector<CabeceraControl> cabeceras;
     {
         Transaccion t(db, TipoTransaccion::Trabajo);
         trabajo.emplace(db, ColumnasAsientos(columnaEstado));
@@ -178,34 +225,31 @@ ResultadoControl RecorrerAsientos(BaseDatos& db, const RangoAsientos& rango, boo
         if (preparar) preparar();
         t.Confirmar();
     }
-    cabeceras = LeerCabeceras(db, rango);
     const auto cancelado = [&] {
         VaciarTablasTrabajo(db, {QStringLiteral("Informe"), QStringLiteral("Informe2")});
         return ResultadoControl::Cancelado;
     };
-    size_t desde = 0;
-    while (desde < cabeceras.size()) {
-        if (!sondeo(kProcesandoAsiento + QString::number(cabeceras[desde].asiento)))
+    LectorCabeceras lector(db, rango, tipoYCuenta);
+    bool alguna = false;
+    for (;;) {
+        const std::vector<CabeceraControl>& cabeceras = lector.Siguiente();
+        if (cabeceras.empty()) break;
+        alguna = true;
+        if (!sondeo(kProcesandoAsiento + QString::number(cabeceras.front().asiento)))
             return cancelado();
-        // A slice never parts the headers of one entry number.
-        size_t hasta = std::min(cabeceras.size(), desde + kTramoControl);
-        while (hasta < cabeceras.size() && cabeceras[hasta].asiento == cabeceras[hasta - 1].asiento)
-            ++hasta;
         Transaccion t(db, TipoTransaccion::Trabajo);
         {
             const EstadoAsiento estado =
-                chequeo({cabeceras[desde].asiento, cabeceras[hasta - 1].asiento});
-            for (size_t i = desde; i < hasta; ++i) {
-                const std::optional<QString> e = estado(cabeceras[i]);
+                chequeo({cabeceras.front().asiento, cabeceras.back().asiento});
+            for (const CabeceraControl& c : cabeceras) {
+                const std::optional<QString> e = estado(c);
                 // "Problems only" leaves out the findings that begin with "OK".
-                if (e && !(soloProblemas && e->startsWith(kOK)))
-                    filas->Agregar(cabeceras[i].asiento, *e);
+                if (e && !(soloProblemas && e->startsWith(kOK))) filas->Agregar(c.asiento, *e);
             }
         }
         t.Confirmar();
-        desde = hasta;
     }
-    if (cabeceras.empty()) return ResultadoControl::SinFilas;
+    if (!alguna) return ResultadoControl::SinFilas;
     if (!sondeo(QString())) return cancelado();
     if (!ordenInforme.isEmpty()) {
         Transaccion t(db, TipoTransaccion::Trabajo);
@@ -402,26 +446,29 @@ ResultadoControl GenerarControlBalanceo(BaseDatos& db, const RangoAsientos& rang
         db, rango, soloProblemas, orden, sondeo, QStringLiteral("Balancea"), {},
         [&](const RangoAsientos& tramo) -> EstadoAsiento {
             // One grouped pass over the slice's lines (read from the index of their totals),
-            // merged with the headers in entry order.
+            // merged with the headers in entry order, stepped on the statement itself.
             struct Totales {
-                std::optional<Consulta> q;
+                Totales(BaseDatos& db, const QString& sql) : q(db, sql) {}
+                SentenciaPreparada q;
                 bool hay = false;
             };
-            auto t = std::make_shared<Totales>();
             Parametros v;
             const QString donde = CondicionRango(tramo, v);
-            t->q.emplace(db.Preparar(QStringLiteral("SELECT Asiento, Sum(Debe), Sum(Haber) FROM "
-                                                    "AsiReng%1 GROUP BY Asiento ORDER BY Asiento")
-                                         .arg(donde),
-                                     v));
-            t->hay = t->q->Siguiente();
+            auto t = std::make_shared<Totales>(
+                db, QStringLiteral("SELECT Asiento, Sum(Debe), Sum(Haber) FROM AsiReng%1 GROUP BY "
+                                   "Asiento ORDER BY Asiento")
+                        .arg(donde));
+            AtarRango(t->q, v);
+            t->hay = t->q.Paso();
             return [t](const CabeceraControl& c) -> std::optional<QString> {
-                Consulta& totales = *t->q;
-                while (t->hay && totales.Entero(0) < c.asiento) t->hay = totales.Siguiente();
-                if (!t->hay || totales.Entero(0) != c.asiento) return EstadoBalanceo(false, {}, {});
-                return EstadoBalanceo(true, totales.Valor(1), totales.Valor(2));
+                SentenciaPreparada& totales = t->q;
+                while (t->hay && totales.LeerNumero(0) < c.asiento) t->hay = totales.Paso();
+                if (!t->hay || totales.LeerNumero(0) != c.asiento)
+                    return EstadoBalanceo(false, {}, {});
+                return EstadoBalanceo(true, totales.LeerValor(1), totales.LeerValor(2));
             };
-        });
+        },
+        false);
 }
 
 ResultadoControl GenerarControlCuentas(BaseDatos& db, const RangoAsientos& rango,

@@ -226,4 +226,71 @@ TEST_F(Balances, GruposCuentaFechaDeVariosBloques) {
     EXPECT_EQ(n, kGrupos);
 }
 
+// The groups added up from the lines in account-index order are the database's own GROUP BY
+// of the same lines: accounts equal but for ASCII case are one group named as its first line
+// in that order, a trailing blank makes another, Null accounts and dates are groups of their
+// own, units left Null count nothing, the period's bounds (open or across the year's end)
+// keep their lines. A line whose amount is not an integer is grouped by the database itself.
+TEST_F(Balances, GruposCuentaFechaComoLosAgrupaLaBase) {
+    db->Ejecutar("DELETE FROM AsiReng");
+    db->Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, unidad) VALUES "
+        "(14, '2025-03-01', 'ab', 1, 0, 0.1), (11, '2025-03-01', 'aB', 20, 0, 0.2), "
+        "(13, '2025-03-01', 'AB', 300, 0, NULL), (12, '2025-03-02', 'Ab', 0, 4000, 0.3), "
+        "(15, '2025-03-01', 'ab ', 7, 0, 1), (16, NULL, 'ab', 9, 0, 2), "
+        "(17, '2025-03-01', NULL, 5, 0, 3), (18, '2025-03-01', '', 6, 0, 4), "
+        "(19, '2024-12-31', 'x', 1, 0, 0.5), (20, '2025-01-01', 'X', 2, 0, NULL), "
+        "(21, '2025-01-01', 'x', 4, 0, 0.25), (22, '2026-01-01', 'x', 8, 0, 1), "
+        "(23, '2025-03-01', 'z', 0, 0, NULL), (9999998, '2025-03-01', 'ab', 99, 0, 9), "
+        "(24, '2025-03-01', 'ab', 11, 3, 0.7)");
+    // "account|Null|date|amount|units" of each group, in the order handed over.
+    const auto programa = [&](const Periodo& p) {
+        QStringList grupos;
+        EXPECT_TRUE(GruposCuentaFecha(*db, p, [&](const GrupoCuentaFecha& g) {
+            grupos << QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(g.cuenta)
+                          .arg(g.cuentaNula)
+                          .arg(g.fecha.toString(Qt::ISODate))
+                          .arg(g.importe.Diezmilesimos())
+                          .arg(g.unidad, 0, 'g', 17);
+            return true;
+        }));
+        return grupos;
+    };
+    const auto base = [&](const Periodo& p) {
+        QStringList grupos;
+        Consulta q = db->Preparar(
+            "SELECT Cuenta, Fecha, sum(Debe - Haber), sum(unidad) FROM AsiReng WHERE (?1 IS NULL "
+            "OR Fecha >= ?1) AND (?2 IS NULL OR Fecha <= ?2) AND Asiento <> 9999998 GROUP BY "
+            "Cuenta, Fecha",
+            {p.desde.isValid() ? FechaSql(p.desde) : QVariant(),
+             p.hasta.isValid() ? FechaSql(p.hasta) : QVariant()});
+        while (q.Siguiente())
+            grupos << QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(q.Texto(0).trimmed())
+                          .arg(q.Valor(0).isNull())
+                          .arg(q.Valor(1).isNull() ? QString() : q.Texto(1))
+                          .arg(q.Entero(2))
+                          .arg(q.Real(3), 0, 'g', 17);
+        return grupos;
+    };
+    const Periodo periodos[] = {
+        {}, Anio(), {QDate(2024, 12, 31), QDate(2025, 1, 1)}, {QDate(2025, 3, 2), {}}};
+    for (const Periodo& p : periodos) {
+        const QStringList esperados = base(p);
+        EXPECT_EQ(programa(p), esperados) << p.desde.toString(Qt::ISODate).toStdString();
+    }
+    // The case variants make one group named as its first line in account-index order (entry
+    // 11); the blank after "ab" another; lines without date first.
+    EXPECT_EQ(
+        programa({}).mid(0, 6),
+        (QStringList{"|1|2025-03-01|5|3", "|0|2025-03-01|6|4", "ab|0||9|2", "aB|0|2025-03-01|329|1",
+                     "Ab|0|2025-03-02|-4000|0.29999999999999999", "ab|0|2025-03-01|7|1"}));
+    // A real amount among the lines: the database's grouping, with the same groups otherwise.
+    db->Ejecutar("UPDATE AsiReng SET Debe = 2.5 WHERE Asiento = 19");
+    for (const Periodo& p : periodos) EXPECT_EQ(programa(p), base(p));
+    EXPECT_EQ(programa({}).filter(QStringLiteral("2024-12-31")),
+              (QStringList{"x|0|2024-12-31|2|0.5"}));
+}
+
 }  // namespace

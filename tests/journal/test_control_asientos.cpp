@@ -307,3 +307,63 @@ TEST_F(ControlesPrueba, VentanasSinFilasCancelarYReintento) {
     EXPECT_TRUE(v->Aceptar());
     EXPECT_EQ(Informe("Asiento, Estado"), QStringList{"1|OK"});
 }
+
+// More headers than three slices of the run, numbered with gaps: every header is examined once
+// with its own lines (lines of numbers without a header count for none), the slices' first
+// numbers are the progress messages, and a range starts and ends its slices on its bounds. The
+// balance check reads the numbers alone; the VAT check the type and account too.
+TEST_F(ControlesPrueba, VariosTramosDeCabeceras) {
+    constexpr int kAsientos = 1300;
+    db->Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, LComp, BComp, "
+                                "NComp, Detalle) WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL "
+                                "SELECT n + 1 FROM k WHERE n < %1) SELECT 3 * n, '2025-05-02', "
+                                "'AS', 'A', 1, n, 'Asiento' FROM k")
+                     .arg(kAsientos));
+    // Entry 3n: balanced, but none for n a multiple of 97 and one cent short for n a multiple of
+    // 89; lines under the numbers 3n + 1, which have no header.
+    db->Ejecutar(QStringLiteral(
+                     "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber) WITH RECURSIVE "
+                     "k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1) SELECT 3 * n, "
+                     "'2025-05-02', '1101', 1000000, 0 FROM k WHERE n % 97 <> 0 UNION ALL SELECT "
+                     "3 * n, '2025-05-02', '3101', 0, CASE WHEN n % 89 = 0 THEN 999900 ELSE "
+                     "1000000 END FROM k WHERE n % 97 <> 0 UNION ALL SELECT 3 * n + 1, "
+                     "'2025-05-02', '1101', 5, 0 FROM k")
+                     .arg(kAsientos));
+    const auto esperado = [](int desde, int hasta) {
+        QStringList filas;
+        for (int n = desde; n <= hasta; ++n)
+            filas << QStringLiteral("%1|%2").arg(3 * n).arg(
+                n % 97 == 0   ? QStringLiteral("Error: no se encontró el cuerpo del asiento")
+                : n % 89 == 0 ? QStringLiteral("Error: el asiento NO BALANCEA")
+                              : QStringLiteral("OK"));
+        return filas;
+    };
+    QStringList avisos;
+    const SondeoControl anotar = [&](const QString& aviso) {
+        avisos << aviso;
+        return true;
+    };
+    ASSERT_EQ(GenerarControlBalanceo(*db, {}, false, OrdenControl::Asiento, anotar),
+              ResultadoControl::Listo);
+    EXPECT_EQ(Informe("Asiento, Balancea"), esperado(1, kAsientos));
+    EXPECT_EQ(avisos, (QStringList{"", "Procesando Asiento 3", "Procesando Asiento 1539",
+                                   "Procesando Asiento 3075", ""}));
+    // Bounds between headers: from 1,000 (the first header 1,002) to 3,500 (the last 3,498).
+    avisos.clear();
+    ASSERT_EQ(GenerarControlBalanceo(*db, {1000, 3500}, true, OrdenControl::Asiento, anotar),
+              ResultadoControl::Listo);
+    QStringList problemas = esperado(334, 1166).filter(QStringLiteral("Error"));
+    for (QString& f : problemas) f = f.section(u'|', 0, 0);
+    EXPECT_EQ(Informe("Asiento"), problemas);
+    EXPECT_EQ(avisos, (QStringList{"", "Procesando Asiento 1002", "Procesando Asiento 2538", ""}));
+    // The VAT check over the same headers, each finding naming the header's own type.
+    db->Ejecutar("UPDATE AsiCabeza SET TComp = 'A' || Asiento");
+    ASSERT_EQ(GenerarControlIva(*db, {}, false, OrdenControl::Asiento, Siempre()),
+              ResultadoControl::Listo);
+    const QStringList iva = Informe("Asiento, TComp, Estado");
+    ASSERT_EQ(iva.size(), kAsientos);
+    const QString sinTipo = QStringLiteral("Error: no está definido el tipo de comprobante: ");
+    EXPECT_EQ(iva.front(), "3|A3|" + sinTipo + "A3");
+    EXPECT_EQ(iva[512], "1539|A1539|" + sinTipo + "A1539");
+    EXPECT_EQ(iva.back(), "3900|A3900|" + sinTipo + "A3900");
+}
