@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "basedatos.h"
 #include "esquema.h"
@@ -198,7 +200,10 @@ namespace {
 // The rows of one block and the texts they show, as UTF-16 in pieces that never move while
 // the block is in use.
 struct BloqueFilas {
+    // The rows of the block: the first `usadas` (the others, of a block read before, wait to
+    // be written over).
     std::vector<FilaDatos> filas;
+    size_t usadas = 0;
     std::vector<std::unique_ptr<char16_t[]>> piezas;
     std::vector<size_t> tamanos;
     int actual = -1;  // the piece being filled
@@ -243,7 +248,7 @@ struct BloqueFilas {
     }
     // Empty, its memory kept.
     void Vaciar() {
-        filas.clear();
+        usadas = 0;
         actual = -1;
         libre = nullptr;
         quedan = 0;
@@ -276,6 +281,24 @@ struct ReservaBloquesFilas {
         if (libres.size() < kMaximo) libres.push_back(std::move(bloque));
     }
 };
+
+namespace {
+// `v` made to hold `x`. A value of the same kind stored inside the QVariant (the numbers and
+// texts of a row) is written over in place, with no QVariant made or destroyed: the rows of
+// a block read before are written over this way.
+template <typename T>
+void PonerValor(QVariant& v, T&& x) {
+    using Tipo = std::decay_t<T>;
+    QVariant::DataPtr& d = v.data_ptr();
+    if (!d.is_null && !d.is_shared && d.typeId() == QMetaType::fromType<Tipo>().id())
+        *static_cast<Tipo*>(const_cast<void*>(v.constData())) = std::forward<T>(x);
+    else
+        v = QVariant::fromValue(std::forward<T>(x));
+}
+void PonerNulo(QVariant& v) {
+    if (v.isValid()) v = QVariant();
+}
+}  // namespace
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
     // The statement is made and finished for each block: nothing stays open between blocks.
@@ -324,30 +347,34 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
-            f = &bloque->filas.emplace_back();
+            if (bloque->usadas == bloque->filas.size()) bloque->filas.emplace_back();
+            f = &bloque->filas[bloque->usadas++];
         } else {
             filas.push_back(std::make_shared<FilaDatos>());
             f = const_cast<FilaDatos*>(filas.back().get());
         }
         f->rowid = sqlite3_column_int64(st, 0);
-        for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
+        // A row written over keeps its values, each written over below; its computed fields
+        // are filled before anyone reads them.
+        f->valores.resize(reservadas_ + n);
+        QVariant* valores = f->valores.data() + reservadas_;
         // Each column's value is taken once and read from there (the connection is this
         // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
             switch (sqlite3_value_type(v)) {
                 case SQLITE_NULL:
-                    f->valores.emplace_back();
+                    PonerNulo(valores[i]);
                     break;
                 case SQLITE_INTEGER:
-                    f->valores.emplace_back(static_cast<qlonglong>(sqlite3_value_int64(v)));
+                    PonerValor(valores[i], static_cast<qlonglong>(sqlite3_value_int64(v)));
                     break;
                 case SQLITE_FLOAT:
-                    f->valores.emplace_back(sqlite3_value_double(v));
+                    PonerValor(valores[i], sqlite3_value_double(v));
                     break;
                 case SQLITE_BLOB: {
                     const char* b = static_cast<const char*>(sqlite3_value_blob(v));
-                    f->valores.emplace_back(QByteArray(b, sqlite3_value_bytes(v)));
+                    PonerValor(valores[i], QByteArray(b, sqlite3_value_bytes(v)));
                     break;
                 }
                 default: {
@@ -360,18 +387,18 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                         if (r.hay && r.texto.size() == static_cast<size_t>(bytes) &&
                             std::memcmp(r.texto.data(), t, bytes) == 0) {
                             ++r.aciertos;
-                            f->valores.emplace_back(r.valor);
+                            PonerValor(valores[i], r.valor);
                             break;
                         }
                         r.texto.assign(t, bytes);
                         r.valor = bloque && bytes > 0 ? bloque->Texto(t, bytes)
                                                       : QString::fromUtf8(t, bytes);
                         r.hay = true;
-                        f->valores.emplace_back(r.valor);
+                        PonerValor(valores[i], r.valor);
                         break;
                     }
-                    f->valores.emplace_back(bloque && bytes > 0 ? bloque->Texto(t, bytes)
-                                                                : QString::fromUtf8(t, bytes));
+                    PonerValor(valores[i], bloque && bytes > 0 ? bloque->Texto(t, bytes)
+                                                               : QString::fromUtf8(t, bytes));
                 }
             }
         }
@@ -379,7 +406,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
     if (bloque) {
-        for (const FilaDatos& f : bloque->filas) filas.emplace_back(bloque, &f);
+        for (size_t k = 0; k < bloque->usadas; ++k) filas.emplace_back(bloque, &bloque->filas[k]);
     }
     return filas;
 }

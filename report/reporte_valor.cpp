@@ -1,6 +1,7 @@
 #include "reporte_valor.h"
 
 #include <QDate>
+#include <algorithm>
 #include <stdexcept>
 
 #include "clsNum2Let.h"
@@ -171,11 +172,14 @@ SeparadoresInforme SeparadoresInforme::Actuales() {
     return s;
 }
 
-bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
-                         QString* texto) {
-    if (!sep.simples) return false;
+namespace {
+// The characters of FormatoImporteBreve written backwards ending at `fin` (48 characters of
+// room); returns how many, or -1 for a pattern it does not take.
+int DigitosImporteBreve(const Importe& valor, QStringView patron, const SeparadoresInforme& sep,
+                        char16_t* fin) {
+    if (!sep.simples) return -1;
     // "#,##0" or "0", then "." and up to four "0".
-    QStringView p(patron);
+    QStringView p = patron;
     bool miles = false;
     if (p.startsWith(u"#,##0")) {
         miles = true;
@@ -183,13 +187,13 @@ bool FormatoImporteBreve(const Importe& valor, const QString& patron, const Sepa
     } else if (p.startsWith(u'0')) {
         p = p.mid(1);
     } else {
-        return false;
+        return -1;
     }
     int decimales = 0;
     if (!p.isEmpty()) {
-        if (p.front() != u'.' || p.size() > 5) return false;
+        if (p.front() != u'.' || p.size() > 5) return -1;
         for (QChar c : p.mid(1))
-            if (c != u'0') return false;
+            if (c != u'0') return -1;
         decimales = static_cast<int>(p.size()) - 1;
     }
     static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
@@ -202,25 +206,101 @@ bool FormatoImporteBreve(const Importe& valor, const QString& patron, const Sepa
     const unsigned long long escala = kPotencias[decimales];
     unsigned long long entero = q / escala;
     unsigned long long fraccion = q % escala;
-    char16_t bufer[48];
-    int i = 48;
+    char16_t* d = fin;
     for (int k = 0; k < decimales; ++k) {
-        bufer[--i] = static_cast<char16_t>(u'0' + fraccion % 10);
+        *--d = static_cast<char16_t>(u'0' + fraccion % 10);
         fraccion /= 10;
     }
-    if (decimales > 0) bufer[--i] = sep.decimal.unicode();
+    if (decimales > 0) *--d = sep.decimal.unicode();
     int digitos = 0;
     do {
         if (miles && digitos > 0 && digitos % 3 == 0 && !sep.miles.isNull())
-            bufer[--i] = sep.miles.unicode();
-        bufer[--i] = static_cast<char16_t>(u'0' + entero % 10);
+            *--d = sep.miles.unicode();
+        *--d = static_cast<char16_t>(u'0' + entero % 10);
         entero /= 10;
         ++digitos;
     } while (entero > 0);
-    if (v < 0 && q != 0) bufer[--i] = u'-';
-    texto->resize(48 - i);
+    if (v < 0 && q != 0) *--d = u'-';
+    return static_cast<int>(fin - d);
+}
+}  // namespace
+
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto) {
+    char16_t bufer[48];
+    const int n = DigitosImporteBreve(valor, patron, sep, bufer + 48);
+    if (n < 0) return false;
+    texto->resize(n);
     char16_t* d = reinterpret_cast<char16_t*>(texto->data());
-    for (int k = i; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
+    for (int k = 48 - n; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
+    return true;
+}
+
+namespace {
+char UnByte(char16_t c) {
+    return c < 256 ? static_cast<char>(c) : '?';
+}
+}  // namespace
+
+bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                      TextoUnByte* r) {
+    r->largo = 0;
+    r->esNumero = false;
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) return true;
+    const auto cortarNumero = [&](int n) {
+        r->esNumero = true;
+        if (n > e.ancho) {
+            n = std::max(0, e.ancho);
+            std::fill(r->texto, r->texto + n, '*');
+        }
+        r->largo = n;
+    };
+    if (e.importe) {
+        const ImporteLeido imp = LeerImporteValor(v);
+        if (imp.estado == ImporteLeido::Estado::NoNumero || e.letras) return false;
+        if (imp.estado == ImporteLeido::Estado::Vacio) return true;
+        r->esNumero = true;
+        if (e.blancoSiCero && imp.importe.EsCero()) return true;
+        char16_t bufer[48];
+        const int n = DigitosImporteBreve(
+            imp.importe, e.formato.isEmpty() ? QStringView(u"#,##0.00") : QStringView(e.formato),
+            sep, bufer + 48);
+        if (n < 0) return false;
+        for (int k = 0; k < n; ++k) r->texto[k] = UnByte(bufer[48 - n + k]);
+        cortarNumero(n);
+        return true;
+    }
+    if (tipo == QMetaType::LongLong && e.formato.isEmpty()) {
+        const long long x = *static_cast<const qlonglong*>(v.constData());
+        if (e.blancoSiCero && x == 0) {
+            r->esNumero = true;
+            return true;
+        }
+        char bufer[24];
+        char* d = bufer + sizeof bufer;
+        unsigned long long a =
+            x < 0 ? 0ULL - static_cast<unsigned long long>(x) : static_cast<unsigned long long>(x);
+        do {
+            *--d = static_cast<char>('0' + a % 10);
+            a /= 10;
+        } while (a);
+        if (x < 0) *--d = '-';
+        const int n = static_cast<int>(bufer + sizeof bufer - d);
+        std::copy(d, bufer + sizeof bufer, r->texto);
+        cortarNumero(n);
+        return true;
+    }
+    if (tipo != QMetaType::QString) return false;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    // Dates and texts with control characters or blanks at the end take the long road.
+    if (s.size() >= 10 && FechaIsoInforme(s).isValid()) return false;
+    if (!LimpioInforme(s)) return false;
+    const qsizetype n = std::min<qsizetype>(s.size(), std::max(0, e.ancho));
+    if (n > static_cast<qsizetype>(sizeof r->texto)) return false;
+    const char16_t* t = reinterpret_cast<const char16_t*>(s.constData());
+    for (qsizetype k = 0; k < n; ++k) r->texto[k] = UnByte(t[k]);
+    r->largo = static_cast<int>(n);
     return true;
 }
 
