@@ -40,8 +40,10 @@ bool Agrega(long long& total, long long v) {
 // layout for it, while it keeps ahead). It alone uses the source while it runs.
 class LecturaAdelantada {
   public:
-    LecturaAdelantada(FuenteDatos* fuente, long long despues)
-        : hilo_([this, fuente, despues] { Leer(fuente, despues); }) {}
+    // `comoTexto`: see FuenteDatos::Leer (empty for none).
+    LecturaAdelantada(FuenteDatos* fuente, long long despues, std::vector<bool> comoTexto)
+        : comoTexto_(std::move(comoTexto)),
+          hilo_([this, fuente, despues] { Leer(fuente, despues); }) {}
     ~LecturaAdelantada() {
         {
             const std::lock_guard<std::mutex> l(m_);
@@ -75,7 +77,8 @@ class LecturaAdelantada {
                     cambio_.wait(l, [this] { return parar_ || listos_.size() < kEnEspera; });
                     if (parar_) break;
                 }
-                std::vector<FilaPtr> b = fuente->Leer(despues, kBloqueAdelantado, true);
+                std::vector<FilaPtr> b = fuente->Leer(despues, kBloqueAdelantado, true,
+                                                      comoTexto_.empty() ? nullptr : &comoTexto_);
                 if (b.empty()) break;
                 despues = b.back()->rowid;
                 {
@@ -101,6 +104,7 @@ class LecturaAdelantada {
     bool parar_ = false;
     bool fin_ = false;
     std::exception_ptr error_;
+    const std::vector<bool> comoTexto_;
     std::thread hilo_;  // last: it starts once the rest is in place
 };
 
@@ -152,8 +156,9 @@ FilaPtr Paginador::SiguienteFila() {
             // producer belongs to the window's thread), and this thread reads no rows while it
             // runs, so the source is never used by two threads at once.
             if (!adelanto_ && adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe())
-                adelanto_ = std::make_unique<LecturaAdelantada>(&inf_->Datos(e_.parte),
-                                                                bufer_.back()->rowid);
+                adelanto_ = std::make_unique<LecturaAdelantada>(
+                    &inf_->Datos(e_.parte), bufer_.back()->rowid,
+                    comoTexto_ ? inf_->ColumnasSoloTexto(e_.parte) : std::vector<bool>());
         }
         FilaPtr f = bufer_[pos_++];
         if (porCompletar_) inf_->Datos(e_.parte).Completar(*f);
@@ -371,7 +376,7 @@ const QVariant* Paginador::ValorElemento(const ElementoPlantilla& e, const FilaD
 }
 
 void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
-                      CeldaInforme& c) const {
+                      CeldaInforme& c, const QVariant* valor) const {
     // A reused cell may still show a text of a row that is gone: it is let go unread.
     if (!c.texto.isDetached()) c.texto = QString();
     c.columna = e.columna;
@@ -382,7 +387,7 @@ void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pag
     c.numero.reset();
     c.formatoNumero.clear();
     QVariant propio;  // a value made here (page number, aggregate)
-    const QVariant* v = ValorElemento(e, fila, pagina, propio);
+    const QVariant* v = valor ? valor : ValorElemento(e, fila, pagina, propio);
     switch (e.tipo) {
         case TipoElemento::Texto:
             c.texto = e.texto;
@@ -465,7 +470,24 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
     TextoUnByte t;
     for (const auto& e : lp.elementos) {
         QVariant propio;
-        const QVariant* v = ValorElemento(e, fila, pagina, propio);
+        const QVariant* v;
+        if (e.tipo == TipoElemento::Campo && fila &&
+            e.indice < static_cast<int>(fila->textos.size()) && fila->textos[e.indice].bytes >= 0) {
+            // A text kept as its bytes: straight into the line, or read as a QString for the
+            // long road.
+            const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
+            if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
+                ColocarTextoUnByte(
+                    d, e.columna, e.ancho,
+                    e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
+                    e.relleno, t.texto, t.largo);
+                continue;
+            }
+            propio = QString::fromUtf8(x.datos, x.bytes);
+            v = &propio;
+        } else {
+            v = ValorElemento(e, fila, pagina, propio);
+        }
         if (v && TextoValorUnByte(*v, e, separadores_, &t)) {
             const Alineacion a = e.alineacion != Alineacion::Defecto ? e.alineacion
                                  : t.esNumero                        ? Alineacion::Derecha
@@ -474,7 +496,7 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
         } else {
             // Whatever the short road does not take (and the errors) as the other outputs
             // have it.
-            Celda(e, fila, pagina, celdaTexto_);
+            Celda(e, fila, pagina, celdaTexto_, v);
             ColocarCeldaUnByte(d, celdaTexto_);
         }
     }

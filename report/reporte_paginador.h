@@ -124,8 +124,9 @@ class Paginador {
     Paginador& operator=(const Paginador&) = delete;
 
     // Lays out the next page into `pagina` (its lines go to `sumidero` or, as single-byte
-    // text, to `texto` instead when one is given; with none, the page is only counted). False when there are no more pages;
-    // every report has at least one page. Throws ErrorInforme (a value that is not a number).
+    // text, to `texto` instead when one is given; with none, the page is only counted). False when
+    // there are no more pages; every report has at least one page. Throws ErrorInforme (a value
+    // that is not a number).
     bool Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero = nullptr,
                    const SumideroTexto* texto = nullptr);
 
@@ -134,6 +135,9 @@ class Paginador {
     // For outputs that go through the whole report in order: while a block of rows is laid
     // out, the next one is read on a second thread (once the table is complete).
     void LeerPorAdelantado() { adelantar_ = true; }
+    // For the plain text (with LeerPorAdelantado and lines to a SumideroTexto): the blocks read
+    // ahead keep the texts of the columns only printed as their bytes.
+    void LeerComoTexto() { comoTexto_ = true; }
     const Maquetacion& maquetacion() const { return m_; }
 
   private:
@@ -154,8 +158,9 @@ class Paginador {
     void ReiniciarGrupo(int parte, int g);
     void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                LineaInforme& linea) const;
-    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
-               CeldaInforme& celda) const;
+    // `valor`, when given, is the element's value.
+    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina, CeldaInforme& celda,
+               const QVariant* valor = nullptr) const;
     const QVariant* ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                                   QVariant& propio) const;
     void LineaTexto(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
@@ -174,6 +179,7 @@ class Paginador {
     int bloque_ = 0;             // rows of the next read
     bool porCompletar_ = false;  // bufer_ was read ahead: its computed fields are to be filled
     bool adelantar_ = false;
+    bool comoTexto_ = false;
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;

@@ -102,6 +102,7 @@ void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& 
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
     pag.LeerPorAdelantado();
+    pag.LeerComoTexto();
     const SumideroTexto s{&w.Bufer(), [&w] { w.LineaHecha(); }};
     while (pag.Siguiente(nullptr, nullptr, &s)) {
     }

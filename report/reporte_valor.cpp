@@ -371,3 +371,33 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
             t.truncate(e.ancho);
     }
 }
+
+bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
+    r->largo = 0;
+    r->esNumero = false;
+    // A date as FechaIsoInforme reads one takes the long road.
+    if (bytes >= 10 && datos[4] == '-' && datos[7] == '-') return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(datos);
+    const int maximo = std::min<int>(std::max(0, ancho), static_cast<int>(sizeof r->texto));
+    int n = 0;
+    for (int i = 0; i < bytes;) {
+        const unsigned c = t[i];
+        unsigned u;
+        if (c < 0x80) {
+            if (c < 32 || c == 127) return false;
+            u = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < bytes && (t[i + 1] & 0xC0) == 0x80) {
+            u = ((c & 0x1F) << 6) | (t[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            return false;
+        }
+        if (n < maximo) r->texto[n++] = UnByte(static_cast<char16_t>(u));
+    }
+    // A blank at the end (the last character is ASCII here or the text is given up above).
+    if (bytes > 0 && (t[bytes - 1] >= 0x80 || t[bytes - 1] == ' ')) return false;
+    if (ancho > maximo && bytes > maximo) return false;  // wider than the room here
+    r->largo = n;
+    return true;
+}

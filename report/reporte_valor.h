@@ -96,6 +96,11 @@ struct TextoUnByte {
 };
 bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
                       TextoUnByte* r);
+// The same for a text given as its UTF-8 bytes shown by an element of width `ancho` that is not
+// money: true for a text of ASCII and two-byte characters that is not a date and holds no
+// control character nor ends in a blank; false for any other (the caller reads it as a
+// QString).
+bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r);
 
 // The text without control characters (they become blanks) nor trailing blanks.
 QString SinControlesInforme(QString s);

@@ -370,7 +370,7 @@ linea
 // too wide for their cell, Null, whole numbers, REAL numbers, ISO dates, formats, alignments
 // and fill characters, computed fields and running sums, page numbers, group headers and
 // footers, blanked lines) gives the bytes the page model gives, in one continuous page and in
-// pages of seven lines.
+// pages of seven lines, in the rows read one block at a time and in those read ahead.
 TEST_F(FlujoInforme, ElTextoPlanoDaLoQueDanLasPaginasConCadaClaseDeValor) {
     const QString plantilla = QStringLiteral(R"([informe]
 columnas = 64
@@ -428,11 +428,16 @@ linea
         {"B", "Euro € y ŀ", 9999999999999999LL, 1234567LL, 10000LL, 0LL, nulo},
         {"C", "  adelante", -49LL, -123LL, 0LL, 0LL, "x"},
         {"C", "x", 50LL, 0LL, 30000LL, 1LL, "2024-01-01"},
+        {"C", "Perú", 1LL, "texto", 0LL, 0LL, "2024-1-01"},
+        {"C", "con\u00A0", -1LL, "Ña", 0LL, 0LL, "  "},
+        {"C", "\u0085C1 y 😀 al final", 0.00005, -0.5, 0LL, 0LL, "2024-02-30"},
     };
+    // Enough rows for several blocks read ahead (the first rows are read one block at a time).
     {
         Transaccion t(*db);
-        for (const auto& f : filas)
-            db->Ejecutar("INSERT INTO Valores VALUES (?, ?, ?, ?, ?, ?, ?)", f);
+        for (int vuelta = 0; vuelta < 60; ++vuelta)
+            for (const auto& f : filas)
+                db->Ejecutar("INSERT INTO Valores VALUES (?, ?, ?, ?, ?, ?, ?)", f);
         t.Confirmar();
     }
     for (const int lineas : {0, 7}) {
