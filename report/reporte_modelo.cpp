@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double kPuntosPorMm = 72.0 / 25.4;
@@ -82,8 +83,18 @@ void ColocarCeldaUnByte(char* linea, const CeldaInforme& c) {
 
 void ColocarTextoUnByte(char* linea, int columna, int ancho, Alineacion alineacion, QChar relleno,
                         const char* texto, qsizetype n) {
-    Colocar(linea + columna - 1, texto, n, ancho, alineacion, false,
-            UnByte(relleno.isNull() ? QChar(u' ') : relleno), [](char c) { return c; });
+    // As Colocar, the bytes moved whole.
+    char* destino = linea + columna - 1;
+    n = std::min<qsizetype>(n, ancho);
+    const qsizetype falta = ancho - n;
+    const qsizetype antes = alineacion == Alineacion::Derecha  ? falta
+                            : alineacion == Alineacion::Centro ? falta / 2
+                                                               : 0;
+    const char r = UnByte(relleno.isNull() ? QChar(u' ') : relleno);
+    // The fill is written too: a cell goes over whatever an earlier one put there.
+    std::memset(destino, r, static_cast<size_t>(antes));
+    std::memcpy(destino + antes, texto, static_cast<size_t>(n));
+    std::memset(destino + antes + n, r, static_cast<size_t>(falta - antes));
 }
 
 Maquetacion Maquetacion::Grafica(const Plantilla& p, QPageSize::PageSizeId papel, bool apaisado) {

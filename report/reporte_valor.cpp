@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "clsNum2Let.h"
@@ -379,6 +381,24 @@ bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
     if (bytes >= 10 && datos[4] == '-' && datos[7] == '-') return false;
     const auto* t = reinterpret_cast<const unsigned char*>(datos);
     const int maximo = std::min<int>(std::max(0, ancho), static_cast<int>(sizeof r->texto));
+    // Printable ASCII (no byte below a blank, DEL or above), eight bytes at a time: copied as
+    // it is.
+    constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+    uint64_t malos = 0;
+    int k = 0;
+    for (; k + 8 <= bytes; k += 8) {
+        uint64_t x;
+        std::memcpy(&x, t + k, 8);
+        malos |= x | ((x - 0x20 * kUnos) & ~x) | ((x ^ 0x7F * kUnos) - kUnos);
+    }
+    for (; k < bytes; ++k) malos |= t[k] < 32 || t[k] >= 127 ? kAltos : 0;
+    if (!(malos & kAltos)) {
+        if (bytes > 0 && t[bytes - 1] == ' ') return false;
+        if (ancho > maximo && bytes > maximo) return false;
+        r->largo = std::min(bytes, maximo);
+        std::memcpy(r->texto, t, static_cast<size_t>(r->largo));
+        return true;
+    }
     int n = 0;
     for (int i = 0; i < bytes;) {
         const unsigned c = t[i];

@@ -368,8 +368,8 @@ linea
 // characters outside the file's encoding, control characters and blanks at the end, texts cut
 // to their width, amounts of INTEGER, REAL and text, zero blank or not, negative, rounded,
 // too wide for their cell, Null, whole numbers, REAL numbers, ISO dates, formats, alignments
-// and fill characters, computed fields and running sums, page numbers, group headers and
-// footers, blanked lines) gives the bytes the page model gives, in one continuous page and in
+// and fill characters, a cell over another, computed fields and running sums, page numbers,
+// group headers and footers, blanked lines) gives the bytes the page model gives, in one continuous page and in
 // pages of seven lines, in the rows read one block at a time and in those read ahead.
 TEST_F(FlujoInforme, ElTextoPlanoDaLoQueDanLasPaginasConCadaClaseDeValor) {
     const QString plantilla = QStringLiteral(R"([informe]
@@ -400,6 +400,7 @@ linea
   blanquear si Debe = 0
   campo Fecha col=3 ancho=10
   campo Texto alinear=derecha col=14 ancho=20
+  campo Grupo alinear=centro col=8 ancho=5
   campo Neto col=35 ancho=12
   suma Neto ambito=grupo1 col=48 ancho=14
 [pie grupo 1]
@@ -471,7 +472,7 @@ linea
                            "a.....\r\n"
                            "Pe\xF1"
                            "a             1.234,57 1.234,57     42 42****     1234,6\r\n"
-                           "  05/03/2024                 Pe\xF1"
+                           "  05/03  A                   Pe\xF1"
                            "a         1,00           1,00\r\n"
                            "\xD1"
                            "and\xFA con un        -0,50    -0,50     -7 -7****       -0,5\r\n"
