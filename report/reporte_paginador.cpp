@@ -299,7 +299,10 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         if (ValorNulo(v)) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
-            if (d.importe) {
+            if (TipoNoNulo(v) == QMetaType::LongLong && (d.importe || !a.real)) {
+                // A whole number (ten-thousandths for money) added in place, as below.
+                ok = Agrega(a.entero, *static_cast<const qlonglong*>(v.constData()));
+            } else if (d.importe) {
                 const ImporteLeido imp = LeerImporteValor(v);
                 if (imp.estado == ImporteLeido::Estado::Vacio) continue;
                 if (imp.estado == ImporteLeido::Estado::NoNumero)

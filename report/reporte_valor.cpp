@@ -177,6 +177,9 @@ SeparadoresInforme SeparadoresInforme::Actuales() {
 namespace {
 // The characters of FormatoImporteBreve written backwards ending at `fin` (48 characters of
 // room); returns how many, or -1 for a pattern it does not take.
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   char16_t* fin);
+
 int DigitosImporteBreve(const Importe& valor, QStringView patron, const SeparadoresInforme& sep,
                         char16_t* fin) {
     if (!sep.simples) return -1;
@@ -198,6 +201,13 @@ int DigitosImporteBreve(const Importe& valor, QStringView patron, const Separado
             if (c != u'0') return -1;
         decimales = static_cast<int>(p.size()) - 1;
     }
+    return DigitosImporte(valor, miles, decimales, sep, fin);
+}
+
+// The amount with `decimales` decimals (0 to 4), its thousands grouped or not (separators of
+// one character), written backwards ending at `fin`; returns how many characters.
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   char16_t* fin) {
     static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
     const long long v = valor.Diezmilesimos();
     const unsigned long long absoluto =
@@ -259,15 +269,24 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
         r->largo = n;
     };
     if (e.importe) {
-        const ImporteLeido imp = LeerImporteValor(v);
+        ImporteLeido imp;
+        if (tipo == QMetaType::LongLong) {  // the money columns: read in place
+            imp.estado = ImporteLeido::Estado::Valido;
+            imp.importe =
+                Importe::DesdeDiezmilesimos(*static_cast<const qlonglong*>(v.constData()));
+        } else {
+            imp = LeerImporteValor(v);
+        }
         if (imp.estado == ImporteLeido::Estado::NoNumero || e.letras) return false;
         if (imp.estado == ImporteLeido::Estado::Vacio) return true;
         r->esNumero = true;
         if (e.blancoSiCero && imp.importe.EsCero()) return true;
         char16_t bufer[48];
-        const int n = DigitosImporteBreve(
-            imp.importe, e.formato.isEmpty() ? QStringView(u"#,##0.00") : QStringView(e.formato),
-            sep, bufer + 48);
+        // The default "#,##0.00" without reading the pattern.
+        const int n =
+            e.formato.isEmpty()
+                ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, bufer + 48) : -1)
+                : DigitosImporteBreve(imp.importe, e.formato, sep, bufer + 48);
         if (n < 0) return false;
         for (int k = 0; k < n; ++k) r->texto[k] = UnByte(bufer[48 - n + k]);
         cortarNumero(n);
