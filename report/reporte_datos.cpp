@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 #include "basedatos.h"
 #include "esquema.h"
@@ -195,15 +197,55 @@ QVariant ValorPropio(const QVariant& v) {
 }
 
 namespace {
-// The rows of one block and the texts they show, as UTF-16 in pieces that never move while
-// the block is in use.
-struct BloqueFilas {
-    std::vector<FilaDatos> filas;
-    std::vector<std::unique_ptr<char16_t[]>> piezas;
+// Pieces of memory that never move while a block is in use, given out in order and used
+// again by the next block read into the same block.
+template <typename Caracter>
+struct PiezasBloque {
+    std::vector<std::unique_ptr<Caracter[]>> piezas;
     std::vector<size_t> tamanos;
     int actual = -1;  // the piece being filled
-    char16_t* libre = nullptr;
+    Caracter* libre = nullptr;
     size_t quedan = 0;
+
+    // Room for `n` characters.
+    Caracter* Tomar(size_t n) {
+        if (n > quedan) Pieza(n);
+        Caracter* r = libre;
+        libre += n;
+        quedan -= n;
+        return r;
+    }
+    // The next piece with room for `n` characters (one of a block used before, or a new one).
+    void Pieza(size_t n) {
+        while (++actual < static_cast<int>(piezas.size()))
+            if (tamanos[actual] >= n) {
+                libre = piezas[actual].get();
+                quedan = tamanos[actual];
+                return;
+            }
+        const size_t tam = std::max<size_t>(n, size_t{1} << 15);
+        piezas.emplace_back(new Caracter[tam]);
+        tamanos.push_back(tam);
+        actual = static_cast<int>(piezas.size()) - 1;
+        libre = piezas.back().get();
+        quedan = tam;
+    }
+    void Vaciar() {
+        actual = -1;
+        libre = nullptr;
+        quedan = 0;
+    }
+};
+
+// The rows of one block and the texts they show, as UTF-16 (or as UTF-8 bytes, see
+// FuenteDatos::Leer) in pieces that never move while the block is in use.
+struct BloqueFilas {
+    // The rows of the block: the first `usadas` (the others, of a block read before, wait to
+    // be written over).
+    std::vector<FilaDatos> filas;
+    size_t usadas = 0;
+    PiezasBloque<char16_t> utf16;
+    PiezasBloque<char> utf8;
 
     // A text that is ASCII as a string over the block's memory (no allocation of its own);
     // any other as a string of its own.
@@ -219,34 +261,21 @@ struct BloqueFilas {
         }
         for (; i < n; ++i) altos |= static_cast<unsigned char>(t[i]);
         if (altos & 0x8080808080808080ULL) return QString::fromUtf8(t, bytes);
-        if (n > quedan) Pieza(n);
-        for (i = 0; i < n; ++i) libre[i] = static_cast<unsigned char>(t[i]);
-        const QString s = QString::fromRawData(reinterpret_cast<const QChar*>(libre), bytes);
-        libre += n;
-        quedan -= n;
-        return s;
+        char16_t* d = utf16.Tomar(n);
+        for (i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(t[i]);
+        return QString::fromRawData(reinterpret_cast<const QChar*>(d), bytes);
     }
-    // The next piece with room for `n` characters (one of a block used before, or a new one).
-    void Pieza(size_t n) {
-        while (++actual < static_cast<int>(piezas.size()))
-            if (tamanos[actual] >= n) {
-                libre = piezas[actual].get();
-                quedan = tamanos[actual];
-                return;
-            }
-        const size_t tam = std::max<size_t>(n, size_t{1} << 15);
-        piezas.emplace_back(new char16_t[tam]);
-        tamanos.push_back(tam);
-        actual = static_cast<int>(piezas.size()) - 1;
-        libre = piezas.back().get();
-        quedan = tam;
+    // The bytes copied into the block's memory.
+    const char* Bytes(const char* t, int bytes) {
+        char* d = utf8.Tomar(static_cast<size_t>(bytes));
+        std::memcpy(d, t, static_cast<size_t>(bytes));
+        return d;
     }
     // Empty, its memory kept.
     void Vaciar() {
-        filas.clear();
-        actual = -1;
-        libre = nullptr;
-        quedan = 0;
+        usadas = 0;
+        utf16.Vaciar();
+        utf8.Vaciar();
     }
 };
 }  // namespace
@@ -277,7 +306,27 @@ struct ReservaBloquesFilas {
     }
 };
 
-std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque) {
+namespace {
+// `v` made to hold `x`. A value of the same kind stored inside the QVariant (the numbers and
+// texts of a row) is written over in place, with no QVariant made or destroyed: the rows of
+// a block read before are written over this way.
+template <typename T>
+void PonerValor(QVariant& v, T&& x) {
+    using Tipo = std::decay_t<T>;
+    QVariant::DataPtr& d = v.data_ptr();
+    if (!d.is_null && !d.is_shared && d.typeId() == QMetaType::fromType<Tipo>().id())
+        *static_cast<Tipo*>(const_cast<void*>(v.constData())) = std::forward<T>(x);
+    else
+        v = QVariant::fromValue(std::forward<T>(x));
+}
+void PonerNulo(QVariant& v) {
+    if (v.isValid()) v = QVariant();
+}
+}  // namespace
+
+std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque,
+                                       const std::vector<bool>* comoTexto) {
+    if (!enBloque) comoTexto = nullptr;
     // The statement is made and finished for each block: nothing stays open between blocks.
     sqlite3* h = archivo_->Filas();
     sqlite3_stmt* st = nullptr;
@@ -321,38 +370,53 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
     } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
+    QVarLengthArray<bool, 64> crudo(n);  // the columns whose texts stay as bytes
+    for (int i = 0; i < n; ++i) crudo[i] = comoTexto && (*comoTexto)[i];
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
-            f = &bloque->filas.emplace_back();
+            if (bloque->usadas == bloque->filas.size()) bloque->filas.emplace_back();
+            f = &bloque->filas[bloque->usadas++];
         } else {
             filas.push_back(std::make_shared<FilaDatos>());
             f = const_cast<FilaDatos*>(filas.back().get());
         }
         f->rowid = sqlite3_column_int64(st, 0);
-        for (int k = 0; k < reservadas_; ++k) f->valores.emplace_back();
+        // A row written over keeps its values, each written over below; its computed fields
+        // are filled before anyone reads them.
+        if (f->valores.size() != reservadas_ + n) f->valores.resize(reservadas_ + n);
+        QVariant* valores = f->valores.data() + reservadas_;
+        const qsizetype nTextos = comoTexto ? reservadas_ + n : 0;
+        if (f->textos.size() != nTextos) f->textos.resize(nTextos);
+        FilaDatos::TextoCrudo* textos = f->textos.data() + reservadas_;
         // Each column's value is taken once and read from there (the connection is this
         // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
+            if (comoTexto) textos[i].bytes = -1;
             switch (sqlite3_value_type(v)) {
                 case SQLITE_NULL:
-                    f->valores.emplace_back();
+                    PonerNulo(valores[i]);
                     break;
                 case SQLITE_INTEGER:
-                    f->valores.emplace_back(static_cast<qlonglong>(sqlite3_value_int64(v)));
+                    PonerValor(valores[i], static_cast<qlonglong>(sqlite3_value_int64(v)));
                     break;
                 case SQLITE_FLOAT:
-                    f->valores.emplace_back(sqlite3_value_double(v));
+                    PonerValor(valores[i], sqlite3_value_double(v));
                     break;
                 case SQLITE_BLOB: {
                     const char* b = static_cast<const char*>(sqlite3_value_blob(v));
-                    f->valores.emplace_back(QByteArray(b, sqlite3_value_bytes(v)));
+                    PonerValor(valores[i], QByteArray(b, sqlite3_value_bytes(v)));
                     break;
                 }
                 default: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     const int bytes = sqlite3_value_bytes(v);
+                    if (crudo[i]) {
+                        PonerNulo(valores[i]);
+                        textos[i] = {bytes > 0 ? bloque->Bytes(t, bytes) : "", bytes};
+                        continue;
+                    }
                     Repeticion& r = repeticiones_[i];
                     // Kept up while at least one text in four repeats (and over the first rows).
                     if (r.lecturas < 64 || r.aciertos * 4 >= r.lecturas) {
@@ -360,18 +424,18 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                         if (r.hay && r.texto.size() == static_cast<size_t>(bytes) &&
                             std::memcmp(r.texto.data(), t, bytes) == 0) {
                             ++r.aciertos;
-                            f->valores.emplace_back(r.valor);
+                            PonerValor(valores[i], r.valor);
                             break;
                         }
                         r.texto.assign(t, bytes);
                         r.valor = bloque && bytes > 0 ? bloque->Texto(t, bytes)
                                                       : QString::fromUtf8(t, bytes);
                         r.hay = true;
-                        f->valores.emplace_back(r.valor);
+                        PonerValor(valores[i], r.valor);
                         break;
                     }
-                    f->valores.emplace_back(bloque && bytes > 0 ? bloque->Texto(t, bytes)
-                                                                : QString::fromUtf8(t, bytes));
+                    PonerValor(valores[i], bloque && bytes > 0 ? bloque->Texto(t, bytes)
+                                                               : QString::fromUtf8(t, bytes));
                 }
             }
         }
@@ -379,7 +443,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
     if (bloque) {
-        for (const FilaDatos& f : bloque->filas) filas.emplace_back(bloque, &f);
+        for (size_t k = 0; k < bloque->usadas; ++k) filas.emplace_back(bloque, &bloque->filas[k]);
     }
     return filas;
 }

@@ -28,6 +28,14 @@ struct FilaDatos {
     // FuenteDatos::Leer): such a text is valid while its row is; whatever keeps one longer
     // keeps a copy (ValorPropio).
     QVarLengthArray<QVariant, 16> valores;
+    // Read for the plain text only (see FuenteDatos::Leer): the UTF-8 bytes of the texts of
+    // the columns asked for, by the index in `valores` (whose value is then Null); `bytes` < 0
+    // where the value is not such a text. Empty for other reads.
+    struct TextoCrudo {
+        const char* datos = nullptr;
+        int bytes = -1;
+    };
+    QVarLengthArray<TextoCrudo, 16> textos;
 };
 using FilaPtr = std::shared_ptr<const FilaDatos>;
 
@@ -91,7 +99,11 @@ class FuenteDatos {
     // lie in that allocation too (no string of their own): they are valid while the row is.
     // Such rows come without their computed fields: whoever takes them fills each with
     // Completar before reading it (on its own thread, while the next block is read).
-    std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false);
+    // With `comoTexto` (only in a block: one flag per used column) the texts of the columns
+    // flagged stay as their UTF-8 bytes in the block's memory (FilaDatos::textos), for an
+    // output that only prints them as text.
+    std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false,
+                              const std::vector<bool>* comoTexto = nullptr);
     // Fills the computed fields of a row read in a block, not yet read by anyone else.
     void Completar(const FilaDatos& f) const {
         if (completar_) completar_(const_cast<FilaDatos&>(f));

@@ -390,10 +390,17 @@ class Evaluador {
         v.origen = &h;
         QVariant q;
         switch (h.operando) {
-            case Nodo::Operando::Columna:
+            case Nodo::Operando::Columna: {
                 if (!c_.valores || h.indice < 0) return v;
-                q = c_.valores[h.indice];
+                const QVariant& x = c_.valores[h.indice];
+                // A whole number (the money columns) read in place, as below.
+                if (TipoNoNulo(x) == QMetaType::LongLong) {
+                    const long long e = *static_cast<const qlonglong*>(x.constData());
+                    return modo_ == ModoCalculo::Importe ? Valor::DeDinero(e) : Valor::DeEntero(e);
+                }
+                q = x;
                 break;
+            }
             case Nodo::Operando::Formula:
                 if (!c_.formulas || h.indice < 0) return v;
                 q = (*c_.formulas)[h.indice];

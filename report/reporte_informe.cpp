@@ -51,6 +51,7 @@ std::shared_ptr<Informe> Informe::Crear(Plantilla plantilla, std::shared_ptr<Arc
     for (const auto& f : i->p_.formulas) i->formulas_.push_back(f.valor);
     i->datos_.resize(i->p_.partes.size());
     i->calculos_.resize(i->p_.partes.size());
+    i->leidasComoValor_.resize(i->p_.partes.size());
     for (int k = 0; k < i->Partes(); ++k) i->Vincular(k, k == 0 ? tabla : QString());
     if (fijarDatos) i->FijarDatos();
     return i;
@@ -58,18 +59,34 @@ std::shared_ptr<Informe> Informe::Crear(Plantilla plantilla, std::shared_ptr<Arc
 
 // A name of the part: a computed field (only the first `limiteCalculos` of them) or a table
 // column; -1 when it is neither.
-int Informe::Resolver(int parte, const QString& nombre, int limiteCalculos) {
+int Informe::Resolver(int parte, const QString& nombre, int limiteCalculos, bool comoValor) {
     const auto& calculos = calculos_[parte];
     for (int k = 0; k < limiteCalculos && k < static_cast<int>(calculos.size()); ++k)
         if (!calculos[k].nombre.isEmpty() &&
             calculos[k].nombre.compare(nombre.trimmed(), Qt::CaseInsensitive) == 0)
             return k;
-    return datos_[parte]->Usar(nombre);
+    const int k = datos_[parte]->Usar(nombre);
+    if (k >= 0 && comoValor) {
+        auto& leidas = leidasComoValor_[parte];
+        if (leidas.size() <= static_cast<size_t>(k)) leidas.resize(k + 1);
+        leidas[k] = true;
+    }
+    return k;
 }
 
-int Informe::Columna(int parte, const QString& nombre, const QString& alterno, int linea) {
-    int k = Resolver(parte, nombre, INT_MAX);
-    if (k < 0 && !alterno.isEmpty()) k = Resolver(parte, alterno, INT_MAX);
+std::vector<bool> Informe::ColumnasSoloTexto(int parte) const {
+    const auto& leidas = leidasComoValor_[parte];
+    const size_t reservadas = calculos_[parte].size();
+    std::vector<bool> r(static_cast<size_t>(datos_[parte]->ColumnasUsadas()));
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = reservadas + i >= leidas.size() || !leidas[reservadas + i];
+    return r;
+}
+
+int Informe::Columna(int parte, const QString& nombre, const QString& alterno, int linea,
+                     bool comoValor) {
+    int k = Resolver(parte, nombre, INT_MAX, comoValor);
+    if (k < 0 && !alterno.isEmpty()) k = Resolver(parte, alterno, INT_MAX, comoValor);
     if (k < 0)
         throw ErrorInforme(
             kErrorPlantillaInvalida,
@@ -147,7 +164,7 @@ void Informe::Vincular(int parte, const QString& tablaPedida) {
             condicion(l.blanquear, l.lineaBlanquear);
             for (auto& e : l.elementos) {
                 if (e.tipo == TipoElemento::Campo) {
-                    e.indice = Columna(parte, e.nombre, e.alterno, e.linea);
+                    e.indice = Columna(parte, e.nombre, e.alterno, e.linea, e.importe);
                     e.importe = e.importe || esImporte(e.indice);
                 } else if (EsAgregado(e.tipo)) {
                     e.indice = (e.tipo == TipoElemento::Cuenta && e.nombre == QLatin1String("*"))

@@ -76,6 +76,10 @@ class Informe {
     FuenteDatos& Datos(int parte = 0) { return *datos_[parte]; }
     const std::vector<DefinicionAcumulador>& Acumuladores() const { return acumuladores_; }
     bool Selecciona(int parte, const FilaDatos& fila) const;
+    // One flag per column the part reads (FuenteDatos::Usar's order): the column is only
+    // printed by `campo` elements that are not money, so the plain text may read its texts
+    // as bytes (FuenteDatos::Leer).
+    std::vector<bool> ColumnasSoloTexto(int parte) const;
     // The rows of a part after `despuesDe`, in written order (pulling the producer for the
     // main part); empty at the end.
     std::vector<FilaPtr> Leer(int parte, long long despuesDe, int maximo);
@@ -108,8 +112,11 @@ class Informe {
 
     Informe() = default;
     void Vincular(int parte, const QString& tabla);
-    int Resolver(int parte, const QString& nombre, int limiteCalculos);
-    int Columna(int parte, const QString& nombre, const QString& alterno, int linea);
+    // `comoValor`: something other than a plain `campo` element reads it (see
+    // ColumnasSoloTexto).
+    int Resolver(int parte, const QString& nombre, int limiteCalculos, bool comoValor = true);
+    int Columna(int parte, const QString& nombre, const QString& alterno, int linea,
+                bool comoValor = true);
     void Calcular(int parte, FilaDatos& f) const;
     ContextoExpresion Contexto(const FilaDatos* fila) const;
 
@@ -118,6 +125,7 @@ class Informe {
     std::shared_ptr<ArchivoDatos> archivo_;
     std::vector<std::shared_ptr<FuenteDatos>> datos_;      // per part
     std::vector<std::vector<CalculoVinculado>> calculos_;  // per part, by slot
+    std::vector<std::vector<bool>> leidasComoValor_;       // per part, by slot
     std::vector<QVariant> formulas_;                       // parallel to p_.formulas
     std::vector<DefinicionAcumulador> acumuladores_;
     std::optional<Expresion> seleccion_;  // of the main report

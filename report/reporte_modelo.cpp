@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double kPuntosPorMm = 72.0 / 25.4;
@@ -26,29 +27,38 @@ QString CeldaInforme::TextoAncho() const {
 }
 
 namespace {
+// A cell's `n` characters `t` at `destino` (its first column), each through `poner`: aligned
+// and filled to `ancho` with `r`; a rule, or a text as wide as the cell, cut to it.
+template <typename Caracter, typename Fuente, typename Poner>
+void Colocar(Caracter* destino, const Fuente* t, qsizetype n, int ancho, Alineacion alineacion,
+             bool raya, Caracter r, Poner poner) {
+    n = std::min<qsizetype>(n, ancho);
+    // Cells are short: plain loops rather than calls to memmove.
+    if (raya || n >= ancho) {
+        for (qsizetype k = 0; k < n; ++k) destino[k] = poner(t[k]);
+        return;
+    }
+    const qsizetype falta = ancho - n;
+    const qsizetype antes = alineacion == Alineacion::Derecha  ? falta
+                            : alineacion == Alineacion::Centro ? falta / 2
+                                                               : 0;
+    for (qsizetype k = 0; k < antes; ++k) destino[k] = r;
+    for (qsizetype k = 0; k < n; ++k) destino[antes + k] = poner(t[k]);
+    for (qsizetype k = antes + n; k < ancho; ++k) destino[k] = r;
+}
+
+char UnByte(QChar c) {
+    return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+}
+
 // The line's cells into `d` (already `largo` characters long), each character through `poner`;
 // returns the length without trailing blanks.
 template <typename Caracter, typename Poner>
 qsizetype Componer(const LineaInforme& linea, Caracter* d, qsizetype largo, Poner poner) {
     std::fill(d, d + largo, Caracter(' '));
-    for (const auto& c : linea.celdas) {
-        Caracter* destino = d + c.columna - 1;
-        const qsizetype n = std::min<qsizetype>(c.texto.size(), c.ancho);
-        const QChar* t = c.texto.constData();
-        // Cells are short: plain loops rather than calls to memmove.
-        if (c.raya || n >= c.ancho) {
-            for (qsizetype k = 0; k < n; ++k) destino[k] = poner(t[k]);
-            continue;
-        }
-        const Caracter r = poner(c.relleno.isNull() ? QChar(u' ') : c.relleno);
-        const qsizetype falta = c.ancho - n;
-        const qsizetype antes = c.alineacion == Alineacion::Derecha  ? falta
-                                : c.alineacion == Alineacion::Centro ? falta / 2
-                                                                     : 0;
-        for (qsizetype k = 0; k < antes; ++k) destino[k] = r;
-        for (qsizetype k = 0; k < n; ++k) destino[antes + k] = poner(t[k]);
-        for (qsizetype k = antes + n; k < c.ancho; ++k) destino[k] = r;
-    }
+    for (const auto& c : linea.celdas)
+        Colocar(d + c.columna - 1, c.texto.constData(), c.texto.size(), c.ancho, c.alineacion,
+                c.raya, poner(c.relleno.isNull() ? QChar(u' ') : c.relleno), poner);
     while (largo > 0 && d[largo - 1] == Caracter(' ')) --largo;
     return largo;
 }
@@ -66,15 +76,25 @@ qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer) {
     return Componer(linea, bufer.data(), largo, [](QChar c) { return c; });
 }
 
-qsizetype AgregarLineaUnByte(const LineaInforme& linea, QByteArray& bufer) {
-    const qsizetype desde = bufer.size();
-    const qsizetype largo = Largo(linea);
-    bufer.resize(desde + largo);
-    const qsizetype n = Componer(linea, bufer.data() + desde, largo, [](QChar c) {
-        return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
-    });
-    bufer.truncate(desde + n);
-    return n;
+void ColocarCeldaUnByte(char* linea, const CeldaInforme& c) {
+    Colocar(linea + c.columna - 1, c.texto.constData(), c.texto.size(), c.ancho, c.alineacion,
+            c.raya, UnByte(c.relleno.isNull() ? QChar(u' ') : c.relleno), UnByte);
+}
+
+void ColocarTextoUnByte(char* linea, int columna, int ancho, Alineacion alineacion, QChar relleno,
+                        const char* texto, qsizetype n) {
+    // As Colocar, the bytes moved whole.
+    char* destino = linea + columna - 1;
+    n = std::min<qsizetype>(n, ancho);
+    const qsizetype falta = ancho - n;
+    const qsizetype antes = alineacion == Alineacion::Derecha  ? falta
+                            : alineacion == Alineacion::Centro ? falta / 2
+                                                               : 0;
+    const char r = UnByte(relleno.isNull() ? QChar(u' ') : relleno);
+    // The fill is written too: a cell goes over whatever an earlier one put there.
+    std::memset(destino, r, static_cast<size_t>(antes));
+    std::memcpy(destino + antes, texto, static_cast<size_t>(n));
+    std::memset(destino + antes + n, r, static_cast<size_t>(falta - antes));
 }
 
 Maquetacion Maquetacion::Grafica(const Plantilla& p, QPageSize::PageSizeId papel, bool apaisado) {

@@ -34,9 +34,12 @@ struct LineaInforme {
 // width, a later cell over an earlier one); returns its length without trailing blanks. The
 // buffer keeps its capacity from line to line.
 qsizetype ComponerLinea(const LineaInforme& linea, QString& bufer);
-// The same line as single-byte text (characters outside Latin-1 become '?') added at the end
-// of `bufer`; returns the bytes added.
-qsizetype AgregarLineaUnByte(const LineaInforme& linea, QByteArray& bufer);
+// One cell placed in `linea`, a line of single-byte text (characters outside Latin-1 become
+// '?'), as ComponerLinea places it.
+void ColocarCeldaUnByte(char* linea, const CeldaInforme& c);
+// The same for a cell whose text is already single-byte: `n` characters `texto`.
+void ColocarTextoUnByte(char* linea, int columna, int ancho, Alineacion alineacion, QChar relleno,
+                        const char* texto, qsizetype n);
 
 struct PaginaInforme {
     int numero = 0;                    // as printed

@@ -40,8 +40,10 @@ bool Agrega(long long& total, long long v) {
 // layout for it, while it keeps ahead). It alone uses the source while it runs.
 class LecturaAdelantada {
   public:
-    LecturaAdelantada(FuenteDatos* fuente, long long despues)
-        : hilo_([this, fuente, despues] { Leer(fuente, despues); }) {}
+    // `comoTexto`: see FuenteDatos::Leer (empty for none).
+    LecturaAdelantada(FuenteDatos* fuente, long long despues, std::vector<bool> comoTexto)
+        : comoTexto_(std::move(comoTexto)),
+          hilo_([this, fuente, despues] { Leer(fuente, despues); }) {}
     ~LecturaAdelantada() {
         {
             const std::lock_guard<std::mutex> l(m_);
@@ -75,7 +77,8 @@ class LecturaAdelantada {
                     cambio_.wait(l, [this] { return parar_ || listos_.size() < kEnEspera; });
                     if (parar_) break;
                 }
-                std::vector<FilaPtr> b = fuente->Leer(despues, kBloqueAdelantado, true);
+                std::vector<FilaPtr> b = fuente->Leer(despues, kBloqueAdelantado, true,
+                                                      comoTexto_.empty() ? nullptr : &comoTexto_);
                 if (b.empty()) break;
                 despues = b.back()->rowid;
                 {
@@ -101,6 +104,7 @@ class LecturaAdelantada {
     bool parar_ = false;
     bool fin_ = false;
     std::exception_ptr error_;
+    const std::vector<bool> comoTexto_;
     std::thread hilo_;  // last: it starts once the rest is in place
 };
 
@@ -152,8 +156,9 @@ FilaPtr Paginador::SiguienteFila() {
             // producer belongs to the window's thread), and this thread reads no rows while it
             // runs, so the source is never used by two threads at once.
             if (!adelanto_ && adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe())
-                adelanto_ = std::make_unique<LecturaAdelantada>(&inf_->Datos(e_.parte),
-                                                                bufer_.back()->rowid);
+                adelanto_ = std::make_unique<LecturaAdelantada>(
+                    &inf_->Datos(e_.parte), bufer_.back()->rowid,
+                    comoTexto_ ? inf_->ColumnasSoloTexto(e_.parte) : std::vector<bool>());
         }
         FilaPtr f = bufer_[pos_++];
         if (porCompletar_) inf_->Datos(e_.parte).Completar(*f);
@@ -294,7 +299,10 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         if (ValorNulo(v)) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
-            if (d.importe) {
+            if (TipoNoNulo(v) == QMetaType::LongLong && (d.importe || !a.real)) {
+                // A whole number (ten-thousandths for money) added in place, as below.
+                ok = Agrega(a.entero, *static_cast<const qlonglong*>(v.constData()));
+            } else if (d.importe) {
                 const ImporteLeido imp = LeerImporteValor(v);
                 if (imp.estado == ImporteLeido::Estado::Vacio) continue;
                 if (imp.estado == ImporteLeido::Estado::NoNumero)
@@ -348,8 +356,30 @@ QVariant Paginador::ValorAcumulado(int slot) const {
     }
 }
 
+// The value an element shows; nullptr for a text, a rule or a date. `propio` holds a value made
+// here (page number, aggregate).
+const QVariant* Paginador::ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila,
+                                         int pagina, QVariant& propio) const {
+    static const QVariant nulo;
+    switch (e.tipo) {
+        case TipoElemento::Texto:
+        case TipoElemento::Raya:
+        case TipoElemento::Fecha:
+            return nullptr;
+        case TipoElemento::Campo:
+        case TipoElemento::Calculo:
+            return fila ? &fila->valores[e.indice] : &nulo;
+        case TipoElemento::Formula:
+            return &inf_->Formulas()[e.formula];
+        case TipoElemento::Pagina:
+            return numeroInicial_ ? &(propio = pagina) : &nulo;
+        default:
+            return &(propio = ValorAcumulado(e.acumulador));
+    }
+}
+
 void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
-                      CeldaInforme& c) const {
+                      CeldaInforme& c, const QVariant* valor) const {
     // A reused cell may still show a text of a row that is gone: it is let go unread.
     if (!c.texto.isDetached()) c.texto = QString();
     c.columna = e.columna;
@@ -359,9 +389,8 @@ void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pag
     c.raya = false;
     c.numero.reset();
     c.formatoNumero.clear();
-    static const QVariant nulo;
     QVariant propio;  // a value made here (page number, aggregate)
-    const QVariant* v = &nulo;
+    const QVariant* v = valor ? valor : ValorElemento(e, fila, pagina, propio);
     switch (e.tipo) {
         case TipoElemento::Texto:
             c.texto = e.texto;
@@ -372,16 +401,6 @@ void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pag
             c.raya = true;
             c.texto = QString(e.ancho, e.texto.at(0));
             return;
-        case TipoElemento::Campo:
-        case TipoElemento::Calculo:
-            if (fila) v = &fila->valores[e.indice];
-            break;
-        case TipoElemento::Formula:
-            v = &inf_->Formulas()[e.formula];
-            break;
-        case TipoElemento::Pagina:
-            if (numeroInicial_) v = &(propio = pagina);
-            break;
         case TipoElemento::Fecha:
             c.texto = e.formato == QLatin1String("dd/mm/yyyy")
                           ? fecha_
@@ -391,7 +410,6 @@ void Paginador::Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pag
                 e.alineacion == Alineacion::Defecto ? Alineacion::Izquierda : e.alineacion;
             return;
         default:
-            v = &(propio = ValorAcumulado(e.acumulador));
             break;
     }
     bool esNumero = false, invalido = false;
@@ -443,12 +461,59 @@ void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fi
         Celda(lp.elementos[i], fila, pagina, l.celdas[i]);
 }
 
-bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero) {
+void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
+                           QByteArray& b) const {
+    if (blanca) return;
+    qsizetype largo = 0;
+    for (const auto& e : lp.elementos) largo = std::max<qsizetype>(largo, e.columna - 1 + e.ancho);
+    const qsizetype desde = b.size();
+    b.resize(desde + largo);
+    char* d = b.data() + desde;
+    std::fill(d, d + largo, ' ');
+    TextoUnByte t;
+    for (const auto& e : lp.elementos) {
+        QVariant propio;
+        const QVariant* v;
+        if (e.tipo == TipoElemento::Campo && fila &&
+            e.indice < static_cast<int>(fila->textos.size()) && fila->textos[e.indice].bytes >= 0) {
+            // A text kept as its bytes: straight into the line, or read as a QString for the
+            // long road.
+            const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
+            if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
+                ColocarTextoUnByte(
+                    d, e.columna, e.ancho,
+                    e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
+                    e.relleno, t.texto, t.largo);
+                continue;
+            }
+            propio = QString::fromUtf8(x.datos, x.bytes);
+            v = &propio;
+        } else {
+            v = ValorElemento(e, fila, pagina, propio);
+        }
+        if (v && TextoValorUnByte(*v, e, separadores_, &t)) {
+            const Alineacion a = e.alineacion != Alineacion::Defecto ? e.alineacion
+                                 : t.esNumero                        ? Alineacion::Derecha
+                                                                     : Alineacion::Izquierda;
+            ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.texto, t.largo);
+        } else {
+            // Whatever the short road does not take (and the errors) as the other outputs
+            // have it.
+            Celda(e, fila, pagina, celdaTexto_, v);
+            ColocarCeldaUnByte(d, celdaTexto_);
+        }
+    }
+    while (largo > 0 && d[largo - 1] == ' ') --largo;
+    b.truncate(desde + largo);
+}
+
+bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
+                          const SumideroTexto* texto) {
     if (e_.fin) return false;
     ++e_.ordinal;
     const int numero = numeroInicial_ ? *numeroInicial_ + e_.ordinal - 1 : 0;
     const bool paginado = m_.lineasPorPagina > 0;
-    const bool dibujar = pagina || sumidero;
+    const bool dibujar = pagina || sumidero || texto;
     const auto& partes = inf_->plantilla().partes;
     if (pagina) {
         *pagina = PaginaInforme{};
@@ -462,7 +527,11 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
         }
         for (size_t i = 0; i < vis.banda->lineas.size(); ++i) {
             if (!(vis.lineas >> i & 1)) continue;
-            if (sumidero) {
+            if (texto) {
+                LineaTexto(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, *texto->bufer);
+                texto->bufer->append("\r\n", 2);
+                texto->lineaHecha();
+            } else if (sumidero) {
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);
                 (*sumidero)(linea_, pie);
             } else {
@@ -512,8 +581,7 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
             const int necesario = encabezado ? AltoEncabezadoConSiguiente(numero) : vis.alto;
             if (usado + necesario > capacidad) break;
         }
-        const EventoInforme actual = ev;
-        e_.pendientes.pop_front();
+        EventoInforme actual = e_.pendientes.Sacar();
         if (actual.banda == TipoBanda::EncabezadoGrupo) ReiniciarGrupo(actual.parte, actual.grupo);
         if (actual.banda == TipoBanda::Detalle) {
             Acumular(actual.parte, *actual.fila);
@@ -523,13 +591,18 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero)
         usado += vis.alto;
         cuerpo = cuerpo || vis.alto > 0;
         datos = datos || (vis.alto > 0 && actual.banda != TipoBanda::EncabezadoInforme);
-        if (actual.fila && actual.parte == 0) e_.principal = actual.fila;
+        if (actual.fila && actual.parte == 0) e_.principal = std::move(actual.fila);
         if (vis.alto > 0) e_.parteColocada = actual.parte;
     }
     e_.fin = e_.pendientes.empty() && e_.agotado;
     const EventoInforme pie{TipoBanda::PiePagina, 0, 0, {}};
     const Visibles visPie = Calcular(pie, numero, e_.fin);
-    if (sumidero && paginado) {
+    if (texto && paginado) {
+        for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) {
+            texto->bufer->append("\r\n", 2);
+            texto->lineaHecha();
+        }
+    } else if (sumidero && paginado) {
         const LineaInforme blanca;
         for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) (*sumidero)(blanca, false);
     }

@@ -12,6 +12,7 @@
 // page, and a report or group header is kept with what follows it. Aggregates are running
 // values: they include every row of their part laid out so far in their scope.
 
+#include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -62,6 +63,12 @@ class ColaEventos {
     bool empty() const { return primero_ == v_.size(); }
     const EventoInforme& front() const { return v_[primero_]; }
     void push_back(EventoInforme ev) { v_.push_back(std::move(ev)); }
+    // The front band, taken out of the queue.
+    EventoInforme Sacar() {
+        EventoInforme ev = std::move(v_[primero_]);
+        pop_front();
+        return ev;
+    }
     void pop_front() {
         v_[primero_++].fila.reset();
         if (primero_ == v_.size()) {
@@ -100,6 +107,14 @@ class LecturaAdelantada;
 // Receives the lines of a page as they are laid out (`pie` for the page footer). In paged
 // layouts blank lines fill the page before its footer.
 using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
+// Receives the lines as single-byte text (characters outside Latin-1 become '?'), each as
+// ComponerLinea composes it and ended by CR LF, added at the end of `bufer`; `lineaHecha` runs
+// after each line (the receiver may take what is there). The values go straight from the rows
+// into the bytes.
+struct SumideroTexto {
+    QByteArray* bufer = nullptr;
+    std::function<void()> lineaHecha;
+};
 
 class Paginador {
   public:
@@ -108,16 +123,21 @@ class Paginador {
     Paginador(const Paginador&) = delete;
     Paginador& operator=(const Paginador&) = delete;
 
-    // Lays out the next page into `pagina` (its lines go to `sumidero` instead when one is
-    // given; with neither, the page is only counted). False when there are no more pages;
-    // every report has at least one page. Throws ErrorInforme (a value that is not a number).
-    bool Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero = nullptr);
+    // Lays out the next page into `pagina` (its lines go to `sumidero` or, as single-byte
+    // text, to `texto` instead when one is given; with none, the page is only counted). False when
+    // there are no more pages; every report has at least one page. Throws ErrorInforme (a value
+    // that is not a number).
+    bool Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero = nullptr,
+                   const SumideroTexto* texto = nullptr);
 
     const EstadoPaginador& Estado() const { return e_; }
     void Restaurar(const EstadoPaginador& e);
     // For outputs that go through the whole report in order: while a block of rows is laid
     // out, the next one is read on a second thread (once the table is complete).
     void LeerPorAdelantado() { adelantar_ = true; }
+    // For the plain text (with LeerPorAdelantado and lines to a SumideroTexto): the blocks read
+    // ahead keep the texts of the columns only printed as their bytes.
+    void LeerComoTexto() { comoTexto_ = true; }
     const Maquetacion& maquetacion() const { return m_; }
 
   private:
@@ -138,8 +158,13 @@ class Paginador {
     void ReiniciarGrupo(int parte, int g);
     void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                LineaInforme& linea) const;
-    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
-               CeldaInforme& celda) const;
+    // `valor`, when given, is the element's value.
+    void Celda(const ElementoPlantilla& e, const FilaDatos* fila, int pagina, CeldaInforme& celda,
+               const QVariant* valor = nullptr) const;
+    const QVariant* ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
+                                  QVariant& propio) const;
+    void LineaTexto(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
+                    QByteArray& bufer) const;
     void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
     QVariant ValorAcumulado(int slot) const;
     bool Cambia(const FilaDatos& f, int grupo) const;
@@ -154,10 +179,12 @@ class Paginador {
     int bloque_ = 0;             // rows of the next read
     bool porCompletar_ = false;  // bufer_ was read ahead: its computed fields are to be filled
     bool adelantar_ = false;
+    bool comoTexto_ = false;
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it
     SeparadoresInforme separadores_;
-    LineaInforme linea_;  // reused from line to line when the lines go to a sink
+    LineaInforme linea_;               // reused from line to line when the lines go to a sink
+    mutable CeldaInforme celdaTexto_;  // reused by the cells of single-byte lines
 };

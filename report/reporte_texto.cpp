@@ -1,5 +1,7 @@
 #include "reporte_texto.h"
 
+#include <fcntl.h>
+
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
@@ -31,10 +33,9 @@ class Escritor {
         *d = '\n';
         if (bufer_.size() > kBufer) Vaciar();
     }
-    // A report line, composed straight into the buffer.
-    void Linea(const LineaInforme& l) {
-        AgregarLineaUnByte(l, bufer_);
-        bufer_.append("\r\n", 2);
+    // For lines composed straight into the buffer: the buffer, and a call after each line.
+    QByteArray& Bufer() { return bufer_; }
+    void LineaHecha() {
         if (bufer_.size() > kBufer) Vaciar();
     }
     void Cerrar() {
@@ -49,12 +50,26 @@ class Escritor {
   private:
     // The full buffer is written on a second thread while the next one fills (one write at a
     // time: the file is only touched by the write under way).
+    // Each write also starts the disk's writeback of what it wrote, so that the sync of the
+    // whole file at the end has little left to wait for.
     void Vaciar() {
         Esperar();
         std::swap(bufer_, escribiendo_);
         bufer_.resize(0);  // keeps the capacity
-        escritura_ = std::async(std::launch::async,
-                                [this] { return f_.write(escribiendo_) == escribiendo_.size(); });
+        escritura_ = std::async(std::launch::async, [this] {
+            const qint64 desde = escrito_;
+            if (f_.write(escribiendo_) != escribiendo_.size()) return false;
+            escrito_ += escribiendo_.size();
+            if (f_.flush() && f_.handle() >= 0) {
+                ::sync_file_range(f_.handle(), desde, escribiendo_.size(), SYNC_FILE_RANGE_WRITE);
+                // The write before this one is waited for here, off the layout's thread.
+                if (desde > 0)
+                    ::sync_file_range(f_.handle(), 0, desde,
+                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                          SYNC_FILE_RANGE_WAIT_AFTER);
+            }
+            return true;
+        });
     }
     void Esperar() {
         if (escritura_.valid() && !escritura_.get())
@@ -65,6 +80,7 @@ class Escritor {
     QSaveFile f_;
     static constexpr qsizetype kBufer = 1 << 20;
     QByteArray bufer_, escribiendo_;
+    qint64 escrito_ = 0;           // bytes handed to the file (by the write under way only)
     std::future<bool> escritura_;  // last: a write under way ends before the file goes
 };
 
@@ -86,8 +102,9 @@ void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& 
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
     pag.LeerPorAdelantado();
-    const SumideroLineas s = [&](const LineaInforme& l, bool) { w.Linea(l); };
-    while (pag.Siguiente(nullptr, &s)) {
+    pag.LeerComoTexto();
+    const SumideroTexto s{&w.Bufer(), [&w] { w.LineaHecha(); }};
+    while (pag.Siguiente(nullptr, nullptr, &s)) {
     }
     w.Cerrar();
 }

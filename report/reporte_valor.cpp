@@ -1,6 +1,9 @@
 #include "reporte_valor.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "clsNum2Let.h"
@@ -171,11 +174,17 @@ SeparadoresInforme SeparadoresInforme::Actuales() {
     return s;
 }
 
-bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
-                         QString* texto) {
-    if (!sep.simples) return false;
+namespace {
+// The characters of FormatoImporteBreve written backwards ending at `fin` (48 characters of
+// room); returns how many, or -1 for a pattern it does not take.
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   char16_t* fin);
+
+int DigitosImporteBreve(const Importe& valor, QStringView patron, const SeparadoresInforme& sep,
+                        char16_t* fin) {
+    if (!sep.simples) return -1;
     // "#,##0" or "0", then "." and up to four "0".
-    QStringView p(patron);
+    QStringView p = patron;
     bool miles = false;
     if (p.startsWith(u"#,##0")) {
         miles = true;
@@ -183,15 +192,22 @@ bool FormatoImporteBreve(const Importe& valor, const QString& patron, const Sepa
     } else if (p.startsWith(u'0')) {
         p = p.mid(1);
     } else {
-        return false;
+        return -1;
     }
     int decimales = 0;
     if (!p.isEmpty()) {
-        if (p.front() != u'.' || p.size() > 5) return false;
+        if (p.front() != u'.' || p.size() > 5) return -1;
         for (QChar c : p.mid(1))
-            if (c != u'0') return false;
+            if (c != u'0') return -1;
         decimales = static_cast<int>(p.size()) - 1;
     }
+    return DigitosImporte(valor, miles, decimales, sep, fin);
+}
+
+// The amount with `decimales` decimals (0 to 4), its thousands grouped or not (separators of
+// one character), written backwards ending at `fin`; returns how many characters.
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   char16_t* fin) {
     static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
     const long long v = valor.Diezmilesimos();
     const unsigned long long absoluto =
@@ -202,25 +218,110 @@ bool FormatoImporteBreve(const Importe& valor, const QString& patron, const Sepa
     const unsigned long long escala = kPotencias[decimales];
     unsigned long long entero = q / escala;
     unsigned long long fraccion = q % escala;
-    char16_t bufer[48];
-    int i = 48;
+    char16_t* d = fin;
     for (int k = 0; k < decimales; ++k) {
-        bufer[--i] = static_cast<char16_t>(u'0' + fraccion % 10);
+        *--d = static_cast<char16_t>(u'0' + fraccion % 10);
         fraccion /= 10;
     }
-    if (decimales > 0) bufer[--i] = sep.decimal.unicode();
+    if (decimales > 0) *--d = sep.decimal.unicode();
     int digitos = 0;
     do {
         if (miles && digitos > 0 && digitos % 3 == 0 && !sep.miles.isNull())
-            bufer[--i] = sep.miles.unicode();
-        bufer[--i] = static_cast<char16_t>(u'0' + entero % 10);
+            *--d = sep.miles.unicode();
+        *--d = static_cast<char16_t>(u'0' + entero % 10);
         entero /= 10;
         ++digitos;
     } while (entero > 0);
-    if (v < 0 && q != 0) bufer[--i] = u'-';
-    texto->resize(48 - i);
+    if (v < 0 && q != 0) *--d = u'-';
+    return static_cast<int>(fin - d);
+}
+}  // namespace
+
+bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
+                         QString* texto) {
+    char16_t bufer[48];
+    const int n = DigitosImporteBreve(valor, patron, sep, bufer + 48);
+    if (n < 0) return false;
+    texto->resize(n);
     char16_t* d = reinterpret_cast<char16_t*>(texto->data());
-    for (int k = i; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
+    for (int k = 48 - n; k < 48; ++k) *d++ = bufer[k];  // a few characters: no call to memmove
+    return true;
+}
+
+namespace {
+char UnByte(char16_t c) {
+    return c < 256 ? static_cast<char>(c) : '?';
+}
+}  // namespace
+
+bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                      TextoUnByte* r) {
+    r->largo = 0;
+    r->esNumero = false;
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) return true;
+    const auto cortarNumero = [&](int n) {
+        r->esNumero = true;
+        if (n > e.ancho) {
+            n = std::max(0, e.ancho);
+            std::fill(r->texto, r->texto + n, '*');
+        }
+        r->largo = n;
+    };
+    if (e.importe) {
+        ImporteLeido imp;
+        if (tipo == QMetaType::LongLong) {  // the money columns: read in place
+            imp.estado = ImporteLeido::Estado::Valido;
+            imp.importe =
+                Importe::DesdeDiezmilesimos(*static_cast<const qlonglong*>(v.constData()));
+        } else {
+            imp = LeerImporteValor(v);
+        }
+        if (imp.estado == ImporteLeido::Estado::NoNumero || e.letras) return false;
+        if (imp.estado == ImporteLeido::Estado::Vacio) return true;
+        r->esNumero = true;
+        if (e.blancoSiCero && imp.importe.EsCero()) return true;
+        char16_t bufer[48];
+        // The default "#,##0.00" without reading the pattern.
+        const int n =
+            e.formato.isEmpty()
+                ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, bufer + 48) : -1)
+                : DigitosImporteBreve(imp.importe, e.formato, sep, bufer + 48);
+        if (n < 0) return false;
+        for (int k = 0; k < n; ++k) r->texto[k] = UnByte(bufer[48 - n + k]);
+        cortarNumero(n);
+        return true;
+    }
+    if (tipo == QMetaType::LongLong && e.formato.isEmpty()) {
+        const long long x = *static_cast<const qlonglong*>(v.constData());
+        if (e.blancoSiCero && x == 0) {
+            r->esNumero = true;
+            return true;
+        }
+        char bufer[24];
+        char* d = bufer + sizeof bufer;
+        unsigned long long a =
+            x < 0 ? 0ULL - static_cast<unsigned long long>(x) : static_cast<unsigned long long>(x);
+        do {
+            *--d = static_cast<char>('0' + a % 10);
+            a /= 10;
+        } while (a);
+        if (x < 0) *--d = '-';
+        const int n = static_cast<int>(bufer + sizeof bufer - d);
+        std::copy(d, bufer + sizeof bufer, r->texto);
+        cortarNumero(n);
+        return true;
+    }
+    if (tipo != QMetaType::QString) return false;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    // Dates and texts with control characters or blanks at the end take the long road.
+    if (s.size() >= 10 && FechaIsoInforme(s).isValid()) return false;
+    if (!LimpioInforme(s)) return false;
+    const qsizetype n = std::min<qsizetype>(s.size(), std::max(0, e.ancho));
+    if (n > static_cast<qsizetype>(sizeof r->texto)) return false;
+    const char16_t* t = reinterpret_cast<const char16_t*>(s.constData());
+    for (qsizetype k = 0; k < n; ++k) r->texto[k] = UnByte(t[k]);
+    r->largo = static_cast<int>(n);
     return true;
 }
 
@@ -290,4 +391,52 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
         else
             t.truncate(e.ancho);
     }
+}
+
+bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
+    r->largo = 0;
+    r->esNumero = false;
+    // A date as FechaIsoInforme reads one takes the long road.
+    if (bytes >= 10 && datos[4] == '-' && datos[7] == '-') return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(datos);
+    const int maximo = std::min<int>(std::max(0, ancho), static_cast<int>(sizeof r->texto));
+    // Printable ASCII (no byte below a blank, DEL or above), eight bytes at a time: copied as
+    // it is.
+    constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+    uint64_t malos = 0;
+    int k = 0;
+    for (; k + 8 <= bytes; k += 8) {
+        uint64_t x;
+        std::memcpy(&x, t + k, 8);
+        malos |= x | ((x - 0x20 * kUnos) & ~x) | ((x ^ 0x7F * kUnos) - kUnos);
+    }
+    for (; k < bytes; ++k) malos |= t[k] < 32 || t[k] >= 127 ? kAltos : 0;
+    if (!(malos & kAltos)) {
+        if (bytes > 0 && t[bytes - 1] == ' ') return false;
+        if (ancho > maximo && bytes > maximo) return false;
+        r->largo = std::min(bytes, maximo);
+        std::memcpy(r->texto, t, static_cast<size_t>(r->largo));
+        return true;
+    }
+    int n = 0;
+    for (int i = 0; i < bytes;) {
+        const unsigned c = t[i];
+        unsigned u;
+        if (c < 0x80) {
+            if (c < 32 || c == 127) return false;
+            u = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < bytes && (t[i + 1] & 0xC0) == 0x80) {
+            u = ((c & 0x1F) << 6) | (t[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            return false;
+        }
+        if (n < maximo) r->texto[n++] = UnByte(static_cast<char16_t>(u));
+    }
+    // A blank at the end (the last character is ASCII here or the text is given up above).
+    if (bytes > 0 && (t[bytes - 1] >= 0x80 || t[bytes - 1] == ' ')) return false;
+    if (ancho > maximo && bytes > maximo) return false;  // wider than the room here
+    r->largo = n;
+    return true;
 }

@@ -84,5 +84,23 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
                        bool* esNumero, bool* invalido, const SeparadoresInforme& sep,
                        QString* texto);
 
+// The text of a value as TextoValorInforme gives it, as single-byte text (characters outside
+// Latin-1 become '?'), for the common cases: Null, money with a pattern FormatoImporteBreve
+// takes, whole numbers without a format and texts that are neither dates nor hold control
+// characters or blanks at the end. False for any other (the caller takes TextoValorInforme,
+// which also reports a value that is not a number).
+struct TextoUnByte {
+    char texto[256];
+    int largo = 0;
+    bool esNumero = false;
+};
+bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                      TextoUnByte* r);
+// The same for a text given as its UTF-8 bytes shown by an element of width `ancho` that is not
+// money: true for a text of ASCII and two-byte characters that is not a date and holds no
+// control character nor ends in a blank; false for any other (the caller reads it as a
+// QString).
+bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r);
+
 // The text without control characters (they become blanks) nor trailing blanks.
 QString SinControlesInforme(QString s);

@@ -364,6 +364,131 @@ linea
         << texto.right(200).toStdString();
 }
 
+// The plain text is composed straight from the rows: every kind of value (texts with accents,
+// characters outside the file's encoding, control characters and blanks at the end, texts cut
+// to their width, amounts of INTEGER, REAL and text, zero blank or not, negative, rounded,
+// too wide for their cell, Null, whole numbers, REAL numbers, ISO dates, formats, alignments
+// and fill characters, a cell over another, computed fields and running sums, page numbers,
+// group headers and footers, blanked lines) gives the bytes the page model gives, in one continuous page and in
+// pages of seven lines, in the rows read one block at a time and in those read ahead.
+TEST_F(FlujoInforme, ElTextoPlanoDaLoQueDanLasPaginasConCadaClaseDeValor) {
+    const QString plantilla = QStringLiteral(R"([informe]
+columnas = 64
+lineas_texto = %1
+[calculos]
+importe Neto = Debe - Haber
+[grupo 1]
+campo = Grupo
+[encabezado pagina]
+linea
+  texto "Hoja" col=1
+  pagina col=6 ancho=4 formato=0000
+[encabezado grupo 1]
+linea
+  texto "Grupo" col=1
+  campo Grupo col=7 ancho=3
+  campo Texto col=11 ancho=14 alinear=centro relleno=.
+[detalle]
+linea
+  campo Texto col=1 ancho=12
+  campo Monto importe col=14 ancho=12
+  campo Monto importe blanco_si_cero col=27 ancho=8
+  campo Entero col=36 ancho=6
+  campo Entero alinear=izquierda relleno=* col=43 ancho=6
+  campo Monto importe formato=0.0 col=50 ancho=10
+linea
+  blanquear si Debe = 0
+  campo Fecha col=3 ancho=10
+  campo Texto alinear=derecha col=14 ancho=20
+  campo Grupo alinear=centro col=8 ancho=5
+  campo Neto col=35 ancho=12
+  suma Neto ambito=grupo1 col=48 ancho=14
+[pie grupo 1]
+linea
+  texto "Total" col=1
+  suma Monto importe ambito=grupo1 col=14 ancho=12
+  cuenta * col=27 ancho=4
+  campo Texto col=32 ancho=8
+[pie pagina]
+linea
+  suprimir si #ultima_pagina
+  texto "Sigue" col=1
+)");
+    CrearTablaTrabajo(*db, "Valores",
+                      "Grupo TEXT, Texto TEXT, Monto, Entero, Debe INTEGER, Haber INTEGER, Fecha "
+                      "TEXT",
+                      "main");
+    const QVariant nulo;
+    const std::vector<std::vector<QVariant>> filas = {
+        {"A", "Peña", 12345678LL, 42LL, 10000LL, 0LL, "2024-03-05"},
+        {"A", "Ñandú con un texto largo", -5000LL, -7LL, 0LL, 20000LL, "no es fecha"},
+        {"A", nulo, nulo, nulo, nulo, nulo, nulo},
+        {"A", "", 0LL, 0LL, 0LL, 0LL, ""},
+        {"B", "Tab\tadentro", 1234.5, 3.25, 50000LL, 0LL, "2024-13-01"},
+        {"B", "blancos al final   ", "1.234,56", "17", 10000LL, 10000LL, "2024-02-29 10:00"},
+        {"B", "Euro € y ŀ", 9999999999999999LL, 1234567LL, 10000LL, 0LL, nulo},
+        {"C", "  adelante", -49LL, -123LL, 0LL, 0LL, "x"},
+        {"C", "x", 50LL, 0LL, 30000LL, 1LL, "2024-01-01"},
+        {"C", "Perú", 1LL, "texto", 0LL, 0LL, "2024-1-01"},
+        {"C", "con\u00A0", -1LL, "Ña", 0LL, 0LL, "  "},
+        {"C", "\u0085C1 y 😀 al final", 0.00005, -0.5, 0LL, 0LL, "2024-02-30"},
+    };
+    // Enough rows for several blocks read ahead (the first rows are read one block at a time).
+    {
+        Transaccion t(*db);
+        for (int vuelta = 0; vuelta < 60; ++vuelta)
+            for (const auto& f : filas)
+                db->Ejecutar("INSERT INTO Valores VALUES (?, ?, ?, ?, ?, ?, ?)", f);
+        t.Confirmar();
+    }
+    for (const int lineas : {0, 7}) {
+        SCOPED_TRACE(lineas);
+        Plantilla("Valores.rpt", plantilla.arg(lineas));
+        auto inf = Informe::Abrir(RutaReports("Valores.rpt"), gRutaTemporal, "Valores");
+        // The page model: each page's lines, the page filled with blank lines before its foot.
+        QByteArray esperado;
+        Paginador pag(inf, inf->MaquetacionTexto());
+        PaginaInforme pagina;
+        while (pag.Siguiente(&pagina)) {
+            for (const LineaInforme& l : pagina.cuerpo)
+                esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
+            if (lineas > 0)
+                for (qsizetype k = pagina.cuerpo.size() + pagina.pie.size(); k < lineas; ++k)
+                    esperado += "\r\n";
+            for (const LineaInforme& l : pagina.pie)
+                esperado += TextoLineaInforme(l).toLatin1() + "\r\n";
+        }
+        const QByteArray texto = Texto(inf);
+        EXPECT_TRUE(texto == esperado) << texto.toStdString() << "\n----\n"
+                                       << esperado.toStdString();
+        if (lineas > 0) {
+            EXPECT_EQ(texto.count("\r\n") % lineas, 0);
+            EXPECT_GE(texto.count("Sigue"), 2);
+            continue;
+        }
+        // What some of the bytes are.
+        EXPECT_TRUE(
+            texto.contains("\r\nGrupo A   .....Pe\xF1"
+                           "a.....\r\n"
+                           "Pe\xF1"
+                           "a             1.234,57 1.234,57     42 42****     1234,6\r\n"
+                           "  05/03  A                   Pe\xF1"
+                           "a         1,00           1,00\r\n"
+                           "\xD1"
+                           "and\xFA con un        -0,50    -0,50     -7 -7****       -0,5\r\n"
+                           "\r\n"))
+            << texto.toStdString();
+        // Too wide for their cells: asterisks, also where a zero would be blank.
+        EXPECT_TRUE(
+            texto.contains("\r\nEuro ? y ?   ************ ******** ****** ****** **********\r\n"))
+            << texto.toStdString();
+        // -0,0049 rounds to zero: no sign, and not blank (the amount is not zero).
+        EXPECT_TRUE(
+            texto.contains("\r\n  adelante           0,00     0,00   -123 -123**        0,0\r\n"))
+            << texto.toStdString();
+    }
+}
+
 // ---- Layouts that fail: one message naming the template and what failed; no file
 
 TEST_F(FlujoInforme, UnValorQueNoEsNumeroEnLaPrimeraPaginaNoMuestraElVisor) {
