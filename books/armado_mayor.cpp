@@ -358,6 +358,9 @@ struct ArmadoMayor::Datos {
     std::unordered_map<int, double> cotizaciones;
     std::string clave;  // the month key of the last row written
 
+    // The inserts, prepared at the first slice and kept for the run (dropped when a slice fails).
+    std::unique_ptr<LoteMayor> lote;
+
     Cursor c;
     bool preparado = false;
     bool cancelado = false;
@@ -378,6 +381,7 @@ struct ArmadoMayor::Datos {
     }
     void Volver(const Marca& m) {
         avisos.clear();
+        lote.reset();
         c = m.c;
         clave = m.clave;
         const bool otraLectura = cuentaLeida != m.cuentaLeida || escaneado != m.escaneado;
@@ -776,6 +780,7 @@ ArmadoMayor::~ArmadoMayor() = default;
 
 void ArmadoMayor::Preparar() {
     Datos& d = *d_;
+    d.lote.reset();
     {
         Transaccion t(d.db, TipoTransaccion::Trabajo);
         CrearTablaTrabajo(d.db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
@@ -844,9 +849,9 @@ void CabezaSoloEnLaPrimera(FilaMayor& f) {
 }  // namespace
 
 bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
-    LoteMayor lote(db);
-    const bool pausa = EscribirFilas(meta, reloj, lote);
-    lote.Vaciar();
+    if (!lote) lote = std::make_unique<LoteMayor>(db);
+    const bool pausa = EscribirFilas(meta, reloj, *lote);
+    lote->Vaciar();
     return pausa;
 }
 
