@@ -704,19 +704,31 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
         while (siguiente[k] < rangos[k].second) {
             Linea& l = escaneo[siguiente[k]];
             const size_t destino = static_cast<size_t>(l.cuenta - desdeCuenta);
-            if (destino == k)
+            if (destino == k) {
                 ++siguiente[k];
-            else
+            } else {
                 std::swap(l, escaneo[siguiente[destino]++]);
+                // The next line to go to that account is swapped with the one now at its
+                // next free place: bring that one to the cache first.
+                const char* proxima = reinterpret_cast<const char*>(
+                    escaneo.data() + std::min(siguiente[destino], escaneo.size() - 1));
+                __builtin_prefetch(proxima, 1);
+                __builtin_prefetch(proxima + sizeof(Linea) - 1, 1);
+            }
         }
     }
-    for (const auto& [inicio, fin] : rangos)
-        std::sort(escaneo.data() + inicio, escaneo.data() + fin,
-                  [](const Linea& a, const Linea& b) {
-                      if (a.fecha != b.fecha) return a.fecha < b.fecha;
-                      if (a.asiento != b.asiento) return a.asiento < b.asiento;
-                      return a.orden < b.orden;
-                  });
+    // (Lines are mostly stored in date order: an account already in order is left as it is.)
+    auto antes = [](const Linea& a, const Linea& b) {
+        if (a.fecha != b.fecha) return a.fecha < b.fecha;
+        if (a.asiento != b.asiento) return a.asiento < b.asiento;
+        return a.orden < b.orden;
+    };
+    for (const auto& [inicio, fin] : rangos) {
+        Linea* const desdeLinea = escaneo.data() + inicio;
+        Linea* const hastaLinea = escaneo.data() + fin;
+        if (!std::is_sorted(desdeLinea, hastaLinea, antes))
+            std::sort(desdeLinea, hastaLinea, antes);
+    }
     escaneado = true;
     lineasCuenta.clear();
     lineasCuenta.shrink_to_fit();
