@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <new>
-#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -424,18 +424,24 @@ struct ArmadoMayor::Datos {
             if (s.EsNulo(i)) return std::nullopt;
             return s.LeerEntero(i);
         };
-        const ComprobanteMayor c = ArmarComprobanteMayor(s.LeerTexto(desde), s.LeerTexto(desde + 1),
-                                                         entero(desde + 2), entero(desde + 3));
         Cabecera cab;
         cab.asiento = asiento;
         cab.desde = static_cast<uint32_t>(comprobantes.size());
-        const std::string* partes[5] = {&c.tipo, &c.columna, &c.numero, &c.letra, &c.boca};
-        for (size_t i = 0; i < 5; ++i) {
-            const std::string& t = *partes[i];
-            const size_t n = std::min<size_t>(t.size(), 255);
-            cab.largo[i] = static_cast<uint8_t>(n);
-            comprobantes.append(t.data(), n);
+        const std::array<size_t, 5> largos =
+            AgregarComprobanteMayor(comprobantes, s.LeerTexto(desde), s.LeerTexto(desde + 1),
+                                    entero(desde + 2), entero(desde + 3));
+        // Each column is kept to 255 bytes.
+        if (std::any_of(largos.begin(), largos.end(), [](size_t n) { return n > 255; })) {
+            const std::string partes = comprobantes.substr(cab.desde);
+            comprobantes.resize(cab.desde);
+            size_t parte = 0;
+            for (size_t i = 0; i < 5; ++i) {
+                comprobantes.append(partes, parte, std::min<size_t>(largos[i], 255));
+                parte += largos[i];
+            }
         }
+        for (size_t i = 0; i < 5; ++i)
+            cab.largo[i] = static_cast<uint8_t>(std::min<size_t>(largos[i], 255));
         cabeceras.push_back(cab);
     }
     // Column `i` of a line's voucher (0 type, 1 voucher column, 2 number, 3 letter, 4 point of
@@ -640,7 +646,8 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     const size_t cabecerasPrevistas = mayorRowid("SELECT max(rowid) FROM AsiCabeza");
     cabeceras.reserve(cabeceras.size() + cabecerasPrevistas);
     comprobantes.reserve(comprobantes.size() + cabecerasPrevistas * kLargoComprobantes);
-    textos.reserve(textos.size() + mayorRowid("SELECT max(rowid) FROM AsiReng") * kLargoDescripcion);
+    textos.reserve(textos.size() +
+                   mayorRowid("SELECT max(rowid) FROM AsiReng") * kLargoDescripcion);
     // Every entry header, by entry number.
     ordenadas = cabeceras.size();
     {
