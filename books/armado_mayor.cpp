@@ -7,10 +7,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <new>
-#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,6 +43,10 @@ constexpr long long kFilasPorTramoDefecto = 5000;
 constexpr qint64 kMsPorTramo = 50;
 // How many lines ahead the writing asks for a line's texts.
 constexpr size_t kAdelanto = 8;
+// Bytes set aside per entry header for its voucher texts and per line for its description
+// before the one-pass reading.
+constexpr size_t kLargoComprobantes = 32;
+constexpr size_t kLargoDescripcion = 16;
 
 // Columns of the INSERT, from 1.
 enum Col {
@@ -177,6 +181,124 @@ class BloqueLineas {
 };
 static_assert(std::is_trivially_copyable_v<Linea>);
 
+// A row of frmInfMayor as it is being built: each column Null, a number or a view of a text.
+// The loop sets what changes from row to row; the rest stays as the previous row left it.
+class FilaMayor {
+  public:
+    static constexpr int kColumnas = cSaldoMes;
+
+    void Texto(int c, std::string_view s) { Poner(c, SQLITE_TEXT).Vista(s, false); }
+    // A text whose storage is used again for the next row: the batch keeps its own copy.
+    void TextoPasajero(int c, std::string_view s) { Poner(c, SQLITE_TEXT).Vista(s, true); }
+    void Entero(int c, long long i) { Poner(c, SQLITE_INTEGER).i = i; }
+    void Real(int c, double d) { Poner(c, SQLITE_FLOAT).d = d; }
+    void Nulo(int c) { Poner(c, SQLITE_NULL); }
+
+  private:
+    friend class LoteMayor;
+    struct Valor {
+        const char* p = nullptr;
+        size_t n = 0;
+        union {
+            long long i = 0;
+            double d;
+        };
+        int tipo = SQLITE_NULL;
+        bool pasajero = false;
+        void Vista(std::string_view s, bool paso) {
+            p = s.data();
+            n = s.size();
+            pasajero = paso;
+        }
+    };
+    Valor& Poner(int c, int tipo) {
+        Valor& v = v_[static_cast<size_t>(c)];
+        v.tipo = tipo;
+        v.pasajero = false;
+        return v;
+    }
+    std::array<Valor, kColumnas + 1> v_{};  // by column, from 1
+};
+
+// The rows of a slice inserted several at a time: one statement of kFilas rows while the
+// batch is full, one row at a time for the rest when it is emptied early. The rows keep their
+// order, so their rowids are those of one insert each.
+class LoteMayor {
+  public:
+    static constexpr int kFilas = 16;
+
+    explicit LoteMayor(BaseDatos& db) : uno_(db, Sql(1)), varias_(db, Sql(kFilas)) {}
+
+    // The texts a row points to (other than its passing ones) stay where they are until
+    // Vaciar().
+    void Agregar(const FilaMayor& f) {
+        Ranura& r = ranuras_[static_cast<size_t>(n_)];
+        r.fila = f;
+        r.propios.clear();
+        for (auto& v : r.fila.v_)
+            if (v.pasajero) r.propios.append(v.p, v.n);
+        size_t desde = 0;
+        for (auto& v : r.fila.v_)
+            if (v.pasajero) {
+                v.p = r.propios.data() + desde;
+                desde += v.n;
+            }
+        if (++n_ == kFilas) Vaciar();
+    }
+    // Inserts the rows in hand.
+    void Vaciar() {
+        if (n_ == kFilas) {
+            for (int k = 0; k < kFilas; ++k)
+                Atar(varias_, k * FilaMayor::kColumnas, ranuras_[static_cast<size_t>(k)].fila);
+            varias_.Ejecutar();
+        } else {
+            for (int k = 0; k < n_; ++k) {
+                Atar(uno_, 0, ranuras_[static_cast<size_t>(k)].fila);
+                uno_.Ejecutar();
+            }
+        }
+        n_ = 0;
+    }
+
+  private:
+    static QString Sql(int filas) {
+        QString sql = QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES ");
+        for (int k = 0; k < filas; ++k) {
+            sql += k ? QStringLiteral(", (") : QStringLiteral("(");
+            for (int c = 1; c <= FilaMayor::kColumnas; ++c)
+                sql += (c > 1 ? QStringLiteral(", ?") : QStringLiteral("?")) +
+                       QString::number(k * FilaMayor::kColumnas + c);
+            sql += u')';
+        }
+        return sql;
+    }
+    static void Atar(SentenciaPreparada& s, int desde, const FilaMayor& f) {
+        for (int c = 1; c <= FilaMayor::kColumnas; ++c) {
+            const FilaMayor::Valor& v = f.v_[static_cast<size_t>(c)];
+            switch (v.tipo) {
+                case SQLITE_TEXT:
+                    s.Texto(desde + c, std::string_view(v.p, v.n));
+                    break;
+                case SQLITE_INTEGER:
+                    s.Entero(desde + c, v.i);
+                    break;
+                case SQLITE_FLOAT:
+                    s.Real(desde + c, v.d);
+                    break;
+                default:
+                    s.Nulo(desde + c);
+            }
+        }
+    }
+    struct Ranura {
+        FilaMayor fila;
+        std::string propios;  // its passing texts, one after the other
+    };
+    SentenciaPreparada uno_, varias_;
+    std::array<Ranura, kFilas> ranuras_;
+    int n_ = 0;
+};
+
 struct TextosFecha {
     std::string fecha, mes, mostrar;
 };
@@ -236,6 +358,9 @@ struct ArmadoMayor::Datos {
     std::unordered_map<int, double> cotizaciones;
     std::string clave;  // the month key of the last row written
 
+    // The inserts, prepared at the first slice and kept for the run (dropped when a slice fails).
+    std::unique_ptr<LoteMayor> lote;
+
     Cursor c;
     bool preparado = false;
     bool cancelado = false;
@@ -256,6 +381,7 @@ struct ArmadoMayor::Datos {
     }
     void Volver(const Marca& m) {
         avisos.clear();
+        lote.reset();
         c = m.c;
         clave = m.clave;
         const bool otraLectura = cuentaLeida != m.cuentaLeida || escaneado != m.escaneado;
@@ -278,6 +404,7 @@ struct ArmadoMayor::Datos {
     // Writes rows up to `meta` in the open slice; true when it stopped because the slice is
     // over (rows or time) with rows still to write before `meta`.
     bool EscribirTramo(long long meta, const QElapsedTimer* reloj);
+    bool EscribirFilas(long long meta, const QElapsedTimer* reloj, LoteMayor& lote);
 
     QString FiltroFechas(const QString& columna, int& n) const {
         QString w;
@@ -297,18 +424,24 @@ struct ArmadoMayor::Datos {
             if (s.EsNulo(i)) return std::nullopt;
             return s.LeerEntero(i);
         };
-        const ComprobanteMayor c = ArmarComprobanteMayor(s.LeerTexto(desde), s.LeerTexto(desde + 1),
-                                                         entero(desde + 2), entero(desde + 3));
         Cabecera cab;
         cab.asiento = asiento;
         cab.desde = static_cast<uint32_t>(comprobantes.size());
-        const std::string* partes[5] = {&c.tipo, &c.columna, &c.numero, &c.letra, &c.boca};
-        for (size_t i = 0; i < 5; ++i) {
-            const std::string& t = *partes[i];
-            const size_t n = std::min<size_t>(t.size(), 255);
-            cab.largo[i] = static_cast<uint8_t>(n);
-            comprobantes.append(t.data(), n);
+        const std::array<size_t, 5> largos =
+            AgregarComprobanteMayor(comprobantes, s.LeerTexto(desde), s.LeerTexto(desde + 1),
+                                    entero(desde + 2), entero(desde + 3));
+        // Each column is kept to 255 bytes.
+        if (std::any_of(largos.begin(), largos.end(), [](size_t n) { return n > 255; })) {
+            const std::string partes = comprobantes.substr(cab.desde);
+            comprobantes.resize(cab.desde);
+            size_t parte = 0;
+            for (size_t i = 0; i < 5; ++i) {
+                comprobantes.append(partes, parte, std::min<size_t>(largos[i], 255));
+                parte += largos[i];
+            }
         }
+        for (size_t i = 0; i < 5; ++i)
+            cab.largo[i] = static_cast<uint8_t>(std::min<size_t>(largos[i], 255));
         cabeceras.push_back(cab);
     }
     // Column `i` of a line's voucher (0 type, 1 voucher column, 2 number, 3 letter, 4 point of
@@ -504,6 +637,17 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
 }
 
 void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
+    // Room for every header and line ahead, guessed from the largest rowids, so the buffers are
+    // not copied as they grow (room never written takes no memory).
+    auto mayorRowid = [&](const char* sql) {
+        SentenciaPreparada s(db, QString::fromLatin1(sql));
+        return s.Paso() ? static_cast<size_t>(std::max(0LL, s.LeerEntero(0))) : size_t{0};
+    };
+    const size_t cabecerasPrevistas = mayorRowid("SELECT max(rowid) FROM AsiCabeza");
+    cabeceras.reserve(cabeceras.size() + cabecerasPrevistas);
+    comprobantes.reserve(comprobantes.size() + cabecerasPrevistas * kLargoComprobantes);
+    textos.reserve(textos.size() +
+                   mayorRowid("SELECT max(rowid) FROM AsiReng") * kLargoDescripcion);
     // Every entry header, by entry number.
     ordenadas = cabeceras.size();
     {
@@ -567,19 +711,31 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
         while (siguiente[k] < rangos[k].second) {
             Linea& l = escaneo[siguiente[k]];
             const size_t destino = static_cast<size_t>(l.cuenta - desdeCuenta);
-            if (destino == k)
+            if (destino == k) {
                 ++siguiente[k];
-            else
+            } else {
                 std::swap(l, escaneo[siguiente[destino]++]);
+                // The next line to go to that account is swapped with the one now at its
+                // next free place: bring that one to the cache first.
+                const char* proxima = reinterpret_cast<const char*>(
+                    escaneo.data() + std::min(siguiente[destino], escaneo.size() - 1));
+                __builtin_prefetch(proxima, 1);
+                __builtin_prefetch(proxima + sizeof(Linea) - 1, 1);
+            }
         }
     }
-    for (const auto& [inicio, fin] : rangos)
-        std::sort(escaneo.data() + inicio, escaneo.data() + fin,
-                  [](const Linea& a, const Linea& b) {
-                      if (a.fecha != b.fecha) return a.fecha < b.fecha;
-                      if (a.asiento != b.asiento) return a.asiento < b.asiento;
-                      return a.orden < b.orden;
-                  });
+    // (Lines are mostly stored in date order: an account already in order is left as it is.)
+    auto antes = [](const Linea& a, const Linea& b) {
+        if (a.fecha != b.fecha) return a.fecha < b.fecha;
+        if (a.asiento != b.asiento) return a.asiento < b.asiento;
+        return a.orden < b.orden;
+    };
+    for (const auto& [inicio, fin] : rangos) {
+        Linea* const desdeLinea = escaneo.data() + inicio;
+        Linea* const hastaLinea = escaneo.data() + fin;
+        if (!std::is_sorted(desdeLinea, hastaLinea, antes))
+            std::sort(desdeLinea, hastaLinea, antes);
+    }
     escaneado = true;
     lineasCuenta.clear();
     lineasCuenta.shrink_to_fit();
@@ -643,6 +799,7 @@ ArmadoMayor::~ArmadoMayor() = default;
 
 void ArmadoMayor::Preparar() {
     Datos& d = *d_;
+    d.lote.reset();
     {
         Transaccion t(d.db, TipoTransaccion::Trabajo);
         CrearTablaTrabajo(d.db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
@@ -703,19 +860,24 @@ namespace {
 // The text template prints an account's name, its "Acumulado" caption and its opening balance in
 // the account's heading only, which the report takes from the account's first row: the later
 // rows of the text file leave them Null.
-void CabezaSoloEnLaPrimera(SentenciaPreparada& ins) {
-    ins.Nulo(cNombre);
-    ins.Nulo(cAcumulado);
-    ins.Nulo(cAcuSaldo);
+void CabezaSoloEnLaPrimera(FilaMayor& f) {
+    f.Nulo(cNombre);
+    f.Nulo(cAcumulado);
+    f.Nulo(cAcuSaldo);
 }
 }  // namespace
 
 bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
-    SentenciaPreparada ins(
-        db, QStringLiteral("INSERT INTO temporal.frmInfMayor VALUES (?1, ?2, ?3, ?4, ?5, "
-                           "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, "
-                           "?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, "
-                           "?31)"));
+    if (!lote) lote = std::make_unique<LoteMayor>(db);
+    const bool pausa = EscribirFilas(meta, reloj, *lote);
+    lote->Vaciar();
+    return pausa;
+}
+
+bool ArmadoMayor::Datos::EscribirFilas(long long meta, const QElapsedTimer* reloj,
+                                       LoteMayor& lote) {
+    // The row in hand; every column Null until set.
+    FilaMayor ins;
     Datos& d = *this;
     Cursor& c = d.c;
     const long long inicioTramo = c.filas;
@@ -733,6 +895,8 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
     while (c.cuenta < static_cast<int>(d.cuentas.size()) && c.filas < meta) {
         if (tramoCumplido()) return true;
         const CuentaMayor& cu = d.cuentas[static_cast<size_t>(c.cuenta)];
+        // The rows in the batch point into what was read: they go in before more is read.
+        lote.Vaciar();
         size_t cantidad = 0;
         const Linea* lineas = d.Lineas(c.cuenta, cantidad);
         if (!c.empezada) {
@@ -783,7 +947,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             c.saldo += debe - haber;
             c.saldoMes += debe - haber;
             cheque = l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
-            ins.Texto(cCheque, cheque);
+            ins.TextoPasajero(cCheque, cheque);
             if (todas) ins.Real(cUnidad, l.unidad);
             ins.Real(cPreUni, cotizado && l.fecha > 0 ? d.Cotizacion(l.fecha) : l.precio);
             ins.Real(cTotPreUni, c.precios->TotPreUni());
@@ -801,14 +965,16 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
                 ins.Texto(cFecha, std::string_view());
                 if (todas) {
                     const std::string_view mes(d.clave);
-                    ins.Texto(cMes, mes);
-                    ins.Texto(cMesAMostrar, mes.size() > 5 ? mes.substr(5) : std::string_view());
+                    ins.TextoPasajero(cMes, mes);
+                    ins.TextoPasajero(cMesAMostrar,
+                                      mes.size() > 5 ? mes.substr(5) : std::string_view());
                 }
                 if (cotizado) d.SinFecha(cu, l);
             }
             const auto fin = std::to_chars(asiento, asiento + sizeof asiento,
                                            l.AsientoNulo() ? -1LL : l.asiento);
-            ins.Texto(cAsiento, std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
+            ins.TextoPasajero(cAsiento,
+                              std::string_view(asiento, static_cast<size_t>(fin.ptr - asiento)));
             ins.Texto(cComentario, std::string_view(d.textos).substr(l.desc, l.largoDesc));
             const bool conCabecera = l.cabecera >= 0;
             auto comprobante = [&](int i) {
@@ -825,7 +991,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             ins.Entero(cDebe, debe);
             ins.Entero(cHaber, haber);
             ins.Entero(cSaldo, c.saldo);
-            ins.Ejecutar();
+            lote.Agregar(ins);
             if (!todas && !c.conRenglones) CabezaSoloEnLaPrimera(ins);
             c.conRenglones = true;
             ++c.linea;
@@ -849,7 +1015,7 @@ bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* relo
             ins.Entero(cHaber, 0);
             ins.Entero(cSaldo, cu.vDebe - cu.vHaber);
             for (int col : {cNComp, cLComp, cBComp, cMes, cSaldoMes}) ins.Nulo(col);
-            ins.Ejecutar();
+            lote.Agregar(ins);
             ++c.filas;
         }
         ++c.cuenta;

@@ -35,31 +35,45 @@ QString MesAMostrarMayor(const QString& claveMes) {
 }
 
 namespace {
-// |n| with at least `digitos` digits, zeros in front.
-std::string Ceros(long long n, int digitos) {
+// Appends |n| with at least `digitos` digits, zeros in front.
+void AgregarCeros(std::string& destino, long long n, int digitos) {
     char b[24];
     const unsigned long long v =
         n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     const auto fin = std::to_chars(b, b + sizeof b, v).ptr;
     const int largo = static_cast<int>(fin - b);
-    return std::string(static_cast<size_t>(std::max(0, digitos - largo)), '0') +
-           std::string(b, fin);
+    destino.append(static_cast<size_t>(std::max(0, digitos - largo)), '0');
+    destino.append(b, fin);
 }
 }  // namespace
 
-ComprobanteMayor ArmarComprobanteMayor(std::string_view tipo, std::string_view letra,
-                                       std::optional<long long> boca,
-                                       std::optional<long long> numero) {
-    ComprobanteMayor c;
-    c.tipo = std::string(tipo);
+std::array<size_t, 5> AgregarComprobanteMayor(std::string& destino, std::string_view tipo,
+                                              std::string_view letra, std::optional<long long> boca,
+                                              std::optional<long long> numero) {
     while (!letra.empty() && letra.front() == ' ') letra.remove_prefix(1);
     while (!letra.empty() && letra.back() == ' ') letra.remove_suffix(1);
-    c.letra = letra.empty() ? std::string(" ") : std::string(letra);
-    c.boca = Ceros(boca.value_or(0), 4);
-    c.numero = Ceros(numero.value_or(0), 8);
-    const std::string cinco = Ceros(numero ? *numero % 100000 : 0, 5);
-    c.columna = c.letra + ' ' + c.boca + '-' + cinco;
-    return c;
+    if (letra.empty()) letra = " ";
+    std::array<size_t, 5> largos{};
+    size_t desde = destino.size();
+    auto cerrar = [&](size_t i) {
+        largos[i] = destino.size() - desde;
+        desde = destino.size();
+    };
+    destino.append(tipo);
+    cerrar(0);
+    destino.append(letra);
+    destino += ' ';
+    AgregarCeros(destino, boca.value_or(0), 4);
+    destino += '-';
+    AgregarCeros(destino, numero ? *numero % 100000 : 0, 5);
+    cerrar(1);
+    AgregarCeros(destino, numero.value_or(0), 8);
+    cerrar(2);
+    destino.append(letra);
+    cerrar(3);
+    AgregarCeros(destino, boca.value_or(0), 4);
+    cerrar(4);
+    return largos;
 }
 
 bool EsUnidadCheque(const QString& nombreUnidad) {

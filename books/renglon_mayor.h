@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,18 +21,17 @@ QString ClaveMesMayor(int fecha);
 // The key from its 6th character ("03/24").
 QString MesAMostrarMayor(const QString& claveMes);
 
-// The voucher of an entry header as the ledger shows it (UTF-8).
-struct ComprobanteMayor {
-    std::string tipo;     // TComp; empty when Null
-    std::string letra;    // LComp; one blank when Null or blank
-    std::string boca;     // BComp "0000" ("0000" when Null)
-    std::string numero;   // NComp "00000000" ("00000000" when Null)
-    std::string columna;  // letter, blank, point of sale, "-", last five digits: "A 0001-00123"
-};
+// The voucher of an entry header as the ledger shows it (UTF-8), its columns appended to
+// `destino` one after the other, their lengths answered in this order:
+//   0 type     TComp; empty when Null
+//   1 column   letter, blank, point of sale, "-", last five digits: "A 0001-00123"
+//   2 number   NComp "00000000" ("00000000" when Null)
+//   3 letter   LComp; one blank when Null or blank
+//   4 point    BComp "0000" ("0000" when Null)
 // `boca` and `numero` are nullopt when Null.
-ComprobanteMayor ArmarComprobanteMayor(std::string_view tipo, std::string_view letra,
-                                       std::optional<long long> boca,
-                                       std::optional<long long> numero);
+std::array<size_t, 5> AgregarComprobanteMayor(std::string& destino, std::string_view tipo,
+                                              std::string_view letra, std::optional<long long> boca,
+                                              std::optional<long long> numero);
 
 // The unit column: "CH: " and the units in general number format on a cheque account
 // ("CH: 123"), else the units as "########,##0.00" ("1.234,50"); empty for 0 units.

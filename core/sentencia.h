@@ -10,8 +10,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <string_view>
+#include <vector>
 
 #include "basedatos.h"
 
@@ -37,6 +37,7 @@ class SentenciaPreparada {
         const int rc = sqlite3_prepare_v2(db.Sql().getHandle(), texto.constData(),
                                           static_cast<int>(texto.size()), &st_, nullptr);
         if (rc != SQLITE_OK) Fallar(rc);
+        atados_.resize(static_cast<size_t>(sqlite3_bind_parameter_count(st_)) + 1);
     }
     ~SentenciaPreparada() { sqlite3_finalize(st_); }
     SentenciaPreparada(const SentenciaPreparada&) = delete;
@@ -152,5 +153,5 @@ class SentenciaPreparada {
     };
     BaseDatos& db_;
     sqlite3_stmt* st_ = nullptr;
-    std::array<Atado, 40> atados_{};
+    std::vector<Atado> atados_;  // by parameter number, from 1
 };

@@ -314,4 +314,17 @@ TEST(RenglonMayor, Textos) {
     EXPECT_EQ(RedondearCentavos(-12349), -12300);
 }
 
+// The voucher's columns go after what the buffer holds, one after the other.
+TEST(RenglonMayor, ColumnasDelComprobanteSeguidas) {
+    std::string b = "xy";
+    EXPECT_EQ(AgregarComprobanteMayor(b, "FC", "  B ", 7, 1234567),
+              (std::array<size_t, 5>{2, 12, 8, 1, 4}));
+    EXPECT_EQ(b, "xyFCB 0007-3456701234567B0007");
+    // Null and negative numbers, a blank letter.
+    b.clear();
+    EXPECT_EQ(AgregarComprobanteMayor(b, "", "   ", std::nullopt, -42),
+              (std::array<size_t, 5>{0, 12, 8, 1, 4}));
+    EXPECT_EQ(b, "  0000-0004200000042 0000");
+}
+
 }  // namespace

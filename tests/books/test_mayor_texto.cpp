@@ -161,6 +161,68 @@ TEST_F(MayorTexto, LasColumnasImpresasSonLasDeLaTablaCompleta) {
     EXPECT_EQ(Texto("reintento.txt"), textoCompleta);
 }
 
+// The rows go into the table several to one insert: an account of more lines than several
+// batches, with units (the unit column), entry numbers and descriptions that change on every
+// line, gives the same table whatever the slices (one row each, a batch short of full, one
+// full, one over it, all at once), on both reading roads, for the screen and for the text
+// file; a slice failing in the middle of a batch is retried to the same table.
+TEST_F(MayorTexto, EnLotesLasFilasSonLasDeUnaEnUna) {
+    Asiento(1, "2024-12-20", "1202", "2101", 300);
+    for (int i = 2; i <= 41; ++i) {
+        const QString fecha = QDate(2025, 1, 1).addDays(i * 7).toString("yyyy-MM-dd");
+        Cabecera(i, fecha, i % 2 ? "FC" : "RC", "A", i % 3, i * 11);
+        Renglon(i, fecha, "1202", P(i), 0, i % 4 ? i * 1000.5 : 0, 2, QStringLiteral("L%1").arg(i));
+        Renglon(i, fecha, "2101", 0, P(i), 0, 0, QStringLiteral("C%1").arg(i));
+    }
+    for (const bool texto : {false, true}) {
+        SCOPED_TRACE(texto);
+        const QStringList unaEnUna = ArmarEnTramos(texto, 1, 0);
+        ASSERT_EQ(unaEnUna.size(), 80);
+        for (const long long filas : {15LL, 16LL, 17LL, 5000LL})
+            for (const long long porIndice : {0LL, 20000LL}) {
+                SCOPED_TRACE(filas * 100000 + porIndice);
+                EXPECT_EQ(ArmarEnTramos(texto, filas, porIndice), unaEnUna);
+            }
+        // The changing columns row by row.
+        const QString campos = "Asiento, Cheque, Comentario, TipoComp, Comprob, Debe, Saldo";
+        QStringList esperadas;
+        long long saldo = P(300);
+        for (int i = 2; i <= 41; ++i) {
+            saldo += P(i);
+            const QString unidad =
+                i % 4 ? QLocale(QLocale::Spanish, QLocale::Argentina).toString(i * 1000.5, 'f', 2)
+                      : QString();
+            esperadas << QStringLiteral("%1|%2|L%1|%3|A %4-%5|%6|%7")
+                             .arg(i)
+                             .arg(unidad, i % 2 ? "FC" : "RC")
+                             .arg(i % 3, 4, 10, QLatin1Char('0'))
+                             .arg(i * 11, 5, 10, QLatin1Char('0'))
+                             .arg(P(i))
+                             .arg(saldo);
+        }
+        EXPECT_EQ(Mayor(campos).mid(0, 40), esperadas);
+    }
+    // A slice fails on entry 20 of 1202, inside its second batch: the retry writes the
+    // same rows as one at a time.
+    const QStringList unaEnUna = ArmarEnTramos(true, 1, 0);
+    PedidoMayor p = Anio();
+    p.spoolex = true;
+    ArmadoMayor a(*db, p);
+    a.FijarLineasPorIndice(0);
+    a.Preparar();
+    db->Ejecutar("CREATE TEMP TABLE Falla (n INTEGER)");
+    db->Ejecutar("INSERT INTO temp.Falla VALUES (1)");
+    db->Ejecutar(
+        "CREATE TEMP TRIGGER FallaMayor BEFORE INSERT ON temporal.frmInfMayor WHEN "
+        "NEW.Asiento = '20' AND (SELECT n FROM temp.Falla) = 1 BEGIN "
+        "SELECT RAISE(ABORT, 'falla de prueba'); END");
+    EXPECT_THROW(a.Completar(), SQLite::Exception);
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.frmInfMayor"), QStringList{"0"});
+    db->Ejecutar("UPDATE temp.Falla SET n = 0");
+    a.Completar();
+    EXPECT_EQ(Filas("SELECT * FROM temporal.frmInfMayor ORDER BY rowid"), unaEnUna);
+}
+
 // The sums before the "from" date gather every spelling of an account (blanks around it, other
 // case), and only lines before that date: lines on it, after it, without date or of an account
 // not chosen count for nothing.
