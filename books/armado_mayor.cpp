@@ -43,10 +43,6 @@ constexpr long long kFilasPorTramoDefecto = 5000;
 constexpr qint64 kMsPorTramo = 50;
 // How many lines ahead the writing asks for a line's texts.
 constexpr size_t kAdelanto = 8;
-// Bytes set aside per entry header for its voucher texts and per line for its description
-// before the one-pass reading.
-constexpr size_t kLargoComprobantes = 32;
-constexpr size_t kLargoDescripcion = 16;
 
 // Columns of the INSERT, from 1.
 enum Col {
@@ -637,17 +633,6 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
 }
 
 void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
-    // Room for every header and line ahead, guessed from the largest rowids, so the buffers are
-    // not copied as they grow (room never written takes no memory).
-    auto mayorRowid = [&](const char* sql) {
-        SentenciaPreparada s(db, QString::fromLatin1(sql));
-        return s.Paso() ? static_cast<size_t>(std::max(0LL, s.LeerEntero(0))) : size_t{0};
-    };
-    const size_t cabecerasPrevistas = mayorRowid("SELECT max(rowid) FROM AsiCabeza");
-    cabeceras.reserve(cabeceras.size() + cabecerasPrevistas);
-    comprobantes.reserve(comprobantes.size() + cabecerasPrevistas * kLargoComprobantes);
-    textos.reserve(textos.size() +
-                   mayorRowid("SELECT max(rowid) FROM AsiReng") * kLargoDescripcion);
     // Every entry header, by entry number.
     ordenadas = cabeceras.size();
     {
