@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTimer>
 
 #include "CR10.h"
 #include "basedatos.h"
@@ -346,7 +347,22 @@ bool VentanaInforme::Aceptar() {
         if (cmdCancelPrn) cmdCancelPrn->hide();
     }
     corriendo_ = false;
+    DescartarApartadasDespues(db_);
     return entregado;
+}
+
+void DescartarApartadasDespues(const std::shared_ptr<BaseDatos>& db) {
+    // When the events run next, with the preview on screen: nobody waits for it then. A table
+    // that cannot go now goes at the next run.
+    QTimer::singleShot(0, QCoreApplication::instance(), [debil = std::weak_ptr<BaseDatos>(db)] {
+        const std::shared_ptr<BaseDatos> db = debil.lock();
+        if (!db || db->EnTransaccion()) return;
+        try {
+            DescartarTablasApartadas(*db);
+        } catch (const ErrorOperacion&) {
+        } catch (const SQLite::Exception&) {
+        }
+    });
 }
 
 bool VentanaInforme::Sondear() {

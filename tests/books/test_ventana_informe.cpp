@@ -201,6 +201,33 @@ TEST_F(VentanaInformePrueba, CancelarNoDaInformeYLaCorridaSiguienteEmpiezaDeCero
     EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
 }
 
+// A large table of the previous run is set aside by the run and dropped once the events run
+// after it, the preview on screen; the run's rows are its own.
+TEST_F(VentanaInformePrueba, LaTablaGrandeDeLaCorridaAnteriorSeDescartaDespues) {
+    Asiento(1, "2025-03-10", "1301", "4101", 100);
+    auto v = Ventana();
+    CrearTablaTrabajo(*db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
+    db->Ejecutar("INSERT INTO temporal.frmInfMayor (rowid, Cuenta) VALUES (?, 'basura')",
+                 {kFilasTablaApartada});
+    auto apartada = [&] {
+        return db->Valor("SELECT count(*) FROM temporal.sqlite_master WHERE name = "
+                         "'Apartada_frmInfMayor'")
+            .toInt();
+    };
+    QStringList filas;
+    int durante = -1;
+    AlAbrirVisor([&](CR10*) {
+        filas = Mayor("Cuenta, Asiento");
+        durante = apartada();
+    });
+    EXPECT_TRUE(v->Aceptar());
+    EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
+    EXPECT_EQ(durante, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(apartada(), 0);
+    EXPECT_EQ(Mayor("Cuenta, Asiento"), (QStringList{"1301|1", "4101|1"}));
+}
+
 // By keys only: the range typed field by field, Tab onto "Aceptar" (its status hint shown),
 // and Enter on it runs the report.
 TEST_F(VentanaInformePrueba, EnterEnAceptarCorreElInforme) {
