@@ -13,6 +13,7 @@
 #include "frmInfMovPendientes.h"
 #include "frmInfProyecciones.h"
 #include "frmInfRetenciones.h"
+#include "lectura.h"
 #include "prueba_informes_ctacte.h"
 
 #include <QTimer>
@@ -346,14 +347,7 @@ TEST_F(InformesVarios, RetencionesDescartaLaTablaAnteriorAlCerrarLaVista) {
     db->Ejecutar(
         "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)",
         {"2025-05-20", "2101", 9, 30, 15 * P});
-    CrearTablaTrabajo(*db, "Informe", "Cuenta TEXT");
-    db->Ejecutar("INSERT INTO temporal.Informe (rowid, Cuenta) VALUES (?, 'anterior')",
-                 {kFilasTablaApartada});
-    auto apartadas = [&] {
-        return db->Valor("SELECT count(*) FROM temporal.sqlite_master WHERE name LIKE "
-                         "'Apartada%'")
-            .toInt();
-    };
+    TablaTrabajoGrande(*db, "Informe", "Cuenta TEXT", "Cuenta");
     frmInfRetenciones w;
     Activar(w);
     w.cboMes->setCurrentIndex(4);
@@ -362,10 +356,10 @@ TEST_F(InformesVarios, RetencionesDescartaLaTablaAnteriorAlCerrarLaVista) {
     EXPECT_EQ(Filas("SELECT Cuenta, NumReten FROM temporal.INFORME ORDER BY rowid"),
               QStringList{"2101|9"});
     QCoreApplication::processEvents();
-    EXPECT_EQ(apartadas(), 1);  // the preview is still open
+    EXPECT_EQ(TablasApartadas(*db), 1);  // the preview is still open
     ControlInforme().CerrarVistas();
     QCoreApplication::processEvents();
-    EXPECT_EQ(apartadas(), 0);
+    EXPECT_EQ(TablasApartadas(*db), 0);
     EXPECT_EQ(Filas("SELECT Cuenta, NumReten FROM temporal.INFORME ORDER BY rowid"),
               QStringList{"2101|9"});
 }

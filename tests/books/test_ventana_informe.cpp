@@ -13,6 +13,7 @@
 #include "frmInfCompTransportados.h"
 #include "frmInfMayor.h"
 #include "grilla_marcas.h"
+#include "lectura.h"
 #include "prueba_libros.h"
 #include "ventanaarbol.h"
 #include "ventanas.h"
@@ -206,25 +207,18 @@ TEST_F(VentanaInformePrueba, CancelarNoDaInformeYLaCorridaSiguienteEmpiezaDeCero
 TEST_F(VentanaInformePrueba, LaTablaGrandeDeLaCorridaAnteriorSeDescartaDespues) {
     Asiento(1, "2025-03-10", "1301", "4101", 100);
     auto v = Ventana();
-    CrearTablaTrabajo(*db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
-    db->Ejecutar("INSERT INTO temporal.frmInfMayor (rowid, Cuenta) VALUES (?, 'basura')",
-                 {kFilasTablaApartada});
-    auto apartada = [&] {
-        return db->Valor("SELECT count(*) FROM temporal.sqlite_master WHERE name = "
-                         "'Apartada_frmInfMayor'")
-            .toInt();
-    };
+    TablaTrabajoGrande(*db, kTablaMayor, QString::fromLatin1(kColumnasMayor), "Cuenta");
     QStringList filas;
     int durante = -1;
     AlAbrirVisor([&](CR10*) {
         filas = Mayor("Cuenta, Asiento");
-        durante = apartada();
+        durante = TablasApartadas(*db);
     });
     EXPECT_TRUE(v->Aceptar());
     EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
     EXPECT_EQ(durante, 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(apartada(), 0);
+    EXPECT_EQ(TablasApartadas(*db), 0);
     EXPECT_EQ(Mayor("Cuenta, Asiento"), (QStringList{"1301|1", "4101|1"}));
 }
 
