@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "clave.h"
+#include "esquema.h"
 #include "reintento.h"
 #include "turno_trabajo.h"
 
@@ -821,8 +822,44 @@ void CrearTablaTrabajo(BaseDatos& db, const QString& nombre, const QString& colu
     if (TurnoTablasTrabajo::EsCompartida(nombre))
         if (const QString otra = TurnoTablasTrabajo::Ocupante(); !otra.isEmpty())
             throw ErrorOperacion(3008, MensajeTurnoOcupado(otra));
-    db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, nombre));
+    // Dropping a table reads every page of it (20 ms for 150,000 rows): a large one without
+    // indexes is set aside under a name of its own in a moment and dropped when nobody waits
+    // (DescartarTablasApartadas, after a report's run). Smaller ones, and those with an index
+    // (whose name would be taken), go at once.
+    const QString apartada = kPrefijoTablaApartada + nombre;
+    // Whether it exists, and whether it is a plain rowid table without an index.
+    const QVariant simple = db.Valor(
+        QStringLiteral("SELECT t.sql NOT LIKE '%WITHOUT ROWID%' AND NOT EXISTS (SELECT 1 FROM "
+                       "%1.sqlite_master i WHERE i.type = 'index' AND i.tbl_name = t.name) FROM "
+                       "%1.sqlite_master t WHERE t.type = 'table' AND t.name = ? COLLATE NOCASE")
+            .arg(esquema),
+        {nombre});
+    // Work tables are written in rowid order from 1: the last rowid tells the size well enough.
+    const bool apartar =
+        simple.isValid() && simple.toLongLong() != 0 &&
+        db.Valor(QStringLiteral("SELECT max(_rowid_) FROM %1.%2").arg(esquema, nombre))
+                .toLongLong() >= kFilasTablaApartada;
+    if (apartar) {
+        db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, apartada));
+        db.Ejecutar(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(esquema, nombre, apartada));
+    } else if (simple.isValid()) {
+        db.Ejecutar(QStringLiteral("DROP TABLE %1.%2").arg(esquema, nombre));
+    }
     db.Ejecutar(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(esquema, nombre, columnas));
+}
+
+void DescartarTablasApartadas(BaseDatos& db, const QString& esquema) {
+    if (!IdentificadorValido(esquema)) return;
+    QStringList apartadas;
+    {
+        auto q = db.Preparar(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = "
+                                            "'table' AND substr(name, 1, ?) = ?")
+                                 .arg(esquema),
+                             {kPrefijoTablaApartada.size(), kPrefijoTablaApartada});
+        while (q.Siguiente()) apartadas << q.Texto(0);
+    }
+    for (const QString& t : apartadas)
+        db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, CitarNombreSql(t)));
 }
 
 QVariant FechaSql(const QDate& d) {

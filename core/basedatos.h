@@ -327,9 +327,15 @@ void VaciarTablasTrabajo(BaseDatos& db, const QStringList& tablas,
                          const QString& esquema = QStringLiteral("temporal"));
 
 // Drops and re-creates a work table in the given schema ("temporal" on the company
-// connection, "main" on the scratch connection). `columnas` is fixed text of the code.
+// connection, "main" on the scratch connection). `columnas` is fixed text of the code. The
+// rows of a large one (kFilasTablaApartada rows or more, no index) are set aside in a table
+// named kPrefijoTablaApartada + its name, dropped by DescartarTablasApartadas.
+inline const QString kPrefijoTablaApartada = QStringLiteral("Apartada_");
+inline constexpr long long kFilasTablaApartada = 20000;
 void CrearTablaTrabajo(BaseDatos& db, const QString& nombre, const QString& columnas,
                        const QString& esquema = QStringLiteral("temporal"));
+// Drops the work tables set aside by CrearTablaTrabajo (each in its own statement).
+void DescartarTablasApartadas(BaseDatos& db, const QString& esquema = QStringLiteral("temporal"));
 
 // True when a text can be used as an SQL identifier of the code's fixed lists.
 bool IdentificadorValido(const QString& nombre);

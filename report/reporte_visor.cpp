@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <map>
 
 #include "mensajes.h"
 #include "reporte_error.h"
@@ -256,11 +258,37 @@ HojaInforme::HojaInforme(QWidget* padre) : QWidget(padre) {
 }
 
 namespace {
+// The style's icons of the viewer's buttons, looked up once per style: every preview makes
+// the same five, and the style finds each again in its theme (about 0.1 ms apiece). The cache
+// belongs to the application and goes with it; a style that goes first takes its icons along.
+class IconosVisor : public QObject {
+  public:
+    using QObject::QObject;
+    static QIcon De(QStyle* estilo, QStyle::StandardPixmap icono) {
+        static QPointer<IconosVisor> cache;
+        if (!cache) {
+            QObject* app = QCoreApplication::instance();
+            if (!app) return estilo->standardIcon(icono);
+            cache = new IconosVisor(app);
+        }
+        auto& delEstilo = cache->iconos_[estilo];
+        if (delEstilo.empty())
+            QObject::connect(estilo, &QObject::destroyed, cache.data(),
+                             [c = cache.data(), estilo] { c->iconos_.erase(estilo); });
+        const auto it = delEstilo.find(icono);
+        if (it != delEstilo.end()) return it->second;
+        return delEstilo.emplace(icono, estilo->standardIcon(icono)).first->second;
+    }
+
+  private:
+    std::map<const QStyle*, std::map<QStyle::StandardPixmap, QIcon>> iconos_;
+};
+
 QToolButton* Boton(QWidget* padre, const char* nombre, QStyle::StandardPixmap icono,
                    const QString& ayuda) {
     auto* b = new QToolButton(padre);
     b->setObjectName(QLatin1String(nombre));
-    b->setIcon(padre->style()->standardIcon(icono));
+    b->setIcon(IconosVisor::De(padre->style(), icono));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setAutoRaise(true);

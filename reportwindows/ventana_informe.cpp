@@ -14,12 +14,15 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
 #include "CR10.h"
 #include "basedatos.h"
 #include "constantes.h"
 #include "consultas.h"
 #include "cryReport.h"
+#include "reporte_visor.h"
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "estado.h"
@@ -325,6 +328,7 @@ bool VentanaInforme::Aceptar() {
     cancelar_ = false;
     primerSondeo_ = true;
     bool entregado = false;
+    const std::vector<VistaPreviaInforme*> vistasAntes = ControlInforme().VistasAbiertas();
     {
         CursorEspera espera;
         espera_ = &espera;
@@ -346,7 +350,33 @@ bool VentanaInforme::Aceptar() {
         if (cmdCancelPrn) cmdCancelPrn->hide();
     }
     corriendo_ = false;
+    // The preview this run opened, if any.
+    VistaPreviaInforme* vista = nullptr;
+    for (VistaPreviaInforme* v : ControlInforme().VistasAbiertas())
+        if (std::find(vistasAntes.begin(), vistasAntes.end(), v) == vistasAntes.end()) vista = v;
+    DescartarApartadasDespues(db_, vista);
     return entregado;
+}
+
+void DescartarApartadasDespues(const std::shared_ptr<BaseDatos>& db, QWidget* vista) {
+    auto descartar = [debil = std::weak_ptr<BaseDatos>(db)] {
+        const std::shared_ptr<BaseDatos> db = debil.lock();
+        if (!db || db->EnTransaccion()) return;
+        try {
+            DescartarTablasApartadas(*db);
+        } catch (const ErrorOperacion&) {
+        } catch (const SQLite::Exception&) {
+        }
+    };
+    // Not before the preview's first page is on screen: when it closes (nobody waits for a
+    // closed window), or, without a preview, when the events run next. A table that cannot go
+    // then goes at the next run.
+    QObject* app = QCoreApplication::instance();
+    if (vista)
+        QObject::connect(vista, &QObject::destroyed, app,
+                         [app, descartar] { QTimer::singleShot(0, app, descartar); });
+    else
+        QTimer::singleShot(0, app, descartar);
 }
 
 bool VentanaInforme::Sondear() {

@@ -104,6 +104,10 @@ void MostrarInforme(const QString& titulo, const QString& plantilla,
 bool ImprimirInforme(const QString& titulo, const QString& plantilla,
                      const QStringList& formulas = {},
                      VistaInforme vista = VistaInforme::Maximizada, const QString& datos = {});
+// Drops the work tables that CrearTablaTrabajo set aside on `db` after a report's run: once
+// `vista` (the preview the run opened, or null) is closed, or without one when the events run
+// next; a transaction open then leaves them for the next run.
+void DescartarApartadasDespues(const std::shared_ptr<BaseDatos>& db, QWidget* vista);
 
 class VentanaInforme : public QWidget {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "frmInfMovPendientes.h"
 #include "frmInfProyecciones.h"
 #include "frmInfRetenciones.h"
+#include "lectura.h"
 #include "prueba_informes_ctacte.h"
 
 #include <QTimer>
@@ -337,6 +338,30 @@ TEST_F(InformesVarios, RetencionesDelMes) {
     w.medYear->setText("0");
     w.FormatearAnio();
     EXPECT_EQ(w.medYear->text(), QString::number(QDate::currentDate().year()));
+}
+
+// The previous run's large work table is set aside by the run and dropped only once the
+// preview the run opened is closed; the run's rows are its own.
+TEST_F(InformesVarios, RetencionesDescartaLaTablaAnteriorAlCerrarLaVista) {
+    Comprobante(30, "2101", "OP", 100 * P, 0, "Pago", "X", 1, 123);
+    db->Ejecutar(
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)",
+        {"2025-05-20", "2101", 9, 30, 15 * P});
+    TablaTrabajoGrande(*db, "Informe", "Cuenta TEXT", "Cuenta");
+    frmInfRetenciones w;
+    Activar(w);
+    w.cboMes->setCurrentIndex(4);
+    w.medYear->setText("2025");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Filas("SELECT Cuenta, NumReten FROM temporal.INFORME ORDER BY rowid"),
+              QStringList{"2101|9"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TablasApartadas(*db), 1);  // the preview is still open
+    ControlInforme().CerrarVistas();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TablasApartadas(*db), 0);
+    EXPECT_EQ(Filas("SELECT Cuenta, NumReten FROM temporal.INFORME ORDER BY rowid"),
+              QStringList{"2101|9"});
 }
 
 // Suppliers are matched by the key rule (blanks around and ASCII case do not count, other

@@ -13,6 +13,7 @@
 #include "frmInfCompTransportados.h"
 #include "frmInfMayor.h"
 #include "grilla_marcas.h"
+#include "lectura.h"
 #include "prueba_libros.h"
 #include "ventanaarbol.h"
 #include "ventanas.h"
@@ -199,6 +200,26 @@ TEST_F(VentanaInformePrueba, CancelarNoDaInformeYLaCorridaSiguienteEmpiezaDeCero
     AlAbrirVisor([&](CR10*) { filas = Mayor("Cuenta, Asiento"); });
     EXPECT_TRUE(v->Aceptar());
     EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
+}
+
+// A large table of the previous run is set aside by the run and dropped once the events run
+// after it, the preview on screen; the run's rows are its own.
+TEST_F(VentanaInformePrueba, LaTablaGrandeDeLaCorridaAnteriorSeDescartaDespues) {
+    Asiento(1, "2025-03-10", "1301", "4101", 100);
+    auto v = Ventana();
+    TablaTrabajoGrande(*db, kTablaMayor, QString::fromLatin1(kColumnasMayor), "Cuenta");
+    QStringList filas;
+    int durante = -1;
+    AlAbrirVisor([&](CR10*) {
+        filas = Mayor("Cuenta, Asiento");
+        durante = TablasApartadas(*db);
+    });
+    EXPECT_TRUE(v->Aceptar());
+    EXPECT_EQ(filas, (QStringList{"1301|1", "4101|1"}));
+    EXPECT_EQ(durante, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TablasApartadas(*db), 0);
+    EXPECT_EQ(Mayor("Cuenta, Asiento"), (QStringList{"1301|1", "4101|1"}));
 }
 
 // By keys only: the range typed field by field, Tab onto "Aceptar" (its status hint shown),

@@ -168,6 +168,48 @@ TEST_F(BaseDatosPrueba, TablaDeTrabajoSeRecreaYRechazaNombresNoFijos) {
                  ErrorOperacion);
 }
 
+// A large work table without an index is set aside by the next creation and dropped later;
+// the re-created table starts empty with its new columns either way. A small one, one with an
+// index and a table without rowid go at once.
+TEST_F(BaseDatosPrueba, TablaDeTrabajoGrandeSeApartaYSeDescartaDespues) {
+    PrepararBaseTemporal();
+    BaseDatos& db = *gDbTemporal;
+    auto tablas = [&] {
+        QStringList t;
+        auto q = db.Preparar("SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY "
+                             "name");
+        while (q.Siguiente()) t << q.Texto(0);
+        return t;
+    };
+    CrearTablaTrabajo(db, "Informe", "A TEXT", "main");
+    db.Ejecutar("INSERT INTO Informe (rowid, A) VALUES (1, 'x'), (?, 'y')", {kFilasTablaApartada});
+    CrearTablaTrabajo(db, "INFORME", "A TEXT, B TEXT", "main");  // the same table
+    EXPECT_EQ(tablas(), (QStringList{"Apartada_INFORME", "INFORME"}));
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM Informe").toInt(), 0);
+    EXPECT_TRUE(db.ExisteColumna("Informe", "B"));
+    EXPECT_EQ(db.Valor("SELECT group_concat(A) FROM Apartada_Informe").toString(), "x,y");
+    // Set aside again before the drop came: the older rows go, the newer are kept aside.
+    db.Ejecutar("INSERT INTO Informe (rowid, A) VALUES (?, 'z')", {kFilasTablaApartada + 5});
+    CrearTablaTrabajo(db, "Informe", "A TEXT", "main");
+    EXPECT_EQ(db.Valor("SELECT group_concat(A) FROM Apartada_Informe").toString(), "z");
+    DescartarTablasApartadas(db, "main");
+    EXPECT_EQ(tablas(), QStringList{"Informe"});
+
+    // Below the size, with an index, without rowid: dropped at once.
+    db.Ejecutar("INSERT INTO Informe (rowid, A) VALUES (?, 'w')", {kFilasTablaApartada - 1});
+    CrearTablaTrabajo(db, "Informe", "A TEXT", "main");
+    db.Ejecutar("INSERT INTO Informe (rowid, A) VALUES (?, 'w')", {kFilasTablaApartada});
+    db.Ejecutar("CREATE INDEX main.Informe_A ON Informe (A)");
+    CrearTablaTrabajo(db, "Informe", "A TEXT", "main");
+    db.Ejecutar("CREATE INDEX main.Informe_A ON Informe (A)");  // its name is free again
+    db.Ejecutar("DROP TABLE Informe");
+    db.Ejecutar("CREATE TABLE main.Informe (A INTEGER PRIMARY KEY, B TEXT) WITHOUT ROWID");
+    db.Ejecutar("INSERT INTO Informe VALUES (?, 'v')", {kFilasTablaApartada * 2});
+    CrearTablaTrabajo(db, "Informe", "A TEXT", "main");
+    EXPECT_EQ(tablas(), QStringList{"Informe"});
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM Informe").toInt(), 0);
+}
+
 TEST_F(BaseDatosPrueba, TemporalSeReutilizaAlCambiarDeEjercicio) {
     PrepararBaseTemporal();
     CrearTablaTrabajo(*gDbTemporal, "Mayor_CuenTmp", "A TEXT", "main");

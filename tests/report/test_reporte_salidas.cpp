@@ -1,11 +1,13 @@
 // The report control, the preview and the paper and workbook outputs.
 #include <QApplication>
+#include <QCommonStyle>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 #include "CR10.h"
@@ -84,6 +86,41 @@ class SalidasInforme : public ReportePrueba {
         return r;
     }
 };
+
+// Every viewer's buttons show their style's icons: a second viewer as the first, a viewer under
+// a widget with its own style that style's, and again after that style is gone and another
+// takes its place.
+TEST_F(SalidasInforme, BotonesDelVisorConLosIconosDeSuEstilo) {
+    const std::pair<const char*, QStyle::StandardPixmap> botones[] = {
+        {"cmdPrimera", QStyle::SP_MediaSkipBackward},
+        {"cmdAnterior", QStyle::SP_MediaSeekBackward},
+        {"cmdSiguiente", QStyle::SP_MediaSeekForward},
+        {"cmdUltima", QStyle::SP_MediaSkipForward},
+        {"cmdImprimirVista", QStyle::SP_DialogSaveButton}};
+    auto comprobar = [&](QWidget* padre, const char* caso) {
+        VisorInforme visor(padre);
+        for (const auto& [nombre, icono] : botones) {
+            SCOPED_TRACE(std::string(caso) + " " + nombre);
+            auto* b = visor.findChild<QToolButton*>(nombre);
+            ASSERT_NE(b, nullptr);
+            ASSERT_FALSE(b->icon().isNull());
+            EXPECT_EQ(b->icon().pixmap(16).toImage(),
+                      padre->style()->standardIcon(icono).pixmap(16).toImage());
+        }
+    };
+    QWidget comun;
+    comprobar(&comun, "primero");
+    comprobar(&comun, "segundo");
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QWidget propio;
+        auto* estilo = new QCommonStyle;
+        propio.setStyle(estilo);
+        comprobar(&propio, vuelta == 0 ? "estilo propio" : "otro estilo propio");
+        propio.setStyle(nullptr);
+        delete estilo;
+    }
+    comprobar(&comun, "después");
+}
 
 TEST_F(SalidasInforme, VistaPreviaMaximizadaConNavegacionYZoom) {
     Llenar(200);

@@ -26,3 +26,18 @@ QStringList TextoVistaAbierta(const QString& archivo) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
 }
+
+void TablaTrabajoGrande(BaseDatos& b, const QString& tabla, const QString& columnas,
+                        const QString& columna) {
+    CrearTablaTrabajo(b, tabla, columnas);
+    b.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (rowid, %2) VALUES (?, 'anterior')")
+                   .arg(tabla, columna),
+               {kFilasTablaApartada});
+}
+
+int TablasApartadas(BaseDatos& b) {
+    return b.Valor(QStringLiteral("SELECT count(*) FROM temporal.sqlite_master WHERE type = "
+                                  "'table' AND substr(name, 1, ?) = ?"),
+                   {kPrefijoTablaApartada.size(), kPrefijoTablaApartada})
+        .toInt();
+}
