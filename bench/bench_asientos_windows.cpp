@@ -7,7 +7,7 @@
 //                                  [--modo ambos|nuestro|plano]
 //
 // The source year is made once in the folder (a marker file says it is). "--modo nuestro" runs
-// only the import (for farm-bench's whole-process time), "--modo plano" only plain SQLite.
+// only the import (to time it as a whole process), "--modo plano" only plain SQLite.
 // Without --carpeta everything lives in a temporary folder removed by the run.
 
 #include <SQLiteCpp/Database.h>

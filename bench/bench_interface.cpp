@@ -8,7 +8,7 @@
 //                           [--modo ambos|nuestro|plano]
 //
 // The DOS files are made once in the folder (a marker file says they are). "--modo nuestro"
-// runs only the import (for farm-bench's whole-process time and peak memory), "--modo plano"
+// runs only the import (to time it as a whole process, with its peak memory), "--modo plano"
 // only plain SQLite. Without --carpeta the files live in a temporary folder removed by the run.
 
 #include <sqlite3.h>

@@ -14,7 +14,7 @@
 //
 // The DOS cash files and the large year are made once in the folder (marker files say they
 // are); the DOS files written back into are made empty again before every run. "--modo nuestro"
-// runs only the program's side (for farm-bench's whole-process time), "--modo plano" only plain
+// runs only the program's side (to time it as a whole process), "--modo plano" only plain
 // SQLite. Without --carpeta the files live in a temporary folder removed by the run.
 
 #include <SQLiteCpp/Database.h>
