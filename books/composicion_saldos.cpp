@@ -126,18 +126,10 @@ ResultadoComposicion ArmarComposicionSaldos(
             textos.append(t);
             return r;
         };
-        // A column as a query row reads it into text: Null empty, a real in 15 digits.
+        // A column as a query row reads it into text.
         std::string columna;
-        const auto texto = [&columna](const SentenciaPreparada& q, int i) -> std::string_view {
-            switch (sqlite3_column_type(q.st(), i)) {
-                case SQLITE_NULL:
-                    return {};
-                case SQLITE_FLOAT:
-                    columna = QString::number(q.LeerReal(i), 'g', 15).toStdString();
-                    return columna;
-                default:
-                    return q.LeerTexto(i);
-            }
+        const auto texto = [&columna](const SentenciaPreparada& q, int i) {
+            return q.LeerTextoComoConsulta(i, columna);
         };
         const auto centavos = [](const SentenciaPreparada& q, int i) {
             return Importe::DesdeDiezmilesimos(q.LeerNumero(i))

@@ -125,6 +125,19 @@ class SentenciaPreparada {
             }
         }
     }
+    // A column read into text as a row read through Consulta gives it: Null empty, a real in
+    // 15 significant digits (made in `bufer`), anything else its text as stored.
+    std::string_view LeerTextoComoConsulta(int i, std::string& bufer) const {
+        switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_NULL:
+                return {};
+            case SQLITE_FLOAT:
+                bufer = QString::number(LeerReal(i), 'g', 15).toStdString();
+                return bufer;
+            default:
+                return LeerTexto(i);
+        }
+    }
     long long LeerNumero(int i) const {
         switch (sqlite3_column_type(st_, i)) {
             case SQLITE_NULL:

@@ -64,18 +64,11 @@ void AtarRango(SentenciaPreparada& q, const Parametros& valores) {
         q.Entero(static_cast<int>(i) + 1, valores[i].toLongLong());
 }
 
-// A text column as Consulta::Texto reads it: Null empty, a real in 15 significant digits.
+// A text column as Consulta::Texto reads it.
 QString TextoComoConsulta(const SentenciaPreparada& q, int i) {
-    switch (sqlite3_column_type(q.st(), i)) {
-        case SQLITE_NULL:
-            return {};
-        case SQLITE_FLOAT:
-            return QString::number(q.LeerReal(i), 'g', 15);
-        default: {
-            const std::string_view t = q.LeerTexto(i);
-            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-        }
-    }
+    std::string bufer;
+    const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 // The headers of the range in entry order, read a slice at a time by a seek on the table's key

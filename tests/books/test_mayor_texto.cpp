@@ -100,9 +100,10 @@ TEST_F(MayorTexto, LaPlantillaDeTextoLeeSoloLasColumnasEscritas) {
     ASSERT_FALSE(leidas.empty());
     for (const auto& [columna, bandas] : leidas) {
         EXPECT_TRUE(kColumnasTexto.contains(columna, Qt::CaseInsensitive)) << columna.toStdString();
-        if (kColumnasCabeza.contains(columna, Qt::CaseInsensitive))
+        if (kColumnasCabeza.contains(columna, Qt::CaseInsensitive)) {
             EXPECT_EQ(bandas, std::set<TipoBanda>{TipoBanda::EncabezadoGrupo})
                 << columna.toStdString();
+        }
     }
 }
 
