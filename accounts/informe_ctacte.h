@@ -36,9 +36,3 @@ using LadosTipos = QHash<QString, std::optional<QString>>;
 LadosTipos LadosTiposComprobante(BaseDatos& db);
 QString ClaveTipo(const QString& codigo);
 
-// For the reports that read and write straight through SentenciaPreparada (UTF-8 views):
-// the date of a stored text as FechaInforme prints it, appended to `destino` (nothing when it
-// is not a date); a text without the blanks around it, as QString::trimmed leaves it (`bufer`
-// holds it when it differs).
-void AgregarFechaInforme(std::string& destino, std::string_view guardada);
-std::string_view Recortado(std::string_view texto, std::string& bufer);

@@ -114,26 +114,43 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
         if (!avance(QStringLiteral("Procesando Cuenta ") + QString::fromStdString(c.numero)))
             return FinInformeCtaCte::Cancelado;
 
-    SentenciaPreparada insertar(
-        db, QStringLiteral("INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, "
-                           "Monto) VALUES (?, ?, ?, ?, ?, ?)"));
+    // Sixteen rows to a statement while a slice has as many left, then one at a time; the rows
+    // keep their order (and so their rowids).
+    constexpr int kPorSentencia = 16;
+    auto sqlInsertar = [](int filas) {
+        QString sql = QStringLiteral(
+            "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) VALUES ");
+        for (int k = 0; k < filas; ++k)
+            sql += (k ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?)");
+        return sql;
+    };
+    SentenciaPreparada uno(db, sqlInsertar(1));
+    SentenciaPreparada varios(db, sqlInsertar(kPorSentencia));
+    auto atar = [&](SentenciaPreparada& s, int desde, const Fila& f) {
+        const Cuenta& c = cuentas[f.cuenta];
+        const Retencion& r = *f.retencion;
+        s.Texto(desde + 1, c.numero);
+        s.Texto(desde + 2, c.nombre);
+        s.Texto(desde + 3, r.fecha);
+        s.Entero(desde + 4, r.numero);
+        if (r.recibo)
+            s.Entero(desde + 5, *r.recibo);
+        else
+            s.Nulo(desde + 5);
+        s.Entero(desde + 6, r.monto);
+    };
     const bool escrito = EscribirEnTramos(
         db, filas.size(), kTramoRetenciones, [&](size_t) { return avance(QString()); },
         [&](size_t desde, size_t hasta) {
             ConexionTomada tomada(db.Sql());
-            for (size_t i = desde; i < hasta; ++i) {
-                const Cuenta& c = cuentas[filas[i].cuenta];
-                const Retencion& r = *filas[i].retencion;
-                insertar.Texto(1, c.numero);
-                insertar.Texto(2, c.nombre);
-                insertar.Texto(3, r.fecha);
-                insertar.Entero(4, r.numero);
-                if (r.recibo)
-                    insertar.Entero(5, *r.recibo);
-                else
-                    insertar.Nulo(5);
-                insertar.Entero(6, r.monto);
-                insertar.Ejecutar();
+            size_t i = desde;
+            for (; hasta - i >= kPorSentencia; i += kPorSentencia) {
+                for (int k = 0; k < kPorSentencia; ++k) atar(varios, k * 6, filas[i + k]);
+                varios.Ejecutar();
+            }
+            for (; i < hasta; ++i) {
+                atar(uno, 0, filas[i]);
+                uno.Ejecutar();
             }
         });
     if (!escrito) {

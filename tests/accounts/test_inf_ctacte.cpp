@@ -442,6 +442,41 @@ TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// A month of many withholdings is written several rows to a statement: every row keeps its
+// values and its place, across full batches and the rows left after them.
+TEST_F(InformesVarios, RetencionesMuchasFilasEnOrden) {
+    Comprobante(30, "2101", "OP", 100 * P, 0, "Pago", "X", 1, 123);
+    db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Monto, Pagado, Origen) VALUES (40, 0, 0, 1)");
+    const char* sql =
+        "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)";
+    QStringList primero, segundo;  // 1302 comes before 2101 in the chart
+    for (int i = 0; i < 37; ++i) {
+        const bool cliente = i % 3 == 0;
+        const int asiento = i % 4 == 0 ? 30 : i % 4 == 1 ? 31 : 40;  // voucher, none, no number
+        const int numero = 200 - i;                                  // inserted out of order
+        const int dia = 1 + i % 28;
+        db->Ejecutar(sql, {QStringLiteral("2025-05-%1").arg(dia, 2, 10, QChar(u'0')),
+                           cliente ? "1302" : "2101", numero, asiento, (i + 1) * P});
+        const QString fila =
+            QStringLiteral("%1|%2/05/2025|%3|%4|%5")
+                .arg(cliente ? "1302|Cliente Dos" : "2101|Proveedor Uno")
+                .arg(dia, 2, 10, QChar(u'0'))
+                .arg(numero)
+                .arg(asiento == 30 ? "123" : asiento == 31 ? "<null>" : "-1")
+                .arg(i + 1);
+        (cliente ? primero : segundo).prepend(fila);  // number order: the last inserted first
+    }
+    frmInfRetenciones w;
+    w.cboMes->setCurrentIndex(4);
+    w.medYear->setText("2025");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
+                    "temporal.INFORME ORDER BY rowid"),
+              primero + segundo);
+    EXPECT_EQ(Filas("SELECT count(*) FROM temporal.INFORME WHERE rowid BETWEEN 1 AND 37"),
+              QStringList{"37"});
+}
+
 // ---- Menu
 
 TEST_F(InformesVarios, ElMenuAbreLosInformes) {

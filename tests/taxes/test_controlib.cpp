@@ -83,6 +83,41 @@ TEST_F(ControlIB, LasFilasDelMes) {
     EXPECT_FALSE(w.cmdCancelPrn->isVisible());
 }
 
+// Values stored unlike the program writes them print as they always did: points of sale and
+// numbers negative, fractional, as text, wider than their zeros or real; a type with blanks and
+// another case; a date with a time or an impossible day; jurisdictions and products stored as
+// numbers; a letter with an accent.
+TEST_F(ControlIB, ValoresGuardadosDeOtraForma) {
+    Db().Ejecutar("DELETE FROM AsiCabeza");
+    Db().Ejecutar("DELETE FROM AsiReng");
+    Db().Ejecutar(
+        "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre, Alicuota) VALUES (7, 3, "
+        "'Numérica', 2.25), ('7 ', '3', 'Segunda fila', 9)");
+    const char* sql =
+        "INSERT INTO AsiCabeza (Asiento, Fecha, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+        "Monto) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QVariant nulo;
+    Db().Ejecutar(sql, {11, "2025-03-01", "FV", "B", -3, -15, "01", "01", "P1", 10000});
+    Db().Ejecutar(sql, {12, "2025-03-02", " fv ", "Ñ", 2.5, 12.5, "01", "02", "P1", 20000});
+    Db().Ejecutar(sql, {13, "2025-03-03 10:30", "Fv", nulo, "7", " 8", 7, "7", 3, 0});
+    Db().Ejecutar(sql, {14, "2025-03-32", "FV", "A", 123456, 1234567890123LL, "01", "01", "P1",
+                        5});
+    Db().Ejecutar(sql, {15, "2025-03-05", "FV", "A", 0, 0, 7.0, 7, "3", -40000});
+    Db().Ejecutar(sql, {16, "2025-03-06", "FV", "A", 1e18, 9.9e15, "", nulo, "P1", 1});
+    Db().Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, IB) VALUES (13, "
+                  "'2025-03-03', '4101', 0, 70000, ' + '), (15, '2025-03-05', '4101', 0, 5000, "
+                  "'-')");
+    frmInfControlIB w;
+    ASSERT_TRUE(Armar(w, "3", "2025"));
+    EXPECT_EQ(Informe(),
+              (QStringList{"11|10000|01/03/2025|FV|B-0003--00000015|Cereales|1,50%|0|0",
+                           "12|20000|02/03/2025|fv|Ñ0003-00000013|Cereales|1,50%|0|0",
+                           "13|0|03/03/2025|Fv|0007-00000008|Numérica|2,25%|70000|0",
+                           "14|5||FV|A123456-1234567890123|Cereales|1,50%|0|0",
+                           "15|-40000|05/03/2025|FV|A0000-00000000||0,00%|0|-5000",
+                           "16|1|06/03/2025|FV|A1000000000000000000-9900000000000000||0,00%|0|0"}));
+}
+
 // The report handed to the preview, as plain text.
 TEST_F(ControlIB, ElInformeDeLaVistaPrevia) {
     gNombreEmpresa = "Acme & Cía SA";
