@@ -427,6 +427,26 @@ std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& 
     return b;
 }
 
+std::shared_ptr<BaseDatos> BaseDatos::CrearEnMemoria(const QString& nombre) {
+    const QString uri = QStringLiteral("file:/%1?vfs=memdb").arg(nombre);
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(
+            U8(uri), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_URI,
+            kEsperaOcupadoMs);
+    } catch (const SQLite::Exception& e) {
+        throw ErrorOperacion(e.getExtendedErrorCode(),
+                             QStringLiteral("No se pudo crear la base de datos en memoria '%1': %2")
+                                 .arg(nombre, QString::fromUtf8(e.what())));
+    }
+    auto b = std::shared_ptr<BaseDatos>(new BaseDatos(std::move(db), uri));
+    EnArchivo(uri, [&] {
+        b->Preparar();
+        b->db_->exec("PRAGMA journal_mode = MEMORY");
+    });
+    return b;
+}
+
 namespace {
 // Statements after which the answers of the catalogue may have changed.
 bool CambiaEsquema(const QString& sql) {

@@ -110,6 +110,11 @@ class BaseDatos {
     // Creates a new database; fails when the file exists. With a password, stores its
     // verifier in the file.
     static std::shared_ptr<BaseDatos> Crear(const QString& ruta, const QString& clave);
+    // Creates a database in this process's memory, without password, shared by every
+    // connection of the process that opens its Ruta() as a URI (SQLITE_OPEN_URI); it goes when
+    // the last of them closes. `nombre` must be one no other such database of the process
+    // uses. Its journal stays in memory.
+    static std::shared_ptr<BaseDatos> CrearEnMemoria(const QString& nombre);
 
     ~BaseDatos();
     BaseDatos(const BaseDatos&) = delete;

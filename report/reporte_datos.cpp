@@ -4,10 +4,13 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -52,8 +55,10 @@ sqlite3* ArchivoDatos::Filas() {
     // The file was opened (and its password checked) by db_ already; the same wait for a
     // workstation that holds it for a moment.
     const int espera = db_->Valor(QStringLiteral("PRAGMA busy_timeout")).toInt();
-    const int rc = sqlite3_open_v2(QFile::encodeName(rutaLeida_).constData(), &filas_,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        QFile::encodeName(rutaLeida_).constData(), &filas_,
+        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (CopiaEnMemoria() ? SQLITE_OPEN_URI : 0),
+        nullptr);
     if (rc != SQLITE_OK) {
         const QString detalle = QString::fromUtf8(filas_ ? sqlite3_errmsg(filas_) : "");
         CerrarFilas();
@@ -70,13 +75,52 @@ void ArchivoDatos::CerrarFilas() {
     filas_ = nullptr;
 }
 
+namespace {
+// The file at `ruta` as a URI of the file system's own access (for a connection whose files
+// are otherwise looked for elsewhere).
+QString UriArchivo(const QString& ruta) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return QStringLiteral("file:") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QDir::fromNativeSeparators(ruta), "/")) +
+           QStringLiteral("?vfs=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(vfs ? vfs->zName : "")));
+}
+}  // namespace
+
+long long ArchivoDatos::CotaFilas(const QStringList& tablas) {
+    long long total = 0;
+    for (const QString& tabla : tablas) {
+        // The highest rowid is found without reading the table, and is never below its rows.
+        // A table that cannot be asked (gone, or without rowid) gives no bound.
+        const QByteArray sql = QStringLiteral("SELECT max(_rowid_) FROM %1")
+                                   .arg(CitarNombreSql(tabla.trimmed()))
+                                   .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db_->Sql().getHandle(), sql.constData(),
+                                          static_cast<int>(sql.size()), &st, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_finalize);
+        if (rc != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) return -1;
+        total += std::max<long long>(0, sqlite3_column_int64(st, 0));
+    }
+    return total;
+}
+
 void ArchivoDatos::Fijar(const QStringList& tablas) {
-    if (copia_) return;
-    auto dir = std::make_unique<QTemporaryDir>();
-    if (!dir->isValid())
-        throw ErrorInforme(kErrorDatosInforme,
-                           QStringLiteral("No se puede crear la copia de los datos del informe."));
-    const QString destino = dir->filePath(QStringLiteral("datos.db"));
+    if (fijado_) return;
+    // Small tables are copied into memory (nothing written to disk, nothing opened again);
+    // large ones into a private file, so that a big report does not hold its rows in memory.
+    const long long cota = CotaFilas(tablas);
+    const bool enMemoria = cota >= 0 && cota < kFilasCopiaEnMemoria;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString destino;
+    if (!enMemoria) {
+        dir = std::make_unique<QTemporaryDir>();
+        if (!dir->isValid())
+            throw ErrorInforme(
+                kErrorDatosInforme,
+                QStringLiteral("No se puede crear la copia de los datos del informe."));
+        destino = dir->filePath(QStringLiteral("datos.db"));
+    }
     auto fallar = [&](const QString& detalle) {
         return ErrorInforme(kErrorDatosInforme,
                             QStringLiteral("No se puede copiar el archivo de datos del informe "
@@ -86,13 +130,25 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
     // Only the tables the report reads, each as it was declared and in written order. One
     // transaction of the copy reads them all under one shared lock of the data file: no
     // connection can write it meanwhile.
+    std::shared_ptr<BaseDatos> copia;
     try {
-        const std::shared_ptr<BaseDatos> copia = BaseDatos::Crear(destino, QString());
-        // A private throw-away file: nothing to keep if the machine stops, so the copy is not
-        // synced to disk (a failed copy is still rolled back, and its folder goes).
-        copia->Ejecutar(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-        copia->Ejecutar(QStringLiteral("PRAGMA synchronous = OFF"));
-        copia->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS origen"), {ruta_});
+        if (enMemoria) {
+            // A name of this process no other copy has (each preview reads its own).
+            static std::atomic<unsigned long long> copias{0};
+            copia = BaseDatos::CrearEnMemoria(QStringLiteral("tallyra-informe-%1-%2")
+                                                  .arg(QCoreApplication::applicationPid())
+                                                  .arg(++copias));
+        } else {
+            copia = BaseDatos::Crear(destino, QString());
+            // A private throw-away file: nothing to keep if the machine stops, so the copy is
+            // not synced to disk (a failed copy is still rolled back, and its folder goes).
+            copia->Ejecutar(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            copia->Ejecutar(QStringLiteral("PRAGMA synchronous = OFF"));
+        }
+        // A database attached to the copy in memory would be looked for in memory too: the
+        // data file is named with the file system's own access.
+        copia->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS origen"),
+                        {enMemoria ? UriArchivo(ruta_) : ruta_});
         {
             Transaccion t(*copia, TipoTransaccion::Trabajo);
             QStringList hechas;
@@ -124,15 +180,18 @@ void ArchivoDatos::Fijar(const QStringList& tablas) {
             t.Confirmar();
         }
         copia->Separar(QStringLiteral("origen"));
+        // The connection that made the copy reads it from now on; nothing writes to it again.
+        copia->Ejecutar(QStringLiteral("PRAGMA query_only = ON"));
     } catch (const ErrorOperacion& e) {
         throw fallar(e.descripcion);
     } catch (const SQLite::Exception& e) {
         throw fallar(QString::fromUtf8(e.what()));
     }
-    db_ = AbrirLectura(destino);
     CerrarFilas();
-    rutaLeida_ = destino;
+    db_ = std::move(copia);
+    rutaLeida_ = db_->Ruta();
     copia_ = std::move(dir);
+    fijado_ = true;
 }
 
 std::shared_ptr<FuenteDatos> FuenteDatos::Abrir(std::shared_ptr<ArchivoDatos> archivo,

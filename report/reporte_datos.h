@@ -2,8 +2,8 @@
 // The rows of a report: tables of one database file, each read in the order its rows were
 // written (rowid), a block at a time, so that no statement stays open between blocks and a
 // window may go on writing its work table while the report reads what is there. The tables the
-// report reads can first be copied into a private file, so that the calling window (or another
-// run) may drop or re-create its work tables while a preview is still open.
+// report reads can first be copied into a private database, so that the calling window (or
+// another run) may drop or re-create its work tables while a preview is still open.
 
 #include <QString>
 #include <QStringList>
@@ -56,20 +56,33 @@ class ArchivoDatos {
     // without SQLite's lock on every call: it is used by one thread at a time (the reading
     // thread of an output while it runs, otherwise the layout's). Throws ErrorInforme.
     sqlite3* Filas();
-    // Copies the tables the report reads (`tablas`), as they are now, into a private file (all
-    // under one shared lock of the data file) and reads that from now on. Throws ErrorInforme.
+    // Copies the tables the report reads (`tablas`), as they are now, into a private database
+    // (all under one shared lock of the data file) and reads that from now on: in this
+    // process's memory when the tables are small (their rows together under
+    // kFilasCopiaEnMemoria), else in a private file. Throws ErrorInforme.
     void Fijar(const QStringList& tablas);
-    bool Fijado() const { return static_cast<bool>(copia_); }
+    bool Fijado() const { return fijado_; }
+    bool CopiaEnMemoria() const { return fijado_ && !copia_; }
+    // What is read: the data file, its private copy or (CopiaEnMemoria) the copy's URI.
+    const QString& RutaLeida() const { return rutaLeida_; }
 
   private:
     ArchivoDatos() = default;
     void CerrarFilas();
-    std::shared_ptr<BaseDatos> db_;
-    std::unique_ptr<QTemporaryDir> copia_;
+    // At least the rows of `tablas` together, from the highest rowid of each; -1 when that
+    // cannot be told.
+    long long CotaFilas(const QStringList& tablas);
+    std::shared_ptr<BaseDatos> db_;  // the data file, then its copy (the connection that made it)
+    std::unique_ptr<QTemporaryDir> copia_;  // the folder of a copy on disk
+    bool fijado_ = false;
     QString ruta_;
-    QString rutaLeida_;  // the file read: the data file or its private copy
+    QString rutaLeida_;
     sqlite3* filas_ = nullptr;
 };
+
+// Up to this many rows a report's private copy of its tables lives in memory (a few MB at
+// most); a bigger copy goes to a private file.
+inline constexpr long long kFilasCopiaEnMemoria = 20000;
 
 class FuenteDatos {
   public:

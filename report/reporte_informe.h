@@ -70,6 +70,8 @@ class Informe {
     void FijarDatos();
     // The tables of the data file the report reads (one per part).
     QStringList TablasLeidas() const;
+    // The data file read (or, once FijarDatos has copied it, its copy).
+    const ArchivoDatos& Archivo() const { return *archivo_; }
 
     const Plantilla& plantilla() const { return p_; }
     int Partes() const { return static_cast<int>(datos_.size()); }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
+#include <sqlite3.h>
 
 #include "CR10.h"
 #include "cryReport.h"
@@ -218,6 +219,121 @@ TEST_F(FlujoInforme, LaCopiaDeLaVistaPreviaGuardaElOrdenEscrito) {
             << TextoLineaInforme(cuerpo.back()).toStdString();
         ReiniciarControlInforme();
     }
+}
+
+// The line of the listing's total: `filas` rows adding up to `total`.
+QString LineaTotal(long long filas, const QString& total) {
+    return QStringLiteral("Total %1").arg(filas, 8) + QString(25 - total.size(), u' ') + total;
+}
+
+// The tables of the database at `uri` (a private copy in memory), read on a connection of
+// the test's own.
+int TablasEn(const QString& uri) {
+    sqlite3* h = nullptr;
+    int tablas = -1;
+    if (sqlite3_open_v2(uri.toUtf8().constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1,
+                               &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            tablas = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return tablas;
+}
+
+// The preview's private copy of the rows, in memory for a small table and in a file for a
+// large one: the window drops its work table and writes it anew with other rows while the
+// preview is open, and the preview still shows every row of its run, on its pages and in the
+// plain text, whose rows are read ahead on a second thread from the same copy.
+TEST_F(FlujoInforme, LaVistaPreviaLeeSuCopiaAunqueLaVentanaRehagaSuTabla) {
+    struct Caso {
+        long long filas;
+        bool enMemoria;
+    };
+    for (const Caso c : {Caso{5, true}, Caso{15000, true}, Caso{25000, false}}) {
+        SCOPED_TRACE(c.filas);
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        Escribir(*db, 0, c.filas);
+        const QString total = TotalEsperado();
+        cryReport& r = ControlListado();
+        r.PrintReport();
+        ASSERT_EQ(r.VistasAbiertas().size(), 1u);
+        VisorInforme* visor = r.VistasAbiertas()[0]->Visor();
+        const std::shared_ptr<Informe> inf = visor->informe();
+        EXPECT_EQ(inf->Archivo().CopiaEnMemoria(), c.enMemoria);
+        EXPECT_NE(inf->Archivo().RutaLeida(), gRutaTemporal);
+
+        CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+        Escribir(*db, 1000000, 1000003);
+        visor->CompletarPaginas();
+        visor->Ultima();
+        EXPECT_EQ(TextoLineaInforme(visor->PaginaMostrada().cuerpo.back()),
+                  LineaTotal(c.filas, total));
+        visor->Primera();
+        EXPECT_EQ(TextoLineaInforme(visor->PaginaMostrada().cuerpo.at(1)).left(8).trimmed(), "1");
+
+        EscribirTextoPlano(inf, Ruta("LISTADO.TXT"));
+        const QByteArray t = Leer(Ruta("LISTADO.TXT"));
+        EXPECT_EQ(t.count("\r\n"), 1 + c.filas + 1);
+        EXPECT_TRUE(t.contains(QStringLiteral("\r\n       1").toLatin1()));
+        EXPECT_TRUE(t.contains(QString::number(c.filas).rightJustified(8).toLatin1() + "   "));
+        EXPECT_FALSE(t.contains("1000001"));
+        EXPECT_TRUE(t.endsWith((LineaTotal(c.filas, total) + "\r\n").toLatin1()))
+            << t.right(100).toStdString();
+        EXPECT_TRUE(mensajes->mostrados.empty());
+        ReiniciarControlInforme();
+    }
+}
+
+// Two previews of the same listing open at once, each of its own run: each reads a copy of its
+// own, and the copy in memory of the one closed goes with it while the other still reads its
+// rows.
+TEST_F(FlujoInforme, DosVistasPreviasAbiertasLeenCadaUnaSuCopia) {
+    Escribir(*db, 0, 3);
+    const QString total1 = TotalEsperado();
+    cryReport& r = ControlListado();
+    r.PrintReport();
+    CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+    Escribir(*db, 100, 107);
+    const QString total2 = TotalEsperado();
+    r.PrintReport();
+    CrearTablaTrabajo(*db, "Informe", "Numero INTEGER, Importe INTEGER", "main");
+    ASSERT_EQ(r.VistasAbiertas().size(), 2u);
+    VistaPreviaInforme* primera = r.VistasAbiertas()[0];
+    VisorInforme* segunda = r.VistasAbiertas()[1]->Visor();
+    std::weak_ptr<Informe> inf1 = primera->Visor()->informe();
+    const QString copia1 = inf1.lock()->Archivo().RutaLeida();
+    const QString copia2 = segunda->informe()->Archivo().RutaLeida();
+    EXPECT_TRUE(inf1.lock()->Archivo().CopiaEnMemoria());
+    EXPECT_TRUE(segunda->informe()->Archivo().CopiaEnMemoria());
+    EXPECT_NE(copia1, copia2);
+
+    // The rows of each: the numbers down the page and the total.
+    auto filas = [](VisorInforme* v) {
+        v->CompletarPaginas();
+        v->Primera();
+        QStringList numeros;
+        const auto& cuerpo = v->PaginaMostrada().cuerpo;
+        for (size_t i = 1; i + 1 < cuerpo.size(); ++i)
+            numeros << TextoLineaInforme(cuerpo[i]).left(8).trimmed();
+        return numeros << TextoLineaInforme(cuerpo.back());
+    };
+    EXPECT_EQ(filas(primera->Visor()), QStringList({"1", "2", "3", LineaTotal(3, total1)}));
+    const QStringList deLaSegunda = {"101", "102", "103", "104",
+                                     "105", "106", "107", LineaTotal(7, total2)};
+    EXPECT_EQ(filas(segunda), deLaSegunda);
+    EXPECT_EQ(TablasEn(copia1), 1);
+
+    primera->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(r.VistasAbiertas().size(), 1u);
+    EXPECT_TRUE(inf1.expired());
+    EXPECT_EQ(TablasEn(copia1), 0);
+    EXPECT_EQ(TablasEn(copia2), 1);
+    EXPECT_EQ(filas(segunda), deLaSegunda);
 }
 
 // A template is interpreted once while its file stays the same; a file rewritten with other
