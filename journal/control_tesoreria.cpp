@@ -576,6 +576,22 @@ class CorridaTesoreria {
                 for (size_t i = desde; i < hasta; ++i) examinar(filas[i]);
             });
     }
+    // The same over current-account receipts or cash vouchers, showing the voucher in hand.
+    template <typename Examinar>
+    bool RecorrerRecibos(const std::vector<Recibo>& recibos, const TextosTesoreria& t,
+                         const Examinar& examinar) {
+        return Recorrer(
+            recibos, [&](const Recibo& r) { return Progreso(t.TipoCtaCte(r.operacion), r.numero); },
+            examinar);
+    }
+    template <typename Examinar>
+    bool RecorrerContado(const std::vector<Contado>& contado, const TextosTesoreria& t,
+                         const Examinar& examinar) {
+        return Recorrer(
+            contado,
+            [&](const Contado& c) { return Progreso(t.TipoContado(c.operacion), c.clave.second); },
+            examinar);
+    }
     // A cancelled run removes what it wrote to its work tables.
     ResultadoControl Cancelado() {
         if (trabajo_)
@@ -773,13 +789,11 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
     const TextosTesoreria t(tipos);
     TextosCorrida& textos = corrida.Textos();
     const std::vector<Recibo> recibos = LeerRecibos(db, s, true, t, textos);
-    if (!corrida.Recorrer(
-            recibos, [&](const Recibo& r) { return Progreso(t.TipoCtaCte(r.operacion), r.numero); },
-            [&](const Recibo& r) {
-                corrida.Agregar({LetraDe(r.operacion), r.fecha,
-                                 std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
-                                 r.numero, r.cuentaDisp, r.cuentaDest, r.monto, r.asiento});
-            }))
+    if (!corrida.RecorrerRecibos(recibos, t, [&](const Recibo& r) {
+            corrida.Agregar({LetraDe(r.operacion), r.fecha,
+                             std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
+                             r.numero, r.cuentaDisp, r.cuentaDest, r.monto, r.asiento});
+        }))
         return corrida.Cancelado();
     // The lines of the cash vouchers within the account range, with their entry column.
     Parametros vLineas;
@@ -787,10 +801,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
         Condicion(s, QString(), QStringLiteral("m.CuentaDisp"), QString(), vLineas);
     const LineasContado lineas(db, &t, dondeLineas.mid(7), vLineas, false, textos);
     const std::vector<Contado> contado = LeerContado(db, s, textos);
-    const auto progresoContado = [&](const Contado& c) {
-        return Progreso(t.TipoContado(c.operacion), c.clave.second);
-    };
-    if (!corrida.Recorrer(contado, progresoContado, [&](const Contado& c) {
+    if (!corrida.RecorrerContado(contado, t, [&](const Contado& c) {
             const std::string_view letra = LetraDe(c.operacion);
             const std::string_view tipo = t.contado[TextosTesoreria::Contado(c.operacion)];
             const std::span<const LineaContado> suyas = lineas.De(c.clave);
@@ -806,8 +817,9 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
     // "Problems only" leaves out the rows whose entry column is an entry number alone.
     const auto sinProblema = [](const Celda* fila) {
         const Celda& c = fila[7];
-        const std::string asiento =
-            c.tipo == Celda::Texto ? std::string(c.texto) : VarianteDe(c).toString().toStdString();
+        std::string otro;
+        const std::string_view asiento =
+            c.tipo == Celda::Texto ? c.texto : (otro = VarianteDe(c).toString().toStdString());
         return !asiento.empty() && std::all_of(asiento.begin(), asiento.end(),
                                                [](char d) { return d >= '0' && d <= '9'; });
     };
@@ -1009,30 +1021,25 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
     const TextosTesoreria t(tipos);
     TextosCorrida& textos = corrida.Textos();
     const std::vector<Recibo> recibos = LeerRecibos(db, s, false, t, textos);
-    if (!corrida.Recorrer(
-            recibos, [&](const Recibo& r) { return Progreso(t.TipoCtaCte(r.operacion), r.numero); },
-            [&](const Recibo& r) {
-                corrida.Agregar({r.fecha, LetraDe(r.operacion),
-                                 std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
-                                 r.numero, r.cuentaDisp, r.cuentaDest,
-                                 std::string_view(r.extranjera ? "S" : "P"), r.monto});
-            }))
+    if (!corrida.RecorrerRecibos(recibos, t, [&](const Recibo& r) {
+            corrida.Agregar({r.fecha, LetraDe(r.operacion),
+                             std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
+                             r.numero, r.cuentaDisp, r.cuentaDest,
+                             std::string_view(r.extranjera ? "S" : "P"), r.monto});
+        }))
         return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
     const LineasContado lineas(db, nullptr, QString(), {}, true, textos);
     const std::vector<Contado> contado = LeerContado(db, s, textos);
-    if (!corrida.Recorrer(
-            contado,
-            [&](const Contado& c) { return Progreso(t.TipoContado(c.operacion), c.clave.second); },
-            [&](const Contado& c) {
-                const std::span<const LineaContado> suyas = lineas.De(c.clave);
-                if (suyas.empty()) return;
-                const LineaContado& l = suyas.front();
-                corrida.Agregar({c.fecha, LetraDe(c.operacion),
-                                 std::string_view(t.contado[TextosTesoreria::Contado(c.operacion)]),
-                                 c.clave.second, l.cuentaDisp, l.cuentaGto, std::string_view(),
-                                 l.total});
-            }))
+    if (!corrida.RecorrerContado(contado, t, [&](const Contado& c) {
+            const std::span<const LineaContado> suyas = lineas.De(c.clave);
+            if (suyas.empty()) return;
+            const LineaContado& l = suyas.front();
+            corrida.Agregar({c.fecha, LetraDe(c.operacion),
+                             std::string_view(t.contado[TextosTesoreria::Contado(c.operacion)]),
+                             c.clave.second, l.cuentaDisp, l.cuentaGto, std::string_view(),
+                             l.total});
+        }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
     // By date, operation and type (columns 0, 1, 2).
