@@ -5,16 +5,21 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "basedatos.h"
 #include "clave_texto.h"
 #include "formato.h"
 #include "rutinas.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -46,74 +51,323 @@ QString Condicion(const SeleccionTesoreria& s, const QString& fecha, const QStri
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The current-account receipts of the selection; with `conAsiento` also the entry each names
-// (columns 9 to 12).
-Consulta LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s, bool conAsiento) {
+// The values of a Condicion bound in order, as a Consulta binds them.
+void AtarCondicion(SentenciaPreparada& q, const Parametros& valores) {
+    for (size_t i = 0; i < valores.size(); ++i) {
+        const QVariant& v = valores[i];
+        const int n = static_cast<int>(i) + 1;
+        if (!v.isValid() || v.isNull())
+            q.Nulo(n);
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            q.Entero(n, v.toLongLong());
+        else
+            q.TextoCopia(n, v.toString());
+    }
+}
+
+// Texts kept for a run at addresses that do not move (views of them stay valid while it
+// lives): what the run reads and then writes.
+class TextosCorrida {
+  public:
+    std::string_view Guardar(std::string_view t) {
+        if (t.empty()) return {};
+        if (libre_ < t.size()) {
+            const size_t largo = std::max(kBloque, t.size());
+            bloques_.push_back(std::make_unique<char[]>(largo));
+            libre_ = largo;
+            proximo_ = bloques_.back().get();
+        }
+        std::memcpy(proximo_, t.data(), t.size());
+        const std::string_view r(proximo_, t.size());
+        proximo_ += t.size();
+        libre_ -= t.size();
+        return r;
+    }
+    std::string_view Guardar(const QString& t) {
+        const QByteArray b = t.toUtf8();
+        return Guardar(std::string_view(b.constData(), static_cast<size_t>(b.size())));
+    }
+
+  private:
+    static constexpr size_t kBloque = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> bloques_;
+    char* proximo_ = nullptr;
+    size_t libre_ = 0;
+};
+
+// A value of a work table's row as it is bound: Null, an integer, a real, a text or bytes
+// (these two as UTF-8 views of texts the run keeps).
+struct Celda {
+    enum Tipo : unsigned char { Nulo, Entero, Real, Texto, Bytes };
+    Celda() = default;
+    Celda(long long n) : tipo(Entero), entero(n) {}
+    Celda(std::string_view t) : tipo(Texto), texto(t) {}
+    Tipo tipo = Nulo;
+    long long entero = 0;
+    double real = 0;
+    std::string_view texto;
+};
+
+// A value as a row of Consulta values carries it (the type the value is bound by).
+Celda CeldaDe(const QVariant& v, TextosCorrida& textos) {
+    Celda c;
+    if (!v.isValid() || v.isNull()) return c;
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return Celda(v.toLongLong());
+        case QMetaType::Double:
+            c.tipo = Celda::Real;
+            c.real = v.toDouble();
+            return c;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            c.tipo = Celda::Bytes;
+            c.texto =
+                textos.Guardar(std::string_view(b.constData(), static_cast<size_t>(b.size())));
+            return c;
+        }
+        default:
+            return Celda(textos.Guardar(v.toString()));
+    }
+}
+
+QVariant VarianteDe(const Celda& c) {
+    switch (c.tipo) {
+        case Celda::Nulo:
+            break;
+        case Celda::Entero:
+            return QVariant(static_cast<qlonglong>(c.entero));
+        case Celda::Real:
+            return QVariant(c.real);
+        case Celda::Texto:
+            return QVariant(
+                QString::fromUtf8(c.texto.data(), static_cast<qsizetype>(c.texto.size())));
+        case Celda::Bytes:
+            return QVariant(QByteArray(c.texto.data(), static_cast<qsizetype>(c.texto.size())));
+    }
+    return QVariant();
+}
+
+void AtarCelda(SentenciaPreparada& s, int n, const Celda& c) {
+    switch (c.tipo) {
+        case Celda::Nulo:
+            s.Nulo(n);
+            break;
+        case Celda::Entero:
+            s.Entero(n, c.entero);
+            break;
+        case Celda::Real:
+            s.Real(n, c.real);
+            break;
+        case Celda::Texto:
+            s.Texto(n, c.texto);
+            break;
+        case Celda::Bytes:
+            s.BytesCopia(n, QByteArray(c.texto.data(), static_cast<qsizetype>(c.texto.size())));
+            break;
+    }
+}
+
+// A column read as text as a Consulta row gives it, kept by the run.
+std::string_view TextoLeido(const SentenciaPreparada& q, int i, TextosCorrida& textos) {
+    std::string bufer;
+    return textos.Guardar(q.LeerTextoComoConsulta(i, bufer));
+}
+// A column's integer as the Consulta value of the column converts to one; nothing for Null.
+std::optional<long long> EnteroDeValor(const SentenciaPreparada& q, int i) {
+    switch (sqlite3_column_type(q.st(), i)) {
+        case SQLITE_NULL:
+            return std::nullopt;
+        case SQLITE_INTEGER:
+            return q.LeerEntero(i);
+        default:
+            return q.LeerValor(i).toLongLong();
+    }
+}
+std::optional<long long> EnteroDeValor(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+// Amounts and numbers read as a Consulta row reads them as numbers, Null as `nulo`.
+long long NumeroLeido(const SentenciaPreparada& q, int i, long long nulo = 0) {
+    return q.EsNulo(i) ? nulo : q.LeerNumero(i);
+}
+
+// The key of a UTF-8 text as ClaveTexto makes it from the text read into a QString: a text
+// that begins or ends with a character beyond ASCII (maybe a blank QString::trimmed drops) takes
+// that way.
+std::string_view ClaveUtf8(std::string_view t, std::string& bufer) {
+    const std::string_view r = ClaveTexto(t, bufer);
+    if (!r.empty() && (static_cast<unsigned char>(r.front()) >= 0x80 ||
+                       static_cast<unsigned char>(r.back()) >= 0x80)) {
+        bufer =
+            ClaveTexto(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))).toStdString();
+        return bufer;
+    }
+    return r;
+}
+bool MismaClaveUtf8(std::string_view a, std::string_view b) {
+    std::string ba, bb;
+    return ClaveUtf8(a, ba) == ClaveUtf8(b, bb);
+}
+
+// The operation of a voucher as its position in "CPT" (-1 for Null): of a current-account
+// receipt 0 collection, 1 payment, any other transfer; of a cash voucher 0 collection, any
+// other payment.
+int OperacionCtaCte(std::optional<long long> toper) {
+    if (!toper) return -1;
+    return *toper == 0 ? 0 : *toper == 1 ? 1 : 2;
+}
+int OperacionContado(std::optional<long long> toper) {
+    if (!toper) return -1;
+    return *toper == 0 ? 0 : 1;
+}
+std::string_view LetraDe(int operacion) {
+    static constexpr std::string_view kLetras[] = {"C", "P", "T"};
+    return operacion < 0 ? std::string_view() : kLetras[operacion];
+}
+
+// The voucher types and the entry column's texts in UTF-8, made once a run.
+struct TextosTesoreria {
+    explicit TextosTesoreria(const TiposTesoreria& t)
+        : tipos(t),
+          ctacte{t.Cobro.toStdString(), t.PAGO.toStdString(), t.Trans.toStdString()},
+          contado{t.CobroCo.toStdString(), t.PagoCo.toStdString()},
+          claveCtaCte{ClaveTexto(t.Cobro).toStdString(), ClaveTexto(t.PAGO).toStdString(),
+                      ClaveTexto(t.Trans).toStdString()} {}
+    static size_t CtaCte(int operacion) {
+        return operacion < 0 ? 2 : static_cast<size_t>(operacion);
+    }
+    static size_t Contado(int operacion) { return operacion == 0 ? 0 : 1; }
+    const QString& TipoCtaCte(int operacion) const {
+        return operacion == 0 ? tipos.Cobro : operacion == 1 ? tipos.PAGO : tipos.Trans;
+    }
+    const QString& TipoContado(int operacion) const {
+        return operacion == 0 ? tipos.CobroCo : tipos.PagoCo;
+    }
+    const TiposTesoreria& tipos;
+    std::string ctacte[3], contado[2];  // the types by operation
+    std::string claveCtaCte[3];         // their keys (empty: the type matches nothing)
+    const std::string asientoNulo = kErrAsientoNulo.toStdString();
+    const std::string perdioAsiento = kErrPerdioAsiento.toStdString();
+    const std::string sinImputaciones = kErrSinImputaciones.toStdString();
+    const std::string asientoContableNulo = kErrAsientoContableNulo.toStdString();
+    const std::string inexistente = kAsientoInexistente.toStdString();
+};
+
+// The entry column of a current-account receipt that names entry `asiento` (nothing: Null):
+// the entry must exist (`hallado`), carry the operation's voucher type (its key `claveTipo`;
+// empty: it matches nothing) and the receipt's counterparty account. An entry number is written
+// into `numero`.
+std::string_view HallazgoRecibo(std::optional<long long> asiento, bool hallado,
+                                std::string_view tcompAsiento, std::string_view cuentaAsiento,
+                                std::string_view claveTipo, std::string_view cuentaDest,
+                                const TextosTesoreria& t, std::string& numero) {
+    if (!asiento) return t.asientoNulo;
+    std::string bufer;
+    if (!hallado || claveTipo.empty() || ClaveUtf8(tcompAsiento, bufer) != claveTipo ||
+        !MismaClaveUtf8(cuentaAsiento, cuentaDest))
+        return t.perdioAsiento;
+    numero = std::to_string(*asiento);
+    return numero;
+}
+// The entry column of a cash line.
+std::string_view HallazgoLinea(std::optional<long long> asiento, bool hallado,
+                               const TextosTesoreria& t, std::string& numero) {
+    if (!asiento) return t.asientoContableNulo;
+    numero = std::to_string(*asiento);
+    if (!hallado) numero += t.inexistente;
+    return numero;
+}
+
+QString Progreso(const QString& tipo, long long numero) {
+    return kProcesandoComprobante + tipo + u' ' + QString::number(numero);
+}
+
+// A current-account receipt as the listings show it.
+struct Recibo {
+    std::string_view cuentaDisp, fecha, cuentaDest;
+    std::string_view asiento;  // the entry column (read only with the entries)
+    long long numero = -1;     // Null: -1
+    long long monto = 0;       // amount and withholdings
+    int operacion = -1;
+    bool extranjera = false;  // in the second currency
+};
+
+// The current-account receipts of the selection, in the listings' order; with `conAsiento`
+// also the entry column of each.
+std::vector<Recibo> LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s, bool conAsiento,
+                                const TextosTesoreria& t, TextosCorrida& textos) {
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("f.Fecha"), QStringLiteral("f.CuentaDisp"),
                                     QStringLiteral("f.TOper"), v);
-    return db.Preparar(
-        QStringLiteral("SELECT f.CuentaDisp, f.Fecha, f.TOper, f.NumRec, f.ImpDisp, f.ImpRet1, "
-                       "f.ImpRet2, f.CuentaDest, f.Moneda%1 FROM FonCabeza f%2%3 ORDER BY "
-                       "f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
-            .arg(conAsiento
-                     ? QStringLiteral(", f.Asiento, a.Asiento IS NOT NULL, a.TComp, a.Cuenta")
-                     : QString(),
-                 conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = f.Asiento")
-                            : QString(),
-                 donde),
-        v);
+    SentenciaPreparada q(
+        db, QStringLiteral("SELECT f.CuentaDisp, f.Fecha, f.TOper, f.NumRec, f.ImpDisp, f.ImpRet1, "
+                           "f.ImpRet2, f.CuentaDest, f.Moneda%1 FROM FonCabeza f%2%3 ORDER BY "
+                           "f.CuentaDisp, f.Fecha, f.NumRec, f.rowid")
+                .arg(conAsiento
+                         ? QStringLiteral(", f.Asiento, a.Asiento IS NOT NULL, a.TComp, a.Cuenta")
+                         : QString(),
+                     conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = f.Asiento")
+                                : QString(),
+                     donde));
+    AtarCondicion(q, v);
+    std::vector<Recibo> r;
+    ConexionTomada tomada(db.Sql());
+    while (q.Paso()) {
+        Recibo f;
+        f.cuentaDisp = TextoLeido(q, 0, textos);
+        f.fecha = TextoLeido(q, 1, textos);
+        f.operacion = OperacionCtaCte(EnteroDeValor(q, 2));
+        f.numero = NumeroLeido(q, 3, -1);
+        f.monto = NumeroLeido(q, 4) + NumeroLeido(q, 5) + NumeroLeido(q, 6);
+        f.cuentaDest = TextoLeido(q, 7, textos);
+        f.extranjera = !q.EsNulo(8) && q.LeerNumero(8) != 0;
+        if (conAsiento) {
+            std::string tcomp, cuenta, numero;
+            const std::string_view h = HallazgoRecibo(
+                EnteroDeValor(q, 9), q.LeerEntero(10) != 0, q.LeerTextoComoConsulta(11, tcomp),
+                q.LeerTextoComoConsulta(12, cuenta),
+                t.claveCtaCte[TextosTesoreria::CtaCte(f.operacion)], f.cuentaDest, t, numero);
+            f.asiento = h.data() == numero.data() ? textos.Guardar(h) : h;
+        }
+        r.push_back(f);
+    }
+    return r;
 }
 
-// The cash vouchers of the selection.
-Consulta LeerContado(BaseDatos& db, const SeleccionTesoreria& s) {
+// A cash voucher as the listings show it.
+struct Contado {
+    std::string_view fecha;
+    std::pair<long long, long long> clave;  // operation and number as numbers, Null as -1
+    int operacion = -1;
+};
+
+// The cash vouchers of the selection, in the listings' order.
+std::vector<Contado> LeerContado(BaseDatos& db, const SeleccionTesoreria& s,
+                                 TextosCorrida& textos) {
     Parametros v;
     const QString donde = Condicion(s, QStringLiteral("Fecha"), QStringLiteral("CuentaDisp"),
                                     QStringLiteral("TOper"), v);
-    return db.Preparar(QStringLiteral("SELECT Fecha, TOper, NumRec, CuentaDisp FROM FonContado%1 "
-                                      "ORDER BY Fecha, NumRec, CuentaDisp, rowid")
-                           .arg(donde),
-                       v);
-}
-
-// Amounts read as stored (ten-thousandths), Null as 0.
-template <typename Fila>
-long long Monto(const Fila& q, int i) {
-    return q.EsNulo(i) ? 0 : q.Entero(i);
-}
-
-template <typename Fila>
-QVariant NumeroONegativo(const Fila& q, int i) {
-    return q.EsNulo(i) ? QVariant(-1LL) : QVariant(q.Entero(i));
-}
-
-// A treasury voucher as the listings show it: operation letter, voucher type, number.
-struct Voucher {
-    QString letra, tipo;
-    QVariant numero;
-};
-template <typename Fila>
-Voucher VoucherCtaCte(const Fila& q, const TiposTesoreria& t) {
-    Voucher v{LetraCtaCte(q.Valor(2)), {}, NumeroONegativo(q, 3)};
-    v.tipo = TipoCtaCte(v.letra, t);
-    return v;
-}
-Voucher VoucherContado(const FilaMemoria& q, const TiposTesoreria& t) {
-    Voucher v{LetraContado(q.Valor(1)), {}, NumeroONegativo(q, 2)};
-    v.tipo = TipoContado(v.letra, t);
-    return v;
-}
-// The key of a cash voucher (a row of LeerContado): its operation and number, Null as -1.
-std::pair<long long, long long> ClaveContado(const FilaMemoria& q) {
-    return {q.EsNulo(1) ? -1LL : q.Entero(1), q.EsNulo(2) ? -1LL : q.Entero(2)};
+    SentenciaPreparada q(db, QStringLiteral("SELECT Fecha, TOper, NumRec FROM FonContado%1 ORDER "
+                                            "BY Fecha, NumRec, CuentaDisp, rowid")
+                                 .arg(donde));
+    AtarCondicion(q, v);
+    std::vector<Contado> r;
+    ConexionTomada tomada(db.Sql());
+    while (q.Paso())
+        r.push_back({TextoLeido(q, 0, textos),
+                     {NumeroLeido(q, 1, -1), NumeroLeido(q, 2, -1)},
+                     OperacionContado(EnteroDeValor(q, 1))});
+    return r;
 }
 
 // A line of a cash voucher as the listings show it.
 struct LineaContado {
-    QString cuentaDisp, cuentaGto;
+    std::string_view cuentaDisp, cuentaGto;
+    std::string_view asiento;  // the entry column (read only with the entries)
     long long total = 0;
-    QVariant asiento;      // read only with the entries
-    bool hallado = false;  // its entry exists
 };
 
 // The lines of the cash vouchers, read in one pass ordered by voucher key and then as stored.
@@ -123,10 +377,11 @@ class LineasContado {
   public:
     // The lines whose disposal account meets `donde` (a condition on m.CuentaDisp with its
     // values `v`, or empty), with `primera` only the first stored of each voucher; with
-    // `conAsiento` also each line's entry and whether it exists.
-    LineasContado(BaseDatos& db, bool conAsiento, const QString& donde, const Parametros& v,
-                  bool primera) {
-        Consulta q = db.Preparar(
+    // `conAsiento` also each line's entry column.
+    LineasContado(BaseDatos& db, const TextosTesoreria* conAsiento, const QString& donde,
+                  const Parametros& v, bool primera, TextosCorrida& textos) {
+        SentenciaPreparada q(
+            db,
             QStringLiteral("SELECT m.TOper, m.NumRec, m.CuentaDisp, m.CuentaGto, m.Total%1 FROM "
                            "FonMovCon m%2 WHERE typeof(m.TOper) = 'integer' AND typeof(m.NumRec) "
                            "= 'integer'%3%4")
@@ -138,22 +393,25 @@ class LineasContado {
                      donde.isEmpty() ? QString() : QStringLiteral(" AND ") + donde,
                      primera ? QStringLiteral(" GROUP BY m.TOper, m.NumRec ORDER BY m.TOper, "
                                               "m.NumRec")
-                             : QStringLiteral(" ORDER BY m.TOper, m.NumRec, m.rowid")),
-            v);
-        while (q.Siguiente()) {
-            claves_.emplace_back(q.Entero(0), q.Entero(1));
-            LineaContado l{q.Texto(2), q.Texto(3), Monto(q, 4), {}, false};
+                             : QStringLiteral(" ORDER BY m.TOper, m.NumRec, m.rowid")));
+        AtarCondicion(q, v);
+        ConexionTomada tomada(db.Sql());
+        while (q.Paso()) {
+            claves_.emplace_back(q.LeerEntero(0), q.LeerEntero(1));
+            LineaContado l{
+                TextoLeido(q, 2, textos), TextoLeido(q, 3, textos), {}, NumeroLeido(q, 4)};
             if (conAsiento) {
-                l.asiento = q.Valor(5);
-                l.hallado = q.Entero(6) != 0;
+                std::string numero;
+                const std::string_view h =
+                    HallazgoLinea(EnteroDeValor(q, 5), q.LeerEntero(6) != 0, *conAsiento, numero);
+                l.asiento = h.data() == numero.data() ? textos.Guardar(h) : h;
             }
-            lineas_.push_back(std::move(l));
+            lineas_.push_back(l);
         }
     }
-    // The lines of voucher `q` (a row of LeerContado), in stored order.
-    std::span<const LineaContado> De(const FilaMemoria& q) const {
-        const auto [desde, hasta] =
-            std::equal_range(claves_.begin(), claves_.end(), ClaveContado(q));
+    // The lines of the voucher of key `clave`, in stored order.
+    std::span<const LineaContado> De(std::pair<long long, long long> clave) const {
+        const auto [desde, hasta] = std::equal_range(claves_.begin(), claves_.end(), clave);
         return std::span<const LineaContado>(lineas_).subspan(
             static_cast<size_t>(desde - claves_.begin()), static_cast<size_t>(hasta - desde));
     }
@@ -162,10 +420,6 @@ class LineasContado {
     std::vector<std::pair<long long, long long>> claves_;
     std::vector<LineaContado> lineas_;
 };
-
-QString Progreso(const QString& tipo, const QVariant& numero) {
-    return kProcesandoComprobante + tipo + u' ' + numero.toString();
-}
 
 QString OrdenTesoreria(OrdenControl orden, const QString& asiento) {
     switch (orden) {
@@ -191,14 +445,14 @@ struct ColumnaOrden {
 using OrdenFilas = std::vector<ColumnaOrden>;
 
 // The integer a text begins with, blanks before it passed over; 0 when it begins with none.
-long long EnteroInicial(const QString& t) {
-    qsizetype i = 0;
-    while (i < t.size() && (t[i] == u' ' || (t[i] >= u'\t' && t[i] <= u'\r'))) ++i;
-    const bool negativo = i < t.size() && t[i] == u'-';
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+long long EnteroInicial(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || (t[i] >= '\t' && t[i] <= '\r'))) ++i;
+    const bool negativo = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
     long long n = 0;
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) {
-        const int d = t[i].unicode() - u'0';
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        const int d = t[i] - '0';
         if (n > (std::numeric_limits<long long>::max() - d) / 10)
             return negativo ? std::numeric_limits<long long>::min()
                             : std::numeric_limits<long long>::max();
@@ -211,29 +465,56 @@ long long EnteroInicial(const QString& t) {
 struct ValorOrden {
     int clase = 0;  // 0 Null, 1 number, 2 text
     long long numero = 0;
-    QString texto;
+    std::string_view texto;
 };
 
-ValorOrden ValorParaOrden(const QVariant& v, ClaveOrden clave) {
-    if (!v.isValid() || v.isNull()) return {};
+// A value that is not of the column's kind (never so in the listings) is read as its Consulta
+// value converts (a text kept by the run).
+ValorOrden ValorParaOrden(const Celda& c, ClaveOrden clave, TextosCorrida& textos) {
+    if (c.tipo == Celda::Nulo) return {};
+    const auto texto = [&] {
+        return c.tipo == Celda::Texto ? c.texto : textos.Guardar(VarianteDe(c).toString());
+    };
     switch (clave) {
         case ClaveOrden::Texto:
         case ClaveOrden::SinCaso:
-            return {2, 0, v.toString()};
+            return {2, 0, texto()};
         case ClaveOrden::Entero:
-            return {1, v.toLongLong(), {}};
+            return {1, c.tipo == Celda::Entero ? c.entero : VarianteDe(c).toLongLong(), {}};
         case ClaveOrden::EnteroInicial:
-            return {1, EnteroInicial(v.toString()), {}};
+            return {1, EnteroInicial(texto()), {}};
     }
     return {};
+}
+
+// Two UTF-8 texts as the database orders them: by their bytes (that is, by code point), with
+// `sinCaso` the ASCII letters folded first.
+int CompararUtf8(std::string_view a, std::string_view b, bool sinCaso) {
+    if (!sinCaso) {
+        const int r = a.compare(b);
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    const auto plegar = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+    };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = plegar(a[i]), y = plegar(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int CompararValor(const ValorOrden& a, const ValorOrden& b, ClaveOrden clave) {
     if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
     if (a.clase == 1) return a.numero == b.numero ? 0 : (a.numero < b.numero ? -1 : 1);
-    if (a.clase == 2) return CompararComoLaBase(a.texto, b.texto, clave == ClaveOrden::SinCaso);
+    if (a.clase == 2) return CompararUtf8(a.texto, b.texto, clave == ClaveOrden::SinCaso);
     return 0;
 }
+
+// Rows written into a work table this many to a statement while a slice has as many left.
+constexpr size_t kFilasPorSentencia = 16;
 
 // The frame of a treasury control run: Informe and Informe2 made in a first committed step,
 // then the rows read into memory and examined a slice at a time, each slice its own committed
@@ -255,21 +536,32 @@ class CorridaTesoreria {
             trabajo_.emplace(db_, columnas);
             t.Confirmar();
         }
-        QStringList marcas;
-        for (qsizetype i = columnas.count(u','); i >= 0; --i) marcas << QStringLiteral("?");
-        insertar_.emplace(
-            db_, QStringLiteral("INSERT INTO temporal.%1 VALUES (%2)")
-                     .arg(enMemoria_ ? QStringLiteral("Informe") : QStringLiteral("Informe2"),
-                          marcas.join(QStringLiteral(", "))));
+        columnas_ = static_cast<size_t>(columnas.count(u',')) + 1;
+        const auto sql = [&](size_t filas) {
+            QStringList marcas;
+            for (size_t i = 0; i < columnas_; ++i) marcas << QStringLiteral("?");
+            const QString fila = u'(' + marcas.join(QStringLiteral(", ")) + u')';
+            QStringList valores;
+            for (size_t i = 0; i < filas; ++i) valores << fila;
+            return QStringLiteral("INSERT INTO temporal.%1 VALUES %2")
+                .arg(enMemoria_ ? QStringLiteral("Informe") : QStringLiteral("Informe2"),
+                     valores.join(QStringLiteral(", ")));
+        };
+        uno_.emplace(db_, sql(1));
+        if (enMemoria_) varios_.emplace(db_, sql(kFilasPorSentencia));
         return sondeo_(QString());
     }
-    // A row of the work table, the values in column order, through one prepared statement (or
-    // kept, in memory).
-    void Agregar(Parametros valores) {
-        if (enMemoria_)
-            filas_.push_back(std::move(valores));
-        else
-            insertar_->Ejecutar(valores);
+    // The texts the run keeps while its rows wait to be written.
+    TextosCorrida& Textos() { return textos_; }
+    // A row of the work table, the values in column order (texts the run keeps), through one
+    // prepared statement (or kept, in memory).
+    void Agregar(std::initializer_list<Celda> valores) {
+        if (enMemoria_) {
+            celdas_.insert(celdas_.end(), valores.begin(), valores.end());
+            return;
+        }
+        AtarFila(*uno_, 0, valores.begin());
+        uno_->Ejecutar();
     }
     bool Sondear(const QString& progreso) { return sondeo_(progreso); }
     // `examinar(fila)` for every row, a slice at a time; `progreso(fila)` is shown before each
@@ -285,24 +577,19 @@ class CorridaTesoreria {
             });
     }
     // The same over current-account receipts or cash vouchers, showing the voucher in hand.
-    bool RecorrerRecibos(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
-                         const std::function<void(const FilaMemoria&)>& examinar) {
+    template <typename Examinar>
+    bool RecorrerRecibos(const std::vector<Recibo>& recibos, const TextosTesoreria& t,
+                         const Examinar& examinar) {
         return Recorrer(
-            filas,
-            [&](const FilaMemoria& q) {
-                const Voucher v = VoucherCtaCte(q, tipos);
-                return Progreso(v.tipo, v.numero);
-            },
+            recibos, [&](const Recibo& r) { return Progreso(t.TipoCtaCte(r.operacion), r.numero); },
             examinar);
     }
-    bool RecorrerContado(const std::vector<FilaMemoria>& filas, const TiposTesoreria& tipos,
-                         const std::function<void(const FilaMemoria&)>& examinar) {
+    template <typename Examinar>
+    bool RecorrerContado(const std::vector<Contado>& contado, const TextosTesoreria& t,
+                         const Examinar& examinar) {
         return Recorrer(
-            filas,
-            [&](const FilaMemoria& q) {
-                const Voucher v = VoucherContado(q, tipos);
-                return Progreso(v.tipo, v.numero);
-            },
+            contado,
+            [&](const Contado& c) { return Progreso(t.TipoContado(c.operacion), c.clave.second); },
             examinar);
     }
     // A cancelled run removes what it wrote to its work tables.
@@ -322,19 +609,21 @@ class CorridaTesoreria {
     // The rows kept in memory written into Informe in committed slices: those `quitar` selects
     // left out, the rest ordered by `orden`, the order they were added in breaking ties (as
     // Cerrar orders them). The poll runs before each slice.
-    ResultadoControl CerrarEnMemoria(const std::function<bool(const Parametros&)>& quitar,
+    ResultadoControl CerrarEnMemoria(const std::function<bool(const Celda* fila)>& quitar,
                                      const OrdenFilas& orden) {
+        const size_t filas = celdas_.size() / columnas_;
         std::vector<size_t> indices;
-        indices.reserve(filas_.size());
-        for (size_t i = 0; i < filas_.size(); ++i)
-            if (!quitar || !quitar(filas_[i])) indices.push_back(i);
+        indices.reserve(filas);
+        for (size_t i = 0; i < filas; ++i)
+            if (!quitar || !quitar(Fila(i))) indices.push_back(i);
         // Each row's order values made once.
         const size_t k = orden.size();
         std::vector<ValorOrden> valores(indices.size() * k);
         for (size_t i = 0; i < indices.size(); ++i)
             for (size_t j = 0; j < k; ++j)
-                valores[i * k + j] = ValorParaOrden(
-                    filas_[indices[i]][static_cast<size_t>(orden[j].columna)], orden[j].clave);
+                valores[i * k + j] =
+                    ValorParaOrden(Fila(indices[i])[static_cast<size_t>(orden[j].columna)],
+                                   orden[j].clave, textos_);
         std::vector<size_t> posiciones(indices.size());
         for (size_t i = 0; i < posiciones.size(); ++i) posiciones[i] = i;
         std::stable_sort(posiciones.begin(), posiciones.end(), [&](size_t a, size_t b) {
@@ -349,7 +638,17 @@ class CorridaTesoreria {
         if (!EscribirEnTramos(
                 db_, indices.size(), kTramoControl, [&](size_t) { return sondeo_(QString()); },
                 [&](size_t desde, size_t hasta) {
-                    for (size_t i = desde; i < hasta; ++i) insertar_->Ejecutar(filas_[indices[i]]);
+                    ConexionTomada tomada(db_.Sql());
+                    size_t i = desde;
+                    for (; hasta - i >= kFilasPorSentencia; i += kFilasPorSentencia) {
+                        for (size_t f = 0; f < kFilasPorSentencia; ++f)
+                            AtarFila(*varios_, f * columnas_, Fila(indices[i + f]));
+                        varios_->Ejecutar();
+                    }
+                    for (; i < hasta; ++i) {
+                        AtarFila(*uno_, 0, Fila(indices[i]));
+                        uno_->Ejecutar();
+                    }
                 }))
             return Cancelado();
         // A listing without rows still polls once, as the copy from Informe2 does.
@@ -358,18 +657,23 @@ class CorridaTesoreria {
     }
 
   private:
+    const Celda* Fila(size_t i) const { return celdas_.data() + i * columnas_; }
+    // A row's values bound from parameter `desde` + 1 on.
+    void AtarFila(SentenciaPreparada& s, size_t desde, const Celda* fila) const {
+        for (size_t c = 0; c < columnas_; ++c)
+            AtarCelda(s, static_cast<int>(desde + c + 1), fila[c]);
+    }
+
     BaseDatos& db_;
     const SondeoControl& sondeo_;
     const CacheAmpliada cache_;
     std::optional<TrabajoControl> trabajo_;
-    std::optional<SentenciaRepetida> insertar_;
+    std::optional<SentenciaPreparada> uno_, varios_;
+    size_t columnas_ = 0;
     bool enMemoria_ = false;
-    std::vector<Parametros> filas_;
+    TextosCorrida textos_;
+    std::vector<Celda> celdas_;  // the rows kept in memory, `columnas_` values each
 };
-
-bool MismoTipo(const QString& tipo, const QString& tcomp) {
-    return !tipo.trimmed().isEmpty() && MismaClave(tipo.trimmed(), tcomp.trimmed());
-}
 
 }  // namespace
 
@@ -388,14 +692,13 @@ TiposTesoreria LeerTiposTesoreria(BaseDatos& db) {
 }
 
 QString LetraCtaCte(const QVariant& toper) {
-    if (toper.isNull()) return {};
-    const long long o = toper.toLongLong();
-    return o == 0 ? QStringLiteral("C") : o == 1 ? QStringLiteral("P") : QStringLiteral("T");
+    const std::string_view l = LetraDe(OperacionCtaCte(EnteroDeValor(toper)));
+    return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
 }
 
 QString LetraContado(const QVariant& toper) {
-    if (toper.isNull()) return {};
-    return toper.toLongLong() == 0 ? QStringLiteral("C") : QStringLiteral("P");
+    const std::string_view l = LetraDe(OperacionContado(EnteroDeValor(toper)));
+    return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
 }
 
 QString TipoCtaCte(const QString& letra, const TiposTesoreria& t) {
@@ -409,17 +712,21 @@ QString TipoContado(const QString& letra, const TiposTesoreria& t) {
 QString HallazgoCtaCte(const QVariant& asiento, bool hallado, const QString& tcompAsiento,
                        const QString& cuentaAsiento, const QString& tipo,
                        const QString& cuentaDest) {
-    if (asiento.isNull()) return kErrAsientoNulo;
-    if (!hallado || !MismoTipo(tipo, tcompAsiento) ||
-        !MismaClave(cuentaAsiento.trimmed(), cuentaDest.trimmed()))
-        return kErrPerdioAsiento;
-    return QString::number(asiento.toLongLong());
+    const TiposTesoreria ninguno;
+    const TextosTesoreria textos(ninguno);
+    std::string numero;
+    const std::string_view h = HallazgoRecibo(
+        EnteroDeValor(asiento), hallado, tcompAsiento.toStdString(), cuentaAsiento.toStdString(),
+        ClaveTexto(tipo).toStdString(), cuentaDest.toStdString(), textos, numero);
+    return QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
 }
 
 QString HallazgoLineaContado(const QVariant& asiento, bool hallado) {
-    if (asiento.isNull()) return kErrAsientoContableNulo;
-    const QString n = QString::number(asiento.toLongLong());
-    return hallado ? n : n + kAsientoInexistente;
+    const TiposTesoreria ninguno;
+    const TextosTesoreria textos(ninguno);
+    std::string numero;
+    const std::string_view h = HallazgoLinea(EnteroDeValor(asiento), hallado, textos, numero);
+    return QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
 }
 
 namespace {
@@ -479,38 +786,42 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
                            "CuentaDisp TEXT, CuentaDest TEXT, Monto INTEGER, Asiento TEXT"),
             true))
         return corrida.Cancelado();
-    const std::vector<FilaMemoria> recibos = LeerFilas(LeerRecibos(db, s, true));
-    if (!corrida.RecorrerRecibos(recibos, tipos, [&](const FilaMemoria& q) {
-            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
-            const long long monto = Monto(q, 4) + Monto(q, 5) + Monto(q, 6);
-            corrida.Agregar({letra, q.Texto(1), tipo, numero, q.Texto(0), q.Texto(7), monto,
-                             HallazgoCtaCte(q.Valor(9), q.Entero(10) != 0, q.Texto(11), q.Texto(12),
-                                            tipo, q.Texto(7))});
+    const TextosTesoreria t(tipos);
+    TextosCorrida& textos = corrida.Textos();
+    const std::vector<Recibo> recibos = LeerRecibos(db, s, true, t, textos);
+    if (!corrida.RecorrerRecibos(recibos, t, [&](const Recibo& r) {
+            corrida.Agregar({LetraDe(r.operacion), r.fecha,
+                             std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
+                             r.numero, r.cuentaDisp, r.cuentaDest, r.monto, r.asiento});
         }))
         return corrida.Cancelado();
-    // The lines of the cash vouchers within the account range, with whether their entry exists.
+    // The lines of the cash vouchers within the account range, with their entry column.
     Parametros vLineas;
     const QString dondeLineas =
         Condicion(s, QString(), QStringLiteral("m.CuentaDisp"), QString(), vLineas);
-    const LineasContado lineas(db, true, dondeLineas.mid(7), vLineas, false);
-    const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
-    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
-            const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-            const std::span<const LineaContado> suyas = lineas.De(q);
+    const LineasContado lineas(db, &t, dondeLineas.mid(7), vLineas, false, textos);
+    const std::vector<Contado> contado = LeerContado(db, s, textos);
+    if (!corrida.RecorrerContado(contado, t, [&](const Contado& c) {
+            const std::string_view letra = LetraDe(c.operacion);
+            const std::string_view tipo = t.contado[TextosTesoreria::Contado(c.operacion)];
+            const std::span<const LineaContado> suyas = lineas.De(c.clave);
             for (const LineaContado& l : suyas)
-                corrida.Agregar({letra, q.Texto(0), tipo, numero, l.cuentaDisp, l.cuentaGto,
-                                 l.total, HallazgoLineaContado(l.asiento, l.hallado)});
+                corrida.Agregar({letra, c.fecha, tipo, c.clave.second, l.cuentaDisp, l.cuentaGto,
+                                 l.total, l.asiento});
             if (suyas.empty())
-                corrida.Agregar({letra, q.Texto(0), tipo, numero, QString(), QString(), 0LL,
-                                 kErrSinImputaciones});
+                corrida.Agregar({letra, c.fecha, tipo, c.clave.second, std::string_view(),
+                                 std::string_view(), 0LL, std::string_view(t.sinImputaciones)});
         }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
     // "Problems only" leaves out the rows whose entry column is an entry number alone.
-    const auto sinProblema = [](const Parametros& fila) {
-        const QString asiento = fila[7].toString();
-        return !asiento.isEmpty() && std::all_of(asiento.begin(), asiento.end(),
-                                                 [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const auto sinProblema = [](const Celda* fila) {
+        const Celda& c = fila[7];
+        std::string otro;
+        const std::string_view asiento =
+            c.tipo == Celda::Texto ? c.texto : (otro = VarianteDe(c).toString().toStdString());
+        return !asiento.empty() && std::all_of(asiento.begin(), asiento.end(),
+                                               [](char d) { return d >= '0' && d <= '9'; });
     };
     // Columns: 1 Fecha, 2 TComp, 3 NComp, 7 Asiento.
     const OrdenFilas porFecha{
@@ -519,7 +830,7 @@ ResultadoControl GenerarControlComprobantes(BaseDatos& db, const SeleccionTesore
         {2, ClaveOrden::SinCaso}, {3, ClaveOrden::Entero}, {1, ClaveOrden::Texto}};
     const OrdenFilas porAsiento{{7, ClaveOrden::EnteroInicial}};
     return corrida.CerrarEnMemoria(
-        soloProblemas ? std::function<bool(const Parametros&)>(sinProblema) : nullptr,
+        soloProblemas ? std::function<bool(const Celda*)>(sinProblema) : nullptr,
         orden == OrdenControl::Fecha         ? porFecha
         : orden == OrdenControl::Comprobante ? porComprobante
                                              : porAsiento);
@@ -628,7 +939,7 @@ std::vector<AsientoAutomatico> LeerAsientosAutomaticos(BaseDatos& db, const Sele
                 a.hallado = contado.contains({c->toper, numero});
                 resuelto = true;
             } else {
-                a.numero = NumeroONegativo(q, 4);
+                a.numero = q.EsNulo(4) ? -1LL : q.Entero(4);
                 resuelto = false;
                 destino = PlegadoNocase(a.cuenta.trimmed());
             }
@@ -675,15 +986,18 @@ ResultadoControl GenerarControlAsientosAutomaticos(BaseDatos& db, const Seleccio
                 .isValid();
     }
     const QString letras = QStringLiteral("CPT");
+    TextosCorrida& textos = corrida.Textos();
+    const std::string ok = kOK.toStdString(), perdido = kErrPerdioComprobante.toStdString();
     if (!corrida.Recorrer(
             asientos,
             [](const AsientoAutomatico& a) {
                 return kProcesandoAsiento + QString::number(a.asiento);
             },
             [&](const AsientoAutomatico& a) {
-                corrida.Agregar({a.asiento, QString(letras.at(a.toper)), a.fecha, a.tcomp, a.numero,
-                                 QVariant(), a.cuenta, QVariant(),
-                                 a.hallado ? kOK : kErrPerdioComprobante});
+                corrida.Agregar({a.asiento, LetraDe(a.toper), textos.Guardar(a.fecha),
+                                 textos.Guardar(a.tcomp), CeldaDe(a.numero, textos), Celda(),
+                                 textos.Guardar(a.cuenta), Celda(),
+                                 std::string_view(a.hallado ? ok : perdido)});
             }))
         return corrida.Cancelado();
     if (!conFilas) return ResultadoControl::SinFilas;
@@ -704,32 +1018,27 @@ ResultadoControl GenerarMovimientosRegistrados(BaseDatos& db, const SeleccionTes
                            "CuentaDisp TEXT, CuentaDest TEXT, Moneda TEXT, Monto INTEGER"),
             true))
         return corrida.Cancelado();
-    // The receipts read whole as the rows they write (date, operation, type, number, ...).
-    std::vector<Parametros> recibos;
-    {
-        Consulta q = LeerRecibos(db, s, false);
-        while (q.Siguiente()) {
-            const auto [letra, tipo, numero] = VoucherCtaCte(q, tipos);
-            const QString moneda =
-                q.EsNulo(8) || q.Entero(8) == 0 ? QStringLiteral("P") : QStringLiteral("S");
-            recibos.push_back({q.Texto(1), letra, tipo, numero, q.Texto(0), q.Texto(7), moneda,
-                               Monto(q, 4) + Monto(q, 5) + Monto(q, 6)});
-        }
-    }
-    if (!corrida.Recorrer(
-            recibos, [](const Parametros& fila) { return Progreso(fila[2].toString(), fila[3]); },
-            [&](const Parametros& fila) { corrida.Agregar(fila); }))
+    const TextosTesoreria t(tipos);
+    TextosCorrida& textos = corrida.Textos();
+    const std::vector<Recibo> recibos = LeerRecibos(db, s, false, t, textos);
+    if (!corrida.RecorrerRecibos(recibos, t, [&](const Recibo& r) {
+            corrida.Agregar({r.fecha, LetraDe(r.operacion),
+                             std::string_view(t.ctacte[TextosTesoreria::CtaCte(r.operacion)]),
+                             r.numero, r.cuentaDisp, r.cuentaDest,
+                             std::string_view(r.extranjera ? "S" : "P"), r.monto});
+        }))
         return corrida.Cancelado();
     // A cash voucher is listed once, with the accounts and the amount of its first line.
-    const LineasContado lineas(db, false, QString(), {}, true);
-    const std::vector<FilaMemoria> contado = LeerFilas(LeerContado(db, s));
-    if (!corrida.RecorrerContado(contado, tipos, [&](const FilaMemoria& q) {
-            const auto [letra, tipo, numero] = VoucherContado(q, tipos);
-            const std::span<const LineaContado> suyas = lineas.De(q);
+    const LineasContado lineas(db, nullptr, QString(), {}, true, textos);
+    const std::vector<Contado> contado = LeerContado(db, s, textos);
+    if (!corrida.RecorrerContado(contado, t, [&](const Contado& c) {
+            const std::span<const LineaContado> suyas = lineas.De(c.clave);
             if (suyas.empty()) return;
             const LineaContado& l = suyas.front();
-            corrida.Agregar(
-                {q.Texto(0), letra, tipo, numero, l.cuentaDisp, l.cuentaGto, QString(), l.total});
+            corrida.Agregar({c.fecha, LetraDe(c.operacion),
+                             std::string_view(t.contado[TextosTesoreria::Contado(c.operacion)]),
+                             c.clave.second, l.cuentaDisp, l.cuentaGto, std::string_view(),
+                             l.total});
         }))
         return corrida.Cancelado();
     if (recibos.empty() && contado.empty()) return ResultadoControl::SinFilas;
