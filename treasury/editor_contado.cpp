@@ -193,9 +193,13 @@ Importe EditorContado::TotalLineas() {
 }
 
 bool EditorContado::ControlarIvaCerrado() {
-    Importe ivaLineas;
-    if (!ConReintento([&] { ivaLineas = TotalIvaLineasContado(LeerLineasContado(*db_)); }))
-        return true;
+    std::vector<FilaContado> lineas;
+    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return true;
+    return ControlarIvaCerrado(lineas);
+}
+
+bool EditorContado::ControlarIvaCerrado(const std::vector<FilaContado>& lineas) {
+    const Importe ivaLineas = TotalIvaLineasContado(lineas);
     const QDate desde = FechaDeSql(parametros.cierreIva1);
     const QDate hasta = FechaDeSql(parametros.cierreIva2);
     if (!(ivaLineas > Importe()) || !desde.isValid() || !hasta.isValid()) return false;
@@ -291,7 +295,11 @@ bool EditorContado::Controlar() {
         Enfocar(QStringLiteral("Med_1"));
         return false;
     }
-    if (ControlarIvaCerrado()) return false;
+    // The lines are read once for all the checks that follow: nothing writes them before the
+    // normalisation below.
+    std::vector<FilaContado> lineas;
+    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return false;
+    if (ControlarIvaCerrado(lineas)) return false;
     for (const auto& [texto, control] : fechas) {
         const QDate d = LeerFecha(*texto);
         *texto = FormatoFecha(d);
@@ -308,8 +316,6 @@ bool EditorContado::Controlar() {
         Enfocar(QStringLiteral("Text_0"));
         return false;
     }
-    std::vector<FilaContado> lineas;
-    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return false;
     if (lineas.empty() || lineas.front().cuentaCon.trimmed().isEmpty()) {
         MsgExclamacion(QStringLiteral("Debe ingresar una cuenta"));
         Enfocar(QStringLiteral("Text_1"));
@@ -325,20 +331,21 @@ bool EditorContado::Controlar() {
         return false;
     }
     const FilaContado* sinCuenta = nullptr;
+    // Blank amounts become 0 and a blank day or month the voucher's. The checks below read
+    // the lines as written (the amounts and accounts are text, kept as they are).
+    const QDate fecha = LeerFecha(c.fecha);
+    for (FilaContado& f : lineas) {
+        for (QString* m : {&f.total, &f.grav, &f.noGravEx, &f.iva, &f.retPer})
+            if (m->trimmed().isEmpty()) *m = QStringLiteral("0");
+        if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
+        if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
+    }
     const bool normalizado = ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
-        for (FilaContado f : LeerLineasContado(*db_)) {
-            const QDate fecha = LeerFecha(c.fecha);
-            for (QString* m : {&f.total, &f.grav, &f.noGravEx, &f.iva, &f.retPer})
-                if (m->trimmed().isEmpty()) *m = QStringLiteral("0");
-            if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
-            if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
-            GuardarLineaContado(*db_, f);
-        }
+        for (const FilaContado& f : lineas) GuardarLineaContado(*db_, f);
         db_->Ejecutar(QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
                                      "Importe IS NULL OR trim(Importe) = ''"));
         t.Confirmar();
-        lineas = LeerLineasContado(*db_);
     });
     if (!normalizado) return false;
     for (const FilaContado& f : lineas)

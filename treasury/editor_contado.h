@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "asientos.h"
 #include "contado.h"
@@ -75,6 +76,8 @@ class EditorContado {
     Cuenta SalirCuentaCon(QString& cuenta, QString& cuit, QString& nombre);
     // ControlarIvaCerradoContado: true (after its message) when the voucher must be refused.
     bool ControlarIvaCerrado();
+    // The same on the lines already read.
+    bool ControlarIvaCerrado(const std::vector<FilaContado>& lineas);
     Importe TotalLineas();
     // The cheque search with the typed answer; true when a voucher was found (its operation
     // and number are set; the caller then confirms the number).
