@@ -102,6 +102,13 @@ class EditorContado {
 
   private:
     void Enfocar(const QString& control);
+    // Controlar on the lines read once; they end normalised (blank amounts 0, blank day and
+    // month the voucher's). The normalised lines are written when a check after the
+    // normalisation refuses, and when all pass if `guardarSiPasa`.
+    bool Controlar(std::vector<FilaContado>& lineas, bool guardarSiPasa);
+    // The lines written back to the work table, with blank allocation amounts made 0, in one
+    // work transaction. False when a retry prompt was cancelled.
+    bool GuardarLineasControladas(const std::vector<FilaContado>& lineas);
 
     std::shared_ptr<BaseDatos> db_;
 };

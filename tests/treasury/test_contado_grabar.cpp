@@ -365,6 +365,49 @@ TEST_F(GrabarContado, NumeroDeComprobanteCero) {
     EXPECT_EQ(Mostrados(), QStringList{T("Número de comprobante incorrecto")});
 }
 
+// The lines in the work table after F2: untouched by a refusal before the normalisation,
+// normalised (blank amounts 0, blank day and month the voucher's) by a refusal after it, and
+// with their totals recalculated (a mark other than R or P emptied) once the number is good.
+TEST_F(GrabarContado, LasLineasQuedanNormalizadasSegunDondeSeRechaza) {
+    struct Caso {
+        const char* cuentaGto;
+        const char* numero;
+        const char* control;
+        const char* mensaje;  // none when saved
+        const char* linea;    // DIA|MES|NoGravEx|RetPer|RP|Total
+    };
+    const Caso casos[] = {
+        {"4101", "120", "500",
+         "El importe total del comprobante no puede ser inferior al importe de control. Para "
+         "poder continuar debe modificar el importe de control.\nImporte de control: 500",
+         "||||Z|100,00"},
+        {"", "120", "0", "Debe ingresar la cuenta de gasto", "10|6|0|0|Z|100,00"},
+        {"4101", "0", "0", "Número de comprobante incorrecto", "10|6|0|0|Z|100,00"},
+        {"4101", "120", "0", nullptr, "10|6|0|0||100,00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.linea);
+        ed.reset();
+        mensajes->mostrados.clear();
+        Abrir(kContadoCobro, "120");
+        FilaContado f = Linea(k.cuentaGto, "100");
+        f.dia = f.mes = f.noGravEx = f.retPer = "";
+        f.rp = "Z";
+        f.total = "100,00";
+        Lineas({f});
+        ed->cabecera.numero = k.numero;
+        ed->cabecera.control = k.control;
+        EXPECT_EQ(Grabar(), k.mensaje == nullptr);
+        EXPECT_EQ(Mostrados(), QStringList{T(k.mensaje ? k.mensaje : "¿Desea imprimir el comprobante?")});
+        Consulta q = db->Preparar("SELECT DIA, MES, NoGravEx, RetPer, RP, Total FROM "
+                                  "temporal.MovTmpContado");
+        ASSERT_TRUE(q.Siguiente());
+        QStringList l;
+        for (int i = 0; i < 6; ++i) l << q.Texto(i);
+        EXPECT_EQ(l.join('|'), k.linea);
+    }
+}
+
 TEST_F(GrabarContado, TodasLasLineasEnCeroEliminanElComprobante) {
     const auto a = Guardado(kContadoCobro, "120", {Linea("4101", "100")});
     ed.reset();
