@@ -1,5 +1,6 @@
 #include "asiento_contado.h"
 
+#include <optional>
 #include <set>
 
 #include "asientos.h"
@@ -33,18 +34,6 @@ bool ExisteAsiento(BaseDatos& db, long long n) {
     return db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {n}).isValid();
 }
 
-// The candidate for a new entry; 0 when the counter gives none.
-long long Candidato(BaseDatos& db, bool siguiente) {
-    if (!siguiente) return std::max(MayorAsientoEnUso(db), 0LL) + 1;
-    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) {
-        const long long desde = LeerRango(Contador::Asiento).desde;
-        FijarContador(db, Contador::Asiento, desde);
-        return desde;
-    }
-    const long long v = LeerContador(db, Contador::Asiento);
-    return v < 0 ? 0 : v + 1;
-}
-
 class Escritor {
   public:
     Escritor(BaseDatos& db, const EntradaContado& e) : db_(db), e_(e), c_(e.cabecera) {}
@@ -52,10 +41,20 @@ class Escritor {
     EscrituraContado Escribir();
 
   private:
+    // What the entry lines of one voucher line share.
+    struct Renglones {
+        long long asiento;
+        QVariant dd;        // the line's day as SQL text
+        QString cuenDesc;   // the description of its lines
+    };
     bool Linea(const FilaContado& f, const Montos& m);
     bool NumeroNuevo(const FilaContado& f, long long& n);
-    void Renglon(long long n, const FilaContado& f, const QString& cuenta, const QString& iva,
-                 double unidad, const Importe& importe, bool debe);
+    long long Candidato();
+    long long ContadorAsiento();
+    void FijarContadorAsiento(long long n);
+    bool AsientoEnRango(long long n);
+    void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
+                 const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
     void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas);
     void Contadores();
@@ -65,14 +64,25 @@ class Escritor {
     const CabeceraContado& c_;
     EscrituraContado r_;
     QDate fecha_, fComp_;
+    // The voucher's dates and today's as SQL text, made once for all its rows.
+    QVariant fechaSql_, fCompSql_, hoySql_;
     long long numero_ = 0;
     Importe debe_, haber_;
+    // The entry counter as read or written in this transaction (no one else writes it while
+    // the write lock is held), whether Numeros has its row, and the workstation's range of
+    // entry numbers: each read once per voucher.
+    std::optional<long long> contador_;
+    bool conFilaNumeros_ = false;
+    std::optional<RangoNumeracion> rango_;
 };
 
 EscrituraContado Escritor::Escribir() {
     numero_ = c_.Numero();
     fecha_ = LeerFecha(c_.fecha);
     fComp_ = LeerFecha(c_.fComp);
+    fechaSql_ = FechaSql(fecha_);
+    fCompSql_ = FechaSql(fComp_);
+    hoySql_ = FechaSql(e_.hoy);
     const auto contador = ContadorContado(c_.operacion);
     if (!contador || numero_ <= 0 || !fecha_.isValid() || !fComp_.isValid())
         throw ErrorOperacion(0, QStringLiteral("Comprobante sin operación, número o fechas válidos"));
@@ -82,7 +92,7 @@ EscrituraContado Escritor::Escribir() {
         r_.resultado = EscrituraContado::ComprobanteExistente;
         return r_;
     }
-    const std::vector<FilaContado> lineas = LeerLineasContado(db_);
+    std::vector<FilaContado> lineas = LeerLineasContado(db_);
     if (!Duplicados(lineas)) return r_;
 
     // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
@@ -103,7 +113,7 @@ EscrituraContado Escritor::Escribir() {
     }
 
     std::set<long long> escritas;  // ITEMs of the lines posted now
-    for (const FilaContado& f : lineas) {
+    for (FilaContado& f : lineas) {
         const Montos m = MontosDe(f);
         const bool quitar = f.Marcada() || m.total.EsCero();
         if (f.asiento > 0 && f.conciliado == 0 && !CuentasConciliadas(db_, f.asiento).isEmpty()) {
@@ -123,6 +133,9 @@ EscrituraContado Escritor::Escribir() {
         }
         if (!Linea(f, m)) return r_;
         escritas.insert(f.item);
+        // As Linea left it in the work table.
+        f.asiento = r_.asiento;
+        f.total = TextoImporteLinea(m.total);
     }
 
     // The header: deleted and written again.
@@ -130,8 +143,8 @@ EscrituraContado Escritor::Escribir() {
                  {c_.operacion, numero_});
     db_.Ejecutar(QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
-                 {c_.operacion, numero_, FechaSql(fecha_), FechaSql(fComp_), c_.cuentaDisp.trimmed()});
-    Finanzas(LeerLineasContado(db_), escritas);
+                 {c_.operacion, numero_, fechaSql_, fCompSql_, c_.cuentaDisp.trimmed()});
+    Finanzas(lineas, escritas);
     Contadores();
     return r_;
 }
@@ -161,10 +174,40 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
     return true;
 }
 
+long long Escritor::ContadorAsiento() {
+    if (!contador_) contador_ = LeerContador(db_, Contador::Asiento);
+    return *contador_;
+}
+
+void Escritor::FijarContadorAsiento(long long n) {
+    FijarContador(db_, Contador::Asiento, n);
+    contador_ = n;
+    conFilaNumeros_ = true;
+}
+
+bool Escritor::AsientoEnRango(long long n) {
+    if (!rango_) rango_ = LeerRango(Contador::Asiento);
+    return n >= rango_->desde && n <= rango_->hasta;
+}
+
+// The candidate for a new entry; 0 when the counter gives none.
+long long Escritor::Candidato() {
+    if (!e_.proximoAsientoSiguiente) return std::max(MayorAsientoEnUso(db_), 0LL) + 1;
+    if (!conFilaNumeros_)
+        conFilaNumeros_ = db_.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid();
+    if (!conFilaNumeros_) {
+        if (!rango_) rango_ = LeerRango(Contador::Asiento);
+        const long long desde = rango_->desde;
+        FijarContadorAsiento(desde);
+        return desde;
+    }
+    const long long v = ContadorAsiento();
+    return v < 0 ? 0 : v + 1;
+}
+
 bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
     const auto confirmado = e_.asientosConfirmados.find(f.item);
-    n = confirmado != e_.asientosConfirmados.end() ? confirmado->second
-                                                  : Candidato(db_, e_.proximoAsientoSiguiente);
+    n = confirmado != e_.asientosConfirmados.end() ? confirmado->second : Candidato();
     r_.asiento = n;
     if (n <= 0) {
         r_.resultado = EscrituraContado::NumeroAsientoInvalido;
@@ -176,24 +219,21 @@ bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
         r_.item = f.item;
         return false;
     }
-    if (!NumeroEnRango(Contador::Asiento, n)) {
+    if (!AsientoEnRango(n)) {
         r_.resultado = EscrituraContado::AsientoFueraDeRango;
         return false;
     }
     return true;
 }
 
-void Escritor::Renglon(long long n, const FilaContado& f, const QString& cuenta, const QString& iva,
-                       double unidad, const Importe& importe, bool debe) {
+void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
+                       const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
-    const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
-    QString desc = f.detalle.left(30);
-    if (desc.isEmpty()) desc = QStringLiteral(" ");
     db_.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
                                 "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
                                 "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
-                 {n, FechaSql(fecha_), FechaSql(dd), FechaSql(fComp_), cuenta, desc, unidad, iva,
+                 {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva,
                   d.Diezmilesimos(), h.Diezmilesimos()});
     debe_ += d;
     haber_ += h;
@@ -203,11 +243,9 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     const bool cobro = c_.operacion == kContadoCobro;
     const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
     long long n = f.asiento;
-    const QVariant hoy = FechaSql(e_.hoy);
-    if (n <= 0) {
+    const bool nuevo = n <= 0;
+    if (nuevo) {
         if (!NumeroNuevo(f, n)) return false;
-        db_.Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (Asiento, Carga, Modificado) VALUES (?, ?, ?)"),
-                     {n, hoy, hoy});
     } else {
         db_.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {n});
         if (!ExisteAsiento(db_, n)) {
@@ -215,29 +253,52 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
             r_.asiento = n;
             return false;
         }
-        db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Modificado = ? WHERE Asiento = ?"), {hoy, n});
     }
     r_.asiento = n;
-    QString detalle = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
-    db_.Ejecutar(
-        QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp = ?, FVenc "
-                       "= ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, NComp = ?, JProd = '', "
-                       "JCom = '', Prod = '', Cuenta = ?, Monto = 0, Pagado = 0 WHERE Asiento = ?"),
-        {e_.codigoCampo, FechaSql(fecha_), FechaSql(dd), FechaSql(fComp_),
-         NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle, c_.tipoComp.trimmed(),
-         f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp), f.cuentaCon.trimmed(), n});
+    const Renglones g{n, FechaSql(dd), f.detalle.left(30).isEmpty() ? QStringLiteral(" ")
+                                                                    : f.detalle.left(30)};
+    const QString detalle = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
+    // The header: a new entry is written whole at once; a posted one keeps its number and
+    // Carga, the rest written again.
+    const Parametros cabeza{e_.codigoCampo,
+                            fechaSql_,
+                            g.dd,
+                            fCompSql_,
+                            NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle,
+                            c_.tipoComp.trimmed(),
+                            f.lComp.trimmed(),
+                            EnteroDe(f.bComp),
+                            EnteroDe(f.nComp),
+                            f.cuentaCon.trimmed(),
+                            hoySql_,
+                            n};
+    if (nuevo) {
+        Parametros p = cabeza;
+        p.push_back(hoySql_);
+        db_.Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
+                                    "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+                                    "Cuenta, Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, "
+                                    "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"),
+                     p);
+    } else {
+        db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
+                                    "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
+                                    "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
+                                    "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
+                     cabeza);
+    }
 
     debe_ = haber_ = Importe();
     const double cheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
-    Renglon(n, f, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
+    Renglon(g, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
     const QString gto = f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
     const QString marca = m.retPer.EsCero() ? f.rp.trimmed() : f.rp.trimmed();
     const Parametros valores{c_.operacion,
                              numero_,
-                             FechaSql(fecha_),
-                             FechaSql(dd),
+                             fechaSql_,
+                             g.dd,
                              c_.cuentaDisp.trimmed(),
                              gto,
                              f.lComp.trimmed(),
@@ -270,7 +331,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
             : 0;
     if (cambiadas == 0) {
         Parametros nuevo = valores;
-        nuevo.push_back(hoy);
+        nuevo.push_back(hoySql_);
         db_.Ejecutar(QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
                                     "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
                                     "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
@@ -280,15 +341,15 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     }
 
     const QString cuentaGto = f.cuentaGto.trimmed();
-    if (!m.grav.EsCero()) Renglon(n, f, cuentaGto, QStringLiteral("G"), 0, m.grav, !cobro);
-    if (!m.noGravEx.EsCero()) Renglon(n, f, cuentaGto, f.ne.trimmed(), 0, m.noGravEx, !cobro);
+    if (!m.grav.EsCero()) Renglon(g, cuentaGto, QStringLiteral("G"), 0, m.grav, !cobro);
+    if (!m.noGravEx.EsCero()) Renglon(g, cuentaGto, f.ne.trimmed(), 0, m.noGravEx, !cobro);
     if (!m.iva.EsCero()) {
         const QString cuenta = e_.iva.CuentaIva(f.alicuota);
         if (cuenta.isEmpty()) {
             r_.resultado = EscrituraContado::AlicuotaSinDefinir;
             return false;
         }
-        Renglon(n, f, cuenta, QString(), 0, m.iva, !cobro);
+        Renglon(g, cuenta, QString(), 0, m.iva, !cobro);
     }
     if (!m.retPer.EsCero()) {
         const bool retencion = f.rp.trimmed() == u"R";
@@ -298,7 +359,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                                      : EscrituraContado::SinCuentaPercepcion;
             return false;
         }
-        Renglon(n, f, cuenta, QString(), 0, m.retPer, retencion ? cobro : !cobro);
+        Renglon(g, cuenta, QString(), 0, m.retPer, retencion ? cobro : !cobro);
     }
     if (debe_ != haber_) {
         r_.resultado = EscrituraContado::NoBalancea;
@@ -313,8 +374,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                  {n, TextoImporteLinea(m.total), f.item});
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.
-    if (f.asiento <= 0 && n > LeerContador(db_, Contador::Asiento))
-        FijarContador(db_, Contador::Asiento, n);
+    if (nuevo && n > ContadorAsiento()) FijarContadorAsiento(n);
     return true;
 }
 
@@ -351,7 +411,7 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<l
             if (r.numFin > 0) db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
             continue;
         }
-        const Parametros valores{linea->asiento, FechaSql(fecha_), FechaSql(fComp_), c_.operacion,
+        const Parametros valores{linea->asiento, fechaSql_, fCompSql_, c_.operacion,
                                  numero_, r.cenCos, r.cuentaFin, monto.Diezmilesimos(),
                                  c_.cuentaDisp.trimmed()};
         Parametros conClave = valores;
@@ -366,7 +426,7 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<l
                 : 0;
         if (cambiadas > 0) continue;
         Parametros nuevo = valores;
-        nuevo.push_back(FechaSql(e_.hoy));
+        nuevo.push_back(hoySql_);
         db_.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
                                     "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
                                     "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),

@@ -191,10 +191,9 @@ Importe TotalIvaLineasContado(const std::vector<FilaContado>& lineas) {
     return total;
 }
 
-Importe RecalcularTotalesContado(BaseDatos& db) {
+Importe RecalcularTotalesLineas(std::vector<FilaContado>& lineas) {
     Importe total;
-    Transaccion t(db, TipoTransaccion::Trabajo);
-    for (FilaContado f : LeerLineasContado(db)) {
+    for (FilaContado& f : lineas) {
         if (f.Marcada()) continue;
         const QString marca = f.rp.trimmed();
         if (marca != u"P" && marca != u"R") {
@@ -203,9 +202,17 @@ Importe RecalcularTotalesContado(BaseDatos& db) {
         }
         const Importe linea = f.TotalCalculado();
         f.total = TextoImporteLinea(linea);
-        GuardarLineaContado(db, f);
         total += linea;
     }
+    return total;
+}
+
+Importe RecalcularTotalesContado(BaseDatos& db) {
+    std::vector<FilaContado> lineas = LeerLineasContado(db);
+    const Importe total = RecalcularTotalesLineas(lineas);
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    for (const FilaContado& f : lineas)
+        if (!f.Marcada()) GuardarLineaContado(db, f);
     t.Confirmar();
     return total;
 }

@@ -155,6 +155,8 @@ QString TextoImporteLinea(const Importe& v);
 // RecalcularTotalesContado: every line not marked gets its total (a mark other than R or P is
 // emptied with its amount); returns the voucher total.
 Importe RecalcularTotalesContado(BaseDatos& db);
+// The same on lines in memory (the caller writes them).
+Importe RecalcularTotalesLineas(std::vector<FilaContado>& lineas);
 // The voucher total of the lines as they stand (lines marked "X" left out).
 Importe TotalLineasContado(const std::vector<FilaContado>& lineas);
 // TotalIvaLineasContado: the VAT of the lines not marked.

@@ -193,9 +193,13 @@ Importe EditorContado::TotalLineas() {
 }
 
 bool EditorContado::ControlarIvaCerrado() {
-    Importe ivaLineas;
-    if (!ConReintento([&] { ivaLineas = TotalIvaLineasContado(LeerLineasContado(*db_)); }))
-        return true;
+    std::vector<FilaContado> lineas;
+    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return true;
+    return ControlarIvaCerrado(lineas);
+}
+
+bool EditorContado::ControlarIvaCerrado(const std::vector<FilaContado>& lineas) {
+    const Importe ivaLineas = TotalIvaLineasContado(lineas);
     const QDate desde = FechaDeSql(parametros.cierreIva1);
     const QDate hasta = FechaDeSql(parametros.cierreIva2);
     if (!(ivaLineas > Importe()) || !desde.isValid() || !hasta.isValid()) return false;
@@ -273,6 +277,21 @@ bool EditorContado::Borrar() {
 // ---- F2
 
 bool EditorContado::Controlar() {
+    std::vector<FilaContado> lineas;
+    return Controlar(lineas, true);
+}
+
+bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lineas) {
+    return ConReintento([&] {
+        Transaccion t(*db_, TipoTransaccion::Trabajo);
+        for (const FilaContado& f : lineas) GuardarLineaContado(*db_, f);
+        db_->Ejecutar(QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
+                                     "Importe IS NULL OR trim(Importe) = ''"));
+        t.Confirmar();
+    });
+}
+
+bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPasa) {
     CabeceraContado& c = cabecera;
     const QDate desde = FechaDeSql(parametros.ejerFecha1);
     const QDate hasta = FechaDeSql(parametros.ejerFecha2);
@@ -291,7 +310,10 @@ bool EditorContado::Controlar() {
         Enfocar(QStringLiteral("Med_1"));
         return false;
     }
-    if (ControlarIvaCerrado()) return false;
+    // The lines are read once for all the checks that follow: nothing writes them before the
+    // normalisation below.
+    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return false;
+    if (ControlarIvaCerrado(lineas)) return false;
     for (const auto& [texto, control] : fechas) {
         const QDate d = LeerFecha(*texto);
         *texto = FormatoFecha(d);
@@ -308,8 +330,6 @@ bool EditorContado::Controlar() {
         Enfocar(QStringLiteral("Text_0"));
         return false;
     }
-    std::vector<FilaContado> lineas;
-    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return false;
     if (lineas.empty() || lineas.front().cuentaCon.trimmed().isEmpty()) {
         MsgExclamacion(QStringLiteral("Debe ingresar una cuenta"));
         Enfocar(QStringLiteral("Text_1"));
@@ -325,25 +345,20 @@ bool EditorContado::Controlar() {
         return false;
     }
     const FilaContado* sinCuenta = nullptr;
-    const bool normalizado = ConReintento([&] {
-        Transaccion t(*db_, TipoTransaccion::Trabajo);
-        for (FilaContado f : LeerLineasContado(*db_)) {
-            const QDate fecha = LeerFecha(c.fecha);
-            for (QString* m : {&f.total, &f.grav, &f.noGravEx, &f.iva, &f.retPer})
-                if (m->trimmed().isEmpty()) *m = QStringLiteral("0");
-            if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
-            if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
-            GuardarLineaContado(*db_, f);
-        }
-        db_->Ejecutar(QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
-                                     "Importe IS NULL OR trim(Importe) = ''"));
-        t.Confirmar();
-        lineas = LeerLineasContado(*db_);
-    });
-    if (!normalizado) return false;
+    // Blank amounts become 0 and a blank day or month the voucher's; the lines so normalised
+    // are written before any later refusal is shown. The checks below read them as written
+    // (the amounts and accounts are text, kept as they are).
+    const QDate fecha = LeerFecha(c.fecha);
+    for (FilaContado& f : lineas) {
+        for (QString* m : {&f.total, &f.grav, &f.noGravEx, &f.iva, &f.retPer})
+            if (m->trimmed().isEmpty()) *m = QStringLiteral("0");
+        if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
+        if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
+    }
     for (const FilaContado& f : lineas)
         if (!f.TotalGuardado().EsCero() && f.cuentaGto.trimmed().isEmpty()) sinCuenta = &f;
     if (sinCuenta) {
+        if (!GuardarLineasControladas(lineas)) return false;
         MsgExclamacion(QStringLiteral("Debe ingresar la cuenta de gasto"));
         Enfocar(QStringLiteral("grdGrilla1"));
         return false;
@@ -351,12 +366,13 @@ bool EditorContado::Controlar() {
     const int alicuota = lineas.front().alicuota;
     const bool enLista = alicuota >= 0 && alicuota < iva.textos.size();
     if (iva.textos.value(enLista ? alicuota : 0).trimmed().isEmpty()) {
+        if (!GuardarLineasControladas(lineas)) return false;
         MsgExclamacion(QStringLiteral("Verifique haber seleccionado una alícuota de I.V.A. de la "
                                       "lista seleccionable para cada imputacion"));
         Enfocar(QStringLiteral("cboIVA"));
         return false;
     }
-    return true;
+    return !guardarSiPasa || GuardarLineasControladas(lineas);
 }
 
 long long EditorContado::ConfirmarNumeroAsiento(long long candidato) {
@@ -397,16 +413,21 @@ bool EditorContado::Grabar() {
         Enfocar(QStringLiteral("Med_1"));
         return false;
     }
+    // The lines checked are written once: normalised, and with their totals when the number
+    // is good too (as the checks and then the totals' recalculation would leave them).
+    std::vector<FilaContado> lineas;
     {
         CursorEspera espera;
-        if (!Controlar()) return false;
+        if (!Controlar(lineas, false)) return false;
     }
     if (c.Numero() == 0) {
+        if (!GuardarLineasControladas(lineas)) return false;
         MsgExclamacion(QStringLiteral("Número de comprobante incorrecto"));
         Enfocar(QStringLiteral("Med_0"));
         return false;
     }
-    if (!ConReintento([&] { RecalcularTotalesContado(*db_); })) return false;
+    RecalcularTotalesLineas(lineas);
+    if (!GuardarLineasControladas(lineas)) return false;
 
     asientosConfirmados.clear();
     EscrituraContado r;

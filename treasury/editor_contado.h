@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "asientos.h"
 #include "contado.h"
@@ -75,6 +76,8 @@ class EditorContado {
     Cuenta SalirCuentaCon(QString& cuenta, QString& cuit, QString& nombre);
     // ControlarIvaCerradoContado: true (after its message) when the voucher must be refused.
     bool ControlarIvaCerrado();
+    // The same on the lines already read.
+    bool ControlarIvaCerrado(const std::vector<FilaContado>& lineas);
     Importe TotalLineas();
     // The cheque search with the typed answer; true when a voucher was found (its operation
     // and number are set; the caller then confirms the number).
@@ -99,6 +102,13 @@ class EditorContado {
 
   private:
     void Enfocar(const QString& control);
+    // Controlar on the lines read once; they end normalised (blank amounts 0, blank day and
+    // month the voucher's). The normalised lines are written when a check after the
+    // normalisation refuses, and when all pass if `guardarSiPasa`.
+    bool Controlar(std::vector<FilaContado>& lineas, bool guardarSiPasa);
+    // The lines written back to the work table, with blank allocation amounts made 0, in one
+    // work transaction. False when a retry prompt was cancelled.
+    bool GuardarLineasControladas(const std::vector<FilaContado>& lineas);
 
     std::shared_ptr<BaseDatos> db_;
 };

@@ -38,6 +38,51 @@ TEST_F(GrabarContado, CobroConRetencion) {
     EXPECT_EQ(db->Valor("SELECT Nombre FROM Ocasionales WHERE Asiento = 501").toString(), "Cliente Uno");
 }
 
+TEST_F(GrabarContado, LaCabeceraYLosRenglonesDeUnAsientoNuevoQuedanCompletos) {
+    Abrir(kContadoCobro, "120");
+    ed->cabecera.fComp = "15/06/2025";
+    ed->hoy = [] { return QDate(2025, 6, 20); };
+    FilaContado f = Linea("4101", "100", "21");
+    f.dia = "3";
+    f.lComp = "A";
+    f.bComp = "0002";
+    f.nComp = "00000123";
+    Lineas({f});
+    ASSERT_TRUE(Grabar()) << Mostrados().join('\n').toStdString();
+    const long long a = Asiento();
+    ASSERT_GT(a, 0);
+    Consulta q = db->Preparar(
+        "SELECT Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+        "Cuenta, Monto, Pagado, Origen, Carga, Modificado, CodCampo FROM AsiCabeza WHERE Asiento = ?",
+        {a});
+    ASSERT_TRUE(q.Siguiente());
+    QStringList fila;
+    for (int i = 0; i < q.Columnas(); ++i) fila << (q.EsNulo(i) ? "NULL" : q.Texto(i));
+    EXPECT_EQ(fila.join('|'), "2025-06-10|2025-06-03|2025-06-15|000120-Cobro de servicios|CO|A|2|"
+                              "123||||3101|0|0|2|2025-06-20|2025-06-20|PUESTO01");
+    Consulta r = db->Preparar(
+        "SELECT DISTINCT Fecha || '|' || FComp || '|' || FVenc || '|' || CuenDesc FROM AsiReng "
+        "WHERE Asiento = ?",
+        {a});
+    QStringList renglones;
+    while (r.Siguiente()) renglones << r.Texto(0);
+    EXPECT_EQ(renglones, QStringList{"2025-06-10|2025-06-03|2025-06-15|Cobro de servicios"});
+    EXPECT_EQ(db->Valor("SELECT Fecha || '|' || dd || '|' || Carga FROM FonMovCon WHERE Asiento = ?", {a})
+                  .toString(),
+              "2025-06-10|2025-06-03|2025-06-20");
+}
+
+TEST_F(GrabarContado, SinFilaDeContadoresLaPrimeraLineaTomaElDesdeDelRangoYLasOtrasLasSiguientes) {
+    db->Ejecutar("DELETE FROM Numeros");
+    GrabarValor("Asiento Desde", "900");
+    const auto a = Guardado(kContadoCobro, "120",
+                            {Linea("4101", "1"), Linea("4101", "2"), Linea("4101", "3")});
+    EXPECT_EQ(a, (std::vector<long long>{900, 901, 902}));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Numeros"), 1);
+    EXPECT_EQ(Cuenta("SELECT ASIENTO FROM Numeros"), 902);
+    EXPECT_EQ(Cuenta("SELECT COBRO_CON FROM Numeros"), 120);
+}
+
 TEST_F(GrabarContado, PagoConPercepcion) {
     FilaContado f = Linea("5101", "100", "21", "P", "3");
     f.cuentaCon = "2201";
@@ -318,6 +363,49 @@ TEST_F(GrabarContado, NumeroDeComprobanteCero) {
     ed->cabecera.numero = "0";
     EXPECT_FALSE(ed->Grabar());
     EXPECT_EQ(Mostrados(), QStringList{T("Número de comprobante incorrecto")});
+}
+
+// The lines in the work table after F2: untouched by a refusal before the normalisation,
+// normalised (blank amounts 0, blank day and month the voucher's) by a refusal after it, and
+// with their totals recalculated (a mark other than R or P emptied) once the number is good.
+TEST_F(GrabarContado, LasLineasQuedanNormalizadasSegunDondeSeRechaza) {
+    struct Caso {
+        const char* cuentaGto;
+        const char* numero;
+        const char* control;
+        const char* mensaje;  // none when saved
+        const char* linea;    // DIA|MES|NoGravEx|RetPer|RP|Total
+    };
+    const Caso casos[] = {
+        {"4101", "120", "500",
+         "El importe total del comprobante no puede ser inferior al importe de control. Para "
+         "poder continuar debe modificar el importe de control.\nImporte de control: 500",
+         "||||Z|100,00"},
+        {"", "120", "0", "Debe ingresar la cuenta de gasto", "10|6|0|0|Z|100,00"},
+        {"4101", "0", "0", "Número de comprobante incorrecto", "10|6|0|0|Z|100,00"},
+        {"4101", "120", "0", nullptr, "10|6|0|0||100,00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.linea);
+        ed.reset();
+        mensajes->mostrados.clear();
+        Abrir(kContadoCobro, "120");
+        FilaContado f = Linea(k.cuentaGto, "100");
+        f.dia = f.mes = f.noGravEx = f.retPer = "";
+        f.rp = "Z";
+        f.total = "100,00";
+        Lineas({f});
+        ed->cabecera.numero = k.numero;
+        ed->cabecera.control = k.control;
+        EXPECT_EQ(Grabar(), k.mensaje == nullptr);
+        EXPECT_EQ(Mostrados(), QStringList{T(k.mensaje ? k.mensaje : "¿Desea imprimir el comprobante?")});
+        Consulta q = db->Preparar("SELECT DIA, MES, NoGravEx, RetPer, RP, Total FROM "
+                                  "temporal.MovTmpContado");
+        ASSERT_TRUE(q.Siguiente());
+        QStringList l;
+        for (int i = 0; i < 6; ++i) l << q.Texto(i);
+        EXPECT_EQ(l.join('|'), k.linea);
+    }
 }
 
 TEST_F(GrabarContado, TodasLasLineasEnCeroEliminanElComprobante) {
