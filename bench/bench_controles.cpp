@@ -152,6 +152,9 @@ int main(int argc, char** argv) {
         bench::Cifra(QStringLiteral("Balanceo de asientos hasta la primera página"), sBal, piso,
                      pBal, {3.0});
         ReiniciarControlInforme();
+        // As the report windows do once a run is over (not timed): the work tables the run set
+        // aside are dropped, so that the next run does not pay for them.
+        DescartarTablasApartadas(db);
         struct Medida {
             QString nombre;
             std::function<ResultadoControl()> correr;
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
                 db.Valor(QStringLiteral("SELECT count(*) FROM temporal.Informe")).toLongLong();
             bench::Cifra(QStringLiteral("%1 (%2 filas)").arg(m.nombre).arg(filas), s, piso, pm,
                          {5.0});
+            DescartarTablasApartadas(db);
         }
         bench::InformarMemoria();
         return bien ? 0 : 1;
