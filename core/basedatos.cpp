@@ -154,6 +154,21 @@ struct HashSql {
 struct CacheSentencias {
     // Keyed by the code's SQL text as given, so a hit costs no conversion.
     std::unordered_map<QString, std::vector<std::unique_ptr<SQLite::Statement>>, HashSql> libres;
+    // Counts the times `libres` was emptied: a Consulta keeps the place of its text's entry,
+    // valid while no emptying happened since it was taken.
+    unsigned long generacion = 0;
+
+    std::vector<std::unique_ptr<SQLite::Statement>>& Lugar(const QString& sql) {
+        auto it = libres.find(sql);
+        if (it == libres.end()) {
+            if (static_cast<size_t>(libres.size()) >= kMaximoTextos) {
+                libres.clear();
+                ++generacion;
+            }
+            it = libres.emplace(sql, std::vector<std::unique_ptr<SQLite::Statement>>{}).first;
+        }
+        return it->second;
+    }
 };
 
 // ---- Consulta
@@ -169,7 +184,10 @@ Consulta::Consulta(Consulta&& o) noexcept
     : st_(std::move(o.st_)),
       sql_(std::move(o.sql_)),
       cache_(std::move(o.cache_)),
-      archivo_(std::move(o.archivo_)) {}
+      archivo_(std::move(o.archivo_)),
+      textos_(std::move(o.textos_)),
+      lugar_(o.lugar_),
+      generacion_(o.generacion_) {}
 
 Consulta::~Consulta() {
     if (!st_) return;
@@ -182,13 +200,8 @@ Consulta::~Consulta() {
     }
     auto cache = cache_.lock();
     if (!cache) return;
-    auto& libres = cache->libres;
-    auto it = libres.find(sql_);
-    if (it == libres.end()) {
-        if (static_cast<size_t>(libres.size()) >= kMaximoTextos) libres.clear();
-        it = libres.emplace(sql_, std::vector<std::unique_ptr<SQLite::Statement>>{}).first;
-    }
-    if (it->second.size() < kMaximoCopias) it->second.push_back(std::move(st_));
+    auto& libres = lugar_ && generacion_ == cache->generacion ? *lugar_ : cache->Lugar(sql_);
+    if (libres.size() < kMaximoCopias) libres.push_back(std::move(st_));
 }
 
 bool Consulta::Siguiente() {
@@ -203,16 +216,19 @@ QString Consulta::NombreColumna(int i) const {
 bool Consulta::EsNulo(int i) const {
     return st_->isColumnNull(i);
 }
+// The column's type is asked once per value read.
 QString Consulta::Texto(int i) const {
     auto c = st_->getColumn(i);
-    if (c.isNull()) return {};
-    if (c.isFloat()) return QString::number(c.getDouble(), 'g', 15);
+    const int tipo = c.getType();
+    if (tipo == SQLITE_NULL) return {};
+    if (tipo == SQLITE_FLOAT) return QString::number(c.getDouble(), 'g', 15);
     return QString::fromUtf8(c.getText());
 }
 long long Consulta::Entero(int i) const {
     auto c = st_->getColumn(i);
-    if (c.isNull()) return 0;
-    if (c.isText()) return QString::fromUtf8(c.getText()).trimmed().toLongLong();
+    const int tipo = c.getType();
+    if (tipo == SQLITE_NULL) return 0;
+    if (tipo == SQLITE_TEXT) return QString::fromUtf8(c.getText()).trimmed().toLongLong();
     return c.getInt64();
 }
 double Consulta::Real(int i) const {
@@ -223,10 +239,11 @@ QDate Consulta::Fecha(int i) const {
 }
 QVariant Consulta::Valor(int i) const {
     auto c = st_->getColumn(i);
-    if (c.isNull()) return QVariant();
-    if (c.isInteger()) return QVariant(static_cast<qlonglong>(c.getInt64()));
-    if (c.isFloat()) return QVariant(c.getDouble());
-    if (c.isBlob())
+    const int tipo = c.getType();
+    if (tipo == SQLITE_NULL) return QVariant();
+    if (tipo == SQLITE_INTEGER) return QVariant(static_cast<qlonglong>(c.getInt64()));
+    if (tipo == SQLITE_FLOAT) return QVariant(c.getDouble());
+    if (tipo == SQLITE_BLOB)
         return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
     return QVariant(QString::fromUtf8(c.getText()));
 }
@@ -488,13 +505,16 @@ void BaseDatos::EjecutarScript(const QString& sql) {
 
 Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
     std::unique_ptr<SQLite::Statement> st;
-    if (auto it = cache_->libres.find(sql); it != cache_->libres.end() && !it->second.empty()) {
-        st = std::move(it->second.back());
-        it->second.pop_back();
+    auto& libres = cache_->Lugar(sql);
+    if (!libres.empty()) {
+        st = std::move(libres.back());
+        libres.pop_back();
     } else {
         st = EnArchivo(ruta_, [&] { return std::make_unique<SQLite::Statement>(*db_, U8(sql)); });
     }
     Consulta c(std::move(st), sql, cache_, ruta_);
+    c.lugar_ = &libres;
+    c.generacion_ = cache_->generacion;
     EnArchivo(ruta_, [&] {
         c.textos_.reserve(params.size());
         for (size_t i = 0; i < params.size(); ++i)
@@ -628,17 +648,29 @@ int TransaccionesEscrituraAbiertas() {
     return Abiertas();
 }
 
+namespace {
+// Runs a statement without parameters kept prepared in the connection's cache; false when it
+// failed.
+bool PasoSinFalla(BaseDatos& db, const QString& sql) noexcept {
+    try {
+        db.Preparar(sql).Siguiente();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
 void BaseDatos::CerrarLecturaAgrupada() {
     if (!lecturaAgrupada_) return;
     lecturaAgrupada_ = false;
     // A read transaction: its end only lets the shared lock go.
-    if (EnTransaccion()) sqlite3_exec(db_->getHandle(), "COMMIT", nullptr, nullptr, nullptr);
+    if (EnTransaccion()) PasoSinFalla(*this, QStringLiteral("COMMIT"));
 }
 
 LecturaAgrupada::LecturaAgrupada(BaseDatos& db) : db_(db) {
     if (db_.EnTransaccion() || db_.lecturaAgrupada_) return;
-    if (sqlite3_exec(db_.Sql().getHandle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-        db_.lecturaAgrupada_ = true;
+    if (PasoSinFalla(db_, QStringLiteral("BEGIN"))) db_.lecturaAgrupada_ = true;
 }
 
 LecturaAgrupada::~LecturaAgrupada() {

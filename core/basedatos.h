@@ -74,6 +74,9 @@ class Consulta {
     std::weak_ptr<CacheSentencias> cache_;
     QString archivo_;
     std::vector<QByteArray> textos_;  // bound texts, kept until the statement is reset
+    // Where the statement goes back in the cache, and the cache's count of emptyings then.
+    std::vector<std::unique_ptr<SQLite::Statement>>* lugar_ = nullptr;
+    unsigned long generacion_ = 0;
 };
 
 // A row read into memory, with the accessors of Consulta: a long run reads first and works

@@ -116,7 +116,12 @@ bool EditorAsiento::Grabar() {
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
         e = EscribirAsiento();
         if (e.resultado != Escritura::Grabado) return false;
-        if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento, 0);
+        // Under "Siguiente" the counter is the number saved; under "Ultimo" it is rebuilt from
+        // the entries in use, this one among them.
+        if (gProximoAsientoSiguiente)
+            FijarContador(db, Contador::Asiento, numero);
+        else
+            RecalcularNumeros(db, kRecalculoAsiento, 0);
         return true;
     });
     espera.Restaurar();
@@ -251,9 +256,12 @@ bool EditorAsiento::ControlarIngresosBrutos() {
             }
         // The codes are checked again against their tables: a code typed without Enter, or
         // removed meanwhile, is not saved.
+        std::optional<QString> nombre;
         for (int i = 0; i < 3; ++i) {
-            std::optional<QString> nombre;
-            if (!ConReintento([&] {
+            // The same jurisdiction code twice is read once (the answer stands in this save's
+            // reads).
+            const bool repetido = i == 1 && *campos[1].first == *campos[0].first;
+            if (!repetido && !ConReintento([&] {
                     nombre = i < 2 ? NombreProvincia(*db_, *campos[i].first)
                                    : NombreProducto(*db_, cabecera.jProd, cabecera.prod);
                 }))
@@ -461,7 +469,6 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
         e.diferencia = totalDebe - totalHaber;
         return e;
     }
-    FijarContador(db, Contador::Asiento, numero);
     return e;
 }
 

@@ -277,3 +277,34 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras)
     EXPECT_FALSE(db.EnTransaccion());
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
+
+// Statements go back to the connection's cache when their Consulta ends; the cache is emptied
+// when it holds too many texts. A Consulta taken before an emptying, moved on with its bound
+// texts, still reads its rows and goes back safely; the same text then runs again.
+TEST_F(BaseDatosPrueba, ConsultaMovidaYCacheVaciadaMientrasEstaAfuera) {
+    auto& db = EjercicioConFallas();
+    db.Ejecutar("CREATE TABLE temporal.Prueba (Texto TEXT)");
+    for (const char* t : {"primero", "segundo", "tercero"})
+        db.Ejecutar("INSERT INTO temporal.Prueba (Texto) VALUES (?)", {QString::fromLatin1(t)});
+    const QString sql =
+        QStringLiteral("SELECT Texto FROM temporal.Prueba WHERE Texto >= ? ORDER BY Texto");
+    std::optional<Consulta> afuera;
+    {
+        Consulta original = db.Preparar(sql, {QStringLiteral("s") + QStringLiteral("egundo")});
+        afuera.emplace(std::move(original));
+    }
+    // Many other texts run meanwhile: the cache is emptied at least once.
+    for (int i = 0; i < 600; ++i)
+        EXPECT_EQ(db.Valor(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toInt(), i + 1);
+    QStringList leidos;
+    while (afuera->Siguiente()) leidos << afuera->Texto(0);
+    EXPECT_EQ(leidos, (QStringList{"segundo", "tercero"}));
+    afuera.reset();
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        Consulta q = db.Preparar(sql, {QStringLiteral("t")});
+        ASSERT_TRUE(q.Siguiente());
+        EXPECT_EQ(q.Texto(0), "tercero");
+        EXPECT_FALSE(q.Siguiente());
+    }
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}

@@ -219,6 +219,22 @@ TEST_F(ControlesAsientoPrueba, IngresosBrutosYPeriodoDeIvaCerrado) {
         "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre) VALUES ('B', '1', "
         "'Cereales')");
     EXPECT_TRUE(editor->ControlarIngresosBrutos());
+    // The trade jurisdiction is read on its own when it differs from the producing one; the
+    // same code in both passes as the first did.
+    editor->cabecera.jCom = "X";
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Juridicción Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtJCom");
+    editor->cabecera.jCom = "B";
+    EXPECT_TRUE(editor->ControlarIngresosBrutos());
+    db->Ejecutar("DELETE FROM Provincias WHERE Codigo = 'B'");
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(editor->ControlarIngresosBrutos());
+    EXPECT_EQ(mensajes->Textos(), QStringList{"Juridicción Inexistente"});
+    EXPECT_EQ(enfocados.last(), "txtJProd");
+    db->Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('B', 'Buenos Aires')");
+    editor->cabecera.jCom = "C";
 
     // Bounds included; a type without book, or bounds that are not dates, never refuse.
     for (const QString& f : {QStringLiteral("01/01/2025"), QStringLiteral("31/03/2025")}) {
