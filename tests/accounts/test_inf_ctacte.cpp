@@ -364,10 +364,24 @@ TEST_F(InformesVarios, RetencionesDescartaLaTablaAnteriorAlCerrarLaVista) {
               QStringList{"2101|9"});
 }
 
+// The withholdings listing of May 2025, run from its window: the rows written, in order.
+class RetencionesDeMayo : public InformesCtaCte {
+  protected:
+    QStringList ListadoDeMayo() {
+        frmInfRetenciones w;
+        w.cboMes->setCurrentIndex(4);
+        w.medYear->setText("2025");
+        if (!w.Aceptar()) return {QStringLiteral("sin informe")};
+        return Filas(
+            "SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
+            "temporal.INFORME ORDER BY rowid");
+    }
+};
+
 // Suppliers are matched by the key rule (blanks around and ASCII case do not count, other
 // letters do) and listed in the chart's order, each one's withholdings in number order; an entry
 // without voucher number gives -1.
-TEST_F(InformesVarios, RetencionesPorClaveDeProveedor) {
+TEST_F(RetencionesDeMayo, PorClaveDeProveedor) {
     db->Ejecutar(
         "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('PÁ1', "
         "'Proveedor Acento', 0, '2'), ('pb2', 'Proveedor Minusculas', 0, '2')");
@@ -379,12 +393,7 @@ TEST_F(InformesVarios, RetencionesPorClaveDeProveedor) {
     db->Ejecutar(sql, {"2025-05-02", "pá1", 4, 40, 5 * P});  // another letter: no supplier
     db->Ejecutar(sql, {"2025-05-04", "PB2 ", 2, 40, 6 * P});
     db->Ejecutar(sql, {"2025-05-31", "2101", 1, 40, 7 * P});
-    frmInfRetenciones w;
-    w.cboMes->setCurrentIndex(4);
-    w.medYear->setText("2025");
-    ASSERT_TRUE(w.Aceptar());
-    EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
-                    "temporal.INFORME ORDER BY rowid"),
+    EXPECT_EQ(ListadoDeMayo(),
               (QStringList{"2101|Proveedor Uno|31/05/2025|1|-1|7",
                            "pb2|Proveedor Minusculas|04/05/2025|2|-1|6",
                            "PÁ1|Proveedor Acento|01/05/2025|3|<null>|4",
@@ -444,7 +453,7 @@ TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
 
 // A month of many withholdings is written several rows to a statement: every row keeps its
 // values and its place, across full batches and the rows left after them.
-TEST_F(InformesVarios, RetencionesMuchasFilasEnOrden) {
+TEST_F(RetencionesDeMayo, MuchasFilasEnOrden) {
     Comprobante(30, "2101", "OP", 100 * P, 0, "Pago", "X", 1, 123);
     db->Ejecutar("INSERT INTO AsiCabeza (Asiento, Monto, Pagado, Origen) VALUES (40, 0, 0, 1)");
     const char* sql =
@@ -466,12 +475,7 @@ TEST_F(InformesVarios, RetencionesMuchasFilasEnOrden) {
                 .arg(i + 1);
         (cliente ? primero : segundo).prepend(fila);  // number order: the last inserted first
     }
-    frmInfRetenciones w;
-    w.cboMes->setCurrentIndex(4);
-    w.medYear->setText("2025");
-    ASSERT_TRUE(w.Aceptar());
-    EXPECT_EQ(Filas("SELECT Cuenta, Nombre, Fecha, NumReten, NumRec, Monto / 10000 FROM "
-                    "temporal.INFORME ORDER BY rowid"),
+    EXPECT_EQ(ListadoDeMayo(),
               primero + segundo);
     EXPECT_EQ(Filas("SELECT count(*) FROM temporal.INFORME WHERE rowid BETWEEN 1 AND 37"),
               QStringList{"37"});
