@@ -13,7 +13,7 @@ constexpr C Plegar(C c) {
     return EsMayusculaAscii(c) ? C(c + (C('a') - C('A'))) : c;
 }
 
-// Blanks as QString::trimmed drops them (the ASCII ones: UTF-8 text).
+// Blanks as QString::trimmed drops them (the ASCII ones: UTF-8 text; see BordeBlancoNoAscii).
 constexpr bool EsBlanco(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -21,6 +21,27 @@ std::string_view Recortada(std::string_view s) {
     while (!s.empty() && EsBlanco(s.front())) s.remove_prefix(1);
     while (!s.empty() && EsBlanco(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// Whether the text begins or ends with a blank beyond ASCII that QString::trimmed drops too
+// (a no-break space, an ideographic space, …): such a text takes the QString way.
+bool BordeBlancoNoAscii(std::string_view s) {
+    if (s.empty()) return false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    // The code point of the sequence from `i` (U+FFFD when broken).
+    const auto punto = [&](size_t i) -> char32_t {
+        const unsigned char b = byte(i);
+        const int largo = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (largo == 1 || i + static_cast<size_t>(largo) > s.size()) return 0xFFFD;
+        char32_t c = b & (0x7F >> largo);
+        for (int k = 1; k < largo; ++k) c = (c << 6) | (byte(i + static_cast<size_t>(k)) & 0x3F);
+        return c;
+    };
+    if (byte(0) >= 0x80 && QChar::isSpace(punto(0))) return true;
+    if (byte(s.size() - 1) < 0x80) return false;
+    size_t inicio = s.size() - 1;
+    while (inicio > 0 && s.size() - inicio < 4 && (byte(inicio) & 0xC0) == 0x80) --inicio;
+    return QChar::isSpace(punto(inicio));
 }
 
 }  // namespace
@@ -32,16 +53,36 @@ QString ClaveTexto(QStringView texto) {
 }
 
 std::string ClaveTexto(std::string_view texto) {
-    std::string r(Recortada(texto));
+    const std::string_view recortada = Recortada(texto);
+    if (BordeBlancoNoAscii(recortada))
+        return ClaveTexto(QString::fromUtf8(recortada.data(),
+                                            static_cast<qsizetype>(recortada.size())))
+            .toStdString();
+    std::string r(recortada);
     for (char& c : r) c = Plegar(c);
     return r;
 }
 
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer) {
     const std::string_view r = Recortada(texto);
-    if (std::none_of(r.begin(), r.end(), EsMayusculaAscii<char>)) return r;
+    if (!BordeBlancoNoAscii(r) && std::none_of(r.begin(), r.end(), EsMayusculaAscii<char>))
+        return r;
     bufer = ClaveTexto(r);
     return bufer;
+}
+
+int CompararComoLaBase(std::string_view a, std::string_view b, bool sinCaso) {
+    // UTF-8 bytes are in code point order already.
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (sinCaso) {
+            x = Plegar(x);
+            y = Plegar(y);
+        }
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso) {

@@ -20,6 +20,8 @@ std::string_view ClaveTexto(std::string_view texto, std::string& bufer);
 // Negative, 0 or positive as the database orders two texts as they stand (BINARY: by their UTF-8
 // bytes, i.e. by code point; with `sinCaso`, NOCASE: the ASCII letters folded first).
 int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso = false);
+// The same over UTF-8 texts.
+int CompararComoLaBase(std::string_view a, std::string_view b, bool sinCaso = false);
 
 // Negative, 0 or positive as the key of `a` sorts before, equal to or after that of `b`
 // (character code by character code, as the database compares UTF-8 bytes).

@@ -90,6 +90,20 @@ class SentenciaPreparada {
         atados_[static_cast<size_t>(i)] = {};
         sqlite3_bind_text(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     }
+    // The values of a condition built as Parametros, bound in order from 1: Null, a whole
+    // number as an integer, anything else as its text.
+    void AtarParametros(const Parametros& valores) {
+        for (size_t i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores[i];
+            const int n = static_cast<int>(i) + 1;
+            if (v.isNull())
+                Nulo(n);
+            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                Entero(n, v.toLongLong());
+            else
+                TextoCopia(n, v.toString());
+        }
+    }
     void BytesCopia(int i, const QByteArray& b) {
         atados_[static_cast<size_t>(i)] = {};
         sqlite3_bind_blob(st_, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);

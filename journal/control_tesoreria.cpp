@@ -51,20 +51,6 @@ QString Condicion(const SeleccionTesoreria& s, const QString& fecha, const QStri
     return c.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND "));
 }
 
-// The values of a Condicion bound in order, as a Consulta binds them.
-void AtarCondicion(SentenciaPreparada& q, const Parametros& valores) {
-    for (size_t i = 0; i < valores.size(); ++i) {
-        const QVariant& v = valores[i];
-        const int n = static_cast<int>(i) + 1;
-        if (!v.isValid() || v.isNull())
-            q.Nulo(n);
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            q.Entero(n, v.toLongLong());
-        else
-            q.TextoCopia(n, v.toString());
-    }
-}
-
 // Texts kept for a run at addresses that do not move (views of them stay valid while it
 // lives): what the run reads and then writes.
 class TextosCorrida {
@@ -185,31 +171,9 @@ std::optional<long long> EnteroDeValor(const SentenciaPreparada& q, int i) {
             return q.LeerValor(i).toLongLong();
     }
 }
-std::optional<long long> EnteroDeValor(const QVariant& v) {
-    if (v.isNull()) return std::nullopt;
-    return v.toLongLong();
-}
 // Amounts and numbers read as a Consulta row reads them as numbers, Null as `nulo`.
 long long NumeroLeido(const SentenciaPreparada& q, int i, long long nulo = 0) {
     return q.EsNulo(i) ? nulo : q.LeerNumero(i);
-}
-
-// The key of a UTF-8 text as ClaveTexto makes it from the text read into a QString: a text
-// that begins or ends with a character beyond ASCII (maybe a blank QString::trimmed drops) takes
-// that way.
-std::string_view ClaveUtf8(std::string_view t, std::string& bufer) {
-    const std::string_view r = ClaveTexto(t, bufer);
-    if (!r.empty() && (static_cast<unsigned char>(r.front()) >= 0x80 ||
-                       static_cast<unsigned char>(r.back()) >= 0x80)) {
-        bufer =
-            ClaveTexto(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()))).toStdString();
-        return bufer;
-    }
-    return r;
-}
-bool MismaClaveUtf8(std::string_view a, std::string_view b) {
-    std::string ba, bb;
-    return ClaveUtf8(a, ba) == ClaveUtf8(b, bb);
 }
 
 // The operation of a voucher as its position in "CPT" (-1 for Null): of a current-account
@@ -265,9 +229,9 @@ std::string_view HallazgoRecibo(std::optional<long long> asiento, bool hallado,
                                 std::string_view claveTipo, std::string_view cuentaDest,
                                 const TextosTesoreria& t, std::string& numero) {
     if (!asiento) return t.asientoNulo;
-    std::string bufer;
-    if (!hallado || claveTipo.empty() || ClaveUtf8(tcompAsiento, bufer) != claveTipo ||
-        !MismaClaveUtf8(cuentaAsiento, cuentaDest))
+    std::string b1, b2, b3;
+    if (!hallado || claveTipo.empty() || ClaveTexto(tcompAsiento, b1) != claveTipo ||
+        ClaveTexto(cuentaAsiento, b2) != ClaveTexto(cuentaDest, b3))
         return t.perdioAsiento;
     numero = std::to_string(*asiento);
     return numero;
@@ -312,7 +276,7 @@ std::vector<Recibo> LeerRecibos(BaseDatos& db, const SeleccionTesoreria& s, bool
                      conAsiento ? QStringLiteral(" LEFT JOIN AsiCabeza a ON a.Asiento = f.Asiento")
                                 : QString(),
                      donde));
-    AtarCondicion(q, v);
+    q.AtarParametros(v);
     std::vector<Recibo> r;
     ConexionTomada tomada(db.Sql());
     while (q.Paso()) {
@@ -353,7 +317,7 @@ std::vector<Contado> LeerContado(BaseDatos& db, const SeleccionTesoreria& s,
     SentenciaPreparada q(db, QStringLiteral("SELECT Fecha, TOper, NumRec FROM FonContado%1 ORDER "
                                             "BY Fecha, NumRec, CuentaDisp, rowid")
                                  .arg(donde));
-    AtarCondicion(q, v);
+    q.AtarParametros(v);
     std::vector<Contado> r;
     ConexionTomada tomada(db.Sql());
     while (q.Paso())
@@ -394,7 +358,7 @@ class LineasContado {
                      primera ? QStringLiteral(" GROUP BY m.TOper, m.NumRec ORDER BY m.TOper, "
                                               "m.NumRec")
                              : QStringLiteral(" ORDER BY m.TOper, m.NumRec, m.rowid")));
-        AtarCondicion(q, v);
+        q.AtarParametros(v);
         ConexionTomada tomada(db.Sql());
         while (q.Paso()) {
             claves_.emplace_back(q.LeerEntero(0), q.LeerEntero(1));
@@ -487,29 +451,10 @@ ValorOrden ValorParaOrden(const Celda& c, ClaveOrden clave, TextosCorrida& texto
     return {};
 }
 
-// Two UTF-8 texts as the database orders them: by their bytes (that is, by code point), with
-// `sinCaso` the ASCII letters folded first.
-int CompararUtf8(std::string_view a, std::string_view b, bool sinCaso) {
-    if (!sinCaso) {
-        const int r = a.compare(b);
-        return r < 0 ? -1 : r > 0 ? 1 : 0;
-    }
-    const auto plegar = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-    };
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = plegar(a[i]), y = plegar(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 int CompararValor(const ValorOrden& a, const ValorOrden& b, ClaveOrden clave) {
     if (a.clase != b.clase) return a.clase < b.clase ? -1 : 1;
     if (a.clase == 1) return a.numero == b.numero ? 0 : (a.numero < b.numero ? -1 : 1);
-    if (a.clase == 2) return CompararUtf8(a.texto, b.texto, clave == ClaveOrden::SinCaso);
+    if (a.clase == 2) return CompararComoLaBase(a.texto, b.texto, clave == ClaveOrden::SinCaso);
     return 0;
 }
 
@@ -689,44 +634,6 @@ TiposTesoreria LeerTiposTesoreria(BaseDatos& db) {
         t.PagoCo = q.Texto(4);
     }
     return t;
-}
-
-QString LetraCtaCte(const QVariant& toper) {
-    const std::string_view l = LetraDe(OperacionCtaCte(EnteroDeValor(toper)));
-    return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
-}
-
-QString LetraContado(const QVariant& toper) {
-    const std::string_view l = LetraDe(OperacionContado(EnteroDeValor(toper)));
-    return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
-}
-
-QString TipoCtaCte(const QString& letra, const TiposTesoreria& t) {
-    return letra == u"C" ? t.Cobro : letra == u"P" ? t.PAGO : t.Trans;
-}
-
-QString TipoContado(const QString& letra, const TiposTesoreria& t) {
-    return letra == u"C" ? t.CobroCo : t.PagoCo;
-}
-
-QString HallazgoCtaCte(const QVariant& asiento, bool hallado, const QString& tcompAsiento,
-                       const QString& cuentaAsiento, const QString& tipo,
-                       const QString& cuentaDest) {
-    const TiposTesoreria ninguno;
-    const TextosTesoreria textos(ninguno);
-    std::string numero;
-    const std::string_view h = HallazgoRecibo(
-        EnteroDeValor(asiento), hallado, tcompAsiento.toStdString(), cuentaAsiento.toStdString(),
-        ClaveTexto(tipo).toStdString(), cuentaDest.toStdString(), textos, numero);
-    return QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
-}
-
-QString HallazgoLineaContado(const QVariant& asiento, bool hallado) {
-    const TiposTesoreria ninguno;
-    const TextosTesoreria textos(ninguno);
-    std::string numero;
-    const std::string_view h = HallazgoLinea(EnteroDeValor(asiento), hallado, textos, numero);
-    return QString::fromUtf8(h.data(), static_cast<qsizetype>(h.size()));
 }
 
 namespace {

@@ -53,23 +53,6 @@ struct SeleccionTesoreria {
     int tipo = 0;              // position in kOperacionesTesoreria
 };
 
-// Operation letters: of a current-account receipt 0 "C", 1 "P", any other "T"; of a cash
-// voucher 0 "C", any other "P"; Null: empty.
-QString LetraCtaCte(const QVariant& toper);
-QString LetraContado(const QVariant& toper);
-// The voucher type of an operation letter.
-QString TipoCtaCte(const QString& letra, const TiposTesoreria& t);
-QString TipoContado(const QString& letra, const TiposTesoreria& t);
-
-// The entry column of a current-account receipt: the entry the receipt names (`asiento`) must
-// exist (`hallado`), carry the operation's voucher type `tipo` (an empty type matches nothing)
-// and the receipt's counterparty account.
-QString HallazgoCtaCte(const QVariant& asiento, bool hallado, const QString& tcompAsiento,
-                       const QString& cuentaAsiento, const QString& tipo,
-                       const QString& cuentaDest);
-// The entry column of a cash line.
-QString HallazgoLineaContado(const QVariant& asiento, bool hallado);
-
 // The voucher an automatic entry names: the cash types first (number: the first six
 // characters of the description), then the current-account ones. Nothing for another type; an
 // empty DefComp type matches nothing.

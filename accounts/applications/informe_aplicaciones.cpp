@@ -113,20 +113,6 @@ class Bloques {
     size_t cuantos_ = 0;
 };
 
-// Binds the values of a condition built with Parametros.
-void Atar(SentenciaPreparada& q, const Parametros& params) {
-    for (size_t i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        const int n = static_cast<int>(i) + 1;
-        if (v.isNull())
-            q.Nulo(n);
-        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-            q.Entero(n, v.toLongLong());
-        else
-            q.TextoCopia(n, v.toString());
-    }
-}
-
 constexpr size_t kNinguna = static_cast<size_t>(-1);
 
 // One application of a list, with the other voucher as the join found it, and the next
@@ -261,7 +247,7 @@ Bloques<Comprobante> Armado::Listados() {
                  Condicion(params));
     Bloques<Comprobante> r;
     SentenciaPreparada q(db_, sql);
-    Atar(q, params);
+    q.AtarParametros(params);
     ConexionTomada tomada(db_.Sql());
     while (q.Paso()) {
         Comprobante& c = r.Agregar();
@@ -286,7 +272,7 @@ std::optional<Comprobante> Armado::Transportado(long long asiento) {
         sql += QStringLiteral(" ORDER BY Ejercicio LIMIT 1");
         transportado_.emplace(db_, sql);
         if (p_.desde.isValid() || p_.hasta.isValid())
-            Atar(*transportado_, {QVariant(), FechaSql(p_.desde), FechaSql(p_.hasta)});
+            transportado_->AtarParametros({QVariant(), FechaSql(p_.desde), FechaSql(p_.hasta)});
     }
     SentenciaPreparada& q = *transportado_;
     q.Entero(1, asiento);
@@ -330,7 +316,7 @@ Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QSt
                  p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"), condicion);
     Listas r;
     SentenciaPreparada q(db_, sql);
-    Atar(q, params);
+    q.AtarParametros(params);
     ConexionTomada tomada(db_.Sql());
     std::string bufer;
     while (q.Paso()) {

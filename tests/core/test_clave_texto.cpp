@@ -48,6 +48,10 @@ TEST(ClaveTexto, ComparaComoLaBaseConNocase) {
             EXPECT_EQ(MismaClave(a, b), base == 0);
             EXPECT_EQ(ClaveTexto(a) == ClaveTexto(b), base == 0);
             EXPECT_EQ(ClaveTexto(a.toStdString()) == ClaveTexto(b.toStdString()), base == 0);
+            // The order of the UTF-8 form is the order of the texts.
+            for (const bool sinCaso : {false, true})
+                EXPECT_EQ(Signo(CompararComoLaBase(a.toStdString(), b.toStdString(), sinCaso)),
+                          Signo(CompararComoLaBase(a, b, sinCaso)));
         }
 }
 
@@ -62,6 +66,10 @@ TEST(ClaveTexto, SoloPliegaLasLetrasAscii) {
         {QStringLiteral("ÁRBOL"), QStringLiteral("Árbol")},
         {QStringLiteral("Z_[a]"), QStringLiteral("z_[a]")},
         {QStringLiteral("\t\n"), QString()},
+        // Blanks beyond ASCII that trimming drops too, at either end, and one inside.
+        {QStringLiteral("\u00A0Caja\u3000"), QStringLiteral("caja")},
+        {QStringLiteral(" A\u00A0B\u2003 "), QStringLiteral("a\u00A0b")},
+        {QStringLiteral("\u0085Ñ"), QStringLiteral("Ñ")},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(ClaveTexto(c.texto), c.clave) << c.texto.toStdString();
