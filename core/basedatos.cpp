@@ -21,6 +21,16 @@
 
 namespace {
 
+// Set once, before the library's first use. Every connection of the program is used by one
+// thread at a time (the reading thread of a report and the integrity check have their own), so
+// the library takes no lock of its own on every call; and it keeps no memory statistics (the
+// program never asks for them), which would take one process-wide lock on every allocation.
+const bool kSqliteConfigurado = [] {
+    const bool hilos = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK;
+    const bool memoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    return hilos && memoria;
+}();
+
 // Table inside every password-protected database holding the password's verifier.
 
 std::string U8(const QString& s) {

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+#include <thread>
 
 #include "basedatos.h"
 #include "entorno.h"
@@ -306,5 +308,42 @@ TEST_F(BaseDatosPrueba, ConsultaMovidaYCacheVaciadaMientrasEstaAfuera) {
         EXPECT_EQ(q.Texto(0), "tercero");
         EXPECT_FALSE(q.Siguiente());
     }
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
+// The library is set up before its first use: a connection has no lock of its own (each is
+// used by one thread at a time) and no allocation is counted. Two threads, each with its own
+// connection to one year file, read it side by side.
+TEST_F(BaseDatosPrueba, ConexionesSinCerrojoPropioUnaPorHilo) {
+    auto& db = EjercicioConFallas();
+    EXPECT_EQ(sqlite3_db_mutex(db.Sql().getHandle()), nullptr);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+    db.Ejecutar("CREATE TABLE Hilos (Numero INTEGER, Texto TEXT)");
+    {
+        Transaccion t(db);
+        for (int i = 1; i <= 1000; ++i)
+            db.Ejecutar("INSERT INTO Hilos (Numero, Texto) VALUES (?, ?)",
+                        {i, QStringLiteral("fila %1").arg(i)});
+        t.Confirmar();
+    }
+    const QString ruta = db.Ruta();
+    auto leer = [&](long long* suma) {
+        auto propia = BaseDatos::Abrir(ruta, kClavePrueba);
+        for (int vuelta = 0; vuelta < 100; ++vuelta) {
+            Consulta q = propia->Preparar("SELECT Numero, Texto FROM Hilos WHERE Numero > ?",
+                                          {vuelta * 10});
+            while (q.Siguiente())
+                if (q.Texto(1) == QStringLiteral("fila %1").arg(q.Entero(0))) *suma += q.Entero(0);
+        }
+    };
+    long long uno = 0, dos = 0;
+    std::thread otro(leer, &dos);
+    leer(&uno);
+    otro.join();
+    long long esperada = 0;
+    for (int vuelta = 0; vuelta < 100; ++vuelta)
+        for (int i = vuelta * 10 + 1; i <= 1000; ++i) esperada += i;
+    EXPECT_EQ(uno, esperada);
+    EXPECT_EQ(dos, esperada);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
