@@ -100,11 +100,24 @@ ResultadoRenumeracion RenumerarAsientos(BaseDatos& db, const RangoRenumeracion& 
             return false;
         }
         const std::vector<long long> reservados = AsientosReservados(db);
-        // Every target is free, so no moved header meets another on its way.
-        for (long long n : AsientosDelBloque(db, r, reservados)) {
-            if (avance) avance(n, n + r.Desplazamiento());
-            db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Asiento = ? WHERE Asiento = ?"),
-                        {n + r.Desplazamiento(), n});
+        const std::vector<long long> bloque = AsientosDelBloque(db, r, reservados);
+        if (avance)
+            for (long long n : bloque) avance(n, n + r.Desplazamiento());
+        // Every target is free, so no moved header meets another on its way: one statement
+        // moves the whole block (the triggers carry the dependent rows), and the reserved
+        // entries stay where they are.
+        if (!bloque.empty()) {
+            QString sql = QStringLiteral(
+                "UPDATE AsiCabeza SET Asiento = Asiento + ? WHERE Asiento BETWEEN ? AND ?");
+            Parametros valores{r.Desplazamiento(), r.desde, r.hasta};
+            QStringList marcas;
+            for (long long n : reservados) {
+                marcas << QStringLiteral("?");
+                valores.emplace_back(n);
+            }
+            if (!marcas.isEmpty())
+                sql += QStringLiteral(" AND Asiento NOT IN (%1)").arg(marcas.join(u','));
+            db.Ejecutar(sql, valores);
         }
         RecalcularContadorAsiento(db, r, reservados);
         return true;
