@@ -52,22 +52,23 @@ QString ClaveTexto(QStringView texto) {
     return r;
 }
 
+std::string_view Recortado(std::string_view texto, std::string& bufer) {
+    const std::string_view r = Recortada(texto);
+    if (!BordeBlancoNoAscii(r)) return r;
+    bufer = QString::fromUtf8(r.data(), static_cast<qsizetype>(r.size())).trimmed().toStdString();
+    return bufer;
+}
+
 std::string ClaveTexto(std::string_view texto) {
-    const std::string_view recortada = Recortada(texto);
-    if (BordeBlancoNoAscii(recortada))
-        return ClaveTexto(QString::fromUtf8(recortada.data(),
-                                            static_cast<qsizetype>(recortada.size())))
-            .toStdString();
-    std::string r(recortada);
-    for (char& c : r) c = Plegar(c);
-    return r;
+    std::string bufer;
+    return std::string(ClaveTexto(texto, bufer));
 }
 
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer) {
-    const std::string_view r = Recortada(texto);
-    if (!BordeBlancoNoAscii(r) && std::none_of(r.begin(), r.end(), EsMayusculaAscii<char>))
-        return r;
-    bufer = ClaveTexto(r);
+    const std::string_view r = Recortado(texto, bufer);
+    if (std::none_of(r.begin(), r.end(), EsMayusculaAscii<char>)) return r;
+    if (r.data() != bufer.data()) bufer.assign(r);
+    for (char& c : bufer) c = Plegar(c);
     return bufer;
 }
 

@@ -16,6 +16,9 @@ std::string ClaveTexto(std::string_view texto);
 // The key as a view without allocating: the text itself when it already is its key (the usual
 // case), else its key written into `bufer`.
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer);
+// A UTF-8 text without the blanks around it, as QString::trimmed leaves it: a view of the text
+// itself, or of `bufer` when a blank beyond ASCII had to go.
+std::string_view Recortado(std::string_view texto, std::string& bufer);
 
 // Negative, 0 or positive as the database orders two texts as they stand (BINARY: by their UTF-8
 // bytes, i.e. by code point; with `sinCaso`, NOCASE: the ASCII letters folded first).

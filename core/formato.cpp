@@ -602,16 +602,3 @@ void AgregarFechaInforme(std::string& destino, std::string_view guardada) {
                         d(anio % 10)};
     destino.append(t, sizeof t);
 }
-
-std::string_view Recortado(std::string_view texto, std::string& bufer) {
-    // A text that starts and ends with a printable ASCII character is its own trim.
-    const auto firme = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u > 0x20 && u < 0x7f;
-    };
-    if (texto.empty() || (firme(texto.front()) && firme(texto.back()))) return texto;
-    bufer = QString::fromUtf8(texto.data(), static_cast<qsizetype>(texto.size()))
-                .trimmed()
-                .toStdString();
-    return bufer;
-}

@@ -36,10 +36,8 @@ QString FormatoFecha(const QDateTime& momento, const QString& patron);
 
 // For the reports that read and write straight through SentenciaPreparada (UTF-8 views):
 // the date of a stored text ("yyyy-mm-dd…") as FormatoFecha prints it, appended to `destino`
-// (nothing when it is not a date); a text without the blanks around it, as QString::trimmed
-// leaves it (`bufer` holds it when it differs).
+// (nothing when it is not a date).
 void AgregarFechaInforme(std::string& destino, std::string_view guardada);
-std::string_view Recortado(std::string_view texto, std::string& bufer);
 QString FormatoHora(const QTime& hora, const QString& patron = QStringLiteral("hh:mm:ss"));
 // Elapsed seconds; hours are not wrapped at 24.
 QString FormatoHora(long long segundos, const QString& patron = QStringLiteral("hh:mm:ss"));

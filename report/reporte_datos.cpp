@@ -92,15 +92,13 @@ long long ArchivoDatos::CotaFilas(const QStringList& tablas) {
     for (const QString& tabla : tablas) {
         // The highest rowid is found without reading the table, and is never below its rows.
         // A table that cannot be asked (gone, or without rowid) gives no bound.
-        const QByteArray sql = QStringLiteral("SELECT max(_rowid_) FROM %1")
-                                   .arg(CitarNombreSql(tabla.trimmed()))
-                                   .toUtf8();
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(db_->Sql().getHandle(), sql.constData(),
-                                          static_cast<int>(sql.size()), &st, nullptr);
-        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_finalize);
-        if (rc != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) return -1;
-        total += std::max<long long>(0, sqlite3_column_int64(st, 0));
+        try {
+            total += std::max(0LL, db_->Valor(QStringLiteral("SELECT max(_rowid_) FROM %1")
+                                                  .arg(CitarNombreSql(tabla.trimmed())))
+                                       .toLongLong());
+        } catch (...) {
+            return -1;
+        }
     }
     return total;
 }

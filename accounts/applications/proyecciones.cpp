@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "formato.h"
 #include "sentencia.h"
 
