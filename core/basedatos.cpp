@@ -489,6 +489,44 @@ bool CambiaEsquema(const QString& sql) {
 
 void BaseDatos::OlvidarCatalogo() {
     catalogo_.clear();
+    cerrojo_.reset();
+}
+
+const QString& BaseDatos::CerrojoPrincipal() {
+    if (cerrojo_) return *cerrojo_;
+    cerrojo_.emplace();
+    if (trabajo_.empty() || soloLectura_) return *cerrojo_;
+    {
+        // Any other file attached (another year, a file being exchanged) is locked with the
+        // main one, as BEGIN IMMEDIATE does.
+        Consulta bases = Preparar(QStringLiteral("PRAGMA database_list"));
+        while (bases.Siguiente()) {
+            const QString nombre = bases.Texto(1);
+            if (nombre != u"main" && nombre != u"temp" && !trabajo_.contains(nombre))
+                return *cerrojo_;
+        }
+    }
+    // A table of the main file that no trigger and no foreign key involves: deleting no row
+    // of it takes the write lock and runs nothing else.
+    Consulta tablas = Preparar(QStringLiteral(
+        "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
+        "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
+        "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
+        "AND g.tbl_name = m.name COLLATE NOCASE) "
+        "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
+        "AND g.tbl_name = m.name COLLATE NOCASE) "
+        "AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main')) "
+        "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
+        "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
+        "AND f.\"table\" = m.name COLLATE NOCASE) "
+        "ORDER BY m.rowid"));
+    while (tablas.Siguiente()) {
+        const QString tabla = tablas.Texto(0);
+        if (!IdentificadorValido(tabla)) continue;
+        cerrojo_ = QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
+        break;
+    }
+    return *cerrojo_;
 }
 
 int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
@@ -595,12 +633,14 @@ void BaseDatos::AdjuntarTrabajo(const QString& ruta, const QString& esquema) {
     } catch (const ErrorSqlite& e) {
         throw ErrorSqlite(e, ruta);
     }
+    trabajo_.insert(esquema);
 }
 
 void BaseDatos::Separar(const QString& esquema) {
     if (!IdentificadorValido(esquema)) return;
     OlvidarCatalogo();
     Ejecutar(QStringLiteral("DETACH DATABASE %1").arg(esquema));
+    trabajo_.erase(esquema);
 }
 
 bool BaseDatos::EnTransaccion() const {
@@ -741,6 +781,25 @@ std::function<void(const QString&)> InstalarAvisoFallaProgramacion(
 }
 
 Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
+    if (tipo == TipoTransaccion::Escritura && db_.lecturaAgrupada_ && !db_.Danada()) {
+        // The checks' read group goes on as the write when the lock is free this moment:
+        // nothing could be written between the checks and the write, and the file's lock and
+        // page cache are not taken again. When another workstation holds the lock (SQLite
+        // does not wait with a read open, or the two would wait on each other), the group
+        // ends and the begin below waits as usual.
+        const QString cerrojo = db_.CerrojoPrincipal();
+        if (!cerrojo.isEmpty()) {
+            try {
+                db_.Preparar(cerrojo).Siguiente();
+                db_.lecturaAgrupada_ = false;
+                escritura_ = true;
+                ++Abiertas();
+                ++db_.transacciones_;
+                return;
+            } catch (...) {
+            }
+        }
+    }
     db_.CerrarLecturaAgrupada();
     if (db_.EnTransaccion()) {
         terminada_ = true;
@@ -757,7 +816,23 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
         return;
     }
     if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
-    db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
+    const QString cerrojo = db_.CerrojoPrincipal();
+    if (cerrojo.isEmpty()) {
+        db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
+    } else {
+        db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
+        try {
+            db_.Preparar(cerrojo).Siguiente();
+        } catch (...) {
+            const ErrorOperacion e = ErrorActual();
+            PasoSinFalla(db_, QStringLiteral("ROLLBACK"));
+            // Busy or damaged: what BEGIN IMMEDIATE would have answered. Anything else (the
+            // table went with a schema change) falls back on it.
+            if (e.transitorio || e.danada) throw;
+            db_.cerrojo_.emplace();
+            db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
+        }
+    }
     escritura_ = true;
     ++Abiertas();
     ++db_.transacciones_;

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
@@ -171,6 +172,9 @@ class BaseDatos {
                                                    bool soloLectura, bool exigirVerificador);
     void Preparar();
     void OlvidarCatalogo();
+    // The statement that takes the write lock of the main file alone (see Transaccion);
+    // empty when BEGIN IMMEDIATE does it.
+    const QString& CerrojoPrincipal();
     std::unique_ptr<SQLite::Database> db_;
     QString ruta_;
     QString danada_;
@@ -181,6 +185,8 @@ class BaseDatos {
     friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
     std::map<QString, bool> catalogo_;
+    std::set<QString> trabajo_;            // schemas attached by AdjuntarTrabajo
+    std::optional<QString> cerrojo_;       // CerrojoPrincipal's answer, until the catalogue goes
 };
 
 // A statement prepared once and run once per set of values (a work table filled row by row):
@@ -221,7 +227,8 @@ class ConexionTomada {
 // every statement. It holds nothing anyone waits on for long: it ends when it goes, and before
 // that as soon as a message is shown, events are let run or a transaction begins on the
 // connection (the reads after that run each on its own). Opens nothing on a connection that
-// already has a transaction.
+// already has a transaction. A write transaction begun while the group is open takes it over
+// when the write lock is free at once (see Transaccion).
 class LecturaAgrupada {
   public:
     explicit LecturaAgrupada(BaseDatos& db);
@@ -252,7 +259,13 @@ class CacheAmpliada {
 };
 
 // Transaction that rolls back unless committed.
-//   Escritura: writes the company file; BEGIN IMMEDIATE takes the write lock at once.
+//   Escritura: writes the company file; its write lock is taken at once (BEGIN IMMEDIATE).
+//              Where the only other files of the connection are scratch databases, the
+//              lock is taken on the company file alone (a deferred BEGIN and a delete of no
+//              row): a scratch database is locked only if the transaction uses it, so a save
+//              neither waits on a report reading the scratch nor pays its locks. Begun while
+//              a read group (LecturaAgrupada) is open, it takes the group over when the lock
+//              is free at once, and else ends the group and waits for the lock.
 //   Trabajo:   writes only work tables of the scratch database; a deferred BEGIN that locks
 //              nothing of the company file.
 // A transaction is begun only on a connection that has none open: a begin while another

@@ -75,15 +75,15 @@ QString NumeroAsientoTexto(long long numero) {
 // ---- AsieTmp
 
 void CrearAsieTmp(BaseDatos& db) {
-    CrearTablaTrabajo(db, kAsieTmp, kColumnasAsieTmp, QStringLiteral("temporal"));
+    CrearTablaTrabajo(db, kAsieTmp, kColumnasAsieTmp, QStringLiteral("temp"));
 }
 
 void VaciarAsieTmp(BaseDatos& db) {
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.AsieTmp"));
+    db.Ejecutar(QStringLiteral("DELETE FROM temp.AsieTmp"));
 }
 
 void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r) {
-    db.Ejecutar(QStringLiteral("INSERT INTO temporal.AsieTmp (Cuenta, Nombre, TipoCuenta, "
+    db.Ejecutar(QStringLiteral("INSERT INTO temp.AsieTmp (Cuenta, Nombre, TipoCuenta, "
                                "CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, Haber) VALUES "
                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp, r.iva,
@@ -94,7 +94,7 @@ std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db) {
     std::vector<RenglonAsiento> filas;
     Consulta q = db.Preparar(QStringLiteral(
         "SELECT Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, "
-        "Haber FROM temporal.AsieTmp ORDER BY rowid"));
+        "Haber FROM temp.AsieTmp ORDER BY rowid"));
     while (q.Siguiente())
         filas.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
                          q.Texto(6), q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11)});

@@ -80,8 +80,10 @@ QString MensajeCuentaConciliada(const QString& cuenta);
 QString NumeroAsientoTexto(long long numero);
 
 // ---- Work table AsieTmp: the lines of the entry being edited, all columns text, amounts as
-// formatted text. Lives in the scratch database (schema "temporal" of the company connection)
-// and is read in written order.
+// formatted text, read in written order. It is the editor's own buffer, never a report's, so
+// it lives in the company connection's private schema "temp" rather than in the scratch
+// database: typing a line and saving the entry take no lock and no page of any file for it.
+// It goes with the connection, as the scratch database's tables go at every start.
 
 struct RenglonAsiento {
     QString cuenta;
@@ -98,7 +100,7 @@ struct RenglonAsiento {
     QString haber;
 };
 
-// Drops and creates temporal.AsieTmp on the company connection.
+// Drops and creates temp.AsieTmp on the company connection.
 void CrearAsieTmp(BaseDatos& db);
 void VaciarAsieTmp(BaseDatos& db);
 void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r);

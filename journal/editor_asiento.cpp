@@ -87,8 +87,9 @@ bool EditorAsiento::Grabar() {
     }
     BaseDatos& db = *db_;
     // The checks read in one read transaction; it ends by itself before any message or
-    // dialog, and before the write.
-    std::optional<LecturaAgrupada> lectura(std::in_place, db);
+    // dialog. The write takes it over when the file's write lock is free (nothing written by
+    // another workstation between the checks and the write), and else begins after it.
+    LecturaAgrupada lectura(db);
     if (cab.modo == kModoModificar && EstaConciliado(db, numero) && numero != parametros.asiAper) {
         MsgExclamacion(kMsgConciliado);
         return false;
@@ -110,7 +111,6 @@ bool EditorAsiento::Grabar() {
     if (!ControlarIvaIngresosBrutos()) return false;
 
     if (!PrepararGrabacion()) return false;
-    lectura.reset();
     CursorEspera espera;
     Escritura e;
     const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
@@ -330,7 +330,7 @@ QString EditorAsiento::CuentaClienteProveedor() {
                 "EXISTS (SELECT 1 FROM Deudores d WHERE d.Numero = trim(t.Cuenta))");
         if (condiciones.isEmpty()) return;
         const QVariant v = db_->Valor(
-            QStringLiteral("SELECT trim(Cuenta) FROM temporal.AsieTmp t WHERE trim(Cuenta) <> "
+            QStringLiteral("SELECT trim(Cuenta) FROM temp.AsieTmp t WHERE trim(Cuenta) <> "
                            "'' AND (%1) ORDER BY rowid LIMIT 1")
                 .arg(condiciones.join(QStringLiteral(" OR "))));
         if (v.isValid()) cuenta = v.toString();

@@ -3,7 +3,7 @@
 // (an existing entry loads for change, a free one starts a new entry), the voucher header in
 // the upper panel and the lines in the grid; F2 saves, F3 deletes, F4 prints.
 //
-// The window keeps the header texts in its fields and the lines in the scratch table AsieTmp
+// The window keeps the header texts in its fields and the lines in the work table AsieTmp
 // (through the grid); the save and delete chains are EditorAsiento's (editor_asiento.h), to
 // which the window hands its fields before each call. Its behaviour is split by subject:
 //   frmActuAsientos.cpp    load, new-entry reset, number field, form keys, menus, layout

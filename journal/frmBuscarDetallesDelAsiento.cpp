@@ -62,7 +62,7 @@ frmBuscarDetallesDelAsiento::frmBuscarDetallesDelAsiento(const QString& detalleC
     Ignorando([&] {
         b.Ejecutar(
             QStringLiteral("INSERT INTO temporal.DETALLES (DETALLE) SELECT "
-                           "COALESCE(CuenDesc, '') FROM temporal.AsieTmp ORDER BY rowid"));
+                           "COALESCE(CuenDesc, '') FROM temp.AsieTmp ORDER BY rowid"));
     });
     Ignorando([&] {
         Consulta q = b.Preparar(QStringLiteral(

@@ -26,7 +26,7 @@ constexpr int kLargos[GrillaAsiento::kColumnas] = {8, 18, 18, 1, 1, 1, 18, 18};
 
 const QString kSqlLeer = QStringLiteral(
     "SELECT rowid, Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, "
-    "Debe, Haber FROM temporal.AsieTmp ORDER BY rowid");
+    "Debe, Haber FROM temp.AsieTmp ORDER BY rowid");
 
 // An amount cell that reads as a number: its value.
 std::optional<Importe> Numero(const QString& texto) {
@@ -107,7 +107,7 @@ ModeloLineas* CrearModelo(
     };
     almacen.guardar = [db](const LineaGrilla& l) {
         const RenglonAsiento& r = l.r;
-        db->Ejecutar(QStringLiteral("UPDATE temporal.AsieTmp SET Cuenta = ?, Nombre = ?, "
+        db->Ejecutar(QStringLiteral("UPDATE temp.AsieTmp SET Cuenta = ?, Nombre = ?, "
                                     "TipoCuenta = ?, CuenDesc = ?, Unidad = ?, PreUni = ?, Camp "
                                     "= ?, IVA = ?, IB = ?, DH = ?, Debe = ?, Haber = ? WHERE "
                                     "rowid = ?"),
@@ -119,7 +119,7 @@ ModeloLineas* CrearModelo(
         l.rowid = db->UltimoId();
     };
     almacen.quitar = [db](const LineaGrilla& l) {
-        db->Ejecutar(QStringLiteral("DELETE FROM temporal.AsieTmp WHERE rowid = ?"), {l.rowid});
+        db->Ejecutar(QStringLiteral("DELETE FROM temp.AsieTmp WHERE rowid = ?"), {l.rowid});
     };
     return new ModeloLineas(std::move(columnas), std::move(almacen));
 }

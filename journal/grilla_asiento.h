@@ -1,5 +1,5 @@
 #pragma once
-// The line grid of the entry editor (object name "grdGrilla") over the scratch table AsieTmp, on
+// The line grid of the entry editor (object name "grdGrilla") over the work table AsieTmp, on
 // the typed-grid view (vista_grilla.h). Each grid row is one AsieTmp row; the first character
 // typed replaces the cell, Backspace removes the last one, and the typed text is stored in the
 // row when the cell is left, on Enter and before any command (an account typed is checked

@@ -46,7 +46,7 @@ std::vector<RenglonImpresion> LeerRenglonesImpresion(BaseDatos& db) {
     std::vector<RenglonImpresion> renglones;
     Consulta q = db.Preparar(QStringLiteral(
         "SELECT t.Cuenta IS NULL, t.Cuenta, p.Nombre, t.CuenDesc, t.Unidad, t.PreUni, t.Camp, "
-        "t.IVA, t.IB, t.Debe, t.Haber FROM temporal.AsieTmp t LEFT JOIN PlanCuentas p ON "
+        "t.IVA, t.IB, t.Debe, t.Haber FROM temp.AsieTmp t LEFT JOIN PlanCuentas p ON "
         "p.Numero = trim(t.Cuenta) ORDER BY t.rowid"));
     while (q.Siguiente()) {
         RenglonImpresion r;

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "basedatos.h"
@@ -111,6 +113,97 @@ TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
     // The scratch connection sees the same work table.
     EXPECT_EQ(gDbTemporal->Valor("SELECT Debe FROM AsieTmp").toInt(), 5);
     EXPECT_EQ(db.Valor("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+}
+
+namespace {
+// Whether another workstation could take the write lock of `archivo` right now.
+bool OtroPuestoPuedeEscribir(const QString& archivo) {
+    SQLite::Database otro(archivo.toStdString(), SQLite::OPEN_READWRITE, 0);
+    try {
+        otro.exec("BEGIN IMMEDIATE");
+    } catch (const SQLite::Exception& e) {
+        EXPECT_EQ(e.getErrorCode(), SQLITE_BUSY) << e.what();
+        return false;
+    }
+    otro.exec("ROLLBACK");
+    return true;
+}
+}  // namespace
+
+// A write transaction takes the year file's write lock at its begin, but not the scratch
+// database's: a report's connection reading the scratch neither holds up the save's commit
+// nor is held up by it. Any other file attached is locked with the year file, as before; and
+// a begin whose lock statement lost its table to a schema change still locks and writes.
+TEST_F(BaseDatosPrueba, EscrituraTomaElCerrojoDelEjercicioYNoElDeLaBaseTemporal) {
+    PrepararBaseTemporal();
+    const QString ruta = CrearEjercicio(1, "Empresa", "2026");
+    AbrirBaseEjercicio(ruta);
+    auto& db = *gDbEjercicio;
+    CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
+    db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('111', 5)");
+
+    SQLite::Database lector(gRutaTemporal.toStdString(), SQLite::OPEN_READONLY, 0);
+    lector.exec("BEGIN");
+    EXPECT_EQ(lector.execAndGet("SELECT count(*) FROM AsieTmp").getInt(), 1);
+    {
+        Transaccion t(db);
+        EXPECT_FALSE(OtroPuestoPuedeEscribir(ruta));
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-01-02')");
+        t.Confirmar();  // the reader still holds the scratch
+    }
+    EXPECT_EQ(lector.execAndGet("SELECT count(*) FROM AsieTmp").getInt(), 1);
+    lector.exec("COMMIT");
+    EXPECT_TRUE(OtroPuestoPuedeEscribir(ruta));
+
+    // Year and scratch written in one transaction: both or neither.
+    {
+        Transaccion t(db);
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (2, '2026-01-03')");
+        db.Ejecutar("DELETE FROM temporal.AsieTmp");
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 1);
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM temporal.AsieTmp").toInt(), 1);
+    EscribirConReintento(db, [&] {
+        db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (2, '2026-01-03')");
+        db.Ejecutar("DELETE FROM temporal.AsieTmp");
+        return true;
+    });
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza").toInt(), 2);
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM temporal.AsieTmp").toInt(), 0);
+
+    // Another year attached: locked at the begin with this one.
+    const QString otroAnio = CrearEjercicio(2, "Otra", "2025");
+    db.Adjuntar(otroAnio, "anterior");
+    {
+        Transaccion t(db);
+        EXPECT_FALSE(OtroPuestoPuedeEscribir(ruta));
+        EXPECT_FALSE(OtroPuestoPuedeEscribir(otroAnio));
+    }
+    db.Separar("anterior");
+
+    // A main file of two plain tables; the first, the one a begin would name, is dropped by
+    // another connection between two transactions.
+    const QString chica = Ruta("Chica.db");
+    {
+        auto nueva = BaseDatos::Crear(chica, QString());
+        nueva->EjecutarScript("CREATE TABLE Uno (x INTEGER); CREATE TABLE Dos (y INTEGER);");
+    }
+    auto base = BaseDatos::Abrir(chica, QString());
+    base->AdjuntarTrabajo(gRutaTemporal, "temporal");
+    EXPECT_EQ(EscribirConReintento(*base, [&] {
+        base->Ejecutar("INSERT INTO Uno VALUES (1)");
+        return true;
+    }), ResultadoEscritura::Confirmada);
+    BaseDatos::Abrir(chica, QString())->Ejecutar("DROP TABLE Uno");
+    {
+        Transaccion t(*base);
+        EXPECT_FALSE(OtroPuestoPuedeEscribir(chica));
+        base->Ejecutar("INSERT INTO Dos VALUES (2)");
+        t.Confirmar();
+    }
+    EXPECT_EQ(base->Valor("SELECT y FROM Dos").toInt(), 2);
+    EXPECT_FALSE(base->EnTransaccion());
+    EXPECT_TRUE(mensajes->mostrados.empty());
 }
 
 // A transaction begun while another is open on the connection is refused - a fault of the
@@ -239,7 +332,8 @@ TEST_F(BaseDatosPrueba, ColacionEspanolaOrdenaAcentosYEnie) {
 // Reads that belong together share one read transaction, which ends by itself before a
 // message shows, before events run and before a transaction begins: nothing of it is open then,
 // and no fault is reported.
-TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras) {
+// A read group ends before a message or events; a write begun inside it takes it over.
+TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesYEventosYPasaALaEscritura) {
     auto& db = EjercicioConFallas();
     {
         LecturaAgrupada lectura(db);
@@ -262,10 +356,24 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras)
         LecturaAgrupada lectura(db);
         db.Valor("SELECT count(*) FROM AsiCabeza");
         Transaccion t(db);
+        EXPECT_FALSE(OtroPuestoPuedeEscribir(db.Ruta()));
         db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (7)");
         t.Confirmar();
+        EXPECT_FALSE(db.EnTransaccion());
     }
     EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 7").toInt(), 1);
+    EXPECT_TRUE(OtroPuestoPuedeEscribir(db.Ruta()));
+    {
+        // Rolled back, the write takes the group's reads with it: nothing stays open.
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        {
+            Transaccion t(db);
+            db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (8)");
+        }
+        EXPECT_FALSE(db.EnTransaccion());
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 8").toInt(), 0);
     // Inside a transaction a read group opens nothing of its own.
     {
         Transaccion t(db, TipoTransaccion::Trabajo);
@@ -277,6 +385,82 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesEventosYEscrituras)
         t.Confirmar();
     }
     EXPECT_FALSE(db.EnTransaccion());
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
+// Two workstations check and save at the same moment, each with its checks' read group open
+// when its write begins: the first takes the write lock over its group; the second, finding
+// the lock taken, ends its group (the first could not commit while it read) and waits for the
+// lock. Both entries are saved, nobody is asked anything; and a lock held a while by a third
+// workstation is waited for from inside a group too.
+TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
+    auto& db = EjercicioConFallas();
+    const QString ruta = db.Ruta();
+    std::atomic<bool> leyendo{false};
+    std::atomic<bool> primeroEscribe{false};
+    ResultadoEscritura resultadoOtro = ResultadoEscritura::Cancelada;
+    std::string errorOtro;
+    BaseDatos::Crear(Ruta("TemporalOtro.db"), QString());
+    std::thread otroPuesto([&] {
+        try {
+            auto otro = BaseDatos::Abrir(ruta, kClavePrueba);
+            otro->AdjuntarTrabajo(Ruta("TemporalOtro.db"), "temporal");
+            LecturaAgrupada lectura(*otro);
+            otro->Valor("SELECT count(*) FROM AsiCabeza");
+            leyendo = true;
+            while (!primeroEscribe) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            resultadoOtro = EscribirConReintento(*otro, [&] {
+                otro->Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (2)");
+                return true;
+            });
+        } catch (const std::exception& e) {
+            errorOtro = e.what();
+            leyendo = true;
+        }
+    });
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        while (!leyendo) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(EscribirConReintento(db, [&] {
+            db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (1)");
+            primeroEscribe = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return true;
+        }), ResultadoEscritura::Confirmada);
+    }
+    otroPuesto.join();
+    EXPECT_EQ(errorOtro, "");
+    EXPECT_EQ(resultadoOtro, ResultadoEscritura::Confirmada);
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento IN (1, 2)").toInt(), 2);
+
+    std::atomic<bool> tomado{false};
+    std::string errorTercero;
+    std::thread tercero([&] {
+        try {
+            SQLite::Database otro(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
+            otro.exec("BEGIN IMMEDIATE");
+            tomado = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otro.exec("COMMIT");
+        } catch (const std::exception& e) {
+            errorTercero = e.what();
+            tomado = true;
+        }
+    });
+    while (!tomado) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        LecturaAgrupada lectura(db);
+        db.Valor("SELECT count(*) FROM AsiCabeza");
+        EXPECT_EQ(EscribirConReintento(db, [&] {
+            db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (3)");
+            return true;
+        }), ResultadoEscritura::Confirmada);
+    }
+    tercero.join();
+    EXPECT_EQ(errorTercero, "");
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 3").toInt(), 1);
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 

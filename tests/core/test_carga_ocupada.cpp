@@ -145,7 +145,7 @@ const Paso kPasos[] = {
     {"FechasDelEjercicio", "2024.db", "SELECT * FROM Parametros"},
     {"VersionDelEsquema", "2024.db", "user_version"},
     {"ColumnasEnLaActualizacion", "2024.db", "pragma_table_info"},
-    {"EscriturasDeLaActualizacion", "2024.db", "BEGIN IMMEDIATE"},
+    {"EscriturasDeLaActualizacion", "2024.db", "DELETE FROM main."},  // its write lock
     {"Colores", "2024.db", "SELECT Color1"},
     {"Estilo", "2024.db", "Skin_Name"},
     {"MenuDeEjercicios", "Baseruta.db", "SELECT NOMBRE, EJERCICIO FROM RUTAS"},

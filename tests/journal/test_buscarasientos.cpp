@@ -203,7 +203,7 @@ TEST_F(BuscarAsientos, DetallesDistintosYOrdenados) {
         r.cuenDesc = QString::fromUtf8(d);
         AgregarRenglonAsieTmp(*db, r);
     }
-    db->Ejecutar("INSERT INTO temporal.AsieTmp (Cuenta) VALUES ('1102')");  // Null remark
+    db->Ejecutar("INSERT INTO temp.AsieTmp (Cuenta) VALUES ('1102')");  // Null remark
     frmBuscarDetallesDelAsiento d("Zapallos", nullptr, db);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));

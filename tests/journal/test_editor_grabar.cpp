@@ -62,7 +62,7 @@ TEST_F(EditorGrabar, UnaCuentaDelModeloQueYaNoEstaEnElPlanNoSeGraba) {
 
     // A summary account is refused the same way.
     db->Ejecutar("UPDATE Modelos SET Cuenta = '1' WHERE Cuenta = '9999'");
-    db->Ejecutar("UPDATE temporal.AsieTmp SET Cuenta = '1' WHERE Cuenta = '9999'");
+    db->Ejecutar("UPDATE temp.AsieTmp SET Cuenta = '1' WHERE Cuenta = '9999'");
     Grilla()->Refrescar();
     mensajes->mostrados.clear();
     Tecla(Qt::Key_F2);

@@ -58,7 +58,7 @@ TEST_F(EditorGrilla, CuentaInexistenteOSumarizadoraSeRechazaYLaCeldaQuedaVacia) 
         EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
         EXPECT_EQ(Renglon(0).cuenta, "");
         EXPECT_EQ(Celda(0, 0), "");
-        EXPECT_EQ(db->Valor("SELECT Cuenta FROM temporal.AsieTmp").toString(), "");
+        EXPECT_EQ(db->Valor("SELECT Cuenta FROM temp.AsieTmp").toString(), "");
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(EditorGrilla, EnterEnElHaberAgregaUnRenglonSoloConCuentaDelPlan) {
     EXPECT_EQ(Grilla()->FilaActual(), 1);
     EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCuenta);
     EXPECT_EQ(Renglon(1).debe, "0");
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp"), 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temp.AsieTmp"), 2);
     EXPECT_EQ(w->lblTotalDebe->text(), "100,00");
     EXPECT_EQ(w->lblDiferencia->text(), "100,00");
     // A line without an account stays where it is.
@@ -307,7 +307,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     EXPECT_EQ(Grilla()->FilaActual(), 1);
     EXPECT_EQ(Renglon(1).cuenta, "1301");
     EXPECT_EQ(w->lblTotalHaber->text(), "6,00");
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp WHERE Cuenta = '4102'"), 0);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temp.AsieTmp WHERE Cuenta = '4102'"), 0);
     // Removing the last line goes to the new last one.
     mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
@@ -454,7 +454,7 @@ TEST_F(EditorGrilla, LaObservacionQuedaEnSuRenglon) {
     // F6 leaves the remark for the grid: it is stored with its line.
     Tecla(Qt::Key_F6);
     EXPECT_EQ(NombreFoco(), "grdGrilla");
-    EXPECT_EQ(db->Valor("SELECT CuenDesc FROM temporal.AsieTmp").toString(), "Nota del banco");
+    EXPECT_EQ(db->Valor("SELECT CuenDesc FROM temp.AsieTmp").toString(), "Nota del banco");
     Importe(GrillaAsiento::kDebe, "5");
     Enter();
     Enter();

@@ -141,7 +141,7 @@ TEST_F(EditorImpresion, F4PreguntaEImprimeLoQueMuestraLaVentana) {
     Imprimible();
     Numero("57");
     // A line without an account prints an empty row and counts nothing.
-    db->Ejecutar("INSERT INTO temporal.AsieTmp (Cuenta, Debe) VALUES ('', '99')");
+    db->Ejecutar("INSERT INTO temp.AsieTmp (Cuenta, Debe) VALUES ('', '99')");
     mensajes->Responder(Respuesta::No);
     Tecla(Qt::Key_F4);
     EXPECT_EQ(Mostrados(), QStringList{"¿Desea imprimir el asiento?"});

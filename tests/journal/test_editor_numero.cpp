@@ -72,7 +72,7 @@ TEST_F(EditorNumero, UnNumeroNuevoSeCargaEnModoAgregar) {
     ASSERT_EQ(Grilla()->CantidadRenglones(), 1);
     EXPECT_EQ(Renglon(0).cuenta, "");
     EXPECT_EQ(Renglon(0).debe, "0");
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temporal.AsieTmp"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM temp.AsieTmp"), 1);
 }
 
 TEST_F(EditorNumero, FueraDelRangoUnNuevoSeRechazaYUnExistenteCarga) {

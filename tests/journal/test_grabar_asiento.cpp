@@ -246,7 +246,7 @@ TEST_F(GrabarAsientoPrueba, LaPreguntaDeIvaConAceptarGraba) {
 
 TEST_F(GrabarAsientoPrueba, UnaFechaNoValidaSeRechazaAntesDeTocarLaBase) {
     // Without the work table any database step would end in the retry prompt.
-    db->Ejecutar("DROP TABLE temporal.AsieTmp");
+    db->Ejecutar("DROP TABLE temp.AsieTmp");
     for (const QString& f :
          {QStringLiteral("  /  /    "), QStringLiteral("32/01/2025"), QStringLiteral("abc")}) {
         SCOPED_TRACE(f.toStdString());
