@@ -507,10 +507,11 @@ const QString& BaseDatos::CerrojoPrincipal() {
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
-    // of it takes the write lock and runs nothing else.
+    // of it takes the write lock and runs nothing else. Not the password's verifier.
     Consulta tablas = Preparar(QStringLiteral(
         "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
         "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
+        "AND m.name <> ? COLLATE NOCASE "
         "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
         "AND g.tbl_name = m.name COLLATE NOCASE) "
         "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
@@ -519,7 +520,8 @@ const QString& BaseDatos::CerrojoPrincipal() {
         "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
         "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
         "AND f.\"table\" = m.name COLLATE NOCASE) "
-        "ORDER BY m.rowid"));
+        "ORDER BY m.rowid"),
+        {QString::fromLatin1(kTablaSeguridad)});
     while (tablas.Siguiente()) {
         const QString tabla = tablas.Texto(0);
         if (!IdentificadorValido(tabla)) continue;
