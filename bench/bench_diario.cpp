@@ -201,6 +201,9 @@ int main(int argc, char** argv) {
             };
             for (const auto& [tipo, nombre] : libros) {
                 const Libro l = MedirDiario(tipo, texto);
+                // As the report windows do once a run is over (not timed): the work tables the
+                // run set aside are dropped, so that the next report does not pay for them.
+                DescartarTablasApartadas(*gDbEjercicio);
                 bench::Cifra(QStringLiteral("  %1 del año, tabla de trabajo (%2 filas)")
                                  .arg(QString::fromLatin1(nombre))
                                  .arg(l.filas),
