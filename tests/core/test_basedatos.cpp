@@ -26,6 +26,15 @@ class BaseDatosPrueba : public EntornoPrueba {
         conAviso_ = true;
         return *gDbEjercicio;
     }
+    // A year file open as the program's, with a work table of one row in the scratch.
+    BaseDatos& EjercicioConTablaDeTrabajo() {
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(CrearEjercicio(1, "Empresa", "2026"));
+        auto& db = *gDbEjercicio;
+        CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
+        db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('111', 5)");
+        return db;
+    }
     void TearDown() override {
         if (conAviso_) InstalarAvisoFallaProgramacion(anterior_);
         EntornoPrueba::TearDown();
@@ -81,12 +90,7 @@ TEST_F(BaseDatosPrueba, AbrirNoCreaArchivosYReconoceFormato) {
 }
 
 TEST_F(BaseDatosPrueba, RollbackDevuelveFilasYTablasDeTrabajo) {
-    PrepararBaseTemporal();
-    const QString ruta = CrearEjercicio(1, "Empresa", "2026");
-    AbrirBaseEjercicio(ruta);
-    auto& db = *gDbEjercicio;
-    CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
-    db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('111', 5)");
+    auto& db = EjercicioConTablaDeTrabajo();
     db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-01-02')");
     {
         Transaccion t(db);
@@ -135,12 +139,8 @@ bool OtroPuestoPuedeEscribir(const QString& archivo) {
 // nor is held up by it. Any other file attached is locked with the year file, as before; and
 // a begin whose lock statement lost its table to a schema change still locks and writes.
 TEST_F(BaseDatosPrueba, EscrituraTomaElCerrojoDelEjercicioYNoElDeLaBaseTemporal) {
-    PrepararBaseTemporal();
-    const QString ruta = CrearEjercicio(1, "Empresa", "2026");
-    AbrirBaseEjercicio(ruta);
-    auto& db = *gDbEjercicio;
-    CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
-    db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('111', 5)");
+    auto& db = EjercicioConTablaDeTrabajo();
+    const QString ruta = db.Ruta();
 
     SQLite::Database lector(gRutaTemporal.toStdString(), SQLite::OPEN_READONLY, 0);
     lector.exec("BEGIN");
