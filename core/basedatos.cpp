@@ -496,14 +496,24 @@ const QString& BaseDatos::CerrojoPrincipal() {
     if (cerrojo_) return *cerrojo_;
     cerrojo_.emplace();
     if (trabajo_.empty() || soloLectura_) return *cerrojo_;
+    // A catalogue that could not be read is asked again next time.
+    struct SinRespuesta {
+        std::optional<QString>& cerrojo;
+        bool hecha = false;
+        ~SinRespuesta() {
+            if (!hecha) cerrojo.reset();
+        }
+    } sinRespuesta{cerrojo_};
     {
         // Any other file attached (another year, a file being exchanged) is locked with the
         // main one, as BEGIN IMMEDIATE does.
         Consulta bases = Preparar(QStringLiteral("PRAGMA database_list"));
         while (bases.Siguiente()) {
             const QString nombre = bases.Texto(1);
-            if (nombre != u"main" && nombre != u"temp" && !trabajo_.contains(nombre))
+            if (nombre != u"main" && nombre != u"temp" && !trabajo_.contains(nombre)) {
+                sinRespuesta.hecha = true;
                 return *cerrojo_;
+            }
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
@@ -528,6 +538,7 @@ const QString& BaseDatos::CerrojoPrincipal() {
         cerrojo_ = QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
         break;
     }
+    sinRespuesta.hecha = true;
     return *cerrojo_;
 }
 
@@ -789,17 +800,17 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
         // page cache are not taken again. When another workstation holds the lock (SQLite
         // does not wait with a read open, or the two would wait on each other), the group
         // ends and the begin below waits as usual.
-        const QString cerrojo = db_.CerrojoPrincipal();
-        if (!cerrojo.isEmpty()) {
-            try {
+        try {
+            const QString cerrojo = db_.CerrojoPrincipal();
+            if (!cerrojo.isEmpty()) {
                 db_.Preparar(cerrojo).Siguiente();
                 db_.lecturaAgrupada_ = false;
                 escritura_ = true;
                 ++Abiertas();
                 ++db_.transacciones_;
                 return;
-            } catch (...) {
             }
+        } catch (...) {
         }
     }
     db_.CerrarLecturaAgrupada();
