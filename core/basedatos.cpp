@@ -793,58 +793,64 @@ std::function<void(const QString&)> InstalarAvisoFallaProgramacion(
     return std::exchange(AvisoFalla(), std::move(aviso));
 }
 
-Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
-    if (tipo == TipoTransaccion::Escritura && db_.lecturaAgrupada_ && !db_.Danada()) {
-        // The checks' read group goes on as the write when the lock is free this moment:
-        // nothing could be written between the checks and the write, and the file's lock and
-        // page cache are not taken again. When another workstation holds the lock (SQLite
-        // does not wait with a read open, or the two would wait on each other), the group
-        // ends and the begin below waits as usual.
-        try {
-            const QString cerrojo = db_.CerrojoPrincipal();
-            if (!cerrojo.isEmpty()) {
-                db_.Preparar(cerrojo).Siguiente();
-                db_.lecturaAgrupada_ = false;
-                escritura_ = true;
-                ++Abiertas();
-                ++db_.transacciones_;
-                return;
-            }
-        } catch (...) {
-        }
+bool BaseDatos::PasarLecturaAEscritura() {
+    if (!lecturaAgrupada_ || Danada()) return false;
+    // The checks' read group goes on as the write when the lock is free this moment: nothing
+    // could be written between the checks and the write, and the file's lock and page cache
+    // are not taken again. When another workstation holds the lock (SQLite does not wait with
+    // a read open, or the two would wait on each other), the caller ends the group and waits
+    // as usual.
+    try {
+        const QString cerrojo = CerrojoPrincipal();
+        if (cerrojo.isEmpty()) return false;
+        Preparar(cerrojo).Siguiente();
+        lecturaAgrupada_ = false;
+        return true;
+    } catch (...) {
+        return false;
     }
-    db_.CerrarLecturaAgrupada();
-    if (db_.EnTransaccion()) {
-        terminada_ = true;
-        const QString detalle =
-            QStringLiteral("Una operación intentó comenzar una transacción en %1 mientras otra "
-                           "tenía la suya abierta. No se grabó nada de esta operación.")
-                .arg(db_.Ruta());
-        AvisarFallaProgramacion(detalle);
-        throw ErrorOperacion(kErrorTransaccionAbierta, detalle);
-    }
-    if (tipo == TipoTransaccion::Trabajo) {
-        db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
-        ++db_.transacciones_;
+}
+
+void BaseDatos::ComenzarEscritura() {
+    const QString cerrojo = CerrojoPrincipal();
+    if (cerrojo.isEmpty()) {
+        Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
         return;
     }
-    if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
-    const QString cerrojo = db_.CerrojoPrincipal();
-    if (cerrojo.isEmpty()) {
-        db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
-    } else {
-        db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
-        try {
-            db_.Preparar(cerrojo).Siguiente();
-        } catch (...) {
-            const ErrorOperacion e = ErrorActual();
-            PasoSinFalla(db_, QStringLiteral("ROLLBACK"));
-            // Busy or damaged: what BEGIN IMMEDIATE would have answered. Anything else (the
-            // table went with a schema change) falls back on it.
-            if (e.transitorio || e.danada) throw;
-            db_.cerrojo_.emplace();
-            db_.Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
+    Preparar(QStringLiteral("BEGIN")).Siguiente();
+    try {
+        Preparar(cerrojo).Siguiente();
+    } catch (...) {
+        const ErrorOperacion e = ErrorActual();
+        PasoSinFalla(*this, QStringLiteral("ROLLBACK"));
+        // Busy or damaged: what BEGIN IMMEDIATE would have answered. Anything else (the
+        // table went with a schema change) falls back on it.
+        if (e.transitorio || e.danada) throw;
+        cerrojo_.emplace();
+        Preparar(QStringLiteral("BEGIN IMMEDIATE")).Siguiente();
+    }
+}
+
+Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
+    const bool escritura = tipo == TipoTransaccion::Escritura;
+    if (!escritura || !db_.PasarLecturaAEscritura()) {
+        db_.CerrarLecturaAgrupada();
+        if (db_.EnTransaccion()) {
+            terminada_ = true;
+            const QString detalle =
+                QStringLiteral("Una operación intentó comenzar una transacción en %1 mientras "
+                               "otra tenía la suya abierta. No se grabó nada de esta operación.")
+                    .arg(db_.Ruta());
+            AvisarFallaProgramacion(detalle);
+            throw ErrorOperacion(kErrorTransaccionAbierta, detalle);
         }
+        if (!escritura) {
+            db_.Preparar(QStringLiteral("BEGIN")).Siguiente();
+            ++db_.transacciones_;
+            return;
+        }
+        if (db_.Danada()) throw ErrorDanada(db_.Ruta(), db_.DetalleDanada());
+        db_.ComenzarEscritura();
     }
     escritura_ = true;
     ++Abiertas();

@@ -175,6 +175,10 @@ class BaseDatos {
     // The statement that takes the write lock of the main file alone (see Transaccion);
     // empty when BEGIN IMMEDIATE does it.
     const QString& CerrojoPrincipal();
+    // The open read group becomes a write transaction when the write lock is free at once.
+    bool PasarLecturaAEscritura();
+    // BEGIN and the write lock (CerrojoPrincipal's statement, or BEGIN IMMEDIATE).
+    void ComenzarEscritura();
     std::unique_ptr<SQLite::Database> db_;
     QString ruta_;
     QString danada_;
