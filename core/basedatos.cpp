@@ -494,52 +494,45 @@ void BaseDatos::OlvidarCatalogo() {
 
 const QString& BaseDatos::CerrojoPrincipal() {
     if (cerrojo_) return *cerrojo_;
-    cerrojo_.emplace();
-    if (trabajo_.empty() || soloLectura_) return *cerrojo_;
-    // A catalogue that could not be read is asked again next time.
-    struct SinRespuesta {
-        std::optional<QString>& cerrojo;
-        bool hecha = false;
-        ~SinRespuesta() {
-            if (!hecha) cerrojo.reset();
-        }
-    } sinRespuesta{cerrojo_};
+    // Kept only once the catalogue was read: a failed read is asked again next time.
+    cerrojo_ = BuscarCerrojoPrincipal();
+    return *cerrojo_;
+}
+
+QString BaseDatos::BuscarCerrojoPrincipal() {
+    if (trabajo_.empty() || soloLectura_) return {};
     {
         // Any other file attached (another year, a file being exchanged) is locked with the
         // main one, as BEGIN IMMEDIATE does.
         Consulta bases = Preparar(QStringLiteral("PRAGMA database_list"));
         while (bases.Siguiente()) {
             const QString nombre = bases.Texto(1);
-            if (nombre != u"main" && nombre != u"temp" && !trabajo_.contains(nombre)) {
-                sinRespuesta.hecha = true;
-                return *cerrojo_;
-            }
+            if (nombre != u"main" && nombre != u"temp" && !trabajo_.contains(nombre)) return {};
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
     // of it takes the write lock and runs nothing else. Not the password's verifier.
-    Consulta tablas = Preparar(QStringLiteral(
-        "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
-        "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
-        "AND m.name <> ? COLLATE NOCASE "
-        "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
-        "AND g.tbl_name = m.name COLLATE NOCASE) "
-        "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
-        "AND g.tbl_name = m.name COLLATE NOCASE) "
-        "AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main')) "
-        "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
-        "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
-        "AND f.\"table\" = m.name COLLATE NOCASE) "
-        "ORDER BY m.rowid"),
-        {QString::fromLatin1(kTablaSeguridad)});
+    Consulta tablas =
+        Preparar(QStringLiteral(
+                     "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
+                     "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
+                     "AND m.name <> ? COLLATE NOCASE "
+                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
+                     "AND g.tbl_name = m.name COLLATE NOCASE) "
+                     "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
+                     "AND g.tbl_name = m.name COLLATE NOCASE) "
+                     "AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main')) "
+                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
+                     "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
+                     "AND f.\"table\" = m.name COLLATE NOCASE) "
+                     "ORDER BY m.rowid"),
+                 {QString::fromLatin1(kTablaSeguridad)});
     while (tablas.Siguiente()) {
         const QString tabla = tablas.Texto(0);
-        if (!IdentificadorValido(tabla)) continue;
-        cerrojo_ = QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
-        break;
+        if (IdentificadorValido(tabla))
+            return QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
     }
-    sinRespuesta.hecha = true;
-    return *cerrojo_;
+    return {};
 }
 
 int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
@@ -769,8 +762,7 @@ QString AbiertoEnConexiones(bool conLecturas) {
         // Read-only connections (a report's data, a background check) lock nothing that a
         // save or another workstation waits for.
         if (hilo != std::this_thread::get_id() || db->SoloLectura()) continue;
-        if (db->ConTransaccion())
-            return QStringLiteral("una transacción en %1").arg(db->Ruta());
+        if (db->ConTransaccion()) return QStringLiteral("una transacción en %1").arg(db->Ruta());
         sqlite3* h = db->Sql().getHandle();
         if (!conLecturas) continue;
         for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
@@ -838,8 +830,9 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
         if (db_.EnTransaccion()) {
             terminada_ = true;
             const QString detalle =
-                QStringLiteral("Una operación intentó comenzar una transacción en %1 mientras "
-                               "otra tenía la suya abierta. No se grabó nada de esta operación.")
+                QStringLiteral(
+                    "Una operación intentó comenzar una transacción en %1 mientras "
+                    "otra tenía la suya abierta. No se grabó nada de esta operación.")
                     .arg(db_.Ruta());
             AvisarFallaProgramacion(detalle);
             throw ErrorOperacion(kErrorTransaccionAbierta, detalle);
@@ -997,7 +990,8 @@ void CrearTablaTrabajo(BaseDatos& db, const QString& nombre, const QString& colu
                 .toLongLong() >= kFilasTablaApartada;
     if (apartar) {
         db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, apartada));
-        db.Ejecutar(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(esquema, nombre, apartada));
+        db.Ejecutar(
+            QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(esquema, nombre, apartada));
     } else if (simple.isValid()) {
         db.Ejecutar(QStringLiteral("DROP TABLE %1.%2").arg(esquema, nombre));
     }

@@ -175,6 +175,7 @@ class BaseDatos {
     // The statement that takes the write lock of the main file alone (see Transaccion);
     // empty when BEGIN IMMEDIATE does it.
     const QString& CerrojoPrincipal();
+    QString BuscarCerrojoPrincipal();
     // The open read group becomes a write transaction when the write lock is free at once.
     bool PasarLecturaAEscritura();
     // BEGIN and the write lock (CerrojoPrincipal's statement, or BEGIN IMMEDIATE).
@@ -183,14 +184,14 @@ class BaseDatos {
     QString ruta_;
     QString danada_;
     bool soloLectura_ = false;
-    int transacciones_ = 0;  // outer Transaccion objects open (0 or 1)
+    int transacciones_ = 0;         // outer Transaccion objects open (0 or 1)
     bool lecturaAgrupada_ = false;  // a LecturaAgrupada's read transaction is open
     friend class Transaccion;
     friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
     std::map<QString, bool> catalogo_;
-    std::set<QString> trabajo_;            // schemas attached by AdjuntarTrabajo
-    std::optional<QString> cerrojo_;       // CerrojoPrincipal's answer, until the catalogue goes
+    std::set<QString> trabajo_;       // schemas attached by AdjuntarTrabajo
+    std::optional<QString> cerrojo_;  // CerrojoPrincipal's answer, until the catalogue goes
 };
 
 // A statement prepared once and run once per set of values (a work table filled row by row):
