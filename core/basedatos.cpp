@@ -62,12 +62,38 @@ int CompararColacion(void*, int la, const void* a, int lb, const void* b) {
     return CompararEspanol(sa, sb);
 }
 
+// "yyyy-MM-dd" written by hand into 10 characters for the years 1 to 9999; false for any
+// other date. Every date bound or stored goes through here.
+bool EscribirFechaSql(const QDate& d, char* texto) {
+    int anio = 0, mes = 0, dia = 0;
+    d.getDate(&anio, &mes, &dia);
+    if (!d.isValid() || anio < 1 || anio > 9999) return false;
+    const auto digitos = [&](int valor, int desde, int cuantos) {
+        for (int i = desde + cuantos - 1; i >= desde; --i, valor /= 10)
+            texto[i] = static_cast<char>('0' + valor % 10);
+    };
+    digitos(anio, 0, 4);
+    texto[4] = '-';
+    digitos(mes, 5, 2);
+    texto[7] = '-';
+    digitos(dia, 8, 2);
+    return true;
+}
+
 void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
+    const int tipo = v.typeId();
+    if (tipo == QMetaType::QString) {
+        // The common case first: a text (a null one too, which is bound as ''), from its
+        // UTF-8 copy, which lives with the Consulta until its statement is reset.
+        textos.push_back(static_cast<const QString*>(v.constData())->toUtf8());
+        st.bindNoCopy(i, textos.back().constData());
+        return;
+    }
     if (!v.isValid() || v.isNull()) {
         st.bind(i);
         return;
     }
-    switch (v.typeId()) {
+    switch (tipo) {
         case QMetaType::Bool:
             st.bind(i, v.toBool() ? 1 : 0);
             break;
@@ -84,7 +110,10 @@ void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByt
             break;
         case QMetaType::QDate: {
             const QDate d = v.toDate();
-            if (d.isValid())
+            char texto[10];
+            if (EscribirFechaSql(d, texto))
+                st.bind(i, std::string(texto, sizeof texto));
+            else if (d.isValid())
                 st.bind(i, d.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
             else
                 st.bind(i);
@@ -226,19 +255,24 @@ QString Consulta::NombreColumna(int i) const {
 bool Consulta::EsNulo(int i) const {
     return st_->isColumnNull(i);
 }
+namespace {
+QString TextoDeColumna(const SQLite::Column& c) {
+    return QString::fromUtf8(c.getText(), c.getBytes());
+}
+}  // namespace
 // The column's type is asked once per value read.
 QString Consulta::Texto(int i) const {
-    auto c = st_->getColumn(i);
+    const SQLite::Column c = st_->getColumn(i);
     const int tipo = c.getType();
     if (tipo == SQLITE_NULL) return {};
     if (tipo == SQLITE_FLOAT) return QString::number(c.getDouble(), 'g', 15);
-    return QString::fromUtf8(c.getText());
+    return TextoDeColumna(c);
 }
 long long Consulta::Entero(int i) const {
-    auto c = st_->getColumn(i);
+    const SQLite::Column c = st_->getColumn(i);
     const int tipo = c.getType();
     if (tipo == SQLITE_NULL) return 0;
-    if (tipo == SQLITE_TEXT) return QString::fromUtf8(c.getText()).trimmed().toLongLong();
+    if (tipo == SQLITE_TEXT) return TextoDeColumna(c).trimmed().toLongLong();
     return c.getInt64();
 }
 double Consulta::Real(int i) const {
@@ -248,14 +282,14 @@ QDate Consulta::Fecha(int i) const {
     return FechaDeSql(Texto(i));
 }
 QVariant Consulta::Valor(int i) const {
-    auto c = st_->getColumn(i);
+    const SQLite::Column c = st_->getColumn(i);
     const int tipo = c.getType();
     if (tipo == SQLITE_NULL) return QVariant();
     if (tipo == SQLITE_INTEGER) return QVariant(static_cast<qlonglong>(c.getInt64()));
     if (tipo == SQLITE_FLOAT) return QVariant(c.getDouble());
     if (tipo == SQLITE_BLOB)
         return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
-    return QVariant(QString::fromUtf8(c.getText()));
+    return QVariant(TextoDeColumna(c));
 }
 int Consulta::Indice(const QString& columna) const {
     return st_->getColumnIndex(U8(columna).c_str());
@@ -588,9 +622,27 @@ long long BaseDatos::UltimoId() const {
     return db_->getLastInsertRowid();
 }
 
+namespace {
+// The catalogue's key of a name: its parts joined by dots, in lower case (one allocation: the
+// tables' existence is asked on every save).
+QString LlaveCatalogo(std::initializer_list<QStringView> partes) {
+    qsizetype largo = 0;
+    for (QStringView p : partes) largo += p.size() + 1;
+    QString llave;
+    llave.reserve(largo);
+    bool primera = true;
+    for (QStringView p : partes) {
+        if (!primera) llave += u'.';
+        llave += p;
+        primera = false;
+    }
+    return std::move(llave).toLower();
+}
+}  // namespace
+
 bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
-    const QString llave = esquema.toLower() + u'.' + tabla.toLower();
+    const QString llave = LlaveCatalogo({esquema, tabla});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
     const bool existe =
         Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
@@ -605,7 +657,7 @@ bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
 bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
                               const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
-    const QString llave = esquema.toLower() + u'.' + tabla.toLower() + u'.' + columna.toLower();
+    const QString llave = LlaveCatalogo({esquema, tabla, columna});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
     const bool existe =
         Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
@@ -1014,7 +1066,9 @@ void DescartarTablasApartadas(BaseDatos& db, const QString& esquema) {
 
 QVariant FechaSql(const QDate& d) {
     if (!d.isValid()) return QVariant();
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    char texto[10];
+    if (!EscribirFechaSql(d, texto)) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return QString::fromLatin1(texto, sizeof texto);
 }
 
 QDate FechaDeSql(const QString& s) {

@@ -27,8 +27,8 @@ Separadores SeparadoresNumero() {
 }
 
 // True when a non-empty separator starts at pos.
-bool Empieza(const QString& texto, qsizetype pos, const QString& separador) {
-    return !separador.isEmpty() && QStringView(texto).mid(pos).startsWith(separador);
+bool Empieza(QStringView texto, qsizetype pos, const QString& separador) {
+    return !separador.isEmpty() && texto.mid(pos).startsWith(separador);
 }
 
 bool EsDigito(QChar c) {
@@ -367,13 +367,15 @@ struct NumeroLeido {
 
 // Whole text in the regional format; see LeerNumero.
 std::optional<NumeroLeido> AnalizarNumero(const QString& texto) {
+    // Read over views of the text: amounts are read many times over in a save.
+    QStringView t = QStringView(texto).trimmed();
+    if (t.isEmpty()) return std::nullopt;
     const Separadores sep = SeparadoresNumero();
-    QString t = texto.trimmed();
     NumeroLeido r;
-    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+    if (t.front() == u'-' || t.front() == u'+') {
         r.negativo = t.front() == u'-';
         t = t.mid(1).trimmed();
-    } else if (!t.isEmpty() && (t.back() == u'-' || t.back() == u'+')) {
+    } else if (t.back() == u'-' || t.back() == u'+') {
         r.negativo = t.back() == u'-';
         t.chop(1);
         t = t.trimmed();

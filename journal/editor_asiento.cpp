@@ -440,26 +440,42 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
              cab.cuenta.trimmed(), montoDb, hoySql, numero});
     }
 
-    // Lines with an account, in grid order; a changed entry is written anew.
+    // Lines with an account, in grid order, several in one statement (rows inserted in their
+    // order); a changed entry is written anew.
     db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
     Importe totalDebe;
     Importe totalHaber;
+    constexpr int kRenglonesPorSentencia = 50;
+    Parametros valores;
+    int filas = 0;
+    const auto escribirFilas = [&] {
+        if (filas == 0) return;
+        QString sql = QStringLiteral(
+            "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, Debe, Haber, "
+            "unidad, PreUni, CAMP, IVA, IB) VALUES ");
+        for (int i = 0; i < filas; ++i)
+            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        db.Ejecutar(sql, valores);
+        valores.clear();
+        filas = 0;
+    };
     for (const RenglonAsiento& r : renglones_) {
-        const QString cuenta = r.cuenta.trimmed();
+        QString cuenta = r.cuenta.trimmed();
         if (cuenta.isEmpty()) continue;
         const Importe debe = ImporteDeTexto(r.debe);
         const Importe haber = ImporteDeTexto(r.haber);
-        db.Ejecutar(
-            QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
-                           "CuenDesc, Debe, Haber, unidad, PreUni, CAMP, IVA, IB) VALUES "
-                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {numero, fechaSql, fechaSql, fechaSql, cuenta,
+        valores.insert(
+            valores.end(),
+            {numero, fechaSql, fechaSql, fechaSql, std::move(cuenta),
              numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc, debe.Diezmilesimos(),
              haber.Diezmilesimos(), LeerNumero(r.unidad).value_or(0.0),
              LeerNumero(r.preUni).value_or(0.0), r.camp, r.iva.toUpper(), r.ib});
         totalDebe += debe;
         totalHaber += haber;
+        if (++filas == kRenglonesPorSentencia) escribirFilas();
     }
+    escribirFilas();
 
     // The occasional party taken before the transaction began.
     if (grabarOcasional_) GrabarOcasional();

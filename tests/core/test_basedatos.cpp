@@ -495,6 +495,51 @@ TEST_F(BaseDatosPrueba, ConsultaMovidaYCacheVaciadaMientrasEstaAfuera) {
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
+// Values go in as they were given and come back as stored: texts (a null one as '', others
+// with characters beyond ASCII), dates as "yyyy-MM-dd" (years below 1000
+// zero-padded, a year beyond 9999 as the calendar writes it, an invalid one as Null), numbers.
+TEST_F(BaseDatosPrueba, ValoresLigadosYLeidosConservanTextoFechaYNumero) {
+    auto& db = EjercicioConFallas();
+    db.Ejecutar("CREATE TABLE temporal.Valores (V)");
+    struct Caso {
+        QVariant dado;
+        const char* tipo;
+        QString leido;
+    };
+    const std::vector<Caso> casos = {
+        {QString(), "text", ""},
+        {QStringLiteral(""), "text", ""},
+        {QStringLiteral("Ñandú café"), "text", "Ñandú café"},
+        {QDate(2025, 3, 9), "text", "2025-03-09"},
+        {QDate(987, 12, 31), "text", "0987-12-31"},
+        {QDate(1, 1, 1), "text", "0001-01-01"},
+        {QDate(12345, 6, 7), "text", QDate(12345, 6, 7).toString("yyyy-MM-dd")},
+        {QDate(), "null", ""},
+        {QVariant(), "null", ""},
+        {QVariant(12345678901LL), "integer", "12345678901"},
+        {QVariant(2.5), "real", "2.5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dado.toString().toStdString());
+        db.Ejecutar("DELETE FROM temporal.Valores");
+        db.Ejecutar("INSERT INTO temporal.Valores (V) VALUES (?)", {c.dado});
+        Consulta q = db.Preparar(
+            "SELECT V, typeof(V), length(CAST(V AS BLOB)) FROM "
+            "temporal.Valores");
+        ASSERT_TRUE(q.Siguiente());
+        EXPECT_EQ(q.Texto(1), QString::fromLatin1(c.tipo));
+        EXPECT_EQ(q.Texto(0), c.leido);
+        if (c.dado.typeId() == QMetaType::QString) EXPECT_EQ(q.Entero(2), c.leido.toUtf8().size());
+        if (c.dado.typeId() == QMetaType::QDate && c.dado.toDate().isValid()) {
+            EXPECT_EQ(FechaSql(c.dado.toDate()).toString(), c.leido);
+            // Read back as a date where the stored form has four digits of year.
+            if (c.dado.toDate().year() <= 9999) EXPECT_EQ(q.Fecha(0), c.dado.toDate());
+        }
+    }
+    EXPECT_FALSE(FechaSql(QDate()).isValid());
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
 // The library is set up before its first use: a connection has no lock of its own (each is
 // used by one thread at a time) and no allocation is counted. Two threads, each with its own
 // connection to one year file, read it side by side.

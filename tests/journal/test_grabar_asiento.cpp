@@ -125,6 +125,37 @@ TEST_F(GrabarAsientoPrueba, UnAsientoNuevoGrabaCabeceraRenglonesYContador) {
     EXPECT_TRUE(ConfirmarAsiento(*db, 57));
 }
 
+// An entry longer than one statement's worth of lines: every line with an account is written,
+// in grid order, with its own amount; a line without account in the middle is left out.
+TEST_F(GrabarAsientoPrueba, UnAsientoLargoGrabaTodosSusRenglonesEnOrden) {
+    std::vector<RenglonAsiento> lineas;
+    for (int i = 1; i <= 61; ++i) {
+        const QString importe = QStringLiteral("%1,%2").arg(i).arg(i % 100, 2, 10, QChar('0'));
+        lineas.push_back(R("1101", importe, ""));
+        lineas.push_back(R("4101", "", importe));
+        if (i == 30) lineas.push_back(R("", "", ""));
+    }
+    Lineas(lineas);
+    ASSERT_TRUE(editor->Grabar());
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    auto ren =
+        db->Preparar("SELECT Cuenta, Debe, Haber FROM AsiReng WHERE Asiento = 57 ORDER BY rowid");
+    for (int i = 1; i <= 61; ++i) {
+        const long long diezmilesimos = (i * 100LL + i % 100) * 100;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(ren.Siguiente());
+        EXPECT_EQ(ren.Texto(0), "1101");
+        EXPECT_EQ(ren.Entero(1), diezmilesimos);
+        EXPECT_EQ(ren.Entero(2), 0);
+        ASSERT_TRUE(ren.Siguiente());
+        EXPECT_EQ(ren.Texto(0), "4101");
+        EXPECT_EQ(ren.Entero(1), 0);
+        EXPECT_EQ(ren.Entero(2), diezmilesimos);
+    }
+    EXPECT_FALSE(ren.Siguiente());
+    EXPECT_TRUE(ConfirmarAsiento(*db, 57));
+}
+
 // The messages as the system words them (not the code's constants), so that a typo fails.
 TEST_F(GrabarAsientoPrueba, RechazosAntesDeLaTransaccionEnSuOrden) {
     const QString conciliada = MensajeCuentaConciliada("1101");
