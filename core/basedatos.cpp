@@ -62,24 +62,6 @@ int CompararColacion(void*, int la, const void* a, int lb, const void* b) {
     return CompararEspanol(sa, sb);
 }
 
-// "yyyy-MM-dd" written by hand into 10 characters for the years 1 to 9999; false for any
-// other date. Every date bound or stored goes through here.
-bool EscribirFechaSql(const QDate& d, char* texto) {
-    int anio = 0, mes = 0, dia = 0;
-    d.getDate(&anio, &mes, &dia);
-    if (!d.isValid() || anio < 1 || anio > 9999) return false;
-    const auto digitos = [&](int valor, int desde, int cuantos) {
-        for (int i = desde + cuantos - 1; i >= desde; --i, valor /= 10)
-            texto[i] = static_cast<char>('0' + valor % 10);
-    };
-    digitos(anio, 0, 4);
-    texto[4] = '-';
-    digitos(mes, 5, 2);
-    texto[7] = '-';
-    digitos(dia, 8, 2);
-    return true;
-}
-
 void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
     const int tipo = v.typeId();
     if (tipo == QMetaType::QString) {
@@ -109,12 +91,9 @@ void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByt
             st.bind(i, v.toDouble());
             break;
         case QMetaType::QDate: {
-            const QDate d = v.toDate();
-            char texto[10];
-            if (EscribirFechaSql(d, texto))
-                st.bind(i, std::string(texto, sizeof texto));
-            else if (d.isValid())
-                st.bind(i, d.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+            const QVariant texto = FechaSql(v.toDate());
+            if (texto.isValid())
+                st.bind(i, texto.toString().toStdString());
             else
                 st.bind(i);
             break;
@@ -1066,8 +1045,21 @@ void DescartarTablasApartadas(BaseDatos& db, const QString& esquema) {
 
 QVariant FechaSql(const QDate& d) {
     if (!d.isValid()) return QVariant();
+    // Every date bound or stored goes through here: "yyyy-MM-dd" written by hand for the
+    // years 1 to 9999, any other year as the calendar writes it.
+    int anio = 0, mes = 0, dia = 0;
+    d.getDate(&anio, &mes, &dia);
+    if (anio < 1 || anio > 9999) return d.toString(QStringLiteral("yyyy-MM-dd"));
     char texto[10];
-    if (!EscribirFechaSql(d, texto)) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const auto digitos = [&](int valor, int desde, int cuantos) {
+        for (int i = desde + cuantos - 1; i >= desde; --i, valor /= 10)
+            texto[i] = static_cast<char>('0' + valor % 10);
+    };
+    digitos(anio, 0, 4);
+    texto[4] = '-';
+    digitos(mes, 5, 2);
+    texto[7] = '-';
+    digitos(dia, 8, 2);
     return QString::fromLatin1(texto, sizeof texto);
 }
 
