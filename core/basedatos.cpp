@@ -684,6 +684,48 @@ bool BaseDatos::EnTransaccion() const {
     return sqlite3_get_autocommit(db_->getHandle()) == 0;
 }
 
+namespace {
+// Called by the watching triggers once per row written; counts in the connection's counter.
+void ContarCambioVigilado(sqlite3_context* contexto, int, sqlite3_value**) {
+    static_cast<std::atomic<unsigned long long>*>(sqlite3_user_data(contexto))->fetch_add(1);
+    sqlite3_result_null(contexto);
+}
+}  // namespace
+
+long long BaseDatos::VigilarTablas(const QStringList& tablas) {
+    if (!funcionVigia_) {
+        // Not deterministic (it must run for every row) and callable from this connection's
+        // own temporary triggers.
+        const int rc = sqlite3_create_function_v2(db_->getHandle(), "tallyra_cambio_vigilado", 0,
+                                                  SQLITE_UTF8, &cambiosVigilados_,
+                                                  ContarCambioVigilado, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) throw ErrorSqlite(SQLite::Exception(db_->getHandle(), rc), ruta_);
+        funcionVigia_ = true;
+    }
+    Transaccion t(*this, TipoTransaccion::Trabajo);
+    // Read first: the transaction keeps this schema (no other connection changes it before the
+    // commit), and the catalogue's answers are read anew under it.
+    const long long version = Valor(QStringLiteral("PRAGMA main.schema_version")).toLongLong();
+    OlvidarCatalogo();
+    for (const QString& tabla : tablas) {
+        if (!IdentificadorValido(tabla)) continue;
+        const bool existe = ExisteTabla(tabla);
+        for (const char* operacion : {"INSERT", "UPDATE", "DELETE"}) {
+            const QString nombre =
+                QStringLiteral("vigia_%1_%2").arg(tabla, QLatin1String(operacion));
+            // Made anew: one left from a table of the same name that was dropped may not
+            // be attached to this one.
+            Ejecutar(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(nombre));
+            if (existe)
+                Ejecutar(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 BEGIN "
+                                        "SELECT tallyra_cambio_vigilado(); END")
+                             .arg(nombre, QLatin1String(operacion), tabla));
+        }
+    }
+    t.Confirmar();
+    return version;
+}
+
 int BaseDatos::VersionEsquema() {
     return Valor(QStringLiteral("PRAGMA user_version")).toInt();
 }
@@ -757,7 +799,10 @@ void BaseDatos::CerrarLecturaAgrupada() {
 
 LecturaAgrupada::LecturaAgrupada(BaseDatos& db) : db_(db) {
     if (db_.EnTransaccion() || db_.lecturaAgrupada_) return;
-    if (PasoSinFalla(db_, QStringLiteral("BEGIN"))) db_.lecturaAgrupada_ = true;
+    if (PasoSinFalla(db_, QStringLiteral("BEGIN"))) {
+        db_.lecturaAgrupada_ = true;
+        ++db_.lecturas_;
+    }
 }
 
 LecturaAgrupada::~LecturaAgrupada() {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -152,6 +153,18 @@ class BaseDatos {
     bool ConTransaccion() const { return transacciones_ > 0; }
     // Ends the read group open on this connection, if any (see LecturaAgrupada).
     void CerrarLecturaAgrupada();
+    // The read group open on this connection: a number no earlier group of it had; 0 when
+    // none is open.
+    unsigned long long LecturaAgrupadaAbierta() const { return lecturaAgrupada_ ? lecturas_ : 0; }
+
+    // Watches tables of the main database for the rows this connection writes: every row
+    // inserted, changed or deleted in one of them from now on counts in CambiosVigilados
+    // (temporary triggers of this connection, in one work transaction; tables that do not
+    // exist are left out). A dropped table takes its triggers with it, so a watcher calls
+    // this again after a schema change. Returns the main database's schema version the
+    // triggers were made under. Needs no transaction open; throws ErrorSqlite.
+    long long VigilarTablas(const QStringList& tablas);
+    unsigned long long CambiosVigilados() const { return cambiosVigilados_.load(); }
 
     int VersionEsquema();
     void FijarVersionEsquema(int v);
@@ -186,6 +199,9 @@ class BaseDatos {
     bool soloLectura_ = false;
     int transacciones_ = 0;         // outer Transaccion objects open (0 or 1)
     bool lecturaAgrupada_ = false;  // a LecturaAgrupada's read transaction is open
+    unsigned long long lecturas_ = 0;  // read groups opened so far
+    std::atomic<unsigned long long> cambiosVigilados_{0};
+    bool funcionVigia_ = false;  // the triggers' counting function is registered
     friend class Transaccion;
     friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_

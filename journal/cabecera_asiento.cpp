@@ -100,6 +100,10 @@ CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, Cuent
         if (!ConReintento([&] { leida = LeerCuentaEditor(db, cuenta); }))
             return CuentaChequeada::Cancelada;
     }
+    return JuzgarCuentaEditor(leida, datos);
+}
+
+CuentaChequeada JuzgarCuentaEditor(const std::optional<CuentaEditor>& leida, CuentaEditor& datos) {
     if (!leida) {
         MsgExclamacion(kMsgCuentaInexistente);
         return CuentaChequeada::Inexistente;
@@ -112,6 +116,15 @@ CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, Cuent
     return CuentaChequeada::Valida;
 }
 
+bool EsCuentaClienteProveedor(BaseDatos& db, const QString& cuenta) {
+    for (const QString& tabla : {QStringLiteral("Proveedores"), QStringLiteral("Deudores")})
+        if (db.ExisteTabla(tabla) &&
+            db.Valor(QStringLiteral("SELECT 1 FROM %1 WHERE Numero = ?").arg(tabla), {cuenta})
+                .isValid())
+            return true;
+    return false;
+}
+
 bool EsCuentaCtaCteSinFicha(BaseDatos& db, const QString& cuenta) {
     const QString numero = cuenta.trimmed();
     const QVariant tipo =
@@ -122,13 +135,7 @@ bool EsCuentaCtaCteSinFicha(BaseDatos& db, const QString& cuenta) {
     static const QStringList kTipos{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                     QStringLiteral("9")};
     if (!kTipos.contains(tipo.toString())) return false;
-    for (const QString& tabla : {QStringLiteral("Proveedores"), QStringLiteral("Deudores")}) {
-        if (!db.ExisteTabla(tabla)) continue;
-        if (db.Valor(QStringLiteral("SELECT 1 FROM %1 WHERE Numero = ?").arg(tabla), {numero})
-                .isValid())
-            return false;
-    }
-    return true;
+    return !EsCuentaClienteProveedor(db, numero);
 }
 
 bool ComprobanteDuplicado(BaseDatos& db, const ClaveComprobante& c) {

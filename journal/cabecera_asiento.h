@@ -94,6 +94,11 @@ std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numer
 // ("Cuenta inexistente", "La cuenta debe ser imputable"); `datos` holds the account when valid.
 enum class CuentaChequeada { Valida, Cancelada, Inexistente, Resumen };
 CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos);
+// The same refusals for an account already read (nullopt: not in the chart).
+CuentaChequeada JuzgarCuentaEditor(const std::optional<CuentaEditor>& leida, CuentaEditor& datos);
+// The account has a supplier or a customer record (Proveedores, Deudores; a missing table has
+// none).
+bool EsCuentaClienteProveedor(BaseDatos& db, const QString& cuenta);
 
 // An account of kind 2, 3, 4 or 9 (Null read as "0") that has neither a supplier nor a
 // customer record. False for a missing account.

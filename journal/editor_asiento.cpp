@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "basedatos.h"
@@ -18,6 +20,7 @@
 #include "numeracion.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "sello_tablas.h"
 
 namespace {
 
@@ -32,13 +35,62 @@ bool EsClaveDuplicada(const SQLite::Exception& e) {
            e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE;
 }
 
+// The tables the checks read besides the entry's own: the chart, the voucher types, the VAT
+// books' accounts, jurisdictions and products, suppliers and customers.
+QStringList TablasReferencia() {
+    return {QStringLiteral("PlanCuentas"),    QStringLiteral("TipoComp"),
+            QStringLiteral("DatosIvaVentas"), QStringLiteral("DatosIvaCompras"),
+            QStringLiteral("Provincias"),     QStringLiteral("IB_Alicuotas"),
+            QStringLiteral("Proveedores"),    QStringLiteral("Deudores")};
+}
+
 }  // namespace
+
+// What the checks read of the reference tables, by what they asked. A save after another
+// reads from memory while none of those tables can have changed since (SelloTablas: this
+// connection's own writes, any other workstation's commit, a schema change); any change
+// empties it all. An entry is thus never saved against an account, type or code that is not
+// what the file holds in the save's own read transaction.
+struct EditorAsiento::Referencias {
+    explicit Referencias(BaseDatos& db) : sello(db, TablasReferencia()) {}
+
+    SelloTablas sello;
+    std::map<QString, std::optional<CuentaEditor>> cuentas;
+    std::map<QString, TipoComprobanteAsiento> tipos;
+    // The book's accounts as the database compares keys (MismaClave).
+    std::map<QString, std::optional<std::vector<QByteArray>>> clavesIva;
+    std::map<QString, std::optional<QString>> provincias;
+    std::map<std::pair<QString, QString>, std::optional<QString>> productos;
+    std::map<QString, bool> clientesProveedores;
+
+    // The answer for `clave`, from memory or read now by `leer`; call it inside the retry
+    // rule (both the versions and `leer` read the file).
+    template <class Mapa, class Lector>
+    typename Mapa::mapped_type Recordado(Mapa& mapa, const typename Mapa::key_type& clave,
+                                         Lector&& leer) {
+        if (!sello.Vigente()) Vaciar();
+        auto it = mapa.find(clave);
+        if (it == mapa.end()) it = mapa.emplace(clave, leer()).first;
+        return it->second;
+    }
+    void Vaciar() {
+        cuentas.clear();
+        tipos.clear();
+        clavesIva.clear();
+        provincias.clear();
+        productos.clear();
+        clientesProveedores.clear();
+    }
+};
 
 EditorAsiento::EditorAsiento(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
     if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     parametros = LeerParametrosAsientos(*db_);
     hoy = [] { return QDate::currentDate(); };
+    referencias_ = std::make_unique<Referencias>(*db_);
 }
+
+EditorAsiento::~EditorAsiento() = default;
 
 EditorAsiento::EditorAsiento() : EditorAsiento(gDbEjercicio) {}
 
@@ -86,6 +138,8 @@ bool EditorAsiento::Grabar() {
         return false;
     }
     BaseDatos& db = *db_;
+    // Before the read group: the watch of the reference tables is made outside transactions.
+    referencias_->sello.Vigilar();
     // The checks read in one read transaction; it ends by itself before any message or
     // dialog. The write takes it over when the file's write lock is free (nothing written by
     // another workstation between the checks and the write), and else begins after it.
@@ -180,7 +234,12 @@ bool EditorAsiento::ControlarCuentaEnRenglones() {
 bool EditorAsiento::ControlarRelacionCtaCte() {
     if (!cabecera.ctaCte) return true;
     TipoComprobanteAsiento tipo;
-    if (!ConReintento([&] { tipo = LeerTipoComprobante(*db_, cabecera.tComp); })) return false;
+    if (!ConReintento([&] {
+            tipo = referencias_->Recordado(referencias_->tipos, cabecera.tComp, [&] {
+                return LeerTipoComprobante(*db_, cabecera.tComp);
+            });
+        }))
+        return false;
     if (!tipo.existe || tipo.dh == 0) return true;
     const QString cuenta = cabecera.cuenta.trimmed();
     for (const RenglonAsiento& r : renglones_) {
@@ -220,22 +279,29 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
         return MsgBox(kMsgSinBaseIva, Icono::Exclamacion, Botones::AceptarCancelar,
                       Respuesta::Cancelar) == Respuesta::Aceptar;
     if (!gravado) return true;
-    std::optional<QStringList> cuentasIva;
-    if (!ConReintento([&] {
-            CursorEspera espera;
-            cuentasIva = LeerCuentasIvaLibro(*db_, subdiario);
-        }))
-        return false;
-    if (!cuentasIva) return true;
     // Compared as the database compares keys (MismaClave), each key put in that form once.
     const auto clave = [](const QString& c) { return ClaveTexto(c).toUtf8(); };
-    std::vector<QByteArray> clavesIva;
-    clavesIva.reserve(cuentasIva->size());
-    for (const QString& c : *cuentasIva) clavesIva.push_back(clave(c));
+    std::optional<std::vector<QByteArray>> clavesIva;
+    if (!ConReintento([&] {
+            CursorEspera espera;
+            clavesIva = referencias_->Recordado(referencias_->clavesIva, subdiario,
+                                                [&]() -> std::optional<std::vector<QByteArray>> {
+                                                    const std::optional<QStringList> cuentas =
+                                                        LeerCuentasIvaLibro(*db_, subdiario);
+                                                    if (!cuentas) return std::nullopt;
+                                                    std::vector<QByteArray> claves;
+                                                    claves.reserve(cuentas->size());
+                                                    for (const QString& c : *cuentas)
+                                                        claves.push_back(clave(c));
+                                                    return claves;
+                                                });
+        }))
+        return false;
+    if (!clavesIva) return true;
     for (const RenglonAsiento& r : renglones_) {
         const QString cuenta = r.cuenta.trimmed();
         if (cuenta.isEmpty()) continue;
-        if (std::find(clavesIva.begin(), clavesIva.end(), clave(cuenta)) != clavesIva.end())
+        if (std::find(clavesIva->begin(), clavesIva->end(), clave(cuenta)) != clavesIva->end())
             return true;
     }
     MsgExclamacion(kMsgSinCuentaIva);
@@ -261,9 +327,15 @@ bool EditorAsiento::ControlarIngresosBrutos() {
             // The same jurisdiction code twice is read once (the answer stands in this save's
             // reads).
             const bool repetido = i == 1 && *campos[1].first == *campos[0].first;
+            Referencias& ref = *referencias_;
             if (!repetido && !ConReintento([&] {
-                    nombre = i < 2 ? NombreProvincia(*db_, *campos[i].first)
-                                   : NombreProducto(*db_, cabecera.jProd, cabecera.prod);
+                    const QString& codigo = *campos[i].first;
+                    nombre =
+                        i < 2 ? ref.Recordado(ref.provincias, codigo,
+                                              [&] { return NombreProvincia(*db_, codigo); })
+                              : ref.Recordado(ref.productos, {cabecera.jProd, cabecera.prod}, [&] {
+                                    return NombreProducto(*db_, cabecera.jProd, cabecera.prod);
+                                });
                 }))
                 return false;
             if (!nombre) {
@@ -277,12 +349,22 @@ bool EditorAsiento::ControlarIngresosBrutos() {
 }
 
 bool EditorAsiento::ControlarCuentasRenglones() {
+    Referencias& ref = *referencias_;
     for (size_t i = 0; i < renglones_.size(); ++i) {
         RenglonAsiento& r = renglones_[i];
         const QString cuenta = r.cuenta.trimmed();
         if (cuenta.isEmpty()) continue;
+        std::optional<CuentaEditor> leida;
+        {
+            CursorEspera espera;
+            if (!ConReintento([&] {
+                    leida = ref.Recordado(ref.cuentas, cuenta,
+                                          [&] { return LeerCuentaEditor(*db_, cuenta); });
+                }))
+                return false;
+        }
         CuentaEditor datos;
-        switch (ChequearCuentaEditor(*db_, cuenta, datos)) {
+        switch (JuzgarCuentaEditor(leida, datos)) {
             case CuentaChequeada::Cancelada:
                 return false;
             case CuentaChequeada::Inexistente:
@@ -319,21 +401,18 @@ bool EditorAsiento::AfectaIvaCerrado() {
 
 QString EditorAsiento::CuentaClienteProveedor() {
     QString cuenta;
+    Referencias& ref = *referencias_;
     ConReintento([&] {
         cuenta.clear();
-        QStringList condiciones;
-        if (db_->ExisteTabla(QStringLiteral("Proveedores")))
-            condiciones << QStringLiteral(
-                "EXISTS (SELECT 1 FROM Proveedores p WHERE p.Numero = trim(t.Cuenta))");
-        if (db_->ExisteTabla(QStringLiteral("Deudores")))
-            condiciones << QStringLiteral(
-                "EXISTS (SELECT 1 FROM Deudores d WHERE d.Numero = trim(t.Cuenta))");
-        if (condiciones.isEmpty()) return;
-        const QVariant v = db_->Valor(
-            QStringLiteral("SELECT trim(Cuenta) FROM temp.AsieTmp t WHERE trim(Cuenta) <> "
-                           "'' AND (%1) ORDER BY rowid LIMIT 1")
-                .arg(condiciones.join(QStringLiteral(" OR "))));
-        if (v.isValid()) cuenta = v.toString();
+        for (const RenglonAsiento& r : renglones_) {
+            const QString c = r.cuenta.trimmed();
+            if (c.isEmpty()) continue;
+            if (ref.Recordado(ref.clientesProveedores, c,
+                              [&] { return EsCuentaClienteProveedor(*db_, c); })) {
+                cuenta = c;
+                return;
+            }
+        }
     });
     return cuenta;
 }

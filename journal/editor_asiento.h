@@ -26,6 +26,9 @@ class EditorAsiento {
     // Parametros values as the editor does when it loads. Throws ErrorOperacion.
     explicit EditorAsiento(std::shared_ptr<BaseDatos> db);
     EditorAsiento();  // on gDbEjercicio
+    ~EditorAsiento();
+    EditorAsiento(const EditorAsiento&) = delete;
+    EditorAsiento& operator=(const EditorAsiento&) = delete;
 
     CabeceraAsiento cabecera;
     ParametrosAsientos parametros;
@@ -59,7 +62,8 @@ class EditorAsiento {
     bool ControlarCuentasRenglones();
     bool AfectaIvaCerrado();
     // The account of the first line (with an account) that is a supplier or customer
-    // account; "" when none or when the retry prompt was cancelled.
+    // account, among the lines read at the start of the save; "" when none or when the retry
+    // prompt was cancelled.
     QString CuentaClienteProveedor();
     // Writes the entry's occasional party from the hand-over slots (inside the save's
     // transaction).
@@ -89,9 +93,12 @@ class EditorAsiento {
     bool LeerRenglones();
 
   private:
+    // What the checks read of the reference tables, kept between saves (see the .cpp).
+    struct Referencias;
     void Enfocar(const QString& control);
     long long NumeroLibre();
     std::shared_ptr<BaseDatos> db_;
     std::vector<RenglonAsiento> renglones_;
     bool grabarOcasional_ = false;  // PrepararGrabacion took an occasional party
+    std::unique_ptr<Referencias> referencias_;
 };

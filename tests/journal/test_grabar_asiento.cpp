@@ -531,3 +531,97 @@ TEST_F(GrabarAsientoPrueba, ElDialogoDeOcasionalesRealRespondeAlGrabar) {
     EXPECT_EQ(q.Texto(0), kCuitVacio);
     EXPECT_EQ(q.Texto(1), "Kiosco Sur");
 }
+
+// One editor saves entry after entry; what its checks read of the chart, the voucher types, the
+// VAT book, the jurisdictions and the customers is read again whenever this workstation or
+// another one changed it, so the next save is judged by what the file holds.
+TEST_F(GrabarAsientoPrueba, LasTablasDeReferenciaCambiadasEntreDosGrabacionesSeLeenDeNuevo) {
+    db->Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('B', 'Buenos Aires')");
+    db->Ejecutar("INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre) VALUES ('B', '1', 'A')");
+    auto otroPuesto = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    struct Cambio {
+        const char* nombre;
+        const char* cambiar;
+        const char* deshacer;
+        QStringList mensajes;  // of the save after the change
+        int dialogos;          // occasional-party dialogs it asked
+    };
+    const std::vector<Cambio> cambios = {
+        {"cuenta que pasa a ser de resumen",
+         "UPDATE PlanCuentas SET IMPUTABLE = 1 WHERE Numero = '4101'",
+         "UPDATE PlanCuentas SET IMPUTABLE = 0 WHERE Numero = '4101'",
+         {"La cuenta debe ser imputable"},
+         0},
+        {"cuenta borrada",
+         "DELETE FROM PlanCuentas WHERE Numero = '2202'",
+         "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('2202', 'IVA "
+         "Debito Fiscal', 0, '9')",
+         {"Cuenta inexistente"},
+         0},
+        {"jurisdicción borrada",
+         "DELETE FROM Provincias WHERE Codigo = 'B'",
+         "INSERT INTO Provincias (Codigo, Nombre) VALUES ('B', 'Buenos Aires')",
+         {"Juridicción Inexistente"},
+         0},
+        {"productos vaciados",
+         "DELETE FROM IB_Alicuotas",
+         "INSERT INTO IB_Alicuotas (Provincia, Producto, Nombre) VALUES ('B', '1', 'A')",
+         {"Producto Inexistente"},
+         0},
+        {"otra cuenta de IVA del libro",
+         "UPDATE DatosIvaVentas SET DebFiscal1 = '2203'",
+         "UPDATE DatosIvaVentas SET DebFiscal1 = '2202'",
+         {"Ud. ingresó importe gravado pero no agregó ninguna cuenta de IVA"},
+         0},
+        {"el tipo pide la cuenta corriente del otro lado",
+         "UPDATE TipoComp SET DH = 2 WHERE Codigo = 'FV'",
+         "UPDATE TipoComp SET DH = 1 WHERE Codigo = 'FV'",
+         {"Falta relacionar el asiento con la cuenta corriente"},
+         0},
+        {"el cliente ya no tiene ficha",
+         "DELETE FROM Deudores WHERE Numero = '1301'",
+         "INSERT INTO Deudores (Numero) VALUES ('1301')",
+         {},
+         1},
+    };
+    NuevoEditor();
+    long long numero = 100;
+    // A sales invoice to customer 1301 with its gross-income fields, saved as the next number.
+    const auto grabar = [&] {
+        CabeceraAsiento& c = editor->cabecera;
+        c = CabeceraAsiento();
+        c.numero = NumeroAsientoTexto(numero);
+        c.fecha = QStringLiteral("15/06/2025");
+        Tipo("FV");
+        c.cuenta = QStringLiteral("1301");
+        c.jProd = c.jCom = QStringLiteral("B");
+        c.prod = QStringLiteral("1");
+        Lineas(
+            {R("1301", "121,00", ""), R("4101", "", "100,00", "G", "+"), R("2202", "", "21,00")});
+        mensajes->mostrados.clear();
+        dialogos = 0;
+        const bool grabado = editor->Grabar();
+        if (grabado) ++numero;
+        return grabado;
+    };
+    for (BaseDatos* puesto : {db.get(), otroPuesto.get()}) {
+        for (const Cambio& c : cambios) {
+            SCOPED_TRACE(std::string(c.nombre) + (puesto == db.get() ? ", este puesto" : ", otro"));
+            // Saved with the tables as they are, twice: the second from what was read.
+            ASSERT_TRUE(grabar());
+            ASSERT_TRUE(grabar());
+            EXPECT_TRUE(mensajes->mostrados.empty());
+            EXPECT_EQ(dialogos, 0);
+            puesto->Ejecutar(c.cambiar);
+            const long long antes = numero;
+            EXPECT_EQ(grabar(), c.mensajes.isEmpty());
+            EXPECT_EQ(mensajes->Textos(), c.mensajes);
+            EXPECT_EQ(dialogos, c.dialogos);
+            EXPECT_EQ(
+                Cuenta(
+                    QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Asiento = %1").arg(antes)),
+                c.mensajes.isEmpty() ? 1 : 0);
+            puesto->Ejecutar(c.deshacer);
+        }
+    }
+}
