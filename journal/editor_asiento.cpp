@@ -354,17 +354,12 @@ bool EditorAsiento::ControlarCuentasRenglones() {
         RenglonAsiento& r = renglones_[i];
         const QString cuenta = r.cuenta.trimmed();
         if (cuenta.isEmpty()) continue;
-        std::optional<CuentaEditor> leida;
-        {
-            CursorEspera espera;
-            if (!ConReintento([&] {
-                    leida = ref.Recordado(ref.cuentas, cuenta,
-                                          [&] { return LeerCuentaEditor(*db_, cuenta); });
-                }))
-                return false;
-        }
         CuentaEditor datos;
-        switch (JuzgarCuentaEditor(leida, datos)) {
+        const auto leer = [&] {
+            return ref.Recordado(ref.cuentas, cuenta,
+                                 [&] { return LeerCuentaEditor(*db_, cuenta); });
+        };
+        switch (ChequearCuentaEditor(leer, datos)) {
             case CuentaChequeada::Cancelada:
                 return false;
             case CuentaChequeada::Inexistente:
