@@ -22,7 +22,8 @@ bool NombreSeguroCarpeta(const QString& nombre, QString* motivo = nullptr);
 // Writes a whole file through a temporary one and a rename: a failed write leaves the old file
 // whole. The reason in `error` when it fails.
 bool GuardarArchivo(const QString& ruta, const QByteArray& datos, QString* error = nullptr);
-// Copies a file, replacing the target. False on failure.
+// Copies a file, replacing the target. False on failure. Never for a database file that a
+// connection of this process may hold (copia_base.h says why and what to use instead).
 bool CopiarArchivo(const QString& origen, const QString& destino);
 // Renames a file in one step, replacing `a` when it exists (the system's rename); the reason
 // in `error` when it fails.

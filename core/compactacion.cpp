@@ -10,6 +10,7 @@
 
 #include "archivos.h"
 #include "basedatos.h"
+#include "copia_base.h"
 #include "cursorespera.h"
 #include "esquema.h"
 #include "globales.h"
@@ -82,11 +83,18 @@ std::shared_ptr<BaseDatos> BloquearBaseExclusiva(const QString& ruta, const QStr
     std::shared_ptr<BaseDatos> bloqueo;
     if (!regla.Ejecutar([&] {
             bloqueo.reset();
-            auto db = BaseDatos::Abrir(ruta, clave);
-            db->Ejecutar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-            db->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
-            db->Ejecutar(QStringLiteral("COMMIT"));
-            bloqueo = db;
+            try {
+                auto db = BaseDatos::Abrir(ruta, clave);
+                db->Ejecutar(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+                db->Ejecutar(QStringLiteral("BEGIN EXCLUSIVE"));
+                db->Ejecutar(QStringLiteral("COMMIT"));
+                bloqueo = db;
+            } catch (...) {
+                // The wait's prompt says why in the user's words, not the engine's.
+                ErrorOperacion e = ErrorActual();
+                if (e.transitorio && !e.danada) e.descripcion = kTextoEjercicioEnUsoOtroPuesto;
+                throw e;
+            }
         }))
         return nullptr;
     return bloqueo;
@@ -96,11 +104,13 @@ void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const Q
                                    Reemplazo& r) {
     const QString ruta = bloqueo.Ruta();
     const QString respaldo = RutaCopiaSeguridad(ruta);
-    // The original is kept before anything is written into it.
-    const QString temporal = respaldo + QStringLiteral(".tmp");
-    if (!CopiarArchivo(ruta, temporal) || !RenombrarArchivo(temporal, respaldo)) {
-        QFile::remove(temporal);
-        Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1'").arg(respaldo));
+    // The original is kept before anything is written into it: copied from the hold itself,
+    // never by the file's path (that would drop the hold's lock, see copia_base.h).
+    try {
+        CopiarArchivoBase(bloqueo, respaldo, true);
+    } catch (...) {
+        Fallar(QStringLiteral("no se pudo guardar la copia de seguridad '%1' (%2)")
+                   .arg(respaldo, ErrorActual().descripcion));
     }
     r.copiaSeguridad = respaldo;
 

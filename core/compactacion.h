@@ -31,6 +31,11 @@ inline const QString kTextoConfirmarCompactar =
     QStringLiteral("¿Desea compactar la base de datos?");
 inline const QString kTextoCompactada = QStringLiteral("La base de datos ha sido compactada");
 
+// Why a year cannot be held exclusively yet (the retry prompt's description).
+inline const QString kTextoEjercicioEnUsoOtroPuesto = QStringLiteral(
+    "El ejercicio está siendo usado en otro puesto de trabajo: espere a que termine lo que "
+    "está grabando, o ciérrelo allí.");
+
 // The compacted copy and the backup beside a database file.
 QString RutaCompactada(const QString& ruta);
 QString RutaCopiaSeguridad(const QString& ruta);

@@ -15,6 +15,7 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "clave.h"
+#include "copia_base.h"
 #include "esquema.h"
 #include "globales.h"
 #include "reintento.h"
@@ -354,9 +355,18 @@ bool MismoArchivo(const QString& a, const QString& b) {
 }
 
 bool TieneCabeceraSqlite(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return LeerPrincipioArchivo(ruta, 16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The exact bytes of the file at `ruta` (see CopiarArchivoBase), read on a read-only connection
+// of its own: a pending journal is copied beside the copy, never rolled back in the original.
+// A file busy with another workstation's commit is waited for under the retry rule.
+void CopiarOriginal(const QString& ruta, const QString& destino, bool durable) {
+    Conexion original(ruta, SQLITE_OPEN_READONLY);
+    ReglaReintento regla;
+    if (!regla.Ejecutar([&] { CopiarArchivoBase(original.db(), destino, durable); }))
+        Fallar(QStringLiteral("no se pudo copiar la base de datos (%1)")
+                   .arg(regla.UltimoError().descripcion));
 }
 
 }  // namespace
@@ -402,9 +412,7 @@ ResultadoReparacion RepararBaseDatos(const QString& rutaDada, const QString& cla
 
     try {
         // Everything is read from a private copy, with the pending journal if there is one.
-        if (!CopiarArchivo(ruta, trabajo) ||
-            (QFile::exists(diario) && !CopiarArchivo(diario, Sufijo(trabajo, "-journal"))))
-            Fallar(QStringLiteral("no se pudo copiar la base de datos para revisarla"));
+        CopiarOriginal(ruta, trabajo, false);
         Conexion origen(trabajo, SQLITE_OPEN_READWRITE);
         QString detalle;
         if (IntegridadConexion(origen, &detalle)) {
@@ -419,8 +427,7 @@ ResultadoReparacion RepararBaseDatos(const QString& rutaDada, const QString& cla
             ruta, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         const bool ejercicio = gDbEjercicio && MismoArchivo(gDbEjercicio->Ruta(), ruta);
         const bool rutas = gDbRutas && MismoArchivo(gDbRutas->Ruta(), ruta);
-        if (!CopiarArchivo(ruta, copia))
-            Fallar(QStringLiteral("no se pudo guardar una copia de la base original"));
+        CopiarOriginal(ruta, copia, true);
         if (ejercicio) gDbEjercicio.reset();
         if (rutas) gDbRutas.reset();
         QString error;

@@ -16,6 +16,7 @@
 #include "basedatos.h"
 #include "clave.h"
 #include "constantes.h"
+#include "copia_base.h"
 #include "esquema.h"
 #include "globales.h"
 #include "lote_escritura.h"
@@ -204,9 +205,8 @@ QString TextoArchivoRechazado(const QString& ruta, const QString& detalle) {
 }
 
 FormatoArchivoWindows FormatoArchivo(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return FormatoArchivoWindows::Otro;
-    const QByteArray cabecera = f.read(32);
+    // The file may be a year this program has open: read through SQLite's file layer.
+    const QByteArray cabecera = LeerPrincipioArchivo(ruta, 32);
     if (cabecera.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FormatoArchivoWindows::Sqlite;
     // Jet 3 and 4 files ("Standard Jet DB") and their successors ("Standard ACE DB").

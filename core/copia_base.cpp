@@ -1,0 +1,252 @@
+#include "copia_base.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "archivos.h"
+#include "basedatos.h"
+#include "reintento.h"
+
+namespace {
+
+QString Descripcion(int codigo) {
+    return QString::fromUtf8(sqlite3_errstr(codigo));
+}
+
+bool Ocupado(int codigo) {
+    return (codigo & 0xFF) == SQLITE_BUSY || (codigo & 0xFF) == SQLITE_LOCKED;
+}
+
+// The failure of a copy of `archivo`, classified for the retry rule.
+[[noreturn]] void FallarCopia(int codigo, const QString& archivo, const QString& detalle) {
+    if (EsCodigoDanado(codigo)) throw ErrorDanada(archivo, detalle);
+    ErrorOperacion e(
+        codigo, QStringLiteral("no se pudo copiar la base de datos %1 (%2)").arg(archivo, detalle),
+        Ocupado(codigo), QStringLiteral("SQLite"));
+    e.archivo = archivo;
+    throw e;
+}
+
+// A file of this process's own making, written in blocks and synced on request.
+class Salida {
+  public:
+    explicit Salida(const QString& ruta) : ruta_(ruta) {
+        fd_ = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                     0644);
+        if (fd_ < 0) error_ = errno;
+    }
+    ~Salida() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Salida(const Salida&) = delete;
+    Salida& operator=(const Salida&) = delete;
+    bool Escribir(const char* datos, size_t n) {
+        while (n > 0 && fd_ >= 0) {
+            const ssize_t escritos = ::write(fd_, datos, n);
+            if (escritos < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                return false;
+            }
+            datos += escritos;
+            n -= static_cast<size_t>(escritos);
+        }
+        return fd_ >= 0;
+    }
+    bool Cerrar(bool sincronizar) {
+        if (fd_ < 0) return false;
+        if (sincronizar && ::fsync(fd_) != 0) error_ = errno;
+        if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+        fd_ = -1;
+        return error_ == 0;
+    }
+    // What went wrong, in words; a full disk names its folder.
+    QString Error() const {
+        if (error_ == ENOSPC || error_ == EDQUOT)
+            return QStringLiteral("no hay lugar en el disco para la copia en %1")
+                .arg(QDir::toNativeSeparators(QFileInfo(ruta_).absolutePath()));
+        return QStringLiteral("%1: %2").arg(ruta_, QString::fromLocal8Bit(std::strerror(error_)));
+    }
+    int Codigo() const { return error_ == ENOSPC || error_ == EDQUOT ? SQLITE_FULL : SQLITE_IOERR; }
+
+  private:
+    QString ruta_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Writes the whole content of a file open through SQLite's file layer into `destino`.
+void CopiarContenido(sqlite3_file* origen, const QString& archivo, const QString& destino,
+                     bool durable) {
+    sqlite3_int64 tamano = 0;
+    int rc = origen->pMethods->xFileSize(origen, &tamano);
+    if (rc != SQLITE_OK) FallarCopia(rc, archivo, Descripcion(rc));
+    Salida salida(destino);
+    constexpr int kBloque = 1 << 20;
+    std::vector<char> bloque(kBloque);
+    for (sqlite3_int64 desde = 0; desde < tamano; desde += kBloque) {
+        const int n = static_cast<int>(std::min<sqlite3_int64>(kBloque, tamano - desde));
+        rc = origen->pMethods->xRead(origen, bloque.data(), n, desde);
+        // The size was read under the same lock: a short read is the file's own damage and is
+        // copied as the layer gives it (zeros).
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            FallarCopia(rc, archivo, Descripcion(rc));
+        if (!salida.Escribir(bloque.data(), static_cast<size_t>(n)))
+            FallarCopia(salida.Codigo(), archivo, salida.Error());
+    }
+    if (!salida.Cerrar(durable)) FallarCopia(salida.Codigo(), archivo, salida.Error());
+}
+
+// Puts a complete copy in its place.
+void Colocar(const QString& parcial, const QString& destino, bool durable, const QString& archivo) {
+    QString error;
+    if (!RenombrarArchivo(parcial, destino, &error)) FallarCopia(SQLITE_CANTOPEN, archivo, error);
+    if (!durable) return;
+    const int fd = ::open(QFile::encodeName(QFileInfo(destino).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A file opened through SQLite's own file layer (the default VFS).
+class ArchivoSqlite {
+  public:
+    explicit ArchivoSqlite(const QString& ruta)
+        : vfs_(sqlite3_vfs_find(nullptr)),
+          nombre_(QFile::encodeName(QFileInfo(ruta).absoluteFilePath())) {
+        if (!vfs_) return;
+        memoria_ = std::make_unique<std::max_align_t[]>(
+            (static_cast<size_t>(vfs_->szOsFile) + sizeof(std::max_align_t) - 1) /
+            sizeof(std::max_align_t));
+        archivo_ = reinterpret_cast<sqlite3_file*>(memoria_.get());
+        archivo_->pMethods = nullptr;
+        int salida = 0;
+        if (vfs_->xOpen(vfs_, nombre_.constData(), archivo_,
+                        SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READONLY, &salida) != SQLITE_OK &&
+            archivo_->pMethods) {
+            archivo_->pMethods->xClose(archivo_);
+            archivo_->pMethods = nullptr;
+        }
+    }
+    ~ArchivoSqlite() {
+        if (Abierto()) archivo_->pMethods->xClose(archivo_);
+    }
+    ArchivoSqlite(const ArchivoSqlite&) = delete;
+    ArchivoSqlite& operator=(const ArchivoSqlite&) = delete;
+    bool Abierto() const { return archivo_ && archivo_->pMethods; }
+    sqlite3_file* Archivo() const { return archivo_; }
+
+  private:
+    sqlite3_vfs* vfs_;
+    QByteArray nombre_;  // the layer keeps a pointer to it while the file is open
+    std::unique_ptr<std::max_align_t[]> memoria_;
+    sqlite3_file* archivo_ = nullptr;
+};
+
+// The shared lock of a copy: a read transaction of the connection, or, for a file the
+// connection cannot read, a lock of its file handle itself. Released as it was taken.
+class CerrojoCopia {
+  public:
+    CerrojoCopia(sqlite3* db, sqlite3_file* archivo, const QString& ruta)
+        : db_(db), archivo_(archivo) {
+        const bool libre = sqlite3_get_autocommit(db) != 0;
+        if (libre && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            FallarCopia(sqlite3_extended_errcode(db), ruta, QString::fromUtf8(sqlite3_errmsg(db)));
+        transaccion_ = libre;
+        // Reading the catalogue takes the shared lock (and rolls a hot journal back).
+        const int rc =
+            sqlite3_exec(db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        const int extendido = sqlite3_extended_errcode(db);
+        const QString mensaje = QString::fromUtf8(sqlite3_errmsg(db));
+        Terminar();
+        if (Ocupado(rc) || !libre) FallarCopia(extendido, ruta, mensaje);
+        // Damaged, or a hot journal the connection may not roll back: the handle's own lock.
+        const int cerrojo = archivo_->pMethods->xLock(archivo_, SQLITE_LOCK_SHARED);
+        if (cerrojo != SQLITE_OK) FallarCopia(cerrojo, ruta, Descripcion(cerrojo));
+        propio_ = true;
+    }
+    ~CerrojoCopia() { Terminar(); }
+    CerrojoCopia(const CerrojoCopia&) = delete;
+    CerrojoCopia& operator=(const CerrojoCopia&) = delete;
+    // The connection could not read the file: its journal may still be pending.
+    bool Propio() const { return propio_; }
+
+  private:
+    void Terminar() {
+        if (propio_) archivo_->pMethods->xUnlock(archivo_, SQLITE_LOCK_NONE);
+        propio_ = false;
+        if (transaccion_ && !sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        transaccion_ = false;
+    }
+    sqlite3* db_;
+    sqlite3_file* archivo_;
+    bool transaccion_ = false;
+    bool propio_ = false;
+};
+
+}  // namespace
+
+QString RutaCopiaParcial(const QString& destino) {
+    return destino + QStringLiteral(".parcial");
+}
+
+void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable) {
+    const char* nombre = sqlite3_db_filename(conexion, "main");
+    const QString archivo = nombre ? QString::fromUtf8(nombre) : QString();
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(conexion, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods)
+        FallarCopia(SQLITE_CANTOPEN, archivo, QStringLiteral("la base de datos no está abierta"));
+    const QString parcial = RutaCopiaParcial(destino);
+    const QString diario = archivo + QStringLiteral("-journal");
+    const QString copiaDiario = destino + QStringLiteral("-journal");
+    BorrarArchivoBase(parcial);
+    QFile::remove(copiaDiario);
+
+    try {
+        CerrojoCopia cerrojo(conexion, f, archivo);
+        // Under the shared lock a pending journal stays as it is (rolling it back takes the
+        // file exclusively), so the file and its journal are copied in one state.
+        if (cerrojo.Propio() && QFileInfo::exists(diario)) {
+            ArchivoSqlite j(diario);
+            if (j.Abierto()) CopiarContenido(j.Archivo(), diario, copiaDiario, durable);
+        }
+        CopiarContenido(f, archivo, parcial, durable);
+    } catch (...) {
+        BorrarArchivoBase(parcial);
+        QFile::remove(copiaDiario);
+        throw;
+    }
+    Colocar(parcial, destino, durable, archivo);
+}
+
+void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable) {
+    CopiarArchivoBase(conexion.Sql().getHandle(), destino, durable);
+}
+
+QByteArray LeerPrincipioArchivo(const QString& ruta, int n) {
+    ArchivoSqlite f(ruta);
+    sqlite3_int64 tamano = 0;
+    if (!f.Abierto() || f.Archivo()->pMethods->xFileSize(f.Archivo(), &tamano) != SQLITE_OK)
+        return {};
+    QByteArray datos(static_cast<int>(std::min<sqlite3_int64>(n, tamano)), '\0');
+    if (datos.isEmpty()) return datos;
+    const int rc =
+        f.Archivo()->pMethods->xRead(f.Archivo(), datos.data(), static_cast<int>(datos.size()), 0);
+    return rc == SQLITE_OK ? datos : QByteArray();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Copies and reads of database files that connections of this process may hold open.
+//
+// On Linux, closing any descriptor of a file drops every POSIX lock the process holds on it,
+// and SQLite goes on as if it still held its own: another workstation could then write the
+// year while this one believes it holds it. So a database file is never opened, read or
+// copied by path with the file routines of Qt or the system while a connection may hold it.
+// Its bytes are read only through SQLite: a copy from a connection on the file, through the
+// connection's own file handle and under its lock; a header through SQLite's file layer,
+// which shares the process's descriptors and locks among its connections and keeps a
+// descriptor open while any of them holds a lock.
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+class BaseDatos;
+
+// Copies the exact bytes of the main database file of `conexion` into `destino` (replaced
+// when it exists). They are read through the connection's own file handle while it holds the
+// file's shared lock (an exclusive hold already taken is kept as it is; otherwise a read
+// transaction is opened for the copy and ended after it), so no workstation commits while they
+// are read: the copy is one committed state of the file. A file too damaged or too read-only
+// for a read transaction (a hot journal on a read-only connection) is locked through the
+// handle itself, and its rollback journal is copied beside the copy (`destino` + "-journal").
+// The copy is written under a name of its own ("<destino>.parcial", removed first when a
+// killed run left it) and renamed over `destino` only when complete; `durable` syncs it to
+// the disk first. Throws ErrorOperacion: a file busy with another workstation's commit is
+// transient, for the retry rule; a full disk names the folder.
+void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable);
+void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable);
+
+// The file name of a copy in the making (see CopiarArchivoBase).
+QString RutaCopiaParcial(const QString& destino);
+
+// The first `n` bytes of a file (fewer when it is shorter; empty when it cannot be read),
+// read through SQLite's file layer (see above), without a lock.
+QByteArray LeerPrincipioArchivo(const QString& ruta, int n);

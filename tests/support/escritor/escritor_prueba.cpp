@@ -1,0 +1,94 @@
+// Another workstation for the tests: a process of its own that commits one row after another
+// into a table of a database file until it is sent SIGTERM, as a workstation saving entries
+// does. Every commit the database acknowledged is written to the log as "ok <n>" before the
+// next one begins; a busy or locked file is counted and tried again; any other failure is
+// written as "error <code> <message>" and the row is tried again.
+//
+//   tallyra-escritor-prueba <database> <table> <log>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> gFin{false};
+
+void AlTerminar(int) {
+    gFin = true;
+}
+
+bool Ocupado(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+void Esperar() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "uso: %s BASE TABLA REGISTRO\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGTERM, AlTerminar);
+    std::FILE* registro = std::fopen(argv[3], "w");
+    if (!registro) return 2;
+    std::setvbuf(registro, nullptr, _IOLBF, 0);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(registro, "error %d %s\n", sqlite3_errcode(db), sqlite3_errmsg(db));
+        return 1;
+    }
+    const std::string insertar = std::string("INSERT INTO ") + argv[2] + " (n) VALUES (?)";
+    long long ocupado = 0;
+    auto error = [&](int rc) { std::fprintf(registro, "error %d %s\n", rc, sqlite3_errmsg(db)); };
+    for (long long n = 1; !gFin;) {
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            if (Ocupado(rc))
+                ++ocupado;
+            else
+                error(rc);
+            Esperar();
+            continue;
+        }
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, insertar.c_str(), -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, n);
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK &&
+                   Ocupado(rc) && !sqlite3_get_autocommit(db)) {
+                ++ocupado;
+                Esperar();
+            }
+        }
+        if (rc == SQLITE_OK) {
+            std::fprintf(registro, "ok %lld\n", n);
+            ++n;
+        } else {
+            if (Ocupado(rc))
+                ++ocupado;
+            else
+                error(rc);
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        Esperar();
+    }
+    std::fprintf(registro, "fin %lld\n", ocupado);
+    std::fclose(registro);
+    sqlite3_close(db);
+    return 0;
+}
