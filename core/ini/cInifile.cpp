@@ -1,13 +1,18 @@
 #include "cInifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,12 +61,21 @@ bool MismoNombre(const QString& a, const QString& b) {
 
 class ArchivoPerfil {
   public:
-    // Reads the file; a missing or unreadable file reads as empty.
+    // Reads the file; a missing or unreadable file reads as empty, but one that is there and
+    // cannot be read whole is marked so that no write replaces it.
     explicit ArchivoPerfil(const QString& ruta) {
+        if (ruta.isEmpty()) return;
         QFile f(ruta);
-        if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
-        existe_ = true;
-        const QString texto = QString::fromLatin1(f.readAll());
+        if (!f.open(QIODevice::ReadOnly)) {
+            legible_ = !QFileInfo::exists(ruta);
+            return;
+        }
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            legible_ = false;
+            return;
+        }
+        const QString texto = QString::fromLatin1(bytes);
         qsizetype inicio = 0;
         bool enSeccion = false;
         while (inicio < texto.size()) {
@@ -76,7 +90,8 @@ class ArchivoPerfil {
         }
     }
 
-    bool Existe() const { return existe_; }
+    // False when the file is there but could not be read.
+    bool Legible() const { return legible_; }
 
     // Index of the header of the first section of that name, or -1.
     qsizetype BuscarSeccion(const QString& nombre, qsizetype desde = 0) const {
@@ -172,20 +187,39 @@ class ArchivoPerfil {
         return cambio;
     }
 
-    // Rewritten in place, as the file may be shared: its owner and permissions stay.
+    // Written whole to a temporary file beside the old one and renamed over it, so a failed
+    // write leaves the old file as it was. A symbolic link stays and its target is replaced;
+    // the old file's permissions stay, and its owner and group as far as this process may set
+    // them (the file may be shared). A folder that refuses new files refuses the write.
     bool Guardar(const QString& ruta) const {
         QByteArray datos;
         for (const Renglon& r : renglones_) datos += r.texto.toLatin1() + "\r\n";
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        const bool escrito = f.write(datos) == datos.size() && f.flush();
-        f.close();
-        return escrito && f.error() == QFileDevice::NoError;
+        QSaveFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        ConservarDueno(ruta, f.handle());
+        // commit() does not report a failed flush of what is still buffered (a short write
+        // under a size limit or on a full disk), so flush first; an uncommitted file is
+        // discarded.
+        return f.write(datos) == datos.size() && f.flush() && f.commit();
     }
 
   private:
+    // Gives the new file `fd` the owner and group of the file at `ruta` (a link followed),
+    // the group alone when the owner cannot be given; nothing when there is no old file.
+    static void ConservarDueno(const QString& ruta, int fd) {
+        struct stat viejo {};
+        struct stat nuevo {};
+        if (fd < 0 || ::stat(QFile::encodeName(ruta).constData(), &viejo) != 0 ||
+            ::fstat(fd, &nuevo) != 0)
+            return;
+        if (viejo.st_uid == nuevo.st_uid && viejo.st_gid == nuevo.st_gid) return;
+        if (::fchown(fd, viejo.st_uid, viejo.st_gid) == 0) return;
+        // Failing that, the group alone; failing both, the new file keeps this process's.
+        [[maybe_unused]] const int soloGrupo = ::fchown(fd, uid_t(-1), viejo.st_gid);
+    }
+
     std::vector<Renglon> renglones_;
-    bool existe_ = false;
+    bool legible_ = true;
 };
 
 // Applies a change to the file and writes it back when anything changed: the writer's result,
@@ -194,6 +228,7 @@ template <typename Cambio>
 qint32 Reescribir(const QString& ruta, Cambio cambio) {
     if (ruta.isEmpty()) return 0;
     ArchivoPerfil archivo(ruta);
+    if (!archivo.Legible()) return 0;
     return (!cambio(archivo) || archivo.Guardar(ruta)) ? 1 : 0;
 }
 

@@ -7,8 +7,11 @@
 // names are compared without regard to case and without surrounding blanks; the first section
 // of a name and the first key of a name within it win. Lines starting with ';' are comments.
 // Writes keep every other line (comments, blank lines, order) as it was; the file, section
-// and key are created on the first write. A read of a missing file, section or key answers
-// Default and creates nothing. A value is read into a 255-character buffer (at most 254
+// and key are created on the first write. A write replaces the whole file through a temporary
+// file beside it (permissions, owner and a symbolic link kept): a failed write answers failure
+// and leaves the old file byte for byte, and a file that is there but cannot be read, or a
+// folder that refuses new files, refuses the write. A read of a missing file, section or key
+// answers Default and creates nothing. A value is read into a 255-character buffer (at most 254
 // characters come back, surrounding blanks removed, one pair of enclosing quotes dropped);
 // key and section lists into 8192-character buffers, each name ended by a NUL character.
 //

@@ -1,10 +1,20 @@
 // The INI-file class: reads, writes and removals checked against the bytes of the file, the
-// lists of names, the number conversion and the window placement.
+// lists of names, the number conversion, the window placement, and writes that fail (a size
+// limit, a read-only folder or file) leaving the old file byte for byte.
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cInifile.h"
 #include "entorno_spoolex.h"
@@ -249,6 +259,204 @@ TEST_F(IniFile, PosicionDeVentana) {
     ini.LoadFormPosition(&v, 100, 150);
     EXPECT_EQ(v.size(), QSize(120, 150));
     EXPECT_EQ(v.pos(), QPoint(pantalla.width() - 4 - 120, 4));
+}
+
+// ---- Writes that fail or rewrite a file that others own
+
+constexpr uid_t kNadie = 65534;
+constexpr int kHijoSinPreparar = 97;  // the child could not set its limit or drop to kNadie
+
+struct Hijo {
+    std::optional<rlim_t> limiteArchivo;  // RLIMIT_FSIZE of the child
+    bool sinPrivilegios = false;          // runs as kNadie when this process is root
+};
+
+// Runs `accion` in a forked child and answers its exit code (-1 when it did not exit).
+int EnHijo(const Hijo& h, const std::function<int()>& accion) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        if (h.limiteArchivo) {
+            const rlimit limite{*h.limiteArchivo, *h.limiteArchivo};
+            if (setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(kHijoSinPreparar);
+        }
+        if (h.sinPrivilegios && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNadie) != 0 || setuid(kNadie) != 0))
+            _exit(kHijoSinPreparar);
+        _exit(accion());
+    }
+    if (pid < 0) return -1;
+    int estado = 0;
+    if (waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado)) return -1;
+    return WEXITSTATUS(estado);
+}
+
+// A Spoolex.ini of 12 printers, 1,840 bytes; printer `cambiada` with port `lpt`.
+QByteArray DoceImpresoras(int cambiada = 0, const QByteArray& lpt = QByteArray()) {
+    QByteArray d = "; Impresoras de la oficina contable\r\n";
+    for (int i = 1; i <= 12; ++i)
+        d += "[IMPRESORA " + QByteArray::number(i) +
+             "]\r\nRENGLONES POR PAGINA=72\r\nRENGLONES DEL ENCABEZADO=6\r\nRENGLONES ENTRE "
+             "PAGINAS=3\r\nLPT=" +
+             (i == cambiada ? lpt : QByteArray::number(i % 3 + 1)) +
+             "\r\nCODIGO LETRA COMPRIMIDA=15\r\nNUMERO DE PAGINA=1\r\n";
+    return d;
+}
+
+struct Escritura {
+    const char* nombre;
+    std::function<void(cInifile&)> accion;
+};
+
+const Escritura kEscrituras[] = {
+    {"a key changed",
+     [](cInifile& i) { GrabarClave(i, "IMPRESORA 7", "LPT", QStringLiteral("3")); }},
+    {"a new key", [](cInifile& i) { GrabarClave(i, "IMPRESORA 2", "NUEVA", QStringLiteral("1")); }},
+    {"a new section", [](cInifile& i) { GrabarClave(i, "OTRA", "LPT", QStringLiteral("1")); }},
+    {"DeleteKey",
+     [](cInifile& i) {
+         i.setSection(QStringLiteral("IMPRESORA 1"));
+         i.setKey(QStringLiteral("LPT"));
+         i.DeleteKey();
+     }},
+    {"DeleteSection",
+     [](cInifile& i) {
+         i.setSection(QStringLiteral("IMPRESORA 12"));
+         i.DeleteSection();
+     }},
+    {"INISection assigned",
+     [](cInifile& i) {
+         i.setSection(QStringLiteral("IMPRESORA 3"));
+         i.setINISection(QStringLiteral("x"));
+     }},
+};
+
+class IniFileEscrituraFallida : public IniFile {
+  protected:
+    void SetUp() override {
+        IniFile::SetUp();
+        // The unprivileged child must reach the program folder.
+        ASSERT_TRUE(QFile::setPermissions(QFileInfo(Carpeta()).absolutePath(),
+                                          QFile::permissions(QFileInfo(Carpeta()).absolutePath()) |
+                                              QFile::ExeOther | QFile::ExeGroup));
+    }
+    void TearDown() override {
+        Permisos(Carpeta(), 0755);
+        if (QFile::exists(Spoolex())) Permisos(Spoolex(), 0644);
+        IniFile::TearDown();
+    }
+    static void Permisos(const QString& ruta, mode_t modo) {
+        ASSERT_EQ(chmod(QFile::encodeName(ruta).constData(), modo), 0) << ruta.toStdString();
+    }
+    // The write in a child: 1 when the call answered success, 0 when failure.
+    int EscribirEnHijo(const Hijo& h, const Escritura& e) const {
+        const QString ruta = Spoolex();
+        return EnHijo(h, [&] {
+            if (!QFileInfo::exists(ruta)) return kHijoSinPreparar;
+            cInifile ini;
+            ini.setPath(ruta);
+            e.accion(ini);
+            return ini.Success() ? 1 : 0;
+        });
+    }
+    QStringList Contenido() const {
+        return QDir(Carpeta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString Spoolex() const { return Ruta(QStringLiteral("Spoolex.ini")); }
+};
+
+TEST_F(IniFileEscrituraFallida, BajoUnLimiteDeTamanoElArchivoQuedaEntero) {
+    const QByteArray viejo = DoceImpresoras();
+    ASSERT_EQ(viejo.size(), 1840);
+    for (const Escritura& e : kEscrituras) {
+        SCOPED_TRACE(e.nombre);
+        Escribir(Spoolex(), viejo);
+        EXPECT_EQ(EscribirEnHijo(Hijo{rlim_t(1024)}, e), 0);
+        EXPECT_EQ(Leer(Spoolex()), viejo);
+        EXPECT_EQ(Contenido(), QStringList{"Spoolex.ini"});
+    }
+    // The same write under a limit it fits in goes through.
+    Escribir(Spoolex(), viejo);
+    EXPECT_EQ(EscribirEnHijo(Hijo{rlim_t(64 * 1024)}, kEscrituras[0]), 1);
+    EXPECT_EQ(Leer(Spoolex()), DoceImpresoras(7, "3"));
+}
+
+// Run as an unprivileged user, so that permissions bind when the tests run as root.
+TEST_F(IniFileEscrituraFallida, CarpetaOArchivoQueNoSeDejanEscribir) {
+    const struct {
+        const char* nombre;
+        mode_t carpeta;
+        mode_t archivo;
+        const Escritura& escritura;
+    } casos[] = {
+        {"read-only folder, writable file: a key", 0555, 0666, kEscrituras[0]},
+        {"read-only folder, writable file: a section removed", 0555, 0666, kEscrituras[4]},
+        {"read-only file", 0777, 0444, kEscrituras[1]},
+        {"file that cannot be read", 0777, 0200, kEscrituras[0]},
+        {"file that cannot be read: a key removed", 0777, 0200, kEscrituras[3]},
+    };
+    const QByteArray viejo = DoceImpresoras();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Permisos(Carpeta(), 0755);
+        QFile::remove(Spoolex());
+        Escribir(Spoolex(), viejo);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(QFile::encodeName(Spoolex()).constData(), kNadie, kNadie), 0);
+        }
+        Permisos(Spoolex(), c.archivo);
+        Permisos(Carpeta(), c.carpeta);
+        EXPECT_EQ(EscribirEnHijo(Hijo{std::nullopt, true}, c.escritura), 0);
+        Permisos(Spoolex(), 0644);
+        EXPECT_EQ(Leer(Spoolex()), viejo);
+        EXPECT_EQ(Contenido(), QStringList{"Spoolex.ini"});
+    }
+}
+
+TEST_F(IniFileEscrituraFallida, ReescrituraConservaPermisosDuenoYEnlace) {
+    // Permissions and, as far as this process may give them, owner and group.
+    Escribir(Spoolex(), DoceImpresoras());
+    Permisos(Spoolex(), 0640);
+    const bool raiz = geteuid() == 0;
+    if (raiz) {
+        ASSERT_EQ(chown(QFile::encodeName(Spoolex()).constData(), kNadie, kNadie), 0);
+    }
+    cInifile ini;
+    ini.setPath(Spoolex());
+    ini.setSection(QStringLiteral("IMPRESORA 4"));
+    ini.setKey(QStringLiteral("LPT"));
+    ini.setValue(QStringLiteral("3"));
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(Leer(Spoolex()), DoceImpresoras(4, "3"));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(Spoolex()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (raiz) {
+        EXPECT_EQ(st.st_uid, kNadie);
+        EXPECT_EQ(st.st_gid, gid_t(kNadie));
+    }
+    EXPECT_EQ(Contenido(), QStringList{"Spoolex.ini"});
+
+    // A symbolic link stays one; its target gets the new text and keeps its permissions.
+    const QString destino = Temporal(QStringLiteral("compartido.ini"));
+    Escribir(destino, DoceImpresoras());
+    Permisos(destino, 0600);
+    QFile::remove(Spoolex());
+    ASSERT_TRUE(QFile::link(destino, Spoolex()));
+    ini.setValue(QStringLiteral("9"));
+    EXPECT_TRUE(ini.Success());
+    EXPECT_TRUE(QFileInfo(Spoolex()).isSymLink());
+    EXPECT_EQ(QFileInfo(Spoolex()).symLinkTarget(), destino);
+    EXPECT_EQ(Leer(destino), DoceImpresoras(4, "9"));
+    EXPECT_EQ(QFile::permissions(destino),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+
+    // A new file gets the permissions any new file of the folder gets.
+    QFile::remove(Spoolex());
+    ini.setValue(QStringLiteral("1"));
+    EXPECT_TRUE(ini.Success());
+    Escribir(Ruta(QStringLiteral("comun.txt")), "x");
+    EXPECT_EQ(QFile::permissions(Spoolex()), QFile::permissions(Ruta(QStringLiteral("comun.txt"))));
 }
 
 }  // namespace
