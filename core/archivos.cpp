@@ -60,7 +60,9 @@ bool NombreSeguroCarpeta(const QString& nombre, QString* motivo) {
 
 bool GuardarArchivo(const QString& ruta, const QByteArray& datos, QString* error) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit()) {
+    // commit() does not report a failure to write out what was still buffered: flush first.
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.flush() ||
+        !f.commit()) {
         if (error) *error = f.errorString();
         return false;
     }

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <limits>
 #include <optional>
@@ -121,10 +120,7 @@ bool Reescribir(const ContenidoConta& contenido,
             QFile origen(conta2);
             if (!origen.open(QIODevice::ReadOnly)) FallaArchivo(conta2);
             const QByteArray datos = origen.readAll();
-            QSaveFile destino(conta);
-            if (!destino.open(QIODevice::WriteOnly) || destino.write(datos) != datos.size() ||
-                !destino.commit())
-                FallaArchivo(conta);
+            if (!GuardarArchivo(conta, datos)) FallaArchivo(conta);
         }))
         return false;
     if (!regla.Ejecutar([&] {

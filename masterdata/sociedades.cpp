@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -113,10 +112,7 @@ std::optional<QString> AgregarSociedad(const QString& carpetaServidor, const QSt
     QString texto2;
     for (const QString& l : lineas) texto2 += l + QStringLiteral("\r\n");
     const QByteArray nuevo = texto2.toLatin1();
-    QSaveFile destino(ruta);
-    if (!destino.open(QIODevice::WriteOnly) || destino.write(nuevo) != nuevo.size() ||
-        !destino.commit())
-        FallaArchivo(ruta);
+    if (!GuardarArchivo(ruta, nuevo)) FallaArchivo(ruta);
     return std::nullopt;
 }
 

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -158,9 +157,7 @@ bool EnviarCorreo(const QString& destinatario, const QString& asunto, const QStr
         const QString ruta = QDir(carpeta).filePath(
             QStringLiteral("Correo-%1.eml")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
-        QSaveFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(mensaje) != mensaje.size() || !f.commit())
-            return false;
+        if (!GuardarArchivo(ruta, mensaje)) return false;
         if (archivo) *archivo = ruta;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
     } catch (const ErrorOperacion&) {

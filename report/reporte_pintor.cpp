@@ -155,7 +155,8 @@ void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,
         PintarTodo(p, w, informe, m, w.resolution() / 72.0, rango);
         p.end();
     }
-    if (!f.commit())
+    // commit() does not report a failure to write out what was still buffered: flush first.
+    if (!f.flush() || !f.commit())
         throw ErrorInforme(
             kErrorSalidaInforme,
             QStringLiteral("No se pudo grabar el archivo %1: %2").arg(ruta, f.errorString()));

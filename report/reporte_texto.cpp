@@ -60,7 +60,9 @@ class Escritor {
             const qint64 desde = escrito_;
             if (f_.write(escribiendo_) != escribiendo_.size()) return false;
             escrito_ += escribiendo_.size();
-            if (f_.flush() && f_.handle() >= 0) {
+            // A failure to write out the buffer shows only here (commit() would not tell).
+            if (!f_.flush()) return false;
+            if (f_.handle() >= 0) {
                 ::sync_file_range(f_.handle(), desde, escribiendo_.size(), SYNC_FILE_RANGE_WRITE);
                 // The write before this one is waited for here, off the layout's thread.
                 if (desde > 0)

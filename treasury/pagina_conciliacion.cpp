@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "archivos.h"
@@ -141,10 +140,7 @@ bool ImprimirConciliacion(BaseDatos& empresa, BaseDatos& conciliacion, const QSt
             }))
             return false;
         QDir().mkpath(QFileInfo(ruta).absolutePath());
-        QSaveFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly) || f.write(HtmlConciliacion(datos).toUtf8()) < 0 ||
-            !f.commit())
-            error = f.errorString();
+        GuardarArchivo(ruta, HtmlConciliacion(datos).toUtf8(), &error);
     }
     if (!error.isEmpty()) {
         MsgExclamacion(QStringLiteral("No se pudo escribir el archivo ") +
