@@ -1,11 +1,12 @@
 #pragma once
 // A dBASE III/IV file of the older DOS systems, read through shapelib: opened read-only by its
 // exact path (the name found in its folder without regard to case), its header checked against
-// the file's size before any record is read, records walked in file order with the deleted
-// ones skipped, fields found by name without regard to case, text converted from the code page
-// of the file's language-driver byte. Blank fields read as Null. The reader never writes into
-// the file's folder (no index, no code-page file); EscritorDbase (escritor_dbase.h) opens a file
-// through this class to append to it.
+// the file's size and its fields against its record length before any record is read (a field
+// of width 0 or a record longer or shorter than its fields is refused), records walked in file
+// order with the deleted ones skipped, fields found by name without regard to case, text converted
+// from the code page of the file's language-driver byte. Blank fields read as Null. The reader
+// never writes into the file's folder (no index, no code-page file); EscritorDbase
+// (escritor_dbase.h) opens a file through this class to append to it.
 //
 // Values are taken from the field's text as shapelib gives it (blanks trimmed at both ends)
 // and copied at once: shapelib reuses one buffer for every field it reads.
