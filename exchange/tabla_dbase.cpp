@@ -347,11 +347,37 @@ bool TablaDbase::Siguiente() {
 }
 
 const char* TablaDbase::Crudo(int campo) const {
+    ComprobarLegible(campo);
     const char* s = DBFReadStringAttribute(h_->dbf, actual_, campo);
     if (!s)
         throw ErrorDbase(
             Danado(ruta_, QStringLiteral("no se pudo leer su registro %1").arg(actual_ + 1)));
     return s;
+}
+
+void TablaDbase::ComprobarLegible(int campo) const {
+    switch (TipoCampo(campo)) {
+        case 'C':
+        case 'N':
+        case 'F':
+        case 'D':
+        case 'L':
+            return;
+        case 'M':
+            throw ErrorDbase(QStringLiteral("El campo ") + NombreCampo(campo) +
+                             QStringLiteral(" del archivo ") + Nombre() +
+                             QStringLiteral(" es un campo memo, que no se puede leer"));
+        default: {
+            const auto tipo = static_cast<unsigned char>(TipoCampo(campo));
+            const QString nombreTipo =
+                tipo > 0x20 && tipo < 0x7F
+                    ? QString(QLatin1Char(static_cast<char>(tipo)))
+                    : QStringLiteral("0x%1").arg(tipo, 2, 16, QLatin1Char('0'));
+            throw ErrorDbase(
+                QStringLiteral("El campo ") + NombreCampo(campo) + QStringLiteral(" del archivo ") +
+                Nombre() + QStringLiteral(" es de tipo %1, que no se puede leer").arg(nombreTipo));
+        }
+    }
 }
 
 bool TablaDbase::NuloEn(int campo, const char* s) const {

@@ -117,6 +117,16 @@ TEST_F(DbaseRechazadoPrueba, ProvinciasQueNoSePuedenLeerNoSeImportan) {
         QString mensaje;
     };
     const Caso casos[] = {
+        // The names kept in the memo file SDPROVIN.DBT: the field holds their block numbers.
+        {"memo",
+         Dbf(0x83, {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'M', 10}},
+             {{{"01", "         1"}}, {{"02", "         2"}}}),
+         "El campo F_DENPCIA del archivo SDPROVIN.DBF es un campo memo, que no se puede leer"},
+        // A code kept as a binary integer.
+        {"binario",
+         Dbf(0x03, {{"F_PCIA", 'I', 4}, {"F_DENPCIA", 'C', 30}},
+             {{{QByteArray("\x01\x00\x00\x00", 4), "BUENOS AIRES"}}}),
+         "El campo F_PCIA del archivo SDPROVIN.DBF es de tipo I, que no se puede leer"},
         // Records of 33 bytes under a header that says 35 (and counts four of the five): each
         // record after the first would be read two bytes further on than the one before.
         {"registro largo",
@@ -140,6 +150,15 @@ TEST_F(DbaseRechazadoPrueba, ProvinciasQueNoSePuedenLeerNoSeImportan) {
         EXPECT_EQ(Huella({"Provincias"}), antes);
         EXPECT_EQ(ventana->windowTitle(), "Interface");
     }
+
+    // A memo field that the provinces do not read: the file imports.
+    Grabar(QStringLiteral("SDPROVIN.DBF"),
+           Dbf(0x83, {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'C', 30}, {"F_NOTAS", 'M', 10}},
+               {{{"06", "C\xA2rdoba", "         1"}}}));
+    EXPECT_EQ(Importar(12, QStringLiteral("SDPROVIN.DBF")),
+              (QStringList{kPregunta, "Importación finalizada"}));
+    EXPECT_EQ(Filas("SELECT Codigo, Nombre FROM Provincias ORDER BY rowid"),
+              (QStringList{"99|Existente", "06|Córdoba"}));
 }
 
 TEST_F(DbaseRechazadoPrueba, AsientosConUnCampoDeLargoCeroNoSeImportan) {
