@@ -145,6 +145,12 @@ QString Danado(const QString& ruta, const QString& motivo) {
            QStringLiteral(" está dañado: ") + motivo + u'.';
 }
 
+// The name in a field descriptor (up to 11 bytes, ended by a NUL), blanks trimmed.
+QString NombreDescriptor(const unsigned char* d) {
+    const auto* nombre = reinterpret_cast<const char*>(d);
+    return QString::fromLatin1(nombre, static_cast<qsizetype>(strnlen(nombre, 11))).trimmed();
+}
+
 // The header read by hand before shapelib reads anything: its counts must fit the file, and
 // the fields the record.
 struct Encabezado {
@@ -185,22 +191,29 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
     if (e.registros > static_cast<unsigned long>(std::numeric_limits<int>::max()))
         throw ErrorDbase(Danado(ruta, QStringLiteral("declara demasiados registros")));
     // Field descriptors, 32 bytes each, up to the terminator 0x0D. shapelib takes a field's
-    // width from its byte 16 alone, whatever its type: so do we.
+    // width from its byte 16 alone, whatever its type: so do we. shapelib places each field
+    // right after the one before it, so the record must be exactly the deletion flag and the
+    // fields: a longer one would have every record after the first read shifted.
     const QByteArray campos = f.read(e.largoEncabezado - 32);
     unsigned ancho = 1;  // the deletion flag
     for (qsizetype i = 0; i + 32 <= campos.size(); i += 32) {
         const auto* d = reinterpret_cast<const unsigned char*>(campos.constData() + i);
         if (d[0] == 0x0D) break;
+        if (d[16] == 0)
+            throw ErrorDbase(
+                Danado(ruta, QStringLiteral("el campo %1 tiene largo 0").arg(NombreDescriptor(d))));
         ancho += d[16];
-        if (ancho > e.largoRegistro) {
-            const QString nombre = QString::fromLatin1(
-                reinterpret_cast<const char*>(d),
-                static_cast<qsizetype>(strnlen(reinterpret_cast<const char*>(d), 11)));
-            throw ErrorDbase(Danado(
-                ruta,
-                QStringLiteral("el campo %1 no cabe en el largo de su registro").arg(nombre)));
-        }
+        if (ancho > e.largoRegistro)
+            throw ErrorDbase(Danado(ruta, QStringLiteral("el campo %1 no cabe en el largo de su "
+                                                         "registro")
+                                              .arg(NombreDescriptor(d))));
     }
+    if (ancho != e.largoRegistro)
+        throw ErrorDbase(Danado(
+            ruta,
+            QStringLiteral("su encabezado declara registros de %1 bytes y sus campos ocupan %2")
+                .arg(e.largoRegistro)
+                .arg(ancho)));
     return e;
 }
 
@@ -334,11 +347,37 @@ bool TablaDbase::Siguiente() {
 }
 
 const char* TablaDbase::Crudo(int campo) const {
+    ComprobarLegible(campo);
     const char* s = DBFReadStringAttribute(h_->dbf, actual_, campo);
     if (!s)
         throw ErrorDbase(
             Danado(ruta_, QStringLiteral("no se pudo leer su registro %1").arg(actual_ + 1)));
     return s;
+}
+
+void TablaDbase::ComprobarLegible(int campo) const {
+    switch (TipoCampo(campo)) {
+        case 'C':
+        case 'N':
+        case 'F':
+        case 'D':
+        case 'L':
+            return;
+        case 'M':
+            throw ErrorDbase(QStringLiteral("El campo ") + NombreCampo(campo) +
+                             QStringLiteral(" del archivo ") + Nombre() +
+                             QStringLiteral(" es un campo memo, que no se puede leer"));
+        default: {
+            const auto tipo = static_cast<unsigned char>(TipoCampo(campo));
+            const QString nombreTipo =
+                tipo > 0x20 && tipo < 0x7F
+                    ? QString(QLatin1Char(static_cast<char>(tipo)))
+                    : QStringLiteral("0x%1").arg(tipo, 2, 16, QLatin1Char('0'));
+            throw ErrorDbase(
+                QStringLiteral("El campo ") + NombreCampo(campo) + QStringLiteral(" del archivo ") +
+                Nombre() + QStringLiteral(" es de tipo %1, que no se puede leer").arg(nombreTipo));
+        }
+    }
 }
 
 bool TablaDbase::NuloEn(int campo, const char* s) const {

@@ -1,14 +1,17 @@
 #pragma once
 // A dBASE III/IV file of the older DOS systems, read through shapelib: opened read-only by its
 // exact path (the name found in its folder without regard to case), its header checked against
-// the file's size before any record is read, records walked in file order with the deleted
-// ones skipped, fields found by name without regard to case, text converted from the code page
-// of the file's language-driver byte. Blank fields read as Null. The reader never writes into
-// the file's folder (no index, no code-page file); EscritorDbase (escritor_dbase.h) opens a file
-// through this class to append to it.
+// the file's size and its fields against its record length before any record is read (a field
+// of width 0 or a record longer or shorter than its fields is refused), records walked in file
+// order with the deleted ones skipped, fields found by name without regard to case, text converted
+// from the code page of the file's language-driver byte. Blank fields read as Null. The reader
+// never writes into the file's folder (no index, no code-page file); EscritorDbase
+// (escritor_dbase.h) opens a file through this class to append to it.
 //
 // Values are taken from the field's text as shapelib gives it (blanks trimmed at both ends)
-// and copied at once: shapelib reuses one buffer for every field it reads.
+// and copied at once: shapelib reuses one buffer for every field it reads. Only character,
+// number, float, date and logical fields are read; reading a memo or any other field is
+// refused with ErrorDbase (the table opens: fields a reader does not read do not matter).
 // - Texto: the converted text; Null reads as the empty text.
 // - ImporteCampo, Numero, Entero: "[-]digits[.digits]" (blanks around allowed); amounts exact
 //   to ten-thousandths (further digits rounded half away from zero). A field made only of '*'
@@ -100,6 +103,10 @@ class TablaDbase {
                                                     bool escritura);
     // The field's text as shapelib gives it (trimmed), valid until the next read.
     const char* Crudo(int campo) const;
+    // Only fields whose bytes are their value's text are read (character, number, float, date,
+    // logical); any other is refused with ErrorDbase naming field and file: a memo field holds
+    // the block of its text in another file, other types hold binary values.
+    void ComprobarLegible(int campo) const;
     bool NuloEn(int campo, const char* texto) const;
     [[noreturn]] void NoNumerico(int campo, const char* texto) const;
 

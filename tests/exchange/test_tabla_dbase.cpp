@@ -209,6 +209,13 @@ TEST_F(TablaDbasePrueba, EncabezadosDaniadosSeRechazanNombrandoElArchivo) {
     Plan();
     parchar(10, QByteArray("\x14\x00", 2));
     EXPECT_EQ(rechazo(), prefijo + "el campo PLNOMBRE no cabe en el largo de su registro.");
+    // A header length that stops before the last field's descriptor: the field would be lost
+    // and the records read from inside the descriptors.
+    Plan();
+    parchar(8, QByteArray("\x61\x00", 2));
+    EXPECT_EQ(rechazo(), prefijo +
+                             "su encabezado declara registros de 50 bytes y sus campos "
+                             "ocupan 49.");
     // Not a dBASE file at all.
     {
         QFile f(ruta);
