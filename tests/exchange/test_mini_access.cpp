@@ -2,7 +2,12 @@
 // as a wrong answer), one statement on the chosen database and nothing else (a second statement,
 // ATTACH and VACUUM INTO refused), a failing statement that shows only its error, a view dropped,
 // an entry deleted from the open year with what hangs on it whatever database is chosen, a
-// number without header that deletes nothing; fnInputBox2 itself.
+// number without header that deletes nothing; fnInputBox2 itself. Settings of the file or of
+// the program are refused, while reads, rows and schema objects are still the console's to
+// change.
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +26,26 @@ namespace {
 
 const QString kClave = QStringLiteral("7654321");
 const QString kClaveIncorrecta = QStringLiteral("La contraseña es incorrecta");
+const QString kEjecutada = QStringLiteral("La instrucción ha sido ejecutada");
+QString Configuracion(const QString& que) {
+    return QStringLiteral(
+               "Se produjo el error 23: La consola no puede cambiar la configuración de la base "
+               "de datos ni la del programa (%1).")
+        .arg(que);
+}
+
+// Whether another workstation could write the file this moment: its write lock taken and let
+// go at once, without waiting.
+bool SePuedeEscribir(SQLite::Database& otro) {
+    try {
+        otro.exec("BEGIN EXCLUSIVE");
+        otro.exec("COMMIT");
+        return true;
+    } catch (const SQLite::Exception&) {
+        if (!sqlite3_get_autocommit(otro.getHandle())) otro.tryExec("ROLLBACK");
+        return false;
+    }
+}
 
 class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
   protected:
@@ -182,8 +207,8 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
 
     Instruccion(QStringLiteral("UPDATE AsiCabeza SET Detalle = 'en la otra'"));
     EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
-                              "SELECT Detalle FROM "
-                              "AsiCabeza"),
+                            "SELECT Detalle FROM "
+                            "AsiCabeza"),
               QStringList{"en la otra"});
     EXPECT_EQ(Filas("SELECT Detalle FROM AsiCabeza"), QStringList{"<null>"});
 
@@ -197,7 +222,7 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
               (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada"}));
     EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
     EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
-                              "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
+                            "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
               QStringList{"0"});
     mensajes->mostrados.clear();
     dialogos.Responder(kClave);
@@ -284,4 +309,105 @@ TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
     EXPECT_EQ(mensajes->Textos(), (QStringList{"ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
     EXPECT_EQ(Filas("SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), QStringList{"13"});
     InstalarReloj(&this->reloj);
+}
+
+TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza) {
+    // A full-text index, as a file worked on with other tools may hold one.
+    db->Ejecutar("CREATE VIRTUAL TABLE Notas USING fts5(texto)");
+    db->Ejecutar("INSERT INTO Notas (texto) VALUES ('soporte de la consola')");
+    const QString carpeta = Ruta(QStringLiteral("temporales"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString otrosArchivos = QStringLiteral(
+        "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede usar "
+        "otros archivos (ATTACH, DETACH, VACUUM INTO).");
+    struct Caso {
+        QString sql;
+        QString mensaje;
+    };
+    const std::vector<Caso> casos = {
+        {"PRAGMA journal_mode = WAL", Configuracion("PRAGMA journal_mode")},
+        {"pragma Temp_Store_Directory = '" + carpeta + "'",
+         Configuracion("PRAGMA temp_store_directory")},
+        {"PRAGMA main.user_version = 5", Configuracion("PRAGMA user_version")},
+        {"PRAGMA writable_schema = ON", Configuracion("PRAGMA writable_schema")},
+        {"PRAGMA foreign_keys = OFF", Configuracion("PRAGMA foreign_keys")},
+        {"PRAGMA optimize", Configuracion("PRAGMA optimize")},
+        {"SELECT fts3_tokenizer('consola', x'0000000000000000')", Configuracion("fts3_tokenizer")},
+        {"SELECT load_extension('" + Ruta("no_existe.so") + "')", Configuracion("load_extension")},
+        {"DETACH DATABASE main", otrosArchivos},
+        // The index's own tables are written only by the index.
+        {"DELETE FROM Notas_data", "Se produjo el error 1: table Notas_data may not be modified"},
+    };
+    const QStringList version = Filas("PRAGMA user_version");
+    const QStringList temporales = Filas("PRAGMA temp_store_directory");
+    const QByteArray antes = Huella({"AsiCabeza", "Parametros", "Notas_data"});
+    for (const Caso& c : casos) {
+        mensajes->mostrados.clear();
+        Instruccion(c.sql);
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
+            << c.sql.toStdString();
+        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
+    }
+    // The program's temporary files stay where they were (put back for the tests that follow).
+    EXPECT_EQ(Filas("PRAGMA temp_store_directory"), temporales);
+    if (Filas("PRAGMA temp_store_directory") != temporales)
+        db->Ejecutar("PRAGMA temp_store_directory = ''");
+    // The file as it was, read by a connection that sets nothing.
+    SQLite::Database otro(rutaBase.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(otro.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_EQ(Filas("PRAGMA user_version"), version);
+    EXPECT_EQ(Huella({"AsiCabeza", "Parametros", "Notas_data"}), antes);
+    EXPECT_EQ(Filas("SELECT count(*) FROM Notas WHERE Notas MATCH 'soporte'"), QStringList{"1"});
+}
+
+TEST_F(MiniAccessPrueba, LecturasFilasYObjetosDelEsquemaSiguenAndando) {
+    SQLite::Database sonda(rutaBase.toStdString(), SQLite::OPEN_READWRITE);
+    const QStringList version = Filas("PRAGMA user_version");
+    for (const char* sql : {
+             "SELECT count(*) FROM AsiCabeza, AsiReng",
+             "PRAGMA table_info(AsiCabeza)",
+             "PRAGMA main.user_version",
+             "PRAGMA journal_mode",
+             "PRAGMA integrity_check",
+             "PRAGMA quick_check(10)",
+             "PRAGMA foreign_key_check",
+             "SELECT name FROM pragma_index_list('AsiCabeza')",
+             "UPDATE Parametros SET ASIAPER = 9",
+             "CREATE TABLE Soporte (x INTEGER)",
+             "CREATE INDEX SoporteX ON Soporte (x)",
+             "INSERT INTO Soporte (x) VALUES (1)",
+             "CREATE TRIGGER SoporteT AFTER INSERT ON Soporte BEGIN UPDATE Parametros SET "
+             "ASIAPER = ASIAPER + 1; END",
+             "INSERT INTO Soporte (x) VALUES (2)",
+             "DROP TRIGGER SoporteT",
+             "CREATE VIEW qrySoporte AS SELECT x FROM Soporte",
+             "DELETE FROM Soporte WHERE x = 1",
+             // A transaction begun by the statement does not outlive it.
+             "BEGIN EXCLUSIVE",
+         }) {
+        mensajes->mostrados.clear();
+        Instruccion(QString::fromUtf8(sql));
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", kEjecutada})) << sql;
+    }
+    EXPECT_TRUE(SePuedeEscribir(sonda));
+    EXPECT_EQ(Filas("SELECT ASIAPER FROM Parametros"), QStringList{"10"});
+    EXPECT_EQ(Filas("SELECT x FROM qrySoporte"), QStringList{"2"});
+    EXPECT_EQ(Filas("PRAGMA user_version"), version);
+
+    // The console's other two operations.
+    mensajes->mostrados.clear();
+    consola->txtQuery->setPlainText(QStringLiteral("qrySoporte"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarQRY->click();
+    dialogos.Responder(QStringLiteral("12"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada",
+                           "ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
+    EXPECT_EQ(Filas("SELECT count(*) FROM sqlite_master WHERE name = 'qrySoporte'"),
+              QStringList{"0"});
+    EXPECT_EQ(Restos(12)[0], "AsiCabeza 0");
 }
