@@ -2,9 +2,10 @@
 // as a wrong answer), one statement on the chosen database and nothing else (a second statement,
 // ATTACH and VACUUM INTO refused), a failing statement that shows only its error, a view dropped,
 // an entry deleted from the open year with what hangs on it whatever database is chosen, a
-// number without header that deletes nothing; fnInputBox2 itself. Settings of the file or of
-// the program are refused, while reads, rows and schema objects are still the console's to
-// change.
+// number without header that deletes nothing; fnInputBox2 itself. A statement that never ends
+// is stopped with "Cancelar", Esc or closing the window, changes nothing and lets other
+// workstations write again; settings of the file or of the program are refused, while reads,
+// rows and schema objects are still the console's to change.
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
@@ -12,7 +13,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "accesibilidad.h"
 #include "claveinstalacion.h"
 #include "frmMiniAccess.h"
 #include "globales.h"
@@ -27,6 +32,14 @@ namespace {
 const QString kClave = QStringLiteral("7654321");
 const QString kClaveIncorrecta = QStringLiteral("La contraseña es incorrecta");
 const QString kEjecutada = QStringLiteral("La instrucción ha sido ejecutada");
+const QString kCancelada =
+    QStringLiteral("La instrucción fue cancelada; la base de datos quedó como estaba.");
+
+// A recursive count without end, joined with a table so that it reads the year file.
+const QString kSinFin = QStringLiteral(
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c, "
+    "Provincias");
+
 QString Configuracion(const QString& que) {
     return QStringLiteral(
                "Se produjo el error 23: La consola no puede cambiar la configuración de la base "
@@ -76,6 +89,14 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
                 db->Valor(QStringLiteral("SELECT count(*) FROM %1 WHERE Asiento = ?").arg(t),
                           {asiento})
                     .toInt());
+        return r;
+    }
+    QStringList Botones() const {
+        QStringList r;
+        for (QPushButton* b : {consola->cmdExaminar, consola->cmdEjecutar, consola->cmdEliminarQRY,
+                               consola->cmdEliminarAsi, consola->cmdCancelar, consola->cmdSalir})
+            r << QStringLiteral("%1 %2").arg(b->accessibleName(),
+                                             b->isEnabled() && b->isVisible() ? "sí" : "no");
         return r;
     }
     void Instruccion(const QString& sql) {
@@ -309,6 +330,81 @@ TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
     EXPECT_EQ(mensajes->Textos(), (QStringList{"ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
     EXPECT_EQ(Filas("SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), QStringList{"13"});
     InstalarReloj(&this->reloj);
+}
+
+TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto) {
+    db->Ejecutar(
+        "INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires'), "
+        "('02', 'Catamarca')");
+    db->Ejecutar("CREATE TABLE Soporte (x INTEGER)");
+    SQLite::Database sonda(rutaBase.toStdString(), SQLite::OPEN_READWRITE);
+    auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    const QByteArray antes = Huella({"Provincias", "Soporte", "Parametros"});
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        std::function<void()> detener;
+        bool cierra;
+    };
+    const std::vector<Caso> casos = {
+        {"lectura, Cancelar", kSinFin,
+         [&] { QTest::mouseClick(consola->cmdCancelar, Qt::LeftButton); }, false},
+        // A write without end holds the write lock; what it wrote goes when it is stopped.
+        {"escritura, Cancelar",
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) INSERT INTO Soporte (x) "
+         "SELECT x FROM c",
+         [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Space); }, false},
+        {"lectura, Esc", kSinFin, [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Escape); },
+         true},
+        {"lectura, cerrar la ventana", kSinFin, [&] { consola->close(); }, true},
+    };
+    int asiento = 70;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Activar(*consola);
+        mensajes->mostrados.clear();
+        // While the statement runs the window's events go on: this timer watches the file until
+        // the statement holds it, looks at the window and stops the statement.
+        bool bloqueado = false;
+        int sondeos = 0;
+        QStringList botonesEnCurso;
+        QStringList revision;
+        QTimer reloj;
+        reloj.setInterval(10);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            bloqueado = !SePuedeEscribir(sonda);
+            if (!bloqueado && ++sondeos < 3000) return;
+            reloj.stop();
+            botonesEnCurso = Botones();
+            revision = RevisarVentana(consola.get());
+            // No other action of the console starts meanwhile (a prompt would fail the test).
+            consola->Ejecutar();
+            consola->EliminarConsulta();
+            consola->EliminarAsiento();
+            c.detener();
+        });
+        reloj.start();
+        Instruccion(c.sql);
+        reloj.stop();
+        EXPECT_TRUE(bloqueado);
+        EXPECT_EQ(botonesEnCurso, (QStringList{"Examinar no", "Ejecutar no", "Eliminar QRY no",
+                                               "Eliminar Asiento no", "Cancelar sí", "Salir no"}));
+        EXPECT_EQ(revision, QStringList());
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", kCancelada}));
+        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Informacion);
+        EXPECT_EQ(consola->isVisible(), !c.cierra);
+        if (!c.cierra) {
+            EXPECT_EQ(Botones(), (QStringList{"Examinar sí", "Ejecutar sí", "Eliminar QRY sí",
+                                              "Eliminar Asiento sí", "Cancelar no", "Salir sí"}));
+        }
+        // Nothing is left held: the other workstation saves at once.
+        EXPECT_TRUE(SePuedeEscribir(sonda));
+        EXPECT_EQ(otro->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, '2025-04-01')",
+                                 {++asiento}),
+                  1);
+    }
+    EXPECT_EQ(Huella({"Provincias", "Soporte", "Parametros"}), antes);
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento > 70"), QStringList{"4"});
 }
 
 TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza) {
