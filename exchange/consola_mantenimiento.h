@@ -3,10 +3,16 @@
 // chosen database, a stored query (a view) dropped from it, one entry of the open year deleted.
 //
 // The statement is run on purpose as typed (that is the console's job, behind the maintenance
-// password), but exactly one statement, and it cannot reach any other file: ATTACH and DETACH
-// are refused by the connection's authorizer and VACUUM INTO by its program.
+// password), but exactly one statement, on a connection of its own that reaches nothing beyond
+// that file's rows and schema objects. Its authorizer refuses ATTACH and DETACH (they name other
+// files by path), every PRAGMA except those that only read, and the SQL functions that load
+// code into the program or hand it a tokenizer by address (load_extension, fts3_tokenizer);
+// VACUUM INTO is refused by looking at the statement's program. The connection also runs in
+// SQLite's defensive mode (no writable schema, no writes to a virtual table's own tables) with
+// extension loading and the two-argument fts3_tokenizer switched off.
 
 #include <QString>
+#include <atomic>
 
 #include "reintento.h"
 
@@ -17,15 +23,19 @@ struct ResultadoConsola {
         Hecho,
         Fallo,        // `error` says why; nothing was changed by the failed step
         Inexistente,  // the entry has no header: nothing deleted
-        Cancelado,    // the retry prompt was cancelled: nothing deleted
+        Cancelado,    // stopped by the user (or a retry prompt cancelled): nothing changed
     };
     Estado estado = Estado::Hecho;
     ErrorOperacion error{0, {}};
 };
 
-// Opens `ruta` with the database password `clave` and runs `sql` as one statement.
+// Opens `ruta` with the database password `clave` and runs `sql` as one statement, as the
+// engine executes it (autocommit). `cancelar`, when given, may be set from another thread while
+// the statement runs: the statement then stops, SQLite undoes whatever it had changed, and the
+// answer is Cancelado. The connection is closed, with no transaction left open, on return.
 ResultadoConsola EjecutarInstruccionConsola(const QString& ruta, const QString& clave,
-                                            const QString& sql);
+                                            const QString& sql,
+                                            const std::atomic<bool>* cancelar = nullptr);
 // Opens `ruta` with `clave` and drops the view named `nombre` (without regard to case).
 ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& clave,
                                          const QString& nombre);

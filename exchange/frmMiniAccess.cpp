@@ -1,5 +1,6 @@
 #include "frmMiniAccess.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <thread>
+#include <utility>
 
+#include "basedatos.h"
 #include "campos_proceso.h"
 #include "claveinstalacion.h"
 #include "consola_mantenimiento.h"
@@ -19,8 +23,12 @@
 #include "importe.h"
 #include "mensajes.h"
 #include "rutinas.h"
+#include "turno_trabajo.h"
 
 namespace {
+
+const QString kInstruccionCancelada =
+    QStringLiteral("La instrucción fue cancelada; la base de datos quedó como estaba.");
 
 // A whole entry number from the typed answer: a number in the regional format rounded to the
 // nearest whole number, halves to the even one; nothing when it is not a number or not one an
@@ -88,12 +96,17 @@ void frmMiniAccess::ConstruirControles() {
                            QStringLiteral("Eliminar QRY"), this);
     cmdEliminarAsi = Boton("cmdEliminarAsi", QStringLiteral("Eliminar Asiento"),
                            QStringLiteral("Eliminar Asiento"), this);
+    cmdCancelar =
+        Boton("cmdCancelar", QStringLiteral("Cancelar"), QStringLiteral("Cancelar"), this);
+    cmdCancelar->setCursor(Qt::ArrowCursor);
+    cmdCancelar->hide();
     cmdSalir = Boton("cmdSalir", QStringLiteral("&Salir"), QStringLiteral("Salir"), this);
 
     connect(cmdExaminar, &QPushButton::clicked, this, &frmMiniAccess::Examinar);
     connect(cmdEjecutar, &QPushButton::clicked, this, &frmMiniAccess::Ejecutar);
     connect(cmdEliminarQRY, &QPushButton::clicked, this, &frmMiniAccess::EliminarConsulta);
     connect(cmdEliminarAsi, &QPushButton::clicked, this, &frmMiniAccess::EliminarAsiento);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmMiniAccess::Cancelar);
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grilla = new QGridLayout(this);
@@ -105,6 +118,7 @@ void frmMiniAccess::ConstruirControles() {
     botones->addWidget(cmdEjecutar);
     botones->addWidget(cmdEliminarQRY);
     botones->addWidget(cmdEliminarAsi);
+    botones->addWidget(cmdCancelar);
     botones->addStretch(1);
     botones->addWidget(cmdSalir);
     grilla->addLayout(botones, 2, 0, 1, 3);
@@ -115,7 +129,8 @@ void frmMiniAccess::ConstruirControles() {
     setTabOrder(txtQuery, cmdEjecutar);
     setTabOrder(cmdEjecutar, cmdEliminarQRY);
     setTabOrder(cmdEliminarQRY, cmdEliminarAsi);
-    setTabOrder(cmdEliminarAsi, cmdSalir);
+    setTabOrder(cmdEliminarAsi, cmdCancelar);
+    setTabOrder(cmdCancelar, cmdSalir);
     txtRutaBase->setFocus();
 }
 
@@ -133,6 +148,7 @@ bool frmMiniAccess::ClaveCorrecta() {
 }
 
 void frmMiniAccess::Examinar() {
+    if (EnCurso()) return;
     const QString ruta = elegirArchivo();
     if (!ruta.isEmpty()) txtRutaBase->setText(ruta);
 }
@@ -146,39 +162,123 @@ void frmMiniAccess::OperarSobreLaBase(
         return;
     }
     if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) return;
-    ResultadoConsola r;
-    {
-        CursorEspera espera;
-        r = paso(txtRutaBase->text().trimmed(), txtQuery->toPlainText());
-    }
+    const ResultadoConsola r = paso(txtRutaBase->text().trimmed(), txtQuery->toPlainText());
     // The information only after success: a failure shows its error alone.
-    if (r.estado != ResultadoConsola::Estado::Hecho) {
+    if (r.estado == ResultadoConsola::Estado::Fallo) {
         MsgCritico(TextoErrorConsola(r.error));
         return;
     }
-    MsgInformacion(hecho);
+    MsgInformacion(r.estado == ResultadoConsola::Estado::Cancelado ? kInstruccionCancelada : hecho);
     txtQuery->setFocus();
 }
 
+ResultadoConsola frmMiniAccess::EnSegundoPlano(
+    const std::function<ResultadoConsola(const std::atomic<bool>& cancelar)>& paso) {
+    // Events run below only with nothing open on this thread's connections (the statement's
+    // own connection belongs to its thread).
+    CerrarLecturasAgrupadas();
+    if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty()) {
+        AvisarFallaProgramacion(
+            QStringLiteral("La consola iba a esperar su instrucción con %1 abierta").arg(abierto));
+        ResultadoConsola r;
+        r.estado = ResultadoConsola::Estado::Fallo;
+        r.error = ErrorOperacion(kErrorTransaccionAbierta,
+                                 QStringLiteral("Hay una operación abierta en este puesto: la "
+                                                "instrucción no se ejecutó."));
+        return r;
+    }
+    std::atomic<bool> cancelar{false};
+    std::atomic<bool> terminado{false};
+    ResultadoConsola r;
+    QEventLoop espera;
+    cancelar_ = &cancelar;
+    MostrarEnCurso(true);
+    {
+        std::thread hilo([&] {
+            try {
+                r = paso(cancelar);
+            } catch (...) {
+                r.estado = ResultadoConsola::Estado::Fallo;
+                r.error = ErrorActual();
+            }
+            terminado = true;
+            QMetaObject::invokeMethod(
+                &espera, [&espera] { espera.quit(); }, Qt::QueuedConnection);
+        });
+        // The loop may also end with the program's end: the statement is then stopped. Either
+        // way the thread is waited for before anything it uses goes.
+        struct Esperar {
+            std::thread& hilo;
+            std::atomic<bool>& cancelar;
+            const std::atomic<bool>& terminado;
+            ~Esperar() {
+                if (!terminado) cancelar = true;
+                hilo.join();
+            }
+        } esperar{hilo, cancelar, terminado};
+        const NivelEventos nivel;
+        espera.exec();
+    }
+    cancelar_ = nullptr;
+    MostrarEnCurso(false);
+    return r;
+}
+
+void frmMiniAccess::MostrarEnCurso(bool enCurso) {
+    // The fields stay as they are: the running statement and its file were copied.
+    for (QPushButton* b : {cmdExaminar, cmdEjecutar, cmdEliminarQRY, cmdEliminarAsi, cmdSalir})
+        b->setEnabled(!enCurso);
+    cmdCancelar->setEnabled(enCurso);
+    cmdCancelar->setVisible(enCurso);
+    if (enCurso) {
+        setCursor(Qt::BusyCursor);
+        cmdCancelar->setFocus();
+    } else {
+        unsetCursor();
+    }
+}
+
+void frmMiniAccess::Cancelar() {
+    if (!cancelar_) return;
+    *cancelar_ = true;
+    cmdCancelar->setEnabled(false);
+}
+
+void frmMiniAccess::reject() {
+    if (EnCurso()) {
+        cerrarAlTerminar_ = true;
+        Cancelar();
+        return;
+    }
+    QDialog::reject();
+}
+
 void frmMiniAccess::Ejecutar() {
+    if (EnCurso()) return;
     OperarSobreLaBase(
         QStringLiteral("La contraseña es incorrecta"), QStringLiteral("¿Confirma la consulta?"),
-        [](const QString& ruta, const QString& sql) {
-            return EjecutarInstruccionConsola(ruta, gClaveBase, sql);
+        [this](const QString& ruta, const QString& sql) {
+            return EnSegundoPlano([ruta, sql, clave = gClaveBase](const std::atomic<bool>& c) {
+                return EjecutarInstruccionConsola(ruta, clave, sql, &c);
+            });
         },
         QStringLiteral("La instrucción ha sido ejecutada"));
+    if (std::exchange(cerrarAlTerminar_, false)) QDialog::reject();
 }
 
 void frmMiniAccess::EliminarConsulta() {
+    if (EnCurso()) return;
     OperarSobreLaBase(
         QStringLiteral("Contraseña incorrecta"), QStringLiteral("¿Confirma la Eliminación?"),
         [](const QString& ruta, const QString& nombre) {
+            const CursorEspera espera;
             return EliminarConsultaConsola(ruta, gClaveBase, nombre);
         },
         QStringLiteral("La consulta ha sido eliminada"));
 }
 
 void frmMiniAccess::EliminarAsiento() {
+    if (EnCurso()) return;
     const auto numero =
         NumeroAsiento(fnInputBox2(QStringLiteral("Nro. de Asiento a Eliminar:"),
                                   QStringLiteral("Eliminar Asiento"), {}, {}, {}, 0));

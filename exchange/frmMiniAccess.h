@@ -6,10 +6,16 @@
 //
 // Controls: lblBaseDatos "&Base de datos:" with txtRutaBase (255 characters), cmdExaminar
 // "&Examinar", txtQuery (the statement, or the query's name), cmdEjecutar "E&je&cutar",
-// cmdEliminarQRY "Eliminar QRY", cmdEliminarAsi "Eliminar Asiento", cmdSalir "&Salir"; Esc
-// closes it.
+// cmdEliminarQRY "Eliminar QRY", cmdEliminarAsi "Eliminar Asiento", cmdCancelar "Cancelar"
+// (shown while a statement runs), cmdSalir "&Salir"; Esc closes it.
+//
+// The statement runs on a connection of its own on a second thread, while this window waits
+// in an event loop of its own with nothing open on its connections: it keeps repainting, and
+// "Cancelar" stops the statement (SQLite undoes what it had changed). Meanwhile no other action
+// of the console starts, and Esc or closing the window first stops the statement, then closes.
 
 #include <QDialog>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -39,6 +45,11 @@ class frmMiniAccess : public QDialog {
     void Ejecutar();
     void EliminarConsulta();
     void EliminarAsiento();
+    // Stops the running statement; nothing when none runs.
+    void Cancelar();
+    // Esc, "&Salir" and closing the window: while a statement runs, it is stopped first and the
+    // window closes once it has stopped.
+    void reject() override;
 
     // The file dialog of "&Examinar"; tests replace it. An empty answer means cancelled.
     std::function<QString()> elegirArchivo;
@@ -50,6 +61,7 @@ class frmMiniAccess : public QDialog {
     QPushButton* cmdEjecutar = nullptr;
     QPushButton* cmdEliminarQRY = nullptr;
     QPushButton* cmdEliminarAsi = nullptr;
+    QPushButton* cmdCancelar = nullptr;
     QPushButton* cmdSalir = nullptr;
 
   protected:
@@ -66,6 +78,15 @@ class frmMiniAccess : public QDialog {
         const QString& claveIncorrecta, const QString& pregunta,
         const std::function<ResultadoConsola(const QString& ruta, const QString& texto)>& paso,
         const QString& hecho);
+    // Runs `paso` on a second thread and waits for it with the window's events running and
+    // "Cancelar" shown; `paso` is handed the flag that "Cancelar" sets.
+    ResultadoConsola EnSegundoPlano(
+        const std::function<ResultadoConsola(const std::atomic<bool>& cancelar)>& paso);
+    // The controls while a statement runs (only "Cancelar" acts) or once it has ended.
+    void MostrarEnCurso(bool enCurso);
+    bool EnCurso() const { return cancelar_ != nullptr; }
 
     std::shared_ptr<BaseDatos> db_;
+    std::atomic<bool>* cancelar_ = nullptr;  // the running statement's flag
+    bool cerrarAlTerminar_ = false;          // Esc or close came while it ran
 };

@@ -2,12 +2,22 @@
 // as a wrong answer), one statement on the chosen database and nothing else (a second statement,
 // ATTACH and VACUUM INTO refused), a failing statement that shows only its error, a view dropped,
 // an entry deleted from the open year with what hangs on it whatever database is chosen, a
-// number without header that deletes nothing; fnInputBox2 itself.
+// number without header that deletes nothing; fnInputBox2 itself. A statement that never ends
+// is stopped with "Cancelar", Esc or closing the window, changes nothing and lets other
+// workstations write again; settings of the file or of the program are refused, while reads,
+// rows and schema objects are still the console's to change.
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
+#include "accesibilidad.h"
 #include "claveinstalacion.h"
 #include "frmMiniAccess.h"
 #include "globales.h"
@@ -21,6 +31,34 @@ namespace {
 
 const QString kClave = QStringLiteral("7654321");
 const QString kClaveIncorrecta = QStringLiteral("La contraseña es incorrecta");
+const QString kEjecutada = QStringLiteral("La instrucción ha sido ejecutada");
+const QString kCancelada =
+    QStringLiteral("La instrucción fue cancelada; la base de datos quedó como estaba.");
+
+// A recursive count without end, joined with a table so that it reads the year file.
+const QString kSinFin = QStringLiteral(
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c, "
+    "Provincias");
+
+QString Configuracion(const QString& que) {
+    return QStringLiteral(
+               "Se produjo el error 23: La consola no puede cambiar la configuración de la base "
+               "de datos ni la del programa (%1).")
+        .arg(que);
+}
+
+// Whether another workstation could write the file this moment: its write lock taken and let
+// go at once, without waiting.
+bool SePuedeEscribir(SQLite::Database& otro) {
+    try {
+        otro.exec("BEGIN EXCLUSIVE");
+        otro.exec("COMMIT");
+        return true;
+    } catch (const SQLite::Exception&) {
+        if (!sqlite3_get_autocommit(otro.getHandle())) otro.tryExec("ROLLBACK");
+        return false;
+    }
+}
 
 class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
   protected:
@@ -51,6 +89,14 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
                 db->Valor(QStringLiteral("SELECT count(*) FROM %1 WHERE Asiento = ?").arg(t),
                           {asiento})
                     .toInt());
+        return r;
+    }
+    QStringList Botones() const {
+        QStringList r;
+        for (QPushButton* b : {consola->cmdExaminar, consola->cmdEjecutar, consola->cmdEliminarQRY,
+                               consola->cmdEliminarAsi, consola->cmdCancelar, consola->cmdSalir})
+            r << QStringLiteral("%1 %2").arg(b->accessibleName(),
+                                             b->isEnabled() && b->isVisible() ? "sí" : "no");
         return r;
     }
     void Instruccion(const QString& sql) {
@@ -182,8 +228,8 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
 
     Instruccion(QStringLiteral("UPDATE AsiCabeza SET Detalle = 'en la otra'"));
     EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
-                              "SELECT Detalle FROM "
-                              "AsiCabeza"),
+                            "SELECT Detalle FROM "
+                            "AsiCabeza"),
               QStringList{"en la otra"});
     EXPECT_EQ(Filas("SELECT Detalle FROM AsiCabeza"), QStringList{"<null>"});
 
@@ -197,7 +243,7 @@ TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
               (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada"}));
     EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Si);
     EXPECT_EQ(FilasConsulta(*BaseDatos::Abrir(otra, kClavePrueba),
-                              "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
+                            "SELECT count(*) FROM sqlite_master WHERE type = 'view'"),
               QStringList{"0"});
     mensajes->mostrados.clear();
     dialogos.Responder(kClave);
@@ -284,4 +330,180 @@ TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
     EXPECT_EQ(mensajes->Textos(), (QStringList{"ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
     EXPECT_EQ(Filas("SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), QStringList{"13"});
     InstalarReloj(&this->reloj);
+}
+
+TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto) {
+    db->Ejecutar(
+        "INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires'), "
+        "('02', 'Catamarca')");
+    db->Ejecutar("CREATE TABLE Soporte (x INTEGER)");
+    SQLite::Database sonda(rutaBase.toStdString(), SQLite::OPEN_READWRITE);
+    auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    const QByteArray antes = Huella({"Provincias", "Soporte", "Parametros"});
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        std::function<void()> detener;
+        bool cierra;
+    };
+    const std::vector<Caso> casos = {
+        {"lectura, Cancelar", kSinFin,
+         [&] { QTest::mouseClick(consola->cmdCancelar, Qt::LeftButton); }, false},
+        // A write without end holds the write lock; what it wrote goes when it is stopped.
+        {"escritura, Cancelar",
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) INSERT INTO Soporte (x) "
+         "SELECT x FROM c",
+         [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Space); }, false},
+        {"lectura, Esc", kSinFin, [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Escape); },
+         true},
+        {"lectura, cerrar la ventana", kSinFin, [&] { consola->close(); }, true},
+    };
+    int asiento = 70;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Activar(*consola);
+        mensajes->mostrados.clear();
+        // While the statement runs the window's events go on: this timer watches the file until
+        // the statement holds it, looks at the window and stops the statement.
+        bool bloqueado = false;
+        int sondeos = 0;
+        QStringList botonesEnCurso;
+        QStringList revision;
+        QTimer reloj;
+        reloj.setInterval(10);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            bloqueado = !SePuedeEscribir(sonda);
+            if (!bloqueado && ++sondeos < 3000) return;
+            reloj.stop();
+            botonesEnCurso = Botones();
+            revision = RevisarVentana(consola.get());
+            // No other action of the console starts meanwhile (a prompt would fail the test).
+            consola->Ejecutar();
+            consola->EliminarConsulta();
+            consola->EliminarAsiento();
+            c.detener();
+        });
+        reloj.start();
+        Instruccion(c.sql);
+        reloj.stop();
+        EXPECT_TRUE(bloqueado);
+        EXPECT_EQ(botonesEnCurso, (QStringList{"Examinar no", "Ejecutar no", "Eliminar QRY no",
+                                               "Eliminar Asiento no", "Cancelar sí", "Salir no"}));
+        EXPECT_EQ(revision, QStringList());
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", kCancelada}));
+        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Informacion);
+        EXPECT_EQ(consola->isVisible(), !c.cierra);
+        if (!c.cierra) {
+            EXPECT_EQ(Botones(), (QStringList{"Examinar sí", "Ejecutar sí", "Eliminar QRY sí",
+                                              "Eliminar Asiento sí", "Cancelar no", "Salir sí"}));
+        }
+        // Nothing is left held: the other workstation saves at once.
+        EXPECT_TRUE(SePuedeEscribir(sonda));
+        EXPECT_EQ(otro->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, '2025-04-01')",
+                                 {++asiento}),
+                  1);
+    }
+    EXPECT_EQ(Huella({"Provincias", "Soporte", "Parametros"}), antes);
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento > 70"), QStringList{"4"});
+}
+
+TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza) {
+    // A full-text index, as a file worked on with other tools may hold one.
+    db->Ejecutar("CREATE VIRTUAL TABLE Notas USING fts5(texto)");
+    db->Ejecutar("INSERT INTO Notas (texto) VALUES ('soporte de la consola')");
+    const QString carpeta = Ruta(QStringLiteral("temporales"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString otrosArchivos = QStringLiteral(
+        "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede usar "
+        "otros archivos (ATTACH, DETACH, VACUUM INTO).");
+    struct Caso {
+        QString sql;
+        QString mensaje;
+    };
+    const std::vector<Caso> casos = {
+        {"PRAGMA journal_mode = WAL", Configuracion("PRAGMA journal_mode")},
+        {"pragma Temp_Store_Directory = '" + carpeta + "'",
+         Configuracion("PRAGMA temp_store_directory")},
+        {"PRAGMA main.user_version = 5", Configuracion("PRAGMA user_version")},
+        {"PRAGMA writable_schema = ON", Configuracion("PRAGMA writable_schema")},
+        {"PRAGMA foreign_keys = OFF", Configuracion("PRAGMA foreign_keys")},
+        {"PRAGMA optimize", Configuracion("PRAGMA optimize")},
+        {"SELECT fts3_tokenizer('consola', x'0000000000000000')", Configuracion("fts3_tokenizer")},
+        {"SELECT load_extension('" + Ruta("no_existe.so") + "')", Configuracion("load_extension")},
+        {"DETACH DATABASE main", otrosArchivos},
+        // The index's own tables are written only by the index.
+        {"DELETE FROM Notas_data", "Se produjo el error 1: table Notas_data may not be modified"},
+    };
+    const QStringList version = Filas("PRAGMA user_version");
+    const QStringList temporales = Filas("PRAGMA temp_store_directory");
+    const QByteArray antes = Huella({"AsiCabeza", "Parametros", "Notas_data"});
+    for (const Caso& c : casos) {
+        mensajes->mostrados.clear();
+        Instruccion(c.sql);
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
+            << c.sql.toStdString();
+        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
+    }
+    // The program's temporary files stay where they were (put back for the tests that follow).
+    EXPECT_EQ(Filas("PRAGMA temp_store_directory"), temporales);
+    if (Filas("PRAGMA temp_store_directory") != temporales)
+        db->Ejecutar("PRAGMA temp_store_directory = ''");
+    // The file as it was, read by a connection that sets nothing.
+    SQLite::Database otro(rutaBase.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(otro.execAndGet("PRAGMA journal_mode").getString(), "delete");
+    EXPECT_EQ(Filas("PRAGMA user_version"), version);
+    EXPECT_EQ(Huella({"AsiCabeza", "Parametros", "Notas_data"}), antes);
+    EXPECT_EQ(Filas("SELECT count(*) FROM Notas WHERE Notas MATCH 'soporte'"), QStringList{"1"});
+}
+
+TEST_F(MiniAccessPrueba, LecturasFilasYObjetosDelEsquemaSiguenAndando) {
+    SQLite::Database sonda(rutaBase.toStdString(), SQLite::OPEN_READWRITE);
+    const QStringList version = Filas("PRAGMA user_version");
+    for (const char* sql : {
+             "SELECT count(*) FROM AsiCabeza, AsiReng",
+             "PRAGMA table_info(AsiCabeza)",
+             "PRAGMA main.user_version",
+             "PRAGMA journal_mode",
+             "PRAGMA integrity_check",
+             "PRAGMA quick_check(10)",
+             "PRAGMA foreign_key_check",
+             "SELECT name FROM pragma_index_list('AsiCabeza')",
+             "UPDATE Parametros SET ASIAPER = 9",
+             "CREATE TABLE Soporte (x INTEGER)",
+             "CREATE INDEX SoporteX ON Soporte (x)",
+             "INSERT INTO Soporte (x) VALUES (1)",
+             "CREATE TRIGGER SoporteT AFTER INSERT ON Soporte BEGIN UPDATE Parametros SET "
+             "ASIAPER = ASIAPER + 1; END",
+             "INSERT INTO Soporte (x) VALUES (2)",
+             "DROP TRIGGER SoporteT",
+             "CREATE VIEW qrySoporte AS SELECT x FROM Soporte",
+             "DELETE FROM Soporte WHERE x = 1",
+             // A transaction begun by the statement does not outlive it.
+             "BEGIN EXCLUSIVE",
+         }) {
+        mensajes->mostrados.clear();
+        Instruccion(QString::fromUtf8(sql));
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", kEjecutada})) << sql;
+    }
+    EXPECT_TRUE(SePuedeEscribir(sonda));
+    EXPECT_EQ(Filas("SELECT ASIAPER FROM Parametros"), QStringList{"10"});
+    EXPECT_EQ(Filas("SELECT x FROM qrySoporte"), QStringList{"2"});
+    EXPECT_EQ(Filas("PRAGMA user_version"), version);
+
+    // The console's other two operations.
+    mensajes->mostrados.clear();
+    consola->txtQuery->setPlainText(QStringLiteral("qrySoporte"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarQRY->click();
+    dialogos.Responder(QStringLiteral("12"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    consola->cmdEliminarAsi->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"¿Confirma la Eliminación?", "La consulta ha sido eliminada",
+                           "ELIMINA el Asiento 12?", "Asiento 12 eliminado."}));
+    EXPECT_EQ(Filas("SELECT count(*) FROM sqlite_master WHERE name = 'qrySoporte'"),
+              QStringList{"0"});
+    EXPECT_EQ(Restos(12)[0], "AsiCabeza 0");
 }
