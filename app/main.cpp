@@ -10,6 +10,7 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "registro.h"
+#include "temporales.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
         TerminarPrograma(1);
         return 1;
     }
+    // What runs killed half-way left in the program's temporary folders.
+    BarrerTemporalesAlIniciar(gCarpetaPrograma);
     RegistrarSubsistemas();
     return Main();
 }

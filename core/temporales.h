@@ -30,14 +30,15 @@
 // The prefixes of the operations' temporary folders.
 inline const QString kTemporalBackup = QStringLiteral("backup");
 inline const QString kTemporalRestauracion = QStringLiteral("restauracion");
-inline const QString kTemporalExportacion = QStringLiteral("exportacion");
 inline const QString kTemporalImportacion = QStringLiteral("importacion");
 inline const QString kTemporalCompactacion = QStringLiteral("compactacion");
+// An archive being written, beside the archive (the backup's, the export package's).
+inline const QString kTemporalZip = QStringLiteral("tallyra-zip");
 // The check of a large year works in the system's temporary folder.
 inline const QString kTemporalComprobacion = QStringLiteral("tallyra-comprobacion");
 
 // The prefixes the start-up sweep looks for in the program's Temporal folder (all but the
-// check's).
+// check's and the archives').
 QStringList PrefijosTemporales();
 
 // Owns one temporary folder: made and marked in use by this process when it is constructed,
@@ -77,6 +78,10 @@ class CarpetaTemporal {
 // live process uses (see above). The number removed.
 int BarrerTemporales(const QString& carpeta, const QString& prefijo);
 int BarrerTemporales(const QString& carpeta, const QStringList& prefijos);
+
+// Whether `ruta` is a temporary folder of the program (its name and its marker), so that a
+// message can name the folder the user knows, the one it is in.
+bool EsCarpetaTemporal(const QString& ruta);
 
 // The sweep at start-up: the program's Temporal folder (every prefix of PrefijosTemporales) and
 // the system's temporary folder (the check's prefix).

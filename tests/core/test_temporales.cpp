@@ -1,0 +1,238 @@
+// Temporary folders of the operations: made and marked by their owner, removed when it goes,
+// and the sweeps that remove what killed processes left while a live process's folder, a user's
+// files of similar names and a real backup beside them are never touched.
+#include <gtest/gtest.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <utility>
+
+#include "constantes.h"
+#include "entorno.h"
+#include "proceso_hijo.h"
+#include "temporales.h"
+
+// Failures show names as text.
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QByteArray kPrimeraLinea = QByteArrayLiteral("Tallyra: carpeta temporal en uso\n");
+
+class TemporalesPrueba : public EntornoPrueba {
+  protected:
+    static void Escribir(const QString& ruta, const QByteArray& datos) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+        f.write(datos);
+    }
+    // Sets the modification time of a file or folder `segundos` into the past.
+    static void Envejecer(const QString& ruta, int segundos) {
+        timeval ahora{};
+        ::gettimeofday(&ahora, nullptr);
+        timeval tiempos[2] = {ahora, ahora};
+        tiempos[0].tv_sec -= segundos;
+        tiempos[1].tv_sec -= segundos;
+        ASSERT_EQ(::utimes(QFile::encodeName(ruta).constData(), tiempos), 0) << ruta.toStdString();
+    }
+    // A folder with a marker written by hand (`marca`), its folder made `segundos` old.
+    static void ConMarca(const QString& carpeta, const QByteArray& marca, int segundos = 0) {
+        QDir().mkpath(carpeta);
+        Escribir(carpeta + "/.tallyra-en-uso", marca);
+        if (segundos) {
+            Envejecer(carpeta + "/.tallyra-en-uso", segundos);
+            Envejecer(carpeta, segundos);
+        }
+    }
+    static QByteArray Marca(const QByteArray& puesto, long long pid) {
+        return kPrimeraLinea + "puesto=" + puesto + "\nproceso=" + QByteArray::number(pid) +
+               "\ninicio=1\narranque=x\n";
+    }
+    // A child that makes a temporary folder with a file in it and waits; its path.
+    static std::unique_ptr<ProcesoHijo> Hijo(const QString& carpeta, const QString& prefijo) {
+        auto hijo = std::make_unique<ProcesoHijo>([&](const ProcesoHijo::Listo& listo) {
+            CarpetaTemporal t(carpeta, prefijo);
+            QFile f(t.Archivo("2025.db"));
+            if (!f.open(QIODevice::WriteOnly)) return;
+            f.write(QByteArray(64 * 1024, 'a'));
+            f.close();
+            listo(QFile::encodeName(t.Ruta()).toStdString());
+        });
+        EXPECT_TRUE(hijo->EstaListo());
+        return hijo;
+    }
+    static QString RutaDe(const ProcesoHijo& h) { return QFile::decodeName(h.Texto().c_str()); }
+
+    static QStringList Entradas(const QString& carpeta) {
+        QStringList l = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+        l.sort();
+        return l;
+    }
+};
+
+}  // namespace
+
+TEST_F(TemporalesPrueba, UnaCarpetaVivePorSuDueno) {
+    const QString base = Ruta("t");
+    QString ruta;
+    {
+        CarpetaTemporal t(base, kTemporalBackup);
+        ASSERT_TRUE(t.Valida()) << t.Error().toStdString();
+        ruta = t.Ruta();
+        EXPECT_TRUE(QRegularExpression("^backup-[A-Za-z0-9]{6}$")
+                        .match(QFileInfo(ruta).fileName())
+                        .hasMatch())
+            << ruta.toStdString();
+        Escribir(t.Archivo("sub/2025.db"), "x");
+        EXPECT_TRUE(EsCarpetaTemporal(ruta));
+        // In use: a sweep, even one of this same process, leaves it.
+        EXPECT_EQ(BarrerTemporales(base, kTemporalBackup), 0);
+        EXPECT_TRUE(QFileInfo::exists(t.Archivo("sub/2025.db")));
+        // Another owner takes it over.
+        CarpetaTemporal otra = std::move(t);
+        EXPECT_FALSE(t.Valida());
+        EXPECT_EQ(otra.Ruta(), ruta);
+        EXPECT_EQ(BarrerTemporales(base, kTemporalBackup), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_EQ(Entradas(base), QStringList());
+
+    // Handed over, it stays until a sweep of its operation finds nobody using it.
+    QString entregada;
+    {
+        CarpetaTemporal t(base, kTemporalRestauracion);
+        entregada = t.Entregar();
+    }
+    EXPECT_TRUE(QFileInfo(entregada).isDir());
+    EXPECT_EQ(BarrerTemporales(base, kTemporalBackup), 0);
+    EXPECT_EQ(BarrerTemporales(base, kTemporalRestauracion), 1);
+    EXPECT_FALSE(QFileInfo::exists(entregada));
+
+    // A folder that cannot be made says why.
+    Escribir(Ruta("archivo"), "x");
+    CarpetaTemporal mala(Ruta("archivo/sub"), kTemporalBackup);
+    EXPECT_FALSE(mala.Valida());
+    EXPECT_TRUE(mala.Error().startsWith("No se pudo crear la carpeta"))
+        << mala.Error().toStdString();
+}
+
+// What a sweep removes and what it leaves, beside a real backup.
+TEST_F(TemporalesPrueba, ElBarridoQuitaSoloLoQueNadieUsa) {
+    const QString base = Ruta("Tallyra Backup-Acme SA");
+    const QByteArray puesto = QSysInfo::machineHostName().toUtf8();
+    Escribir(base + "/2025.zip", "un backup de verdad");
+    Escribir(base + "/backup-notas/leeme.txt", "del usuario");
+    Escribir(base + "/backup-Pp66Rr", "un archivo del usuario");
+
+    auto muerto = Hijo(base, kTemporalBackup);
+    muerto->Matar();
+    auto muertoOtro = Hijo(base, kTemporalRestauracion);
+    muertoOtro->Matar();
+    auto vivo = Hijo(base, kTemporalBackup);
+
+    struct Caso {
+        const char* nombre;
+        std::function<void(const QString&)> preparar;
+        bool queda;
+    };
+    const int dosHoras = 2 * 3600, dosDias = 2 * 24 * 3600;
+    const std::vector<Caso> casos = {
+        {"backup-Ab12Cd",  // the user's folder of a temporary folder's name, without a marker
+         [&](const QString& c) {
+             Escribir(c + "/mio.txt", "x");
+             Envejecer(c, dosHoras);
+         },
+         true},
+        {"backup-Zz99Yy",  // made and never marked by a run killed long ago
+         [&](const QString& c) {
+             QDir().mkpath(c);
+             Envejecer(c, dosHoras);
+         },
+         false},
+        {"backup-Qq11Ww",  // being made right now
+         [&](const QString& c) { QDir().mkpath(c); }, true},
+        {"backup-Ee00Tt",  // marked with an empty marker just now: being made
+         [&](const QString& c) { ConMarca(c, {}); }, true},
+        {"backup-Ff22Gg",  // somebody else's marker
+         [&](const QString& c) { ConMarca(c, "otra cosa\n", dosDias); }, true},
+        {"backup-Hh33Jj",  // another workstation's, unlocked but recent
+         [&](const QString& c) { ConMarca(c, Marca("otro-puesto", 1)); }, true},
+        {"backup-Kk44Ll",  // another workstation's, unlocked and two days old
+         [&](const QString& c) { ConMarca(c, Marca("otro-puesto", 1), dosDias); }, false},
+        // This workstation's, naming a process id that runs (this test's own, as if it had been
+        // given to another program): nobody holds its lock, so it is a leftover.
+        {"backup-Uu77Ii", [&](const QString& c) { ConMarca(c, Marca(puesto, ::getpid())); }, false},
+        {"backup-Mm55Nn",  // a link to a leftover elsewhere: neither followed nor removed
+         [&](const QString& c) {
+             const QString fuera = Ruta("fuera/backup-Vv88Oo");
+             ConMarca(fuera, Marca(puesto, 1));
+             ASSERT_TRUE(QFile::link(fuera, c));
+         },
+         true},
+    };
+    for (const Caso& c : casos) c.preparar(base + "/" + c.nombre);
+
+    const QString deMuerto = QFileInfo(RutaDe(*muerto)).fileName();
+    const QString deVivo = QFileInfo(RutaDe(*vivo)).fileName();
+    const QString deOtraOperacion = QFileInfo(RutaDe(*muertoOtro)).fileName();
+    ASSERT_TRUE(QFileInfo::exists(base + "/" + deMuerto + "/2025.db"));
+
+    EXPECT_EQ(BarrerTemporales(base, kTemporalBackup), 4);
+    QStringList quedan = {"2025.zip", "backup-notas", "backup-Pp66Rr", deVivo, deOtraOperacion};
+    for (const Caso& c : casos)
+        if (c.queda) quedan << c.nombre;
+    quedan.sort();
+    EXPECT_EQ(Entradas(base), quedan);
+    EXPECT_EQ(Entradas(base + "/" + deVivo), (QStringList{".tallyra-en-uso", "2025.db"}));
+    EXPECT_EQ(Entradas(Ruta("fuera/backup-Vv88Oo")), QStringList{".tallyra-en-uso"});
+
+    // The leftover of the other operation goes with its own sweep; the live one once it is gone.
+    EXPECT_EQ(BarrerTemporales(base, kTemporalRestauracion), 1);
+    EXPECT_FALSE(QFileInfo::exists(base + "/" + deOtraOperacion));
+    vivo->Matar();
+    EXPECT_EQ(BarrerTemporales(base, kTemporalBackup), 1);
+    EXPECT_FALSE(QFileInfo::exists(base + "/" + deVivo));
+    EXPECT_TRUE(QFileInfo::exists(base + "/2025.zip"));
+}
+
+// At start-up the program's Temporal folder and the check's copies in the system's temporary
+// folder are swept: what killed runs left goes, what the program keeps there stays.
+TEST_F(TemporalesPrueba, AlIniciarSeBarreLaCarpetaTemporal) {
+    const QString temporal = QDir(CarpetaPrograma()).filePath(kCarpetaTemporal);
+    const QString sistema = Ruta("tmp");
+    QDir().mkpath(sistema);
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(sistema));
+
+    Escribir(temporal + "/Temporal.db", "la base de trabajo");
+    Escribir(temporal + "/Tallyra Exportación-Acme SA/2025/Exportar.db", "el paquete");
+    Escribir(sistema + "/otro-programa-Ab12Cd/archivo", "ajeno");
+    std::vector<std::unique_ptr<ProcesoHijo>> muertos;
+    for (const QString& p : PrefijosTemporales()) muertos.push_back(Hijo(temporal, p));
+    muertos.push_back(Hijo(sistema, kTemporalComprobacion));
+    for (auto& m : muertos) m->Matar();
+    auto vivo = Hijo(temporal, kTemporalBackup);
+    auto vivoSistema = Hijo(sistema, kTemporalComprobacion);
+
+    BarrerTemporalesAlIniciar(CarpetaPrograma());
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+
+    EXPECT_EQ(Entradas(temporal), (QStringList{"Tallyra Exportación-Acme SA", "Temporal.db",
+                                               QFileInfo(RutaDe(*vivo)).fileName()}));
+    EXPECT_TRUE(QFileInfo::exists(temporal + "/Tallyra Exportación-Acme SA/2025/Exportar.db"));
+    EXPECT_EQ(Entradas(sistema),
+              (QStringList{"otro-programa-Ab12Cd", QFileInfo(RutaDe(*vivoSistema)).fileName()}));
+}
