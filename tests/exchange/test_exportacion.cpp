@@ -318,7 +318,7 @@ TEST_F(ExportacionPrueba, UnaExportacionMatadaNoDejaUnPaqueteAMedias) {
         ASSERT_TRUE(matado.EstaListo());
     }
     EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
-    ASSERT_EQ(TemporalesEn(CarpetaPaquete(carpeta)).size(), 1);
+    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)).size(), 1);
 
     auto w = Ventana();
     w->txtClave1->setText("zip123");

@@ -341,8 +341,8 @@ TEST_F(ImportacionPrueba, UnaImportacionMatadaNoDejaRastro) {
         ASSERT_TRUE(matado.EstaListo());
     }
     const QStringList dejado = TemporalesEn(Temporal());
-    ASSERT_EQ(dejado.size(), 1);
-    EXPECT_TRUE(dejado.first().startsWith("importacion-"));
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("importacion-"));
     EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
     EXPECT_EQ(Bytes(rutaDestino), antes);
 

@@ -359,8 +359,8 @@ TEST_F(RespaldoPrueba, UnBackupMatadoNoDejaRastro) {
         });
         ASSERT_TRUE(matado.EstaListo());
     }
-    ASSERT_EQ(TemporalesEn(Temporal()).size(), 1);
-    ASSERT_EQ(TemporalesEn(CarpetaZip()).size(), 1);
+    EXPECT_EQ(TemporalesEn(Temporal()).size(), 1);
+    EXPECT_EQ(TemporalesEn(CarpetaZip()).size(), 1);
     EXPECT_FALSE(QFileInfo::exists(RutaZip()));
     EXPECT_EQ(Restaurar(0), QStringList{"No existe un backup realizado en \n" + RutaZip() + "\n"});
 
@@ -395,8 +395,8 @@ TEST_F(RespaldoPrueba, UnaRestauracionMatadaNoDejaRastro) {
         ASSERT_TRUE(matado.EstaListo());
     }
     const QStringList dejado = TemporalesEn(Temporal());
-    ASSERT_EQ(dejado.size(), 1);
-    EXPECT_TRUE(dejado.first().startsWith("restauracion-"));
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("restauracion-"));
     EXPECT_EQ(Bytes(rutaEjercicio), anio);
 
     std::unique_ptr<ProcesoHijo> vivo;

@@ -266,8 +266,8 @@ TEST_F(ZipPrueba, UnaEscrituraMatadaNoDejaUnArchivoAMedias) {
     ASSERT_TRUE(matado.EstaListo());
     matado.Matar();
     const QStringList dejado = TemporalesEn(carpeta);
-    ASSERT_EQ(dejado.size(), 1);
-    EXPECT_TRUE(dejado.first().startsWith("tallyra-zip-"));
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("tallyra-zip-"));
     EXPECT_EQ(Leer(zip), anterior);
 
     // Another process writing an archive there meanwhile keeps its own.
