@@ -172,19 +172,20 @@ bool frmActuImportar::DescomprimirExportacion() {
         return false;
     Origen->Recordar();
 
-    const QString rutaBase = QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete);
-    EstadoZip zip;
-    QString problema;
+    PaqueteDescomprimido paquete;
     {
         CursorEspera espera;
-        zip = ExtraerArchivo(rutaZip, kMiembroPaquete, rutaBase, txtClave1->text(), [this](int p) {
-            pb->setValue(p);
-            MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        // A package is read only once it has proved itself.
-        if (zip.Correcto()) problema = ProblemaPaquete(rutaBase, gClaveBase);
+        paquete = DescomprimirPaquete(
+            rutaZip, txtClave1->text(), gClaveBase,
+            QDir(gCarpetaPrograma).filePath(kCarpetaTemporal),
+            QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete), [this](int p) {
+                pb->setValue(p);
+                MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
     }
+    const EstadoZip& zip = paquete.zip;
+    const QString& problema = paquete.problema;
     if (!zip.Correcto()) {
         if (zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
         MostrarTexto(QString());

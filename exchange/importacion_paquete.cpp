@@ -2,13 +2,19 @@
 
 #include <chrono>
 
+#include <QDir>
+
 #include "adjunto_paquete.h"
 #include "archivo_verificado.h"
+#include "archivos.h"
 #include "basedatos.h"
+#include "carpetas_intercambio.h"
+#include "constantes.h"
 #include "defcomp.h"
 #include "formato.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "temporales.h"
 
 namespace {
 
@@ -291,6 +297,34 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave) {
                "Error: El archivo de la exportación no se puede usar: %1. La "
                "importación ha sido cancelada.")
         .arg(v.detalle);
+}
+
+PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& clave,
+                                         const QString& claveBase, const QString& carpetaTemporal,
+                                         const QString& destino, const ProgresoZip& progreso) {
+    PaqueteDescomprimido r;
+    BarrerTemporales(carpetaTemporal, kTemporalImportacion);
+    CarpetaTemporal temporal(carpetaTemporal, kTemporalImportacion);
+    if (!temporal.Valida()) {
+        r.problema = temporal.Error() + u'\n' + kTextoNoSePudoRealizar + kOperacionImportacion;
+        return r;
+    }
+    const QString miembro = kNombreBasePaquete + kExtensionBase;
+    const QString extraido = temporal.Archivo(miembro);
+    r.zip = ExtraerArchivo(rutaZip, miembro, extraido, clave, progreso);
+    if (!r.zip.Correcto()) return r;
+    // A package is read only once it has proved itself.
+    r.problema = ProblemaPaquete(extraido, claveBase);
+    if (!r.problema.isEmpty()) return r;
+    QString error;
+    BorrarArchivoBase(destino);
+    if (!RenombrarArchivo(extraido, destino, &error) && !CopiarArchivo(extraido, destino))
+        r.problema = QStringLiteral(
+                         "Error: No se pudo copiar el archivo de la exportación a %1: "
+                         "%2.\n")
+                         .arg(QDir::toNativeSeparators(destino), error) +
+                     kTextoNoSePudoRealizar + kOperacionImportacion;
+    return r;
 }
 
 long long LlenarVistaPreviaImportacion(BaseDatos& db, const QString& rutaPaquete) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "marco_lectura.h"
+#include "zip_intercambio.h"
 
 class BaseDatos;
 
@@ -50,6 +51,20 @@ QStringList TablasRequeridasPaquete();
 // The package at `ruta` verified against `clave`: empty when it may be read, else why not (a
 // sentence for a message).
 QString ProblemaPaquete(const QString& ruta, const QString& clave);
+
+// The package database of the package `rutaZip` (zip password `clave`), put at `destino` once it
+// has proved itself against `claveBase` (ProblemaPaquete). It is extracted into a temporary
+// folder of the import under `carpetaTemporal` (where the leftovers of killed imports are
+// removed first), so that a refused, failed or killed run leaves nothing of it. `zip` tells a
+// failed extraction, `problema` (a sentence for a message) a refused or misplaced package.
+struct PaqueteDescomprimido {
+    EstadoZip zip;
+    QString problema;
+    bool Correcto() const { return zip.Correcto() && problema.isEmpty(); }
+};
+PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& clave,
+                                         const QString& claveBase, const QString& carpetaTemporal,
+                                         const QString& destino, const ProgresoZip& progreso = {});
 
 // The work table Informe in its preview layout, filled from the package's entries by number
 // (fecha dd/mm/yyyy, asiento, detalle, tComp, lComp, bComp with four digits and nComp with

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "archivo_verificado.h"
 #include "archivos.h"
@@ -11,18 +10,16 @@
 #include "constantes.h"
 #include "integridad.h"
 #include "reintento.h"
+#include "temporales.h"
 #include "validacion.h"
 
 namespace {
 
-// A folder of its own for the temporary copy, removed with everything in it.
-std::unique_ptr<QTemporaryDir> CarpetaTemporalPropia(const QString& carpetaTemporal,
-                                                     const QString& prefijo) {
-    QDir().mkpath(carpetaTemporal);
-    auto dir = std::make_unique<QTemporaryDir>(
-        QDir(carpetaTemporal).filePath(prefijo + QStringLiteral("-XXXXXX")));
-    if (!dir->isValid()) return nullptr;
-    return dir;
+// A folder of its own for the temporary copy, removed with everything in it; the folders that
+// killed runs of the same operation left there are removed first.
+CarpetaTemporal CarpetaTemporalPropia(const QString& carpetaTemporal, const QString& prefijo) {
+    BarrerTemporales(carpetaTemporal, prefijo);
+    return CarpetaTemporal(carpetaTemporal, prefijo);
 }
 
 }  // namespace
@@ -30,14 +27,13 @@ std::unique_ptr<QTemporaryDir> CarpetaTemporalPropia(const QString& carpetaTempo
 ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString& miembro,
                             const QString& carpetaTemporal, const ProgresoZip& progreso) {
     ResultadoBackup r;
-    auto dir = CarpetaTemporalPropia(carpetaTemporal, QStringLiteral("backup"));
-    if (!dir) {
+    CarpetaTemporal dir = CarpetaTemporalPropia(carpetaTemporal, kTemporalBackup);
+    if (!dir.Valida()) {
         r.estado = ResultadoBackup::Estado::ErrorCopia;
-        r.error =
-            QStringLiteral("No se pudo crear una carpeta temporal en %1").arg(carpetaTemporal);
+        r.error = dir.Error();
         return r;
     }
-    const QString copia = dir->filePath(miembro);
+    const QString copia = dir.Archivo(miembro);
 
     // The snapshot: one read of the year, held only while its pages are copied.
     ReglaReintento regla;
@@ -69,15 +65,15 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
                                       const QString& carpetaTemporal, const ProgresoZip& progreso) {
     using Estado = ResultadoRestauracion::Estado;
     ResultadoRestauracion r;
-    auto dir = CarpetaTemporalPropia(carpetaTemporal, QStringLiteral("restauracion"));
-    if (!dir) {
+    CarpetaTemporal dir = CarpetaTemporalPropia(carpetaTemporal, kTemporalRestauracion);
+    if (!dir.Valida()) {
         r.estado = Estado::ErrorReemplazo;
-        r.detalle =
-            QStringLiteral("no se pudo crear una carpeta temporal en %1").arg(carpetaTemporal);
+        r.detalle = dir.Error();
+        if (!r.detalle.isEmpty()) r.detalle[0] = r.detalle[0].toLower();
         return r;
     }
     // Only ever under the name chosen here: nothing of the archive's own paths is used.
-    const QString extraido = dir->filePath(QStringLiteral("restauracion") + kExtensionBase);
+    const QString extraido = dir.Archivo(kTemporalRestauracion + kExtensionBase);
     r.zip = ExtraerArchivo(rutaZip, miembro, extraido, QString(), progreso);
     if (!r.zip.Correcto()) {
         r.estado = Estado::ErrorZip;

@@ -2,16 +2,22 @@
 
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "archivos.h"
 #include "carpetas_intercambio.h"
+#include "formato.h"
 #include "mensajes.h"
+#include "temporales.h"
 
 namespace {
 
@@ -156,12 +162,57 @@ QByteArray Ruta8(const QString& ruta) {
     return QFile::encodeName(ruta);
 }
 
+std::function<long long(const QString&)>& ConsultaEspacio() {
+    static std::function<long long(const QString&)> consulta;
+    return consulta;
+}
+
+// Free bytes of the folder; -1 when the system cannot tell.
+long long EspacioLibre(const QString& carpeta) {
+    if (ConsultaEspacio()) return ConsultaEspacio()(carpeta);
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() ? disco.bytesAvailable() : -1;
+}
+
+QString Megas(long long bytes, bool haciaArriba) {
+    constexpr long long kMega = 1024 * 1024;
+    const long long megas = haciaArriba ? (bytes + kMega - 1) / kMega : bytes / kMega;
+    return Formato(static_cast<double>(megas), QStringLiteral("#,##0"));
+}
+
+// A member of `total` bytes is written into `carpeta` only when it leaves the margin free.
+EstadoZip ComprobarEspacio(const QString& carpeta, zip_uint64_t total) {
+    const long long libre = EspacioLibre(carpeta);
+    if (libre < 0) return {};  // unknown: a full disk is still caught while writing
+    const long long declarado =
+        static_cast<long long>(std::min<zip_uint64_t>(total, zip_uint64_t(1) << 62));
+    const long long necesario = declarado + declarado / 20 + kMargenEspacioZip;
+    if (libre >= necesario) return {};
+    return Estado(
+        ResultadoZip::SinEspacio, ZIP_ER_WRITE,
+        QStringLiteral("Error: No hay espacio suficiente en la carpeta %1 para "
+                       "descomprimir el archivo ZIP: se necesitan %2 MB y hay %3 MB "
+                       "libres.")
+            .arg(QDir::toNativeSeparators(carpeta), Megas(necesario, true), Megas(libre, false)));
+}
+
 }  // namespace
+
+void InstalarEspacioLibre(std::function<long long(const QString&)> consulta) {
+    ConsultaEspacio() = std::move(consulta);
+}
 
 EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
                            const QString& clave, const ProgresoZip& progreso) {
+    const QFileInfo destino(zip);
+    BarrerTemporales(destino.absolutePath(), kTemporalZip);
+    // libzip writes the archive into a file of its own beside the one it is told, and renames
+    // it on closing: both live in the program's temporary folder until the archive is whole.
+    CarpetaTemporal temporal(destino.absolutePath(), kTemporalZip);
+    if (!temporal.Valida()) return Estado(ResultadoZip::Otro, ZIP_ER_TMPOPEN, temporal.Error());
+    const QString parcial = temporal.Archivo(destino.fileName());
     int codigo = 0;
-    Zip z(zip_open(Ruta8(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    Zip z(zip_open(Ruta8(parcial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
     if (!z) return DeCodigo(codigo, true);
 
     zip_source_t* fuente = zip_source_file(z.get(), Ruta8(archivo).constData(), 0, -1);
@@ -181,10 +232,13 @@ EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QSt
 
     EstadoProgreso estado{&progreso};
     zip_register_progress_callback_with_state(z.get(), 0.01, AvisarProgreso, nullptr, &estado);
-    // The archive is written into a temporary file beside it and renamed over the old one only
-    // when it is complete; a failure discards the temporary file.
     if (zip_close(z.get()) < 0) return DeError(zip_get_error(z.get()), true);
     z.release();
+    // The old archive of that name is replaced in one step, only now that the new one is whole.
+    QString error;
+    if (!RenombrarArchivo(parcial, zip, &error))
+        return Estado(ResultadoZip::Otro, ZIP_ER_RENAME,
+                      DescripcionCodigo(ZIP_ER_RENAME) + QStringLiteral(" (") + error + u')');
     if (progreso) progreso(100);
     return {};
 }
@@ -207,7 +261,14 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.get(), i, 0, &st) < 0) return DeError(zip_get_error(z.get()), false);
-    const zip_uint64_t total = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    // The size the archive's directory declares (libzip has checked, with ZIP_CHECKCONS, that
+    // the member's local header says the same): what the member is read up to.
+    if (!(st.valid & ZIP_STAT_SIZE)) return DeCodigo(ZIP_ER_INCONS, false);
+    const zip_uint64_t total = st.size;
+    QString carpeta = QFileInfo(destino).absolutePath();
+    // The folder the user knows: the one that holds the program's temporary folder.
+    if (EsCarpetaTemporal(carpeta)) carpeta = QFileInfo(carpeta).absolutePath();
+    if (EstadoZip espacio = ComprobarEspacio(carpeta, total); !espacio.Correcto()) return espacio;
 
     zip_file_t* f = zip_fopen_index(z.get(), i, 0);
     if (!f) return DeError(zip_get_error(z.get()), false);
@@ -223,12 +284,23 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     zip_uint64_t leidos = 0;
     int ultimo = -1;
     for (;;) {
-        const zip_int64_t n = zip_fread(f, bloque.data(), bloque.size());
+        // One byte past the declared size is asked for, to tell a member that holds more.
+        const zip_uint64_t pedido = std::min<zip_uint64_t>(bloque.size(), total - leidos + 1);
+        const zip_int64_t n = zip_fread(f, bloque.data(), pedido);
         if (n < 0) {
             resultado = DeError(zip_file_get_error(f), false);
             break;
         }
-        if (n == 0) break;
+        if (n == 0) {
+            // Less than declared: damaged as well.
+            if (leidos != total) resultado = DeCodigo(ZIP_ER_INCONS, false);
+            break;
+        }
+        if (static_cast<zip_uint64_t>(n) > total - leidos) {
+            // More than declared: nothing past the declared size is written.
+            resultado = DeCodigo(ZIP_ER_INCONS, false);
+            break;
+        }
         if (std::fwrite(bloque.data(), 1, static_cast<size_t>(n), salida) !=
             static_cast<size_t>(n)) {
             resultado = DeSistema(ZIP_ER_WRITE, errno);
@@ -262,6 +334,9 @@ void MostrarErrorZip(const EstadoZip& e) {
             return;
         case ResultadoZip::ZipIlegible:
             MsgExclamacion(kTextoZipIlegible);
+            return;
+        case ResultadoZip::SinEspacio:
+            MsgExclamacion(e.descripcion);
             return;
         case ResultadoZip::ClaveIncorrecta:
             MsgExclamacion(kTextoClaveZipIncorrecta);

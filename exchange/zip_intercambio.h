@@ -5,6 +5,14 @@
 // password is empty). One archive on one disk: no spanning over removable disks. A member is
 // only ever extracted into a file the caller names, found by its expected name: no path stored
 // in the archive is used. Progress is reported per file in percent of its bytes.
+//
+// An archive is read only up to what it declares: a member is extracted only when the folder
+// it goes to has room for its declared size, and never past that size; a member holding more
+// or less than it declares, or whose local header disagrees with the archive's directory, is a
+// damaged archive. An archive is written in a temporary folder of the program beside it
+// (kTemporalZip) and put in its place only once complete, so that a run killed half-way leaves
+// no partial archive under the archive's name; the next archive written into that folder
+// removes such leftovers.
 
 #include <QString>
 #include <functional>
@@ -14,6 +22,7 @@ enum class ResultadoZip {
     Correcto,
     DiscoLleno,       // no room left on the disk
     ZipIlegible,      // not a zip archive, or a damaged one
+    SinEspacio,       // the destination has no room for the member's declared size
     ClaveIncorrecta,  // wrong or missing password of an encrypted member
     SinLibreria,      // the library cannot do what was asked of it
     Otro,             // anything else: the library's description and code
@@ -31,13 +40,22 @@ using ProgresoZip = std::function<void(int porcentaje)>;
 
 // Writes the file `archivo` into the archive `zip` as its only member `miembro`. An archive of
 // that name is replaced only once the new one is complete; a failure leaves no partial file.
+// First removes from the archive's folder the temporary folders that killed runs left there.
 EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
                            const QString& clave, const ProgresoZip& progreso = {});
 
 // Extracts the member of `zip` whose name is `miembro` (without regard to case or to a folder
 // stored before it) into the file `destino`, which is replaced. A failure leaves no `destino`.
+// SinEspacio, before anything is written, when the folder of `destino` has less free space
+// than the member's declared size, 5 % more and 16 MB (kMargenEspacioZip).
 EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QString& destino,
                          const QString& clave, const ProgresoZip& progreso = {});
+
+// The room kept free beside an extracted member: a twentieth of its size and this much more.
+inline constexpr long long kMargenEspacioZip = 16LL * 1024 * 1024;
+
+// For tests: answers the free bytes of a folder in place of the system (empty: the system).
+void InstalarEspacioLibre(std::function<long long(const QString& carpeta)> consulta);
 
 // Texts of the outcomes that every exchange window shows the same way.
 inline const QString kTextoZipIlegible = QStringLiteral("Error: No se puede abrir el archivo ZIP.");
@@ -46,6 +64,7 @@ inline const QString kTextoClaveZipIncorrecta =
 inline const QString kTextoSinLibreria = QStringLiteral("Error: No se puede acceder a la librería");
 
 // Shows the message of an outcome other than success: kTextoDiscoLleno, the texts above (critical
-// for the library, exclamation for the rest) or, for any other outcome, the description, ": " and
-// the code.
+// for the library, exclamation for the rest), for SinEspacio its description (the folder, the
+// space needed and the space free) or, for any other outcome, the description, ": " and the
+// code.
 void MostrarErrorZip(const EstadoZip& e);

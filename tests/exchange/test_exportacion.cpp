@@ -14,7 +14,9 @@
 #include "frmExportaciones_Log.h"
 #include "grilla_marcas.h"
 #include "importacion_paquete.h"
+#include "proceso_hijo.h"
 #include "prueba_paquetes.h"
+#include "prueba_zip.h"
 #include "selector_carpeta.h"
 
 namespace {
@@ -297,4 +299,32 @@ TEST_F(ExportacionPrueba, ElLogDeExportaciones) {
                                   "10/07/2025|01/07/2025|31/07/2025|"}));
     EXPECT_EQ(w.DBGrid1->horizontalHeaderItem(3)->text(), "Observaciones");
     EXPECT_EQ(w.windowTitle(), "Log de Exportaciones");
+}
+
+// An export killed while it zips (kill -9) leaves no package under the package's name: the next
+// export is not refused for it, and removes what it left.
+TEST_F(ExportacionPrueba, UnaExportacionMatadaNoDejaUnPaqueteAMedias) {
+    DatosCompletos(*db);
+    QDir().mkpath(CarpetaPaquete(carpeta));
+    QDir().mkpath(CarpetaTrabajoPaquete());
+    const QString base = QDir(CarpetaTrabajoPaquete()).filePath("Exportar.db");
+    ASSERT_TRUE(CrearBasePaquete(*db, base, kClavePrueba));
+    ASSERT_TRUE(LlenarPaquete(*db, base, Todo(), {}));
+    {
+        ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+            ComprimirArchivo(RutaPaquete(carpeta), base, "Exportar.db", "zip123",
+                             [&](int) { listo({}); });
+        });
+        ASSERT_TRUE(matado.EstaListo());
+    }
+    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
+    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)).size(), 1);
+
+    auto w = Ventana();
+    w->txtClave1->setText("zip123");
+    w->txtClave2->setText("zip123");
+    EXPECT_EQ(Aceptar(*w),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "La exportación ha finalizado"}));
+    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
+    EXPECT_EQ(Filas(*AbrirPaquete(), "SELECT count(*) FROM AsiCabeza"), QStringList{"7"});
 }

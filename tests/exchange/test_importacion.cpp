@@ -7,10 +7,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "constantes.h"
 #include "frmActuImportar.h"
+#include "importacion_paquete.h"
 #include "numeracion.h"
+#include "proceso_hijo.h"
 #include "prueba_paquetes.h"
+#include "prueba_zip.h"
 #include "selector_carpeta.h"
+#include "temporales.h"
 
 namespace {
 
@@ -25,9 +30,12 @@ class ImportacionPrueba : public PaquetesPrueba {
             "RETENCION) VALUES (3, 1, 1, 1, 1, 1, 1)");
     }
     void TearDown() override {
+        InstalarEspacioLibre({});
         destino.reset();
         PaquetesPrueba::TearDown();
     }
+    QString Temporal() const { return QDir(CarpetaPrograma()).filePath(kCarpetaTemporal); }
+    QString BaseDeTrabajo() const { return QDir(CarpetaTrabajoPaquete()).filePath("Exportar.db"); }
 
     // The import (or the preview) through the window, answering "Pulsar [Aceptar]" with OK,
     // then `despues`; the messages shown.
@@ -283,4 +291,68 @@ TEST_F(ImportacionPrueba, TeclasDeLaVentana) {
     EXPECT_EQ(w.txtClave1->maxLength(), 50);
     QTest::keyClick(w.cmdBotones[0], Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A package whose database holds far more than the archive declares is refused as a damaged
+// archive without writing more than it declares; one declared as it is but no package database
+// is refused once extracted, and removed; one without room, before anything is written. Nothing
+// is left in the program's Temporal folder, and the year stays as it was.
+TEST_F(ImportacionPrueba, UnPaqueteQueNoCumpleLoQueDeclara) {
+    const QByteArray antes = Bytes(rutaDestino);
+    ZipConMiembro(RutaPaquete(carpeta), "Exportar.db", DatosBomba());
+    DeclararTamano(RutaPaquete(carpeta), 8192);
+    const long long escritos = BytesEscritos();
+    EXPECT_EQ(Importar(), (QStringList{"Pulsar [Aceptar] para comenzar",
+                                       "Error: No se puede abrir el archivo ZIP."}));
+    EXPECT_LT(BytesEscritos() - escritos, 1024 * 1024);
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+
+    ZipConMiembro(RutaPaquete(carpeta), "Exportar.db", DatosBomba());
+    const QStringList vistos = Importar();
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_TRUE(vistos[1].startsWith("Error: El archivo de la exportación no se puede usar: "))
+        << vistos[1].toStdString();
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+
+    InstalarEspacioLibre([](const QString&) { return 20LL * 1024 * 1024; });
+    EXPECT_EQ(Importar(),
+              (QStringList{"Pulsar [Aceptar] para comenzar",
+                           "Error: No hay espacio suficiente en la carpeta " + Temporal() +
+                               " para descomprimir el archivo ZIP: se necesitan 21 "
+                               "MB y hay 20 MB libres."}));
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+}
+
+// An import killed while it unzips (kill -9) leaves the year as it was; the next import removes
+// what it left, leaves another process's run alone and imports.
+TEST_F(ImportacionPrueba, UnaImportacionMatadaNoDejaRastro) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    const QByteArray antes = Bytes(rutaDestino);
+    {
+        ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+            DescomprimirPaquete(RutaPaquete(carpeta), "zip123", kClavePrueba, Temporal(),
+                                BaseDeTrabajo(), [&](int) { listo({}); });
+        });
+        ASSERT_TRUE(matado.EstaListo());
+    }
+    const QStringList dejado = TemporalesEn(Temporal());
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("importacion-"));
+    EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+
+    ProcesoHijo vivo([&](const ProcesoHijo::Listo& listo) {
+        CarpetaTemporal t(Temporal(), kTemporalImportacion);
+        listo(QFile::encodeName(QFileInfo(t.Ruta()).fileName()).toStdString());
+    });
+    ASSERT_TRUE(vivo.EstaListo());
+    EXPECT_EQ(Importar(),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList{QString::fromStdString(vivo.Texto())});
+    EXPECT_EQ(Contenido(*destino), Contenido(*db));
 }

@@ -13,15 +13,36 @@
 #include "constantes.h"
 #include "frmBackUp.h"
 #include "frmRestore.h"
+#include "proceso_hijo.h"
 #include "prueba_paquetes.h"
+#include "prueba_zip.h"
+#include "respaldo.h"
 #include "selector_carpeta.h"
+#include "temporales.h"
 #include "zip_intercambio.h"
 
 namespace {
 
 class RespaldoPrueba : public PaquetesPrueba {
   protected:
+    void TearDown() override {
+        InstalarEspacioLibre({});
+        PaquetesPrueba::TearDown();
+    }
     QString RutaZip() const { return carpeta + QStringLiteral("/Tallyra Backup-Acme SA/2025.zip"); }
+    QString CarpetaZip() const { return QFileInfo(RutaZip()).absolutePath(); }
+    QString Temporal() const { return QDir(CarpetaPrograma()).filePath(kCarpetaTemporal); }
+    // A process that holds a temporary folder of `prefijo` under `carpeta` while the test runs;
+    // the folder's name.
+    static QString Vivo(std::unique_ptr<ProcesoHijo>& hijo, const QString& carpeta,
+                        const QString& prefijo) {
+        hijo = std::make_unique<ProcesoHijo>([&](const ProcesoHijo::Listo& listo) {
+            CarpetaTemporal t(carpeta, prefijo);
+            listo(QFile::encodeName(QFileInfo(t.Ruta()).fileName()).toStdString());
+        });
+        EXPECT_TRUE(hijo->EstaListo());
+        return QString::fromStdString(hijo->Texto());
+    }
 
     // A backup through the window, answering the notice and the question with OK (`preguntas`:
     // how many of them the run is expected to reach).
@@ -298,4 +319,91 @@ TEST_F(RespaldoPrueba, AlSalirSeOfreceElBackup) {
     VentanaPrincipal()->close();
     EXPECT_TRUE(visto);
     EXPECT_EQ(finales, std::vector<int>{0});
+}
+
+// A backup whose member holds far more than it declares is refused as a damaged archive without
+// writing more than it declares; one the program's temporary folder has no room for, before
+// anything is written. The year stays as it was and nothing is left behind.
+TEST_F(RespaldoPrueba, UnBackupQueNoCumpleLoQueDeclara) {
+    Asiento(*db, 1, "2025-03-01");
+    const QByteArray antes = Bytes(rutaEjercicio);
+    ZipConMiembro(RutaZip(), "2025.db", DatosBomba());
+    DeclararTamano(RutaZip(), 8192);
+    const long long escritos = BytesEscritos();
+    EXPECT_EQ(Restaurar().last(), "Error: No se puede abrir el archivo ZIP.");
+    EXPECT_LT(BytesEscritos() - escritos, 1024 * 1024);
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+
+    ZipConMiembro(RutaZip(), "2025.db", DatosBomba());
+    InstalarEspacioLibre([](const QString&) { return 1024LL * 1024; });
+    EXPECT_EQ(Restaurar().last(), "Error: No hay espacio suficiente en la carpeta " + Temporal() +
+                                      " para descomprimir el archivo ZIP: se necesitan 21 MB y "
+                                      "hay 1 MB libres.");
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+    EXPECT_EQ(Bytes(rutaEjercicio), antes);
+    EXPECT_FALSE(QFileInfo::exists(rutaEjercicio + ".bak"));
+    EXPECT_EQ(Asientos(), 1);
+}
+
+// A backup killed half-way (kill -9) is never taken for a backup, and the next backup removes
+// what it left: the copy of the year and the partial archive. Another year's backup beside them
+// and another process's run meanwhile are left alone.
+TEST_F(RespaldoPrueba, UnBackupMatadoNoDejaRastro) {
+    Asiento(*db, 1, "2025-03-01");
+    ZipConMiembro(CarpetaZip() + "/2024.zip", "2024.db", "el backup de 2024");
+    const QByteArray otroAnio = Bytes(CarpetaZip() + "/2024.zip");
+    {
+        ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+            auto propia = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
+            ::HacerBackup(*propia, RutaZip(), "2025.db", Temporal(), [&](int) { listo({}); });
+        });
+        ASSERT_TRUE(matado.EstaListo());
+    }
+    EXPECT_EQ(TemporalesEn(Temporal()).size(), 1);
+    EXPECT_EQ(TemporalesEn(CarpetaZip()).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(RutaZip()));
+    EXPECT_EQ(Restaurar(0), QStringList{"No existe un backup realizado en \n" + RutaZip() + "\n"});
+
+    std::unique_ptr<ProcesoHijo> vivo, vivoZip;
+    const QString deVivo = Vivo(vivo, Temporal(), kTemporalBackup);
+    const QString deVivoZip = Vivo(vivoZip, CarpetaZip(), kTemporalZip);
+    EXPECT_EQ(HacerBackup().last(), finalizado);
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList{deVivo});
+    EXPECT_EQ(TemporalesEn(CarpetaZip()), QStringList{deVivoZip});
+    EXPECT_EQ(Bytes(CarpetaZip() + "/2024.zip"), otroAnio);
+    const QString extraido = Ruta("extraido.db");
+    ASSERT_TRUE(ExtraerArchivo(RutaZip(), "2025.db", extraido, QString()).Correcto());
+    EXPECT_EQ(BaseDatos::Abrir(extraido, kClavePrueba, true)
+                  ->Valor("SELECT count(*) FROM AsiCabeza")
+                  .toInt(),
+              1);
+}
+
+// A restore killed while it unzips leaves the year and the backup as they were; the next
+// restore removes what it left and restores.
+TEST_F(RespaldoPrueba, UnaRestauracionMatadaNoDejaRastro) {
+    Asiento(*db, 1, "2025-03-01");
+    HacerBackup();
+    Asiento(*db, 2, "2025-03-02");
+    const QByteArray backup = Bytes(RutaZip());
+    const QByteArray anio = Bytes(rutaEjercicio);
+    {
+        ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+            RestaurarBackup(RutaZip(), "2025.db", rutaEjercicio, kClavePrueba, Temporal(),
+                            [&](int) { listo({}); });
+        });
+        ASSERT_TRUE(matado.EstaListo());
+    }
+    const QStringList dejado = TemporalesEn(Temporal());
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("restauracion-"));
+    EXPECT_EQ(Bytes(rutaEjercicio), anio);
+
+    std::unique_ptr<ProcesoHijo> vivo;
+    const QString deVivo = Vivo(vivo, Temporal(), kTemporalRestauracion);
+    db.reset();
+    EXPECT_EQ(Restaurar().last(), "La recuperación del Backup ha finalizado");
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList{deVivo});
+    EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"1"});
+    EXPECT_EQ(Bytes(RutaZip()), backup);
 }

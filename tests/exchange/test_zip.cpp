@@ -1,14 +1,21 @@
 // The zip layer of the exchange windows: one member stored without its path, level 9, AES-256
-// with a password, outcomes of damaged archives and wrong passwords, and a member only ever
-// written where the caller says.
+// with a password, outcomes of damaged archives and wrong passwords, a member only ever
+// written where the caller says and only up to what it declares, and archives written whole or
+// not at all, even by a process killed half-way.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 #include <zip.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "entorno.h"
+#include "proceso_hijo.h"
+#include "prueba_zip.h"
+#include "temporales.h"
 #include "zip_intercambio.h"
 
 namespace {
@@ -44,14 +51,15 @@ class ZipPrueba : public EntornoPrueba {
         zip_close(z);
         return r;
     }
-    // A member written by hand under any name.
-    static void ZipConMiembro(const QString& zip, const QString& nombre, const QByteArray& datos) {
-        int error = 0;
-        zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(z, nullptr);
-        zip_source_t* s = zip_source_buffer(z, datos.constData(), datos.size(), 0);
-        ASSERT_GE(zip_file_add(z, nombre.toUtf8().constData(), s, 0), 0);
-        ASSERT_EQ(zip_close(z), 0);
+    void TearDown() override {
+        InstalarEspacioLibre({});
+        EntornoPrueba::TearDown();
+    }
+    QStringList Entradas(const QString& carpeta) const {
+        QStringList l = QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+        l.sort();
+        return l;
     }
 
     const QByteArray contenido = QByteArray("Asientos de Acme SA\n").repeated(5000);
@@ -150,4 +158,129 @@ TEST_F(ZipPrueba, UnArchivoQueNoSePudoEscribirDejaElAnterior) {
     EXPECT_EQ(Leer(zip), antes);
     EXPECT_EQ(QDir(Ruta(QString())).entryList({QStringLiteral("2025.zip*")}, QDir::Files),
               QStringList{QStringLiteral("2025.zip")});
+}
+
+// A member is read only up to the size the archive declares for it: holding more (the size
+// rewritten smaller in both headers, so that they agree), holding less, or declaring in the
+// directory another size than in its local header makes a damaged archive. Nothing past the
+// declared size is written, and nothing is left.
+TEST_F(ZipPrueba, UnMiembroSeLeeSoloHastaLoQueDeclara) {
+    struct Caso {
+        const char* nombre;
+        quint32 declarado;
+        bool local;
+    };
+    const Caso casos[] = {{"declara menos", 8192, true},
+                          {"declara mas", 8 * 1024 * 1024, true},
+                          {"solo el directorio", 8192, false}};
+    const QString zip = Ruta(QStringLiteral("bomba.zip"));
+    const QString salida = Ruta(QStringLiteral("salida"));
+    const QString destino = salida + QStringLiteral("/2025.db");
+    QDir().mkpath(salida);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ZipConMiembro(zip, QStringLiteral("2025.db"), DatosBomba());
+        DeclararTamano(zip, c.declarado, c.local);
+        long long mayor = 0;  // the largest the output grew to
+        const long long antes = BytesEscritos();
+        const EstadoZip e =
+            ExtraerArchivo(zip, QStringLiteral("2025.db"), destino, QString(),
+                           [&](int) { mayor = std::max(mayor, QFileInfo(destino).size()); });
+        const long long escritos = BytesEscritos() - antes;
+        EXPECT_EQ(e.resultado, ResultadoZip::ZipIlegible);
+        EXPECT_LE(mayor, c.declarado);
+        EXPECT_LE(escritos, c.declarado + 256 * 1024);
+        EXPECT_EQ(Entradas(salida), QStringList());
+        MostrarErrorZip(e);
+    }
+    EXPECT_EQ(mensajes->Textos(), QStringList(3, "Error: No se puede abrir el archivo ZIP."));
+
+    // The same member, declared as it is, is extracted whole.
+    ZipConMiembro(zip, QStringLiteral("2025.db"), DatosBomba());
+    ASSERT_TRUE(ExtraerArchivo(zip, QStringLiteral("2025.db"), destino, QString()).Correcto());
+    EXPECT_EQ(QFileInfo(destino).size(), DatosBomba().size());
+}
+
+// Before anything is written, the folder must have room for the declared size, a twentieth more
+// and 16 MB; the message names the folder and the space.
+TEST_F(ZipPrueba, SinLugarParaLoQueDeclaraNoSeEscribeNada) {
+    const QString zip = Ruta(QStringLiteral("grande.zip"));
+    ZipConMiembro(zip, QStringLiteral("2025.db"), DatosBomba());
+    const QString salida = Ruta(QStringLiteral("salida"));
+    const QString destino = salida + QStringLiteral("/2025.db");
+    QDir().mkpath(salida);
+    const long long declarado = DatosBomba().size();
+    const long long justo = declarado + declarado / 20 + 16 * 1024 * 1024;
+    QStringList consultadas;
+    long long libre = 10 * 1024 * 1024;
+    InstalarEspacioLibre([&](const QString& carpeta) {
+        consultadas << carpeta;
+        return libre;
+    });
+    const long long antes = BytesEscritos();
+    EstadoZip e = ExtraerArchivo(zip, QStringLiteral("2025.db"), destino, QString());
+    EXPECT_LT(BytesEscritos() - antes, 64 * 1024);
+    EXPECT_EQ(e.resultado, ResultadoZip::SinEspacio);
+    EXPECT_EQ(consultadas, QStringList{salida});
+    EXPECT_EQ(Entradas(salida), QStringList());
+    MostrarErrorZip(e);
+    EXPECT_EQ(mensajes->Textos(),
+              QStringList{"Error: No hay espacio suficiente en la carpeta " + salida +
+                          " para descomprimir el archivo ZIP: se necesitan 21 MB y hay 10 MB "
+                          "libres."});
+
+    libre = justo - 1;
+    EXPECT_EQ(ExtraerArchivo(zip, QStringLiteral("2025.db"), destino, QString()).resultado,
+              ResultadoZip::SinEspacio);
+    libre = justo;
+    EXPECT_TRUE(ExtraerArchivo(zip, QStringLiteral("2025.db"), destino, QString()).Correcto());
+    EXPECT_EQ(QFileInfo(destino).size(), declarado);
+}
+
+// A process killed while it writes an archive leaves no partial archive under the archive's
+// name: the old archive stays as it was, and the next archive written there removes what the
+// killed one left, and nothing else.
+TEST_F(ZipPrueba, UnaEscrituraMatadaNoDejaUnArchivoAMedias) {
+    const QString carpeta = Ruta(QStringLiteral("Tallyra Backup-Acme SA"));
+    const QString zip = carpeta + QStringLiteral("/2025.zip");
+    QDir().mkpath(carpeta);
+    // Content that does not compress, so that the archive takes a while to write.
+    QByteArray datos(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < datos.size(); ++i) datos[i] = static_cast<char>((i * 7919) >> 3);
+    const QString origen = Archivo(QStringLiteral("2025.db"), datos);
+    ASSERT_TRUE(ComprimirArchivo(zip, origen, QStringLiteral("2025.db"), QString()).Correcto());
+    EXPECT_EQ(Entradas(carpeta), QStringList{"2025.zip"});
+    const QByteArray anterior = Leer(zip);
+    // A user's copy of a similar name, days old.
+    Archivo(QStringLiteral("Tallyra Backup-Acme SA/2025.zip.backup"), "copia");
+    timeval viejo[2]{};
+    ::gettimeofday(&viejo[0], nullptr);
+    viejo[0].tv_sec -= 2 * 24 * 3600;
+    viejo[1] = viejo[0];
+    ASSERT_EQ(::utimes(QFile::encodeName(carpeta + "/2025.zip.backup").constData(), viejo), 0);
+
+    ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+        ComprimirArchivo(zip, origen, QStringLiteral("2025.db"), QString(),
+                         [&](int) { listo({}); });
+    });
+    ASSERT_TRUE(matado.EstaListo());
+    matado.Matar();
+    const QStringList dejado = TemporalesEn(carpeta);
+    EXPECT_EQ(dejado.size(), 1);
+    EXPECT_TRUE(dejado.value(0).startsWith("tallyra-zip-"));
+    EXPECT_EQ(Leer(zip), anterior);
+
+    // Another process writing an archive there meanwhile keeps its own.
+    ProcesoHijo vivo([&](const ProcesoHijo::Listo& listo) {
+        CarpetaTemporal t(carpeta, kTemporalZip);
+        listo(QFile::encodeName(QFileInfo(t.Ruta()).fileName()).toStdString());
+    });
+    ASSERT_TRUE(vivo.EstaListo());
+
+    ASSERT_TRUE(ComprimirArchivo(zip, origen, QStringLiteral("2025.db"), QString()).Correcto());
+    EXPECT_EQ(Entradas(carpeta),
+              (QStringList{"2025.zip", "2025.zip.backup", QString::fromStdString(vivo.Texto())}));
+    const QString extraido = Ruta(QStringLiteral("extraido.db"));
+    ASSERT_TRUE(ExtraerArchivo(zip, QStringLiteral("2025.db"), extraido, QString()).Correcto());
+    EXPECT_EQ(Leer(extraido), datos);
 }
