@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
+
+#include "formato.h"
 
 QString BuscarArchivo(const QString& carpeta, const QString& nombre) {
     const QDir dir(carpeta);
@@ -80,6 +83,33 @@ bool RenombrarArchivo(const QString& de, const QString& a, QString* error) {
                             std::filesystem::path(QFile::encodeName(a).toStdString()), ec);
     if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
+}
+
+namespace {
+std::function<long long(const QString&)>& ConsultaEspacio() {
+    static std::function<long long(const QString&)> consulta;
+    return consulta;
+}
+}  // namespace
+
+long long EspacioLibre(const QString& carpeta) {
+    if (ConsultaEspacio()) return ConsultaEspacio()(carpeta);
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() ? disco.bytesAvailable() : -1;
+}
+
+void InstalarEspacioLibre(std::function<long long(const QString&)> consulta) {
+    ConsultaEspacio() = std::move(consulta);
+}
+
+long long EspacioNecesario(long long bytes) {
+    return bytes + bytes / 20 + kMargenEspacio;
+}
+
+QString Megabytes(long long bytes, bool haciaArriba) {
+    constexpr long long kMega = 1024 * 1024;
+    const long long megas = haciaArriba ? (bytes + kMega - 1) / kMega : bytes / kMega;
+    return Formato(static_cast<double>(megas), QStringLiteral("#,##0"));
 }
 
 void BorrarArchivoBase(const QString& ruta) {

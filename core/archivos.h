@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Joins a folder and a name, using the existing entry whose name matches without regard to
 // case when there is one (else the name as given).
@@ -30,3 +31,14 @@ bool CopiarArchivo(const QString& origen, const QString& destino);
 bool RenombrarArchivo(const QString& de, const QString& a, QString* error = nullptr);
 // Removes a database file and its rollback journal.
 void BorrarArchivoBase(const QString& ruta);
+
+// Free bytes of the file system of `carpeta`; -1 when the system cannot tell.
+long long EspacioLibre(const QString& carpeta);
+// For tests: answers the free bytes of a folder in place of the system (empty: the system).
+void InstalarEspacioLibre(std::function<long long(const QString& carpeta)> consulta);
+// The room a file of `bytes` needs before it is written: its size, a twentieth more and
+// kMargenEspacio.
+inline constexpr long long kMargenEspacio = 16LL * 1024 * 1024;
+long long EspacioNecesario(long long bytes);
+// Whole megabytes of a size as the messages show it ("1.024"), rounded up or down.
+QString Megabytes(long long bytes, bool haciaArriba);

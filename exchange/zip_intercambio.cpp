@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +14,6 @@
 
 #include "archivos.h"
 #include "carpetas_intercambio.h"
-#include "formato.h"
 #include "mensajes.h"
 #include "temporales.h"
 
@@ -162,45 +160,23 @@ QByteArray Ruta8(const QString& ruta) {
     return QFile::encodeName(ruta);
 }
 
-std::function<long long(const QString&)>& ConsultaEspacio() {
-    static std::function<long long(const QString&)> consulta;
-    return consulta;
-}
-
-// Free bytes of the folder; -1 when the system cannot tell.
-long long EspacioLibre(const QString& carpeta) {
-    if (ConsultaEspacio()) return ConsultaEspacio()(carpeta);
-    const QStorageInfo disco(carpeta);
-    return disco.isValid() ? disco.bytesAvailable() : -1;
-}
-
-QString Megas(long long bytes, bool haciaArriba) {
-    constexpr long long kMega = 1024 * 1024;
-    const long long megas = haciaArriba ? (bytes + kMega - 1) / kMega : bytes / kMega;
-    return Formato(static_cast<double>(megas), QStringLiteral("#,##0"));
-}
-
 // A member of `total` bytes is written into `carpeta` only when it leaves the margin free.
 EstadoZip ComprobarEspacio(const QString& carpeta, zip_uint64_t total) {
     const long long libre = EspacioLibre(carpeta);
     if (libre < 0) return {};  // unknown: a full disk is still caught while writing
     const long long declarado =
         static_cast<long long>(std::min<zip_uint64_t>(total, zip_uint64_t(1) << 62));
-    const long long necesario = declarado + declarado / 20 + kMargenEspacioZip;
+    const long long necesario = EspacioNecesario(declarado);
     if (libre >= necesario) return {};
-    return Estado(
-        ResultadoZip::SinEspacio, ZIP_ER_WRITE,
-        QStringLiteral("Error: No hay espacio suficiente en la carpeta %1 para "
-                       "descomprimir el archivo ZIP: se necesitan %2 MB y hay %3 MB "
-                       "libres.")
-            .arg(QDir::toNativeSeparators(carpeta), Megas(necesario, true), Megas(libre, false)));
+    return Estado(ResultadoZip::SinEspacio, ZIP_ER_WRITE,
+                  QStringLiteral("Error: No hay espacio suficiente en la carpeta %1 para "
+                                 "descomprimir el archivo ZIP: se necesitan %2 MB y hay %3 MB "
+                                 "libres.")
+                      .arg(QDir::toNativeSeparators(carpeta), Megabytes(necesario, true),
+                           Megabytes(libre, false)));
 }
 
 }  // namespace
-
-void InstalarEspacioLibre(std::function<long long(const QString&)> consulta) {
-    ConsultaEspacio() = std::move(consulta);
-}
 
 EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
                            const QString& clave, const ProgresoZip& progreso) {

@@ -47,15 +47,9 @@ EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QSt
 // Extracts the member of `zip` whose name is `miembro` (without regard to case or to a folder
 // stored before it) into the file `destino`, which is replaced. A failure leaves no `destino`.
 // SinEspacio, before anything is written, when the folder of `destino` has less free space
-// than the member's declared size, 5 % more and 16 MB (kMargenEspacioZip).
+// than the member's declared size, 5 % more and 16 MB (EspacioNecesario).
 EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QString& destino,
                          const QString& clave, const ProgresoZip& progreso = {});
-
-// The room kept free beside an extracted member: a twentieth of its size and this much more.
-inline constexpr long long kMargenEspacioZip = 16LL * 1024 * 1024;
-
-// For tests: answers the free bytes of a folder in place of the system (empty: the system).
-void InstalarEspacioLibre(std::function<long long(const QString& carpeta)> consulta);
 
 // Texts of the outcomes that every exchange window shows the same way.
 inline const QString kTextoZipIlegible = QStringLiteral("Error: No se puede abrir el archivo ZIP.");

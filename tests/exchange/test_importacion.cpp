@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "archivos.h"
 #include "constantes.h"
 #include "frmActuImportar.h"
 #include "importacion_paquete.h"

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "actualizacion.h"
+#include "archivos.h"
 #include "configuracion.h"
 #include "constantes.h"
 #include "frmBackUp.h"

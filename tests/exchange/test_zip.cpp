@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "archivos.h"
 #include "entorno.h"
 #include "proceso_hijo.h"
 #include "prueba_zip.h"
