@@ -738,10 +738,19 @@ QString BaseDatos::ComprobarIntegridad() {
     QStringList problemas;
     auto c = Preparar(QStringLiteral("PRAGMA main.integrity_check(20)"));
     while (c.Siguiente()) {
-        const QString r = c.Texto(0);
-        if (r.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) problemas << r;
+        const QString r = HallazgoIntegridad(c.Texto(0));
+        if (!r.isEmpty()) problemas << r;
     }
     return problemas.join(u'\n');
+}
+
+QString HallazgoIntegridad(const QString& fila) {
+    QString t = fila.trimmed();
+    if (t.startsWith(QStringLiteral("*** in database "))) {
+        const qsizetype fin = t.indexOf(QStringLiteral("***"), 3);
+        t = fin < 0 ? QString() : t.mid(fin + 3).trimmed();
+    }
+    return t.compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0 ? QString() : t;
 }
 
 void BaseDatos::MarcarDanada(const QString& detalle) {
@@ -955,9 +964,10 @@ void Transaccion::Terminar() {
 
 void Transaccion::Confirmar() {
     if (terminada_) return;
-    if (savepoint_.isEmpty())
+    if (savepoint_.isEmpty()) {
         db_.Preparar(QStringLiteral("COMMIT")).Siguiente();
-    else
+        if (escritura_) ++db_.escriturasConfirmadas_;
+    } else
         db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
     Terminar();
 }

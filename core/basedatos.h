@@ -40,6 +40,10 @@ class ErrorSqlite : public SQLite::Exception {
 // True for the errors of a damaged file or of a file that is not a database.
 bool EsCodigoDanado(int codigoSqlite);
 
+// A row of PRAGMA integrity_check as a finding, without the heading ("*** in database main
+// ***" and a line break) that opens the findings of one database; empty for "ok".
+QString HallazgoIntegridad(const QString& fila);
+
 // A prepared statement with its bound values; steps through the rows. Statements come from
 // their connection's cache and go back to it (reset, bindings cleared) when the Consulta ends,
 // so no read lock outlives it.
@@ -170,8 +174,11 @@ class BaseDatos {
     void FijarVersionEsquema(int v);
 
     // PRAGMA integrity_check (pages, rows and every index against its table): empty when the
-    // file is sound, else the first problems found.
+    // file is sound, else the first problems found (one a line).
     QString ComprobarIntegridad();
+
+    // Write transactions of the program committed on this connection so far.
+    unsigned long long EscriturasConfirmadas() const { return escriturasConfirmadas_; }
 
     // A file found damaged after it was opened (the deferred integrity check): every later
     // write transaction is refused with the damaged-file error.
@@ -197,10 +204,11 @@ class BaseDatos {
     QString ruta_;
     QString danada_;
     bool soloLectura_ = false;
-    int transacciones_ = 0;         // outer Transaccion objects open (0 or 1)
-    bool lecturaAgrupada_ = false;  // a LecturaAgrupada's read transaction is open
+    int transacciones_ = 0;            // outer Transaccion objects open (0 or 1)
+    bool lecturaAgrupada_ = false;     // a LecturaAgrupada's read transaction is open
     unsigned long long lecturas_ = 0;  // read groups opened so far
     std::atomic<unsigned long long> cambiosVigilados_{0};
+    unsigned long long escriturasConfirmadas_ = 0;
     bool funcionVigia_ = false;  // the triggers' counting function is registered
     friend class Transaccion;
     friend class LecturaAgrupada;

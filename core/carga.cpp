@@ -150,16 +150,20 @@ Bucle BucleEjercicio(std::shared_ptr<BaseDatos>& ejercicio) {
                 &cancelado);
         });
         ejercicio.reset();
+        bool danada = false;
         if (!cancelado && !fila)
             MsgCritico(MensajeEjercicioSinRuta(gNumeroEjercicio));
         else if (!cancelado)
-            ejercicio = AbrirEjercicioMostrandoError(ruta, gClaveBase);
+            ejercicio = AbrirEjercicioMostrandoError(ruta, gClaveBase, &danada);
         if (ejercicio) return Bucle::Abierto;
 
-        const QString pregunta = QStringLiteral("Error: No se ha podido encontrar") +
-                                 QStringLiteral(" el ejercicio nro. ") +
-                                 QString::number(gNumeroEjercicio) + u'\n' +
-                                 QStringLiteral("¿Desea establecer el ejercicio actual?");
+        // A year found damaged was found: the question says why it does not open.
+        const QString pregunta =
+            (danada ? QStringLiteral("Error: No se ha podido abrir el ejercicio nro. %1 porque su "
+                                     "base de datos está dañada")
+                    : QStringLiteral("Error: No se ha podido encontrar el ejercicio nro. %1"))
+                .arg(gNumeroEjercicio) +
+            u'\n' + QStringLiteral("¿Desea establecer el ejercicio actual?");
         if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) {
             Terminar({});
             return Bucle::Terminado;

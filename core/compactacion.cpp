@@ -26,7 +26,11 @@ namespace {
 QString Integridad(BaseDatos& db, const char* pragma) {
     auto c = db.Preparar(QString::fromLatin1(pragma));
     QStringList filas;
-    while (c.Siguiente()) filas << c.Texto(0);
+    while (c.Siguiente()) {
+        const QString fila = c.Texto(0);
+        const QString hallazgo = HallazgoIntegridad(fila);
+        filas << (hallazgo.isEmpty() ? fila : hallazgo);
+    }
     return filas.join(QStringLiteral("; "));
 }
 

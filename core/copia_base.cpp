@@ -73,14 +73,16 @@ class Salida {
     }
     // What went wrong, in words; a full disk names its folder.
     QString Error() const {
-        if (error_ == ENOSPC || error_ == EDQUOT)
+        if (SinLugar())
             return QStringLiteral("no hay lugar en el disco para la copia en %1")
                 .arg(QDir::toNativeSeparators(QFileInfo(ruta_).absolutePath()));
         return QStringLiteral("%1: %2").arg(ruta_, QString::fromLocal8Bit(std::strerror(error_)));
     }
-    int Codigo() const { return error_ == ENOSPC || error_ == EDQUOT ? SQLITE_FULL : SQLITE_IOERR; }
+    int Codigo() const { return SinLugar() ? SQLITE_FULL : SQLITE_IOERR; }
 
   private:
+    // The disk, a quota or the file-size limit leave no room.
+    bool SinLugar() const { return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG; }
     QString ruta_;
     int fd_ = -1;
     int error_ = 0;

@@ -1,21 +1,22 @@
 #include "integridad.h"
 
-#include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QPointer>
-#include <QTemporaryFile>
+#include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include "archivos.h"
 #include "basedatos.h"
+#include "copia_base.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "temporales.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ struct Comprobacion {
     std::atomic<bool> cancelada{false};
     std::weak_ptr<BaseDatos> base;
     QString archivo;
-    QString problemas;  // empty: sound (or not checked)
+    QString problemas;     // empty: sound (or not checked)
+    QString sinComprobar;  // why the file could not be checked
+    // What this workstation had committed on the year's connection when the check began.
+    unsigned long long escriturasAlComenzar = 0;
 };
 
 // The running check and its thread; the program's end stops and waits for it.
@@ -48,9 +52,64 @@ Hilo& Actual() {
     return h;
 }
 
+// ---- The entries this workstation writes while the check runs
+//
+// Temporary triggers of the year's connection note every entry it inserts, changes or deletes,
+// whoever writes it (the entry editor, a receipt, a cash voucher, an import), in a table of the
+// connection's own temporary schema. They are made when the check begins and dropped when it
+// ends: no other moment of the program pays for them.
+
+const char* const kTablaVigilancia = "AsientosComprobacion";
+
+void Vigilar(BaseDatos& db) {
+    if (db.EnTransaccion()) return;
+    // Another workstation holding the file now is waited for only as long as the connection's
+    // busy timeout: without the watch the message after damage names no entries (it still says
+    // that data were written).
+    try {
+        db.EjecutarScript(QStringLiteral(
+            "CREATE TEMP TABLE IF NOT EXISTS AsientosComprobacion (Asiento INTEGER PRIMARY KEY);"
+            "DELETE FROM temp.AsientosComprobacion;"
+            "CREATE TEMP TRIGGER IF NOT EXISTS AsientosComprobacion_Alta AFTER INSERT ON "
+            "main.AsiCabeza BEGIN INSERT OR IGNORE INTO AsientosComprobacion VALUES "
+            "(NEW.Asiento); END;"
+            "CREATE TEMP TRIGGER IF NOT EXISTS AsientosComprobacion_Cambio AFTER UPDATE ON "
+            "main.AsiCabeza BEGIN INSERT OR IGNORE INTO AsientosComprobacion VALUES "
+            "(NEW.Asiento); END;"
+            "CREATE TEMP TRIGGER IF NOT EXISTS AsientosComprobacion_Baja AFTER DELETE ON "
+            "main.AsiCabeza BEGIN INSERT OR IGNORE INTO AsientosComprobacion VALUES "
+            "(OLD.Asiento); END;"));
+    } catch (...) {
+    }
+}
+
+// The entries noted, in order; the triggers and their table go.
+QList<long long> DejarDeVigilar(BaseDatos& db) {
+    QList<long long> asientos;
+    if (db.EnTransaccion()) return asientos;
+    try {
+        if (!db.ExisteTabla(QString::fromLatin1(kTablaVigilancia), QStringLiteral("temp")))
+            return asientos;
+        auto c =
+            db.Preparar(QStringLiteral("SELECT Asiento FROM temp.AsientosComprobacion ORDER "
+                                       "BY Asiento"));
+        while (c.Siguiente()) asientos << c.Entero(0);
+    } catch (...) {
+    }
+    try {
+        db.EjecutarScript(
+            QStringLiteral("DROP TRIGGER IF EXISTS temp.AsientosComprobacion_Alta;"
+                           "DROP TRIGGER IF EXISTS temp.AsientosComprobacion_Cambio;"
+                           "DROP TRIGGER IF EXISTS temp.AsientosComprobacion_Baja;"
+                           "DROP TABLE IF EXISTS temp.AsientosComprobacion;"));
+    } catch (...) {
+    }
+    return asientos;
+}
+
 // Shown on the user-interface thread, never while a transaction waits.
 void Informar(const std::shared_ptr<Comprobacion>& c) {
-    if (c->cancelada || c->problemas.isEmpty()) return;
+    if (c->cancelada) return;
     auto base = c->base.lock();
     if (!base) return;
     if (!AbiertoEnConexiones().isEmpty()) {
@@ -58,56 +117,53 @@ void Informar(const std::shared_ptr<Comprobacion>& c) {
         return;
     }
     c->cancelada = true;  // reported once
-    base->MarcarDanada(c->problemas.section(u'\n', 0, 0));
-    MsgCritico(MensajeBaseDanada(ErrorDanada(c->archivo, c->problemas.section(u'\n', 0, 0))));
+    const QList<long long> asientos = DejarDeVigilar(*base);
+    if (!c->sinComprobar.isEmpty()) {
+        MsgExclamacion(c->sinComprobar);
+        return;
+    }
+    if (c->problemas.isEmpty()) return;
+    const QString primero = c->problemas.section(u'\n', 0, 0);
+    base->MarcarDanada(primero);
+    const ErrorOperacion e = ErrorDanada(c->archivo, primero);
+    const bool grabado =
+        !asientos.isEmpty() || base->EscriturasConfirmadas() > c->escriturasAlComenzar;
+    MsgCritico(grabado ? MensajeBaseDanadaTrasGrabar(e, asientos) : MensajeBaseDanada(e));
 }
 
-// A page-for-page copy of the year file, taken under one read lock of a second or two (no
-// workstation can write the file meanwhile), so that the long check itself holds nothing the
-// others wait for. The copy keeps the damage of the original. Empty when there is no room for
-// it: the check then reads the file itself. Throws a busy file's error (tried again later).
-QString CopiaParaComprobar(BaseDatos& origen) {
-    QTemporaryFile archivo(QDir::temp().filePath(QStringLiteral("tallyra-comprobacion-XXXXXX")));
-    archivo.setAutoRemove(false);
-    if (!archivo.open()) return {};
-    const QString ruta = archivo.fileName();
-    archivo.close();
-    int rc = SQLITE_ERROR;
-    try {
-        SQLite::Database destino(ruta.toStdString(), SQLite::OPEN_READWRITE);
-        // A throw-away copy: nothing of it needs to survive a crash.
-        destino.exec("PRAGMA journal_mode = OFF");
-        destino.exec("PRAGMA synchronous = OFF");
-        sqlite3_backup* copia = sqlite3_backup_init(destino.getHandle(), "main",
-                                                    origen.Sql().getHandle(), "main");
-        if (copia) {
-            rc = sqlite3_backup_step(copia, -1);
-            sqlite3_backup_finish(copia);
-        }
-    } catch (...) {
-        rc = SQLITE_ERROR;
-    }
-    if (rc == SQLITE_DONE) return ruta;
-    QFile::remove(ruta);
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-        throw ErrorOperacion(rc, QString::fromUtf8(sqlite3_errstr(rc)), true);
-    if (EsCodigoDanado(rc)) throw ErrorDanada(origen.Ruta(), QString::fromUtf8(sqlite3_errstr(rc)));
-    return {};
+// Why the check is not made: no room for the copy in `carpeta`.
+QString SinLugar(const QString& archivo, const QString& carpeta) {
+    return MensajeSinLugarComprobacion(
+        archivo, carpeta, EspacioNecesario(QFileInfo(archivo).size()), EspacioLibre(carpeta));
 }
 
 // One attempt at the whole check. False when another workstation held the file (the check
 // then says nothing yet and is tried again).
 bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
-    QString copia;
-    struct Borrar {
-        const QString& ruta;
-        ~Borrar() {
-            if (!ruta.isEmpty()) QFile::remove(ruta);
-        }
-    } borrar{copia};
+    const QString temporal = QDir::tempPath();
+    // A page-for-page copy of the year file, taken under one read lock of a second or two (no
+    // workstation can write the file meanwhile), so that the long check itself holds nothing
+    // the others wait for. The copy keeps the damage of the original. Without room for it the
+    // check is not made: reading the live file itself would hold every other workstation's
+    // saves for as long as the check runs.
+    const long long libre = EspacioLibre(temporal);
+    if (libre >= 0 && libre < EspacioNecesario(QFileInfo(c->archivo).size())) {
+        c->sinComprobar = SinLugar(c->archivo, temporal);
+        return true;
+    }
+    CarpetaTemporal carpeta(temporal, kTemporalComprobacion);
+    if (!carpeta.Valida()) {
+        c->sinComprobar =
+            QStringLiteral(
+                "No se pudo comprobar la integridad de la base de datos %1: no se pudo "
+                "crear una carpeta temporal en %2 (%3).")
+                .arg(c->archivo, QDir::toNativeSeparators(temporal), carpeta.Error());
+        return true;
+    }
+    const QString copia = carpeta.Archivo(QStringLiteral("ejercicio.db"));
     try {
-        copia = CopiaParaComprobar(*BaseDatos::Abrir(c->archivo, clave, true));
-        auto db = BaseDatos::Abrir(copia.isEmpty() ? c->archivo : copia, clave, true);
+        CopiarArchivoBase(*BaseDatos::Abrir(c->archivo, clave, true), copia, false);
+        auto db = BaseDatos::Abrir(copia, clave, true);
         {
             std::lock_guard<std::mutex> l(c->m);
             if (c->cancelada) return true;
@@ -121,7 +177,7 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
             problemas = db->ComprobarIntegridad();
         } catch (...) {
             const ErrorOperacion e = ErrorActual();
-            // An interrupted or busy check says nothing about the file.
+            // An interrupted check says nothing about the file.
             if (e.danada) problemas = e.descripcion;
             ocupada = e.transitorio && !e.danada;
         }
@@ -131,7 +187,15 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
         return !ocupada;
     } catch (...) {
         const ErrorOperacion e = ErrorActual();
-        if (e.danada) c->problemas = e.descripcion;
+        if (e.danada) {
+            c->problemas = e.descripcion;
+        } else if ((e.numero & 0xFF) == SQLITE_FULL) {
+            c->sinComprobar = SinLugar(c->archivo, temporal);
+        } else if (!e.transitorio) {
+            c->sinComprobar =
+                QStringLiteral("No se pudo comprobar la integridad de la base de datos %1: %2.")
+                    .arg(c->archivo, e.descripcion);
+        }
         return !(e.transitorio && !e.danada);
     }
 }
@@ -139,6 +203,8 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
 // A file another workstation is saving into is waited for, without a word, until the check
 // can run or is cancelled.
 void Ejecutar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
+    // What killed checks left behind (no live process uses it) goes first.
+    BarrerTemporales(QDir::tempPath(), kTemporalComprobacion);
     while (!c->cancelada && !Intentar(c, clave))
         for (int i = 0; i < 4 && !c->cancelada; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -146,9 +212,22 @@ void Ejecutar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
 
 }  // namespace
 
+QString MensajeSinLugarComprobacion(const QString& archivo, const QString& carpeta,
+                                    long long necesarios, long long libres) {
+    return QStringLiteral(
+               "No se pudo comprobar la integridad de la base de datos %1: la carpeta temporal %2 "
+               "no tiene lugar para su copia (se necesitan %3 MB libres y hay %4 MB). Libere "
+               "lugar en esa carpeta y vuelva a cargar el ejercicio para comprobarlo.")
+        .arg(archivo, QDir::toNativeSeparators(carpeta), Megabytes(necesarios, true),
+             Megabytes(std::max(0LL, libres), false));
+}
+
 void CancelarComprobacionDiferida() {
+    auto c = Actual().c;
     Actual().Detener(true);
     Actual().c.reset();
+    if (!c) return;
+    if (auto base = c->base.lock()) DejarDeVigilar(*base);
 }
 
 void IniciarComprobacionDiferida(const std::shared_ptr<BaseDatos>& db, const QString& clave) {
@@ -157,6 +236,8 @@ void IniciarComprobacionDiferida(const std::shared_ptr<BaseDatos>& db, const QSt
     auto c = std::make_shared<Comprobacion>();
     c->base = db;
     c->archivo = db->Ruta();
+    c->escriturasAlComenzar = db->EscriturasConfirmadas();
+    Vigilar(*db);
     Actual().c = c;
     Actual().t = std::thread([c, clave] {
         Ejecutar(c, clave);

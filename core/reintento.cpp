@@ -19,13 +19,41 @@ ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle) {
     return e;
 }
 
-QString MensajeBaseDanada(const ErrorOperacion& e) {
+namespace {
+QString PrincipioMensajeDanada(const ErrorOperacion& e) {
     const QString archivo = e.archivo.isEmpty() ? QStringLiteral("en uso") : e.archivo;
     return QStringLiteral(
                "La base de datos %1 está dañada o no es una base de datos de "
-               "Tallyra (%2).\n\nNo se ha grabado nada en ella. Puede intentar "
-               "recuperarla con \"Reparar base de datos\" del menú Herramientas.")
+               "Tallyra (%2).\n\n")
         .arg(archivo, e.descripcion);
+}
+const QString kRecuperarla = QStringLiteral(
+    "Puede intentar recuperarla con \"Reparar base de datos\" del menú Herramientas.");
+}  // namespace
+
+QString MensajeBaseDanada(const ErrorOperacion& e) {
+    return PrincipioMensajeDanada(e) + QStringLiteral("No se ha grabado nada en ella. ") +
+           kRecuperarla;
+}
+
+QString MensajeBaseDanadaTrasGrabar(const ErrorOperacion& e, const QList<long long>& asientos) {
+    constexpr int kNombrados = 20;
+    QString grabado = QStringLiteral("Desde que se cargó el ejercicio se grabaron datos en ella");
+    if (!asientos.isEmpty()) {
+        QStringList numeros;
+        for (int i = 0; i < asientos.size() && i < kNombrados; ++i)
+            numeros << QString::number(asientos[i]);
+        grabado += asientos.size() == 1 ? QStringLiteral(", entre ellos el asiento ")
+                                        : QStringLiteral(", entre ellos los asientos ");
+        grabado += numeros.join(QStringLiteral(", "));
+        if (asientos.size() > kNombrados)
+            grabado += QStringLiteral(" y %1 más").arg(asientos.size() - kNombrados);
+    }
+    return PrincipioMensajeDanada(e) + grabado +
+           QStringLiteral(
+               ": revíselos después de recuperarla. Desde ahora no se grabará nada más en "
+               "ella. ") +
+           kRecuperarla;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // while the failure is transient (busy or locked) until the operation's clock shows more
 // than the limit; then the user is asked to retry or cancel. Permanent errors ask at once.
 
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -27,6 +28,10 @@ class ErrorOperacion : public std::runtime_error {
 ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle);
 // Its one message: names the file and points to the repair window.
 QString MensajeBaseDanada(const ErrorOperacion& e);
+// The same message for damage found after this workstation saved into the file (the check of a
+// large year runs while the user works): it says so, naming the entries written (`asientos`,
+// when known), instead of saying that nothing was written.
+QString MensajeBaseDanadaTrasGrabar(const ErrorOperacion& e, const QList<long long>& asientos);
 
 // Converts any exception in flight (SQLite, ErrorOperacion, std::exception) into an
 // ErrorOperacion. Call only inside a catch block.

@@ -108,7 +108,14 @@ bool IntegridadConexion(Conexion& c, QString* detalle) {
         return false;
     }
     const bool ok = filas.size() == 1 && filas.first() == QLatin1String("ok");
-    if (!ok && detalle) *detalle = filas.value(0);
+    if (!ok && detalle) {
+        *detalle = filas.value(0);
+        for (const QString& f : filas)
+            if (const QString h = HallazgoIntegridad(f); !h.isEmpty()) {
+                *detalle = h;
+                break;
+            }
+    }
     return ok;
 }
 

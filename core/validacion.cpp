@@ -98,7 +98,9 @@ std::shared_ptr<BaseDatos> AbrirBaseValidada(const QString& ruta, const QString&
     return db;
 }
 
-std::shared_ptr<BaseDatos> AbrirEjercicioMostrandoError(const QString& ruta, const QString& clave) {
+std::shared_ptr<BaseDatos> AbrirEjercicioMostrandoError(const QString& ruta, const QString& clave,
+                                                        bool* danada) {
+    if (danada) *danada = false;
     bool cancelado = false;
     try {
         return AbrirBaseValidada(ruta, clave, TablasEmpresa(), Comprobacion::SegunTamano, false,
@@ -106,6 +108,7 @@ std::shared_ptr<BaseDatos> AbrirEjercicioMostrandoError(const QString& ruta, con
     } catch (...) {
         if (cancelado) return nullptr;  // the user answered the prompt
         const ErrorOperacion e = ErrorActual();
+        if (danada) *danada = e.danada;
         MsgCritico(e.danada ? MensajeBaseDanada(e) : e.descripcion);
         return nullptr;
     }

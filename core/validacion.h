@@ -76,5 +76,7 @@ std::shared_ptr<BaseDatos> AbrirBaseValidada(const QString& ruta, const QString&
 
 // A year file (company tables, checked by size), opened read-write. A failure shows its own
 // message: a damaged or foreign file names itself and points to the repair window, the rest
-// show the error's description (critical); nothing after a Cancel. nullptr when not opened.
-std::shared_ptr<BaseDatos> AbrirEjercicioMostrandoError(const QString& ruta, const QString& clave);
+// show the error's description (critical); nothing after a Cancel. nullptr when not opened;
+// `danada` then tells whether the file was found damaged or foreign.
+std::shared_ptr<BaseDatos> AbrirEjercicioMostrandoError(const QString& ruta, const QString& clave,
+                                                        bool* danada = nullptr);

@@ -529,11 +529,15 @@ TEST_F(BaseDatosPrueba, ValoresLigadosYLeidosConservanTextoFechaYNumero) {
         ASSERT_TRUE(q.Siguiente());
         EXPECT_EQ(q.Texto(1), QString::fromLatin1(c.tipo));
         EXPECT_EQ(q.Texto(0), c.leido);
-        if (c.dado.typeId() == QMetaType::QString) EXPECT_EQ(q.Entero(2), c.leido.toUtf8().size());
+        if (c.dado.typeId() == QMetaType::QString) {
+            EXPECT_EQ(q.Entero(2), c.leido.toUtf8().size());
+        }
         if (c.dado.typeId() == QMetaType::QDate && c.dado.toDate().isValid()) {
             EXPECT_EQ(FechaSql(c.dado.toDate()).toString(), c.leido);
             // Read back as a date where the stored form has four digits of year.
-            if (c.dado.toDate().year() <= 9999) EXPECT_EQ(q.Fecha(0), c.dado.toDate());
+            if (c.dado.toDate().year() <= 9999) {
+                EXPECT_EQ(q.Fecha(0), c.dado.toDate());
+            }
         }
     }
     EXPECT_FALSE(FechaSql(QDate()).isValid());
