@@ -198,7 +198,7 @@ bool BarrerCarpeta(const QString& ruta) {
 }  // namespace
 
 QStringList PrefijosTemporales() {
-    return {kTemporalBackup, kTemporalRestauracion, kTemporalImportacion, kTemporalCompactacion};
+    return {kTemporalBackup, kTemporalRestauracion, kTemporalImportacion};
 }
 
 CarpetaTemporal::CarpetaTemporal(const QString& carpeta, const QString& prefijo) {

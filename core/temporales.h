@@ -1,6 +1,6 @@
 #pragma once
 // Temporary folders of the program's operations (backup, restore, export and import of entry
-// packages, compaction, the check of a large year), and the sweep that removes those a killed
+// packages, the check of a large year), and the sweep that removes those a killed
 // run left behind.
 //
 // A temporary folder is "<prefix>-XXXXXX" (the prefix of its operation, six letters or digits)
@@ -31,7 +31,6 @@
 inline const QString kTemporalBackup = QStringLiteral("backup");
 inline const QString kTemporalRestauracion = QStringLiteral("restauracion");
 inline const QString kTemporalImportacion = QStringLiteral("importacion");
-inline const QString kTemporalCompactacion = QStringLiteral("compactacion");
 // An archive being written, beside the archive (the backup's, the export package's).
 inline const QString kTemporalZip = QStringLiteral("tallyra-zip");
 // The check of a large year works in the system's temporary folder.

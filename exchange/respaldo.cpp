@@ -8,6 +8,7 @@
 #include "basedatos.h"
 #include "compactacion.h"
 #include "constantes.h"
+#include "copia_base.h"
 #include "integridad.h"
 #include "reintento.h"
 #include "temporales.h"
@@ -35,13 +36,9 @@ ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString
     }
     const QString copia = dir.Archivo(miembro);
 
-    // The snapshot: one read of the year, held only while its pages are copied.
+    // The snapshot: one read of the year, held only while its bytes are copied.
     ReglaReintento regla;
-    const bool hecha = regla.Ejecutar([&] {
-        BorrarArchivoBase(copia);
-        auto destino = BaseDatos::Crear(copia, QString());
-        CopiarPaginas(db, *destino);
-    });
+    const bool hecha = regla.Ejecutar([&] { CopiarArchivoBase(db, copia, false); });
     if (!hecha) {
         // The user saw the failure at the retry prompt and cancelled.
         r.estado = ResultadoBackup::Estado::Cancelado;

@@ -2,7 +2,7 @@
 // Backup and restore of the loaded year's database, callable without a screen (the windows
 // frmBackUp and frmRestore ask the questions and show the outcomes).
 //
-// Backup: a snapshot of the open year is taken through SQLite's backup API (one consistent
+// Backup: a snapshot of the open year is taken from its connection (copia_base.h: one consistent
 // state; other workstations may go on working, their later commits are not in it) into a
 // temporary file, which is zipped under the year file's name at level 9 without a password.
 //
