@@ -159,9 +159,10 @@ Bucle BucleEjercicio(std::shared_ptr<BaseDatos>& ejercicio) {
 
         // A year found damaged was found: the question says why it does not open.
         const QString pregunta =
-            (danada ? QStringLiteral("Error: No se ha podido abrir el ejercicio nro. %1 porque su "
-                                     "base de datos está dañada")
-                    : QStringLiteral("Error: No se ha podido encontrar el ejercicio nro. %1"))
+            (danada
+                 ? QStringLiteral("Error: No se ha podido abrir el ejercicio nro. %1: su base de "
+                                  "datos está dañada o no es una base de datos de Tallyra")
+                 : QStringLiteral("Error: No se ha podido encontrar el ejercicio nro. %1"))
                 .arg(gNumeroEjercicio) +
             u'\n' + QStringLiteral("¿Desea establecer el ejercicio actual?");
         if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) {

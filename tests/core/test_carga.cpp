@@ -446,6 +446,12 @@ TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
              QFile f(r);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
          }},
+        // The header counts one page more than the file holds: found, but damaged.
+        {"sin su última página",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.resize(f.size() - 4096));
+         }},
         {"basura en una página de los renglones",
          [](const QString& r) {
              long long pagina = 0;
@@ -516,7 +522,10 @@ TEST_F(Carga, UnArchivoDanadoOAjenoSeRechazaNombrandoloYSinTocarlo) {
         if (!c.motivo.isEmpty()) {
             EXPECT_TRUE(aviso.texto.contains(c.motivo)) << aviso.texto.toStdString();
         }
-        EXPECT_TRUE(mensajes->mostrados[1].texto.endsWith(kPregunta));
+        // The year was found: the question does not call it missing.
+        EXPECT_EQ(mensajes->mostrados[1].texto,
+                  "Error: No se ha podido abrir el ejercicio nro. 1: su base de datos está dañada "
+                  "o no es una base de datos de Tallyra\n¿Desea establecer el ejercicio actual?");
         EXPECT_EQ(finales, std::vector<int>{1});
         EXPECT_NE(gNombreEjercicio, kNombreEjercicioPrueba);
         gDbEjercicio.reset();
@@ -621,10 +630,14 @@ TEST_F(Carga, UnEjercicioGrandeSeCompruebaDespuesYSiEstaDanadoNoAceptaGrabacione
     EXPECT_TRUE(gDbEjercicio->Danada());
     // A save is refused with the same message, nothing written.
     mensajes->mostrados.clear();
-    EXPECT_EQ(EscribirConReintento(*gDbEjercicio, [] {
-        gDbEjercicio->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2024-01-02')");
-        return true;
-    }), ResultadoEscritura::Cancelada);
+    EXPECT_EQ(EscribirConReintento(
+                  *gDbEjercicio,
+                  [] {
+                      gDbEjercicio->Ejecutar(
+                          "INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2024-01-02')");
+                      return true;
+                  }),
+              ResultadoEscritura::Cancelada);
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains(ruta));
     EXPECT_EQ(Contenido(ruta), antes);

@@ -146,3 +146,19 @@ TEST_F(Compactacion, UnaTransaccionAbiertaImpideCompactar) {
     t.Deshacer();
     EXPECT_EQ(Huella(ruta_), original);
 }
+
+// A compaction killed half-way leaves its compacted copy and a .bak in the making: the next
+// compaction starts by removing them.
+TEST_F(Compactacion, LoQueDejaUnaCompactacionMatadaSeQuitaEnLaSiguiente) {
+    for (const QString& dejado : {RutaCompactada(ruta_), RutaCopiaSeguridad(ruta_) + ".parcial"}) {
+        QFile f(dejado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QByteArray original = Huella(ruta_);
+    const ResultadoCompactacion r = CompactarBaseDatos(ruta_, kClavePrueba);
+    EXPECT_TRUE(r.compactada) << r.error.toStdString();
+    EXPECT_EQ(Huella(RutaCopiaSeguridad(ruta_)), original);
+    EXPECT_EQ(QDir(QFileInfo(ruta_).absolutePath()).entryList(QDir::Files),
+              (QStringList{"2024.db", "2024.db.bak"}));
+}

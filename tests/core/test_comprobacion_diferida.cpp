@@ -1,7 +1,6 @@
 // The check of a large year after the main window shows: what it tells the user when the file
 // is damaged (the first finding; what this workstation saved since the load), when there is no
-// room for its copy, and that a killed check leaves nothing behind for long. A year too damaged
-// to open is told as damaged, not as missing.
+// room for its copy, and that a killed check leaves nothing behind for long.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -221,24 +220,4 @@ TEST_F(ComprobacionDiferida, LaCopiaDeUnaComprobacionMatadaSeQuitaEnLaSiguiente)
               QStringList{QFileInfo(QString::fromStdString(vivo.Texto())).fileName()});
     EXPECT_FALSE(gDbEjercicio->Danada());
     (void)ruta;
-}
-
-TEST_F(Carga, UnEjercicioCortadoEnSuUltimaPaginaSeDiceDanadoYNoInexistente) {
-    const QString ruta = Ejercicio(1, "2024");
-    LlenarRenglones(ruta);
-    {
-        QFile f(ruta);
-        ASSERT_TRUE(f.resize(f.size() - 4096));
-    }
-    EscribirConta(kEmpresa, 1);
-    Arrancar();
-    mensajes->Responder(Respuesta::Aceptar);
-    mensajes->Responder(Respuesta::No);
-    EXPECT_FALSE(CargarEjercicio());
-    ASSERT_EQ(mensajes->mostrados.size(), 2u) << mensajes->Textos().join(" | ").toStdString();
-    EXPECT_TRUE(
-        mensajes->mostrados[0].texto.startsWith("La base de datos " + ruta + " está dañada"));
-    EXPECT_EQ(mensajes->mostrados[1].texto,
-              "Error: No se ha podido abrir el ejercicio nro. 1 porque su base de datos está "
-              "dañada\n¿Desea establecer el ejercicio actual?");
 }
