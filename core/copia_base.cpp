@@ -191,7 +191,10 @@ class CerrojoCopia {
     void Terminar() {
         if (propio_) archivo_->pMethods->xUnlock(archivo_, SQLITE_LOCK_NONE);
         propio_ = false;
-        if (transaccion_ && !sqlite3_get_autocommit(db_))
+        // A read transaction: its end lets the shared lock go (COMMIT leaves a statement the
+        // caller may have under way as it is; ROLLBACK would abort it).
+        if (transaccion_ && !sqlite3_get_autocommit(db_) &&
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         transaccion_ = false;
     }

@@ -2,6 +2,10 @@
 // off are rebuilt (the original kept beside), a destroyed first page is reported with the
 // original untouched;
 // the repair window's tree, path and messages.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -89,6 +93,43 @@ TEST_F(Reparacion, UnaBaseSanaNoSeToca) {
     EXPECT_EQ(MensajeReparacion(r), "La reparación ha finalizado");
     EXPECT_EQ(Huella(ruta_), antes);
     EXPECT_EQ(ArchivosDeLaCarpeta(), archivos);
+}
+
+// A workstation killed while it wrote leaves its journal pending and half of its pages in the
+// file: the repair reads the file and the journal under one lock, rolls the journal back on its
+// own copy (sound then) and leaves the original and its journal for the next open to roll back.
+TEST_F(Reparacion, UnDiarioPendienteSeDeshaceEnLaCopiaYNoEnElOriginal) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(ruta_).constData(), &db);
+        // A one-page cache spills the changed pages into the file before any commit.
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE Relleno SET Texto = 'cambiado'",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(waitpid(pid, nullptr, 0), pid);
+    const QString diario = ruta_ + "-journal";
+    ASSERT_GT(QFileInfo(diario).size(), 0);
+    {
+        QFile f(ruta_);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.readAll().contains("cambiado"));
+    }
+    const QByteArray antes = Huella(ruta_);
+    const QByteArray diarioAntes = Huella(diario);
+
+    const ResultadoReparacion r = RepararBaseDatos(ruta_, kClavePrueba);
+    EXPECT_EQ(r.estado, ResultadoReparacion::Estado::Sana) << r.error.toStdString();
+    EXPECT_EQ(Huella(ruta_), antes);
+    EXPECT_EQ(Huella(diario), diarioAntes);
+    for (const QString& f : ArchivosDeLaCarpeta())
+        EXPECT_FALSE(f.contains(".reparando")) << f.toStdString();
+
+    auto db = BaseDatos::Abrir(ruta_, kClavePrueba);
+    EXPECT_EQ(db->Valor("SELECT count(*) FROM Relleno WHERE Texto = 'cambiado'").toInt(), 0);
+    EXPECT_EQ(db->Valor("PRAGMA integrity_check").toString(), "ok");
 }
 
 TEST_F(Reparacion, UnaPaginaSobrescritaSeReconstruyeYElOriginalQuedaAlLado) {
