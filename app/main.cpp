@@ -11,9 +11,11 @@
 #include "mensajes.h"
 #include "registro.h"
 #include "temporales.h"
+#include "traduccion_qt.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    CargarTraduccionQt();
     QSettings::setDefaultFormat(QSettings::IniFormat);
     gCarpetaPrograma = QCoreApplication::applicationDirPath();
     if (!LeerClaveInstalacion(gCarpetaPrograma)) {

@@ -4,10 +4,12 @@
 #include <QApplication>
 
 #include "frmSpoolex.h"
+#include "traduccion_qt.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Spoolex"));
+    CargarTraduccionQt();
     frmSpoolex ventana(QCoreApplication::applicationDirPath());
     ventana.show();
     return app.exec();
