@@ -52,8 +52,18 @@ long long AnexarAsientos(BaseDatos& db, VistaLectura& vista, long long totalReng
         Consulta q = db.Preparar(QStringLiteral("SELECT Asiento FROM main.AsiCabeza"));
         while (q.Siguiente()) enUso.insert(q.Entero(0));
     }
+    // The numbers of the year's parties and of the file's parties without an entry: a renumbered
+    // entry taking one would carry a party that is not its own.
+    std::unordered_set<long long> apartados;
+    {
+        Consulta q = db.Preparar(QStringLiteral(
+            "SELECT Asiento FROM main.Ocasionales UNION SELECT o.Asiento FROM fuente.Ocasionales "
+            "o WHERE o.Asiento IS NOT NULL AND NOT EXISTS (SELECT 1 FROM fuente.AsiCabeza s "
+            "WHERE s.Asiento = o.Asiento)"));
+        while (q.Siguiente()) apartados.insert(q.Entero(0));
+    }
     const std::vector<RenumeracionAsiento> renumerados =
-        RenumerarAsientos(delArchivo, enUso, MayorAsientoEnUso(db));
+        RenumerarAsientos(delArchivo, enUso, MayorAsientoEnUso(db), apartados);
 
     // Informe: the entries renumbered, which also tells the statements below their numbers.
     db.Ejecutar(QStringLiteral("DELETE FROM trabajo.Informe"));
@@ -110,6 +120,15 @@ long long AnexarAsientos(BaseDatos& db, VistaLectura& vista, long long totalReng
                        "o.rowid = (SELECT min(p.rowid) FROM fuente.Ocasionales p WHERE p.Asiento "
                        "= o.Asiento) ORDER BY o.rowid")
             .arg(kNumeroEnAnio.arg(QStringLiteral("o"))));
+    // The parties of no entry of the file, under their own numbers where the year (with the
+    // entries just appended) has neither an entry nor a party.
+    db.Ejecutar(QStringLiteral(
+        "INSERT INTO main.Ocasionales (Asiento, CUIT, Nombre) SELECT o.Asiento, o.CUIT, o.Nombre "
+        "FROM fuente.Ocasionales o WHERE o.Asiento IS NOT NULL AND o.rowid = (SELECT "
+        "min(p.rowid) FROM fuente.Ocasionales p WHERE p.Asiento = o.Asiento) AND NOT EXISTS "
+        "(SELECT 1 FROM fuente.AsiCabeza s WHERE s.Asiento = o.Asiento) AND NOT EXISTS (SELECT "
+        "1 FROM main.AsiCabeza a WHERE a.Asiento = o.Asiento) AND NOT EXISTS (SELECT 1 FROM "
+        "main.Ocasionales y WHERE y.Asiento = o.Asiento) ORDER BY o.rowid"));
     return static_cast<long long>(renumerados.size());
 }
 
@@ -138,7 +157,8 @@ QString RutaBaseTrabajoInterface() {
 
 std::vector<RenumeracionAsiento> RenumerarAsientos(const std::vector<long long>& delArchivo,
                                                    std::unordered_set<long long>& enUso,
-                                                   long long mayorEnUso) {
+                                                   long long mayorEnUso,
+                                                   const std::unordered_set<long long>& apartados) {
     const auto reservado = [](long long n) { return n == kAsientoCierre || n == kAsientoAjuste; };
     std::vector<RenumeracionAsiento> r;
     std::optional<long long> ultimo;  // the ordinary number written last in the run
@@ -148,7 +168,7 @@ std::vector<RenumeracionAsiento> RenumerarAsientos(const std::vector<long long>&
             continue;
         }
         long long nuevo = (ultimo ? *ultimo : std::max(mayorEnUso, 0LL)) + 1;
-        while (reservado(nuevo) || enUso.count(nuevo)) ++nuevo;
+        while (reservado(nuevo) || enUso.count(nuevo) || apartados.count(nuevo)) ++nuevo;
         enUso.insert(nuevo);
         ultimo = nuevo;
         r.push_back({n, nuevo});
