@@ -338,7 +338,8 @@ GrabacionAplicaciones GrabarAplicaciones(BaseDatos& db, const QString& cuenta, l
                     db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND "
                                                "APLICADO = ? AND COALESCE(MONTO, 0) = ?"),
                                 {aplicante, aplicado, monto});
-            } else if (f.Nueva() && !f.Marcada() && aplicado > 0) {
+            } else if (f.Nueva() && !f.Marcada() && aplicado > 0 && monto != 0) {
+                // A new row whose amount was emptied (0) applies nothing.
                 if (f.Transportada())
                     db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "
                                                "APLICADO, EJERCICIO, MONTO) VALUES (?, ?, ?, ?, "

@@ -144,7 +144,7 @@ struct GrabacionAplicaciones {
 // unmarked row per voucher; each new row within its voucher's pending amount and the new rows
 // together within the applicant's, what the save frees counting as pending), then deletes the
 // recorded applications marked for removal (matched by applicant, applied voucher and amount),
-// inserts the unmarked new rows that name a voucher, and recomposes the applied amount of every
-// voucher in the grid and of the applicant. A refusal writes nothing.
+// inserts the unmarked new rows that name a voucher with an amount other than 0, and recomposes
+// the applied amount of every voucher in the grid and of the applicant. A refusal writes nothing.
 GrabacionAplicaciones GrabarAplicaciones(BaseDatos& db, const QString& cuenta, long long aplicante,
                                          const std::vector<FilaAplicacion>& filas);

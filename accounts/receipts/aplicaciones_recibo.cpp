@@ -341,7 +341,10 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int to
         if (f.Grabada() ? f.Marcada() : !f.Marcada()) quitar(f);
     }
     for (const FilaCtaCte& f : filas) {
-        if (f.SinComprobante() || f.Grabada() || f.Marcada() || f.Monto().EsCero()) continue;
+        // A row whose amount was refused or emptied (0) applies nothing.
+        if (f.SinComprobante() || f.Grabada() || f.Marcada() || f.Monto().EsCero() ||
+            f.ImporteAplicado().EsCero())
+            continue;
         const long long importe = f.ImporteAplicado().Diezmilesimos();
         if (f.Transportada())
             db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "

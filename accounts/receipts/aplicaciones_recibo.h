@@ -118,9 +118,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 // (ControlarAplicacionesRecibo; a refusal writes nothing and is returned): removes the
 // applications of the saved rows marked "X" and of the account that was replaced
 // (CtaTmpCtaCte2), replaces those of the rows added since the receipt was read (a row whose
-// voucher total is 0 is not written), leaves the saved rows that are not marked as they are,
-// and recomposes the applied amount of every voucher concerned and of the receipt. A transfer
-// writes nothing.
+// voucher total or amount is 0 is not written, so a refused or emptied amount only removes),
+// leaves the saved rows that are not marked as they are, and recomposes the applied amount of
+// every voucher concerned and of the receipt. A transfer writes nothing.
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
                                                           long long aplicante,
                                                           const QString& cuenta,

@@ -454,3 +454,52 @@ TEST_F(AplicaGrilla, LaGrabacionVuelveAControlarContraLaBase) {
     EXPECT_EQ(Pagado(11), 40 * P);
     EXPECT_EQ(Pagado(20), 0);
 }
+
+// A new row whose amount was refused and erased, or left at 0, applies nothing: the save writes
+// no row for it, of a current-year voucher or of a carried one; a recorded application marked
+// "X" and followed by such a row of its voucher is only removed.
+TEST_F(AplicaGrilla, UnRenglonSinImporteNoGrabaAplicacion) {
+    Aplicacion(20, 12, 40 * P);
+    ASSERT_TRUE(RecomponerSaldosPagados(*db, kTodosLosAsientos, std::nullopt));
+    EnAplicante();
+    ASSERT_EQ(Grilla()->CantidadFilas(), 1);
+    IrA(0, GrillaAplica::kBorra);
+    Tecla(Qt::Key_Space);
+    ASSERT_EQ(Celda(0, GrillaAplica::kBorra), "X");
+    IrA(0, GrillaAplica::kImporte);
+    Enter();
+    ASSERT_EQ(Grilla()->FilaActual(), 1);
+    // Invoice 11 has 50 pending: 60 is refused, then erased.
+    Escribir("11");
+    Enter();
+    Escribir("60");
+    Enter();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El Importe a aplicar no puede superar al Importe Pendiente"}));
+    Tecla(Qt::Key_Backspace);
+    Tecla(Qt::Key_Backspace);
+    Enter();
+    ASSERT_EQ(Grilla()->FilaActual(), 2);
+    // Carried invoice 5 of year 2, left at 0.
+    ElegirEnPicker(5, 2);
+    Tecla(Qt::Key_F1);
+    Reactivar();
+    Enter();
+    ASSERT_EQ(Celda(2, GrillaAplica::kDetalle), "Saldo cinco bis");
+    Enter();
+    // Invoice 12 again, at 0; invoice 13 for 30.
+    Renglon("12", "0");
+    Renglon("13", "30");
+    EXPECT_EQ(w->lblTotal->text(), "30,00");
+    mensajes->mostrados.clear();
+    Grabar();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"¿Confirma la aplicación?", "Aplicación realizada con éxito"}));
+    EXPECT_EQ(Filas("SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY "
+                    "APLICANTE, APLICADO"),
+              QStringList({"1301|20|13|300000", "1301|21|14|800000"}));
+    EXPECT_EQ(Contar("SELECT count(*) FROM APLIC_ACTUALPEND"), 0);
+    EXPECT_EQ(Pagado(12), 0);
+    EXPECT_EQ(Pagado(20), 30 * P);
+    PagadosCoinciden();
+}

@@ -341,4 +341,56 @@ TEST_F(GrillaRecibo, DejarUnaFilaConFlechaOClicLaControla) {
     EXPECT_EQ(Pagado(11), 333300);
 }
 
+// An amount the grid refused (left at 0) or one erased applies nothing: the save writes no
+// application row for it, of a current-year voucher or of a carried one, and the receipt loaded
+// again shows only what it applied.
+TEST_F(GrillaRecibo, UnImporteRechazadoOBorradoNoGrabaAplicacion) {
+    Cobro("300");
+    // Invoice 10 has 100 pending: 150 is refused and the row goes on with 0.
+    Escribir("10");
+    Enter();
+    Escribir("150");
+    Enter();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Celda(0, GrillaCtaCte::kImporte), "0,00");
+    Enter();
+    ASSERT_EQ(Grilla()->FilaActual(), 1);
+    // Carried invoice 5 of year 1 has 200 pending: 250 is refused the same way.
+    mensajes->mostrados.clear();
+    ElegirEnPicker(5, 1);
+    QTest::keyClick(Grilla(), Qt::Key_F1);
+    Reactivar();
+    Enter();
+    ASSERT_EQ(Celda(1, GrillaCtaCte::kDetalle), "Saldo cinco");
+    Escribir("250");
+    Enter();
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    Enter();
+    ASSERT_EQ(Grilla()->FilaActual(), 2);
+    // Invoice 12: 40 typed and erased before Enter.
+    Escribir("12");
+    Enter();
+    Escribir("40");
+    Tecla(Qt::Key_Backspace);
+    Tecla(Qt::Key_Backspace);
+    Enter();
+    ASSERT_EQ(Grilla()->FilaActual(), 3);
+    Renglon("11", "50");
+    EXPECT_EQ(w->lblTotCtaCte->text(), "50,00");
+    mensajes->mostrados.clear();
+    F2();
+    EXPECT_EQ(Mostrados(), QStringList({"Se ha generado el asiento nro. 101"}));
+    EXPECT_EQ(Filas("SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL ORDER BY rowid"),
+              QStringList({"1301|101|11|500000"}));
+    EXPECT_EQ(Contar("SELECT count(*) FROM APLIC_ACTUALPEND"), 0);
+    EXPECT_EQ(Pagados(), QStringList({"10=0", "11=500000", "12=0", "30=0", "101=500000", "5/1=0"}));
+    // Loaded again: the one application.
+    Cargar("12");
+    ASSERT_EQ(w->Cabecera().modo, "Modificar");
+    ASSERT_EQ(Grilla()->CantidadFilas(), 1);
+    EXPECT_EQ(FilaGrilla(0), "|11|FV|A|0001|00000011|Factura once|50,00|0,00|50,00");
+}
+
 }  // namespace
