@@ -44,8 +44,8 @@ class Escritor {
     // What the entry lines of one voucher line share.
     struct Renglones {
         long long asiento;
-        QVariant dd;        // the line's day as SQL text
-        QString cuenDesc;   // the description of its lines
+        QVariant dd;       // the line's day as SQL text
+        QString cuenDesc;  // the description of its lines
     };
     bool Linea(const FilaContado& f, const Montos& m);
     bool NumeroNuevo(const FilaContado& f, long long& n);
@@ -85,7 +85,8 @@ EscrituraContado Escritor::Escribir() {
     hoySql_ = FechaSql(e_.hoy);
     const auto contador = ContadorContado(c_.operacion);
     if (!contador || numero_ <= 0 || !fecha_.isValid() || !fComp_.isValid())
-        throw ErrorOperacion(0, QStringLiteral("Comprobante sin operación, número o fechas válidos"));
+        throw ErrorOperacion(0,
+                             QStringLiteral("Comprobante sin operación, número o fechas válidos"));
 
     // A new voucher whose number another workstation took meanwhile.
     if (!c_.Existente() && LeerComprobanteContado(db_, c_.operacion, numero_)) {
@@ -124,7 +125,8 @@ EscrituraContado Escritor::Escribir() {
         }
         if (quitar) {
             if (f.asiento > 0 && f.conciliado == 0)
-                db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {f.asiento});
+                db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"),
+                             {f.asiento});
             continue;
         }
         if (f.asiento > 0 && f.conciliado != 0) {
@@ -162,8 +164,8 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
             QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE TComp = ? AND LComp = ? AND BComp "
                            "= ? AND NComp = ? AND Detalle >= ? AND Detalle < ? AND "
                            "CAST(substr(Detalle, 1, 6) AS INTEGER) = ? ORDER BY Asiento LIMIT 1"),
-            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp), prefijo,
-             prefijo + QChar(0xFFFF), numero_});
+            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp),
+             prefijo, prefijo + QChar(0xFFFF), numero_});
         if (otro.isValid() && !propios.count(otro.toLongLong())) {
             r_.resultado = EscrituraContado::ComprobanteDuplicado;
             r_.asiento = otro.toLongLong();
@@ -230,11 +232,12 @@ void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString&
                        const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
-    db_.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
-                                "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
-                                "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
-                 {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva,
-                  d.Diezmilesimos(), h.Diezmilesimos()});
+    db_.Ejecutar(
+        QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                       "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
+                       "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
+        {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva, d.Diezmilesimos(),
+         h.Diezmilesimos()});
     debe_ += d;
     haber_ += h;
 }
@@ -255,9 +258,10 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         }
     }
     r_.asiento = n;
-    const Renglones g{n, FechaSql(dd), f.detalle.left(30).isEmpty() ? QStringLiteral(" ")
-                                                                    : f.detalle.left(30)};
-    const QString detalle = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
+    const Renglones g{n, FechaSql(dd),
+                      f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30)};
+    const QString detalle =
+        f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
     // The header: a new entry is written whole at once; a posted one keeps its number and
     // Carga, the rest written again.
     const Parametros cabeza{e_.codigoCampo,
@@ -281,11 +285,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                                     "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"),
                      p);
     } else {
-        db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
-                                    "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
-                                    "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
-                                    "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
-                     cabeza);
+        db_.Ejecutar(
+            QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
+                           "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
+                           "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
+                           "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
+            cabeza);
     }
 
     debe_ = haber_ = Importe();
@@ -293,7 +298,8 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     Renglon(g, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
-    const QString gto = f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
+    const QString gto =
+        f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
     const QString marca = m.retPer.EsCero() ? f.rp.trimmed() : f.rp.trimmed();
     const Parametros valores{c_.operacion,
                              numero_,
@@ -321,23 +327,25 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                              n};
     const int cambiadas =
         f.asiento > 0
-            ? db_.Ejecutar(QStringLiteral("UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd "
-                                          "= ?, CuentaDisp = ?, CuentaGto = ?, LComp = ?, BComp = ?, "
-                                          "NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = ?, IVA "
-                                          "= ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle "
-                                          "= ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, Cheque = ? "
-                                          "WHERE Asiento = ?"),
-                           valores)
+            ? db_.Ejecutar(
+                  QStringLiteral("UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd "
+                                 "= ?, CuentaDisp = ?, CuentaGto = ?, LComp = ?, BComp = ?, "
+                                 "NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = ?, IVA "
+                                 "= ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle "
+                                 "= ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, Cheque = ? "
+                                 "WHERE Asiento = ?"),
+                  valores)
             : 0;
     if (cambiadas == 0) {
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
-        db_.Ejecutar(QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
-                                    "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
-                                    "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
-                                    "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     nuevo);
+        db_.Ejecutar(
+            QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
+                           "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
+                           "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
+                           "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            nuevo);
     }
 
     const QString cuentaGto = f.cuentaGto.trimmed();
@@ -366,12 +374,14 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         r_.diferencia = debe_ - haber_;
         return false;
     }
-    db_.Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
-                                "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
-                                "excluded.Nombre"),
-                 {n, f.numDoc, f.nombreCon.left(25)});
-    db_.Ejecutar(QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
-                 {n, TextoImporteLinea(m.total), f.item});
+    db_.Ejecutar(
+        QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
+                       "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
+                       "excluded.Nombre"),
+        {n, f.numDoc, f.nombreCon.left(25)});
+    db_.Ejecutar(
+        QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
+        {n, TextoImporteLinea(m.total), f.item});
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.
     if (nuevo && n > ContadorAsiento()) FijarContadorAsiento(n);
@@ -380,7 +390,8 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
 
 // The allocation rows of the lines posted now; rows of lines marked, removed or brought to 0
 // are not written (their saved rows are deleted).
-void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas) {
+void Escritor::Finanzas(const std::vector<FilaContado>& lineas,
+                        const std::set<long long>& escritas) {
     struct Fila {
         long long rowid, item, asiento, numFin;
         QString borrar, cenCos, cuentaFin, importe;
@@ -391,15 +402,17 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<l
             "SELECT rowid, ITEM, Asiento, NumFin, BORRAR, CenCos, CuentaFin, Importe FROM "
             "temporal.FinTmpContado ORDER BY rowid"));
         while (q.Siguiente())
-            filas.push_back({q.Entero(0), q.EsNulo(1) ? -1 : q.Entero(1), q.EsNulo(2) ? -1 : q.Entero(2),
-                             q.EsNulo(3) ? -1 : q.Entero(3), q.Texto(4).trimmed(), q.Texto(5).trimmed(),
-                             q.Texto(6).trimmed(), q.Texto(7)});
+            filas.push_back({q.Entero(0), q.EsNulo(1) ? -1 : q.Entero(1),
+                             q.EsNulo(2) ? -1 : q.Entero(2), q.EsNulo(3) ? -1 : q.Entero(3),
+                             q.Texto(4).trimmed(), q.Texto(5).trimmed(), q.Texto(6).trimmed(),
+                             q.Texto(7)});
     }
     const bool pago = c_.operacion == kContadoPago;
     for (const Fila& r : filas) {
         const FilaContado* linea = nullptr;
         for (const FilaContado& f : lineas) {
-            const bool suya = r.item >= 0 ? f.item == r.item : (r.asiento > 0 && f.asiento == r.asiento);
+            const bool suya =
+                r.item >= 0 ? f.item == r.item : (r.asiento > 0 && f.asiento == r.asiento);
             if (suya) linea = &f;
         }
         Importe monto = LeerImporte(r.importe.trimmed()).value_or(Importe());
@@ -408,29 +421,38 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<l
         const bool escribir = r.borrar != u"X" && linea && escritas.count(linea->item) &&
                               linea->asiento > 0 && !monto.EsCero();
         if (!escribir) {
-            if (r.numFin > 0) db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
+            if (r.numFin > 0)
+                db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
             continue;
         }
-        const Parametros valores{linea->asiento, fechaSql_, fCompSql_, c_.operacion,
-                                 numero_, r.cenCos, r.cuentaFin, monto.Diezmilesimos(),
+        const Parametros valores{linea->asiento,
+                                 fechaSql_,
+                                 fCompSql_,
+                                 c_.operacion,
+                                 numero_,
+                                 r.cenCos,
+                                 r.cuentaFin,
+                                 monto.Diezmilesimos(),
                                  c_.cuentaDisp.trimmed()};
         Parametros conClave = valores;
         conClave.push_back(r.numFin);
         const int cambiadas =
             r.numFin > 0
-                ? db_.Ejecutar(QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = ?, Fecha = ?, "
-                                              "FComp = ?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin "
-                                              "= ?, Moneda = '0', Monto = ?, CuentaDisp = ? WHERE "
-                                              "NumFin = ?"),
-                               conClave)
+                ? db_.Ejecutar(
+                      QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = ?, Fecha = ?, "
+                                     "FComp = ?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin "
+                                     "= ?, Moneda = '0', Monto = ?, CuentaDisp = ? WHERE "
+                                     "NumFin = ?"),
+                      conClave)
                 : 0;
         if (cambiadas > 0) continue;
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
-        db_.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
-                                    "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
-                                    "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),
-                     nuevo);
+        db_.Ejecutar(
+            QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
+                           "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
+                           "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),
+            nuevo);
     }
 }
 
@@ -461,8 +483,9 @@ QString MensajeAsientoComprobanteContado(const CabeceraContado& c, const FilaCon
 
 QString PreguntaConfirmarAsiento(long long candidato) {
     return QStringLiteral("Se intentó usar el nro de asiento ") + QString::number(candidato) +
-           QStringLiteral(" para una imputación del comprobante, pero el asiento ya existe. "
-                          "Ingresar otro nro de asiento para la imputación.");
+           QStringLiteral(
+               " para una imputación del comprobante, pero el asiento ya existe. "
+               "Ingresar otro nro de asiento para la imputación.");
 }
 
 long long PropuestaConfirmarAsiento(BaseDatos& db, bool siguiente) {
@@ -474,8 +497,9 @@ long long PropuestaConfirmarAsiento(BaseDatos& db, bool siguiente) {
 QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado& c) {
     switch (e.resultado) {
         case EscrituraContado::NumeroAsientoInvalido:
-            return QStringLiteral("Número de asiento inválido. Asígnarlo en la opción 'Números de "
-                                  "Comprobantes' en el menú de Configuración.");
+            return QStringLiteral(
+                "Número de asiento inválido. Asígnarlo en la opción 'Números de "
+                "Comprobantes' en el menú de Configuración.");
         case EscrituraContado::AsientoExistente:
             return MensajeAsientoExistente(e.asiento);
         case EscrituraContado::AsientoFueraDeRango:

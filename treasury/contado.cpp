@@ -30,11 +30,11 @@ QVariant Entero(const QString& texto) {
 }
 
 Parametros Valores(const FilaContado& f) {
-    return {f.nuevo,     f.borrar, Entero(f.dia), Entero(f.mes), f.cuentaGto, f.nombre,
-            f.lComp,     f.bComp,  f.nComp,       f.camp,        f.grav,      f.ne,
-            f.noGravEx,  f.iva,    f.total,       f.rp,          f.retPer,    f.asiento,
-            f.alicuota,  f.detalle, f.cuentaCon,  f.nombreCon,   f.numDoc,    f.cheque,
-            f.conciliado};
+    return {f.nuevo,     f.borrar,    Entero(f.dia), Entero(f.mes), f.cuentaGto,
+            f.nombre,    f.lComp,     f.bComp,       f.nComp,       f.camp,
+            f.grav,      f.ne,        f.noGravEx,    f.iva,         f.total,
+            f.rp,        f.retPer,    f.asiento,     f.alicuota,    f.detalle,
+            f.cuentaCon, f.nombreCon, f.numDoc,      f.cheque,      f.conciliado};
 }
 
 QString Digitos(const QVariant& v, int ancho) {
@@ -62,8 +62,9 @@ QString MensajeLineaSinAsiento(const QString& lComp, const QString& bComp, const
 }
 
 QString MensajeIvaCerradoContado(const QString& fecha, const QString& desde, const QString& hasta) {
-    return QStringLiteral("Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "
-                          "registrar con la fecha ") +
+    return QStringLiteral(
+               "Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "
+               "registrar con la fecha ") +
            fecha + QStringLiteral("\rLas fechas del I.V.A. Cerrado van del ") + desde +
            QStringLiteral(" al ") + hasta;
 }
@@ -115,8 +116,9 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco) {
 
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
     std::vector<FilaContado> filas;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM").arg(kCamposLinea));
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM")
+                        .arg(kCamposLinea));
     while (q.Siguiente()) {
         FilaContado f;
         int i = 0;
@@ -283,7 +285,8 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
     }
     for (FilaContado& f : filas) {
         if (f.asiento == -1) avisos << MensajeLineaSinAsiento(f.lComp, f.bComp, f.nComp);
-        const QStringList cuentas = f.asiento > 0 ? CuentasConciliadas(db, f.asiento) : QStringList();
+        const QStringList cuentas =
+            f.asiento > 0 ? CuentasConciliadas(db, f.asiento) : QStringList();
         for (const QString& c : cuentas) avisos << MensajeCuentaConciliada(c);
         f.conciliado = cuentas.isEmpty() ? 0 : 1;
     }
@@ -329,7 +332,8 @@ QString ProponerNumeroContado(BaseDatos& db, int toper) {
 
 std::optional<std::pair<int, long long>> BuscarChequeContado(BaseDatos& db, const QString& cheque) {
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT TOper, NumRec FROM FonMovCon WHERE Cheque = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral(
+            "SELECT TOper, NumRec FROM FonMovCon WHERE Cheque = ? ORDER BY rowid LIMIT 1"),
         {cheque});
     if (!q.Siguiente()) return std::nullopt;
     return std::make_pair(static_cast<int>(q.Entero(0)), q.Entero(1));
@@ -350,7 +354,8 @@ BorradoContado BorrarComprobanteContado(BaseDatos& db, int toper, long long nume
     BorradoContado b;
     std::vector<long long> todos = asientos;
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT Asiento FROM FonMovCon WHERE TOper = ? AND NumRec = ? AND Asiento > 0"),
+        QStringLiteral(
+            "SELECT Asiento FROM FonMovCon WHERE TOper = ? AND NumRec = ? AND Asiento > 0"),
         {toper, numero});
     while (q.Siguiente()) todos.push_back(q.Entero(0));
     for (long long a : todos)
@@ -365,8 +370,9 @@ BorradoContado BorrarComprobanteContado(BaseDatos& db, int toper, long long nume
     // Lines and allocations the entry cascade did not reach (no entry, or entry 0 or -1).
     db.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE TOper = ? AND NumRec = ?"),
                 {toper, numero});
-    db.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE Origen = 1 AND TOper = ? AND NumRec = ?"),
-                {toper, numero});
+    db.Ejecutar(
+        QStringLiteral("DELETE FROM FonFinan WHERE Origen = 1 AND TOper = ? AND NumRec = ?"),
+        {toper, numero});
     RecalcularNumeros(db, kRecalculoContado);
     return b;
 }
@@ -398,7 +404,8 @@ std::optional<QString> CuitDeContraparte(BaseDatos& db, const QString& cuenta) {
     std::optional<QString> cuit;
     for (const char* tabla : {"Proveedores", "Deudores"}) {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT CUIT FROM %1 WHERE Numero = ?").arg(QString::fromLatin1(tabla)), {n});
+            QStringLiteral("SELECT CUIT FROM %1 WHERE Numero = ?").arg(QString::fromLatin1(tabla)),
+            {n});
         if (!q.Siguiente()) continue;
         const QString c = q.Texto(0);
         cuit = c.trimmed().isEmpty() ? kCuitVacioContado : c;
@@ -408,9 +415,10 @@ std::optional<QString> CuitDeContraparte(BaseDatos& db, const QString& cuenta) {
 
 std::vector<std::pair<QString, QString>> NombresDeLineas(BaseDatos& db) {
     std::vector<std::pair<QString, QString>> nombres;
-    Consulta q = db.Preparar(QStringLiteral("SELECT CuentaCon, NombreCon FROM "
-                                            "temporal.MovTmpContado WHERE trim(NombreCon) <> '' "
-                                            "ORDER BY ITEM"));
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT CuentaCon, NombreCon FROM "
+                                   "temporal.MovTmpContado WHERE trim(NombreCon) <> '' "
+                                   "ORDER BY ITEM"));
     while (q.Siguiente()) nombres.emplace_back(q.Texto(0), q.Texto(1));
     return nombres;
 }

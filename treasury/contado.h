@@ -51,8 +51,8 @@ inline const QString kMsgAlicuotaIncorrecta =
     QStringLiteral("¡La alícuota definida para este comprobante es incorrecta!");  // 3254
 inline const QString kMsgDiaInvalido = QStringLiteral("Día de fecha inválido");
 inline const QString kMsgDebeIngresarImporte = QStringLiteral("Debe ingresar un importe");
-inline const QString kMsgCampaniaContado = QStringLiteral(
-    "No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
+inline const QString kMsgCampaniaContado =
+    QStringLiteral("No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
 inline const QString kMsgF5SoloNuevas = QStringLiteral(
     "Utilizar [F5] solo para borrar una imputación nueva. Para eliminar una imputación ya "
     "grabada hacer 'click' con el mouse sobre la columna 'Borra' de la imputación a borrar y "
@@ -170,7 +170,8 @@ struct ComprobanteContado {
     QDate fComp;
     QString cuentaDisp;
 };
-std::optional<ComprobanteContado> LeerComprobanteContado(BaseDatos& db, int toper, long long numero);
+std::optional<ComprobanteContado> LeerComprobanteContado(BaseDatos& db, int toper,
+                                                         long long numero);
 
 // CargarComprobanteContado: the voucher's FonMovCon rows replace the lines (one blank line when
 // there is none). Returns, for the window to show: the warnings of lines without an entry and

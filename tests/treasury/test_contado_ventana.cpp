@@ -221,7 +221,8 @@ TEST_F(VentanaContado, MarcaDeUnaLineaNuevaYDeUnaGrabada) {
 TEST_F(VentanaContado, UnaLineaConciliadaNoAceptaTeclas) {
     Editor();
     const auto a = Guardado(kContadoCobro, "120", {Linea("4101", "100")});
-    db->Ejecutar("UPDATE AsiReng SET Conciliado = 2 WHERE Asiento = ? AND Cuenta = '1101'", {a.at(0)});
+    db->Ejecutar("UPDATE AsiReng SET Conciliado = 2 WHERE Asiento = ? AND Cuenta = '1101'",
+                 {a.at(0)});
     ed.reset();
     AbrirVentana();
     Operacion(kContadoCobro);
@@ -248,7 +249,8 @@ TEST_F(VentanaContado, AlicuotaFueraDeLaListaSeAvisa) {
     AbrirVentana();
     Operacion(kContadoCobro);
     Numero("120");
-    EXPECT_EQ(Mostrados(), QStringList{T("¡La alícuota definida para este comprobante es incorrecta!")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("¡La alícuota definida para este comprobante es incorrecta!")});
 }
 
 TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
@@ -281,10 +283,11 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
 TEST_F(VentanaContado, TeclasRapidas) {
     AbrirVentana();
     w->mnuTeclas->trigger();
-    EXPECT_EQ(Mostrados(), QStringList{T("F2 = Grabar comprobante\rF3 = Eliminar comprobante\rF4 = "
-                                         "Imprimir comprobante\rF5 = Eliminar imputación nueva\rF6 "
-                                         "= Ir a la lista de comprobantes\rF8 = Editar imputaciones "
-                                         "financieras")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("F2 = Grabar comprobante\rF3 = Eliminar comprobante\rF4 = "
+                            "Imprimir comprobante\rF5 = Eliminar imputación nueva\rF6 "
+                            "= Ir a la lista de comprobantes\rF8 = Editar imputaciones "
+                            "financieras")});
 }
 
 // ---- Name picker
