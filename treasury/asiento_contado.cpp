@@ -245,6 +245,12 @@ void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString&
 bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     const bool cobro = c_.operacion == kContadoCobro;
     const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
+    if (!dd.isValid()) {
+        // The checks refuse it first; no line reaches the journal without its date.
+        r_.resultado = EscrituraContado::DiaInvalido;
+        r_.item = f.item;
+        return false;
+    }
     long long n = f.asiento;
     const bool nuevo = n <= 0;
     if (nuevo) {
@@ -532,6 +538,8 @@ QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado
             return MensajeAsientoComprobanteContado(c, e.linea, e.asiento);
         case EscrituraContado::Conciliado:
             return kMsgConciliadoContado;
+        case EscrituraContado::DiaInvalido:
+            return kMsgDiaInvalido;
         case EscrituraContado::Eliminado:
             return kMsgComprobanteEliminado;
         case EscrituraContado::Grabado:

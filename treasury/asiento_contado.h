@@ -45,9 +45,10 @@ struct EscrituraContado {
         ComprobanteExistente,  // a new voucher's number was taken meanwhile
         ComprobanteDuplicado,  // a new line repeats a document already posted
         Conciliado,            // a line was reconciled meanwhile
+        DiaInvalido,           // a line's day and month are no date of the voucher's year
     } resultado = Grabado;
     long long asiento = 0;             // the entry concerned
-    long long item = 0;                // ConfirmarAsiento: the line
+    long long item = 0;                // ConfirmarAsiento, DiaInvalido: the line
     Importe diferencia;                // NoBalancea: debit minus credit
     FilaContado linea;                 // ComprobanteDuplicado: the line
     std::vector<long long> generados;  // entries posted, in order

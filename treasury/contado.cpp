@@ -88,6 +88,15 @@ Importe FilaContado::TotalCalculado() const {
     return t;
 }
 
+bool DiaDeLineaValido(const QString& dia, const QString& mes, int anio) {
+    const bool sinDia = dia.trimmed().isEmpty();
+    const bool sinMes = mes.trimmed().isEmpty();
+    const double d = sinDia ? 1 : Val(dia);
+    const double m = sinMes ? 1 : Val(mes);
+    if (d != static_cast<int>(d) || m != static_cast<int>(m)) return false;
+    return QDate(anio, static_cast<int>(m), static_cast<int>(d)).isValid();
+}
+
 FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy) {
     FilaContado f;
     QDate d = LeerFecha(fechaComprobante);

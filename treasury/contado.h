@@ -50,6 +50,7 @@ inline const QString kMsgConciliadoContado = QStringLiteral(
 inline const QString kMsgAlicuotaIncorrecta =
     QStringLiteral("¡La alícuota definida para este comprobante es incorrecta!");  // 3254
 inline const QString kMsgDiaInvalido = QStringLiteral("Día de fecha inválido");
+inline const QString kMsgFaltaCuentaGasto = QStringLiteral("Debe ingresar la cuenta de gasto");
 inline const QString kMsgDebeIngresarImporte = QStringLiteral("Debe ingresar un importe");
 inline const QString kMsgCampaniaContado =
     QStringLiteral("No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
@@ -133,6 +134,10 @@ struct FilaContado {
     Importe TotalCalculado() const;
     Importe TotalGuardado() const { return Monto(total); }
 };
+
+// Whether a line's day and month (typed text) form a date of that year. A blank month is not
+// known yet: the day then only has to be 1 to 31; a blank day leaves the month to be 1 to 12.
+bool DiaDeLineaValido(const QString& dia, const QString& mes, int anio);
 
 // A blank new line dated on the voucher date (today's when that is not a date).
 FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy);

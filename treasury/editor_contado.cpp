@@ -346,7 +346,6 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
                        c.control);
         return false;
     }
-    const FilaContado* sinCuenta = nullptr;
     // Blank amounts become 0 and a blank day or month the voucher's; the lines so normalised
     // are written before any later refusal is shown. The checks below read them as written
     // (the amounts and accounts are text, kept as they are).
@@ -357,11 +356,17 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
         if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
         if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
     }
-    for (const FilaContado& f : lineas)
-        if (!f.TotalGuardado().EsCero() && f.cuentaGto.trimmed().isEmpty()) sinCuenta = &f;
-    if (sinCuenta) {
+    // Each line in order: an amount needs its account; a line to be posted needs a day that
+    // exists in its month of the voucher's year.
+    for (const FilaContado& f : lineas) {
+        const QString* rechazo = nullptr;
+        if (!f.TotalGuardado().EsCero() && f.cuentaGto.trimmed().isEmpty())
+            rechazo = &kMsgFaltaCuentaGasto;
+        else if (!f.Marcada() && !DiaDeLineaValido(f.dia, f.mes, fecha.year()))
+            rechazo = &kMsgDiaInvalido;
+        if (!rechazo) continue;
         if (!GuardarLineasControladas(lineas)) return false;
-        MsgExclamacion(QStringLiteral("Debe ingresar la cuenta de gasto"));
+        MsgExclamacion(*rechazo);
         Enfocar(QStringLiteral("grdGrilla1"));
         return false;
     }

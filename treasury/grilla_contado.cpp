@@ -177,6 +177,22 @@ QDate GrillaContado::Fecha() const {
     return fechaComprobante ? fechaComprobante() : QDate();
 }
 
+int GrillaContado::Anio() const {
+    return Fecha().isValid() ? Fecha().year() : QDate::currentDate().year();
+}
+
+// Leaving the day or the month by hand (an arrow, a click) checks the line's date as Enter
+// does: a day that does not exist in its month is refused there, the cell emptied.
+bool GrillaContado::SalirCelda(int fila, int columna) {
+    if ((columna != kDia && columna != kMes) || fila < 0 || fila >= CantidadFilas()) return true;
+    FilaContado f = Fila(fila);
+    if (DiaDeLineaValido(f.dia, f.mes, Anio())) return true;
+    MsgExclamacion(kMsgDiaInvalido);
+    (columna == kDia ? f.dia : f.mes).clear();
+    CambiarFila(fila, f);
+    return false;
+}
+
 bool GrillaContado::Conciliada(int fila) const {
     return fila >= 0 && fila < CantidadFilas() && Fila(fila).conciliado == 1;
 }
@@ -292,21 +308,17 @@ void GrillaContado::TeclaEnter() {
     FilaContado f = Fila(fila);
     switch (columna) {
         case kDia:
-            f.dia = QString::number(static_cast<long long>(Val(f.dia)));
-            if (CambiarFila(fila, f)) IrA(fila, kMes);
-            return;
         case kMes: {
-            f.mes = QString::number(static_cast<long long>(Val(f.mes)));
-            const int anio = Fecha().isValid() ? Fecha().year() : QDate::currentDate().year();
-            const QDate d(anio, static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
-            if (!d.isValid()) {
+            QString& valor = columna == kDia ? f.dia : f.mes;
+            valor = QString::number(static_cast<long long>(Val(valor)));
+            if (!DiaDeLineaValido(f.dia, f.mes, Anio())) {
                 MsgExclamacion(kMsgDiaInvalido);
-                f.mes.clear();
+                valor.clear();
                 CambiarFila(fila, f);
-                IrA(fila, kMes);
+                IrA(fila, columna);
                 return;
             }
-            if (CambiarFila(fila, f)) IrA(fila, kCuentaGto);
+            if (CambiarFila(fila, f)) IrA(fila, columna + 1);
             return;
         }
         case kCuentaGto:

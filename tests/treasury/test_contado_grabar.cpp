@@ -287,6 +287,14 @@ FilaContado LineaAlicuota(int alicuota) {
     return f;
 }
 
+// A line dated on a day and month of the voucher's year (2025).
+FilaContado LineaDel(const char* dia, const char* mes) {
+    FilaContado f = ContadoPrueba::Linea("4101", "100");
+    f.dia = QString::fromLatin1(dia);
+    f.mes = QString::fromLatin1(mes);
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, RechazoContado,
     ::testing::Values(
@@ -299,7 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Usted incluyó un comprobante con una RETENCIÓN, pero no definió la CUENTA DE "
                     "RETENCIONES que va a utilizarse para generar el asiento. Para definirla debe "
                     "ir al menú TABLAS\\IVA y colocar en el campos correspondiente la cuenta de "
-                    "retención."}),
+                    "retención."},
+        CasoRechazo{"DiaQueNoTieneElMes", "", LineaDel("31", "6"), "Día de fecha inválido"},
+        CasoRechazo{"VeintinueveDeFebreroDeUnAnioComun", "", LineaDel("29", "2"),
+                    "Día de fecha inválido"},
+        CasoRechazo{"MesTrece", "", LineaDel("1", "13"), "Día de fecha inválido"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(GrabarContado, ElBalanceSeControlaEnLaEscritura) {

@@ -147,6 +147,47 @@ TEST_F(VentanaContado, ElDiaSeControlaConSuMesEnElAnioDelComprobante) {
     EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kCuentaGto);
 }
 
+// A day that does not exist in the line's month of the voucher's year is refused where it is
+// typed, on Enter and on leaving the cell by an arrow: the cell is emptied and keeps the cursor.
+TEST_F(VentanaContado, UnDiaQueNoExisteEnSuMesSeRechazaDondeSeEscribe) {
+    NuevoCobro();
+    w->Med[1]->setText("10/06/2025");
+    Celda(0, GrillaContado::kDia, "10");
+    Celda(0, GrillaContado::kMes, "6");
+    ASSERT_EQ(Mostrados(), QStringList{});
+    struct Caso {
+        const char* mes;  // typed first when not empty
+        const char* dia;
+        bool aceptado;
+    };
+    const Caso casos[] = {{"", "31", false},
+                          {"", "0", false},
+                          {"2", "29", false},
+                          {"", "28", true},
+                          {"12", "31", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.mes) + "/" + c.dia);
+        mensajes->mostrados.clear();
+        if (*c.mes) Celda(0, GrillaContado::kMes, c.mes);
+        Celda(0, GrillaContado::kDia, c.dia);
+        EXPECT_EQ(Mostrados(),
+                  c.aceptado ? QStringList{} : QStringList{T("Día de fecha inválido")});
+        EXPECT_EQ(Fila(0).dia, c.aceptado ? QString::fromLatin1(c.dia) : QString());
+        EXPECT_EQ(w->grdGrilla1->ColumnaActual(),
+                  c.aceptado ? GrillaContado::kMes : GrillaContado::kDia);
+    }
+    // Leaving the day by an arrow instead of Enter.
+    Celda(0, GrillaContado::kDia, "10");
+    Celda(0, GrillaContado::kMes, "6");
+    mensajes->mostrados.clear();
+    w->grdGrilla1->IrA(0, GrillaContado::kDia);
+    QTest::keyClicks(w->grdGrilla1, "31");
+    QTest::keyClick(w->grdGrilla1, Qt::Key_Right);
+    EXPECT_EQ(Mostrados(), QStringList{T("Día de fecha inválido")});
+    EXPECT_EQ(Fila(0).dia, "");
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kDia);
+}
+
 TEST_F(VentanaContado, LaCuentaDeGastoSeControla) {
     NuevoCobro();
     Celda(0, GrillaContado::kCuentaGto, "8888");
