@@ -1,5 +1,6 @@
 #include "asiento_contado.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -30,6 +31,11 @@ long long EnteroDe(const QString& t) {
     return n ? static_cast<long long>(*n) : 0;
 }
 
+// The voucher's FonMovCon row of a saved line without an entry, found by its rowid (the two
+// parameters after it: TOper, NumRec) and still without one.
+const QString kFilaSinAsiento =
+    QStringLiteral("TOper = ? AND NumRec = ? AND (Asiento IS NULL OR Asiento <= 0)");
+
 bool ExisteAsiento(BaseDatos& db, long long n) {
     return db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {n}).isValid();
 }
@@ -56,7 +62,8 @@ class Escritor {
     void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
-    void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas);
+    void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
+                  const std::map<long long, long long>& cargados);
     void Contadores();
 
     BaseDatos& db_;
@@ -113,6 +120,11 @@ EscrituraContado Escritor::Escribir() {
         return r_;
     }
 
+    // The entry each saved line was loaded with, by ITEM: the allocations loaded from FonFinan
+    // name it.
+    std::map<long long, long long> cargados;
+    for (const FilaContado& f : lineas)
+        if (!f.Nueva() && f.asiento > 0) cargados[f.item] = f.asiento;
     std::set<long long> escritas;  // ITEMs of the lines posted now
     for (FilaContado& f : lineas) {
         const Montos m = MontosDe(f);
@@ -127,6 +139,11 @@ EscrituraContado Escritor::Escribir() {
             if (f.asiento > 0 && f.conciliado == 0)
                 db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"),
                              {f.asiento});
+            else if (f.GuardadaSinAsiento())
+                // No entry whose cascade would take it: the row itself goes.
+                db_.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE rowid = ? AND %1")
+                                 .arg(kFilaSinAsiento),
+                             {f.idMov, c_.operacion, numero_});
             continue;
         }
         if (f.asiento > 0 && f.conciliado != 0) {
@@ -146,7 +163,7 @@ EscrituraContado Escritor::Escribir() {
     db_.Ejecutar(QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {c_.operacion, numero_, fechaSql_, fCompSql_, c_.cuentaDisp.trimmed()});
-    Finanzas(lineas, escritas);
+    Finanzas(lineas, escritas, cargados);
     Contadores();
     return r_;
 }
@@ -331,17 +348,24 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                              f.numDoc,
                              f.cheque.trimmed(),
                              n};
-    const int cambiadas =
-        f.asiento > 0
-            ? db_.Ejecutar(
-                  QStringLiteral("UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd "
-                                 "= ?, CuentaDisp = ?, CuentaGto = ?, LComp = ?, BComp = ?, "
-                                 "NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = ?, IVA "
-                                 "= ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle "
-                                 "= ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, Cheque = ? "
-                                 "WHERE Asiento = ?"),
-                  valores)
-            : 0;
+    static const QString kCambiarMovimiento = QStringLiteral(
+        "UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd = ?, CuentaDisp = ?, "
+        "CuentaGto = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = "
+        "?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle = ?, CuentaCon = ?, "
+        "NombreCon = ?, NumDoc = ?, Cheque = ?");
+    int cambiadas = 0;
+    if (f.asiento > 0) {
+        cambiadas =
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(" WHERE Asiento = ?"), valores);
+    } else if (f.GuardadaSinAsiento()) {
+        // The stored row takes the new entry: the line is posted once, never duplicated.
+        Parametros p = valores;
+        p.insert(p.end(), {f.idMov, c_.operacion, numero_});
+        cambiadas =
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(", Asiento = ? WHERE rowid = ? AND ") +
+                             kFilaSinAsiento,
+                         p);
+    }
     if (cambiadas == 0) {
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
@@ -395,9 +419,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
 }
 
 // The allocation rows of the lines posted now; rows of lines marked, removed or brought to 0
-// are not written (their saved rows are deleted).
-void Escritor::Finanzas(const std::vector<FilaContado>& lineas,
-                        const std::set<long long>& escritas) {
+// are not written (their saved rows are deleted). A row added in the window names its line by
+// ITEM, a loaded one by the entry its line was loaded with; a loaded row that names no line of
+// the voucher (no entry, as older data stores it, or an entry none of its lines carries) is kept,
+// rewritten in place with its own entry.
+void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
+                        const std::map<long long, long long>& cargados) {
     struct Fila {
         long long rowid, item, asiento, numFin;
         QString borrar, cenCos, cuentaFin, importe;
@@ -417,21 +444,29 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas,
     for (const Fila& r : filas) {
         const FilaContado* linea = nullptr;
         for (const FilaContado& f : lineas) {
-            const bool suya =
-                r.item >= 0 ? f.item == r.item : (r.asiento > 0 && f.asiento == r.asiento);
+            const auto cargado = cargados.find(f.item);
+            const bool suya = r.item >= 0 ? f.item == r.item
+                                          : r.asiento > 0 && cargado != cargados.end() &&
+                                                cargado->second == r.asiento;
             if (suya) linea = &f;
         }
         Importe monto = LeerImporte(r.importe.trimmed()).value_or(Importe());
         if (monto < Importe()) monto = -monto;
         if (pago) monto = -monto;
-        const bool escribir = r.borrar != u"X" && linea && escritas.count(linea->item) &&
-                              linea->asiento > 0 && !monto.EsCero();
+        const bool marcada = r.borrar == u"X";
+        const bool suelta = !linea && r.numFin > 0;
+        const bool escribir = !marcada && (suelta || (linea && escritas.count(linea->item) &&
+                                                      linea->asiento > 0 && !monto.EsCero()));
         if (!escribir) {
             if (r.numFin > 0)
                 db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
             continue;
         }
-        const Parametros valores{linea->asiento,
+        // A kept row without a line keeps the entry it has (Null stays Null).
+        const QVariant asiento = linea            ? QVariant(linea->asiento)
+                                 : r.asiento >= 0 ? QVariant(r.asiento)
+                                                  : QVariant();
+        const Parametros valores{asiento,
                                  fechaSql_,
                                  fCompSql_,
                                  c_.operacion,
@@ -445,13 +480,14 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas,
         const int cambiadas =
             r.numFin > 0
                 ? db_.Ejecutar(
-                      QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = ?, Fecha = ?, "
-                                     "FComp = ?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin "
-                                     "= ?, Moneda = '0', Monto = ?, CuentaDisp = ? WHERE "
-                                     "NumFin = ?"),
+                      QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = COALESCE(?, "
+                                     "Asiento), Fecha = ?, FComp = ?, TOper = ?, NumRec = ?, "
+                                     "CenCos = ?, CuentaFin = ?, Moneda = '0', Monto = ?, "
+                                     "CuentaDisp = ? WHERE NumFin = ?"),
                       conClave)
                 : 0;
-        if (cambiadas > 0) continue;
+        // A row without a line that is gone meanwhile is not made again.
+        if (cambiadas > 0 || suelta) continue;
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
         db_.Ejecutar(

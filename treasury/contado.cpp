@@ -7,12 +7,14 @@
 
 namespace {
 
+// ITEM is never reused within a voucher: the allocations of a removed line must not pass to
+// the line added after it.
 const QString kColumnasLineas = QStringLiteral(
-    "ITEM INTEGER PRIMARY KEY, NUEVO TEXT, BORRAR TEXT, DIA INTEGER, MES INTEGER, CuentaGto "
-    "TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE TEXT, "
-    "NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
+    "ITEM INTEGER PRIMARY KEY AUTOINCREMENT, NUEVO TEXT, BORRAR TEXT, DIA INTEGER, MES INTEGER, "
+    "CuentaGto TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE "
+    "TEXT, NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
     "INTEGER, Detalle TEXT, CuentaCon TEXT, NombreCon TEXT, NumDoc TEXT, Cheque TEXT, "
-    "Conciliado INTEGER");
+    "Conciliado INTEGER, IdMov INTEGER");
 // The allocations' row key is the rowid: ITEM names the line the row belongs to.
 const QString kColumnasFinanzas = QStringLiteral(
     "ITEM INTEGER, BORRAR TEXT, Asiento INTEGER, NumFin INTEGER, TOper INTEGER, NumRec "
@@ -22,7 +24,7 @@ const QString kColumnasFinanzas = QStringLiteral(
 const QString kCamposLinea = QStringLiteral(
     "NUEVO, BORRAR, DIA, MES, CuentaGto, Nombre, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, "
     "IVA, Total, RP, RetPer, Asiento, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
-    "Conciliado");
+    "Conciliado, IdMov");
 
 QVariant Entero(const QString& texto) {
     const auto n = LeerNumero(texto.trimmed());
@@ -30,11 +32,13 @@ QVariant Entero(const QString& texto) {
 }
 
 Parametros Valores(const FilaContado& f) {
-    return {f.nuevo,     f.borrar,    Entero(f.dia), Entero(f.mes), f.cuentaGto,
-            f.nombre,    f.lComp,     f.bComp,       f.nComp,       f.camp,
-            f.grav,      f.ne,        f.noGravEx,    f.iva,         f.total,
-            f.rp,        f.retPer,    f.asiento,     f.alicuota,    f.detalle,
-            f.cuentaCon, f.nombreCon, f.numDoc,      f.cheque,      f.conciliado};
+    Parametros p{f.nuevo,     f.borrar,    Entero(f.dia), Entero(f.mes), f.cuentaGto,
+                 f.nombre,    f.lComp,     f.bComp,       f.nComp,       f.camp,
+                 f.grav,      f.ne,        f.noGravEx,    f.iva,         f.total,
+                 f.rp,        f.retPer,    f.asiento,     f.alicuota,    f.detalle,
+                 f.cuentaCon, f.nombreCon, f.numDoc,      f.cheque,      f.conciliado};
+    p.push_back(f.idMov > 0 ? QVariant(f.idMov) : QVariant());
+    return p;
 }
 
 QString Digitos(const QVariant& v, int ancho) {
@@ -158,7 +162,8 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
         f.nombreCon = q.Texto(i++);
         f.numDoc = q.Texto(i++);
         f.cheque = q.Texto(i++);
-        f.conciliado = static_cast<int>(q.Entero(i));
+        f.conciliado = static_cast<int>(q.Entero(i++));
+        f.idMov = q.EsNulo(i) ? 0 : q.Entero(i);
         filas.push_back(std::move(f));
     }
     return filas;
@@ -166,7 +171,7 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
 
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f) {
     db.Ejecutar(QStringLiteral("INSERT INTO temporal.MovTmpContado (%1) VALUES (?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(kCamposLinea),
                 Valores(f));
     return db.UltimoId();
@@ -180,12 +185,15 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                     "CuentaGto = ?, Nombre = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = "
                     "?, NE = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Asiento = "
                     "?, Alicuota = ?, Detalle = ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, "
-                    "Cheque = ?, Conciliado = ? WHERE ITEM = ?"),
+                    "Cheque = ?, Conciliado = ?, IdMov = ? WHERE ITEM = ?"),
                 p);
 }
 
 void QuitarLineaContado(BaseDatos& db, long long item) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado WHERE ITEM = ?"), {item});
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado WHERE ITEM = ?"), {item});
+    t.Confirmar();
 }
 
 Importe TotalLineasContado(const std::vector<FilaContado>& lineas) {
@@ -257,8 +265,8 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
             "SELECT m.dd, m.CuentaGto, (SELECT p.Nombre FROM PlanCuentas p WHERE p.Numero = "
             "trim(m.CuentaGto)), m.LComp, m.BComp, m.NComp, m.Camp, m.Grav, m.NE, m.NoGravEx, "
             "m.IVA, m.Total, m.RP, m.RetPer, m.Asiento, m.Alicuota, m.Detalle, m.CuentaCon, "
-            "m.NombreCon, m.NumDoc, m.Cheque FROM FonMovCon m WHERE m.TOper = ? AND m.NumRec = "
-            "? ORDER BY m.rowid"),
+            "m.NombreCon, m.NumDoc, m.Cheque, m.rowid FROM FonMovCon m WHERE m.TOper = ? AND "
+            "m.NumRec = ? ORDER BY m.rowid"),
         {toper, numero});
     auto monto = [&](int i) {
         return Formato(Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i)),
@@ -290,6 +298,7 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
         f.nombreCon = q.Texto(18);
         f.numDoc = q.Texto(19).isEmpty() ? kCuitVacioContado : q.Texto(19);
         f.cheque = q.Texto(20);
+        f.idMov = q.Entero(21);
         filas.push_back(std::move(f));
     }
     for (FilaContado& f : filas) {

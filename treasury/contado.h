@@ -125,9 +125,14 @@ struct FilaContado {
     QString numDoc;
     QString cheque;
     int conciliado = 0;
+    // The rowid of the FonMovCon row a saved line was loaded from (0 for a new line): the only
+    // way to find again a stored line that names no entry.
+    long long idMov = 0;
 
     bool Marcada() const { return borrar == u"X"; }
     bool Nueva() const { return nuevo == u"S"; }
+    // A saved line that names no entry (0 or Null, as older data stores it).
+    bool GuardadaSinAsiento() const { return !Nueva() && asiento <= 0 && idMov > 0; }
     // The amounts as numbers (0 when not a number), unrounded.
     Importe Monto(const QString& texto) const;
     // Grav + NoGravEx + IVA, minus RetPer for "R", plus it for "P".
@@ -152,6 +157,7 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco);
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db);
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
+// Removes a line and its allocation rows in one work transaction.
 void QuitarLineaContado(BaseDatos& db, long long item);
 
 // The amount as the lines table shows it: "##########,##0.00".

@@ -545,7 +545,8 @@ void frmActuContado::EditarFinanzas() {
 void frmActuContado::AbrirFinanzas(int fila) {
     if (!editor_ || fila < 0 || fila >= grdGrilla1->CantidadFilas()) return;
     const FilaContado& f = grdGrilla1->Fila(fila);
-    gParamIntercambio = QString::number(f.asiento);
+    // A line without an entry (new, or saved without one) has its rows by ITEM.
+    gParamIntercambio = QString::number(f.asiento > 0 ? f.asiento : -1);
     gParamIntercambio2 = f.total;
     gParamIntercambioExtra[1] = QString::number(f.item);
     gParamIntercambioExtra[2] = f.total;

@@ -491,7 +491,9 @@ void GrillaContado::Marcar(int fila) {
         MsgExclamacion(kMsgConciliadoContado);
         return;
     }
-    if (Fila(fila).asiento == -1) {
+    // Only a line typed now has not been added yet; a saved one without an entry is marked
+    // like any other.
+    if (Fila(fila).Nueva()) {
         MsgExclamacion(kMsgImputacionNoAgregadaFinanzas);
         return;
     }
