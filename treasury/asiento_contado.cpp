@@ -31,11 +31,6 @@ long long EnteroDe(const QString& t) {
     return n ? static_cast<long long>(*n) : 0;
 }
 
-// The voucher's FonMovCon row of a saved line without an entry, found by its rowid (the two
-// parameters after it: TOper, NumRec) and still without one.
-const QString kFilaSinAsiento =
-    QStringLiteral("TOper = ? AND NumRec = ? AND (Asiento IS NULL OR Asiento <= 0)");
-
 bool ExisteAsiento(BaseDatos& db, long long n) {
     return db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {n}).isValid();
 }
@@ -62,6 +57,7 @@ class Escritor {
     void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
+    QVariant FilaSinAsiento(const FilaContado& f);
     void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
                   const std::map<long long, long long>& cargados);
     void Contadores();
@@ -139,11 +135,9 @@ EscrituraContado Escritor::Escribir() {
             if (f.asiento > 0 && f.conciliado == 0)
                 db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"),
                              {f.asiento});
-            else if (f.GuardadaSinAsiento())
+            else if (const QVariant id = FilaSinAsiento(f); id.isValid())
                 // No entry whose cascade would take it: the row itself goes.
-                db_.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE rowid = ? AND %1")
-                                 .arg(kFilaSinAsiento),
-                             {f.idMov, c_.operacion, numero_});
+                db_.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE rowid = ?"), {id});
             continue;
         }
         if (f.asiento > 0 && f.conciliado != 0) {
@@ -191,6 +185,18 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
         }
     }
     return true;
+}
+
+// The rowid of the voucher's FonMovCon row a saved line without an entry was loaded from:
+// still without one, with the content it had (the first such row of identical ones); none when
+// the line has no stored row or it changed meanwhile.
+QVariant Escritor::FilaSinAsiento(const FilaContado& f) {
+    if (!f.GuardadaSinAsiento()) return {};
+    return db_.Valor(QStringLiteral("SELECT rowid FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
+                                    "AND (Asiento IS NULL OR Asiento <= 0) AND %1 = ? ORDER BY "
+                                    "rowid LIMIT 1")
+                         .arg(kHuellaMovCon),
+                     {c_.operacion, numero_, f.huellaMov});
 }
 
 long long Escritor::ContadorAsiento() {
@@ -357,14 +363,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     if (f.asiento > 0) {
         cambiadas =
             db_.Ejecutar(kCambiarMovimiento + QStringLiteral(" WHERE Asiento = ?"), valores);
-    } else if (f.GuardadaSinAsiento()) {
+    } else if (const QVariant id = FilaSinAsiento(f); id.isValid()) {
         // The stored row takes the new entry: the line is posted once, never duplicated.
         Parametros p = valores;
-        p.insert(p.end(), {f.idMov, c_.operacion, numero_});
+        p.push_back(id);
         cambiadas =
-            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(", Asiento = ? WHERE rowid = ? AND ") +
-                             kFilaSinAsiento,
-                         p);
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(", Asiento = ? WHERE rowid = ?"), p);
     }
     if (cambiadas == 0) {
         Parametros nuevo = valores;

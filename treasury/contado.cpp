@@ -14,7 +14,7 @@ const QString kColumnasLineas = QStringLiteral(
     "CuentaGto TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE "
     "TEXT, NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
     "INTEGER, Detalle TEXT, CuentaCon TEXT, NombreCon TEXT, NumDoc TEXT, Cheque TEXT, "
-    "Conciliado INTEGER, IdMov INTEGER");
+    "Conciliado INTEGER, HuellaMov TEXT");
 // The allocations' row key is the rowid: ITEM names the line the row belongs to.
 const QString kColumnasFinanzas = QStringLiteral(
     "ITEM INTEGER, BORRAR TEXT, Asiento INTEGER, NumFin INTEGER, TOper INTEGER, NumRec "
@@ -24,7 +24,7 @@ const QString kColumnasFinanzas = QStringLiteral(
 const QString kCamposLinea = QStringLiteral(
     "NUEVO, BORRAR, DIA, MES, CuentaGto, Nombre, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, "
     "IVA, Total, RP, RetPer, Asiento, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
-    "Conciliado, IdMov");
+    "Conciliado, HuellaMov");
 
 QVariant Entero(const QString& texto) {
     const auto n = LeerNumero(texto.trimmed());
@@ -37,7 +37,7 @@ Parametros Valores(const FilaContado& f) {
                  f.grav,      f.ne,        f.noGravEx,    f.iva,         f.total,
                  f.rp,        f.retPer,    f.asiento,     f.alicuota,    f.detalle,
                  f.cuentaCon, f.nombreCon, f.numDoc,      f.cheque,      f.conciliado};
-    p.push_back(f.idMov > 0 ? QVariant(f.idMov) : QVariant());
+    p.push_back(f.huellaMov.isEmpty() ? QVariant() : QVariant(f.huellaMov));
     return p;
 }
 
@@ -163,7 +163,7 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
         f.numDoc = q.Texto(i++);
         f.cheque = q.Texto(i++);
         f.conciliado = static_cast<int>(q.Entero(i++));
-        f.idMov = q.EsNulo(i) ? 0 : q.Entero(i);
+        f.huellaMov = q.Texto(i);
         filas.push_back(std::move(f));
     }
     return filas;
@@ -185,7 +185,7 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                     "CuentaGto = ?, Nombre = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = "
                     "?, NE = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Asiento = "
                     "?, Alicuota = ?, Detalle = ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, "
-                    "Cheque = ?, Conciliado = ?, IdMov = ? WHERE ITEM = ?"),
+                    "Cheque = ?, Conciliado = ?, HuellaMov = ? WHERE ITEM = ?"),
                 p);
 }
 
@@ -265,8 +265,9 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
             "SELECT m.dd, m.CuentaGto, (SELECT p.Nombre FROM PlanCuentas p WHERE p.Numero = "
             "trim(m.CuentaGto)), m.LComp, m.BComp, m.NComp, m.Camp, m.Grav, m.NE, m.NoGravEx, "
             "m.IVA, m.Total, m.RP, m.RetPer, m.Asiento, m.Alicuota, m.Detalle, m.CuentaCon, "
-            "m.NombreCon, m.NumDoc, m.Cheque, m.rowid FROM FonMovCon m WHERE m.TOper = ? AND "
-            "m.NumRec = ? ORDER BY m.rowid"),
+            "m.NombreCon, m.NumDoc, m.Cheque, %1 FROM FonMovCon m WHERE m.TOper = ? AND "
+            "m.NumRec = ? ORDER BY m.rowid")
+            .arg(kHuellaMovCon),
         {toper, numero});
     auto monto = [&](int i) {
         return Formato(Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i)),
@@ -298,7 +299,7 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
         f.nombreCon = q.Texto(18);
         f.numDoc = q.Texto(19).isEmpty() ? kCuitVacioContado : q.Texto(19);
         f.cheque = q.Texto(20);
-        f.idMov = q.Entero(21);
+        f.huellaMov = q.Texto(21);
         filas.push_back(std::move(f));
     }
     for (FilaContado& f : filas) {

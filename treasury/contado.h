@@ -125,14 +125,14 @@ struct FilaContado {
     QString numDoc;
     QString cheque;
     int conciliado = 0;
-    // The rowid of the FonMovCon row a saved line was loaded from (0 for a new line): the only
-    // way to find again a stored line that names no entry.
-    long long idMov = 0;
+    // The content of the FonMovCon row a saved line was loaded from (kHuellaMovCon; empty for
+    // a new line): how a stored line that names no entry is found again when saving.
+    QString huellaMov;
 
     bool Marcada() const { return borrar == u"X"; }
     bool Nueva() const { return nuevo == u"S"; }
     // A saved line that names no entry (0 or Null, as older data stores it).
-    bool GuardadaSinAsiento() const { return !Nueva() && asiento <= 0 && idMov > 0; }
+    bool GuardadaSinAsiento() const { return !Nueva() && asiento <= 0 && !huellaMov.isEmpty(); }
     // The amounts as numbers (0 when not a number), unrounded.
     Importe Monto(const QString& texto) const;
     // Grav + NoGravEx + IVA, minus RetPer for "R", plus it for "P".
@@ -146,6 +146,17 @@ bool DiaDeLineaValido(const QString& dia, const QString& mes, int anio);
 
 // A blank new line dated on the voucher date (today's when that is not a date).
 FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy);
+
+// Every column of a FonMovCon row quoted into one text (SQL over FonMovCon's columns). A row's
+// rowid is no key (compaction renumbers it); its content is, for rows without an entry, and
+// identical rows are interchangeable.
+inline const QString kHuellaMovCon = QStringLiteral(
+    "quote(TOper)||'|'||quote(NumRec)||'|'||quote(Asiento)||'|'||quote(Fecha)||'|'||quote(dd)||"
+    "'|'||quote(CuentaDisp)||'|'||quote(CuentaGto)||'|'||quote(LComp)||'|'||quote(BComp)||'|'||"
+    "quote(NComp)||'|'||quote(Camp)||'|'||quote(Grav)||'|'||quote(NE)||'|'||quote(NoGravEx)||'|'"
+    "||quote(IVA)||'|'||quote(Total)||'|'||quote(RP)||'|'||quote(RetPer)||'|'||quote(Alicuota)||"
+    "'|'||quote(Detalle)||'|'||quote(CuentaCon)||'|'||quote(NombreCon)||'|'||quote(NumDoc)||'|'||"
+    "quote(Cheque)||'|'||quote(Carga)");
 
 inline const QString kTablaLineasContado = QStringLiteral("MovTmpContado");
 inline const QString kTablaFinanzasContado = QStringLiteral("FinTmpContado");
