@@ -1,5 +1,6 @@
 #include "asiento_contado.h"
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -44,8 +45,8 @@ class Escritor {
     // What the entry lines of one voucher line share.
     struct Renglones {
         long long asiento;
-        QVariant dd;        // the line's day as SQL text
-        QString cuenDesc;   // the description of its lines
+        QVariant dd;       // the line's day as SQL text
+        QString cuenDesc;  // the description of its lines
     };
     bool Linea(const FilaContado& f, const Montos& m);
     bool NumeroNuevo(const FilaContado& f, long long& n);
@@ -56,7 +57,9 @@ class Escritor {
     void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
-    void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas);
+    QVariant FilaSinAsiento(const FilaContado& f);
+    void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
+                  const std::map<long long, long long>& cargados);
     void Contadores();
 
     BaseDatos& db_;
@@ -85,7 +88,8 @@ EscrituraContado Escritor::Escribir() {
     hoySql_ = FechaSql(e_.hoy);
     const auto contador = ContadorContado(c_.operacion);
     if (!contador || numero_ <= 0 || !fecha_.isValid() || !fComp_.isValid())
-        throw ErrorOperacion(0, QStringLiteral("Comprobante sin operación, número o fechas válidos"));
+        throw ErrorOperacion(0,
+                             QStringLiteral("Comprobante sin operación, número o fechas válidos"));
 
     // A new voucher whose number another workstation took meanwhile.
     if (!c_.Existente() && LeerComprobanteContado(db_, c_.operacion, numero_)) {
@@ -112,6 +116,11 @@ EscrituraContado Escritor::Escribir() {
         return r_;
     }
 
+    // The entry each saved line was loaded with, by ITEM: the allocations loaded from FonFinan
+    // name it.
+    std::map<long long, long long> cargados;
+    for (const FilaContado& f : lineas)
+        if (!f.Nueva() && f.asiento > 0) cargados[f.item] = f.asiento;
     std::set<long long> escritas;  // ITEMs of the lines posted now
     for (FilaContado& f : lineas) {
         const Montos m = MontosDe(f);
@@ -124,7 +133,11 @@ EscrituraContado Escritor::Escribir() {
         }
         if (quitar) {
             if (f.asiento > 0 && f.conciliado == 0)
-                db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"), {f.asiento});
+                db_.Ejecutar(QStringLiteral("DELETE FROM AsiCabeza WHERE Asiento = ?"),
+                             {f.asiento});
+            else if (const QVariant id = FilaSinAsiento(f); id.isValid())
+                // No entry whose cascade would take it: the row itself goes.
+                db_.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE rowid = ?"), {id});
             continue;
         }
         if (f.asiento > 0 && f.conciliado != 0) {
@@ -144,7 +157,7 @@ EscrituraContado Escritor::Escribir() {
     db_.Ejecutar(QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
                                 "VALUES (?, ?, ?, ?, ?)"),
                  {c_.operacion, numero_, fechaSql_, fCompSql_, c_.cuentaDisp.trimmed()});
-    Finanzas(lineas, escritas);
+    Finanzas(lineas, escritas, cargados);
     Contadores();
     return r_;
 }
@@ -162,8 +175,8 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
             QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE TComp = ? AND LComp = ? AND BComp "
                            "= ? AND NComp = ? AND Detalle >= ? AND Detalle < ? AND "
                            "CAST(substr(Detalle, 1, 6) AS INTEGER) = ? ORDER BY Asiento LIMIT 1"),
-            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp), prefijo,
-             prefijo + QChar(0xFFFF), numero_});
+            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp),
+             prefijo, prefijo + QChar(0xFFFF), numero_});
         if (otro.isValid() && !propios.count(otro.toLongLong())) {
             r_.resultado = EscrituraContado::ComprobanteDuplicado;
             r_.asiento = otro.toLongLong();
@@ -172,6 +185,18 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
         }
     }
     return true;
+}
+
+// The rowid of the voucher's FonMovCon row a saved line without an entry was loaded from:
+// still without one, with the content it had (the first such row of identical ones); none when
+// the line has no stored row or it changed meanwhile.
+QVariant Escritor::FilaSinAsiento(const FilaContado& f) {
+    if (!f.GuardadaSinAsiento()) return {};
+    return db_.Valor(QStringLiteral("SELECT rowid FROM FonMovCon WHERE TOper = ? AND NumRec = ? "
+                                    "AND (Asiento IS NULL OR Asiento <= 0) AND %1 = ? ORDER BY "
+                                    "rowid LIMIT 1")
+                         .arg(kHuellaMovCon),
+                     {c_.operacion, numero_, f.huellaMov});
 }
 
 long long Escritor::ContadorAsiento() {
@@ -230,11 +255,12 @@ void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString&
                        const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
-    db_.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
-                                "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
-                                "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
-                 {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva,
-                  d.Diezmilesimos(), h.Diezmilesimos()});
+    db_.Ejecutar(
+        QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                       "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
+                       "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
+        {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva, d.Diezmilesimos(),
+         h.Diezmilesimos()});
     debe_ += d;
     haber_ += h;
 }
@@ -242,6 +268,12 @@ void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString&
 bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     const bool cobro = c_.operacion == kContadoCobro;
     const QDate dd(fecha_.year(), static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
+    if (!dd.isValid()) {
+        // The checks refuse it first; no line reaches the journal without its date.
+        r_.resultado = EscrituraContado::DiaInvalido;
+        r_.item = f.item;
+        return false;
+    }
     long long n = f.asiento;
     const bool nuevo = n <= 0;
     if (nuevo) {
@@ -255,9 +287,10 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         }
     }
     r_.asiento = n;
-    const Renglones g{n, FechaSql(dd), f.detalle.left(30).isEmpty() ? QStringLiteral(" ")
-                                                                    : f.detalle.left(30)};
-    const QString detalle = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
+    const Renglones g{n, FechaSql(dd),
+                      f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30)};
+    const QString detalle =
+        f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
     // The header: a new entry is written whole at once; a posted one keeps its number and
     // Carga, the rest written again.
     const Parametros cabeza{e_.codigoCampo,
@@ -281,11 +314,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                                     "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"),
                      p);
     } else {
-        db_.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
-                                    "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
-                                    "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
-                                    "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
-                     cabeza);
+        db_.Ejecutar(
+            QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
+                           "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
+                           "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
+                           "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
+            cabeza);
     }
 
     debe_ = haber_ = Importe();
@@ -293,7 +327,8 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     Renglon(g, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
-    const QString gto = f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
+    const QString gto =
+        f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
     const QString marca = m.retPer.EsCero() ? f.rp.trimmed() : f.rp.trimmed();
     const Parametros valores{c_.operacion,
                              numero_,
@@ -319,25 +354,32 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                              f.numDoc,
                              f.cheque.trimmed(),
                              n};
-    const int cambiadas =
-        f.asiento > 0
-            ? db_.Ejecutar(QStringLiteral("UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd "
-                                          "= ?, CuentaDisp = ?, CuentaGto = ?, LComp = ?, BComp = ?, "
-                                          "NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = ?, IVA "
-                                          "= ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle "
-                                          "= ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, Cheque = ? "
-                                          "WHERE Asiento = ?"),
-                           valores)
-            : 0;
+    static const QString kCambiarMovimiento = QStringLiteral(
+        "UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd = ?, CuentaDisp = ?, "
+        "CuentaGto = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = "
+        "?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Alicuota = ?, Detalle = ?, CuentaCon = ?, "
+        "NombreCon = ?, NumDoc = ?, Cheque = ?");
+    int cambiadas = 0;
+    if (f.asiento > 0) {
+        cambiadas =
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(" WHERE Asiento = ?"), valores);
+    } else if (const QVariant id = FilaSinAsiento(f); id.isValid()) {
+        // The stored row takes the new entry: the line is posted once, never duplicated.
+        Parametros p = valores;
+        p.push_back(id);
+        cambiadas =
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(", Asiento = ? WHERE rowid = ?"), p);
+    }
     if (cambiadas == 0) {
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
-        db_.Ejecutar(QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
-                                    "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
-                                    "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
-                                    "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     nuevo);
+        db_.Ejecutar(
+            QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
+                           "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
+                           "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
+                           "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            nuevo);
     }
 
     const QString cuentaGto = f.cuentaGto.trimmed();
@@ -366,12 +408,14 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         r_.diferencia = debe_ - haber_;
         return false;
     }
-    db_.Ejecutar(QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
-                                "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
-                                "excluded.Nombre"),
-                 {n, f.numDoc, f.nombreCon.left(25)});
-    db_.Ejecutar(QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
-                 {n, TextoImporteLinea(m.total), f.item});
+    db_.Ejecutar(
+        QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
+                       "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
+                       "excluded.Nombre"),
+        {n, f.numDoc, f.nombreCon.left(25)});
+    db_.Ejecutar(
+        QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
+        {n, TextoImporteLinea(m.total), f.item});
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.
     if (nuevo && n > ContadorAsiento()) FijarContadorAsiento(n);
@@ -379,8 +423,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
 }
 
 // The allocation rows of the lines posted now; rows of lines marked, removed or brought to 0
-// are not written (their saved rows are deleted).
-void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas) {
+// are not written (their saved rows are deleted). A row added in the window names its line by
+// ITEM, a loaded one by the entry its line was loaded with; a loaded row that names no line of
+// the voucher (no entry, as older data stores it, or an entry none of its lines carries) is kept,
+// rewritten in place with its own entry.
+void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
+                        const std::map<long long, long long>& cargados) {
     struct Fila {
         long long rowid, item, asiento, numFin;
         QString borrar, cenCos, cuentaFin, importe;
@@ -391,46 +439,66 @@ void Escritor::Finanzas(const std::vector<FilaContado>& lineas, const std::set<l
             "SELECT rowid, ITEM, Asiento, NumFin, BORRAR, CenCos, CuentaFin, Importe FROM "
             "temporal.FinTmpContado ORDER BY rowid"));
         while (q.Siguiente())
-            filas.push_back({q.Entero(0), q.EsNulo(1) ? -1 : q.Entero(1), q.EsNulo(2) ? -1 : q.Entero(2),
-                             q.EsNulo(3) ? -1 : q.Entero(3), q.Texto(4).trimmed(), q.Texto(5).trimmed(),
-                             q.Texto(6).trimmed(), q.Texto(7)});
+            filas.push_back({q.Entero(0), q.EsNulo(1) ? -1 : q.Entero(1),
+                             q.EsNulo(2) ? -1 : q.Entero(2), q.EsNulo(3) ? -1 : q.Entero(3),
+                             q.Texto(4).trimmed(), q.Texto(5).trimmed(), q.Texto(6).trimmed(),
+                             q.Texto(7)});
     }
     const bool pago = c_.operacion == kContadoPago;
     for (const Fila& r : filas) {
         const FilaContado* linea = nullptr;
         for (const FilaContado& f : lineas) {
-            const bool suya = r.item >= 0 ? f.item == r.item : (r.asiento > 0 && f.asiento == r.asiento);
+            const auto cargado = cargados.find(f.item);
+            const bool suya = r.item >= 0 ? f.item == r.item
+                                          : r.asiento > 0 && cargado != cargados.end() &&
+                                                cargado->second == r.asiento;
             if (suya) linea = &f;
         }
         Importe monto = LeerImporte(r.importe.trimmed()).value_or(Importe());
         if (monto < Importe()) monto = -monto;
         if (pago) monto = -monto;
-        const bool escribir = r.borrar != u"X" && linea && escritas.count(linea->item) &&
-                              linea->asiento > 0 && !monto.EsCero();
+        const bool marcada = r.borrar == u"X";
+        const bool suelta = !linea && r.numFin > 0;
+        const bool escribir = !marcada && (suelta || (linea && escritas.count(linea->item) &&
+                                                      linea->asiento > 0 && !monto.EsCero()));
         if (!escribir) {
-            if (r.numFin > 0) db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
+            if (r.numFin > 0)
+                db_.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE NumFin = ?"), {r.numFin});
             continue;
         }
-        const Parametros valores{linea->asiento, fechaSql_, fCompSql_, c_.operacion,
-                                 numero_, r.cenCos, r.cuentaFin, monto.Diezmilesimos(),
+        // A kept row without a line keeps the entry it has (Null stays Null).
+        const QVariant asiento = linea            ? QVariant(linea->asiento)
+                                 : r.asiento >= 0 ? QVariant(r.asiento)
+                                                  : QVariant();
+        const Parametros valores{asiento,
+                                 fechaSql_,
+                                 fCompSql_,
+                                 c_.operacion,
+                                 numero_,
+                                 r.cenCos,
+                                 r.cuentaFin,
+                                 monto.Diezmilesimos(),
                                  c_.cuentaDisp.trimmed()};
         Parametros conClave = valores;
         conClave.push_back(r.numFin);
         const int cambiadas =
             r.numFin > 0
-                ? db_.Ejecutar(QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = ?, Fecha = ?, "
-                                              "FComp = ?, TOper = ?, NumRec = ?, CenCos = ?, CuentaFin "
-                                              "= ?, Moneda = '0', Monto = ?, CuentaDisp = ? WHERE "
-                                              "NumFin = ?"),
-                               conClave)
+                ? db_.Ejecutar(
+                      QStringLiteral("UPDATE FonFinan SET Origen = 1, Asiento = COALESCE(?, "
+                                     "Asiento), Fecha = ?, FComp = ?, TOper = ?, NumRec = ?, "
+                                     "CenCos = ?, CuentaFin = ?, Moneda = '0', Monto = ?, "
+                                     "CuentaDisp = ? WHERE NumFin = ?"),
+                      conClave)
                 : 0;
-        if (cambiadas > 0) continue;
+        // A row without a line that is gone meanwhile is not made again.
+        if (cambiadas > 0 || suelta) continue;
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
-        db_.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
-                                    "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
-                                    "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),
-                     nuevo);
+        db_.Ejecutar(
+            QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
+                           "CenCos, CuentaFin, Moneda, Monto, CuentaDisp, Carga) VALUES (1, ?, "
+                           "?, ?, ?, ?, ?, ?, '0', ?, ?, ?)"),
+            nuevo);
     }
 }
 
@@ -461,8 +529,9 @@ QString MensajeAsientoComprobanteContado(const CabeceraContado& c, const FilaCon
 
 QString PreguntaConfirmarAsiento(long long candidato) {
     return QStringLiteral("Se intentó usar el nro de asiento ") + QString::number(candidato) +
-           QStringLiteral(" para una imputación del comprobante, pero el asiento ya existe. "
-                          "Ingresar otro nro de asiento para la imputación.");
+           QStringLiteral(
+               " para una imputación del comprobante, pero el asiento ya existe. "
+               "Ingresar otro nro de asiento para la imputación.");
 }
 
 long long PropuestaConfirmarAsiento(BaseDatos& db, bool siguiente) {
@@ -474,8 +543,9 @@ long long PropuestaConfirmarAsiento(BaseDatos& db, bool siguiente) {
 QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado& c) {
     switch (e.resultado) {
         case EscrituraContado::NumeroAsientoInvalido:
-            return QStringLiteral("Número de asiento inválido. Asígnarlo en la opción 'Números de "
-                                  "Comprobantes' en el menú de Configuración.");
+            return QStringLiteral(
+                "Número de asiento inválido. Asígnarlo en la opción 'Números de "
+                "Comprobantes' en el menú de Configuración.");
         case EscrituraContado::AsientoExistente:
             return MensajeAsientoExistente(e.asiento);
         case EscrituraContado::AsientoFueraDeRango:
@@ -508,6 +578,8 @@ QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado
             return MensajeAsientoComprobanteContado(c, e.linea, e.asiento);
         case EscrituraContado::Conciliado:
             return kMsgConciliadoContado;
+        case EscrituraContado::DiaInvalido:
+            return kMsgDiaInvalido;
         case EscrituraContado::Eliminado:
             return kMsgComprobanteEliminado;
         case EscrituraContado::Grabado:

@@ -37,7 +37,7 @@ struct EscrituraContado {
         AsientoExistente,       // a new voucher's entry number is taken
         ConfirmarAsiento,       // a new line of a saved voucher needs another number
         AsientoFueraDeRango,
-        AsientoInexistente,     // a posted line's entry no longer exists
+        AsientoInexistente,  // a posted line's entry no longer exists
         AlicuotaSinDefinir,
         SinCuentaRetencion,
         SinCuentaPercepcion,
@@ -45,11 +45,12 @@ struct EscrituraContado {
         ComprobanteExistente,  // a new voucher's number was taken meanwhile
         ComprobanteDuplicado,  // a new line repeats a document already posted
         Conciliado,            // a line was reconciled meanwhile
+        DiaInvalido,           // a line's day and month are no date of the voucher's year
     } resultado = Grabado;
-    long long asiento = 0;   // the entry concerned
-    long long item = 0;      // ConfirmarAsiento: the line
-    Importe diferencia;      // NoBalancea: debit minus credit
-    FilaContado linea;       // ComprobanteDuplicado: the line
+    long long asiento = 0;             // the entry concerned
+    long long item = 0;                // ConfirmarAsiento, DiaInvalido: the line
+    Importe diferencia;                // NoBalancea: debit minus credit
+    FilaContado linea;                 // ComprobanteDuplicado: the line
     std::vector<long long> generados;  // entries posted, in order
 };
 

@@ -7,12 +7,14 @@
 
 namespace {
 
+// ITEM is never reused within a voucher: the allocations of a removed line must not pass to
+// the line added after it.
 const QString kColumnasLineas = QStringLiteral(
-    "ITEM INTEGER PRIMARY KEY, NUEVO TEXT, BORRAR TEXT, DIA INTEGER, MES INTEGER, CuentaGto "
-    "TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE TEXT, "
-    "NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
+    "ITEM INTEGER PRIMARY KEY AUTOINCREMENT, NUEVO TEXT, BORRAR TEXT, DIA INTEGER, MES INTEGER, "
+    "CuentaGto TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, Camp TEXT, Grav TEXT, NE "
+    "TEXT, NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, Asiento INTEGER, Alicuota "
     "INTEGER, Detalle TEXT, CuentaCon TEXT, NombreCon TEXT, NumDoc TEXT, Cheque TEXT, "
-    "Conciliado INTEGER");
+    "Conciliado INTEGER, HuellaMov TEXT");
 // The allocations' row key is the rowid: ITEM names the line the row belongs to.
 const QString kColumnasFinanzas = QStringLiteral(
     "ITEM INTEGER, BORRAR TEXT, Asiento INTEGER, NumFin INTEGER, TOper INTEGER, NumRec "
@@ -22,7 +24,7 @@ const QString kColumnasFinanzas = QStringLiteral(
 const QString kCamposLinea = QStringLiteral(
     "NUEVO, BORRAR, DIA, MES, CuentaGto, Nombre, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, "
     "IVA, Total, RP, RetPer, Asiento, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
-    "Conciliado");
+    "Conciliado, HuellaMov");
 
 QVariant Entero(const QString& texto) {
     const auto n = LeerNumero(texto.trimmed());
@@ -30,11 +32,13 @@ QVariant Entero(const QString& texto) {
 }
 
 Parametros Valores(const FilaContado& f) {
-    return {f.nuevo,     f.borrar, Entero(f.dia), Entero(f.mes), f.cuentaGto, f.nombre,
-            f.lComp,     f.bComp,  f.nComp,       f.camp,        f.grav,      f.ne,
-            f.noGravEx,  f.iva,    f.total,       f.rp,          f.retPer,    f.asiento,
-            f.alicuota,  f.detalle, f.cuentaCon,  f.nombreCon,   f.numDoc,    f.cheque,
-            f.conciliado};
+    Parametros p{f.nuevo,     f.borrar,    Entero(f.dia), Entero(f.mes), f.cuentaGto,
+                 f.nombre,    f.lComp,     f.bComp,       f.nComp,       f.camp,
+                 f.grav,      f.ne,        f.noGravEx,    f.iva,         f.total,
+                 f.rp,        f.retPer,    f.asiento,     f.alicuota,    f.detalle,
+                 f.cuentaCon, f.nombreCon, f.numDoc,      f.cheque,      f.conciliado};
+    p.push_back(f.huellaMov.isEmpty() ? QVariant() : QVariant(f.huellaMov));
+    return p;
 }
 
 QString Digitos(const QVariant& v, int ancho) {
@@ -62,8 +66,9 @@ QString MensajeLineaSinAsiento(const QString& lComp, const QString& bComp, const
 }
 
 QString MensajeIvaCerradoContado(const QString& fecha, const QString& desde, const QString& hasta) {
-    return QStringLiteral("Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "
-                          "registrar con la fecha ") +
+    return QStringLiteral(
+               "Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "
+               "registrar con la fecha ") +
            fecha + QStringLiteral("\rLas fechas del I.V.A. Cerrado van del ") + desde +
            QStringLiteral(" al ") + hasta;
 }
@@ -85,6 +90,15 @@ Importe FilaContado::TotalCalculado() const {
     if (marca == u"P") t += Monto(retPer);
     if (marca == u"R") t -= Monto(retPer);
     return t;
+}
+
+bool DiaDeLineaValido(const QString& dia, const QString& mes, int anio) {
+    const bool sinDia = dia.trimmed().isEmpty();
+    const bool sinMes = mes.trimmed().isEmpty();
+    const double d = sinDia ? 1 : Val(dia);
+    const double m = sinMes ? 1 : Val(mes);
+    if (d != static_cast<int>(d) || m != static_cast<int>(m)) return false;
+    return QDate(anio, static_cast<int>(m), static_cast<int>(d)).isValid();
 }
 
 FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy) {
@@ -115,8 +129,9 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco) {
 
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
     std::vector<FilaContado> filas;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM").arg(kCamposLinea));
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM")
+                        .arg(kCamposLinea));
     while (q.Siguiente()) {
         FilaContado f;
         int i = 0;
@@ -147,7 +162,8 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
         f.nombreCon = q.Texto(i++);
         f.numDoc = q.Texto(i++);
         f.cheque = q.Texto(i++);
-        f.conciliado = static_cast<int>(q.Entero(i));
+        f.conciliado = static_cast<int>(q.Entero(i++));
+        f.huellaMov = q.Texto(i);
         filas.push_back(std::move(f));
     }
     return filas;
@@ -155,7 +171,7 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
 
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f) {
     db.Ejecutar(QStringLiteral("INSERT INTO temporal.MovTmpContado (%1) VALUES (?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(kCamposLinea),
                 Valores(f));
     return db.UltimoId();
@@ -169,12 +185,15 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                     "CuentaGto = ?, Nombre = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = "
                     "?, NE = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = ?, Asiento = "
                     "?, Alicuota = ?, Detalle = ?, CuentaCon = ?, NombreCon = ?, NumDoc = ?, "
-                    "Cheque = ?, Conciliado = ? WHERE ITEM = ?"),
+                    "Cheque = ?, Conciliado = ?, HuellaMov = ? WHERE ITEM = ?"),
                 p);
 }
 
 void QuitarLineaContado(BaseDatos& db, long long item) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado WHERE ITEM = ?"), {item});
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado WHERE ITEM = ?"), {item});
+    t.Confirmar();
 }
 
 Importe TotalLineasContado(const std::vector<FilaContado>& lineas) {
@@ -246,8 +265,9 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
             "SELECT m.dd, m.CuentaGto, (SELECT p.Nombre FROM PlanCuentas p WHERE p.Numero = "
             "trim(m.CuentaGto)), m.LComp, m.BComp, m.NComp, m.Camp, m.Grav, m.NE, m.NoGravEx, "
             "m.IVA, m.Total, m.RP, m.RetPer, m.Asiento, m.Alicuota, m.Detalle, m.CuentaCon, "
-            "m.NombreCon, m.NumDoc, m.Cheque FROM FonMovCon m WHERE m.TOper = ? AND m.NumRec = "
-            "? ORDER BY m.rowid"),
+            "m.NombreCon, m.NumDoc, m.Cheque, %1 FROM FonMovCon m WHERE m.TOper = ? AND "
+            "m.NumRec = ? ORDER BY m.rowid")
+            .arg(kHuellaMovCon),
         {toper, numero});
     auto monto = [&](int i) {
         return Formato(Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i)),
@@ -279,11 +299,13 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
         f.nombreCon = q.Texto(18);
         f.numDoc = q.Texto(19).isEmpty() ? kCuitVacioContado : q.Texto(19);
         f.cheque = q.Texto(20);
+        f.huellaMov = q.Texto(21);
         filas.push_back(std::move(f));
     }
     for (FilaContado& f : filas) {
         if (f.asiento == -1) avisos << MensajeLineaSinAsiento(f.lComp, f.bComp, f.nComp);
-        const QStringList cuentas = f.asiento > 0 ? CuentasConciliadas(db, f.asiento) : QStringList();
+        const QStringList cuentas =
+            f.asiento > 0 ? CuentasConciliadas(db, f.asiento) : QStringList();
         for (const QString& c : cuentas) avisos << MensajeCuentaConciliada(c);
         f.conciliado = cuentas.isEmpty() ? 0 : 1;
     }
@@ -329,7 +351,8 @@ QString ProponerNumeroContado(BaseDatos& db, int toper) {
 
 std::optional<std::pair<int, long long>> BuscarChequeContado(BaseDatos& db, const QString& cheque) {
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT TOper, NumRec FROM FonMovCon WHERE Cheque = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral(
+            "SELECT TOper, NumRec FROM FonMovCon WHERE Cheque = ? ORDER BY rowid LIMIT 1"),
         {cheque});
     if (!q.Siguiente()) return std::nullopt;
     return std::make_pair(static_cast<int>(q.Entero(0)), q.Entero(1));
@@ -350,7 +373,8 @@ BorradoContado BorrarComprobanteContado(BaseDatos& db, int toper, long long nume
     BorradoContado b;
     std::vector<long long> todos = asientos;
     Consulta q = db.Preparar(
-        QStringLiteral("SELECT Asiento FROM FonMovCon WHERE TOper = ? AND NumRec = ? AND Asiento > 0"),
+        QStringLiteral(
+            "SELECT Asiento FROM FonMovCon WHERE TOper = ? AND NumRec = ? AND Asiento > 0"),
         {toper, numero});
     while (q.Siguiente()) todos.push_back(q.Entero(0));
     for (long long a : todos)
@@ -365,8 +389,9 @@ BorradoContado BorrarComprobanteContado(BaseDatos& db, int toper, long long nume
     // Lines and allocations the entry cascade did not reach (no entry, or entry 0 or -1).
     db.Ejecutar(QStringLiteral("DELETE FROM FonMovCon WHERE TOper = ? AND NumRec = ?"),
                 {toper, numero});
-    db.Ejecutar(QStringLiteral("DELETE FROM FonFinan WHERE Origen = 1 AND TOper = ? AND NumRec = ?"),
-                {toper, numero});
+    db.Ejecutar(
+        QStringLiteral("DELETE FROM FonFinan WHERE Origen = 1 AND TOper = ? AND NumRec = ?"),
+        {toper, numero});
     RecalcularNumeros(db, kRecalculoContado);
     return b;
 }
@@ -398,7 +423,8 @@ std::optional<QString> CuitDeContraparte(BaseDatos& db, const QString& cuenta) {
     std::optional<QString> cuit;
     for (const char* tabla : {"Proveedores", "Deudores"}) {
         Consulta q = db.Preparar(
-            QStringLiteral("SELECT CUIT FROM %1 WHERE Numero = ?").arg(QString::fromLatin1(tabla)), {n});
+            QStringLiteral("SELECT CUIT FROM %1 WHERE Numero = ?").arg(QString::fromLatin1(tabla)),
+            {n});
         if (!q.Siguiente()) continue;
         const QString c = q.Texto(0);
         cuit = c.trimmed().isEmpty() ? kCuitVacioContado : c;
@@ -408,9 +434,10 @@ std::optional<QString> CuitDeContraparte(BaseDatos& db, const QString& cuenta) {
 
 std::vector<std::pair<QString, QString>> NombresDeLineas(BaseDatos& db) {
     std::vector<std::pair<QString, QString>> nombres;
-    Consulta q = db.Preparar(QStringLiteral("SELECT CuentaCon, NombreCon FROM "
-                                            "temporal.MovTmpContado WHERE trim(NombreCon) <> '' "
-                                            "ORDER BY ITEM"));
+    Consulta q =
+        db.Preparar(QStringLiteral("SELECT CuentaCon, NombreCon FROM "
+                                   "temporal.MovTmpContado WHERE trim(NombreCon) <> '' "
+                                   "ORDER BY ITEM"));
     while (q.Siguiente()) nombres.emplace_back(q.Texto(0), q.Texto(1));
     return nombres;
 }

@@ -50,9 +50,10 @@ inline const QString kMsgConciliadoContado = QStringLiteral(
 inline const QString kMsgAlicuotaIncorrecta =
     QStringLiteral("¡La alícuota definida para este comprobante es incorrecta!");  // 3254
 inline const QString kMsgDiaInvalido = QStringLiteral("Día de fecha inválido");
+inline const QString kMsgFaltaCuentaGasto = QStringLiteral("Debe ingresar la cuenta de gasto");
 inline const QString kMsgDebeIngresarImporte = QStringLiteral("Debe ingresar un importe");
-inline const QString kMsgCampaniaContado = QStringLiteral(
-    "No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
+inline const QString kMsgCampaniaContado =
+    QStringLiteral("No se puede ingresar la campaña. Es solo para cuentas de resultado agrícola");
 inline const QString kMsgF5SoloNuevas = QStringLiteral(
     "Utilizar [F5] solo para borrar una imputación nueva. Para eliminar una imputación ya "
     "grabada hacer 'click' con el mouse sobre la columna 'Borra' de la imputación a borrar y "
@@ -124,9 +125,14 @@ struct FilaContado {
     QString numDoc;
     QString cheque;
     int conciliado = 0;
+    // The content of the FonMovCon row a saved line was loaded from (kHuellaMovCon; empty for
+    // a new line): how a stored line that names no entry is found again when saving.
+    QString huellaMov;
 
     bool Marcada() const { return borrar == u"X"; }
     bool Nueva() const { return nuevo == u"S"; }
+    // A saved line that names no entry (0 or Null, as older data stores it).
+    bool GuardadaSinAsiento() const { return !Nueva() && asiento <= 0 && !huellaMov.isEmpty(); }
     // The amounts as numbers (0 when not a number), unrounded.
     Importe Monto(const QString& texto) const;
     // Grav + NoGravEx + IVA, minus RetPer for "R", plus it for "P".
@@ -134,8 +140,23 @@ struct FilaContado {
     Importe TotalGuardado() const { return Monto(total); }
 };
 
+// Whether a line's day and month (typed text) form a date of that year. A blank month is not
+// known yet: the day then only has to be 1 to 31; a blank day leaves the month to be 1 to 12.
+bool DiaDeLineaValido(const QString& dia, const QString& mes, int anio);
+
 // A blank new line dated on the voucher date (today's when that is not a date).
 FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& hoy);
+
+// Every column of a FonMovCon row quoted into one text (SQL over FonMovCon's columns). A row's
+// rowid is no key (compaction renumbers it); its content is, for rows without an entry, and
+// identical rows are interchangeable.
+inline const QString kHuellaMovCon = QStringLiteral(
+    "quote(TOper)||'|'||quote(NumRec)||'|'||quote(Asiento)||'|'||quote(Fecha)||'|'||quote(dd)||"
+    "'|'||quote(CuentaDisp)||'|'||quote(CuentaGto)||'|'||quote(LComp)||'|'||quote(BComp)||'|'||"
+    "quote(NComp)||'|'||quote(Camp)||'|'||quote(Grav)||'|'||quote(NE)||'|'||quote(NoGravEx)||'|'"
+    "||quote(IVA)||'|'||quote(Total)||'|'||quote(RP)||'|'||quote(RetPer)||'|'||quote(Alicuota)||"
+    "'|'||quote(Detalle)||'|'||quote(CuentaCon)||'|'||quote(NombreCon)||'|'||quote(NumDoc)||'|'||"
+    "quote(Cheque)||'|'||quote(Carga)");
 
 inline const QString kTablaLineasContado = QStringLiteral("MovTmpContado");
 inline const QString kTablaFinanzasContado = QStringLiteral("FinTmpContado");
@@ -147,6 +168,7 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco);
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db);
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
+// Removes a line and its allocation rows in one work transaction.
 void QuitarLineaContado(BaseDatos& db, long long item);
 
 // The amount as the lines table shows it: "##########,##0.00".
@@ -170,7 +192,8 @@ struct ComprobanteContado {
     QDate fComp;
     QString cuentaDisp;
 };
-std::optional<ComprobanteContado> LeerComprobanteContado(BaseDatos& db, int toper, long long numero);
+std::optional<ComprobanteContado> LeerComprobanteContado(BaseDatos& db, int toper,
+                                                         long long numero);
 
 // CargarComprobanteContado: the voucher's FonMovCon rows replace the lines (one blank line when
 // there is none). Returns, for the window to show: the warnings of lines without an entry and

@@ -241,7 +241,8 @@ bool EditorContado::Borrar() {
     const QDate fecha = LeerFecha(c.fecha);
     const QDate desde = FechaDeSql(parametros.ejerFecha1);
     const QDate hasta = FechaDeSql(parametros.ejerFecha2);
-    if (fecha.isValid() && (!desde.isValid() || !hasta.isValid() || fecha < desde || fecha > hasta)) {
+    if (fecha.isValid() &&
+        (!desde.isValid() || !hasta.isValid() || fecha < desde || fecha > hasta)) {
         MsgExclamacion(kMsgFechaEjercicioContado);
         return false;
     }
@@ -250,8 +251,8 @@ bool EditorContado::Borrar() {
         MsgInformacion(kMsgContadoNoGrabado);
         return false;
     }
-    if (MsgBox(kMsgBorrarContado, Icono::Pregunta, Botones::AceptarCancelar,
-               Respuesta::Cancelar) != Respuesta::Aceptar)
+    if (MsgBox(kMsgBorrarContado, Icono::Pregunta, Botones::AceptarCancelar, Respuesta::Cancelar) !=
+        Respuesta::Aceptar)
         return false;
     std::vector<long long> asientos;
     if (!ConReintento([&] {
@@ -262,9 +263,9 @@ bool EditorContado::Borrar() {
     BorradoContado b;
     // A refusal found inside (a reconciled line) rolls back and is told after.
     const bool corrio = EscribirConReintento(*db_, [&] {
-        b = BorrarComprobanteContado(*db_, c.operacion, c.Numero(), asientos);
-        return b.resultado == BorradoContado::Borrado;
-    }) != ResultadoEscritura::Cancelada;
+                            b = BorrarComprobanteContado(*db_, c.operacion, c.Numero(), asientos);
+                            return b.resultado == BorradoContado::Borrado;
+                        }) != ResultadoEscritura::Cancelada;
     espera.Restaurar();
     if (!corrio) return false;
     if (b.resultado == BorradoContado::Conciliado) {
@@ -285,8 +286,9 @@ bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lin
     return ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
         for (const FilaContado& f : lineas) GuardarLineaContado(*db_, f);
-        db_->Ejecutar(QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
-                                     "Importe IS NULL OR trim(Importe) = ''"));
+        db_->Ejecutar(
+            QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
+                           "Importe IS NULL OR trim(Importe) = ''"));
         t.Confirmar();
     });
 }
@@ -344,7 +346,6 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
                        c.control);
         return false;
     }
-    const FilaContado* sinCuenta = nullptr;
     // Blank amounts become 0 and a blank day or month the voucher's; the lines so normalised
     // are written before any later refusal is shown. The checks below read them as written
     // (the amounts and accounts are text, kept as they are).
@@ -355,11 +356,17 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
         if (f.dia.trimmed().isEmpty()) f.dia = QString::number(fecha.day());
         if (f.mes.trimmed().isEmpty()) f.mes = QString::number(fecha.month());
     }
-    for (const FilaContado& f : lineas)
-        if (!f.TotalGuardado().EsCero() && f.cuentaGto.trimmed().isEmpty()) sinCuenta = &f;
-    if (sinCuenta) {
+    // Each line in order: an amount needs its account; a line to be posted needs a day that
+    // exists in its month of the voucher's year.
+    for (const FilaContado& f : lineas) {
+        const QString* rechazo = nullptr;
+        if (!f.TotalGuardado().EsCero() && f.cuentaGto.trimmed().isEmpty())
+            rechazo = &kMsgFaltaCuentaGasto;
+        else if (!f.Marcada() && !DiaDeLineaValido(f.dia, f.mes, fecha.year()))
+            rechazo = &kMsgDiaInvalido;
+        if (!rechazo) continue;
         if (!GuardarLineasControladas(lineas)) return false;
-        MsgExclamacion(QStringLiteral("Debe ingresar la cuenta de gasto"));
+        MsgExclamacion(*rechazo);
         Enfocar(QStringLiteral("grdGrilla1"));
         return false;
     }
@@ -367,8 +374,9 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
     const bool enLista = alicuota >= 0 && alicuota < iva.textos.size();
     if (iva.textos.value(enLista ? alicuota : 0).trimmed().isEmpty()) {
         if (!GuardarLineasControladas(lineas)) return false;
-        MsgExclamacion(QStringLiteral("Verifique haber seleccionado una alícuota de I.V.A. de la "
-                                      "lista seleccionable para cada imputacion"));
+        MsgExclamacion(
+            QStringLiteral("Verifique haber seleccionado una alícuota de I.V.A. de la "
+                           "lista seleccionable para cada imputacion"));
         Enfocar(QStringLiteral("cboIVA"));
         return false;
     }
@@ -408,7 +416,8 @@ bool EditorContado::Grabar() {
     const QDate fecha = LeerFecha(c.fecha);
     const QDate desde = FechaDeSql(parametros.ejerFecha1);
     const QDate hasta = FechaDeSql(parametros.ejerFecha2);
-    if (!fecha.isValid() || !desde.isValid() || !hasta.isValid() || fecha < desde || fecha > hasta) {
+    if (!fecha.isValid() || !desde.isValid() || !hasta.isValid() || fecha < desde ||
+        fecha > hasta) {
         MsgExclamacion(kMsgFechaEjercicioContado);
         Enfocar(QStringLiteral("Med_1"));
         return false;
@@ -432,14 +441,19 @@ bool EditorContado::Grabar() {
     asientosConfirmados.clear();
     EscrituraContado r;
     for (;;) {
-        EntradaContado e{c, iva, Hoy(), gProximoAsientoSiguiente, gProximoComprobanteUltimo,
-                         gCodigoCampo.trimmed(), asientosConfirmados};
+        EntradaContado e{c,
+                         iva,
+                         Hoy(),
+                         gProximoAsientoSiguiente,
+                         gProximoComprobanteUltimo,
+                         gCodigoCampo.trimmed(),
+                         asientosConfirmados};
         CursorEspera espera;
         const bool corrio = EscribirConReintento(*db_, [&] {
-            r = EscribirComprobanteContado(*db_, e);
-            return r.resultado == EscrituraContado::Grabado ||
-                   r.resultado == EscrituraContado::Eliminado;
-        }) != ResultadoEscritura::Cancelada;
+                                r = EscribirComprobanteContado(*db_, e);
+                                return r.resultado == EscrituraContado::Grabado ||
+                                       r.resultado == EscrituraContado::Eliminado;
+                            }) != ResultadoEscritura::Cancelada;
         espera.Restaurar();
         if (!corrio) return false;
         if (r.resultado != EscrituraContado::ConfirmarAsiento) break;
@@ -464,7 +478,8 @@ bool EditorContado::Grabar() {
     }
     ultimoGrabadoConLineas = !r.generados.empty();
     QStringList generados;
-    for (long long a : r.generados) generados << QStringLiteral("%1").arg(a, 7, 10, QLatin1Char('0'));
+    for (long long a : r.generados)
+        generados << QStringLiteral("%1").arg(a, 7, 10, QLatin1Char('0'));
     if (mostrarGenerados)
         mostrarGenerados(generados);
     else

@@ -130,8 +130,8 @@ void frmActuContado::ConstruirControles() {
     arriba->addLayout(fila1);
 
     Text[0] = Campo(QStringLiteral("Text_0"), 8, 1200, p);
-    lblCuentaDisp = PanelValor("lblCuentaDisp", QStringLiteral("Nombre de la cuenta financiera"),
-                               4000, p);
+    lblCuentaDisp =
+        PanelValor("lblCuentaDisp", QStringLiteral("Nombre de la cuenta financiera"), 4000, p);
     auto* fila2 = new QHBoxLayout;
     fila2->addWidget(EtiquetaCampo(QStringLiteral("C&ta Fin:"), p, Text[0]));
     fila2->addWidget(Text[0]);
@@ -211,14 +211,15 @@ void frmActuContado::ConstruirControles() {
     lblTotMov->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblAsiento = PanelValor("lblAsiento", QStringLiteral("Nº de Asiento de la Imputacion:"), 1200,
                             Campos[1]);
-    lblCuentaGto = PanelValor("lblCuentaGto", QStringLiteral("Nombre de la cuenta de gasto"), 4000,
-                              Campos[1]);
+    lblCuentaGto =
+        PanelValor("lblCuentaGto", QStringLiteral("Nombre de la cuenta de gasto"), 4000, Campos[1]);
     auto* fila6 = new QHBoxLayout;
-    fila6->addWidget(EtiquetaCampo(QStringLiteral("Nº de Asiento de la Imputacion:"), Campos[1],
-                                   lblAsiento));
+    fila6->addWidget(
+        EtiquetaCampo(QStringLiteral("Nº de Asiento de la Imputacion:"), Campos[1], lblAsiento));
     fila6->addWidget(lblAsiento);
     fila6->addWidget(lblCuentaGto, 1);
-    fila6->addWidget(EtiquetaCampo(QStringLiteral("Contador de movimientos"), Campos[1], lblTotMov));
+    fila6->addWidget(
+        EtiquetaCampo(QStringLiteral("Contador de movimientos"), Campos[1], lblTotMov));
     fila6->addWidget(lblTotMov);
     fila6->addSpacing(Pixeles(300));
     abajo->addLayout(fila6);
@@ -226,7 +227,7 @@ void frmActuContado::ConstruirControles() {
     abajo->addWidget(Estado);
     raiz->addWidget(Campos[1]);
 
-    QWidget* orden[] = {cboTOper, Med[0], Med[1], Med[3], Text[0], Text[1], Text[2],
+    QWidget* orden[] = {cboTOper, Med[0],  Med[1], Med[3],  Text[0], Text[1],   Text[2],
                         Med[2],   Text[3], cboIVA, Text[5], Text[4], grdGrilla1};
     for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
 
@@ -238,7 +239,8 @@ void frmActuContado::ConstruirControles() {
     grdGrilla1->abrirFinanzas = [this](int fila) { AbrirFinanzas(fila); };
     connect(grdGrilla1, &GrillaRecibo::Pista, this,
             [this](const QString& texto) { MostrarEstado(this, texto); });
-    connect(grdGrilla1, &GrillaContado::LineaActual, this, [this](int fila) { MostrarLinea(fila); });
+    connect(grdGrilla1, &GrillaContado::LineaActual, this,
+            [this](int fila) { MostrarLinea(fila); });
     connect(grdGrilla1, &GrillaContado::LineaCompletada, this, [this] { Enfocar(Text[1]); });
     connect(grdGrilla1, &GrillaContado::LineaActual, this,
             [this] { grdGrilla1->RefrescarTituloIva(); });
@@ -296,8 +298,7 @@ void frmActuContado::ConstruirMenus() {
     mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo comprobante"));
     mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar comprobante"));
     mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
-    mnuFinanzas =
-        accion(archivo, "mnuFinanzas", QStringLiteral("Editar imputaciones financieras"));
+    mnuFinanzas = accion(archivo, "mnuFinanzas", QStringLiteral("Editar imputaciones financieras"));
     mnuLocalizarCheque = accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
     archivo->addSeparator();
     mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir comprobante"));
@@ -361,7 +362,8 @@ void frmActuContado::MenusAbiertos(bool abierto) {
 }
 
 void frmActuContado::Enfocar(QWidget* campo) {
-    if (campo && campo->isEnabled() && campo->isVisibleTo(this)) campo->setFocus(Qt::OtherFocusReason);
+    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
+        campo->setFocus(Qt::OtherFocusReason);
 }
 
 void frmActuContado::EnfocarControl(const QString& nombre) {
@@ -501,7 +503,8 @@ void frmActuContado::NuevoComprobante() {
 
 void frmActuContado::Cancelar() {
     if (!editor_) return;
-    if (MsgBox(kMsgCancelarOperacion, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si)
+    if (MsgBox(kMsgCancelarOperacion, Icono::Pregunta, Botones::SiNo, Respuesta::Si) !=
+        Respuesta::Si)
         return;
     Limpiar();
 }
@@ -513,7 +516,8 @@ void frmActuContado::ConfirmarNumero() {
         Transicion t(transicion_);
         MostrarCabecera();
     }
-    if (r == EditorContado::Confirmacion::Invalido || r == EditorContado::Confirmacion::FueraDeRango ||
+    if (r == EditorContado::Confirmacion::Invalido ||
+        r == EditorContado::Confirmacion::FueraDeRango ||
         r == EditorContado::Confirmacion::Cancelado) {
         Enfocar(Med[0]);
         return;
@@ -541,7 +545,8 @@ void frmActuContado::EditarFinanzas() {
 void frmActuContado::AbrirFinanzas(int fila) {
     if (!editor_ || fila < 0 || fila >= grdGrilla1->CantidadFilas()) return;
     const FilaContado& f = grdGrilla1->Fila(fila);
-    gParamIntercambio = QString::number(f.asiento);
+    // A line without an entry (new, or saved without one) has its rows by ITEM.
+    gParamIntercambio = QString::number(f.asiento > 0 ? f.asiento : -1);
     gParamIntercambio2 = f.total;
     gParamIntercambioExtra[1] = QString::number(f.item);
     gParamIntercambioExtra[2] = f.total;
@@ -601,7 +606,8 @@ void frmActuContado::Imprimir() {
 
 void frmActuContado::LocalizarCheque() {
     if (!editor_) return;
-    const QString texto = PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
+    const QString texto =
+        PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
     activateWindow();
     if (!editor_->LocalizarCheque(texto)) return;
     Transicion t(transicion_);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kAnchos[GrillaContado::kColumnas] = {300, 450,  450,  1000, 300,  600,  1000, 300,
+constexpr int kAnchos[GrillaContado::kColumnas] = {300,  450, 450,  1000, 300, 600,  1000, 300,
                                                    1300, 300, 1300, 1300, 300, 1300, 1500};
 constexpr int kLargos[GrillaContado::kColumnas] = {0, 2, 2, 8, 1, 4, 8, 1, 16, 1, 16, 16, 1, 16, 0};
 
@@ -46,22 +46,38 @@ bool EsImporte(int columna) {
 
 QString* Campo(FilaContado& f, int columna) {
     switch (columna) {
-        case GrillaContado::kDia: return &f.dia;
-        case GrillaContado::kMes: return &f.mes;
-        case GrillaContado::kCuentaGto: return &f.cuentaGto;
-        case GrillaContado::kLetra: return &f.lComp;
-        case GrillaContado::kSucursal: return &f.bComp;
-        case GrillaContado::kNumero: return &f.nComp;
-        case GrillaContado::kCampania: return &f.camp;
-        case GrillaContado::kGravado: return &f.grav;
-        case GrillaContado::kNE: return &f.ne;
-        case GrillaContado::kNoGravado: return &f.noGravEx;
-        case GrillaContado::kIva: return &f.iva;
-        case GrillaContado::kRP: return &f.rp;
-        case GrillaContado::kRetPer: return &f.retPer;
-        case GrillaContado::kTotal: return &f.total;
-        case GrillaContado::kBorra: return &f.borrar;
-        default: return nullptr;
+        case GrillaContado::kDia:
+            return &f.dia;
+        case GrillaContado::kMes:
+            return &f.mes;
+        case GrillaContado::kCuentaGto:
+            return &f.cuentaGto;
+        case GrillaContado::kLetra:
+            return &f.lComp;
+        case GrillaContado::kSucursal:
+            return &f.bComp;
+        case GrillaContado::kNumero:
+            return &f.nComp;
+        case GrillaContado::kCampania:
+            return &f.camp;
+        case GrillaContado::kGravado:
+            return &f.grav;
+        case GrillaContado::kNE:
+            return &f.ne;
+        case GrillaContado::kNoGravado:
+            return &f.noGravEx;
+        case GrillaContado::kIva:
+            return &f.iva;
+        case GrillaContado::kRP:
+            return &f.rp;
+        case GrillaContado::kRetPer:
+            return &f.retPer;
+        case GrillaContado::kTotal:
+            return &f.total;
+        case GrillaContado::kBorra:
+            return &f.borrar;
+        default:
+            return nullptr;
     }
 }
 
@@ -71,19 +87,27 @@ void NumeroOCero(QString& texto) {
 }
 
 QString Digitos(const QString& texto, int ancho) {
-    return QStringLiteral("%1").arg(static_cast<long long>(Val(texto)), ancho, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(static_cast<long long>(Val(texto)), ancho, 10,
+                                    QLatin1Char('0'));
 }
 
 using ModeloContado = ModeloTabla<FilaContado>;
 
 ModeloContado* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
-    const QStringList titulos = {QStringLiteral("X"),           QStringLiteral("Día"),
-                                 QStringLiteral("Mes"),         QStringLiteral("Cta. Gto."),
-                                 QStringLiteral("L"),           QStringLiteral("Suc."),
-                                 QStringLiteral("Nro. Comp."),  QStringLiteral("C"),
-                                 QStringLiteral("Gravado"),     QString(),
-                                 QStringLiteral("No Gra./Ex."), QStringLiteral("IVA"),
-                                 QString(),                     QStringLiteral("Ret./Per."),
+    const QStringList titulos = {QStringLiteral("X"),
+                                 QStringLiteral("Día"),
+                                 QStringLiteral("Mes"),
+                                 QStringLiteral("Cta. Gto."),
+                                 QStringLiteral("L"),
+                                 QStringLiteral("Suc."),
+                                 QStringLiteral("Nro. Comp."),
+                                 QStringLiteral("C"),
+                                 QStringLiteral("Gravado"),
+                                 QString(),
+                                 QStringLiteral("No Gra./Ex."),
+                                 QStringLiteral("IVA"),
+                                 QString(),
+                                 QStringLiteral("Ret./Per."),
                                  QStringLiteral("Total")};
     std::vector<ModeloContado::Columna> columnas;
     for (int c = 0; c < GrillaContado::kColumnas; ++c) {
@@ -153,6 +177,22 @@ QDate GrillaContado::Fecha() const {
     return fechaComprobante ? fechaComprobante() : QDate();
 }
 
+int GrillaContado::Anio() const {
+    return Fecha().isValid() ? Fecha().year() : QDate::currentDate().year();
+}
+
+// Leaving the day or the month by hand (an arrow, a click) checks the line's date as Enter
+// does: a day that does not exist in its month is refused there, the cell emptied.
+bool GrillaContado::SalirCelda(int fila, int columna) {
+    if ((columna != kDia && columna != kMes) || fila < 0 || fila >= CantidadFilas()) return true;
+    FilaContado f = Fila(fila);
+    if (DiaDeLineaValido(f.dia, f.mes, Anio())) return true;
+    MsgExclamacion(kMsgDiaInvalido);
+    (columna == kDia ? f.dia : f.mes).clear();
+    CambiarFila(fila, f);
+    return false;
+}
+
 bool GrillaContado::Conciliada(int fila) const {
     return fila >= 0 && fila < CantidadFilas() && Fila(fila).conciliado == 1;
 }
@@ -174,8 +214,7 @@ Importe GrillaContado::Total(const std::vector<FilaContado>& filas) const {
 
 // ---- Typing
 
-std::optional<QString> GrillaContado::Admitir(int fila, int columna, const QString& base,
-                                              QChar c) {
+std::optional<QString> GrillaContado::Admitir(int fila, int columna, const QString& base, QChar c) {
     if (fila < 0 || fila >= CantidadFilas() || columna <= kBorra || columna >= kTotal)
         return std::nullopt;
     static const QString kNumericos = QStringLiteral("0123456789.,");
@@ -204,7 +243,8 @@ std::optional<QString> GrillaContado::Admitir(int fila, int columna, const QStri
     }
     if (base.size() >= kLargos[columna]) return std::nullopt;
     if (!EsImporte(columna)) return base + c;
-    if (c == u'-') return base.isEmpty() ? std::optional<QString>(QStringLiteral("-")) : std::nullopt;
+    if (c == u'-')
+        return base.isEmpty() ? std::optional<QString>(QStringLiteral("-")) : std::nullopt;
     const auto admitido = CaracterDecimal(base, c, false);
     if (!admitido) return std::nullopt;
     return base + *admitido;
@@ -225,14 +265,13 @@ bool GrillaContado::TeclaGrilla(QKeyEvent* k) {
     const int fila = FilaActual();
     if (Conciliada(fila)) {
         const int tecla = k->key();
-        const bool navegacion = tecla == Qt::Key_Up || tecla == Qt::Key_Down ||
-                                tecla == Qt::Key_Left || tecla == Qt::Key_Right ||
-                                tecla == Qt::Key_Home || tecla == Qt::Key_End ||
-                                tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown ||
-                                tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab ||
-                                tecla == Qt::Key_F8 || tecla == Qt::Key_F9;
-        const bool caracter = !k->text().isEmpty() && (k->text()[0].isPrint() ||
-                                                       tecla == Qt::Key_Backspace);
+        const bool navegacion =
+            tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left ||
+            tecla == Qt::Key_Right || tecla == Qt::Key_Home || tecla == Qt::Key_End ||
+            tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown || tecla == Qt::Key_Tab ||
+            tecla == Qt::Key_Backtab || tecla == Qt::Key_F8 || tecla == Qt::Key_F9;
+        const bool caracter =
+            !k->text().isEmpty() && (k->text()[0].isPrint() || tecla == Qt::Key_Backspace);
         if (!navegacion && (caracter || tecla == Qt::Key_Return || tecla == Qt::Key_Enter ||
                             tecla == Qt::Key_F5 || tecla == Qt::Key_F1)) {
             MsgExclamacion(kMsgConciliadoContado);
@@ -269,21 +308,17 @@ void GrillaContado::TeclaEnter() {
     FilaContado f = Fila(fila);
     switch (columna) {
         case kDia:
-            f.dia = QString::number(static_cast<long long>(Val(f.dia)));
-            if (CambiarFila(fila, f)) IrA(fila, kMes);
-            return;
         case kMes: {
-            f.mes = QString::number(static_cast<long long>(Val(f.mes)));
-            const int anio = Fecha().isValid() ? Fecha().year() : QDate::currentDate().year();
-            const QDate d(anio, static_cast<int>(Val(f.mes)), static_cast<int>(Val(f.dia)));
-            if (!d.isValid()) {
+            QString& valor = columna == kDia ? f.dia : f.mes;
+            valor = QString::number(static_cast<long long>(Val(valor)));
+            if (!DiaDeLineaValido(f.dia, f.mes, Anio())) {
                 MsgExclamacion(kMsgDiaInvalido);
-                f.mes.clear();
+                valor.clear();
                 CambiarFila(fila, f);
-                IrA(fila, kMes);
+                IrA(fila, columna);
                 return;
             }
-            if (CambiarFila(fila, f)) IrA(fila, kCuentaGto);
+            if (CambiarFila(fila, f)) IrA(fila, columna + 1);
             return;
         }
         case kCuentaGto:
@@ -361,11 +396,10 @@ void GrillaContado::EnterImporte(int fila, int columna) {
     NumeroOCero(*Campo(f, columna));
     if (columna == kGravado) {
         const auto t = LeerNumero(tasa ? tasa().trimmed() : QString());
-        f.iva = t && *t != 0
-                    ? Formato(f.Monto(f.grav).Multiplicar(TasaExacta::DesdeDouble(*t),
-                                                        Redondeo::MitadLejosDeCero),
-                              QStringLiteral("0.0000"))
-                    : QStringLiteral("0");
+        f.iva = t && *t != 0 ? Formato(f.Monto(f.grav).Multiplicar(TasaExacta::DesdeDouble(*t),
+                                                                   Redondeo::MitadLejosDeCero),
+                                       QStringLiteral("0.0000"))
+                             : QStringLiteral("0");
     }
     f.total = TextoImporteLinea(f.TotalCalculado());
     if (!CambiarFila(fila, f)) return;
@@ -404,7 +438,8 @@ void GrillaContado::CompletarLinea(int fila) {
 
 void GrillaContado::TeclaF1() {
     const int fila = FilaActual();
-    if (fila < 0 || ColumnaActual() != kCuentaGto || Conciliada(fila) || !ConfirmarEdicion()) return;
+    if (fila < 0 || ColumnaActual() != kCuentaGto || Conciliada(fila) || !ConfirmarEdicion())
+        return;
     const QString elegido = BuscarCuenta(window()).trimmed();
     window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
@@ -414,8 +449,8 @@ void GrillaContado::TeclaF1() {
 void GrillaContado::TeclaF9() {
     const int fila = FilaActual();
     const int columna = ColumnaActual();
-    if (fila < 0 || (columna != kGravado && columna != kNoGravado && columna != kIva &&
-                     columna != kRetPer))
+    if (fila < 0 ||
+        (columna != kGravado && columna != kNoGravado && columna != kIva && columna != kRetPer))
         return;
     Calculadora(fila, columna);
 }
@@ -456,7 +491,9 @@ void GrillaContado::Marcar(int fila) {
         MsgExclamacion(kMsgConciliadoContado);
         return;
     }
-    if (Fila(fila).asiento == -1) {
+    // Only a line typed now has not been added yet; a saved one without an entry is marked
+    // like any other.
+    if (Fila(fila).Nueva()) {
         MsgExclamacion(kMsgImputacionNoAgregadaFinanzas);
         return;
     }

@@ -81,6 +81,7 @@ class GrillaContado : public GrillaFilas<FilaContado> {
 
   protected:
     bool GuardarCelda(int fila, int columna, const QString& texto) override;
+    bool SalirCelda(int fila, int columna) override;
     bool TeclaPropia(int tecla) override;
     bool TeclaGrilla(QKeyEvent* k) override;
     void ControlSolo() override;
@@ -94,6 +95,8 @@ class GrillaContado : public GrillaFilas<FilaContado> {
     void CompletarLinea(int fila);
     bool Conciliada(int fila) const;
     QDate Fecha() const;
+    // The year of the voucher date (the current one when there is none).
+    int Anio() const;
 
     std::shared_ptr<BaseDatos> db_;
     int ultimaFila_ = -1;

@@ -9,9 +9,11 @@ namespace {
 class GrabarContado : public ContadoPrueba {
   protected:
     long long Asiento(int i = 0) {
-        return db->Valor("SELECT Asiento FROM FonMovCon WHERE NumRec = ? ORDER BY rowid LIMIT 1 "
-                         "OFFSET ?",
-                         {ed->cabecera.Numero(), i})
+        return db
+            ->Valor(
+                "SELECT Asiento FROM FonMovCon WHERE NumRec = ? ORDER BY rowid LIMIT 1 "
+                "OFFSET ?",
+                {ed->cabecera.Numero(), i})
             .toLongLong();
     }
 };
@@ -20,8 +22,8 @@ TEST_F(GrabarContado, CobroConRetencion) {
     const auto a = Guardado(kContadoCobro, "120", {Linea("4101", "100", "21", "R", "5")});
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0], 501);
-    EXPECT_EQ(Renglones(a[0]), (QStringList{"1101 D 116,00", "4101 H 100,00", "2110 H 21,00",
-                                            "1150 D 5,00"}));
+    EXPECT_EQ(Renglones(a[0]),
+              (QStringList{"1101 D 116,00", "4101 H 100,00", "2110 H 21,00", "1150 D 5,00"}));
     EXPECT_EQ(generados, QStringList{"0000501"});
     Consulta q = db->Preparar(
         "SELECT Origen, TComp, CodCampo, Detalle, Fecha, FComp, FVenc, Cuenta FROM AsiCabeza "
@@ -32,10 +34,12 @@ TEST_F(GrabarContado, CobroConRetencion) {
     EXPECT_EQ(q.Texto(2), "PUESTO01");
     EXPECT_EQ(q.Texto(3), "000120-Cobro de servicios");
     EXPECT_EQ(q.Texto(7), "3101");
-    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AsiReng WHERE Asiento = 501 AND FVenc = '2025-06-10'"), 4);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AsiReng WHERE Asiento = 501 AND FVenc = '2025-06-10'"),
+              4);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FonContado WHERE TOper = 0 AND NumRec = 120"), 1);
     EXPECT_EQ(db->Valor("SELECT Total FROM FonMovCon WHERE Asiento = 501").toLongLong(), P(116));
-    EXPECT_EQ(db->Valor("SELECT Nombre FROM Ocasionales WHERE Asiento = 501").toString(), "Cliente Uno");
+    EXPECT_EQ(db->Valor("SELECT Nombre FROM Ocasionales WHERE Asiento = 501").toString(),
+              "Cliente Uno");
 }
 
 TEST_F(GrabarContado, LaCabeceraYLosRenglonesDeUnAsientoNuevoQuedanCompletos) {
@@ -53,13 +57,15 @@ TEST_F(GrabarContado, LaCabeceraYLosRenglonesDeUnAsientoNuevoQuedanCompletos) {
     ASSERT_GT(a, 0);
     Consulta q = db->Preparar(
         "SELECT Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
-        "Cuenta, Monto, Pagado, Origen, Carga, Modificado, CodCampo FROM AsiCabeza WHERE Asiento = ?",
+        "Cuenta, Monto, Pagado, Origen, Carga, Modificado, CodCampo FROM AsiCabeza WHERE Asiento = "
+        "?",
         {a});
     ASSERT_TRUE(q.Siguiente());
     QStringList fila;
     for (int i = 0; i < q.Columnas(); ++i) fila << (q.EsNulo(i) ? "NULL" : q.Texto(i));
-    EXPECT_EQ(fila.join('|'), "2025-06-10|2025-06-03|2025-06-15|000120-Cobro de servicios|CO|A|2|"
-                              "123||||3101|0|0|2|2025-06-20|2025-06-20|PUESTO01");
+    EXPECT_EQ(fila.join('|'),
+              "2025-06-10|2025-06-03|2025-06-15|000120-Cobro de servicios|CO|A|2|"
+              "123||||3101|0|0|2|2025-06-20|2025-06-20|PUESTO01");
     Consulta r = db->Preparar(
         "SELECT DISTINCT Fecha || '|' || FComp || '|' || FVenc || '|' || CuenDesc FROM AsiReng "
         "WHERE Asiento = ?",
@@ -67,9 +73,10 @@ TEST_F(GrabarContado, LaCabeceraYLosRenglonesDeUnAsientoNuevoQuedanCompletos) {
     QStringList renglones;
     while (r.Siguiente()) renglones << r.Texto(0);
     EXPECT_EQ(renglones, QStringList{"2025-06-10|2025-06-03|2025-06-15|Cobro de servicios"});
-    EXPECT_EQ(db->Valor("SELECT Fecha || '|' || dd || '|' || Carga FROM FonMovCon WHERE Asiento = ?", {a})
-                  .toString(),
-              "2025-06-10|2025-06-03|2025-06-20");
+    EXPECT_EQ(
+        db->Valor("SELECT Fecha || '|' || dd || '|' || Carga FROM FonMovCon WHERE Asiento = ?", {a})
+            .toString(),
+        "2025-06-10|2025-06-03|2025-06-20");
 }
 
 TEST_F(GrabarContado, SinFilaDeContadoresLaPrimeraLineaTomaElDesdeDelRangoYLasOtrasLasSiguientes) {
@@ -87,8 +94,8 @@ TEST_F(GrabarContado, PagoConPercepcion) {
     FilaContado f = Linea("5101", "100", "21", "P", "3");
     f.cuentaCon = "2201";
     const auto a = Guardado(kContadoPago, "9", {f});
-    EXPECT_EQ(Renglones(a.at(0)), (QStringList{"1101 H 124,00", "5101 D 100,00", "1140 D 21,00",
-                                               "1160 D 3,00"}));
+    EXPECT_EQ(Renglones(a.at(0)),
+              (QStringList{"1101 H 124,00", "5101 D 100,00", "1140 D 21,00", "1160 D 3,00"}));
 }
 
 TEST_F(GrabarContado, ExentoDaDosRenglonesYChequeYNombreCortado) {
@@ -97,8 +104,12 @@ TEST_F(GrabarContado, ExentoDaDosRenglonesYChequeYNombreCortado) {
     f.nombreCon = "Una razón social de más de veinticinco letras";
     const auto a = Guardado(kContadoCobro, "120", {f});
     EXPECT_EQ(Renglones(a.at(0)), (QStringList{"1101 D 80,00", "4101 H 80,00"}));
-    EXPECT_EQ(db->Valor("SELECT IVA FROM AsiReng WHERE Asiento = ? AND Cuenta = '4101'", {a[0]}).toString(), "E");
-    EXPECT_EQ(db->Valor("SELECT unidad FROM AsiReng WHERE Asiento = ? AND Cuenta = '1101'", {a[0]}).toDouble(), 998877.0);
+    EXPECT_EQ(db->Valor("SELECT IVA FROM AsiReng WHERE Asiento = ? AND Cuenta = '4101'", {a[0]})
+                  .toString(),
+              "E");
+    EXPECT_EQ(db->Valor("SELECT unidad FROM AsiReng WHERE Asiento = ? AND Cuenta = '1101'", {a[0]})
+                  .toDouble(),
+              998877.0);
     EXPECT_EQ(db->Valor("SELECT Nombre FROM Ocasionales WHERE Asiento = ?", {a[0]}).toString(),
               T("Una razón social de más d"));
 }
@@ -135,8 +146,10 @@ TEST_F(GrabarContado, GrabarDeNuevoConservaLosAsientosYNoBajaElContador) {
     ed->hoy = [] { return QDate(2025, 6, 20); };
     ASSERT_TRUE(Grabar()) << Mostrados().join('\n').toStdString();
     EXPECT_EQ(Renglones(a[0]), (QStringList{"1101 D 150,00", "4101 H 150,00"}));
-    EXPECT_EQ(db->Valor("SELECT Carga FROM AsiCabeza WHERE Asiento = ?", {a[0]}).toString(), "2025-01-02");
-    EXPECT_EQ(db->Valor("SELECT Modificado FROM AsiCabeza WHERE Asiento = ?", {a[0]}).toString(), "2025-06-20");
+    EXPECT_EQ(db->Valor("SELECT Carga FROM AsiCabeza WHERE Asiento = ?", {a[0]}).toString(),
+              "2025-01-02");
+    EXPECT_EQ(db->Valor("SELECT Modificado FROM AsiCabeza WHERE Asiento = ?", {a[0]}).toString(),
+              "2025-06-20");
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AsiCabeza WHERE Asiento = ?", {a[1]}), 0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FonMovCon WHERE Asiento = ?", {a[1]}), 0);
     EXPECT_EQ(Cuenta("SELECT ASIENTO FROM Numeros"), 800);
@@ -153,7 +166,8 @@ TEST_F(GrabarContado, UnaLineaConciliadaQuedaIntacta) {
     lineas[1].grav = "60";
     GuardarLineaContado(*db, lineas[1]);
     ASSERT_TRUE(Grabar()) << Mostrados().join('\n').toStdString();
-    EXPECT_EQ(Cuenta("SELECT Conciliado FROM AsiReng WHERE Asiento = ? AND Cuenta = '1101'", {a[0]}), 1);
+    EXPECT_EQ(
+        Cuenta("SELECT Conciliado FROM AsiReng WHERE Asiento = ? AND Cuenta = '1101'", {a[0]}), 1);
     EXPECT_EQ(Renglones(a[0]), (QStringList{"1101 D 100,00", "4101 H 100,00"}));
     EXPECT_EQ(Renglones(a[1]), (QStringList{"1101 D 60,00", "4102 H 60,00"}));
 }
@@ -166,8 +180,10 @@ TEST_F(GrabarContado, UnaLineaConciliadaMientrasTantoRechazaElGrabado) {
     const QByteArray antes = Bytes();
     mensajes->mostrados.clear();
     EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(),
-              QStringList{T("Este comprobante tiene hechas conciliaciones, no podrá modificarse ni eliminarse")});
+    EXPECT_EQ(
+        Mostrados(),
+        QStringList{
+            T("Este comprobante tiene hechas conciliaciones, no podrá modificarse ni eliminarse")});
     EXPECT_EQ(Bytes(), antes);
 }
 
@@ -205,8 +221,9 @@ TEST_F(GrabarContado, NumeroTomadoParaUnaLineaNuevaDeUnComprobanteGrabadoSePregu
     EXPECT_FALSE(ed->Grabar());
     ed->pedirAsiento = [&](const QString&, const QString&) { return QStringLiteral("0"); };
     EXPECT_FALSE(ed->Grabar());
-    const QString incorrecto = T("El número de asiento ingresado es incorrecto. Intente grabar "
-                                 "el comprobante nuevamente");
+    const QString incorrecto =
+        T("El número de asiento ingresado es incorrecto. Intente grabar "
+          "el comprobante nuevamente");
     EXPECT_EQ(Mostrados(), (QStringList{incorrecto, incorrecto}));
     EXPECT_EQ(Bytes(), antes);
     ed->pedirAsiento = [&](const QString&, const QString&) { return QStringLiteral("700"); };
@@ -222,7 +239,8 @@ TEST_F(GrabarContado, AsientoFueraDelRangoNoEscribeNada) {
     Lineas({Linea("4101", "100")});
     const QByteArray antes = Bytes();
     EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(), QStringList{T("El nro. de asiento 501  no entra dentro del rango de numeración")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("El nro. de asiento 501  no entra dentro del rango de numeración")});
     EXPECT_EQ(Bytes(), antes);
 }
 
@@ -269,6 +287,14 @@ FilaContado LineaAlicuota(int alicuota) {
     return f;
 }
 
+// A line dated on a day and month of the voucher's year (2025).
+FilaContado LineaDel(const char* dia, const char* mes) {
+    FilaContado f = ContadoPrueba::Linea("4101", "100");
+    f.dia = QString::fromLatin1(dia);
+    f.mes = QString::fromLatin1(mes);
+    return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, RechazoContado,
     ::testing::Values(
@@ -281,7 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Usted incluyó un comprobante con una RETENCIÓN, pero no definió la CUENTA DE "
                     "RETENCIONES que va a utilizarse para generar el asiento. Para definirla debe "
                     "ir al menú TABLAS\\IVA y colocar en el campos correspondiente la cuenta de "
-                    "retención."}),
+                    "retención."},
+        CasoRechazo{"DiaQueNoTieneElMes", "", LineaDel("31", "6"), "Día de fecha inválido"},
+        CasoRechazo{"VeintinueveDeFebreroDeUnAnioComun", "", LineaDel("29", "2"),
+                    "Día de fecha inválido"},
+        CasoRechazo{"MesTrece", "", LineaDel("1", "13"), "Día de fecha inválido"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(GrabarContado, ElBalanceSeControlaEnLaEscritura) {
@@ -314,7 +344,8 @@ TEST_F(GrabarContado, RealizacionFueraDelEjercicio) {
     ed->cabecera.fComp = "05/01/2026";
     Lineas({Linea("4101", "1")});
     EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(), QStringList{T("La fecha no corresponde al período 01/01/2025 - 31/12/2025")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("La fecha no corresponde al período 01/01/2025 - 31/12/2025")});
     EXPECT_EQ(ed->cabecera.fComp, "  /  /    ");
 }
 
@@ -323,9 +354,10 @@ TEST_F(GrabarContado, ImporteDeControl) {
     Lineas({Linea("4101", "100")});
     ed->cabecera.control = "100,01";
     EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(), QStringList{T("El importe total del comprobante no puede ser inferior al "
-                                         "importe de control. Para poder continuar debe modificar "
-                                         "el importe de control.\nImporte de control: 100,01")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("El importe total del comprobante no puede ser inferior al "
+                            "importe de control. Para poder continuar debe modificar "
+                            "el importe de control.\nImporte de control: 100,01")});
     ed->cabecera.control = "100,00";
     EXPECT_TRUE(Grabar());
 }
@@ -398,9 +430,11 @@ TEST_F(GrabarContado, LasLineasQuedanNormalizadasSegunDondeSeRechaza) {
         ed->cabecera.numero = k.numero;
         ed->cabecera.control = k.control;
         EXPECT_EQ(Grabar(), k.mensaje == nullptr);
-        EXPECT_EQ(Mostrados(), QStringList{T(k.mensaje ? k.mensaje : "¿Desea imprimir el comprobante?")});
-        Consulta q = db->Preparar("SELECT DIA, MES, NoGravEx, RetPer, RP, Total FROM "
-                                  "temporal.MovTmpContado");
+        EXPECT_EQ(Mostrados(),
+                  QStringList{T(k.mensaje ? k.mensaje : "¿Desea imprimir el comprobante?")});
+        Consulta q = db->Preparar(
+            "SELECT DIA, MES, NoGravEx, RetPer, RP, Total FROM "
+            "temporal.MovTmpContado");
         ASSERT_TRUE(q.Siguiente());
         QStringList l;
         for (int i = 0; i < 6; ++i) l << q.Texto(i);
@@ -443,7 +477,8 @@ TEST_F(GrabarContado, DosPuestosConElMismoNumeroPropuesto) {
 
     Guardado(kContadoCobro, "42", {Linea("4101", "5")});
     EXPECT_FALSE(segundo.Grabar());
-    EXPECT_EQ(Mostrados().last(), "El número de comprobante 42 ya existe. Intente grabar nuevamente");
+    EXPECT_EQ(Mostrados().last(),
+              "El número de comprobante 42 ya existe. Intente grabar nuevamente");
     EXPECT_EQ(segundo.cabecera.numero, "000043");
     segundo.cabecera.modo = kModoContadoAgregar;
     mensajes->Responder(Respuesta::No);
@@ -462,9 +497,11 @@ TEST_F(GrabarContado, ElControlDeAsientosAutomaticosLeeLosComprobantesGrabados) 
                                                 OrdenControl::Asiento,
                                                 [](const QString&) { return true; }),
               ResultadoControl::Listo);
-    EXPECT_EQ(FilasConsulta(*db, "SELECT Asiento, TOper, TComp, NComp, Obs FROM temporal.Informe ORDER BY "
-                         "rowid"),
-              (QStringList{"501|C|CO|120|OK", "502|C|CO|120|OK"}));
+    EXPECT_EQ(
+        FilasConsulta(*db,
+                      "SELECT Asiento, TOper, TComp, NComp, Obs FROM temporal.Informe ORDER BY "
+                      "rowid"),
+        (QStringList{"501|C|CO|120|OK", "502|C|CO|120|OK"}));
 }
 
 }  // namespace

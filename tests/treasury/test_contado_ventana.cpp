@@ -147,6 +147,47 @@ TEST_F(VentanaContado, ElDiaSeControlaConSuMesEnElAnioDelComprobante) {
     EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kCuentaGto);
 }
 
+// A day that does not exist in the line's month of the voucher's year is refused where it is
+// typed, on Enter and on leaving the cell by an arrow: the cell is emptied and keeps the cursor.
+TEST_F(VentanaContado, UnDiaQueNoExisteEnSuMesSeRechazaDondeSeEscribe) {
+    NuevoCobro();
+    w->Med[1]->setText("10/06/2025");
+    Celda(0, GrillaContado::kDia, "10");
+    Celda(0, GrillaContado::kMes, "6");
+    ASSERT_EQ(Mostrados(), QStringList{});
+    struct Caso {
+        const char* mes;  // typed first when not empty
+        const char* dia;
+        bool aceptado;
+    };
+    const Caso casos[] = {{"", "31", false},
+                          {"", "0", false},
+                          {"2", "29", false},
+                          {"", "28", true},
+                          {"12", "31", true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.mes) + "/" + c.dia);
+        mensajes->mostrados.clear();
+        if (*c.mes) Celda(0, GrillaContado::kMes, c.mes);
+        Celda(0, GrillaContado::kDia, c.dia);
+        EXPECT_EQ(Mostrados(),
+                  c.aceptado ? QStringList{} : QStringList{T("Día de fecha inválido")});
+        EXPECT_EQ(Fila(0).dia, c.aceptado ? QString::fromLatin1(c.dia) : QString());
+        EXPECT_EQ(w->grdGrilla1->ColumnaActual(),
+                  c.aceptado ? GrillaContado::kMes : GrillaContado::kDia);
+    }
+    // Leaving the day by an arrow instead of Enter.
+    Celda(0, GrillaContado::kDia, "10");
+    Celda(0, GrillaContado::kMes, "6");
+    mensajes->mostrados.clear();
+    w->grdGrilla1->IrA(0, GrillaContado::kDia);
+    QTest::keyClicks(w->grdGrilla1, "31");
+    QTest::keyClick(w->grdGrilla1, Qt::Key_Right);
+    EXPECT_EQ(Mostrados(), QStringList{T("Día de fecha inválido")});
+    EXPECT_EQ(Fila(0).dia, "");
+    EXPECT_EQ(w->grdGrilla1->ColumnaActual(), GrillaContado::kDia);
+}
+
 TEST_F(VentanaContado, LaCuentaDeGastoSeControla) {
     NuevoCobro();
     Celda(0, GrillaContado::kCuentaGto, "8888");
@@ -221,7 +262,8 @@ TEST_F(VentanaContado, MarcaDeUnaLineaNuevaYDeUnaGrabada) {
 TEST_F(VentanaContado, UnaLineaConciliadaNoAceptaTeclas) {
     Editor();
     const auto a = Guardado(kContadoCobro, "120", {Linea("4101", "100")});
-    db->Ejecutar("UPDATE AsiReng SET Conciliado = 2 WHERE Asiento = ? AND Cuenta = '1101'", {a.at(0)});
+    db->Ejecutar("UPDATE AsiReng SET Conciliado = 2 WHERE Asiento = ? AND Cuenta = '1101'",
+                 {a.at(0)});
     ed.reset();
     AbrirVentana();
     Operacion(kContadoCobro);
@@ -248,7 +290,8 @@ TEST_F(VentanaContado, AlicuotaFueraDeLaListaSeAvisa) {
     AbrirVentana();
     Operacion(kContadoCobro);
     Numero("120");
-    EXPECT_EQ(Mostrados(), QStringList{T("¡La alícuota definida para este comprobante es incorrecta!")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("¡La alícuota definida para este comprobante es incorrecta!")});
 }
 
 TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
@@ -281,10 +324,11 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
 TEST_F(VentanaContado, TeclasRapidas) {
     AbrirVentana();
     w->mnuTeclas->trigger();
-    EXPECT_EQ(Mostrados(), QStringList{T("F2 = Grabar comprobante\rF3 = Eliminar comprobante\rF4 = "
-                                         "Imprimir comprobante\rF5 = Eliminar imputación nueva\rF6 "
-                                         "= Ir a la lista de comprobantes\rF8 = Editar imputaciones "
-                                         "financieras")});
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("F2 = Grabar comprobante\rF3 = Eliminar comprobante\rF4 = "
+                            "Imprimir comprobante\rF5 = Eliminar imputación nueva\rF6 "
+                            "= Ir a la lista de comprobantes\rF8 = Editar imputaciones "
+                            "financieras")});
 }
 
 // ---- Name picker
