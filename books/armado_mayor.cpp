@@ -927,10 +927,10 @@ bool ArmadoMayor::Datos::EscribirFilas(long long meta, const QElapsedTimer* relo
                 c.mes = l.fecha / 100;
             }
             c.precios->Agregar(l.unidad, l.precio);
-            const long long debe = RedondearCentavos(l.debe);
-            const long long haber = RedondearCentavos(l.haber);
-            c.saldo += debe - haber;
-            c.saldoMes += debe - haber;
+            // The stored amounts as they are: the report rounds each figure once where it
+            // prints it, so totals and balances are those of the exact amounts.
+            c.saldo += l.debe - l.haber;
+            c.saldoMes += l.debe - l.haber;
             cheque = l.unidad == 0 ? std::string() : U8(ColumnaUnidadMayor(l.unidad, cu.cheque));
             ins.TextoPasajero(cCheque, cheque);
             if (todas) ins.Real(cUnidad, l.unidad);
@@ -973,8 +973,8 @@ bool ArmadoMayor::Datos::EscribirFilas(long long meta, const QElapsedTimer* relo
                 ins.Texto(cBComp, comprobante(4));
                 ins.Entero(cSaldoMes, c.saldoMes);
             }
-            ins.Entero(cDebe, debe);
-            ins.Entero(cHaber, haber);
+            ins.Entero(cDebe, l.debe);
+            ins.Entero(cHaber, l.haber);
             ins.Entero(cSaldo, c.saldo);
             lote.Agregar(ins);
             if (!todas && !c.conRenglones) CabezaSoloEnLaPrimera(ins);

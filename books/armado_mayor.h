@@ -17,7 +17,9 @@
 // first row only; the other columns are Null.
 //
 // Money columns (AcuDebe, AcuHaber, AcuSaldo, Debe, Haber, Saldo, SaldoMes) are INTEGER
-// ten-thousandths; units, prices and their averages REAL.
+// ten-thousandths, the stored amounts and their exact sums: the report rounds each figure once
+// where it prints it, so an account's totals and final balance are those of the trial balance
+// over the same dates. Units, prices and their averages are REAL.
 
 #include <QString>
 #include <functional>

@@ -48,7 +48,7 @@ QDate FechaTexto(const char* t) {
 
 SaldoBalance& SaldoBalance::operator+=(const SaldoBalance& otro) {
     if (calculado || otro.calculado) calculado = Valor() + otro.Valor();
-    importe += otro.importe;
+    exacto += otro.exacto;
     return *this;
 }
 
@@ -58,7 +58,9 @@ QString TextoImporteBalance(double saldo) {
 
 QString TextoImporteBalance(const SaldoBalance& saldo) {
     if (saldo.calculado) return TextoImporteBalance(*saldo.calculado);
-    return Formato(saldo.importe, kFormatoImporteBalance).rightJustified(kAnchoImporte);
+    // Rounded once, from the exact value.
+    return Formato(saldo.exacto.Redondear(2, Redondeo::MitadLejosDeCero), kFormatoImporteBalance)
+        .rightJustified(kAnchoImporte);
 }
 
 int DesplazamientoNivel(int col) {

@@ -33,22 +33,24 @@ struct CuentaBalance {
     QString sumariza;       // trimmed
 };
 
-// A row's balance. The historical and summarised sheets hold money, summed exactly; the adjusted
-// and converted sheets a restated or converted value, a product or quotient kept unrounded.
+// A row's balance. The historical and summarised sheets hold money and the adjusted sheet
+// restated amounts (money times exact index ratios), all summed exactly and rounded once where
+// printed; the converted sheet a quotient kept unrounded.
 struct SaldoBalance {
-    Importe importe;                  // exact money
-    std::optional<double> calculado;  // restated or converted: replaces `importe`
+    ImporteAmpliado exacto;           // money or restated money
+    std::optional<double> calculado;  // converted: replaces `exacto`
 
     SaldoBalance() = default;
-    SaldoBalance(Importe i) : importe(i) {}  // NOLINT: money converts implicitly
+    SaldoBalance(ImporteAmpliado i) : exacto(i) {}  // NOLINT: money converts implicitly
+    SaldoBalance(Importe i) : exacto(i) {}          // NOLINT
     static SaldoBalance Calculado(double valor) {
         SaldoBalance s;
         s.calculado = valor;
         return s;
     }
-    // In pesos, as the work table's Saldo holds it.
-    double Valor() const { return calculado ? *calculado : importe.ADouble(); }
-    // A sum stays exact while every term is money.
+    // In pesos, as the work table's Saldo holds it (the nearest double).
+    double Valor() const { return calculado ? *calculado : exacto.ADouble(); }
+    // A sum stays exact while no term is converted.
     SaldoBalance& operator+=(const SaldoBalance& otro);
 };
 

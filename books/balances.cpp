@@ -84,9 +84,15 @@ OpcionesFilas Opciones(const Corrida& c, bool separadorPrimera = false) {
     return o;
 }
 
-// An amount of the period rounded to cents, half away from zero, in pesos.
-double Centavos(const Importe& i) {
-    return i.Redondear(2, Redondeo::MitadLejosDeCero).ADouble();
+// An amount of the period rounded to cents, half away from zero.
+Importe Centavos(const Importe& i) {
+    return i.Redondear(2, Redondeo::MitadLejosDeCero);
+}
+
+// An index as a whole number of ten-thousandths. Indices are kept to four decimals (halves to
+// the even digit, as IndiceCuatroDecimales reads them), so an index read is taken as it is.
+long long DiezmilesimosIndice(double indice) {
+    return Importe::DesdeDouble(indice, Redondeo::MitadPar).Diezmilesimos();
 }
 
 }  // namespace
@@ -182,9 +188,11 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
     if (c.Vacio(plan.empty(), false)) return FinBalance::Vacio;
 
     // Restated and historical sums by account key; nodes stay where they are, so the group
-    // loop keeps a pointer to the current account's.
+    // loop keeps a pointer to the current account's. Each group's restated amount is its cents
+    // times closing index / its index, exact: the sums are rounded once, where printed.
     struct Acumulado {
-        double saldo = 0, unidad = 0;
+        ImporteAmpliado saldo;
+        double unidad = 0;
         Importe historico;
     };
     std::unordered_map<QString, Acumulado> saldos;
@@ -192,7 +200,9 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
     bool cuentaNula = false;
     long long grupos = 0;
     bool cancelado = false;
-    QHash<int, double> indices;  // by year * 100 + month
+    // Ten-thousandths of the indices, by year * 100 + month.
+    QHash<int, long long> indices;
+    const long long cierre = DiezmilesimosIndice(p.indiceCierre);
     if (!c.Paso([&] {
             saldos.clear();
             tipoNulo.clear();
@@ -221,19 +231,19 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
                         tipoNulo << g.cuenta;
                 }
                 if (!acumulado) return true;
-                double coeficiente = 1;
+                Razon coeficiente;  // 1
                 if (!tipo.isNull() && tipo.toInt() == 1) {
-                    double i = 1;
+                    long long i = 10000;  // 1
                     if (g.fecha.isValid()) {
                         const int mes = g.fecha.year() * 100 + g.fecha.month();
                         auto it = indices.constFind(mes);
                         if (it == indices.constEnd())
-                            it = indices.insert(mes, IndiceFecha(db, g.fecha));
-                        i = *it == 0 ? 1 : *it;
+                            it = indices.insert(mes, DiezmilesimosIndice(IndiceFecha(db, g.fecha)));
+                        if (*it != 0) i = *it;
                     }
-                    coeficiente = p.indiceCierre / i;
+                    coeficiente = {cierre, i};
                 }
-                acumulado->saldo += coeficiente * Centavos(g.importe);
+                acumulado->saldo += ImporteAmpliado::Producto(Centavos(g.importe), coeficiente);
                 acumulado->unidad += g.unidad;
                 acumulado->historico += g.importe;
                 return true;
@@ -252,7 +262,7 @@ FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& p, SaldosRE
         [&](const CuentaBalance& cuenta, FilaBalance& f) {
             auto it = saldos.find(ClaveTexto(cuenta.numero));
             if (it == saldos.end()) return;
-            f.saldo = SaldoBalance::Calculado(it->second.saldo);
+            f.saldo = it->second.saldo;
             f.unidad = it->second.unidad;
         },
         Opciones(c));

@@ -59,17 +59,19 @@ FinBalance ArmarBalanceResumido(BaseDatos& db, const Periodo& periodo, const Ran
 struct PedidoAjustado {
     Periodo periodo;
     RangoCuentas rango;
-    double indiceCierre = 1;
-    QString cuentaREI;  // its row shows its plain balance, entry 9999998 included
+    double indiceCierre = 1;  // taken to four decimals, as indices are kept
+    QString cuentaREI;        // its row shows its plain balance, entry 9999998 included
 };
 // What the R.E.I. entry needs of an adjusted build, by account key (ClaveTexto), for every
 // account of the chart whatever the range.
 struct SaldosREI {
-    QHash<QString, double> reexpresados;  // restated balance of each postable account's row
-    QHash<QString, Importe> historicos;   // sum of Debe - Haber of the period's lines
+    // Restated balance of each postable account's row: the double nearest to the exact value.
+    QHash<QString, double> reexpresados;
+    QHash<QString, Importe> historicos;  // sum of Debe - Haber of the period's lines
 };
 // Adjusted: the movements of accounts "Por Indices" (TipoAjuste 1) restated by
-// closing index / index of their month.
+// closing index / index of their month, exactly: every row's balance is rounded once, where
+// printed.
 FinBalance ArmarBalanceAjustado(BaseDatos& db, const PedidoAjustado& pedido,
                                 SaldosREI* rei = nullptr, const AvisosBalance& avisos = {});
 

@@ -86,15 +86,6 @@ QString ColumnaUnidadMayor(double unidad, bool cuentaCheque) {
     return Formato(unidad, QStringLiteral("########,##0.00"));
 }
 
-long long RedondearCentavos(long long v) {
-    const long long resto = v % 100;
-    if (resto == 0) return v;
-    const long long base = v - resto;
-    if (resto >= 50) return base + 100;
-    if (resto <= -50) return base - 100;
-    return base;
-}
-
 PreciosMayor::PreciosMayor(bool promedia, bool financiera, double aperturaUnidades,
                            double aperturaPrecios, double aperturaImporte)
     : promedia_(promedia) {

@@ -39,9 +39,6 @@ QString ColumnaUnidadMayor(double unidad, bool cuentaCheque);
 // Whether the account's unit name is "CHEQUE" (blanks and case aside).
 bool EsUnidadCheque(const QString& nombreUnidad);
 
-// Debit or credit rounded to whole cents, half away from zero (ten-thousandths).
-long long RedondearCentavos(long long diezmilesimos);
-
 // The price columns of an account's lines. Averaging accounts carry the running sum of the
 // line prices, from the opening sum of prices (TotPreUni = TotPreUni2 = that sum). Other
 // accounts carry units and amounts (units times price) of the month and since the opening:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace {
@@ -55,6 +56,22 @@ long long Escalar(Entero128 mantisa, int exponente, Redondeo modo) {
     // Below 10^-36 of the mantissa's size nothing reaches half a unit.
     if (-exponente > 36) return 0;
     return AEntero64(DividirRedondeando(mantisa, PotenciaDiez(-exponente), modo));
+}
+
+// ImporteAmpliado's unit: 10^-18, that is 10^-14 of a ten-thousandth.
+constexpr int kDigitosAmpliados = 14;
+constexpr Entero128 kEscalaAmpliada = 100'000'000'000'000;
+
+Entero128 MultiplicarSinDesborde(Entero128 a, Entero128 b) {
+    Entero128 r;
+    if (__builtin_mul_overflow(a, b, &r)) Desborde();
+    return r;
+}
+
+Entero128 SumarSinDesborde(Entero128 a, Entero128 b) {
+    Entero128 r;
+    if (__builtin_add_overflow(a, b, &r)) Desborde();
+    return r;
 }
 
 // A double's shortest decimal text as a signed mantissa and exponent.
@@ -142,4 +159,59 @@ Importe Importe::operator-(Importe otro) const {
 Importe Importe::operator-() const {
     if (valor_ == kMinimo) Desborde();
     return DesdeDiezmilesimos(-valor_);
+}
+
+ImporteAmpliado::ImporteAmpliado(Importe importe)
+    : valor_(Entero128(importe.Diezmilesimos()) * kEscalaAmpliada) {}
+
+ImporteAmpliado ImporteAmpliado::Producto(Importe importe, const Razon& razon) {
+    if (razon.denominador == 0) throw std::invalid_argument("Razón con denominador 0");
+    Entero128 numerador = razon.numerador;
+    Entero128 denominador = razon.denominador;
+    if (denominador < 0) {
+        numerador = -numerador;
+        denominador = -denominador;
+    }
+    // ten-thousandths × numerador / denominador × 10^14: the whole quotient scaled, plus the
+    // remainder's share rounded once (the remainder has the value's sign, so rounding it away
+    // from zero rounds the value away from zero).
+    const Entero128 n = Entero128(importe.Diezmilesimos()) * numerador;
+    const Entero128 entero = n / denominador;
+    const Entero128 resto = n % denominador;
+    ImporteAmpliado r;
+    r.valor_ = SumarSinDesborde(
+        MultiplicarSinDesborde(entero, kEscalaAmpliada),
+        DividirRedondeando(resto * kEscalaAmpliada, denominador, Redondeo::MitadLejosDeCero));
+    return r;
+}
+
+Importe ImporteAmpliado::Redondear(int decimales, Redondeo modo) const {
+    decimales = std::clamp(decimales, 0, 4);
+    const Entero128 paso = PotenciaDiez(kDigitosAmpliados + 4 - decimales);
+    return Importe::DesdeDiezmilesimos(AEntero64(MultiplicarSinDesborde(
+        DividirRedondeando(valor_, paso, modo), PotenciaDiez(4 - decimales))));
+}
+
+double ImporteAmpliado::ADouble() const {
+    // Through its decimal text, which from_chars reads to the nearest double.
+    unsigned __int128 v = valor_ < 0 ? 0 - static_cast<unsigned __int128>(valor_)
+                                     : static_cast<unsigned __int128>(valor_);
+    std::string digitos;
+    do {
+        digitos.insert(digitos.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    constexpr size_t kDecimales = kDigitosAmpliados + 4;
+    if (digitos.size() <= kDecimales) digitos.insert(0, kDecimales + 1 - digitos.size(), '0');
+    digitos.insert(digitos.size() - kDecimales, 1, '.');
+    if (valor_ < 0) digitos.insert(digitos.begin(), '-');
+    double d = 0;
+    std::from_chars(digitos.data(), digitos.data() + digitos.size(), d);
+    return d;
+}
+
+ImporteAmpliado ImporteAmpliado::operator+(ImporteAmpliado otro) const {
+    ImporteAmpliado r;
+    r.valor_ = SumarSinDesborde(valor_, otro.valor_);
+    return r;
 }

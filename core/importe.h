@@ -88,6 +88,41 @@ class TasaExacta : public EnDiezmilesimos<TasaExacta> {
     constexpr auto operator<=>(const TasaExacta&) const = default;
 };
 
+// An exact ratio of two whole numbers (the denominator is not 0). Two indices kept to four
+// decimals make one from their ten-thousandths: 132,0005 over 100 is 1.320.005 / 1.000.000.
+struct Razon {
+    long long numerador = 1;
+    long long denominador = 1;
+};
+
+// Amounts carried beyond ten-thousandths, for products of an amount and an exact ratio that are
+// summed before they are rounded once (where they are shown or posted). The value is a count of
+// 10^-18 of the unit in 128 bits. A product is rounded there, half away from zero: with a
+// denominator below 10^14 it rounds to any number of decimals exactly as the exact product does
+// (it lies at least 1/denominator of a ten-thousandth from any half). A sum of products with
+// different denominators is within 10^-18 per term of its exact value. Not a stored amount: it
+// becomes an Importe through Redondear. Results out of range throw std::overflow_error.
+class ImporteAmpliado {
+  public:
+    constexpr ImporteAmpliado() = default;
+    ImporteAmpliado(Importe importe);  // NOLINT: exact, so money converts implicitly
+
+    // importe × razon. A denominator of 0 throws std::invalid_argument.
+    static ImporteAmpliado Producto(Importe importe, const Razon& razon);
+
+    // Rounded once to 0..4 decimal digits (values outside that range are clamped).
+    Importe Redondear(int decimales, Redondeo modo) const;
+    // The double nearest to the value, for REAL columns.
+    double ADouble() const;
+
+    ImporteAmpliado operator+(ImporteAmpliado otro) const;
+    ImporteAmpliado& operator+=(ImporteAmpliado otro) { return *this = *this + otro; }
+    constexpr auto operator<=>(const ImporteAmpliado&) const = default;
+
+  private:
+    __int128 valor_ = 0;
+};
+
 // The shortest decimal form of a finite double: |valor| = digitos × 10^exponente, digitos
 // without leading zeros ("0" for zero). Shared by the money type and the number formats.
 struct DecimalDeDouble {

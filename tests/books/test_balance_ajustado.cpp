@@ -54,12 +54,90 @@ TEST_F(BalanceAjustado, ReexpresaPorIndices) {
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
+// A restated balance on half a cent prints rounded once, half away from zero, in its row, in
+// the summary row above it and in the columns of the template for spreadsheets: −1.000,00
+// restated by 132,00049 (kept as 132,0005) over 100 is −1.320,005, that is −1.320,01.
+TEST_F(BalanceAjustado, ElMedioCentavoReexpresadoSeRedondeaUnaVez) {
+    db->Ejecutar("UPDATE Indices SET diciembre = 132.00049 WHERE Year = 2025");
+    frmInfBalanceAjustado v;
+    Mostrar(&v);
+    v.cboMes->setFocus();
+    QTest::keyClick(v.cboMes, Qt::Key_End);
+    QTest::keyClick(v.cboMes, Qt::Key_Return);
+    ASSERT_TRUE(v.medYear->hasFocus());
+    QTest::keyClicks(v.medYear, "2025");
+    QTest::keyClick(v.medYear, Qt::Key_Return);
+    EXPECT_EQ(v.cboMes->currentText(), "Diciembre");
+    EXPECT_EQ(v.Label1_5->text(), "132,0005");
+    EXPECT_TRUE(v.Aceptar());
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Saldos(), (QStringList{"1 2.220,00", "11 1.500,00", "12 720,00", "-", "2 -600,00",
+                                     "21 -600,00", "-", "3 -1.320,01", "31 -1.320,01", "-",
+                                     "4 -500,00", "41 -500,00", "42 0,00"}));
+    EXPECT_EQ(Filas("SELECT Cuenta, Saldo FROM temporal.Informe WHERE Cuenta IN ('3', '31') "
+                    "ORDER BY rowid"),
+              (QStringList{"3|-1320.005", "31|-1320.005"}));
+    const QStringList texto = TextoVista();
+    EXPECT_EQ(texto.filter("-1.320,01").size(), 2) << texto.join('\n').toStdString();
+    EXPECT_TRUE(texto.filter("-1.320,00").isEmpty());
+
+    // In columns the template prints the work table's Saldo.
+    v.Check[1]->setChecked(true);
+    EXPECT_TRUE(v.Aceptar());
+    const QStringList columnas = TextoVista();
+    EXPECT_EQ(columnas.filter("-1.320,01").size(), 2) << columnas.join('\n').toStdString();
+    EXPECT_TRUE(columnas.filter("-1.320,00").isEmpty());
+}
+
+// Each (account, date) group is restated exactly and the sums of an account and of a summary
+// account are rounded once: halves of a cent that only the sum reaches, amounts restated to
+// more than four decimals, a closing index of 0.
+TEST_F(BalanceAjustado, CadaSumaReexpresadaSeRedondeaUnaVez) {
+    db->Ejecutar("UPDATE PlanCuentas SET TipoAjuste = 1 WHERE Numero = '11'");
+    const struct {
+        double cierre, enero, marzo;
+        double caja, mercaderias;  // January on 11, March on 12; < 0 on the credit side
+        QStringList filas;         // 1, 11 and 12
+    } casos[] = {
+        {132.0005, 100, 110, -1000, 0, {"1 -1.320,01", "11 -1.320,01", "12 0,00"}},
+        // 250,0025 twice: each row rounds down, their sum reaches the half cent.
+        {100.001, 100, 200, 250, 500, {"1 500,01", "11 250,00", "12 250,00"}},
+        // 0,83497 twice: 1,66994.
+        {250.491, 3, 3, 0.01, 0.01, {"1 1,67", "11 0,83", "12 0,83"}},
+        // 333,33366… and −0,0100000… : 333,32366…
+        {100.0001, 300, 100, 1000, -0.01, {"1 333,32", "11 333,33", "12 -0,01"}},
+        {0, 100, 110, 1000, 600, {"1 0,00", "11 0,00", "12 0,00"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.cierre << " " << c.caja << " " << c.mercaderias);
+        db->Ejecutar("DELETE FROM AsiCabeza");
+        db->Ejecutar("DELETE FROM AsiReng");
+        db->Ejecutar("UPDATE Indices SET Enero = ?, marzo = ? WHERE Year = 2025",
+                     {c.enero, c.marzo});
+        const struct {
+            long long asiento;
+            const char* fecha;
+            const char* cuenta;
+            double importe;
+        } movimientos[] = {{1, "2025-01-10", "11", c.caja}, {2, "2025-03-10", "12", c.mercaderias}};
+        for (const auto& m : movimientos) {
+            if (m.importe > 0) Asiento(m.asiento, m.fecha, m.cuenta, "21", m.importe);
+            if (m.importe < 0) Asiento(m.asiento, m.fecha, "21", m.cuenta, -m.importe);
+        }
+        PedidoAjustado p;
+        p.periodo = Anio();
+        p.indiceCierre = c.cierre;
+        ASSERT_EQ(ArmarBalanceAjustado(*db, p), FinBalance::Armado);
+        EXPECT_EQ(Saldos().mid(0, 3), c.filas);
+    }
+}
+
 // The poll of a long build runs the window's events: it comes with no read in course, however
 // many (account, date) groups there are, and the figures are those of a build without polls.
 TEST_F(BalanceAjustado, ElSondeoAtiendeEventosSinLecturaAbierta) {
     for (int i = 0; i < 300; ++i)
-        Asiento(100 + i, QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate),
-                i % 2 ? "12" : "11", i % 3 ? "21" : "41", 1 + i % 7);
+        Asiento(100 + i, QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate), i % 2 ? "12" : "11",
+                i % 3 ? "21" : "41", 1 + i % 7);
     int sondeos = 0;
     AvisosBalance avisos;
     avisos.sondeo = [&] {

@@ -308,10 +308,6 @@ TEST(RenglonMayor, Textos) {
     EXPECT_EQ(ClaveMesMayor(20240315), "2024-03/24");
     EXPECT_EQ(MesAMostrarMayor("2024-03/24"), "03/24");
     EXPECT_EQ(FechaMayor(0), "");
-    EXPECT_EQ(RedondearCentavos(12345), 12300);
-    EXPECT_EQ(RedondearCentavos(12350), 12400);
-    EXPECT_EQ(RedondearCentavos(-12350), -12400);
-    EXPECT_EQ(RedondearCentavos(-12349), -12300);
 }
 
 // The voucher's columns go after what the buffer holds, one after the other.

@@ -1,9 +1,13 @@
 // The trial balance: the work table of ArmarSumas (opening balances, the adjustment entry,
 // open bounds, running totals, padded names), the window's messages and ranges, and an
 // independent check against the general ledger over a generated year.
+#include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
+#include "archivo_spooler.h"
+#include "frmInfMayor.h"
 #include "frmInfSumas.h"
 #include "prueba_libros.h"
 #include "sumas.h"
@@ -253,6 +257,102 @@ TEST_F(Sumas, CoincideConElMayor) {
     Armar(s);
     EXPECT_EQ(Informe("Cuenta, Saldo"), mayor);
     EXPECT_EQ(mayor.size(), 25);
+}
+
+// Amounts with fractions of a cent: both reports round their figures once, from the exact
+// sums, so the ledger closes every account with the trial balance's debits, credits and balance,
+// on screen and in the spooler's text file. (Rounding each line of the ledger would make 2101's
+// credits 0,02 and its balance 49,98, and 1301's balance 99,99.)
+TEST_F(Sumas, ConFraccionesDeCentavoElMayorCierraComoLasSumas) {
+    Cabecera(1, "2025-01-15");  // before the period: a quarter of a cent
+    Renglon(1, "2025-01-15", "1301", 25, 0);
+    Renglon(1, "2025-01-15", "5101", 0, 25);
+    Asiento(2, "2025-03-10", "1301", "4101", 100);
+    Asiento(3, "2025-04-10", "5101", "1301", 0.005);
+    Asiento(4, "2025-04-20", "5101", "2101", 0.005);
+    Asiento(5, "2025-05-20", "5101", "2101", 0.005);
+    Asiento(6, "2025-06-01", "2101", "4101", 50);
+    auto teclear = [](QLineEdit* campo, const QString& texto) {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, texto);
+    };
+
+    // The trial balance: Cuenta, SaldoIni, Debe, Haber and Saldo as printed.
+    auto sumas = Ventana();
+    teclear(sumas->medFechaD, "01022025");
+    teclear(sumas->medFechaH, "31122025");
+    QStringList textoSumas;
+    AlAbrirVisor([&](CR10* visor) { textoSumas = TextoVisor(visor); });
+    EXPECT_TRUE(sumas->Aceptar());
+    auto cifrasSumas = [&](const QString& cuenta) {
+        const QStringList l = textoSumas.filter(QRegularExpression("^" + cuenta + " "));
+        if (l.size() != 1) return QStringList{};
+        return QStringList{l[0].mid(50, 19).trimmed(), l[0].mid(70, 18).trimmed(),
+                           l[0].mid(89, 18).trimmed(), l[0].mid(108, 19).trimmed()};
+    };
+    const struct {
+        QString cuenta;
+        QStringList cifras;  // SaldoIni, Debe, Haber, Saldo
+    } casos[] = {
+        {"1301", {"0,00", "100,00", "0,01", "100,00"}},  // 0,0025 + 100 - 0,005
+        {"2101", {"0,00", "50,00", "0,01", "49,99"}},    // 50 - 0,01
+        {"4101", {"0,00", "0,00", "150,00", "-150,00"}},
+        {"5101", {"0,00", "0,02", "0,00", "0,01"}},  // -0,0025 + 0,015
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(cifrasSumas(c.cuenta), c.cifras) << c.cuenta.toStdString();
+
+    // The ledger over the same dates, on screen and as the spooler's text file: each account's
+    // line "SALDO FINAL:" carries the period's debits and credits and the final balance.
+    gParamIntercambio.clear();
+    frmInfMayor mayor;
+    Mostrar(&mayor);
+    teclear(mayor.medFechaD, "01022025");
+    teclear(mayor.medFechaH, "31122025");
+    QStringList textoMayor;
+    AlAbrirVisor([&](CR10* visor) { textoMayor = TextoVisor(visor); });
+    EXPECT_TRUE(mayor.Aceptar());
+    // The stored rows: the ledger keeps the amounts as stored and runs its balances on them, so
+    // its sums and last balances are the trial balance's to the ten-thousandth.
+    EXPECT_EQ(Filas("SELECT Asiento, Debe, Haber, Saldo, SaldoMes FROM temporal.frmInfMayor "
+                    "WHERE Cuenta = '5101' ORDER BY rowid"),
+              (QStringList{"3|50|0|25|50", "4|50|0|75|100", "5|50|0|125|50"}));
+    EXPECT_EQ(Filas("SELECT Cuenta, sum(Debe), sum(Haber) FROM temporal.frmInfMayor GROUP BY "
+                    "Cuenta ORDER BY Cuenta"),
+              (QStringList{"1301|1000000|50", "2101|500000|100", "4101|0|1500000", "5101|150|0"}));
+    const QStringList ultimos = Filas(
+        "SELECT m.Cuenta, m.Saldo FROM temporal.frmInfMayor m WHERE m.rowid = (SELECT max(rowid) "
+        "FROM temporal.frmInfMayor WHERE Cuenta = m.Cuenta) ORDER BY m.Cuenta");
+    EXPECT_EQ(ultimos, (QStringList{"1301|999975", "2101|499900", "4101|-1500000", "5101|125"}));
+    EXPECT_EQ(Informe("Cuenta, Saldo").filter(QRegularExpression("^(1301|2101|4101|5101)\\|")),
+              ultimos);
+
+    const QString spool = Ruta("Spool");
+    QDir().mkpath(spool);
+    mayor.txtCarpetaSpooler->setText(spool);
+    mayor.chkSpoolex->setChecked(true);
+    EXPECT_TRUE(mayor.Aceptar());
+    EXPECT_EQ(Mostrados(), QStringList{"El archivo MAYOR.TXT " + NombreEquipo() +
+                                       " ya esta listo para imprimir"});
+    QFile archivo(QDir(spool).filePath("MAYOR.TXT " + NombreEquipo()));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QStringList textoArchivo = QString::fromLatin1(archivo.readAll()).split("\r\n");
+    auto cierre = [](const QStringList& texto, const QString& cuenta) {
+        qsizetype i = 0;
+        while (i < texto.size() && !texto[i].startsWith("Cuenta: " + cuenta + " ")) ++i;
+        while (i < texto.size() && !texto[i].contains("SALDO FINAL:")) ++i;
+        if (i >= texto.size()) return QStringList{};
+        return QStringList{texto[i].mid(112, 18).trimmed(), texto[i].mid(131, 18).trimmed(),
+                           texto[i].mid(150, 19).trimmed()};
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuenta.toStdString());
+        EXPECT_EQ(cierre(textoMayor, c.cuenta), c.cifras.mid(1))
+            << textoMayor.join('\n').toStdString();
+        EXPECT_EQ(cierre(textoArchivo, c.cuenta), c.cifras.mid(1))
+            << textoArchivo.join('\n').toStdString();
+    }
 }
 
 }  // namespace

@@ -161,3 +161,54 @@ TEST(ImporteTest, FueraDeRangoLanzaEnLugarDeDesbordar) {
     EXPECT_THROW(Importe::DesdeDouble(INFINITY, lejos), std::overflow_error);
     EXPECT_EQ((D(kMax) + D(kMin)).Diezmilesimos(), -1);
 }
+
+// An amount times an exact ratio is carried unrounded and rounded once: a restated balance of
+// −1.000,00 at 132,0005 / 100 is −1.320,005, a half cent, which no double ratio keeps.
+TEST(ImporteTest, ProductoPorUnaRazonSeRedondeaUnaVez) {
+    const auto lejos = Redondeo::MitadLejosDeCero;
+    const auto par = Redondeo::MitadPar;
+    struct Caso {
+        long long importe;  // ten-thousandths
+        Razon razon;
+        long long centavosLejos, centavosPar, diezmilesimos;  // in ten-thousandths
+    };
+    const Caso casos[] = {
+        {-10000000, {1320005, 1000000}, -13200100, -13200000, -13200050},  // -1.320,005
+        {10000000, {1320005, 1000000}, 13200100, 13200000, 13200050},
+        {100, {2504910, 30000}, 8300, 8300, 8350},  // 0,83497: through 0,8350 it would be 0,84
+        // A hair below and above half a cent, 10^-13 of a ten-thousandth away.
+        {1, {499999999999999, 10000000000000}, 0, 0, 50},
+        {1, {500000000000001, 10000000000000}, 100, 100, 50},
+        {10000, {1, -3}, -3300, -3300, -3333},  // the sign goes to the numerator
+        {10000, {-2, -3}, 6700, 6700, 6667},
+        {-12345678, {0, 7}, 0, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message()
+                     << c.importe << " × " << c.razon.numerador << " / " << c.razon.denominador);
+        const ImporteAmpliado p = ImporteAmpliado::Producto(D(c.importe), c.razon);
+        EXPECT_EQ(p.Redondear(2, lejos).Diezmilesimos(), c.centavosLejos);
+        EXPECT_EQ(p.Redondear(2, par).Diezmilesimos(), c.centavosPar);
+        EXPECT_EQ(p.Redondear(4, lejos).Diezmilesimos(), c.diezmilesimos);
+    }
+    // Thirds summed before rounding make the whole; money converts exactly.
+    const ImporteAmpliado tercio = ImporteAmpliado::Producto(D(10000), {1, 3});
+    EXPECT_EQ((tercio + tercio + tercio).Redondear(2, lejos), D(10000));
+    ImporteAmpliado suma = D(-15212800);
+    suma += ImporteAmpliado::Producto(D(-10000000), {1320005, 1000000});
+    EXPECT_EQ(suma.Redondear(4, lejos), D(-28412850));
+    EXPECT_EQ(ImporteAmpliado(D(12345)).Redondear(0, lejos), D(10000));
+    // The nearest double, for REAL columns.
+    EXPECT_EQ(ImporteAmpliado::Producto(D(-10000000), {1320005, 1000000}).ADouble(), -1320.005);
+    EXPECT_EQ(ImporteAmpliado(D(-15212800)).ADouble(), -1521.28);
+    EXPECT_EQ(tercio.ADouble(), 1.0 / 3.0);
+    EXPECT_EQ(ImporteAmpliado().ADouble(), 0.0);
+    EXPECT_EQ(ImporteAmpliado::Producto(D(1), {1, 10000}).ADouble(), 1e-8);
+
+    EXPECT_THROW(ImporteAmpliado::Producto(D(1), {1, 0}), std::invalid_argument);
+    EXPECT_THROW(ImporteAmpliado::Producto(D(kMax), {kMax, 1}), std::overflow_error);
+    EXPECT_THROW(ImporteAmpliado::Producto(D(kMax), {2, 1}).Redondear(4, lejos),
+                 std::overflow_error);
+    const ImporteAmpliado grande = ImporteAmpliado::Producto(D(kMax), {100000, 1});
+    EXPECT_THROW(grande + grande, std::overflow_error);
+}
