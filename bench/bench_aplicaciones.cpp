@@ -78,34 +78,26 @@ Tiempos Medir(int veces, F&& paso) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption generados = OpcionGenerados();
     const QCommandLineOption muestras =
         OpcionNumero(QStringLiteral("muestras"),
                      QStringLiteral("Vouchers recomposed one by one (default 2000)."), 2000);
-    ProgramaBench programa(argc, argv, {generados, muestras});
-    const QString ruta =
-        QDir(programa.raiz).filePath(QStringLiteral("Aplicaciones") + kExtensionBase);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(generados);
+    ProgramaAnio programa(argc, argv, 0, {muestras}, QStringLiteral("generados"));
+    const QString ruta = programa.Archivo(QStringLiteral("Aplicaciones") + kExtensionBase);
+    OpcionesGenerador o = programa.Generador();
     o.cuentasCorrientes = true;
-    if (!PrepararBench([&] {
-            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
-                InformarGenerado(
-                    QStringLiteral("%1 asientos, %2 comprobantes de cuenta corriente, %3 "
-                                   "aplicaciones (%4 a transportados), %5 transportados")
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta "
-                                                     "IS NOT NULL"))
-                                 .toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
-                                                     "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
-                                 .toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM APLIC_ACTUALPEND"))
-                                 .toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong()),
-                    segundos, ruta);
-            });
-            AbrirAnioBench(ruta);
+    if (!PrepararAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+            InformarGenerado(
+                QStringLiteral("%1 asientos, %2 comprobantes de cuenta corriente, %3 "
+                               "aplicaciones (%4 a transportados), %5 transportados")
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza")).toLongLong())
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Cuenta "
+                                                 "IS NOT NULL"))
+                             .toLongLong())
+                    .arg(AplicacionesBench(db))
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM APLIC_ACTUALPEND"))
+                             .toLongLong())
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM SaldosPend")).toLongLong()),
+                segundos, ruta);
         }))
         return 1;
     BaseDatos& db = *gDbEjercicio;
@@ -130,8 +122,8 @@ int main(int argc, char** argv) {
     anular();
     const double sPlano = bench::Medir(todoPlano);
     anular();
-    const double sActuales = bench::Medir(
-        [&] { bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt); });
+    const double sActuales =
+        bench::Medir([&] { bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, std::nullopt); });
     const double sTransportados = bench::Medir(
         [&] { bien &= RecomponerSaldosPagados(db, kTodosLosAsientos, kTodosLosEjercicios); });
     const double sEjercicio = sActuales + sTransportados;
@@ -194,11 +186,11 @@ int main(int argc, char** argv) {
     desactualizar();
     Tiempos adentro;
     bien &= EscribirConReintento(db, [&](Transaccion& t) {
-        adentro = Medir(m, [&](int i) {
-            RecomponerSaldosPagados(t, actuales[static_cast<size_t>(i)], std::nullopt);
-        });
-        return true;
-    }) == ResultadoEscritura::Confirmada;
+                adentro = Medir(m, [&](int i) {
+                    RecomponerSaldosPagados(t, actuales[static_cast<size_t>(i)], std::nullopt);
+                });
+                return true;
+            }) == ResultadoEscritura::Confirmada;
     desactualizar();
     Tiempos adentroPlano;
     bench::EnTransaccion(plano, [&] { adentroPlano = Medir(m, recomponerPlano); });
@@ -224,8 +216,7 @@ int main(int argc, char** argv) {
                                 "máximo %2), promedio")
                      .arg(m)
                      .arg(Ms(solo.maximo)),
-                 solo.promedio / 1e3, piso, soloPlano.promedio / 1e3,
-                 {kLimiteComprobanteMs / 1e3});
+                 solo.promedio / 1e3, piso, soloPlano.promedio / 1e3, {kLimiteComprobanteMs / 1e3});
     bench::Cifra(QStringLiteral("Un comprobante, dentro de la transacción del llamador (máximo "
                                 "%1), promedio")
                      .arg(Ms(adentro.maximo)),

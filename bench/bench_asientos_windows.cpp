@@ -58,14 +58,8 @@ double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
     return s;
 }
 
-// The same rows by plain SQLite: the file attached, INSERT ... SELECT in one transaction, the
-// same page cache as the import's write.
-double Plano(const QString& raiz, const QString& origen) {
-    const QString ruta = AnioVacioBench(raiz, QStringLiteral("Plano"));
-    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA cache_size = -65536");
-    QElapsedTimer t;
-    t.start();
+// The same rows by plain SQLite: the file attached, INSERT ... SELECT in one transaction.
+void CargarPlano(SQLite::Database& db, const QString& origen) {
     SQLite::Statement adjuntar(db, "ATTACH DATABASE ? AS fuente");
     adjuntar.bind(1, origen.toStdString());
     adjuntar.exec();
@@ -84,9 +78,6 @@ double Plano(const QString& raiz, const QString& origen) {
         "INSERT INTO main.Ocasionales (Asiento, CUIT, Nombre) SELECT Asiento, CUIT, Nombre FROM "
         "fuente.Ocasionales ORDER BY rowid");
     db.exec("COMMIT");
-    const double s = Segundos(t);
-    db.exec("DETACH DATABASE fuente");
-    return s;
 }
 
 }  // namespace
@@ -100,34 +91,29 @@ int main(int argc, char** argv) {
     OpcionesGenerador o;
     o.asientos = programa.Numero(asientos);
     const QString origen = RutaAnioBench(raiz, QStringLiteral("OrigenWindows"), o.asientos);
-    const bool nuestro = opciones.Nuestro();
-    const bool plano = opciones.Plano();
-    std::vector<double> sNuestro;
-    std::vector<double> sPlano;
-    try {
-        QElapsedTimer t;
-        t.start();
-        GenerarAnioBench(
-            origen, o, [](BaseDatos& db, double) { AgregarOcasionales(db); },
-            GeneracionBench::UnaVez);
-        auto fuente = BaseDatos::Abrir(origen, kClaveBench, true);
-        Salida(QStringLiteral("Año de origen: %1 asientos, %2 renglones, %3 ocasionales (%4 s)")
-                   .arg(Contar(*fuente, "AsiCabeza"))
-                   .arg(Contar(*fuente, "AsiReng"))
-                   .arg(Contar(*fuente, "Ocasionales"))
-                   .arg(Segundos(t), 0, 'f', 1));
-        for (int v = 0; v < opciones.Vueltas(); ++v) {
-            if (nuestro) sNuestro.push_back(Nuestro(raiz, origen, *fuente));
-            if (plano) sPlano.push_back(Plano(raiz, origen));
-        }
-    } catch (...) {
-        Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
-        return 1;
-    }
-    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
-    bench::InformarComparacion(
-        QStringLiteral("Asientos de otro ejercicio en un año vacío"),
-        QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"), sNuestro, sPlano,
-        kLimiteS, kLimiteRazon);
-    return 0;
+    bench::Pareja rondas;
+    return programa.CorrerImportacion(
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            GenerarAnioBench(
+                origen, o, [](BaseDatos& db, double) { AgregarOcasionales(db); },
+                GeneracionBench::UnaVez);
+            auto fuente = BaseDatos::Abrir(origen, kClaveBench, true);
+            Salida(QStringLiteral("Año de origen: %1 asientos, %2 renglones, %3 ocasionales (%4 s)")
+                       .arg(Contar(*fuente, "AsiCabeza"))
+                       .arg(Contar(*fuente, "AsiReng"))
+                       .arg(Contar(*fuente, "Ocasionales"))
+                       .arg(Segundos(t), 0, 'f', 1));
+            rondas =
+                opciones.RondasCarga([&] { return Nuestro(raiz, origen, *fuente); },
+                                     [&] { return AnioVacioBench(raiz, QStringLiteral("Plano")); },
+                                     [&](SQLite::Database& db) { CargarPlano(db, origen); });
+        },
+        [&] {
+            rondas.Comparacion(
+                QStringLiteral("Asientos de otro ejercicio en un año vacío"),
+                QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"), kLimiteS,
+                kLimiteRazon);
+        });
 }

@@ -209,14 +209,11 @@ void Informar(const QString& que, const Lectura& l) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(3);
     const QCommandLineOption indice(QStringLiteral("indice"),
                                     QStringLiteral("Measure with the covering index of AsiReng."));
-    ProgramaBench programa(argc, argv, {asientos, vueltas, indice});
+    ProgramaAnio programa(argc, argv, 3, {indice});
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     o.unidadesYPrecios = true;
     const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("Balances"), o.asientos);
     int salida = 0;
@@ -240,7 +237,7 @@ int main(int argc, char** argv) {
                          : QStringLiteral("Sin el índice de cobertura de AsiReng (solo "
                                           "AsiReng_Cuenta (Cuenta, Fecha))"));
         const Periodo anio{QDate(2025, 1, 1), QDate(2025, 12, 31)};
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             const double historico = Historico();

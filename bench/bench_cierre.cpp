@@ -97,18 +97,16 @@ double RecomponerPlano(SQLite::Database& plano) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption generados = OpcionGenerados();
     const QCommandLineOption renumerados =
         OpcionNumero(QStringLiteral("renumerados"),
                      QStringLiteral("Entries renumbered as a block (default 10000)."), 10000);
-    ProgramaBench programa(argc, argv, {generados, renumerados});
+    ProgramaAnio programa(argc, argv, 0, {renumerados}, QStringLiteral("generados"));
     const QString& raiz = programa.raiz;
     bool bien = true;
     Ejercicio grande;
     Ejercicio anterior;
     if (!PrepararBench([&] {
-            OpcionesGenerador o;
-            o.asientos = programa.Numero(generados);
+            OpcionesGenerador o = programa.Generador();
             o.cuentasCorrientes = true;
             grande = Generar(raiz, QStringLiteral("Grande"), o);
             // The generator splits credits below the cent; typed entries are in cents, and the
@@ -228,15 +226,15 @@ int main(int argc, char** argv) {
         pendientes = LeerPendientesAnterior(*anterior.db, kNumeroAnterior, todas);
         sLeer = Segundos(r);
         bien &= EscribirConReintento(db, [&](Transaccion& t) {
-            r.start();
-            escrito = TransportarSaldos(db, *anterior.db, pendientes, todas);
-            sTransporte = Segundos(r);
-            r.start();
-            RecomponerSaldosPagados(t, kTodosLosAsientos, std::nullopt);
-            RecomponerSaldosPagados(t, kTodosLosAsientos, kTodosLosEjercicios);
-            sRecomponerActual = Segundos(r);
-            return true;
-        }) == ResultadoEscritura::Confirmada;
+                    r.start();
+                    escrito = TransportarSaldos(db, *anterior.db, pendientes, todas);
+                    sTransporte = Segundos(r);
+                    r.start();
+                    RecomponerSaldosPagados(t, kTodosLosAsientos, std::nullopt);
+                    RecomponerSaldosPagados(t, kTodosLosAsientos, kTodosLosEjercicios);
+                    sRecomponerActual = Segundos(r);
+                    return true;
+                }) == ResultadoEscritura::Confirmada;
     };
     transportar();
     const size_t cuantos = pendientes.asientos.size() + pendientes.transportados.size();

@@ -130,12 +130,9 @@ double SumasSqlite(const QStringList& rutas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(3);
-    ProgramaBench programa(argc, argv, {asientos, vueltas});
+    ProgramaAnio programa(argc, argv, 3);
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     o.cuentasCorrientes = true;
     CuentasCorrientesProporcionales(o);
     const QStringList empresas = {QStringLiteral("Bench S.A."), QStringLiteral("Segunda S.A.")};
@@ -169,7 +166,7 @@ int main(int argc, char** argv) {
             AgregarRuta(*gDbRutas, i + 1, empresas[i], QStringLiteral("2025"));
         AbrirAnioBench(rutas[0]);
 
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         // The files read once before the rounds, so the first round's figures are not those
         // of a cold disk cache.
         {
@@ -177,13 +174,12 @@ int main(int argc, char** argv) {
             ComposicionSqlite(rutas[0], &filas);
             SumasSqlite(rutas);
         }
-        std::vector<double> comps, compsSql, sumass, sumassSql, unifs;
+        bench::Pareja comps, sumass, unifs;
         for (int v = 1; v <= n; ++v) {
             const double comp = Medir<frmInfCompSaldos>([](frmInfCompSaldos&) {});
             long long filas = 0;
             const double compSql = ComposicionSqlite(rutas[0], &filas);
-            comps.push_back(comp);
-            compsSql.push_back(compSql);
+            comps.Agregar(comp, compSql);
             const long long escritas =
                 gDbEjercicio->Valor(QStringLiteral("SELECT count(*) FROM temporal.INFORME"))
                     .toLongLong();
@@ -199,8 +195,7 @@ int main(int argc, char** argv) {
                 MarcarTodos(w.grdEjer);
             });
             const double sumasSql = SumasSqlite(rutas);
-            sumass.push_back(sumas);
-            sumassSql.push_back(sumasSql);
+            sumass.Agregar(sumas, sumasSql);
             bench::Cifra(
                 QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página")
                     .arg(v),
@@ -210,22 +205,19 @@ int main(int argc, char** argv) {
                 w.medFechaVencidos->setText(QStringLiteral("30/06/2025"));
                 MarcarTodos(w.grdEjer);
             });
-            unifs.push_back(unif);
+            unifs.Agregar(unif, sumasSql);
             bench::Cifra(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, "
                                         "primera página")
                              .arg(v),
                          unif, QStringLiteral("SQLite (sumas por cuenta)"), sumasSql, {5});
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
-        bench::InformarComparacion(QStringLiteral("Composición de saldos"),
-                                   QStringLiteral("piso SQLite (lectura y dos tablas)"), comps,
-                                   compsSql, 2, 3);
-        bench::InformarComparacion(QStringLiteral("Sumas y saldos consolidado"),
-                                   QStringLiteral("piso SQLite (sumas por cuenta)"), sumass,
-                                   sumassSql, 10, 3);
-        bench::InformarComparacion(QStringLiteral("Saldos unificados"),
-                                   QStringLiteral("piso SQLite (sumas por cuenta)"), unifs,
-                                   sumassSql, 5, 3);
+        comps.Comparacion(QStringLiteral("Composición de saldos"),
+                          QStringLiteral("piso SQLite (lectura y dos tablas)"), 2, 3);
+        sumass.Comparacion(QStringLiteral("Sumas y saldos consolidado"),
+                           QStringLiteral("piso SQLite (sumas por cuenta)"), 10, 3);
+        unifs.Comparacion(QStringLiteral("Saldos unificados"),
+                          QStringLiteral("piso SQLite (sumas por cuenta)"), 5, 3);
         bench::InformarMemoria();
         return 0;
     });

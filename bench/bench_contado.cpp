@@ -29,6 +29,10 @@
 
 namespace {
 
+// --comprobantes N vouchers saved as workstation PUESTO01 into Contado.db.
+const Grabacion kGrabacion{"comprobantes", "Vouchers saved (default 2000).", 2000, "PUESTO01",
+                           "Contado"};
+
 constexpr double kObjetivoPorSegundo = 40.0;
 constexpr double kObjetivoRazon = 0.8;
 constexpr int kLineas = 5;
@@ -36,53 +40,40 @@ constexpr int kLineas = 5;
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
-        QStringLiteral("comprobantes"), QStringLiteral("Vouchers saved (default 2000)."), 2000);
-    ProgramaBench programa(argc, argv, opciones);
-    auto& mensajes = programa.entorno.mensajes;
-    gCodigoCampo = QStringLiteral("PUESTO01");
-    gProximoAsientoSiguiente = true;
-    gProximoComprobanteUltimo = false;
-
-    const int total = programa.Numero(opciones[0]);
-    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Contado") + kExtensionBase);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(opciones[1]);
-    if (!PrepararBench([&] {
-            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
-                db.Ejecutar(QStringLiteral(
-                    "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
-                    "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', "
-                    "0, '0'), ('C3101', 'Cliente', 0, '3')"));
-                db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
-                db.Ejecutar(
-                    QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
-                db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
-                db.Ejecutar(QStringLiteral(
-                    "INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT MAX(Asiento), 0, "
-                    "0 FROM AsiCabeza WHERE Asiento < 9999998"));
-                db.Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
-                db.Ejecutar(
-                    QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
-                db.Ejecutar(QStringLiteral(
-                    "INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
-                InformarGenerado(QStringLiteral("%1 asientos").arg(o.asientos), segundos, ruta);
-            });
-            FijarEjercicioBench();
-            AbrirAnioBench(ruta);
+    ProgramaGrabacion programa(argc, argv, kGrabacion);
+    FijarEjercicioBench();
+    if (!programa.PrepararAnio([&](BaseDatos& db, double segundos) {
+            db.Ejecutar(QStringLiteral(
+                "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES "
+                "('C1101', 'Caja', 0, '1'), ('C4101', 'Ventas', 0, '6'), ('C2110', 'IVA', "
+                "0, '0'), ('C3101', 'Cliente', 0, '3')"));
+            db.Ejecutar(QStringLiteral("DELETE FROM DefComp"));
+            db.Ejecutar(
+                QStringLiteral("INSERT INTO DefComp (CobroCo, PagoCo) VALUES ('CO', 'PC')"));
+            db.Ejecutar(QStringLiteral("DELETE FROM Numeros"));
+            db.Ejecutar(QStringLiteral(
+                "INSERT INTO Numeros (ASIENTO, COBRO_CON, PAGO_CON) SELECT MAX(Asiento), 0, "
+                "0 FROM AsiCabeza WHERE Asiento < 9999998"));
+            db.Ejecutar(QStringLiteral("DELETE FROM DatosIvaVentas"));
+            db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES ('C2110')"));
+            db.Ejecutar(QStringLiteral(
+                "INSERT OR REPLACE INTO TasasIva (Cuenta, Tasa) VALUES ('C2110', 21)"));
+            InformarGenerado(QStringLiteral("%1 asientos").arg(programa.generador.asientos),
+                             segundos, programa.ruta);
         }))
         return 1;
 
+    const int total = programa.total;
+    auto& mensajes = programa.entorno.mensajes;
     BaseDatos& db = *gDbEjercicio;
-    db.Ejecutar(QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', EjerFecha2 = "
-                               "'2025-12-31', CierreIVA1 = NULL, CierreIVA2 = NULL"));
+    db.Ejecutar(
+        QStringLiteral("UPDATE Parametros SET EjerFecha1 = '2025-01-01', EjerFecha2 = "
+                       "'2025-12-31', CierreIVA1 = NULL, CierreIVA2 = NULL"));
     EditorContado editor(gDbEjercicio);
-    editor.hoy = [] { return QDate(2025, 7, 1); };
+    PrepararEditorBench(editor, kContadoCobro);
     editor.mostrarGenerados = [](const QStringList&) {};
-    editor.ElegirOperacion(kContadoCobro);
 
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-    plano.exec("PRAGMA journal_mode = DELETE");
+    SQLite::Database& plano = programa.Plano();
     SQLite::Statement leer(plano, "SELECT ASIENTO FROM Numeros");
     SQLite::Statement duplicado(
         plano,
@@ -107,18 +98,22 @@ int main(int argc, char** argv) {
         "?4, ?5, '', 1000000, '', 0, 210000, 1210000, '', 0, 0, 'Cobro', 'C3101', 'Cliente', "
         "'', '', ?6, '2025-07-01')");
     SQLite::Statement ocasional(
-        plano, "INSERT OR REPLACE INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, '', 'Cliente')");
+        plano,
+        "INSERT OR REPLACE INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, '', 'Cliente')");
     SQLite::Statement fijar(plano, "UPDATE Numeros SET ASIENTO = ?");
     SQLite::Statement quitar(plano, "DELETE FROM FonContado WHERE TOper = 1 AND NumRec = ?");
     SQLite::Statement encabezado(
-        plano, "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (1, ?1, "
-               "?2, ?2, 'C1101')");
+        plano,
+        "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES (1, ?1, "
+        "?2, ?2, 'C1101')");
     SQLite::Statement contadores(
-        plano, "UPDATE Numeros SET COBRO_CON = (SELECT MAX(NumRec) FROM FonContado WHERE TOper = "
-               "0), PAGO_CON = (SELECT COALESCE(MAX(NumRec), 0) FROM FonContado WHERE TOper = 1)");
+        plano,
+        "UPDATE Numeros SET COBRO_CON = (SELECT MAX(NumRec) FROM FonContado WHERE TOper = "
+        "0), PAGO_CON = (SELECT COALESCE(MAX(NumRec), 0) FROM FonContado WHERE TOper = 1)");
     auto grabarPlano = [&](long long numero) {
         const std::string fecha = "2025-07-01";
-        const std::string prefijo = QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')).toStdString();
+        const std::string prefijo =
+            QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')).toStdString();
         plano.exec("BEGIN IMMEDIATE");
         for (int l = 0; l < kLineas; ++l) {
             const bool documento = l >= 2;
@@ -183,8 +178,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
-    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
-        total, programa.Numero(opciones[2]),
+    const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
             CabeceraContado& c = editor.cabecera;
             c.fecha = c.fComp = QStringLiteral("01/07/2025");

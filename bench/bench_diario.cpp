@@ -116,12 +116,6 @@ const char* const kLineasDiario =
     "r.Cuenta WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Fecha, r.Asiento, "
     "r.Haber, r.Debe";
 
-// The same lines written into a scratch table by plain SQLite (the floor of the work tables).
-double MedirTablaSqlite(const QString& base) {
-    auto db = bench::ConexionPlana(base);
-    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasDiario); });
-}
-
 // The general journal's lines by plain SQLite and snprintf: entry, date, description, account,
 // name, debit and credit in fixed columns.
 double MedirDiarioSqlite(const QString& base, const QString& salida) {
@@ -158,13 +152,10 @@ double MegasIndice(const QString& indice) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(2);
-    ProgramaBench programa(argc, argv, {asientos, vueltas});
+    ProgramaAnio programa(argc, argv, 2);
     const QString& raiz = programa.raiz;
     FijarEjercicioBench(kDesde, kHasta);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     const QString ruta = RutaAnioBench(raiz, QStringLiteral("Diario"), o.asientos);
     const QString texto = QDir(raiz).filePath(QStringLiteral("DIARIO.TXT"));
     const QString textoPlano = QDir(raiz).filePath(QStringLiteral("SQLITE.TXT"));
@@ -175,7 +166,7 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Archivo del ejercicio: %1 MB; índice AsiReng_Cuenta: %2 MB")
                    .arg(QFileInfo(ruta).size() / 1048576.0, 0, 'f', 1)
                    .arg(MegasIndice(QStringLiteral("AsiReng_Cuenta")), 0, 'f', 1));
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
             long long cuentas = 0;
@@ -192,7 +183,7 @@ int main(int argc, char** argv) {
                        .arg(distintas));
             if (distintas > 0) salida = 1;
             const double sqlite = MedirDiarioSqlite(ruta, textoPlano);
-            const double tablaSqlite = MedirTablaSqlite(ruta);
+            const double tablaSqlite = bench::MedirCopia(ruta, kLineasDiario);
             const std::pair<TipoDiario, const char*> libros[] = {
                 {TipoDiario::General, "Diario general"},
                 {TipoDiario::Resumen, "Diario resumido"},

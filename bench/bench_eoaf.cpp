@@ -86,12 +86,10 @@ const std::vector<std::string> kSumasPlanas = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption generados = OpcionGenerados();
-    const QCommandLineOption vueltas = OpcionVueltas(3, QStringLiteral("Runs of each layout"));
-    ProgramaBench programa(argc, argv, {generados, vueltas});
-    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(generados, 1000);
+    ProgramaAnio programa(argc, argv, 3, {}, QStringLiteral("generados"),
+                          QStringLiteral("Runs of each layout"));
+    const QString ruta = programa.Archivo(QStringLiteral("Grande") + kExtensionBase);
+    OpcionesGenerador o = programa.Generador(1000);
     o.cuentasCorrientes = true;
     o.recibosCtaCte = true;
     if (!PrepararBench([&] {
@@ -101,9 +99,11 @@ int main(int argc, char** argv) {
                     QStringLiteral("%1 asientos, %2 comprobantes de tesorería, %3 imputaciones, "
                                    "%4 renglones de contado, %5 cuentas de disponibilidades")
                         .arg(o.asientos)
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
+                        .arg(
+                            db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong())
                         .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonFinan")).toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonMovCon")).toLongLong())
+                        .arg(
+                            db.Valor(QStringLiteral("SELECT count(*) FROM FonMovCon")).toLongLong())
                         .arg(db.Valor(QStringLiteral("SELECT count(*) FROM PlanCuentas WHERE "
                                                      "TipoCuenta = '1' AND IMPUTABLE = 0"))
                                  .toLongLong()),
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         return 1;
 
     auto plano = bench::ConexionPlana(ruta);
-    const int n = programa.Numero(vueltas);
+    const int n = programa.Vueltas();
     bool bien = true;
     try {
         frmInfEOAF v;
@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
             double mejor = 1e9;
             double plana = 1e9;
             for (int i = 0; i < n; ++i) {
-                plana = std::min(plana,
-                                 bench::Medir([&] { bench::LeerFilas(*plano, kSumasPlanas); }));
+                plana =
+                    std::min(plana, bench::Medir([&] { bench::LeerFilas(*plano, kSumasPlanas); }));
                 bool mostrada = false;
                 mejor = std::min(mejor, bench::Medir([&] {
                                      mostrada = v.Aceptar();

@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-
 #include "asientos.h"
 #include "basedatos.h"
 #include "comun_bench.h"
@@ -32,6 +31,10 @@
 #include "rutas.h"
 
 namespace {
+
+// --asientos N entries saved as workstation "PUESTO01  " into Grande.db.
+const Grabacion kGrabacion{"asientos", "Entries saved (default 10000).", 10000, "PUESTO01  ",
+                           "Grande"};
 
 // Accounts of the generated chart (kinds by their first two digits; kind 5 avoided, it would
 // ask for a campaign).
@@ -51,10 +54,12 @@ void PrepararMaestros(BaseDatos& db) {
     db.Ejecutar(QStringLiteral("INSERT INTO Deudores (Numero) VALUES (?)"), {kCliente});
     db.Ejecutar(QStringLiteral("INSERT INTO DatosIvaVentas (DebFiscal1) VALUES (?)"), {kIva});
     // The jurisdiction and product the invoices name (the save checks both).
-    db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO Provincias (Codigo, Nombre) VALUES ('B', "
-                               "'Buenos Aires')"));
-    db.Ejecutar(QStringLiteral("INSERT OR IGNORE INTO IB_Alicuotas (Provincia, Producto, Nombre, "
-                               "Alicuota) VALUES ('B', '1', 'Ventas', 3.5)"));
+    db.Ejecutar(
+        QStringLiteral("INSERT OR IGNORE INTO Provincias (Codigo, Nombre) VALUES ('B', "
+                       "'Buenos Aires')"));
+    db.Ejecutar(
+        QStringLiteral("INSERT OR IGNORE INTO IB_Alicuotas (Provincia, Producto, Nombre, "
+                       "Alicuota) VALUES ('B', '1', 'Ventas', 3.5)"));
 }
 
 RenglonAsiento Renglon(const QString& cuenta, const QString& debe, const QString& haber,
@@ -73,24 +78,14 @@ RenglonAsiento Renglon(const QString& cuenta, const QString& debe, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
-        QStringLiteral("asientos"), QStringLiteral("Entries saved (default 10000)."), 10000);
-    ProgramaBench programa(argc, argv, opciones);
-    gCodigoCampo = QStringLiteral("PUESTO01  ");
+    ProgramaGrabacion programa(argc, argv, kGrabacion);
     gProximoAsientoSiguiente = false;
-
-    const int total = programa.Numero(opciones[0]);
-    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(opciones[1]);
-    if (!PrepararBench([&] {
-            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
+    if (!programa.PrepararAnio(
+            [&](BaseDatos& db, double segundos) {
                 PrepararMaestros(db);
-                InformarGenerado(DetalleGenerado(o), segundos, ruta);
-            });
-            AbrirAnioBench(ruta);
-            CrearAsieTmp(*gDbEjercicio);
-        }))
+                InformarGenerado(DetalleGenerado(programa.generador), segundos, programa.ruta);
+            },
+            [] { CrearAsieTmp(*gDbEjercicio); }))
         return 1;
 
     BaseDatos& db = *gDbEjercicio;
@@ -106,8 +101,7 @@ int main(int argc, char** argv) {
     };
 
     // The plain loop: its own connection, the same journal and sync as the program's.
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-    plano.exec("PRAGMA journal_mode = DELETE");
+    SQLite::Database& plano = programa.Plano();
     SQLite::Statement cabecera(
         plano,
         "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, CodCampo, Origen, Fecha, "
@@ -164,9 +158,8 @@ int main(int argc, char** argv) {
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
     qint64 nsTotal = 0;
-    const long long primeroPlano = primero + total;
-    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
-        total, programa.Numero(opciones[2]),
+    const long long primeroPlano = primero + programa.total;
+    const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
             const long long numero = primero + i;
             // The header fields as the window keeps them while the user types (not timed).
@@ -205,7 +198,7 @@ int main(int argc, char** argv) {
     const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por asiento)");
     Salida(QStringLiteral("Grabados: %1 de %2 asientos de %3 renglones")
                .arg(grabados)
-               .arg(total)
+               .arg(programa.total)
                .arg(renglones.size()));
     bench::CifraTasa(QStringLiteral("F2 (controles + transacción + contador)"), grabados,
                      nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
@@ -222,7 +215,7 @@ int main(int argc, char** argv) {
                .arg(cuadra ? QStringLiteral("sí") : QStringLiteral("no"))
                .arg(ultimoContador));
     const bool bien =
-        bench::InformarMensajes(programa.entorno) && grabados == total && cuadra;
+        bench::InformarMensajes(programa.entorno) && grabados == programa.total && cuadra;
     CerrarAnioBench();
     return bien ? 0 : 1;
 }

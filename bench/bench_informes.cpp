@@ -559,10 +559,13 @@ int main(int argc, char** argv) {
         const QString texto = QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"));
         const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
         const QString pisoTexto = QStringLiteral("piso C plano (mismos bytes con C y SQLite)");
-        std::vector<double> textos, planos;
+        bench::Pareja rondas;
         for (int v = 1; v <= vueltas && (conTexto || conPlano); ++v) {
-            if (conTexto) textos.push_back(MedirTexto(plantilla, datos, texto));
-            if (conPlano) planos.push_back(MedirPlano(datos, textoPlano));
+            rondas.Vuelta(conTexto ? [&] { return MedirTexto(plantilla, datos, texto); }
+                                   : std::function<double()>(),
+                          [&] { return MedirPlano(datos, textoPlano); });
+            const std::vector<double>& textos = rondas.nuestro;
+            const std::vector<double>& planos = rondas.plano;
             const QString que = QStringLiteral("Texto plano (%1 MB), vuelta %2")
                                     .arg(QFileInfo(texto).size() / 1048576)
                                     .arg(v);
@@ -574,13 +577,13 @@ int main(int argc, char** argv) {
             else
                 Salida(QStringLiteral("%1: %2").arg(pisoTexto, bench::Tiempo(planos.back())));
         }
-        if (!textos.empty() && !planos.empty()) {
+        if (!rondas.nuestro.empty() && !rondas.plano.empty()) {
             const bool iguales = MismosBytes(texto, textoPlano);
-            bench::Cifra(
+            rondas.CifraMediana(
                 QStringLiteral("Texto plano, mediana de %1 (archivos %2)")
-                    .arg(textos.size())
+                    .arg(rondas.nuestro.size())
                     .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")),
-                bench::Mediana(textos), pisoTexto, bench::Mediana(planos), {2.0, 1.5});
+                pisoTexto, {2.0, 1.5});
         }
         if (todo || medir == QLatin1String("bloques"))
             MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")),

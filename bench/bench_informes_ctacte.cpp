@@ -154,15 +154,12 @@ long long FilasDe(const QString& tabla) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption generados = OpcionGenerados();
-    const QCommandLineOption vueltas = OpcionVueltas(3);
     const QCommandLineOption solo(QStringLiteral("solo"),
                                   QStringLiteral("Only the measurements whose name contains TEXT."),
                                   QStringLiteral("TEXT"));
-    ProgramaBench programa(argc, argv, {generados, vueltas, solo});
+    ProgramaAnio programa(argc, argv, 3, {solo}, QStringLiteral("generados"));
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(generados, 1000);
+    OpcionesGenerador o = programa.Generador(1000);
     o.cuentasCorrientes = true;
     o.recibosCtaCte = true;
     CuentasCorrientesProporcionales(o);
@@ -273,7 +270,7 @@ int main(int argc, char** argv) {
         SQLite::Database& plano = *conexion;
         plano.exec("ATTACH DATABASE ':memory:' AS m");
         // The floor's scratch database, kept as the program keeps its own.
-        const QString rutaPlano = QDir(programa.raiz).filePath(QStringLiteral("PlanoCtaCte.db"));
+        const QString rutaPlano = programa.Archivo(QStringLiteral("PlanoCtaCte.db"));
         QFile::remove(rutaPlano);
         {
             SQLite::Database crear(QFile::encodeName(rutaPlano).toStdString(),
@@ -284,7 +281,7 @@ int main(int argc, char** argv) {
         }
         plano.exec("PRAGMA w.journal_mode = MEMORY");
         plano.exec("PRAGMA w.synchronous = OFF");
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         auto elegida = [&](const Medida& m) {
             return !programa.Marcada(solo) ||
                    m.nombre.contains(programa.Valor(solo), Qt::CaseInsensitive);

@@ -112,18 +112,16 @@ long long ControlPlano(SQLite::Database& plano, int mes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption generados = OpcionGenerados();
     const QCommandLineOption mesOpcion =
         OpcionNumero(QStringLiteral("mes"), QStringLiteral("Month (default 6)."), 6);
-    const QCommandLineOption rondas = OpcionNumero(
-        QStringLiteral("rondas"), QStringLiteral("Interleaved rounds of each timing (default 3)."),
-        3);
-    ProgramaBench programa(argc, argv, {generados, mesOpcion, rondas});
+    const QCommandLineOption rondas =
+        OpcionNumero(QStringLiteral("rondas"),
+                     QStringLiteral("Interleaved rounds of each timing (default 3)."), 3);
+    ProgramaAnio programa(argc, argv, 0, {mesOpcion, rondas}, QStringLiteral("generados"));
     const QString& raiz = programa.raiz;
     auto& entorno = programa.entorno;
     const QString ruta = QDir(raiz).filePath(QStringLiteral("IngresosBrutos") + kExtensionBase);
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(generados);
+    OpcionesGenerador o = programa.Generador();
     o.ingresosBrutos = true;
     const int mes = std::clamp(programa.Numero(mesOpcion), 1, 12);
     const int n = programa.Numero(rondas);
@@ -138,11 +136,12 @@ int main(int argc, char** argv) {
                                    "marcados, %6 jurisdicciones, %7 productos")
                         .arg(contar("SELECT count(*) FROM AsiCabeza"))
                         .arg(contar("SELECT count(*) FROM AsiCabeza WHERE TComp = 'FV'"))
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Fecha "
-                                                     ">= ? AND Fecha < ?"),
-                                      {Fecha(2025, mes), QDate(2025, mes, 1)
-                                                             .addMonths(1)
-                                                             .toString(QStringLiteral("yyyy-MM-dd"))})
+                        .arg(db.Valor(
+                                   QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE Fecha "
+                                                  ">= ? AND Fecha < ?"),
+                                   {Fecha(2025, mes), QDate(2025, mes, 1)
+                                                          .addMonths(1)
+                                                          .toString(QStringLiteral("yyyy-MM-dd"))})
                                  .toLongLong())
                         .arg(mes)
                         .arg(contar("SELECT count(*) FROM AsiReng WHERE IB IN ('+', '-')"))
@@ -169,7 +168,7 @@ int main(int argc, char** argv) {
     const QString textoMes = QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0'));
 
     // ---- The monthly process, in rounds interleaved with plain SQLite.
-    std::vector<double> proceso, procesoPlano, control, controlPlano;
+    bench::Pareja proceso, control;
     int listadas = 0;
     long long filasControl = 0;
     for (int i = 0; i < n; ++i) {
@@ -182,7 +181,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             bien &= w.Procesar();
-            proceso.push_back(t.nsecsElapsed() / 1e9);
+            proceso.nuestro.push_back(t.nsecsElapsed() / 1e9);
             listadas = w.List1->count();
             bien &= entorno.mensajes->textos == QStringList{QStringLiteral("Proceso finalizado")};
         }
@@ -190,7 +189,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             ProcesoPlano(plano, mes);
-            procesoPlano.push_back(t.nsecsElapsed() / 1e9);
+            proceso.plano.push_back(t.nsecsElapsed() / 1e9);
         }
         {
             frmInfControlIB w;
@@ -200,7 +199,7 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             bien &= w.ArmarControlIB();
-            control.push_back(t.nsecsElapsed() / 1e9);
+            control.nuestro.push_back(t.nsecsElapsed() / 1e9);
             bien &= entorno.mensajes->textos.isEmpty();
             bien &= ControlInforme().VistasAbiertas().size() == 1;
             filasControl =
@@ -212,21 +211,21 @@ int main(int argc, char** argv) {
             QElapsedTimer t;
             t.start();
             const long long filas = ControlPlano(plano, mes);
-            controlPlano.push_back(t.nsecsElapsed() / 1e9);
+            control.plano.push_back(t.nsecsElapsed() / 1e9);
             bien &= filas == filasControl;
         }
     }
-    bench::Cifra(QStringLiteral("Proceso de ingresos brutos del mes %1 (%2 páginas listadas)")
-                     .arg(mes)
-                     .arg(listadas),
-                 bench::Mediana(proceso), QStringLiteral("SQLite plano (solo las lecturas)"),
-                 bench::Mediana(procesoPlano), {kLimiteProcesoS});
-    bench::Cifra(QStringLiteral("Control de ingresos brutos del mes %1 hasta la primera página de "
-                                "la vista previa (%2 asientos)")
-                     .arg(mes)
-                     .arg(filasControl),
-                 bench::Mediana(control), QStringLiteral("SQLite plano (las filas en una tabla)"),
-                 bench::Mediana(controlPlano), {kLimiteControlS});
+    proceso.CifraMediana(
+        QStringLiteral("Proceso de ingresos brutos del mes %1 (%2 páginas listadas)")
+            .arg(mes)
+            .arg(listadas),
+        QStringLiteral("SQLite plano (solo las lecturas)"), {kLimiteProcesoS});
+    control.CifraMediana(QStringLiteral("Control de ingresos brutos del mes %1 hasta la primera "
+                                        "página de la vista previa (%2 asientos)")
+                             .arg(mes)
+                             .arg(filasControl),
+                         QStringLiteral("SQLite plano (las filas en una tabla)"),
+                         {kLimiteControlS});
     Salida(QStringLiteral("Rondas: %1 (medianas)").arg(n));
     bench::InformarMensajes(programa.entorno);
     bien &= entorno.finales.empty();

@@ -170,14 +170,8 @@ double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c
     return s;
 }
 
-// The same rows by plain SQLite: prepared statements, one transaction, the same page cache as
-// the import's write.
-double Plano(const QString& raiz, const Conjunto& c) {
-    const QString ruta = AnioVacio(raiz, QStringLiteral("Plano"));
-    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA cache_size = -65536");
-    QElapsedTimer t;
-    t.start();
+// The same rows by plain SQLite: prepared statements, one transaction.
+void CargarPlano(SQLite::Database& db, const Conjunto& c) {
     db.exec("BEGIN IMMEDIATE");
     SQLite::Statement cab(db,
                           "INSERT INTO AsiCabeza (Asiento, Fecha, FVenc, FComp, Detalle, TComp, "
@@ -241,15 +235,14 @@ double Plano(const QString& raiz, const Conjunto& c) {
         tra.reset();
     }
     db.exec("COMMIT");
-    return Segundos(t);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos(QStringLiteral("asientos"),
-                                      QStringLiteral("Entries of the DOS files (default 200000)."),
-                                      QStringLiteral("N"), QStringLiteral("200000"));
+    const QCommandLineOption asientos =
+        OpcionNumero(QStringLiteral("asientos"),
+                     QStringLiteral("Entries of the DOS files (default 200000)."), 200000);
     const QCommandLineOption renglones(QStringLiteral("renglones"),
                                        QStringLiteral("Lines of the DOS files (default 1000000)."),
                                        QStringLiteral("M"), QStringLiteral("1000000"));
@@ -262,38 +255,31 @@ int main(int argc, char** argv) {
     const QString carpetaDos =
         QDir(raiz).filePath(QStringLiteral("DOS-%1-%2").arg(c.asientos).arg(c.renglones));
     const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
-    const bool nuestro = opciones.Nuestro();
-    const bool plano = opciones.Plano();
-    std::vector<double> sNuestro;
-    std::vector<double> sPlano;
-    try {
-        if (nuestro && !QFile::exists(marca)) {
-            QDir().mkpath(carpetaDos);
-            QElapsedTimer t;
-            t.start();
-            GenerarDos(carpetaDos, c);
-            QFile f(marca);
-            f.open(QIODevice::WriteOnly);
-            Salida(QStringLiteral("Archivos DOS: %1 asientos, %2 renglones, generados en %3 s")
-                       .arg(c.asientos)
-                       .arg(c.renglones)
-                       .arg(Segundos(t), 0, 'f', 1));
-        }
-        for (int v = 0; v < opciones.Vueltas(); ++v) {
-            if (nuestro) sNuestro.push_back(Nuestro(raiz, carpetaDos, c));
-            if (plano) sPlano.push_back(Plano(raiz, c));
-        }
-    } catch (...) {
-        Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
-        return 1;
-    }
-    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
-    bench::InformarComparacion(QStringLiteral("Importación de asientos DOS (%1 asientos, %2 "
-                                              "renglones)")
-                                   .arg(c.asientos)
-                                   .arg(c.renglones),
-                               QStringLiteral("SQLite plano, las mismas filas"), sNuestro, sPlano,
-                               kLimiteS, kLimiteRazon);
-    bench::InformarMemoria(kLimiteMemoriaMb);
-    return 0;
+    bench::Pareja rondas;
+    return programa.CorrerImportacion(
+        [&] {
+            if (opciones.Nuestro() && !QFile::exists(marca)) {
+                QDir().mkpath(carpetaDos);
+                QElapsedTimer t;
+                t.start();
+                GenerarDos(carpetaDos, c);
+                QFile f(marca);
+                f.open(QIODevice::WriteOnly);
+                Salida(QStringLiteral("Archivos DOS: %1 asientos, %2 renglones, generados en %3 s")
+                           .arg(c.asientos)
+                           .arg(c.renglones)
+                           .arg(Segundos(t), 0, 'f', 1));
+            }
+            rondas = opciones.RondasCarga([&] { return Nuestro(raiz, carpetaDos, c); },
+                                          [&] { return AnioVacio(raiz, QStringLiteral("Plano")); },
+                                          [&](SQLite::Database& db) { CargarPlano(db, c); });
+        },
+        [&] {
+            rondas.Comparacion(
+                QStringLiteral("Importación de asientos DOS (%1 asientos, %2 renglones)")
+                    .arg(c.asientos)
+                    .arg(c.renglones),
+                QStringLiteral("SQLite plano, las mismas filas"), kLimiteS, kLimiteRazon);
+            bench::InformarMemoria(kLimiteMemoriaMb);
+        });
 }

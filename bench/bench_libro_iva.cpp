@@ -128,14 +128,15 @@ double PlanoSqlite(const QString& base, const QString& trabajo, char subdiario,
                             "SELECT Fecha, TComp, Asiento, Prov, CUIT, Gravado, NoGravEx, Otros, "
                             "IVA1, IVA2, IvaNC, Percep, Total FROM p.Informe ORDER BY rowid");
         while (q.executeStep())
-            f.Linea("%-10s %-2s %8s %-30.30s %-13s %14.2f %14.2f %14.2f %14.2f %14.2f %14.2f "
-                    "%14.2f %15.2f\r\n",
-                    q.getColumn(0).getText(), q.getColumn(1).getText(), q.getColumn(2).getText(),
-                    q.getColumn(3).getText(), q.getColumn(4).getText(),
-                    q.getColumn(5).getInt64() / 10000.0, q.getColumn(6).getInt64() / 10000.0,
-                    q.getColumn(7).getInt64() / 10000.0, q.getColumn(8).getInt64() / 10000.0,
-                    q.getColumn(9).getInt64() / 10000.0, q.getColumn(10).getInt64() / 10000.0,
-                    q.getColumn(11).getInt64() / 10000.0, q.getColumn(12).getInt64() / 10000.0);
+            f.Linea(
+                "%-10s %-2s %8s %-30.30s %-13s %14.2f %14.2f %14.2f %14.2f %14.2f %14.2f "
+                "%14.2f %15.2f\r\n",
+                q.getColumn(0).getText(), q.getColumn(1).getText(), q.getColumn(2).getText(),
+                q.getColumn(3).getText(), q.getColumn(4).getText(),
+                q.getColumn(5).getInt64() / 10000.0, q.getColumn(6).getInt64() / 10000.0,
+                q.getColumn(7).getInt64() / 10000.0, q.getColumn(8).getInt64() / 10000.0,
+                q.getColumn(9).getInt64() / 10000.0, q.getColumn(10).getInt64() / 10000.0,
+                q.getColumn(11).getInt64() / 10000.0, q.getColumn(12).getInt64() / 10000.0);
         f.Cerrar();
     }
     SQLite::Statement n(db, "SELECT count(*) FROM p.Informe");
@@ -147,19 +148,15 @@ double PlanoSqlite(const QString& base, const QString& trabajo, char subdiario,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(3);
     const QCommandLineOption soloGenerar = OpcionSoloGenerar();
-    ProgramaBench programa(argc, argv, {asientos, vueltas, soloGenerar});
-    const QString& raiz = programa.raiz;
+    ProgramaAnio programa(argc, argv, 3, {soloGenerar});
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     o.comprobantesIva = true;
-    const QString ruta = RutaAnioBench(raiz, QStringLiteral("LibroIva"), o.asientos);
-    const QString spool = QDir(raiz).filePath(QStringLiteral("Spool"));
-    const QString trabajo = QDir(raiz).filePath(QStringLiteral("Plano.db"));
-    const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
+    const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("LibroIva"), o.asientos);
+    const QString spool = programa.Archivo(QStringLiteral("Spool"));
+    const QString trabajo = programa.Archivo(QStringLiteral("Plano.db"));
+    const QString textoPlano = programa.Archivo(QStringLiteral("PLANO.TXT"));
     int salida = 0;
     try {
         QDir().mkpath(spool);
@@ -175,7 +172,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> cuentasCompras;
         for (const QString& c : CuentasDatosIva(*gDbEjercicio, LibroIva::Compras))
             cuentasCompras.push_back(c.toStdString());
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         for (int v = 1; v <= n; ++v) {
             long long ventas = 0, compras = 0, plano = 0, planoCompras = 0;
             const double pantalla = Libro(LibroIva::Ventas, false, spool, &ventas);
@@ -201,15 +198,15 @@ int main(int argc, char** argv) {
                          sqlite, {5.0, 3.0});
             bench::Cifra(QStringLiteral("  IVA Ventas del año, archivo para Spoolex (%1 MB)")
                              .arg(archivo, 0, 'f', 1),
-                         texto, QStringLiteral("lo mismo con SQLite solo y snprintf"),
-                         sqliteTexto, {10.0, 1.5});
-            bench::Cifra(QStringLiteral("  IVA Compras del año, primera página de la vista previa "
-                                        "(%1 comprobantes)")
-                             .arg(compras),
-                         libroCompras,
-                         QStringLiteral("mismas columnas con SQLite solo (%1 filas)")
-                             .arg(planoCompras),
-                         sqliteCompras, {5.0, 3.0});
+                         texto, QStringLiteral("lo mismo con SQLite solo y snprintf"), sqliteTexto,
+                         {10.0, 1.5});
+            bench::Cifra(
+                QStringLiteral("  IVA Compras del año, primera página de la vista previa "
+                               "(%1 comprobantes)")
+                    .arg(compras),
+                libroCompras,
+                QStringLiteral("mismas columnas con SQLite solo (%1 filas)").arg(planoCompras),
+                sqliteCompras, {5.0, 3.0});
         }
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);

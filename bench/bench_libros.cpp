@@ -138,19 +138,6 @@ const char* const kLineasMayor =
     "WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Cuenta, r.Fecha, "
     "r.Asiento, r.rowid";
 
-// The same lines read by plain SQLite, every column taken out (the floor of the screen and of
-// the work table).
-double LeerSqlite(const QString& base) {
-    auto db = bench::ConexionPlana(base);
-    return bench::Medir([&] { bench::LeerFilas(*db, kLineasMayor, true); });
-}
-
-// The same lines written into a scratch table by plain SQLite (the floor of the work table).
-double CopiarSqlite(const QString& base) {
-    auto db = bench::ConexionPlana(base);
-    return bench::Medir([&] { bench::CopiarFilas(*db, kLineasMayor); });
-}
-
 // The same lines as fixed-column text by plain SQLite and snprintf: account headers, the
 // lines in date and entry order with the voucher and the running balance, the closing line.
 double MedirSqlite(const QString& base, const QString& salida, long long* lineas) {
@@ -174,14 +161,15 @@ double MedirSqlite(const QString& base, const QString& salida, long long* lineas
         const long long debe = st.getColumn(11).getInt64(), haber = st.getColumn(12).getInt64();
         saldo += debe - haber;
         const std::string fecha = st.getColumn(2).getString();
-        f.Linea("%.2s/%.2s/%.2s %7lld %-2s %1s %04lld-%05lld %-30.30s %14.2f %12.2f %15.2f %15.2f "
-                "%16.2f\r\n",
-                fecha.c_str() + 8, fecha.c_str() + 5, fecha.c_str() + 2,
-                static_cast<long long>(st.getColumn(3).getInt64()), st.getColumn(4).getText(),
-                st.getColumn(5).getText(), static_cast<long long>(st.getColumn(6).getInt64()),
-                static_cast<long long>(st.getColumn(7).getInt64() % 100000),
-                st.getColumn(8).getText(), st.getColumn(9).getDouble(),
-                st.getColumn(10).getDouble(), debe / 10000.0, haber / 10000.0, saldo / 10000.0);
+        f.Linea(
+            "%.2s/%.2s/%.2s %7lld %-2s %1s %04lld-%05lld %-30.30s %14.2f %12.2f %15.2f %15.2f "
+            "%16.2f\r\n",
+            fecha.c_str() + 8, fecha.c_str() + 5, fecha.c_str() + 2,
+            static_cast<long long>(st.getColumn(3).getInt64()), st.getColumn(4).getText(),
+            st.getColumn(5).getText(), static_cast<long long>(st.getColumn(6).getInt64()),
+            static_cast<long long>(st.getColumn(7).getInt64() % 100000), st.getColumn(8).getText(),
+            st.getColumn(9).getDouble(), st.getColumn(10).getDouble(), debe / 10000.0,
+            haber / 10000.0, saldo / 10000.0);
         ++n;
     }
     cerrar();
@@ -218,21 +206,17 @@ int Comprobar(int* comparadas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(3);
     const QCommandLineOption soloGenerar = OpcionSoloGenerar();
     const QCommandLineOption medir(QStringLiteral("medir"),
                                    QStringLiteral("todo, pantalla, tabla, texto or sqlite."),
                                    QStringLiteral("QUE"), QStringLiteral("todo"));
-    ProgramaBench programa(argc, argv, {asientos, vueltas, soloGenerar, medir});
-    const QString& raiz = programa.raiz;
+    ProgramaAnio programa(argc, argv, 3, {soloGenerar, medir});
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     o.unidadesYPrecios = true;
-    const QString ruta = RutaAnioBench(raiz, QStringLiteral("Libros"), o.asientos);
-    const QString spool = QDir(raiz).filePath(QStringLiteral("Spool"));
-    const QString textoPlano = QDir(raiz).filePath(QStringLiteral("SQLITE.TXT"));
+    const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("Libros"), o.asientos);
+    const QString spool = programa.Archivo(QStringLiteral("Spool"));
+    const QString textoPlano = programa.Archivo(QStringLiteral("SQLITE.TXT"));
     int salida = 0;
     try {
         QDir().mkpath(spool);
@@ -241,7 +225,7 @@ int main(int argc, char** argv) {
 
         AbrirAnioBench(ruta);
         const QString archivo = QDir(spool).filePath(NombreArchivoSpooler(kPrefijoArchivoMayor));
-        const int n = programa.Numero(vueltas);
+        const int n = programa.Vueltas();
         const QString que = programa.Valor(medir);
         if (que != QLatin1String("todo")) {
             // One measurement alone (for a profiler).
@@ -257,7 +241,7 @@ int main(int argc, char** argv) {
                     QDir(gCarpetaPrograma)
                         .filePath(kCarpetaReports + QStringLiteral("/Mayor2_Matriz.Rpt")),
                     gRutaTemporal, kTablaMayor);
-                EscribirTextoPlano(inf, QDir(raiz).filePath(QStringLiteral("MOTOR.TXT")));
+                EscribirTextoPlano(inf, programa.Archivo(QStringLiteral("MOTOR.TXT")));
                 s = Segundos(t);
             }
             if (que == QLatin1String("sqlite")) s = MedirSqlite(ruta, textoPlano, nullptr);
@@ -272,8 +256,10 @@ int main(int argc, char** argv) {
             const int distintas = Comprobar(&comparadas);
             const long long filas = FilasMayor();
             long long lineas = 0;
-            const double lectura = LeerSqlite(ruta);
-            const double copia = CopiarSqlite(ruta);
+            // The same lines read by plain SQLite, every column taken out (the floor of the
+            // screen and of the work table), and written into a scratch table (of the table).
+            const double lectura = bench::MedirLectura(ruta, kLineasMayor, true);
+            const double copia = bench::MedirCopia(ruta, kLineasMayor);
             const double sqlite = MedirSqlite(ruta, textoPlano, &lineas);
             const QString pisoLectura =
                 QStringLiteral("mismos renglones leídos con SQLite solo (%1)").arg(lineas);

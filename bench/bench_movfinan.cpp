@@ -134,12 +134,9 @@ ORDER BY x.CuentaFin, x.CenCos, x.FechaFin, x.NumRec, x.id
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption asientos = OpcionGenerados(QStringLiteral("asientos"));
-    const QCommandLineOption vueltas = OpcionVueltas(3);
-    ProgramaBench programa(argc, argv, {asientos, vueltas});
+    ProgramaAnio programa(argc, argv, 3);
     FijarEjercicioBench();
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(asientos);
+    OpcionesGenerador o = programa.Generador();
     const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("MovFinan"), o.asientos);
     int salida = 0;
     try {
@@ -166,8 +163,8 @@ int main(int argc, char** argv) {
         auto conexion = bench::ConexionPlana(ruta, true);
         SQLite::Database& plano = *conexion;
         plano.exec("ATTACH DATABASE ':memory:' AS m");
-        const int n = programa.Numero(vueltas);
-        double mejorInforme = 1e9, mejorPlano = 1e9, mejorLista = 1e9, mejorListaPlana = 1e9;
+        const int n = programa.Vueltas();
+        bench::Pareja informe, lista;
         long long filasInforme = 0, filasPlano = 0, lineas = 0, lineasPlanas = 0;
         for (int v = 1; v <= n; ++v) {
             // The report, everything marked.
@@ -188,14 +185,14 @@ int main(int argc, char** argv) {
                 ControlInforme().CerrarVistas();
                 QCoreApplication::processEvents();
                 if (!mostrado) salida = 1;
-                mejorInforme = std::min(mejorInforme, nuestro);
+                informe.nuestro.push_back(nuestro);
             }
             {
                 plano.exec("DROP TABLE IF EXISTS m.r");
                 QElapsedTimer t;
                 t.start();
                 plano.exec(kInformePlano);
-                mejorPlano = std::min(mejorPlano, Segundos(t));
+                informe.plano.push_back(Segundos(t));
                 filasPlano = plano.execAndGet("SELECT count(*) FROM m.r").getInt64();
             }
             // The reconciliation list of the bank account (its parameters are kept).
@@ -207,7 +204,7 @@ int main(int argc, char** argv) {
                 QElapsedTimer t;
                 t.start();
                 ventana.CargarMovimientosConciliacion();
-                mejorLista = std::min(mejorLista, Segundos(t));
+                lista.nuestro.push_back(Segundos(t));
                 lineas = ventana.Lineas()->rowCount();
             }
             {
@@ -232,21 +229,20 @@ int main(int argc, char** argv) {
                                      q.getColumn(5).getString(), q.getColumn(4).getDouble(),
                                      q.getColumn(6).getInt64(), q.getColumn(7).getInt64(),
                                      q.getColumn(8).getInt()});
-                mejorListaPlana = std::min(mejorListaPlana, Segundos(t));
+                lista.plano.push_back(Segundos(t));
                 lineasPlanas = static_cast<long long>(filas.size());
             }
         }
         const bool informeDentro = bench::Cifra(
             QStringLiteral("Movimientos financieros, todo marcado, a la primera página (%1 filas)")
                 .arg(filasInforme),
-            mejorInforme, QStringLiteral("SQLite solo (%1 filas)").arg(filasPlano), mejorPlano,
-            {kObjetivoInformeS, kObjetivoRazon});
+            informe.MejorNuestra(), QStringLiteral("SQLite solo (%1 filas)").arg(filasPlano),
+            informe.MejorPlana(), {kObjetivoInformeS, kObjetivoRazon});
         const bool listaDentro = bench::Cifra(
-            QStringLiteral("Lista de la conciliación (%1 líneas)").arg(lineas), mejorLista,
-            QStringLiteral("SQLite solo (%1 líneas)").arg(lineasPlanas), mejorListaPlana,
-            {kObjetivoListaS});
-        if (!informeDentro || !listaDentro || filasInforme != filasPlano ||
-            lineas != lineasPlanas)
+            QStringLiteral("Lista de la conciliación (%1 líneas)").arg(lineas),
+            lista.MejorNuestra(), QStringLiteral("SQLite solo (%1 líneas)").arg(lineasPlanas),
+            lista.MejorPlana(), {kObjetivoListaS});
+        if (!informeDentro || !listaDentro || filasInforme != filasPlano || lineas != lineasPlanas)
             salida = 1;
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);

@@ -34,6 +34,10 @@
 
 namespace {
 
+// --recibos N collections saved as workstation "PUESTO01  " into Grande.db.
+const Grabacion kGrabacion{"recibos", "Collections saved (default 1000).", 1000, "PUESTO01  ",
+                           "Grande"};
+
 constexpr double kObjetivoPorSegundo = 100.0;
 constexpr int kAplicacionesPorRecibo = 5;
 
@@ -65,37 +69,23 @@ std::vector<Cliente> Clientes(BaseDatos& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QList<QCommandLineOption> opciones = OpcionesGrabacion(
-        QStringLiteral("recibos"), QStringLiteral("Collections saved (default 1000)."), 1000);
-    ProgramaBench programa(argc, argv, opciones);
+    ProgramaGrabacion programa(argc, argv, kGrabacion);
     auto& mensajes = programa.entorno.mensajes;
-    gCodigoCampo = QStringLiteral("PUESTO01  ");
-    gProximoAsientoSiguiente = true;
-    gProximoComprobanteUltimo = false;
-
-    const int total = programa.Numero(opciones[0]);
-    const QString ruta = QDir(programa.raiz).filePath(QStringLiteral("Grande") + kExtensionBase);
+    OpcionesGenerador& o = programa.generador;
     QString financiera;
-    OpcionesGenerador o;
-    o.asientos = programa.Numero(opciones[1]);
     o.cuentasCorrientes = true;
     o.recibosCtaCte = true;
-    if (!PrepararBench([&] {
-            GenerarAnioBench(ruta, o, [&](BaseDatos& db, double segundos) {
-                InformarGenerado(
-                    QStringLiteral("%1 asientos, %2 comprobantes de cta. cte., %3 aplicaciones, "
-                                   "%4 recibos")
-                        .arg(o.asientos)
-                        .arg(o.facturas + o.recibos)
-                        .arg(db.Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) "
-                                                     "+ (SELECT count(*) FROM APLIC_ACTUALPEND)"))
-                                 .toLongLong())
-                        .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong()),
-                    segundos, ruta);
-                financiera =
-                    db.Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
-            });
-            AbrirAnioBench(ruta);
+    if (!programa.PrepararAnio([&](BaseDatos& db, double segundos) {
+            InformarGenerado(
+                QStringLiteral("%1 asientos, %2 comprobantes de cta. cte., %3 aplicaciones, "
+                               "%4 recibos")
+                    .arg(o.asientos)
+                    .arg(o.facturas + o.recibos)
+                    .arg(AplicacionesBench(db))
+                    .arg(db.Valor(QStringLiteral("SELECT count(*) FROM FonCabeza")).toLongLong()),
+                segundos, programa.ruta);
+            financiera =
+                db.Valor(QStringLiteral("SELECT cuentadisp FROM FonCabeza LIMIT 1")).toString();
         }))
         return 1;
 
@@ -106,12 +96,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     EditorRecibo editor(gDbEjercicio);
-    editor.hoy = [] { return QDate(2025, 7, 1); };
-    editor.ElegirOperacion(kCobro);
+    PrepararEditorBench(editor, kCobro);
 
     // The plain loop: its own connection, the same journal and sync as the program's.
-    SQLite::Database plano(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
-    plano.exec("PRAGMA journal_mode = DELETE");
+    SQLite::Database& plano = programa.Plano();
     SQLite::Statement leerContador(plano, "SELECT ASIENTO, COBRO_CC FROM Numeros");
     SQLite::Statement cabecera(
         plano,
@@ -222,8 +210,7 @@ int main(int argc, char** argv) {
     qint64 nsGrabar = 0;
     qint64 nsTotal = 0;
     int informados = 0;  // the information message of each new entry
-    const bench::RondasGrabacion rondas = bench::GrabarEnRondas(
-        total, programa.Numero(opciones[2]),
+    const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
             const Cliente& cli = clientes[static_cast<size_t>(i) % clientes.size()];
             QElapsedTimer vuelta;
@@ -283,12 +270,13 @@ int main(int argc, char** argv) {
     Salida(QStringLiteral("Grabados: %1 de %2 cobros, %3 aplicaciones y 2 imputaciones "
                           "financieras cada uno")
                .arg(grabados)
-               .arg(total)
+               .arg(programa.total)
                .arg(kAplicacionesPorRecibo));
     bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
                          .arg(kObjetivoPorSegundo, 0, 'f', 0)
                          .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
-                     grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
+                     grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
+                     QStringLiteral("cobros"));
     bench::CifraTasa(QStringLiteral("Con número, cabecera y grillas"), grabados, nsTotal / 1e9,
                      piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
     const long long desajustes =
@@ -299,8 +287,8 @@ int main(int argc, char** argv) {
     Salida(QStringLiteral("Recibos con su aplicado recompuesto: %1; desajustes: %2")
                .arg(grabados - desajustes)
                .arg(desajustes));
-    const bool bien = bench::InformarMensajes(programa.entorno) && grabados == total &&
-                      informados == total && desajustes == 0;
+    const bool bien = bench::InformarMensajes(programa.entorno) && grabados == programa.total &&
+                      informados == programa.total && desajustes == 0;
     CerrarAnioBench();
     return bien ? 0 : 1;
 }

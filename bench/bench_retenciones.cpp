@@ -331,20 +331,20 @@ int main(int argc, char** argv) {
     BaseDatos& db = *gDbEjercicio;
     Importe resultado, base;
     Plano plano;
-    std::vector<double> tiempos, tiemposPlano;
+    bench::Pareja tiempos;
     int salida = 0;
     try {
         auto anioPlano = bench::ConexionPlana(ruta);
         auto rutasPlano = bench::ConexionPlana(QDir(gRutaServidor).filePath(kArchivoRutas));
         // The program and its floor in turn, so that both see the same state of the machine.
         for (int i = 0; i < nVeces; ++i) {
-            tiempos.push_back(bench::Medir(
-                [&] { resultado = CalcularRetencionGanancias(db, kMes, kProveedor, "R1", 1); }));
-            tiemposPlano.push_back(bench::Medir([&] {
-                plano =
-                    CalcularPlano(anioPlano->getHandle(), rutasPlano->getHandle(), gRutaServidor,
-                                  kProveedor.toStdString(), PrefijoMes(kMes).toStdString(), "R1");
-            }));
+            tiempos.VueltaMedida(
+                [&] { resultado = CalcularRetencionGanancias(db, kMes, kProveedor, "R1", 1); },
+                [&] {
+                    plano = CalcularPlano(anioPlano->getHandle(), rutasPlano->getHandle(),
+                                          gRutaServidor, kProveedor.toStdString(),
+                                          PrefijoMes(kMes).toStdString(), "R1");
+                });
         }
         base = BaseRetencionGanancias(db, kMes, kProveedor, "R1");
     } catch (const ErrorOperacion& e) {
@@ -363,14 +363,13 @@ int main(int argc, char** argv) {
         Salida(QStringLiteral("Retención del mes: %1 (base %2); SQLite plano %3 (base %4)")
                    .arg(FormatoImporte(resultado), FormatoImporte(base),
                         FormatoImporte(retencionPlano), FormatoImporte(basePlano)));
-        bench::Cifra(QStringLiteral("CalcularRetencionGanancias, mediana de %1").arg(nVeces),
-                     bench::Mediana(tiempos), QStringLiteral("SQLite plano"),
-                     bench::Mediana(tiemposPlano));
+        tiempos.CifraMediana(
+            QStringLiteral("CalcularRetencionGanancias, mediana de %1").arg(nVeces),
+            QStringLiteral("SQLite plano"));
         // The judgement is on the worst run.
         const bool dentro = bench::Cifra(
             QStringLiteral("CalcularRetencionGanancias, peor de %1").arg(nVeces),
-            *std::max_element(tiempos.begin(), tiempos.end()), QStringLiteral("SQLite plano"),
-            *std::max_element(tiemposPlano.begin(), tiemposPlano.end()), {kLimiteS});
+            tiempos.PeorNuestra(), QStringLiteral("SQLite plano"), tiempos.PeorPlana(), {kLimiteS});
         if (base != basePlano || resultado != retencionPlano) {
             Salida(QStringLiteral("SQLite plano no llegó a la misma cifra que el programa"));
             salida = 1;

@@ -6,8 +6,6 @@
 //
 // Target: both passes under 5 s for 1,000,000 lines of 20,000 accounts.
 
-#include <sys/resource.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,13 +17,9 @@
 #include <memory>
 
 #include "archivo_matricial.h"
+#include "cifras_bench.h"
 
 namespace {
-
-void Salida(const QString& s) {
-    std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
 
 QString Segundos(qint64 ms) {
     return QString::number(double(ms) / 1000.0, 'f', 3) + QStringLiteral(" s");
@@ -34,13 +28,15 @@ QString Segundos(qint64 ms) {
 // One figure beside its floor (the same bytes copied once) and their ratio.
 void Cifra(const QString& que, qint64 ms, qint64 msPiso) {
     Salida(QStringLiteral("%1: %2; copia simple del archivo: %3; razón %4")
-               .arg(que, Segundos(ms), Segundos(msPiso),
-                    msPiso > 0 ? QString::number(double(ms) / double(msPiso), 'f', 2)
-                               : QStringLiteral("-")));
+               .arg(que, Segundos(ms), Segundos(msPiso), bench::Razon(ms, msPiso)));
+}
+
+QString Megas(double mb) {
+    return QString::number(mb, 'f', 1) + QStringLiteral(" MiB");
 }
 
 QString Megas(qint64 bytes) {
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MiB");
+    return Megas(double(bytes) / (1024.0 * 1024.0));
 }
 
 // A ledger print file as the ledger's text export writes it: five header lines, then per
@@ -107,12 +103,6 @@ bool GenerarMayor(const QString& ruta, qint64 renglones, int cuentas) {
     }
     f.write(buf);
     return f.error() == QFileDevice::NoError;
-}
-
-qint64 MemoriaMaxima() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return qint64(uso.ru_maxrss) * 1024;
 }
 
 }  // namespace
@@ -191,6 +181,6 @@ int main(int argc, char* argv[]) {
               .arg(Megas(QFileInfo(paginas).size())),
           msPasada2, msCopia);
     Cifra(QStringLiteral("ambas pasadas (objetivo 5 s)"), total, msCopia);
-    Salida(QStringLiteral("memoria maxima: %1").arg(Megas(MemoriaMaxima())));
+    Salida(QStringLiteral("memoria maxima: %1").arg(Megas(bench::MemoriaPicoMb())));
     return 0;
 }

@@ -190,13 +190,7 @@ double ContadoNuestro(const QString& raiz, const QString& carpetaDos, long long 
     return s;
 }
 
-double ContadoPlano(const QString& raiz, long long lineas) {
-    const QString ruta = AnioVacioBench(raiz, QStringLiteral("ContadoPlano"));
-    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA cache_size = -65536");
-    const std::string carga = FechaSql(0);
-    QElapsedTimer t;
-    t.start();
+void CargarContadoPlano(SQLite::Database& db, long long lineas, const std::string& carga) {
     db.exec("BEGIN IMMEDIATE");
     SQLite::Statement cab(db,
                           "INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) VALUES "
@@ -240,7 +234,13 @@ double ContadoPlano(const QString& raiz, long long lineas) {
         ren.reset();
     }
     db.exec("COMMIT");
-    return Segundos(t);
+}
+
+double ContadoPlano(const QString& raiz, long long lineas) {
+    const QString ruta = AnioVacioBench(raiz, QStringLiteral("ContadoPlano"));
+    const std::string carga = FechaSql(0);
+    return bench::CargaPlana(ruta,
+                             [&](SQLite::Database& db) { CargarContadoPlano(db, lineas, carga); });
 }
 
 // ---- Write-back
@@ -315,80 +315,71 @@ int main(int argc, char** argv) {
     const QCommandLineOption fase(QStringLiteral("fase"),
                                   QStringLiteral("contado, grabar or ambas (default)."),
                                   QStringLiteral("FASE"), QStringLiteral("ambas"));
-    const QCommandLineOption lineas(QStringLiteral("lineas"),
-                                    QStringLiteral("Lines of the DOS cash file (default 100000)."),
-                                    QStringLiteral("N"), QStringLiteral("100000"));
-    const QCommandLineOption asientos(QStringLiteral("asientos"),
-                                      QStringLiteral("Entries of the year written back (default "
-                                                     "200000, five lines each)."),
-                                      QStringLiteral("N"), QStringLiteral("200000"));
+    const QCommandLineOption lineas =
+        OpcionNumero(QStringLiteral("lineas"),
+                     QStringLiteral("Lines of the DOS cash file (default 100000)."), 100000);
+    const QCommandLineOption asientos = OpcionNumero(
+        QStringLiteral("asientos"),
+        QStringLiteral("Entries of the year written back (default 200000, five lines each)."),
+        200000);
     ProgramaComparacion programa(argc, argv, {fase, lineas, asientos});
     const OpcionesComparacion& opciones = programa.Opciones();
     const QString& raiz = programa.raiz;
     gCodigoCampo = QStringLiteral("PUESTO01");
     const bool contado = programa.Valor(fase) != QStringLiteral("grabar");
     const bool grabar = programa.Valor(fase) != QStringLiteral("contado");
-    const bool nuestro = opciones.Nuestro();
-    const bool plano = opciones.Plano();
-    const int rondas = opciones.Vueltas();
     const long long nLineas = std::max(1LL, programa.Valor(lineas).toLongLong());
     const int nAsientos = std::max(1, programa.Valor(asientos).toInt());
-    try {
-        if (contado) {
-            const QString carpetaDos =
-                QDir(raiz).filePath(QStringLiteral("CONTADO-%1").arg(nLineas));
-            const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
-            if (nuestro && !QFile::exists(marca)) {
-                QDir().mkpath(carpetaDos);
+    return programa.CorrerImportacion(
+        [&] {
+            if (contado) {
+                const QString carpetaDos =
+                    QDir(raiz).filePath(QStringLiteral("CONTADO-%1").arg(nLineas));
+                const QString marca = QDir(carpetaDos).filePath(QStringLiteral("generado.ok"));
+                if (opciones.Nuestro() && !QFile::exists(marca)) {
+                    QDir().mkpath(carpetaDos);
+                    QElapsedTimer t;
+                    t.start();
+                    GenerarContado(carpetaDos, nLineas);
+                    QFile(marca).open(QIODevice::WriteOnly);
+                    Salida(
+                        QStringLiteral("Archivos DOS de contado: %1 renglones, generados en %2 s")
+                            .arg(nLineas)
+                            .arg(Segundos(t), 0, 'f', 1));
+                }
+                opciones
+                    .Rondas([&] { return ContadoNuestro(raiz, carpetaDos, nLineas); },
+                            [&] { return ContadoPlano(raiz, nLineas); })
+                    .Comparacion(
+                        QStringLiteral("Importación de contado DOS (%1 renglones)").arg(nLineas),
+                        QStringLiteral("SQLite plano, las mismas filas"), kLimiteContadoS);
+            }
+            if (grabar) {
+                const QString ruta =
+                    QDir(raiz).filePath(QStringLiteral("Grabar-%1.db").arg(nAsientos));
                 QElapsedTimer t;
                 t.start();
-                GenerarContado(carpetaDos, nLineas);
-                QFile(marca).open(QIODevice::WriteOnly);
-                Salida(QStringLiteral("Archivos DOS de contado: %1 renglones, generados en %2 s")
-                           .arg(nLineas)
-                           .arg(Segundos(t), 0, 'f', 1));
-            }
-            std::vector<double> n, q;
-            for (int v = 0; v < rondas; ++v) {
-                if (nuestro) n.push_back(ContadoNuestro(raiz, carpetaDos, nLineas));
-                if (plano) q.push_back(ContadoPlano(raiz, nLineas));
-            }
-            bench::InformarComparacion(
-                QStringLiteral("Importación de contado DOS (%1 renglones)").arg(nLineas),
-                QStringLiteral("SQLite plano, las mismas filas"), n, q, kLimiteContadoS);
-        }
-        if (grabar) {
-            const QString ruta = QDir(raiz).filePath(QStringLiteral("Grabar-%1.db").arg(nAsientos));
-            QElapsedTimer t;
-            t.start();
-            CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
-                OpcionesGenerador o;
-                o.asientos = nAsientos;
-                o.comprobantesIva = true;  // customers, suppliers and occasional parties
-                GenerarEjercicio(db, o);
-                Salida(QStringLiteral("Año generado: %1 asientos en %2 s")
-                           .arg(nAsientos)
-                           .arg(Segundos(t), 0, 'f', 1));
-            });
-            const QString carpetaDos = QDir(raiz).filePath(QStringLiteral("OPA"));
-            std::vector<double> n, q;
-            {
-                auto db = BaseDatos::Abrir(ruta, kClaveBench);
-                for (int v = 0; v < rondas; ++v) {
-                    if (nuestro) n.push_back(GrabarNuestro(*db, carpetaDos));
-                    if (plano) q.push_back(GrabarPlano(ruta));
+                CrearAnioUnaVez(ruta, [&](BaseDatos& db) {
+                    OpcionesGenerador o;
+                    o.asientos = nAsientos;
+                    o.comprobantesIva = true;  // customers, suppliers and occasional parties
+                    GenerarEjercicio(db, o);
+                    Salida(QStringLiteral("Año generado: %1 asientos en %2 s")
+                               .arg(nAsientos)
+                               .arg(Segundos(t), 0, 'f', 1));
+                });
+                const QString carpetaDos = QDir(raiz).filePath(QStringLiteral("OPA"));
+                bench::Pareja rondas;
+                {
+                    auto db = BaseDatos::Abrir(ruta, kClaveBench);
+                    rondas = opciones.Rondas([&] { return GrabarNuestro(*db, carpetaDos); },
+                                             [&] { return GrabarPlano(ruta); });
                 }
+                QDir(carpetaDos).removeRecursively();
+                rondas.Comparacion(
+                    QStringLiteral("Grabación en los archivos DOS (%1 asientos)").arg(nAsientos),
+                    QStringLiteral("SQLite plano, leyendo las mismas filas"), kLimiteGrabarS);
             }
-            QDir(carpetaDos).removeRecursively();
-            bench::InformarComparacion(
-                QStringLiteral("Grabación en los archivos DOS (%1 asientos)").arg(nAsientos),
-                QStringLiteral("SQLite plano, leyendo las mismas filas"), n, q, kLimiteGrabarS);
-        }
-    } catch (...) {
-        Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
-        return 1;
-    }
-    if (!ImportacionSinMensajeInesperado(programa.entorno)) return 1;
-    bench::InformarMemoria();
-    return 0;
+        },
+        [&] { bench::InformarMemoria(); });
 }

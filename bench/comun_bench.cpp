@@ -1,13 +1,11 @@
 #include "comun_bench.h"
 
-#include <sys/resource.h>
-
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QEvent>
-#include <QSaveFile>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
 #include <cstdarg>
@@ -24,14 +22,9 @@
 #include "globales.h"
 #include "regional.h"
 #include "registro.h"
-#include "rutas.h"
 #include "reintento.h"
 #include "reporte_plantilla.h"
-
-void Salida(const QString& s) {
-    std::fputs(qPrintable(s + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
+#include "rutas.h"
 
 QCommandLineOption OpcionNumero(const QString& nombre, const QString& ayuda, int porDefecto) {
     return QCommandLineOption(nombre, ayuda, QStringLiteral("N"), QString::number(porDefecto));
@@ -200,6 +193,16 @@ bool PrepararBench(const std::function<void()>& preparar) {
     }
 }
 
+bool PrepararAnioBench(const QString& ruta, OpcionesGenerador& o,
+                       const std::function<void(BaseDatos&, double segundos)>& terminar,
+                       const std::function<void()>& abierto) {
+    return PrepararBench([&] {
+        GenerarAnioBench(ruta, o, terminar);
+        AbrirAnioBench(ruta);
+        if (abierto) abierto();
+    });
+}
+
 void CerrarAnioBench() {
     gDbEjercicio.reset();
     gDbTemporal.reset();
@@ -267,8 +270,69 @@ void ProgramaBench::Procesar(const QList<QCommandLineOption>& propias) {
     raiz = PrepararEntornoBench(p_.value(carpeta_), entorno);
 }
 
+QString ProgramaBench::Archivo(const QString& nombre) const {
+    return QDir(raiz).filePath(nombre);
+}
+
 int ProgramaBench::Numero(const QCommandLineOption& o, int minimo) const {
     return std::max(minimo, p_.value(o).toInt());
+}
+
+ProgramaAnio::ProgramaAnio(int& argc, char** argv, int vueltas,
+                           const QList<QCommandLineOption>& propias, const QString& generados,
+                           const QString& ayudaVueltas)
+    : ProgramaAnio(argc, argv,
+                   QList<QCommandLineOption>{OpcionGenerados(generados),
+                                             OpcionVueltas(std::max(vueltas, 1), ayudaVueltas)} +
+                       propias) {
+    QList<QCommandLineOption> todas = opciones_;
+    if (vueltas <= 0) todas.removeAt(1);
+    Procesar(todas);
+}
+
+ProgramaAnio::ProgramaAnio(int& argc, char** argv, const QList<QCommandLineOption>& opciones)
+    : ProgramaBench(argc, argv),
+      opciones_(opciones),
+      generados_(opciones[0]),
+      vueltas_(opciones[1]) {}
+
+OpcionesGenerador ProgramaAnio::Generador(int minimo) const {
+    OpcionesGenerador o;
+    o.asientos = Numero(generados_, minimo);
+    return o;
+}
+
+ProgramaGrabacion::ProgramaGrabacion(int& argc, char** argv, const Grabacion& g)
+    : ProgramaGrabacion(argc, argv, g,
+                        OpcionesGrabacion(QString::fromUtf8(g.cuantos), QString::fromUtf8(g.ayuda),
+                                          g.porDefecto)) {}
+
+ProgramaGrabacion::ProgramaGrabacion(int& argc, char** argv, const Grabacion& g,
+                                     const QList<QCommandLineOption>& opciones)
+    : ProgramaBench(argc, argv, opciones),
+      opciones_(opciones),
+      total(Numero(opciones[0])),
+      ruta(QDir(raiz).filePath(QString::fromUtf8(g.anio) + kExtensionBase)) {
+    gCodigoCampo = QString::fromUtf8(g.puesto);
+    generador.asientos = Numero(opciones[1]);
+}
+
+bool ProgramaGrabacion::PrepararAnio(
+    const std::function<void(BaseDatos&, double segundos)>& terminar,
+    const std::function<void()>& abierto) {
+    return PrepararAnioBench(ruta, generador, terminar, abierto);
+}
+
+ProgramaGrabacion::~ProgramaGrabacion() = default;
+
+SQLite::Database& ProgramaGrabacion::Plano() {
+    if (!plano_) plano_ = bench::ConexionGrabacion(ruta);
+    return *plano_;
+}
+
+bench::RondasGrabacion ProgramaGrabacion::Grabar(const std::function<bool(int)>& nuestro,
+                                                 const std::function<void(int)>& plano) const {
+    return bench::GrabarEnRondas(total, Rondas(), nuestro, plano);
 }
 
 OpcionesComparacion::OpcionesComparacion(QCommandLineParser& p)
@@ -293,10 +357,45 @@ bool OpcionesComparacion::Plano() const {
     return p_.value(modo_) != QStringLiteral("nuestro");
 }
 
+bench::Pareja OpcionesComparacion::Rondas(const std::function<double()>& nuestro,
+                                          const std::function<double()>& plano) const {
+    bench::Pareja r;
+    for (int v = 0; v < Vueltas(); ++v)
+        r.Vuelta(Nuestro() ? nuestro : std::function<double()>(),
+                 Plano() ? plano : std::function<double()>());
+    return r;
+}
+
+int ProgramaComparacion::CorrerImportacion(const std::function<void()>& medir,
+                                           const std::function<void()>& informar) {
+    try {
+        medir();
+    } catch (...) {
+        Salida(QStringLiteral("Falló: ") + ErrorActual().descripcion);
+        return 1;
+    }
+    if (!ImportacionSinMensajeInesperado(entorno)) return 1;
+    informar();
+    return 0;
+}
+
+bench::Pareja OpcionesComparacion::RondasCarga(
+    const std::function<double()>& nuestro, const std::function<QString()>& anioVacio,
+    const std::function<void(SQLite::Database&)>& cargar) const {
+    return Rondas(nuestro, [&] { return bench::CargaPlana(anioVacio(), cargar); });
+}
+
 ProgramaComparacion::ProgramaComparacion(int& argc, char** argv,
                                          const QList<QCommandLineOption>& propias)
     : ProgramaBench(argc, argv), opciones_(p_) {
     Procesar(propias);
+}
+
+long long AplicacionesBench(BaseDatos& db) {
+    return db
+        .Valor(QStringLiteral("SELECT (SELECT count(*) FROM APLIC_ACTUAL) + (SELECT count(*) FROM "
+                              "APLIC_ACTUALPEND)"))
+        .toLongLong();
 }
 
 bool ImportacionSinMensajeInesperado(const EntornoBench& entorno) {
@@ -309,64 +408,6 @@ bool ImportacionSinMensajeInesperado(const EntornoBench& entorno) {
 }
 
 namespace bench {
-
-double Medir(const std::function<void()>& paso) {
-    QElapsedTimer t;
-    t.start();
-    paso();
-    return Segundos(t);
-}
-
-bool Cifra(const QString& que, double nuestro, const QString& piso, double plano,
-           Limites limites) {
-    QString linea = QStringLiteral("%1: %2; %3: %4; razón %5")
-                        .arg(que, Tiempo(nuestro), piso, Tiempo(plano), Razon(nuestro, plano));
-    bool dentro = true;
-    if (limites.segundos > 0) {
-        const bool si = nuestro <= limites.segundos;
-        linea += QStringLiteral("; %1 (%2)").arg(Limite(si), Tiempo(limites.segundos));
-        dentro &= si;
-    }
-    if (limites.razon > 0) {
-        const bool si = nuestro <= limites.razon * plano;
-        linea += QStringLiteral("; razón %1 (%2)").arg(Limite(si)).arg(limites.razon, 0, 'f', 1);
-        dentro &= si;
-    }
-    Salida(linea);
-    return dentro;
-}
-
-bool CifraTasa(const QString& que, int cuantos, double segundos, const QString& piso,
-               int cuantosPlano, double segundosPlano, const QString& unidad,
-               double objetivoRazon) {
-    const double tasa = cuantos / std::max(segundos, 1e-9);
-    const double tasaPlano = cuantosPlano / std::max(segundosPlano, 1e-9);
-    const double razon = tasa / std::max(tasaPlano, 1e-9);
-    QString linea = QStringLiteral("%1: %2 s, %3 %4/s; %5: %6 s, %7 %4/s; razón %8")
-                        .arg(que)
-                        .arg(segundos, 0, 'f', 2)
-                        .arg(tasa, 0, 'f', 1)
-                        .arg(unidad, piso)
-                        .arg(segundosPlano, 0, 'f', 2)
-                        .arg(tasaPlano, 0, 'f', 1)
-                        .arg(razon, 0, 'f', 3);
-    const bool dentro = objetivoRazon <= 0 || razon >= objetivoRazon;
-    if (objetivoRazon > 0)
-        linea += QStringLiteral(" (objetivo >= %1); %2")
-                     .arg(objetivoRazon, 0, 'f', 1)
-                     .arg(Limite(dentro));
-    Salida(linea);
-    return dentro;
-}
-
-bool InformarMemoria(double limiteMb) {
-    const double mb = MemoriaPicoMb();
-    Salida(QStringLiteral("Memoria máxima: %1 MB; %2 (%3 MB)")
-               .arg(mb, 0, 'f', 0)
-               .arg(Limite(mb <= limiteMb))
-               .arg(limiteMb, 0, 'f', 0));
-    return mb <= limiteMb;
-}
 
 bool InformarMensajes(const EntornoBench& entorno,
                       const std::function<bool(const QString&)>& esperado) {
@@ -385,13 +426,25 @@ std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escrit
         escritura ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY, 5000);
 }
 
+std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta) {
+    auto db = ConexionPlana(ruta, true);
+    db->exec("PRAGMA journal_mode = DELETE");
+    return db;
+}
+
+double CargaPlana(const QString& ruta, const std::function<void(SQLite::Database&)>& cargar) {
+    SQLite::Database db(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA cache_size = -65536");
+    return Medir([&] { cargar(db); });
+}
+
 namespace {
 // What the columns taken out add up to, kept so that no read is left out.
 volatile size_t sumidero = 0;
 }  // namespace
 
 long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas,
-                   const std::vector<std::string>& valores) {
+                    const std::vector<std::string>& valores) {
     SQLite::Statement q(db, sql);
     for (size_t i = 0; i < valores.size(); ++i) q.bind(static_cast<int>(i + 1), valores[i]);
     long long filas = 0;
@@ -503,6 +556,16 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
     return r;
 }
 
+double MedirLectura(const QString& ruta, const std::string& sql, bool columnas) {
+    auto db = ConexionPlana(ruta);
+    return Medir([&] { LeerFilas(*db, sql, columnas); });
+}
+
+double MedirCopia(const QString& ruta, const std::string& sql) {
+    auto db = ConexionPlana(ruta);
+    return Medir([&] { CopiarFilas(*db, sql); });
+}
+
 AlMostrarVisor::AlMostrarVisor(std::function<void(CR10*)> accion) : accion_(std::move(accion)) {
     qApp->installEventFilter(this);
 }
@@ -515,53 +578,6 @@ bool AlMostrarVisor::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::Show)
         if (auto* v = qobject_cast<CR10*>(o)) accion_(v);
     return false;
-}
-
-void InformarComparacion(const QString& que, const QString& queplano,
-                         const std::vector<double>& nuestro, const std::vector<double>& plano,
-                         double limiteS, double limiteRazon) {
-    const double n = Mediana(nuestro);
-    const double q = Mediana(plano);
-    if (!nuestro.empty() && !plano.empty()) {
-        Cifra(que, n, queplano, q, {limiteS, limiteRazon});
-        return;
-    }
-    if (!nuestro.empty())
-        Salida(QStringLiteral("%1: %2; %3 (%4 s); sin el piso (--modo nuestro)")
-                   .arg(que, S(n), Limite(n <= limiteS))
-                   .arg(limiteS, 0, 'f', 0));
-    if (!plano.empty()) Salida(QStringLiteral("%1: %2").arg(queplano, S(q)));
-}
-
-double Segundos(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e9;
-}
-
-QString S(double segundos) {
-    return QStringLiteral("%1 s").arg(segundos, 0, 'f', 3);
-}
-
-QString Tiempo(double segundos) {
-    return segundos < 0.1 ? QStringLiteral("%1 ms").arg(segundos * 1e3, 0, 'f', 3) : S(segundos);
-}
-
-QString Razon(double nuestro, double plano) {
-    return plano > 0 ? QString::number(nuestro / plano, 'f', 2) : QStringLiteral("-");
-}
-
-QString Limite(bool dentro) {
-    return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double MemoriaPicoMb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss / 1024.0;
 }
 
 }  // namespace bench

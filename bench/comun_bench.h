@@ -1,6 +1,10 @@
 #pragma once
-// What every benchmark program shares: a working folder, settings and databases pointed at
-// it, messages recorded instead of shown, and one line of output per figure.
+// The skeleton every benchmark program is built on: the command line (ProgramaBench and its
+// kinds: a generated year timed in rounds, saves beside a plain loop, an import beside plain
+// SQLite), a working folder with settings and databases pointed at it, the generated year,
+// messages recorded instead of shown, our figures paired with their plain SQLite floor in
+// alternating rounds (bench::Pareja, bench::GrabarEnRondas: medians, best, worst, the ratio),
+// and one line of output per figure and for the peak memory.
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -15,16 +19,29 @@
 #include <string>
 #include <vector>
 
+#include "cifras_bench.h"
+#include "generador.h"
 #include "marco_lectura.h"
 #include "mensajes.h"
 
 class BaseDatos;
 class CR10;
+namespace bench {
+struct RondasGrabacion;
+}  // namespace bench
 namespace SQLite {
 class Database;
 }
 
 inline const QString kClaveBench = QStringLiteral("Bench12345");
+
+// A voucher editor as the save benchmarks drive it: today is 1 July 2025, the operation
+// `operacion` chosen.
+template <class Editor, class Operacion>
+void PrepararEditorBench(Editor& editor, Operacion operacion) {
+    editor.hoy = [] { return QDate(2025, 7, 1); };
+    editor.ElegirOperacion(operacion);
+}
 
 // Records every message instead of showing it; answers with the default button.
 class MensajesRegistrados : public PresentadorMensajes {
@@ -35,8 +52,6 @@ class MensajesRegistrados : public PresentadorMensajes {
     }
     QStringList textos;
 };
-
-void Salida(const QString& s);
 
 // Before the application is made: no display unless one is asked for (QT_QPA_PLATFORM).
 void SinPantallaBench();
@@ -61,7 +76,6 @@ enum class GeneracionBench { Siempre, UnaVez };
 // (the benchmark's own tables and its "Generado" line; without it, the line of DetalleGenerado).
 // With GeneracionBench::UnaVez nothing is done when the year is already made (see
 // CrearAnioUnaVez). Throws what the set-up throws.
-struct OpcionesGenerador;
 void GenerarAnioBench(const QString& ruta, OpcionesGenerador& o,
                       const std::function<void(BaseDatos&, double segundos)>& terminar,
                       GeneracionBench cuando = GeneracionBench::Siempre);
@@ -108,6 +122,12 @@ void AbrirAnioBench(const QString& ruta);
 // Runs `preparar` (the year made and opened); when it throws, says "No se pudo preparar el
 // ejercicio: " and why, and returns false.
 bool PrepararBench(const std::function<void()>& preparar);
+// The year `ruta` generated anew with `o` (GenerarAnioBench, `terminar` on it) and opened as the
+// program's year (AbrirAnioBench), then `abierto` run; when any of it throws, says why
+// (PrepararBench) and returns false.
+bool PrepararAnioBench(const QString& ruta, OpcionesGenerador& o,
+                       const std::function<void(BaseDatos&, double segundos)>& terminar,
+                       const std::function<void()>& abierto = {});
 // The program's year and work database closed (before the program ends).
 void CerrarAnioBench();
 // A benchmark's measurements, run by `medir`, which returns the program's exit code (1 when it
@@ -141,8 +161,8 @@ QCommandLineOption OpcionGenerados(const QString& nombre = QStringLiteral("gener
 // --solo-generar: make the year and stop.
 QCommandLineOption OpcionSoloGenerar();
 // --vueltas N: rounds of the measurements, `porDefecto` unless told.
-QCommandLineOption OpcionVueltas(int porDefecto,
-                                 const QString& ayuda = QStringLiteral("Rounds of the measurements"));
+QCommandLineOption OpcionVueltas(
+    int porDefecto, const QString& ayuda = QStringLiteral("Rounds of the measurements"));
 
 // A benchmark program from its start: no display unless one is asked for (QT_QPA_PLATFORM), the
 // application, --help, --carpeta DIR and the program's own `propias`, the command line read,
@@ -155,6 +175,8 @@ class ProgramaBench {
     // Its number, `minimo` at the least.
     int Numero(const QCommandLineOption& o, int minimo = 1) const;
     bool Marcada(const QCommandLineOption& o) const { return p_.isSet(o); }
+    // The file or folder `nombre` in the working folder.
+    QString Archivo(const QString& nombre) const;
     // Whether --carpeta was given (generated files are then kept for the next run).
     bool ConCarpeta() const { return !p_.value(carpeta_).isEmpty(); }
 
@@ -180,6 +202,66 @@ class ProgramaBench {
     QString raiz;
 };
 
+// A benchmark of a generated year: --<generados> N (the year's entries, 200000 unless told),
+// --vueltas N when `vueltas` is above 0 (rounds, that many unless told), then the program's own
+// `propias`.
+class ProgramaAnio : public ProgramaBench {
+  public:
+    ProgramaAnio(int& argc, char** argv, int vueltas, const QList<QCommandLineOption>& propias = {},
+                 const QString& generados = QStringLiteral("asientos"),
+                 const QString& ayudaVueltas = QStringLiteral("Rounds of the measurements"));
+    // The generator's options with the entries asked for (`minimo` at the least).
+    OpcionesGenerador Generador(int minimo = 1) const;
+    // The rounds asked for (a program made with `vueltas` above 0).
+    int Vueltas() const { return Numero(vueltas_); }
+
+  private:
+    ProgramaAnio(int& argc, char** argv, const QList<QCommandLineOption>& opciones);
+    QList<QCommandLineOption> opciones_;
+    QCommandLineOption generados_, vueltas_;
+};
+
+// What a save benchmark is: its option of how many saves (--<cuantos> N, `porDefecto` unless
+// told), the workstation it saves as (gCodigoCampo) and the name of its year file.
+struct Grabacion {
+    const char* cuantos;
+    const char* ayuda;
+    int porDefecto;
+    const char* puesto;
+    const char* anio;
+};
+
+// A benchmark that times saves beside a plain SQLite loop (OpcionesGrabacion): how many saves,
+// the generated year's entries, the rounds alternating the two loops. It numbers as the program
+// does unless told (the run-wide values reset).
+class ProgramaGrabacion : public ProgramaBench {
+  public:
+    ProgramaGrabacion(int& argc, char** argv, const Grabacion& g);
+    ~ProgramaGrabacion();
+    int Rondas() const { return Numero(opciones_[2]); }
+    // The year generated anew and opened (PrepararAnioBench).
+    bool PrepararAnio(const std::function<void(BaseDatos&, double segundos)>& terminar,
+                      const std::function<void()>& abierto = {});
+    // The plain loop's connection to the year (bench::ConexionGrabacion), opened when first
+    // asked for.
+    SQLite::Database& Plano();
+    // The `total` saves in the rounds asked for (bench::GrabarEnRondas).
+    bench::RondasGrabacion Grabar(const std::function<bool(int)>& nuestro,
+                                  const std::function<void(int)>& plano) const;
+
+  private:
+    ProgramaGrabacion(int& argc, char** argv, const Grabacion& g,
+                      const QList<QCommandLineOption>& opciones);
+    QList<QCommandLineOption> opciones_;
+    std::unique_ptr<SQLite::Database> plano_;
+
+  public:
+    const int total;
+    // The year file in the working folder, and its generator's options (the entries asked for).
+    const QString ruta;
+    OpcionesGenerador generador;
+};
+
 // The options of a program that times our run beside plain SQLite's: --vueltas R (rounds
 // alternating the two, default 1) and --modo ambos|nuestro|plano ("nuestro" runs only ours, for
 // a whole-process time; "plano" only plain SQLite).
@@ -189,6 +271,15 @@ class OpcionesComparacion {
     int Vueltas() const;
     bool Nuestro() const;
     bool Plano() const;
+    // Vueltas() rounds, each timing `nuestro` then `plano` (the side --modo leaves out is not
+    // run); each returns its seconds.
+    bench::Pareja Rondas(const std::function<double()>& nuestro,
+                         const std::function<double()>& plano) const;
+    // The same for an import: plain SQLite's side makes an empty year each round
+    // (`anioVacio`, untimed) and loads it (bench::CargaPlana with `cargar`).
+    bench::Pareja RondasCarga(const std::function<double()>& nuestro,
+                              const std::function<QString()>& anioVacio,
+                              const std::function<void(SQLite::Database&)>& cargar) const;
 
   private:
     QCommandLineParser& p_;
@@ -200,6 +291,11 @@ class ProgramaComparacion : public ProgramaBench {
   public:
     ProgramaComparacion(int& argc, char** argv, const QList<QCommandLineOption>& propias);
     const OpcionesComparacion& Opciones() const { return opciones_; }
+    // An import benchmark's run: `medir` (when it throws, says "Falló: " and why, and the exit
+    // code is 1), then, when every message was the import's (ImportacionSinMensajeInesperado),
+    // `informar` and 0; 1 otherwise.
+    int CorrerImportacion(const std::function<void()>& medir,
+                          const std::function<void()>& informar);
 
   private:
     OpcionesComparacion opciones_;
@@ -208,40 +304,11 @@ class ProgramaComparacion : public ProgramaBench {
 // Whether every message of the import runs was "Importación finalizada" (or none came); says
 // the first other one otherwise.
 bool ImportacionSinMensajeInesperado(const EntornoBench& entorno);
+// The applications of the year's file, of its own vouchers and of the carried ones.
+long long AplicacionesBench(BaseDatos& db);
 
-// Figures. In a namespace: some programs keep their own copies.
+// What the programs share beside their figures (cifras_bench.h).
 namespace bench {
-// Seconds since `t` started.
-double Segundos(const QElapsedTimer& t);
-// "1.234 s".
-QString S(double segundos);
-// "1.234 s", or "1.234 ms" below a tenth of a second.
-QString Tiempo(double segundos);
-// Ours over plain SQLite's, two decimals; "-" without a plain figure.
-QString Razon(double nuestro, double plano);
-QString Limite(bool dentro);
-// The middle value (of an even count, the upper of the two middle ones); 0 for none.
-double Mediana(std::vector<double> v);
-// The process's peak resident memory so far, in MB.
-double MemoriaPicoMb();
-// Seconds `paso` takes.
-double Medir(const std::function<void()>& paso);
-// The limits of one figure: ours in seconds and ours over the floor (0: none).
-struct Limites {
-    double segundos = 0;
-    double razon = 0;
-};
-// One figure beside its floor, on one line: "<que>: X s; <piso>: Y s; razón R", then each limit
-// given ("dentro del límite (N s)", "razón dentro del límite (N)"). Whether ours is within them.
-bool Cifra(const QString& que, double nuestro, const QString& piso, double plano,
-           Limites limites = {});
-// The same for rates of saves: "<que>: X s, R <unidad>/s; <piso>: Y s, P <unidad>/s; razón
-// R / P" and, when `objetivoRazon` is above 0, against it (at least). Whether within it.
-bool CifraTasa(const QString& que, int cuantos, double segundos, const QString& piso,
-               int cuantosPlano, double segundosPlano, const QString& unidad,
-               double objetivoRazon = 0);
-// "Memoria máxima: N MB; dentro del límite (300 MB)". Whether within it.
-bool InformarMemoria(double limiteMb = 300);
 // Says "Mensajes: " and the recorded messages that `esperado` does not take (every one without
 // it), line breaks folded; whether there was none such and no program end was asked for.
 bool InformarMensajes(const EntornoBench& entorno,
@@ -251,10 +318,20 @@ bool InformarMensajes(const EntornoBench& entorno,
 // statement on a connection of its own.
 // A connection to `ruta` (read-only unless `escritura`), waiting up to 5 s for a lock.
 std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura = false);
+// The plain loop of a save benchmark: a writing connection with the program's journal (DELETE)
+// and sync.
+std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta);
+// Seconds plain SQLite takes to load the empty year `ruta`: `cargar` on a writing connection
+// with the same page cache as the program's import.
+double CargaPlana(const QString& ruta, const std::function<void(SQLite::Database&)>& cargar);
+// Seconds plain SQLite takes on a connection of its own to `ruta` to read every row of `sql`
+// (LeerFilas), or to write them into a scratch table (CopiarFilas).
+double MedirLectura(const QString& ruta, const std::string& sql, bool columnas = false);
+double MedirCopia(const QString& ruta, const std::string& sql);
 // Every row of `sql` (with `valores` bound in order) stepped through, each column taken out as
 // text when `columnas`; the rows.
 long long LeerFilas(SQLite::Database& db, const std::string& sql, bool columnas = false,
-                   const std::vector<std::string>& valores = {});
+                    const std::vector<std::string>& valores = {});
 // The rows of `sql` (with `valores` bound in order) written into a scratch table of the plain
 // connection (temp.Plano, made anew: what a report's work table costs SQLite); the rows.
 long long CopiarFilas(SQLite::Database& db, const std::string& sql,
@@ -311,9 +388,4 @@ class AlMostrarVisor : public QObject {
     std::function<void(CR10*)> accion_;
 };
 
-// The closing lines of a comparison: ours against its limit in seconds, plain SQLite's, and
-// the ratio (each only when it ran), against its limit when `limiteRazon` is above 0.
-void InformarComparacion(const QString& que, const QString& queplano,
-                         const std::vector<double>& nuestro, const std::vector<double>& plano,
-                         double limiteS, double limiteRazon = 0);
 }  // namespace bench
