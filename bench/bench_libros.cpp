@@ -189,11 +189,11 @@ int Comprobar(int* comparadas) {
     }
     std::map<QString, long long> suma;
     {
-        // The ledger rounds each line to cents (the generated credits carry fractions of a
-        // cent), then adds.
+        // The ledger runs its balances on the stored amounts (fractions of a cent included) and
+        // rounds only where it prints, so its last balance is the exact sum of the lines.
         Consulta q = gDbEjercicio->Preparar(QStringLiteral(
-            "SELECT Cuenta, CAST(sum(round(Debe / 100.0) - round(Haber / 100.0)) AS INTEGER) * "
-            "100 FROM AsiReng WHERE Fecha <= '2025-12-31' GROUP BY Cuenta"));
+            "SELECT Cuenta, sum(Debe - Haber) FROM AsiReng WHERE Fecha <= '2025-12-31' "
+            "GROUP BY Cuenta"));
         while (q.Siguiente()) suma[q.Texto(0)] = q.Entero(1);
     }
     int distintas = 0;
