@@ -86,7 +86,9 @@ QString Fila(const FilaEOAF& f, int columnas) {
 }  // namespace
 
 QString FormatoImporteEOAF(const Importe& valor) {
-    return Formato(valor, QStringLiteral("############,##0.00;(0.00)"));
+    // Negative amounts keep their parentheses and take the thousands point too, so that one
+    // column does not show 1.000,00 above (1000,00).
+    return Formato(valor, QStringLiteral("############,##0.00;(#,##0.00)"));
 }
 
 QString HtmlEOAF(const PaginaEOAF& pagina, const EncabezadoEOAF& e) {

@@ -5,7 +5,8 @@
 // last column "Total Cuenta Financiera". UTF-8, declared in the head; every name from the
 // database is HTML-escaped; lines end with CR LF.
 //
-// Amounts: "############,##0.00;(0.00)" in the regional format: 1.234,50, (1234,50), 0,00.
+// Amounts in the regional format, every one with the thousands point: 1.234,50, 0,00, and a
+// negative amount between parentheses, (1.234,50).
 
 #include <QString>
 

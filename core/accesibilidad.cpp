@@ -67,6 +67,49 @@ class PanelAccesible : public QAccessibleWidget {
     }
 };
 
+// Marks a button that shows a value under a caption of its own.
+constexpr const char* kBotonValor = "tallyraBotonValor";
+
+// A button that shows a value: named by its caption, its value and description are the text it
+// shows; pressing it is its action.
+class BotonValorAccesible : public QAccessibleWidget {
+  public:
+    explicit BotonValorAccesible(QAbstractButton* b) : QAccessibleWidget(b, QAccessible::Button) {}
+    QAbstractButton* Boton() const { return static_cast<QAbstractButton*>(object()); }
+    QString text(QAccessible::Text t) const override {
+        const QString texto = SinMnemonicos(Boton()->text());
+        switch (t) {
+            case QAccessible::Name:
+                return Boton()->accessibleName();
+            case QAccessible::Value:
+                return texto;
+            case QAccessible::Description:
+                return Boton()->accessibleDescription().isEmpty()
+                           ? texto
+                           : Boton()->accessibleDescription();
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (Boton()->isDown()) s.pressed = true;
+        return s;
+    }
+    QStringList actionNames() const override {
+        QStringList nombres;
+        if (Boton()->isEnabled()) nombres << pressAction();
+        return nombres + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& accion) override {
+        if (!Boton()->isEnabled()) return;
+        if (accion == pressAction())
+            Boton()->click();
+        else
+            QAccessibleWidget::doAction(accion);
+    }
+};
+
 // A label that only shows text (not a field's caption, a picture or a link) is read as a panel.
 bool EsPanel(const QLabel* l) {
     return !l->buddy() && l->pixmap().isNull() && !l->openExternalLinks() &&
@@ -80,6 +123,8 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
         auto* l = static_cast<QLabel*>(w);
         return EsPanel(l) ? new PanelAccesible(l) : nullptr;
     }
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kBotonValor).toBool())
+        return new BotonValorAccesible(b);
     if (!w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w))
         return nullptr;
     if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) return nullptr;
@@ -140,8 +185,13 @@ class Comportamiento : public QObject {
                 }
                 break;
             case QEvent::Paint:
-                if (QAccessible::isActive())
-                    if (auto* l = qobject_cast<QLabel*>(o)) AnunciarValor(l);
+                if (QAccessible::isActive()) {
+                    if (auto* l = qobject_cast<QLabel*>(o))
+                        AnunciarValor(l, l->text());
+                    else if (auto* b = qobject_cast<QAbstractButton*>(o);
+                             b && b->property(kBotonValor).toBool())
+                        AnunciarValor(b, b->text());
+                }
                 break;
             default:
                 break;
@@ -161,13 +211,12 @@ class Comportamiento : public QObject {
         return true;
     }
 
-    // Tells a screen reader that a panel shows another value.
-    static void AnunciarValor(QLabel* l) {
-        if (l->accessibleName().isEmpty()) return;
-        const QString texto = l->text();
-        if (l->property(kAnunciado).toString() == texto) return;
-        l->setProperty(kAnunciado, texto);
-        QAccessibleEvent evento(l, QAccessible::DescriptionChanged);
+    // Tells a screen reader that a panel or a button shows another value.
+    static void AnunciarValor(QWidget* w, const QString& texto) {
+        if (w->accessibleName().isEmpty()) return;
+        if (w->property(kAnunciado).toString() == texto) return;
+        w->setProperty(kAnunciado, texto);
+        QAccessibleEvent evento(w, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&evento);
     }
 
@@ -241,6 +290,18 @@ QLabel* CrearPanel(QWidget* padre, const QString& nombre, const QString& accesib
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     return l;
+}
+
+void NombrarBotonValor(QAbstractButton* boton, const QString& nombre) {
+    if (!boton) return;
+    QString n = SinMnemonicos(nombre).trimmed();
+    if (n.endsWith(u':')) n.chop(1);
+    boton->setProperty(kBotonValor, true);
+    boton->setAccessibleName(n.trimmed());
+    // A view a screen reader asked for before is a plain button's.
+    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(boton);
+        i && !dynamic_cast<BotonValorAccesible*>(i))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
 }
 
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto) {

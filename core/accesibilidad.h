@@ -15,7 +15,8 @@ class QLabel;
 // - the program's own top-level windows that are plain widgets (neither dialogs nor main
 //   windows, which Qt exposes already) are exposed as windows;
 // - a panel (a label with an accessible name of its own: a status line, a total, the name of a
-//   code) tells its text as its value and description beside that name;
+//   code) tells its text as its value and description beside that name, and so does a button
+//   that shows a value (NombrarBotonValor); a new value is announced when it is painted;
 // - Enter on a focused push or tool button presses it, before the window sees the key (a
 //   window's own meaning of Enter holds everywhere else); the focused button shows a ring of
 //   the highlight colour;
@@ -30,6 +31,11 @@ void Disponer(QWidget* ventana);
 // A sunken panel that shows a value (a name, a total, the status line `Estado`), named for
 // the screen reader, which reads the value beside the name.
 QLabel* CrearPanel(QWidget* padre, const QString& nombre, const QString& accesible);
+
+// A button that shows a value (a sum) under a caption beside it: the caption (without its
+// mnemonic and colon) becomes its accessible name, and the screen reader reads the text it
+// shows, whatever it is at the time, as its value and description.
+void NombrarBotonValor(QAbstractButton* boton, const QString& nombre);
 
 // An icon-only button: `texto` becomes its tooltip (unless it has one) and its accessible name.
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto);

@@ -1,5 +1,6 @@
 #include "frmWebReport.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,9 +10,14 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +25,7 @@
 #include "archivos.h"
 #include "globales.h"
 #include "mensajes.h"
+#include "pagina_leible.h"
 #include "reintento.h"
 #include "reporte_salida.h"
 
@@ -38,6 +45,102 @@ QString DesdeWindows1252(const QByteArray& b) {
     }
     return s;
 }
+
+// The page as a screen reader reads it: one line per row of a table (its cells' texts apart by a
+// tab) and one per line of text outside tables, where they are drawn; lines that show nothing
+// (rules, blank rows) are left out.
+class NavegadorPagina : public QTextBrowser, public PaginaLeible {
+  public:
+    explicit NavegadorPagina(QWidget* padre) : QTextBrowser(padre) {
+        connect(document(), &QTextDocument::contentsChanged, this, [this] { Cambio(); });
+        connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                this, [this] { Cambio(); });
+        PrepararPaginaLeible(this);
+    }
+    QString NombrePagina() const override { return accessibleName(); }
+    const std::vector<Linea>& LineasPagina() const override {
+        if (sucias_) Armar();
+        return lineas_;
+    }
+    QPoint OrigenLineas() const override {
+        return viewport()->pos() -
+               QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    }
+
+  private:
+    void Cambio() {
+        if (sucias_) return;
+        sucias_ = true;
+        AvisarPaginaCambiada(this);
+    }
+    void Armar() const {
+        sucias_ = false;
+        lineas_.clear();
+        Marco(document()->rootFrame());
+    }
+    void Agregar(const QString& texto, const QRectF& rect) const {
+        if (!texto.trimmed().isEmpty()) lineas_.push_back({texto, rect.toAlignedRect()});
+    }
+    void Marco(QTextFrame* marco) const {
+        for (auto it = marco->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* hijo = it.currentFrame()) {
+                if (auto* tabla = qobject_cast<QTextTable*>(hijo))
+                    Tabla(tabla);
+                else
+                    Marco(hijo);
+            } else {
+                Bloque(it.currentBlock());
+            }
+        }
+    }
+    // Each line of a paragraph as it is laid out.
+    void Bloque(const QTextBlock& b) const {
+        const QRectF caja = document()->documentLayout()->blockBoundingRect(b);
+        const QTextLayout* disposicion = b.layout();
+        if (!disposicion || disposicion->lineCount() == 0) {
+            Agregar(TextoLeible(b.text()), caja);
+            return;
+        }
+        for (int i = 0; i < disposicion->lineCount(); ++i) {
+            const QTextLine l = disposicion->lineAt(i);
+            Agregar(
+                TextoLeible(b.text().mid(l.textStart(), l.textLength())),
+                QRectF(caja.left() + l.x(), caja.top() + l.y(), l.naturalTextWidth(), l.height()));
+        }
+    }
+    void Tabla(QTextTable* t) const {
+        for (int f = 0; f < t->rows(); ++f) {
+            QStringList celdas;
+            QRectF caja;
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell celda = t->cellAt(f, c);
+                if (!celda.isValid() || celda.row() != f || celda.column() != c) continue;
+                QStringList partes;
+                TextoCelda(celda.begin(), partes, caja);
+                celdas << partes.join(u' ');
+            }
+            while (!celdas.isEmpty() && celdas.last().isEmpty()) celdas.removeLast();
+            Agregar(celdas.join(u'\t'), caja);
+        }
+    }
+    // The texts of a cell's paragraphs (and of any table inside it) and the room they take.
+    void TextoCelda(QTextFrame::iterator it, QStringList& partes, QRectF& caja) const {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* hijo = it.currentFrame()) {
+                TextoCelda(hijo->begin(), partes, caja);
+                continue;
+            }
+            const QTextBlock b = it.currentBlock();
+            const QString texto = TextoLeible(b.text());
+            if (texto.isEmpty()) continue;
+            partes << texto;
+            caja |= document()->documentLayout()->blockBoundingRect(b);
+        }
+    }
+
+    mutable std::vector<Linea> lineas_;
+    mutable bool sucias_ = true;
+};
 
 QString JuegoDeclarado(const QByteArray& datos) {
     static const QRegularExpression re(
@@ -90,7 +193,7 @@ frmWebReport::frmWebReport(QWidget* padre)
     QAction* excel = accion("Excel", QStringLiteral("Excel"), QStringLiteral("Abrir con Excel"));
     QAction* guardar =
         accion("Guardar", QStringLiteral("Guardar"), QStringLiteral("Guardar como..."));
-    Browser = new QTextBrowser(this);
+    Browser = new NavegadorPagina(this);
     Browser->setObjectName(QStringLiteral("Browser"));
     Browser->setAccessibleName(QStringLiteral("Página del informe"));
     Browser->setOpenLinks(false);

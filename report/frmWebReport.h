@@ -7,7 +7,9 @@
 // path); setWindowTitle(title); Navegar(path); show() or exec(). MostrarPaginaHtml does it all.
 //
 // Controls (objectName): "Browser" (the page), toolbar actions "Salir", "Excel", "Guardar",
-// the status line "Estado".
+// the status line "Estado". A screen reader reads the page as the report viewer's, a document
+// named "Página del informe" read line by line: each row of a table is a line (its cells apart
+// by a tab), each line of text outside tables another.
 
 #include <QDialog>
 #include <QString>

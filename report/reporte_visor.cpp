@@ -1,7 +1,5 @@
 #include "reporte_visor.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,22 +20,17 @@
 #include <map>
 
 #include "mensajes.h"
+#include "pagina_leible.h"
 #include "reporte_error.h"
 #include "reporte_informe.h"
 #include "reporte_pintor.h"
 #include "reporte_salida.h"
 #include "reporte_texto.h"
 
-// The page as drawn on screen. A screen reader reads it as a document of its printed lines:
-// the page's text (the lines as the plain-text output writes them, one per line) and one child
-// per line, placed where the line is drawn.
-class HojaInforme : public QWidget {
+// The page as drawn on screen. A screen reader reads it as a document of its printed lines, as
+// the plain-text output writes them.
+class HojaInforme : public QWidget, public PaginaLeible {
   public:
-    struct Linea {
-        QString texto;
-        QRect rect;
-    };
-
     HojaInforme(QWidget* padre);
     void Fijar(const PaginaInforme* p, const Maquetacion* m, const std::vector<FuenteInforme>* f,
                double escala) {
@@ -50,15 +43,13 @@ class HojaInforme : public QWidget {
                          static_cast<int>(m->altoPapel * escala));
         ArmarLineas();
         update();
-        if (QAccessible::isActive()) {
-            QAccessibleEvent nombre(this, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&nombre);
-            QAccessibleEvent hijos(this, QAccessible::ObjectReorder);
-            QAccessible::updateAccessibility(&hijos);
-        }
+        AvisarPaginaCambiada(this);
     }
-    const std::vector<Linea>& Lineas() const { return lineas_; }
-    int Numero() const { return pagina_ ? pagina_->ordinal : 0; }
+    QString NombrePagina() const override {
+        return pagina_ && pagina_->ordinal > 0 ? QStringLiteral("Página %1").arg(pagina_->ordinal)
+                                               : QStringLiteral("Página");
+    }
+    const std::vector<Linea>& LineasPagina() const override { return lineas_; }
     // The page's keys (Page Up, Page Down, Home, End) go to the viewer.
     std::function<bool(QKeyEvent*)> teclas;
 
@@ -108,153 +99,10 @@ class HojaInforme : public QWidget {
     std::vector<Linea> lineas_;
 };
 
-namespace {
-
-// One printed line of the page.
-class LineaAccesible : public QAccessibleInterface {
-  public:
-    LineaAccesible(HojaInforme* hoja, int indice) : hoja_(hoja), indice_(indice) {}
-    bool isValid() const override {
-        return hoja_ && indice_ < static_cast<int>(hoja_->Lineas().size());
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return hoja_ ? hoja_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return hoja_ ? QAccessible::queryAccessibleInterface(hoja_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !isValid()) return {};
-        return hoja_->Lineas()[static_cast<size_t>(indice_)].texto;
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid()) return {};
-        const QRect r = hoja_->Lineas()[static_cast<size_t>(indice_)].rect;
-        return QRect(hoja_->mapToGlobal(r.topLeft()), r.size());
-    }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.readOnly = true;
-        if (!isValid() || !hoja_->isVisible()) s.invisible = true;
-        return s;
-    }
-
-  private:
-    QPointer<HojaInforme> hoja_;
-    int indice_;
-};
-
-// The page: a read-only document whose text is its lines, one per line of text.
-class HojaAccesible : public QAccessibleWidget, public QAccessibleTextInterface {
-  public:
-    explicit HojaAccesible(HojaInforme* hoja) : QAccessibleWidget(hoja, QAccessible::Document) {}
-    ~HojaAccesible() override {
-        for (QAccessible::Id id : hijos_) QAccessible::deleteAccessibleInterface(id);
-    }
-    HojaInforme* Hoja() const { return static_cast<HojaInforme*>(widget()); }
-
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name)
-            return Hoja()->Numero() > 0 ? QStringLiteral("Página %1").arg(Hoja()->Numero())
-                                        : QStringLiteral("Página");
-        if (t == QAccessible::Value) return Texto();
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        return s;
-    }
-    int childCount() const override { return static_cast<int>(Hoja()->Lineas().size()); }
-    QAccessibleInterface* child(int i) const override {
-        if (i < 0 || i >= childCount()) return nullptr;
-        while (static_cast<int>(hijos_.size()) <= i) {
-            auto* l = new LineaAccesible(Hoja(), static_cast<int>(hijos_.size()));
-            hijos_.push_back(QAccessible::registerAccessibleInterface(l));
-        }
-        return QAccessible::accessibleInterface(hijos_[static_cast<size_t>(i)]);
-    }
-    int indexOfChild(const QAccessibleInterface* c) const override {
-        for (size_t i = 0; i < hijos_.size(); ++i)
-            if (QAccessible::accessibleInterface(hijos_[i]) == c)
-                return static_cast<int>(i) < childCount() ? static_cast<int>(i) : -1;
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override {
-        const QPoint p = Hoja()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < childCount(); ++i)
-            if (Hoja()->Lineas()[static_cast<size_t>(i)].rect.contains(p)) return child(i);
-        return nullptr;
-    }
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // The text interface: the page read line by line, nothing to select or edit.
-    void selection(int, int* inicio, int* fin) const override { *inicio = *fin = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return std::min(cursor_, characterCount()); }
-    void setCursorPosition(int posicion) override { cursor_ = std::max(0, posicion); }
-    QString text(int inicio, int fin) const override { return Texto().mid(inicio, fin - inicio); }
-    int characterCount() const override { return static_cast<int>(Texto().size()); }
-    QRect characterRect(int desplazamiento) const override {
-        int resto = desplazamiento;
-        for (const HojaInforme::Linea& l : Hoja()->Lineas()) {
-            if (resto <= l.texto.size()) {
-                const int ancho = l.texto.isEmpty()
-                                      ? l.rect.width()
-                                      : l.rect.width() / static_cast<int>(l.texto.size());
-                const QRect r(l.rect.left() + resto * ancho, l.rect.top(), ancho, l.rect.height());
-                return QRect(Hoja()->mapToGlobal(r.topLeft()), r.size());
-            }
-            resto -= static_cast<int>(l.texto.size()) + 1;
-        }
-        return {};
-    }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* inicio, int* fin) const override {
-        *inicio = 0;
-        *fin = characterCount();
-        return {};
-    }
-
-  private:
-    QString Texto() const {
-        QStringList l;
-        for (const HojaInforme::Linea& x : Hoja()->Lineas()) l << x.texto;
-        return l.join(u'\n');
-    }
-    mutable std::vector<QAccessible::Id> hijos_;
-    int cursor_ = 0;
-};
-
-QAccessibleInterface* FabricaHoja(const QString&, QObject* objeto) {
-    if (auto* h = dynamic_cast<HojaInforme*>(objeto)) return new HojaAccesible(h);
-    return nullptr;
-}
-
-}  // namespace
-
 HojaInforme::HojaInforme(QWidget* padre) : QWidget(padre) {
     setObjectName(QStringLiteral("Hoja"));
     setFocusPolicy(Qt::StrongFocus);
-    static const bool instalada = [] {
-        QAccessible::installFactory(FabricaHoja);
-        return true;
-    }();
-    (void)instalada;
+    PrepararPaginaLeible(this);
 }
 
 namespace {

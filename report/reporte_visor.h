@@ -8,9 +8,8 @@
 //
 // Controls (objectName): "cmdPrimera", "cmdAnterior", "cmdSiguiente", "cmdUltima",
 // "lblPagina" ("Página n de m"), "cboZoom", "cmdImprimirVista", "Hoja" (the page, which takes
-// the viewer's focus). A screen reader reads the page as a document named "Página n": its text
-// is the page's printed lines, one per line, as the plain-text output writes them, and each
-// line is a child of its own placed where it is drawn.
+// the viewer's focus). A screen reader reads the page as a document named "Página n" (see
+// PaginaLeible): its lines are the page's printed lines, as the plain-text output writes them.
 
 #include <QString>
 #include <QWidget>

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "accesibilidad.h"
 #include "ajustes_conciliacion.h"
 #include "basedatos.h"
 #include "campocuenta.h"
@@ -136,12 +137,14 @@ void frmActuConciliacion::Construir() {
         }
         return l;
     };
+    // The caption of a panel: the panel keeps its own name and is read as labelled by it.
+    auto titulo = [this](const QString& texto, QLabel* panel) {
+        auto* l = new QLabel(texto, this);
+        l->setBuddy(panel);
+        return l;
+    };
     auto panelNombre = [this](const char* nombre, const QString& accesible, int caracteres) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(nombre));
-        l->setAccessibleName(accesible);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
+        QLabel* l = CrearPanel(this, QString::fromLatin1(nombre), accesible);
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QString(caracteres, u'0')) + 8);
         return l;
     };
@@ -185,7 +188,7 @@ void frmActuConciliacion::Construir() {
     g0->addWidget(txtFields[1], 2, 1);
     g0->addWidget(etiqueta(QStringLiteral("S. &Final:"), txtFields[2]), 2, 2, Qt::AlignRight);
     g0->addWidget(txtFields[2], 2, 3);
-    g0->addWidget(etiqueta(QStringLiteral("Dif.:"), nullptr), 2, 4, Qt::AlignRight);
+    g0->addWidget(titulo(QStringLiteral("Dif.:"), lblDif), 2, 4, Qt::AlignRight);
     g0->addWidget(lblDif, 2, 5);
     g0->setColumnStretch(6, 1);
 
@@ -201,10 +204,10 @@ void frmActuConciliacion::Construir() {
         b->setAutoDefault(false);
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999,99")) +
                            16);
-        QString accesible = d.etiqueta;
-        if (accesible.endsWith(u':')) accesible.chop(1);
-        b->setAccessibleName(accesible);
+        // Read as its caption, with the sum it shows as its value.
+        NombrarBotonValor(b, d.etiqueta);
         auto* l = new QLabel(d.etiqueta, Frame1);
+        l->setBuddy(b);
         g1->addWidget(l, 0, columna);
         g1->addWidget(b, 1, columna++);
         cmdBotones[indice] = b;
@@ -245,7 +248,7 @@ void frmActuConciliacion::Construir() {
     auto* g2 = new QHBoxLayout(pic1);
     g2->addWidget(Check1);
     g2->addStretch();
-    g2->addWidget(etiqueta(QStringLiteral("Total Conciliado:"), nullptr));
+    g2->addWidget(titulo(QStringLiteral("Total Conciliado:"), lblTotalConci));
     g2->addWidget(lblTotalConci);
     g2->addSpacing(Pixeles(600));
     g2->addWidget(cmdBotones[1]);

@@ -207,7 +207,7 @@ void frmActuContado::ConstruirControles() {
     Campos[1]->setObjectName(QStringLiteral("Campos_1"));
     Campos[1]->setFrameShape(QFrame::StyledPanel);
     auto* abajo = new QVBoxLayout(Campos[1]);
-    lblTotMov = PanelValor("lblTotMov", QStringLiteral("Contador de movimientos"), 1800, Campos[1]);
+    lblTotMov = PanelValor("lblTotMov", QStringLiteral("Total del comprobante"), 1800, Campos[1]);
     lblTotMov->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblAsiento = PanelValor("lblAsiento", QStringLiteral("Nº de Asiento de la Imputacion:"), 1200,
                             Campos[1]);
@@ -218,8 +218,7 @@ void frmActuContado::ConstruirControles() {
         EtiquetaCampo(QStringLiteral("Nº de Asiento de la Imputacion:"), Campos[1], lblAsiento));
     fila6->addWidget(lblAsiento);
     fila6->addWidget(lblCuentaGto, 1);
-    fila6->addWidget(
-        EtiquetaCampo(QStringLiteral("Contador de movimientos"), Campos[1], lblTotMov));
+    fila6->addWidget(EtiquetaCampo(QStringLiteral("Total del comprobante:"), Campos[1], lblTotMov));
     fila6->addWidget(lblTotMov);
     fila6->addSpacing(Pixeles(300));
     abajo->addLayout(fila6);

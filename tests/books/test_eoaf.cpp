@@ -15,8 +15,14 @@ TEST_F(CalculoEOAF, FormatoDeImportes) {
     const struct {
         double pesos;
         const char* texto;
-    } casos[] = {{-1234.5, "(1234,50)"},        {1234.5, "1.234,50"}, {0, "0,00"},
-                 {1234567.891, "1.234.567,89"}, {-0.5, "(0,50)"},     {0.004, "0,00"}};
+    } casos[] = {{-1234.5, "(1.234,50)"},
+                 {1234.5, "1.234,50"},
+                 {0, "0,00"},
+                 {1234567.891, "1.234.567,89"},
+                 {-1234567.891, "(1.234.567,89)"},
+                 {-0.5, "(0,50)"},
+                 {-999.99, "(999,99)"},
+                 {0.004, "0,00"}};
     for (const auto& c : casos)
         EXPECT_EQ(FormatoImporteEOAF(Importe::DesdeDiezmilesimos(P(c.pesos))), c.texto) << c.pesos;
 }
@@ -281,7 +287,7 @@ TEST_F(CalculoEOAF, PaginaEscapadaYSinColumnas) {
     e.moneda = "Dólares";
     const QString html2 = HtmlEOAF(pg, e);
     EXPECT_TRUE(html2.contains("<TH>Caja &lt;1&gt;</TH>"));
-    EXPECT_TRUE(html2.contains("<TD ALIGN=Right>(1234,50)</TD><TD ALIGN=Right>(1234,50)</TD>"));
+    EXPECT_TRUE(html2.contains("<TD ALIGN=Right>(1.234,50)</TD><TD ALIGN=Right>(1.234,50)</TD>"));
     EXPECT_TRUE(html2.contains("<TD ALIGN=Center>Expresado en Dólares</TD>"));
 }
 

@@ -1,11 +1,13 @@
 // The window of the statement of sources and uses of funds: its dates, the marked accounts,
 // the page shown in the HTML viewer, and the runs that end without a page.
+#include <QAccessible>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextBrowser>
 
@@ -36,6 +38,16 @@ class VentanaEOAF : public PruebaEOAF {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* v = qobject_cast<frmWebReport*>(w); v && v->isVisible()) r << v;
         return r;
+    }
+    // Every text a screen reader can get from `i` and from all below it.
+    static void TextosAccesibles(QAccessibleInterface* i, QStringList& textos, int nivel = 0) {
+        if (!i || nivel > 12) return;
+        for (QAccessible::Text t :
+             {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
+            textos << i->text(t);
+        if (QAccessibleTextInterface* ti = i->textInterface())
+            textos << ti->text(0, ti->characterCount());
+        for (int k = 0; k < i->childCount(); ++k) TextosAccesibles(i->child(k), textos, nivel + 1);
     }
     static QString Pagina(TipoEOAF tipo) {
         QFile f(RutaPaginaEOAF(tipo));
@@ -166,3 +178,76 @@ TEST_F(VentanaEOAF, CorridasSinPagina) {
 }
 
 }  // namespace
+
+// A screen reader reads the page in the viewer line by line: a document named for the page,
+// one line per row of its tables, cells apart by a tab, with no layout marks in any text, and
+// each figure in the one format of the page, negative amounts with their thousands point.
+TEST_F(VentanaEOAF, LaPaginaSeLeeLineaPorLinea) {
+    Finan(0, 10, "2025-02-01", 0, 2, "101", "A01", 1500, "1101");
+    Finan(0, 14, "2025-02-06", 1, 4, "101", "B01", -1200, "1102");
+    gNombreEmpresa = "Empresa Demo S.A.";
+    auto v = Ventana();
+    QTest::mouseClick(v->optTipo[0], Qt::LeftButton);
+    ASSERT_TRUE(v->Aceptar());
+    ASSERT_EQ(Visores().size(), 1);
+    frmWebReport* visor = Visores().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(visor));
+
+    QAccessibleInterface* pagina = QAccessible::queryAccessibleInterface(visor->Browser);
+    ASSERT_NE(pagina, nullptr);
+    EXPECT_EQ(pagina->role(), QAccessible::Document);
+    EXPECT_EQ(pagina->text(QAccessible::Name), "Página del informe");
+    EXPECT_TRUE(pagina->state().readOnly);
+    QStringList lineas;
+    QRect anterior;
+    for (int k = 0; k < pagina->childCount(); ++k) {
+        QAccessibleInterface* l = pagina->child(k);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->role(), QAccessible::StaticText);
+        EXPECT_EQ(pagina->indexOfChild(l), k);
+        // Each line lies where the page draws it, below the one before.
+        EXPECT_FALSE(l->rect().isEmpty()) << k;
+        EXPECT_GT(l->rect().top(), anterior.top()) << k;
+        anterior = l->rect();
+        lineas << l->text(QAccessible::Name);
+    }
+    ASSERT_GT(pagina->childCount(), 0);
+    const QRect primera = pagina->child(0)->rect();
+    EXPECT_TRUE(QRect(visor->Browser->mapToGlobal(QPoint(0, 0)), visor->Browser->size())
+                    .contains(primera.center()));
+    EXPECT_EQ(pagina->childAt(primera.center().x(), primera.center().y()), pagina->child(0));
+    ASSERT_NE(pagina->textInterface(), nullptr);
+    const QString documento =
+        pagina->textInterface()->text(0, pagina->textInterface()->characterCount());
+    EXPECT_EQ(documento, lineas.join('\n'));
+    EXPECT_EQ(lineas.value(0), "Establecimiento: Empresa Demo S.A.");
+    EXPECT_EQ(lineas.value(1),
+              "ESTADO DE ORIGEN Y APLICACIÓN DE FONDOS POR CENTRO DE RESULTADOS\t01/01/2025 - "
+              "31/12/2025");
+    EXPECT_TRUE(lineas.contains("Centro de Resultados\tBanco\tCaja\tTotal Cuenta Financiera"))
+        << lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas.contains("Sueldos\t(1.200,00)\t1.500,00\t300,00"))
+        << lineas.join('\n').toStdString();
+
+    // No text anywhere in the viewer holds a layout mark.
+    QStringList textos;
+    TextosAccesibles(QAccessible::queryAccessibleInterface(visor), textos);
+    for (const QString& t : textos)
+        for (char16_t marca : {u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1', u'\uFFFC'})
+            EXPECT_FALSE(t.contains(QChar(marca)))
+                << "U+" << QString::number(marca, 16).toStdString() << " in " << t.toStdString();
+
+    // Every figure of the page in one format: thousands point, decimal comma, two decimals,
+    // negative amounts between parentheses.
+    static const QRegularExpression cifra(QStringLiteral("[(]?[0-9][0-9.]*,[0-9]+[)]?"));
+    static const QRegularExpression formato(
+        QStringLiteral("^[(]?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}[)]?$"));
+    int cifras = 0;
+    for (auto it = cifra.globalMatch(documento); it.hasNext(); ++cifras) {
+        const QString c = it.next().captured();
+        EXPECT_TRUE(formato.match(c).hasMatch()) << c.toStdString();
+        EXPECT_EQ(c.startsWith('('), c.endsWith(')')) << c.toStdString();
+    }
+    EXPECT_GT(cifras, 10);
+    visor->close();
+}

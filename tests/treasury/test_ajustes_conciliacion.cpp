@@ -1,6 +1,7 @@
 // The adjustment lists of the reconciliation window: their panels, the keys of an amount cell,
 // the checks of the date and cheque cells, and the buttons with the sums they leave on the
-// window.
+// window, as a screen reader reads them.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,79 @@ TEST_F(AjustesPrueba, LosPanelesYSusListas) {
     QTest::mouseClick(v->pic[0]->cmdCancelar, Qt::LeftButton);
     EXPECT_FALSE(v->pic[0]->isVisible());
     EXPECT_TRUE(v->pic[1]->isVisible());
+}
+
+// What a screen reader reads of a control: its name, value, description, role and the caption
+// that labels it.
+struct Leido {
+    QString nombre, valor, descripcion, titulo;
+    QAccessible::Role rol;
+};
+Leido Leer(QWidget* w) {
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    if (!i) return {};
+    Leido r{i->text(QAccessible::Name), i->text(QAccessible::Value),
+            i->text(QAccessible::Description), QString(), i->role()};
+    for (const auto& [otro, relacion] : i->relations(QAccessible::Label))
+        r.titulo = otro->text(QAccessible::Name);
+    return r;
+}
+
+// Each sum is read by its caption: the adjustment buttons and the panels of the total reconciled
+// and of the difference are named as their captions say and tell the amount they show as their
+// value and description, the new amount after every change.
+TEST_F(AjustesPrueba, LasSumasSeLeenConSuTitulo) {
+    const struct {
+        QWidget* control;
+        const char* nombre;
+        const char* titulo;
+        QAccessible::Role rol;
+    } casos[] = {
+        {v->cmdBotones[3], "Impuesto al cheque", "Impuesto al cheque:", QAccessible::Button},
+        {v->cmdBotones[4], "I.V.A.", "I.V.A.", QAccessible::Button},
+        {v->cmdBotones[5], "Gastos bancarios", "Gastos bancarios:", QAccessible::Button},
+        {v->cmdBotones[6], "Cheques no contabilizados",
+         "Cheques no contabilizados:", QAccessible::Button},
+        {v->cmdBotones[7], "Depósitos no contabilizados",
+         "Depósitos no contabilizados:", QAccessible::Button},
+        {v->lblTotalConci, "Total Conciliado", "Total Conciliado:", QAccessible::StaticText},
+        {v->lblDif, "Diferencia", "Dif.:", QAccessible::StaticText},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const Leido l = Leer(c.control);
+        EXPECT_EQ(l.nombre, c.nombre);
+        EXPECT_EQ(l.valor, "0,00");
+        EXPECT_EQ(l.descripcion, "0,00");
+        EXPECT_EQ(l.titulo, c.titulo);
+        EXPECT_EQ(l.rol, c.rol);
+    }
+
+    // A new sum is read at once, on its button and in the difference.
+    PanelAjustes* p = Lista(ListaAjuste::GastosBancarios);
+    QLineEdit* e = Editar(p, ColumnaAjuste::Importe);
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    Tecla(Qt::Key_Delete);
+    Escribir("1234,5");
+    Escribir("-");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(v->cmdBotones[5]->text(), "-1.234,50");
+    for (QWidget* w : {static_cast<QWidget*>(v->cmdBotones[5]), static_cast<QWidget*>(v->lblDif)}) {
+        const Leido l = Leer(w);
+        EXPECT_EQ(l.valor, "-1.234,50") << l.nombre.toStdString();
+        EXPECT_EQ(l.descripcion, "-1.234,50") << l.nombre.toStdString();
+    }
+    EXPECT_EQ(Leer(v->cmdBotones[5]).nombre, "Gastos bancarios");
+
+    // The reader presses a button as a click does: its list opens.
+    QAccessibleInterface* boton = QAccessible::queryAccessibleInterface(v->cmdBotones[7]);
+    ASSERT_NE(boton->actionInterface(), nullptr);
+    EXPECT_TRUE(boton->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    boton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(v->Panel(ListaAjuste::Debitos)->isVisible());
+    EXPECT_EQ(v->Panel(ListaAjuste::Debitos)->lblTitulo->text(), "Depósitos no contabilizados");
 }
 
 TEST_F(AjustesPrueba, TeclasDeUnImporte) {

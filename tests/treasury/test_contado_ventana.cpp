@@ -1,4 +1,5 @@
 // The cash voucher window driven by keys: opening, the number, the line grid, the name picker.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -221,6 +222,29 @@ TEST_F(VentanaContado, F5EnLaUnicaLineaPreguntaYNoQuitaNada) {
     Tecla(Qt::Key_F5);
     EXPECT_EQ(Mostrados(), QStringList{T("¿Desea borrar la imputación?")});
     EXPECT_EQ(w->grdGrilla1->CantidadFilas(), 1);
+}
+
+// A screen reader reads the voucher total by its caption, with the amount it shows as its value
+// and description, the new amount as soon as the lines change it.
+TEST_F(VentanaContado, ElTotalDelComprobanteSeLeeConSuTitulo) {
+    NuevoCobro();
+    auto leer = [this](QAccessible::Text t) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w->lblTotMov);
+        return i ? i->text(t) : QString();
+    };
+    QAccessibleInterface* total = QAccessible::queryAccessibleInterface(w->lblTotMov);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->text(QAccessible::Name), "Total del comprobante");
+    QStringList titulos;
+    for (const auto& [otro, relacion] : total->relations(QAccessible::Label))
+        titulos << otro->text(QAccessible::Name);
+    EXPECT_EQ(titulos, QStringList{"Total del comprobante:"});
+    EXPECT_EQ(leer(QAccessible::Value), "0,00");
+    Celda(0, GrillaContado::kGravado, "1000");
+    EXPECT_EQ(w->lblTotMov->text(), "1.210,00");
+    EXPECT_EQ(leer(QAccessible::Value), "1.210,00");
+    EXPECT_EQ(leer(QAccessible::Description), "1.210,00");
+    EXPECT_EQ(leer(QAccessible::Name), "Total del comprobante");
 }
 
 TEST_F(VentanaContado, MarcaDeUnaLineaNuevaYDeUnaGrabada) {
