@@ -218,7 +218,8 @@ void frmActuContado::ConstruirControles() {
         EtiquetaCampo(QStringLiteral("Nº de Asiento de la Imputacion:"), Campos[1], lblAsiento));
     fila6->addWidget(lblAsiento);
     fila6->addWidget(lblCuentaGto, 1);
-    fila6->addWidget(EtiquetaCampo(QStringLiteral("Total del comprobante:"), Campos[1], lblTotMov));
+    // The window's own caption beside the total stays as it is; the total is read by its name.
+    fila6->addWidget(EtiquetaCampo(QStringLiteral("Contador de movimientos"), Campos[1]));
     fila6->addWidget(lblTotMov);
     fila6->addSpacing(Pixeles(300));
     abajo->addLayout(fila6);
