@@ -1,99 +1,201 @@
 #include "reporte_pintor.h"
 
+#include <QFontInfo>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "reporte_error.h"
 #include "reporte_informe.h"
 #include "reporte_paginador.h"
 
 namespace {
-// A font of the template as it is drawn on one device. Monospaced fonts get the letter
-// spacing that makes one character exactly one column of the grid, so that a whole line of
-// such cells is drawn as one string.
-struct FuentePintura {
+// Reference units per point: text is shaped with its font at this many pixels per point
+// (1152 dpi), where hinting no longer moves glyphs, and drawn scaled to the device.
+constexpr double kUnidadesPorPunto = 16;
+
+// The device text is shaped on: 72 dpi, so a font of N points is N reference units high per
+// point of its size.
+const QPaintDevice* DispositivoReferencia() {
+    static const QImage imagen = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        const int puntosPorMetro = qRound(72 / 0.0254);
+        i.setDotsPerMeterX(puntosPorMetro);
+        i.setDotsPerMeterY(puntosPorMetro);
+        return i;
+    }();
+    return &imagen;
+}
+
+// A font of the template at the reference size.
+struct FuenteReferencia {
     QFont fuente;
-    bool porLinea = false;
-    double ascenso = 0, descenso = 0;
+    bool monoespaciada = false;
 };
 
-std::vector<FuentePintura> Fuentes(QPainter& p, const std::vector<FuenteInforme>& fuentes,
-                                   const Maquetacion& m, double escala) {
-    const int dpi = p.device() ? p.device()->logicalDpiY() : 72;
-    const double factor = escala * 72.0 / std::max(1, dpi);
-    std::vector<FuentePintura> r;
+std::vector<FuenteReferencia> Fuentes(const std::vector<FuenteInforme>& fuentes,
+                                      const Maquetacion& m) {
+    std::vector<FuenteReferencia> r;
     for (const auto& f : fuentes) {
-        FuentePintura x;
+        FuenteReferencia x;
         x.fuente = QFont(f.nombre);
         const QString n = f.nombre.toLower();
         if (n.contains(QLatin1String("courier")) || n.contains(QLatin1String("mono")))
             x.fuente.setStyleHint(QFont::TypeWriter);
-        x.fuente.setPointSizeF(std::max(0.5, f.tamano * m.escalaFuente * factor));
+        x.fuente.setPointSizeF(std::max(0.5, f.tamano * m.escalaFuente) * kUnidadesPorPunto);
         x.fuente.setBold(f.negrita);
         x.fuente.setItalic(f.cursiva);
         x.fuente.setUnderline(f.subrayado);
-        const QFontMetricsF fm(x.fuente, p.device());
-        x.ascenso = fm.ascent();
-        x.descenso = fm.descent();
-        if (QFontInfo(x.fuente).fixedPitch() && !f.subrayado) {
-            const double avance = fm.horizontalAdvance(QLatin1Char('M'));
-            x.fuente.setLetterSpacing(QFont::AbsoluteSpacing, m.anchoColumna * escala - avance);
-            x.porLinea = true;
-        }
+        x.fuente.setHintingPreference(QFont::PreferNoHinting);
+        // Underlined cells are drawn one by one, so the line does not run under the blanks
+        // between them.
+        x.monoespaciada = QFontInfo(x.fuente).fixedPitch() && !f.subrayado;
         r.push_back(x);
     }
     return r;
 }
 
-void PintarLinea(QPainter& p, const LineaInforme& l, double y, const Maquetacion& m,
-                 const std::vector<FuentePintura>& fuentes, double escala) {
-    const double alto = l.alto * m.altoLinea * escala;
-    const double x0 = m.margenIzquierdo * escala;
+// A text shaped on one line at the reference size: glyphs from its top-left corner, the width
+// it takes and its height above and below the baseline, in reference units.
+struct Forma {
+    std::vector<QGlyphRun> glifos;
+    double ancho = 0, ascenso = 0, descenso = 0;
+};
+
+Forma Formar(const QString& texto, const QFont& fuente) {
+    QTextLayout disposicion(texto, fuente, DispositivoReferencia());
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::NoWrap);
+    opcion.setUseDesignMetrics(true);
+    disposicion.setTextOption(opcion);
+    disposicion.beginLayout();
+    QTextLine linea = disposicion.createLine();
+    disposicion.endLayout();
+    Forma f;
+    if (!linea.isValid()) return f;
+    const auto glifos = disposicion.glyphRuns();
+    f.glifos.assign(glifos.begin(), glifos.end());
+    f.ancho = linea.naturalTextWidth();
+    f.ascenso = linea.ascent();
+    f.descenso = linea.descent();
+    return f;
+}
+
+// The advance of one character of a monospaced font, as Formar places them.
+double AvanceMono(const QFont& fuente) {
+    return Formar(QStringLiteral("MMMMMMMMMM"), fuente).ancho / 10;
+}
+}  // namespace
+
+PaginaCompuesta::PaginaCompuesta(const PaginaInforme& pagina, const Maquetacion& m,
+                                 const std::vector<FuenteInforme>& fuentesInforme) {
+    const auto fuentes = Fuentes(fuentesInforme, m);
+    std::vector<double> avances(fuentes.size(), 0);
+    const double k = kUnidadesPorPunto;
+    const double x0 = m.margenIzquierdo;
     std::vector<QString> lineas(fuentes.size());
-    for (const auto& c : l.celdas) {
-        const QRectF r(x0 + (c.columna - 1) * m.anchoColumna * escala, y,
-                       c.ancho * m.anchoColumna * escala, alto);
-        if (c.raya) {
-            QPen pen(Qt::black);
-            pen.setWidthF(std::max(1.0, 0.6 * escala));
-            p.setPen(pen);
-            const double medio = y + alto / 2;
-            p.drawLine(QPointF(r.left(), medio), QPointF(r.right(), medio));
-            continue;
+
+    const auto componer = [&](const LineaInforme& l, double y) {
+        const double alto = l.alto * m.altoLinea;
+        // Top of a text of the shape `f` centred in the line, in points.
+        const auto arriba = [&](const Forma& f) {
+            return y + (alto - (f.ascenso + f.descenso) / k) / 2;
+        };
+        for (QString& t : lineas) t.clear();
+        for (const auto& c : l.celdas) {
+            const double izquierda = x0 + (c.columna - 1) * m.anchoColumna;
+            const double ancho = c.ancho * m.anchoColumna;
+            if (c.raya) {
+                const double medio = y + alto / 2;
+                rayas_.emplace_back(izquierda, medio, izquierda + ancho, medio);
+                continue;
+            }
+            if (c.texto.isEmpty() || fuentes.empty()) continue;
+            const size_t i =
+                static_cast<size_t>(std::clamp<int>(c.fuente, 0, int(fuentes.size()) - 1));
+            if (fuentes[i].monoespaciada) {
+                // The line's cells of a monospaced font are drawn as one text, one character
+                // per column.
+                QString& t = lineas[i];
+                const QString s = c.TextoAncho();
+                const int desde = c.columna - 1;
+                if (t.size() < desde + s.size()) t = t.leftJustified(desde + s.size(), u' ');
+                t.replace(desde, s.size(), s);
+                continue;
+            }
+            const bool izquierdo = !c.relleno.isNull() || c.alineacion == Alineacion::Izquierda;
+            Forma f = Formar(c.relleno.isNull() ? c.texto : c.TextoAncho(), fuentes[i].fuente);
+            const double natural = f.ancho / k;
+            Texto t;
+            t.origen = QPointF(izquierda, arriba(f));
+            if (natural > ancho) {
+                t.condensado = ancho / natural;
+            } else if (!izquierdo) {
+                const double libre = ancho - natural;
+                t.origen.rx() += c.alineacion == Alineacion::Derecha ? libre : libre / 2;
+            }
+            t.glifos = std::move(f.glifos);
+            textos_.push_back(std::move(t));
         }
-        if (c.texto.isEmpty()) continue;
-        const size_t k = static_cast<size_t>(std::clamp<int>(c.fuente, 0, int(fuentes.size()) - 1));
-        if (fuentes[k].porLinea) {
-            QString& t = lineas[k];
-            const QString s = c.TextoAncho();
-            const int desde = c.columna - 1;
-            if (t.size() < desde + s.size()) t = t.leftJustified(desde + s.size(), u' ');
-            t.replace(desde, s.size(), s);
-            continue;
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            QString& t = lineas[i];
+            while (!t.isEmpty() && t.back() == u' ') t.chop(1);
+            if (t.isEmpty()) continue;
+            if (avances[i] <= 0) avances[i] = AvanceMono(fuentes[i].fuente);
+            Forma f = Formar(t, fuentes[i].fuente);
+            // Every glyph of the font has the same advance: stretching the positions puts
+            // each character on its column without changing its shape.
+            const double estirar = avances[i] > 0 ? m.anchoColumna * k / avances[i] : 1;
+            for (QGlyphRun& g : f.glifos) {
+                QList<QPointF> posiciones = g.positions();
+                for (QPointF& q : posiciones) q.rx() *= estirar;
+                g.setPositions(posiciones);
+            }
+            Texto x;
+            x.origen = QPointF(x0, arriba(f));
+            x.glifos = std::move(f.glifos);
+            textos_.push_back(std::move(x));
         }
-        p.setFont(fuentes[k].fuente);
-        p.setPen(Qt::black);
-        const int a = Qt::AlignVCenter |
-                      (!c.relleno.isNull() || c.alineacion == Alineacion::Izquierda ? Qt::AlignLeft
-                       : c.alineacion == Alineacion::Derecha                        ? Qt::AlignRight
-                                                             : Qt::AlignHCenter);
-        p.drawText(r, a, c.relleno.isNull() ? c.texto : c.TextoAncho());
+    };
+
+    double y = m.margenSuperior;
+    for (const auto& l : pagina.cuerpo) {
+        componer(l, y);
+        y += l.alto * m.altoLinea;
     }
-    for (size_t k = 0; k < lineas.size(); ++k) {
-        QString& t = lineas[k];
-        while (!t.isEmpty() && t.back() == u' ') t.chop(1);
-        if (t.isEmpty()) continue;
-        p.setFont(fuentes[k].fuente);
-        p.setPen(Qt::black);
-        const double base =
-            y + (alto - fuentes[k].ascenso - fuentes[k].descenso) / 2 + fuentes[k].ascenso;
-        p.drawText(QPointF(x0, base), t);
+    int altoPie = 0;
+    for (const auto& l : pagina.pie) altoPie += l.alto;
+    y = m.margenSuperior + (m.lineasPorPagina - altoPie) * m.altoLinea;
+    for (const auto& l : pagina.pie) {
+        componer(l, y);
+        y += l.alto * m.altoLinea;
     }
 }
 
+void PaginaCompuesta::Pintar(QPainter& p, double escala) const {
+    p.save();
+    QPen raya(Qt::black);
+    raya.setWidthF(std::max(1.0, 0.6 * escala));
+    p.setPen(raya);
+    for (const QLineF& r : rayas_) p.drawLine(QLineF(r.p1() * escala, r.p2() * escala));
+    p.setPen(Qt::black);
+    const QTransform base = p.transform();
+    const double k = escala / kUnidadesPorPunto;
+    for (const Texto& t : textos_) {
+        p.setTransform(
+            QTransform(k * t.condensado, 0, 0, k, t.origen.x() * escala, t.origen.y() * escala) *
+            base);
+        for (const QGlyphRun& g : t.glifos) p.drawGlyphRun(QPointF(), g);
+    }
+    p.restore();
+}
+
+namespace {
 void PintarTodo(QPainter& p, QPagedPaintDevice& dispositivo, const std::shared_ptr<Informe>& inf,
                 const Maquetacion& m, double escala, RangoPaginas rango) {
     Paginador pag(inf, m);
@@ -118,20 +220,8 @@ QPageLayout Diseno(const Maquetacion& m) {
 }  // namespace
 
 void PintarPagina(QPainter& p, const PaginaInforme& pagina, const Maquetacion& m,
-                  const std::vector<FuenteInforme>& fuentesInforme, double escala) {
-    const auto fuentes = Fuentes(p, fuentesInforme, m, escala);
-    double y = m.margenSuperior * escala;
-    for (const auto& l : pagina.cuerpo) {
-        PintarLinea(p, l, y, m, fuentes, escala);
-        y += l.alto * m.altoLinea * escala;
-    }
-    int altoPie = 0;
-    for (const auto& l : pagina.pie) altoPie += l.alto;
-    y = (m.margenSuperior + (m.lineasPorPagina - altoPie) * m.altoLinea) * escala;
-    for (const auto& l : pagina.pie) {
-        PintarLinea(p, l, y, m, fuentes, escala);
-        y += l.alto * m.altoLinea * escala;
-    }
+                  const std::vector<FuenteInforme>& fuentes, double escala) {
+    PaginaCompuesta(pagina, m, fuentes).Pintar(p, escala);
 }
 
 void EscribirPdf(const std::shared_ptr<Informe>& informe, const QString& ruta,

@@ -38,6 +38,8 @@ class HojaInforme : public QWidget, public PaginaLeible {
         m_ = m;
         fuentes_ = f;
         escala_ = escala;
+        // Set once per page: the zoom only scales it.
+        compuesta_ = p && f ? PaginaCompuesta(*p, *m, *f) : PaginaCompuesta();
         if (p)
             setFixedSize(static_cast<int>(m->anchoPapel * escala),
                          static_cast<int>(m->altoPapel * escala));
@@ -59,14 +61,14 @@ class HojaInforme : public QWidget, public PaginaLeible {
         p.fillRect(rect(), Qt::white);
         p.setPen(Qt::gray);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (pagina_ && fuentes_) PintarPagina(p, *pagina_, *m_, *fuentes_, escala_);
+        compuesta_.Pintar(p, escala_);
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (!teclas || !teclas(e)) QWidget::keyPressEvent(e);
     }
 
   private:
-    // The lines where PintarPagina draws them: the body from the top margin, the footer at the
+    // The lines where the page draws them: the body from the top margin, the footer at the
     // foot of the page.
     void ArmarLineas() {
         lineas_.clear();
@@ -96,6 +98,7 @@ class HojaInforme : public QWidget, public PaginaLeible {
     const Maquetacion* m_ = nullptr;
     const std::vector<FuenteInforme>* fuentes_ = nullptr;
     double escala_ = 1;
+    PaginaCompuesta compuesta_;
     std::vector<Linea> lineas_;
 };
 
@@ -311,12 +314,11 @@ void VisorInforme::FijarZoom(int porciento) {
 
 void VisorInforme::Mostrar() {
     if (!informe_ || actual_ < 1) return;
-    double escala;
     if (zoom_ == 0)
-        escala = std::max(100, area_->viewport()->width() - 20) / m_.anchoPapel;
+        escala_ = std::max(100, area_->viewport()->width() - 20) / m_.anchoPapel;
     else
-        escala = logicalDpiX() / 72.0 * zoom_ / 100.0;
-    hoja_->Fijar(&pagina_, &m_, &informe_->plantilla().fuentes, escala);
+        escala_ = logicalDpiX() / 72.0 * zoom_ / 100.0;
+    hoja_->Fijar(&pagina_, &m_, &informe_->plantilla().fuentes, escala_);
     Actualizar();
 }
 

@@ -58,6 +58,8 @@ class VisorInforme : public QWidget {
     // Percent of the real size; 0 fits the page width.
     void FijarZoom(int porciento);
     int Zoom() const { return zoom_; }
+    // Screen pixels per point of the page shown.
+    double Escala() const { return escala_; }
 
     // Print dialog, then every page. False when cancelled or failed (the failure is shown).
     bool Imprimir();
@@ -88,6 +90,7 @@ class VisorInforme : public QWidget {
     bool completo_ = false;
     int actual_ = 0;
     int zoom_ = 100;
+    double escala_ = 1;
     PaginaInforme pagina_;
 
     QToolButton* primera_;

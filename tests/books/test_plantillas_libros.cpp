@@ -149,9 +149,9 @@ PaginaPdf LeerPdf(const QString& ruta) {
         p.alto = m.captured(2).toDouble();
     }
     static const QRegularExpression tf(QStringLiteral("([0-9.]+)\\s+Tf\\b"));
-    // The page's scale from the writer's units to points ("a 0 0 -a 0 h cm").
+    // The page's scale from the writer's units to points ("a 0 0 -a 0 h cm"), and a text's own.
     static const QRegularExpression escala(
-        QStringLiteral("([0-9.]+)\\s+0\\s+0\\s+-?[0-9.]+\\s+0\\s+[0-9.]+\\s+cm\\b"));
+        QStringLiteral("([0-9.]+)\\s+0\\s+0\\s+-?[0-9.]+\\s+[0-9.]+\\s+[0-9.]+\\s+cm\\b"));
     for (qsizetype i = pdf.indexOf("stream"); i >= 0; i = pdf.indexOf("stream", i)) {
         qsizetype inicio = i + 6;
         if (pdf.mid(inicio, 2) == "\r\n")
@@ -169,8 +169,17 @@ PaginaPdf LeerPdf(const QString& ruta) {
         const QString texto = QString::fromLatin1(contenido);
         const auto e = escala.match(texto);
         const double factor = e.hasMatch() ? e.captured(1).toDouble() : 1.0;
-        for (auto it = tf.globalMatch(texto); it.hasNext();)
-            p.tamanos << it.next().captured(1).toDouble() * factor;
+        // A text drawn scaled has its own "a 0 0 a x y cm" after the page's.
+        for (auto it = tf.globalMatch(texto); it.hasNext();) {
+            const auto t = it.next();
+            double propia = 1.0;
+            for (auto c = escala.globalMatch(texto); c.hasNext();) {
+                const auto x = c.next();
+                if (x.capturedStart() >= t.capturedStart()) break;
+                if (x.capturedStart() != e.capturedStart()) propia = x.captured(1).toDouble();
+            }
+            p.tamanos << t.captured(1).toDouble() * propia * factor;
+        }
         i = fin + 9;
     }
     return p;
