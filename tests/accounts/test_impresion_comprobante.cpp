@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "entorno.h"
 #include "formato.h"
 #include "impresion.h"
 #include "impresion_comprobante.h"
@@ -23,7 +24,11 @@ FilaFinanzas Fila(const QString& centro, const QString& cuenta, const QString& i
     return f;
 }
 
-TEST(PieComprobante, ConContraparteNombraFirmaYTrazaLaLinea) {
+// On a workstation with the Argentine regional values.
+class PieImpreso : public EntornoPrueba {};
+class ImputacionImpresa : public EntornoPrueba {};
+
+TEST_F(PieImpreso, ConContraparteNombraFirmaYTrazaLaLinea) {
     SuperficieGrabada s;
     PieComprobante p;
     p.cobro = true;
@@ -51,7 +56,7 @@ TEST(PieComprobante, ConContraparteNombraFirmaYTrazaLaLinea) {
     EXPECT_EQ(Buscar(s, "Firma p/ Acme SA")->y, pie + 1300);
 }
 
-TEST(PieComprobante, SinContraparteNiFirmanteSoloElTotal) {
+TEST_F(PieImpreso, SinContraparteNiFirmanteSoloElTotal) {
     SuperficieGrabada s;
     PieComprobante p;
     p.total = *LeerImporte(QStringLiteral("2"));
@@ -62,7 +67,7 @@ TEST(PieComprobante, SinContraparteNiFirmanteSoloElTotal) {
     EXPECT_TRUE(s.trazos.empty());
 }
 
-TEST(PieComprobante, LaFirmaSeCortaEnCincuentaCaracteres) {
+TEST_F(PieImpreso, LaFirmaSeCortaEnCincuentaCaracteres) {
     SuperficieGrabada s;
     PieComprobante p;
     p.firma = QString(60, QLatin1Char('x'));
@@ -70,7 +75,7 @@ TEST(PieComprobante, LaFirmaSeCortaEnCincuentaCaracteres) {
     EXPECT_NE(Buscar(s, "Firma p/ " + QString(50, QLatin1Char('x'))), nullptr);
 }
 
-TEST(ImputacionFinanciera, FilasSinCentroYSumaAlineadasAlBorde) {
+TEST_F(ImputacionImpresa, FilasSinCentroYSumaAlineadasAlBorde) {
     SuperficieGrabada s;
     double y = 1000;
     ImprimirImputacionFinanciera(
@@ -82,7 +87,7 @@ TEST(ImputacionFinanciera, FilasSinCentroYSumaAlineadasAlBorde) {
     EXPECT_EQ(titulo->y, 1500);
     EXPECT_NE(Buscar(s, "***"), nullptr);  // the row without a centre
     // Each amount and the sum end at the edge, in Courier New; a text that is no number is 0.
-    for (const QString& importe : {"1.000,50", "234,00", "0,00", "1.234,50"}) {
+    for (const QString importe : {"1.000,50", "234,00", "0,00", "1.234,50"}) {
         SCOPED_TRACE(importe.toStdString());
         const auto* t = Buscar(s, importe);
         ASSERT_NE(t, nullptr);
