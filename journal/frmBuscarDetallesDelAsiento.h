@@ -7,32 +7,19 @@
 // Controls: grdGrilla (one column "Detalle"). The window sees keys before the list: with an
 // empty list any key closes it; Esc closes it; Enter takes the current row.
 
-#include <QDialog>
 #include <memory>
 
+#include "lista_detalles.h"
+
 class BaseDatos;
-class QTableWidget;
 
 inline const QString kTituloDetalles = QStringLiteral("Detalles");  // 3165
 
-class frmBuscarDetallesDelAsiento : public QDialog {
+class frmBuscarDetallesDelAsiento : public VentanaListaDetalles {
     Q_OBJECT
   public:
     // Builds the scratch table DETALLES from `detalleCabecera` and AsieTmp on `db`
     // (gDbEjercicio when null). Failures while building it are ignored step by step.
     explicit frmBuscarDetallesDelAsiento(const QString& detalleCabecera, QWidget* padre = nullptr,
                                          std::shared_ptr<BaseDatos> db = {});
-
-    // Enter: the current description into gParamIntercambio, and close.
-    void Elegir();
-    void Salir();
-
-    QTableWidget* grdGrilla = nullptr;
-
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-  private:
-    bool Tecla(int tecla);
 };

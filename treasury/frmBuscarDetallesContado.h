@@ -7,26 +7,17 @@
 //
 // Controls: grdGrilla ("Cuenta", "Nombre").
 
-#include <QDialog>
 #include <memory>
 
+#include "lista_detalles.h"
+
 class BaseDatos;
-class QTableWidget;
 
 inline const QString kTituloNombresContado = QStringLiteral("Nombres");
 
-class frmBuscarDetallesContado : public QDialog {
+class frmBuscarDetallesContado : public VentanaListaDetalles {
     Q_OBJECT
   public:
     // Reads the lines on `db` (gDbEjercicio when null); a failing read leaves the list empty.
     explicit frmBuscarDetallesContado(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
-
-    QTableWidget* grdGrilla = nullptr;
-
-  protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-  private:
-    bool Tecla(int tecla);
 };

@@ -10,22 +10,17 @@
 // `BuscarComprobantePendiente` does the round.
 //
 // Controls: grdGrilla, txtBuscar, optBuscar_0 "&Número", optBuscar_1 "&Detalle", cmdBuscar,
-// txtTComp, txtLComp, txtBComp, txtNComp, cmdBuscar2.
+// txtTComp, txtLComp, txtBComp, txtNComp, cmdBuscar2 (no Check1: the type always counts).
 
-#include <QDialog>
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "buscar_comprobantes.h"
 #include "comprobantes_pendientes.h"
 
 class BaseDatos;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
 
 inline const QString kTituloBuscarComprobantes = QStringLiteral("Buscar comprobantes");  // 3051
 
@@ -36,7 +31,7 @@ struct EleccionPendiente {
     QString ejercicio;  // the year of a carried voucher
 };
 
-class frmBuscarCompPendientes : public QDialog {
+class frmBuscarCompPendientes : public VentanaBuscarComprobantes {
     Q_OBJECT
   public:
     // Lists the vouchers of `cuenta` in `db` (gDbEjercicio when null) that `operacion` may
@@ -46,47 +41,26 @@ class frmBuscarCompPendientes : public QDialog {
 
     const EleccionPendiente& Eleccion() const { return eleccion_; }
 
-    // The next row after the current one that meets the criterion, else the nearest before it,
-    // else the current row itself: it becomes current and the grid takes the focus. None:
-    // "Búsqueda no encontrada".
-    bool BuscarTexto();
-    bool BuscarComprobante();
     // Enter on the list: returns the current row when the operation may choose it.
-    void Elegir();
-    void Salir();
+    void Elegir() override;
 
-    int FilaActual() const;
-    int CantidadFilas() const { return static_cast<int>(filas_.size()); }
     const ComprobantePendiente& Fila(int i) const { return filas_.at(static_cast<size_t>(i)); }
 
-    QTableWidget* grdGrilla = nullptr;
-    QLineEdit* txtBuscar = nullptr;
-    QRadioButton* optBuscar[2] = {};
-    QPushButton* cmdBuscar = nullptr;
-    QLineEdit* txtTComp = nullptr;
-    QLineEdit* txtLComp = nullptr;
-    QLineEdit* txtBComp = nullptr;
-    QLineEdit* txtNComp = nullptr;
-    QPushButton* cmdBuscar2 = nullptr;
-
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
+    void Descartar() override;
+    bool TipoExiste(const QString& tipo) const override;
+    // Enter in the window itself chooses, as on the list.
+    bool EnterEnOtro(QWidget* origen) override;
 
   private:
-    void ConstruirControles();
     void Llenar();
-    bool Buscar(const std::function<bool(const ComprobantePendiente&)>& cumple);
-    bool Tecla(QWidget* origen, int tecla);
-    void EnterTipo();
-    void Terminar(const ComprobantePendiente* elegido);
+    void Responder(const ComprobantePendiente* elegido);
 
     std::shared_ptr<BaseDatos> db_;
     OperacionPendiente operacion_ = OperacionPendiente::Cualquiera;
     std::vector<ComprobantePendiente> filas_;
     std::map<QString, QString> tipos_;  // voucher type (trimmed, upper case) -> CtaCte
-    bool terminado_ = false;
     EleccionPendiente eleccion_;
 };
 
