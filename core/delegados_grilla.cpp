@@ -88,8 +88,10 @@ bool DelegadoCelda::Admisible(const QString& texto) const {
     return admisible;
 }
 
+// The model's display text is the column's format of the stored text (Mostrar): painted as
+// it is, so that what is painted is what a screen reader reads and what is copied.
 QString DelegadoCelda::displayText(const QVariant& valor, const QLocale&) const {
-    return Mostrar(valor.toString());
+    return valor.toString();
 }
 
 QWidget* DelegadoCelda::createEditor(QWidget* padre, const QStyleOptionViewItem&,

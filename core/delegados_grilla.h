@@ -78,7 +78,9 @@ class DelegadoCelda : public QStyledItemDelegate {
     virtual std::optional<QString> Tecla(const QString& base, const QString& actual, QChar c) const;
     // The kind's validator (owned by `padre`).
     virtual QValidator* CrearValidador(QObject* padre) const;
-    // The text shown for a stored text.
+    // The text shown for a stored text. The grid view makes it its column's format in the
+    // model (ModeloGrilla::FijarFormato), so the model's display text is already this text:
+    // the delegate paints it as it comes.
     virtual QString Mostrar(const QString& valor) const { return valor; }
     virtual Qt::Alignment Alineacion() const;
     // True when the text would pass the kind's validator (an intermediate text passes).

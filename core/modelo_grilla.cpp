@@ -1,10 +1,51 @@
 #include "modelo_grilla.h"
 
 ModeloGrilla::ModeloGrilla(QStringList titulos, QObject* padre)
-    : QAbstractTableModel(padre), titulos_(std::move(titulos)) {}
+    : QAbstractTableModel(padre), titulos_(std::move(titulos)) {
+    // Rows read again are no longer being typed.
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        tecleada_ = QPersistentModelIndex();
+        tecleado_.clear();
+    });
+}
 
 QString ModeloGrilla::Titulo(int columna) const {
     return titulos_.value(columna);
+}
+
+QString ModeloGrilla::Mostrado(int fila, int columna) const {
+    if (tecleada_.isValid() && tecleada_.row() == fila && tecleada_.column() == columna)
+        return tecleado_;
+    const QString valor = Texto(fila, columna);
+    if (columna < 0 || columna >= static_cast<int>(formatos_.size())) return valor;
+    const FormatoColumna& f = formatos_[static_cast<size_t>(columna)];
+    return f ? f(valor) : valor;
+}
+
+void ModeloGrilla::FijarFormato(int columna, FormatoColumna formato) {
+    if (columna < 0 || columna >= titulos_.size()) return;
+    if (static_cast<int>(formatos_.size()) <= columna)
+        formatos_.resize(static_cast<size_t>(columna) + 1);
+    formatos_[static_cast<size_t>(columna)] = std::move(formato);
+    if (CantidadFilas() > 0)
+        emit dataChanged(index(0, columna), index(CantidadFilas() - 1, columna), {Qt::DisplayRole});
+}
+
+void ModeloGrilla::FijarTecleado(int fila, int columna, const QString& texto) {
+    const QModelIndex i = index(fila, columna);
+    if (!i.isValid()) return;
+    if (tecleada_.isValid() && tecleada_ != i) QuitarTecleado();
+    if (tecleada_ == i && tecleado_ == texto) return;
+    tecleada_ = i;
+    tecleado_ = texto;
+    emit dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void ModeloGrilla::QuitarTecleado() {
+    const QModelIndex i = tecleada_;
+    tecleada_ = QPersistentModelIndex();
+    tecleado_.clear();
+    if (i.isValid()) emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
 void ModeloGrilla::FijarTitulo(int columna, const QString& titulo) {
@@ -32,7 +73,8 @@ bool Valido(const QAbstractItemModel* m, const QModelIndex& i) {
 
 QVariant ModeloGrilla::data(const QModelIndex& indice, int rol) const {
     if (!Valido(this, indice)) return QVariant();
-    if (rol == Qt::DisplayRole || rol == Qt::EditRole) return Texto(indice.row(), indice.column());
+    if (rol == Qt::DisplayRole) return Mostrado(indice.row(), indice.column());
+    if (rol == Qt::EditRole) return Texto(indice.row(), indice.column());
     return QVariant();
 }
 

@@ -4,15 +4,19 @@
 // work table of the scratch database or a permanent one), held in memory as a value of the
 // row type T and stored in the table before the grid shows a change.
 //
-// Every column shows a text of the row (DisplayRole and EditRole: the text as stored; the
-// column's delegate formats it for display) and is typed when it has a writer and the row lets
-// it be typed. setData stores the typed text through the column's writer; a grid whose typing
-// needs more (a look-up, a check) does it in its view before or after.
+// Every column shows a text of the row and is typed when it has a writer and the row lets it be
+// typed. EditRole is the text as stored (what an editor starts from); DisplayRole is that text
+// as the column shows it (its format, FijarFormato, which the grid view takes from the
+// column's delegate; while a cell is typed, the typed text), the one text that is painted, read
+// by a screen reader and copied.
+// setData stores the typed text through the column's writer; a grid whose typing needs more (a
+// look-up, a check) does it in its view before or after.
 //
 // Storage runs under the retry rule: a change the user gave up on at the retry prompt is not
 // shown, and the call reports false.
 
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,6 +39,16 @@ class ModeloGrilla : public QAbstractTableModel {
     // typed, or the retry prompt was cancelled).
     virtual bool Escribir(int fila, int columna, const QString& texto) = 0;
 
+    // The text a cell shows: what is being typed into it, else its stored text in its column's
+    // format.
+    QString Mostrado(int fila, int columna) const;
+    // The text being typed into a cell (the grid view's editor shows it), until QuitarTecleado.
+    void FijarTecleado(int fila, int columna, const QString& texto);
+    void QuitarTecleado();
+    // How a column shows its stored text (none: as stored).
+    using FormatoColumna = std::function<QString(const QString&)>;
+    void FijarFormato(int columna, FormatoColumna formato);
+
     // Column captions (the entry grid changes its unit captions as accounts are confirmed).
     QString Titulo(int columna) const;
     void FijarTitulo(int columna, const QString& titulo);
@@ -54,6 +68,9 @@ class ModeloGrilla : public QAbstractTableModel {
 
   private:
     QStringList titulos_;
+    std::vector<FormatoColumna> formatos_;
+    QPersistentModelIndex tecleada_;  // the cell being typed
+    QString tecleado_;
 };
 
 // A grid model over the rows of type T of one table.

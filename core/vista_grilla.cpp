@@ -1,11 +1,13 @@
 #include "vista_grilla.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "delegados_grilla.h"
 #include "modelo_grilla.h"
@@ -71,14 +73,21 @@ bool VistaGrilla::EnEdicion(int fila, int columna) const {
 QString VistaGrilla::Texto(int fila, int columna) const {
     if (EnEdicion(fila, columna))
         if (auto* e = qobject_cast<QLineEdit*>(Editor())) return e->text();
-    const QString valor = modelo_ ? modelo_->Texto(fila, columna) : QString();
-    const DelegadoCelda* d = Delegado(columna);
-    return d ? d->Mostrar(valor) : valor;
+    return modelo_ ? modelo_->Mostrado(fila, columna) : QString();
 }
 
 void VistaGrilla::FijarDelegado(int columna, DelegadoCelda* delegado) {
     if (delegado && !delegado->parent()) delegado->setParent(this);
     setItemDelegateForColumn(columna, delegado);
+    // The column shows its stored text as its kind does, in the model's display text.
+    if (!modelo_) return;
+    if (!delegado) {
+        modelo_->FijarFormato(columna, {});
+        return;
+    }
+    modelo_->FijarFormato(columna, [d = QPointer<DelegadoCelda>(delegado)](const QString& valor) {
+        return d ? d->Mostrar(valor) : valor;
+    });
 }
 
 DelegadoCelda* VistaGrilla::Delegado(int columna) const {
@@ -100,6 +109,9 @@ void VistaGrilla::AbrirEdicion(const QModelIndex& indice, const QString& texto) 
         if (!edit(indice, QAbstractItemView::AllEditTriggers, nullptr)) return;
         edicion_ = indice;
     }
+    // The cell shows the typed text to everyone who reads it, as the editor shows it (the
+    // model's notice resets the editor: its text is set afterwards).
+    if (modelo_) modelo_->FijarTecleado(indice.row(), indice.column(), texto);
     if (auto* e = qobject_cast<QLineEdit*>(Editor())) {
         e->setText(texto);
         e->setCursorPosition(static_cast<int>(texto.size()));
@@ -112,6 +124,7 @@ bool VistaGrilla::ConfirmarEdicion() {
     QWidget* e = Editor();
     if (!e) {
         edicion_ = QPersistentModelIndex();
+        if (modelo_) modelo_->QuitarTecleado();
         return true;
     }
     const QModelIndex indice = edicion_;
@@ -119,6 +132,7 @@ bool VistaGrilla::ConfirmarEdicion() {
                                                       : indice.data(Qt::EditRole).toString();
     edicion_ = QPersistentModelIndex();
     closeEditor(e, QAbstractItemDelegate::NoHint);
+    if (modelo_) modelo_->QuitarTecleado();
     return GuardarCelda(indice.row(), indice.column(), texto);
 }
 
@@ -126,6 +140,7 @@ void VistaGrilla::CancelarEdicion() {
     QWidget* e = Editor();
     edicion_ = QPersistentModelIndex();
     if (e) closeEditor(e, QAbstractItemDelegate::RevertModelCache);
+    if (modelo_) modelo_->QuitarTecleado();
 }
 
 bool VistaGrilla::GuardarCelda(int fila, int columna, const QString& texto) {
@@ -221,6 +236,12 @@ void VistaGrilla::keyPressEvent(QKeyEvent* k) {
     }
     controlSolo_ = false;
     if (TeclaGrilla(k)) return;
+    // Copy takes the current cell's text as it shows.
+    if (k->matches(QKeySequence::Copy)) {
+        if (currentIndex().isValid())
+            QGuiApplication::clipboard()->setText(Texto(FilaActual(), ColumnaActual()));
+        return;
+    }
     const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
     if ((m == Qt::NoModifier || m == Qt::ShiftModifier) && Tipear(k)) return;
     switch (k->key()) {

@@ -17,9 +17,9 @@
 //
 // Keys: Ctrl pressed and released with no other key between calls ControlSolo(); any other key
 // goes to TeclaGrilla() first (Enter, function keys, Space…); what that leaves is typed when it
-// is a character or Backspace, moves the cursor when it is an arrow, Home, End, Page Up or Page
-// Down (Tab and Shift+Tab only when the grid lets them through) and is left to the window
-// otherwise.
+// is a character or Backspace, copies the current cell's text as it shows when it is Copy
+// (Ctrl+C), moves the cursor when it is an arrow, Home, End, Page Up or Page Down (Tab and
+// Shift+Tab only when the grid lets them through) and is left to the window otherwise.
 //
 // The grid looks raised while it has the focus and flat otherwise. Clic reports a click on a
 // cell only when the cursor could go there.
@@ -42,8 +42,8 @@ class VistaGrilla : public QTableView {
     int CantidadFilas() const;
     int FilaActual() const;
     int ColumnaActual() const;
-    // The text a cell shows: what is being typed into it, else its stored text as its delegate
-    // shows it.
+    // The text a cell shows: what is being typed into it, else the model's display text (its
+    // stored text as its column's delegate shows it).
     QString Texto(int fila, int columna) const;
 
     // Each column's delegate (owned by the view); a column without one shows its text plainly.

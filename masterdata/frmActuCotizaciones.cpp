@@ -85,11 +85,14 @@ frmActuCotizaciones::frmActuCotizaciones(QWidget* padre) : QDialog(padre) {
     AplicarFormatoGrilla(grdGrilla);
     connect(cmdBotones_1, &QPushButton::clicked, this, &QWidget::close);
 
-    // A typed cell makes its row pending; leaving a pending row writes it, and a row that
-    // cannot be written keeps the cursor.
-    connect(tasas_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& i) {
-        if (!volviendo_) pendiente_ = i.row();
-    });
+    // A typed cell makes its row pending (not yet while it is typed: that notice changes only
+    // what the cell shows); leaving a pending row writes it, and a row that cannot be written
+    // keeps the cursor.
+    connect(tasas_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& i, const QModelIndex&, const QList<int>& roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::EditRole)) return;
+                if (!volviendo_) pendiente_ = i.row();
+            });
     grdGrilla->salirCelda = [this](int fila, int) {
         if (volviendo_ || pendiente_ < 0 || fila != pendiente_ || grdGrilla->FilaActual() == fila)
             return true;

@@ -3,10 +3,12 @@
 // the user's hand leaves it.
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QTest>
 
 #include "basedatos.h"
+#include "celdas_leidas.h"
 #include "delegados_grilla.h"
 #include "entorno.h"
 #include "formato.h"
@@ -234,6 +236,45 @@ TEST_F(GrillaPrueba, ReglasDeTecleoDeUnImporte) {
     ASSERT_TRUE(v->ConfirmarEdicion());
     EXPECT_EQ(v->Texto(0, 1), "1.234,50");
     EXPECT_EQ(Guardado().first(), "A1|1234,5");
+}
+
+// A cell reads to a screen reader, and copies, as it shows: an amount in the standard number
+// format, while what is stored and what typing goes on from stay as typed.
+TEST_F(GrillaPrueba, LaCeldaSeLeeYSeCopiaComoSeVe) {
+    LectorPantalla lector;
+    VistaPrueba* v = Abrir();
+    v->IrA(0, 1);
+    Escribir("1234,5");
+    ASSERT_TRUE(v->ConfirmarEdicion());
+    const auto pintados = TextosPintados(v);
+    EXPECT_EQ(pintados.value({0, 1}), "1.234,50");
+    EXPECT_EQ(pintados.value({1, 1}), "20,50");
+    EXPECT_EQ(pintados.value({2, 0}), "C3");
+    EXPECT_EQ(TextoLeido(v, 0, 1), "1.234,50");
+    EXPECT_EQ(TextoLeido(v, 1, 1), "20,50");
+    EXPECT_EQ(RevisarCeldasLeidas(v), QStringList());
+    EXPECT_EQ(Guardado().first(), "A1|1234,5");
+    EXPECT_EQ(modelo->data(modelo->index(0, 1), Qt::EditRole).toString(), "1234,5");
+
+    QGuiApplication::clipboard()->clear();
+    Tecla(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1.234,50");
+    // Backspace goes on from the stored text.
+    Tecla(Qt::Key_Backspace);
+    EXPECT_EQ(v->Texto(0, 1), "1234,");
+    // While a cell is typed, it reads and Ctrl+C copies what its editor shows.
+    EXPECT_EQ(TextoLeido(v, 0, 1), "1234,");
+    EXPECT_EQ(RevisarCeldasLeidas(v), QStringList());
+    Tecla(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1234,");
+    // Given up, the cell reads its stored amount again.
+    v->CancelarEdicion();
+    EXPECT_EQ(TextoLeido(v, 0, 1), "1.234,50");
+    Escribir("7");
+    EXPECT_EQ(TextoLeido(v, 0, 1), "7");
+    ASSERT_TRUE(v->ConfirmarEdicion());
+    EXPECT_EQ(TextoLeido(v, 0, 1), "7,00");
+    EXPECT_EQ(Guardado().first(), "A1|7");
 }
 
 TEST_F(GrillaPrueba, ReglasDeCuentaYFecha) {
