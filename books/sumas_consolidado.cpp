@@ -7,6 +7,7 @@
 #include "clave_texto.h"
 #include "consultas.h"
 #include "numeracion.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void SumasConsolidado::EscribirInforme(BaseDatos& db) const {
                                      "Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, TotDebe "
                                      "INTEGER, TotHaber INTEGER, TotSaldo INTEGER, Pendiente "
                                      "INTEGER"));
-    SentenciaRepetida insertar(
+    SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, "
                            "Sumariza, Col, SaldoIni, Debe, Haber, Saldo, Pendiente) VALUES (?, ?, "
                            "?, ?, ?, 0, ?, ?, ?, ?, ?)"));

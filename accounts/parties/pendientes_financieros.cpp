@@ -10,6 +10,7 @@
 #include "formato.h"
 #include "importe.h"
 
+#include "sentencia.h"
 namespace {
 
 const QString kColumnasInforme = QStringLiteral(
@@ -195,7 +196,7 @@ FinInformeCtaCte ArmarPendientesAplicacionFinanciera(BaseDatos& db, const Pedido
     Transaccion t(db, TipoTransaccion::Trabajo);
     // Each table through one prepared statement.
     auto escribir = [&](const QString& tabla, const std::vector<Fila>& lista) {
-        SentenciaRepetida insertar(
+        SentenciaPreparada insertar(
             db, QStringLiteral("INSERT INTO temporal.%1 (Cuenta, Nombre, Fecha, TOper, TComp, "
                                "NComp, Detalle, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(tabla));
