@@ -15,10 +15,6 @@ Importe Monto(const Consulta& q, int i) {
     return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
 }
 
-QString ClaveNombre(const QString& nombre) {
-    return nombre.trimmed().toUpper();
-}
-
 const QStringList kTiposSiempre = {"AD", "OC", "OP", "CR", "PC", "RC"};
 const QStringList kTiposPorVencimiento = {"FV", "FC"};
 const QStringList kTiposPorFecha = {"CV", "CC"};

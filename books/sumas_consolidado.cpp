@@ -42,10 +42,6 @@ QString FiltroRango(const PedidoConsolidado& p, Parametros& valores) {
 
 }  // namespace
 
-QString ClaveParte(const QString& nombre) {
-    return nombre.trimmed().toUpper();
-}
-
 bool EsTipoCuentaParte(const QString& tipoCuenta) {
     const QString t = tipoCuenta.trimmed();
     return t == QLatin1String("2") || t == QLatin1String("3") || t == QLatin1String("4") ||
@@ -121,7 +117,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     }
 
     auto fila = [&filas](const QString& nombre) -> FilaConsolidado& {
-        return filas[ClaveParte(nombre)];
+        return filas[ClaveNombre(nombre)];
     };
 
     for (const CuentaPlan& c : cuentas) {
@@ -219,7 +215,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             "SELECT cue.Nombre, sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM SaldosPend s JOIN "
             "PlanCuentas cue ON cue.Numero = trim(s.Cuenta) WHERE s.Monto - s.Pagado - "
             "s.PagadoOriginal <> 0 GROUP BY cue.Nombre"));
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
+        while (q.Siguiente()) pendientes[ClaveNombre(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         Consulta q = db.Preparar(
@@ -237,7 +233,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                            "EXISTS (SELECT 1 FROM Ocasionales o WHERE o.Asiento = a.Asiento AND "
                            "trim(coalesce(o.Nombre, '')) <> '')) GROUP BY cue.Nombre"),
             {corte, desde, hasta});
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
+        while (q.Siguiente()) pendientes[ClaveNombre(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         QHash<long long, Importe> porAsiento;
@@ -248,7 +244,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         while (q.Siguiente()) porAsiento.insert(q.Entero(0), ImporteDe(q, 1));
         for (auto o = ocasionales.cbegin(); o != ocasionales.cend(); ++o)
             if (const auto a = porAsiento.constFind(o.key()); a != porAsiento.cend())
-                pendientes[ClaveParte(o.value())] += *a;
+                pendientes[ClaveNombre(o.value())] += *a;
     }
     for (auto& [clave, f] : filas) {
         if (const auto pe = pendientes.constFind(clave); pe != pendientes.cend())
