@@ -11,6 +11,7 @@
 #include "entorno.h"
 #include "esquema.h"
 #include "globales.h"
+#include "lectura.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
@@ -567,13 +568,10 @@ TEST_F(BaseDatosPrueba, SentenciaPreparadaLigaCadaFilaComoLasDemasSentencias) {
     for (const QVariant& v : valores)
         db.Ejecutar("INSERT INTO temporal.Valores (Via, V) VALUES (2, ?)", {v});
     const auto leer = [&](int via) {
-        QStringList r;
-        Consulta q = db.Preparar(
-            "SELECT typeof(V) || '|' || quote(V) FROM temporal.Valores WHERE Via = ? ORDER BY "
-            "rowid",
-            {via});
-        while (q.Siguiente()) r << q.Texto(0);
-        return r;
+        return FilasConsulta(db,
+                             "SELECT typeof(V), quote(V) FROM temporal.Valores WHERE Via = ? "
+                             "ORDER BY rowid",
+                             {via});
     };
     EXPECT_EQ(leer(1), (QStringList{"text|''", "text|'Ñandú café'", "text|'2025-03-09'",
                                     "null|NULL", "null|NULL", "integer|1", "integer|12345678901",
@@ -591,9 +589,8 @@ TEST_F(BaseDatosPrueba, SentenciaPreparadaLigaCadaFilaComoLasDemasSentencias) {
         EXPECT_EQ(e.archivo, db.Ruta());
     }
     s.Ejecutar({2, QStringLiteral("dos")});
-    Consulta q = db.Preparar("SELECT group_concat(C || T, ',') FROM temporal.Unicas");
-    ASSERT_TRUE(q.Siguiente());
-    EXPECT_EQ(q.Texto(0), QStringLiteral("1uno,2dos"));
+    EXPECT_EQ(FilasConsulta(db, "SELECT C, T FROM temporal.Unicas ORDER BY C"),
+              (QStringList{"1|uno", "2|dos"}));
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
