@@ -76,12 +76,10 @@ ResultadoComposicion ArmarComposicionSaldos(
     {
         Consulta q = db.Preparar(QStringLiteral("SELECT Codigo, CtaCte FROM TipoComp"));
         while (q.Siguiente())
-            negativos.insert(q.Texto(0).trimmed().toUpper(), q.Texto(1).trimmed() == u'-');
+            negativos.insert(ClaveTexto(q.Texto(0)), q.Texto(1).trimmed() == u'-');
     }
-    const QString transferencia = db.Valor(QStringLiteral("SELECT Trans FROM DefComp LIMIT 1"))
-                                      .toString()
-                                      .trimmed()
-                                      .toUpper();
+    const QString transferencia =
+        ClaveTexto(db.Valor(QStringLiteral("SELECT Trans FROM DefComp LIMIT 1")).toString());
 
     // Every voucher of the range is read by one statement per table (this year's headers, the
     // carried balances) in stored order, stepped straight into compact rows whose texts lie in
@@ -185,7 +183,7 @@ ResultadoComposicion ArmarComposicionSaldos(
                         QString::fromUtf8(tipoLeido.data(),
                                           static_cast<qsizetype>(tipoLeido.size()))
                             .trimmed();
-                    const QString clave = recortado.toUpper();
+                    const QString clave = ClaveTexto(recortado);
                     tipos.push_back(recortado.toStdString());
                     t = porTipo
                             .emplace(std::string(tipoLeido),

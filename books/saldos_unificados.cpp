@@ -7,15 +7,12 @@
 #include "basedatos.h"
 #include "clave_texto.h"
 #include "consultas.h"
+#include "sentencia.h"
 
 namespace {
 
 Importe Monto(const Consulta& q, int i) {
     return Importe::DesdeDiezmilesimos(q.EsNulo(i) ? 0 : q.Entero(i));
-}
-
-QString ClaveNombre(const QString& nombre) {
-    return nombre.trimmed().toUpper();
 }
 
 const QStringList kTiposSiempre = {"AD", "OC", "OP", "CR", "PC", "RC"};
@@ -148,10 +145,10 @@ void SaldosUnificados::EscribirInformes(BaseDatos& db, const FiltrosUnificados& 
                       QStringLiteral("Cuenta TEXT, Nombre TEXT, Saldo INTEGER, Pendiente INTEGER"));
     CrearTablaTrabajo(db, QStringLiteral("Informe2"),
                       QStringLiteral("Nombre TEXT, VSaldo INTEGER, VPendiente INTEGER"));
-    SentenciaRepetida cuentas(db, QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, "
-                                                 "Saldo, Pendiente) VALUES (?, ?, ?, ?)"));
-    SentenciaRepetida nombres(db, QStringLiteral("INSERT INTO temporal.Informe2 (Nombre, VSaldo, "
-                                                 "VPendiente) VALUES (?, ?, ?)"));
+    SentenciaPreparada cuentas(db, QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, "
+                                                  "Saldo, Pendiente) VALUES (?, ?, ?, ?)"));
+    SentenciaPreparada nombres(db, QStringLiteral("INSERT INTO temporal.Informe2 (Nombre, VSaldo, "
+                                                  "VPendiente) VALUES (?, ?, ?)"));
     // Informe: every named account, the sequence number of its name in Cuenta.
     int numero = 0;
     QString ultima;

@@ -7,6 +7,7 @@
 #include "clave_texto.h"
 #include "consultas.h"
 #include "numeracion.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -40,10 +41,6 @@ QString FiltroRango(const PedidoConsolidado& p, Parametros& valores) {
 }
 
 }  // namespace
-
-QString ClaveParte(const QString& nombre) {
-    return nombre.trimmed().toUpper();
-}
 
 bool EsTipoCuentaParte(const QString& tipoCuenta) {
     const QString t = tipoCuenta.trimmed();
@@ -120,7 +117,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
     }
 
     auto fila = [&filas](const QString& nombre) -> FilaConsolidado& {
-        return filas[ClaveParte(nombre)];
+        return filas[ClaveNombre(nombre)];
     };
 
     for (const CuentaPlan& c : cuentas) {
@@ -218,7 +215,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
             "SELECT cue.Nombre, sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM SaldosPend s JOIN "
             "PlanCuentas cue ON cue.Numero = trim(s.Cuenta) WHERE s.Monto - s.Pagado - "
             "s.PagadoOriginal <> 0 GROUP BY cue.Nombre"));
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
+        while (q.Siguiente()) pendientes[ClaveNombre(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         Consulta q = db.Preparar(
@@ -236,7 +233,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
                            "EXISTS (SELECT 1 FROM Ocasionales o WHERE o.Asiento = a.Asiento AND "
                            "trim(coalesce(o.Nombre, '')) <> '')) GROUP BY cue.Nombre"),
             {corte, desde, hasta});
-        while (q.Siguiente()) pendientes[ClaveParte(q.Texto(0))] += ImporteDe(q, 1);
+        while (q.Siguiente()) pendientes[ClaveNombre(q.Texto(0))] += ImporteDe(q, 1);
     }
     {
         QHash<long long, Importe> porAsiento;
@@ -247,7 +244,7 @@ bool SumasConsolidado::AcumularEjercicio(BaseDatos& db,
         while (q.Siguiente()) porAsiento.insert(q.Entero(0), ImporteDe(q, 1));
         for (auto o = ocasionales.cbegin(); o != ocasionales.cend(); ++o)
             if (const auto a = porAsiento.constFind(o.key()); a != porAsiento.cend())
-                pendientes[ClaveParte(o.value())] += *a;
+                pendientes[ClaveNombre(o.value())] += *a;
     }
     for (auto& [clave, f] : filas) {
         if (const auto pe = pendientes.constFind(clave); pe != pendientes.cend())
@@ -276,7 +273,7 @@ void SumasConsolidado::EscribirInforme(BaseDatos& db) const {
                                      "Haber INTEGER, Saldo INTEGER, TotSaldoIni INTEGER, TotDebe "
                                      "INTEGER, TotHaber INTEGER, TotSaldo INTEGER, Pendiente "
                                      "INTEGER"));
-    SentenciaRepetida insertar(
+    SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.Informe (Linea, Nombre, Cuenta, Imputable, "
                            "Sumariza, Col, SaldoIni, Debe, Haber, Saldo, Pendiente) VALUES (?, ?, "
                            "?, ?, ?, 0, ?, ?, ?, ?, ?)"));

@@ -68,6 +68,3 @@ class SumasConsolidado {
     PedidoConsolidado pedido_;
     std::map<QString, FilaConsolidado> filas_;
 };
-
-// Key of a party: its name upper-cased and trimmed.
-QString ClaveParte(const QString& nombre);

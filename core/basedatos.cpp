@@ -63,55 +63,76 @@ int CompararColacion(void*, int la, const void* a, int lb, const void* b) {
 }
 
 void BindValor(SQLite::Statement& st, int i, const QVariant& v, std::vector<QByteArray>& textos) {
+    const ValorSql x = ValorParaSql(v, textos);
+    switch (x.tipo) {
+        case ValorSql::Tipo::Nulo:
+            st.bind(i);
+            break;
+        case ValorSql::Tipo::Entero:
+            st.bind(i, static_cast<int64_t>(x.entero));
+            break;
+        case ValorSql::Tipo::Real:
+            st.bind(i, x.real);
+            break;
+        case ValorSql::Tipo::Texto:
+            st.bindNoCopy(i, x.texto);
+            break;
+        case ValorSql::Tipo::Bytes:
+            st.bind(i, x.bytes.constData(), static_cast<int>(x.bytes.size()));
+            break;
+    }
+}
+
+}  // namespace
+
+ValorSql ValorParaSql(const QVariant& v, std::vector<QByteArray>& textos) {
+    ValorSql x;
+    const auto texto = [&](QByteArray utf8) {
+        // The UTF-8 text lives in `textos` until the statement is reset: no copy.
+        textos.push_back(std::move(utf8));
+        x.tipo = ValorSql::Tipo::Texto;
+        x.texto = textos.back().constData();
+    };
     const int tipo = v.typeId();
+    // The common case first: a text (a null one too, which is bound as '').
     if (tipo == QMetaType::QString) {
-        // The common case first: a text (a null one too, which is bound as ''), from its
-        // UTF-8 copy, which lives with the Consulta until its statement is reset.
-        textos.push_back(static_cast<const QString*>(v.constData())->toUtf8());
-        st.bindNoCopy(i, textos.back().constData());
-        return;
+        texto(static_cast<const QString*>(v.constData())->toUtf8());
+        return x;
     }
-    if (!v.isValid() || v.isNull()) {
-        st.bind(i);
-        return;
-    }
+    if (!v.isValid() || v.isNull()) return x;
     switch (tipo) {
         case QMetaType::Bool:
-            st.bind(i, v.toBool() ? 1 : 0);
+            x.tipo = ValorSql::Tipo::Entero;
+            x.entero = v.toBool() ? 1 : 0;
             break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::Long:
         case QMetaType::LongLong:
-            st.bind(i, static_cast<int64_t>(v.toLongLong()));
+            x.tipo = ValorSql::Tipo::Entero;
+            x.entero = v.toLongLong();
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            st.bind(i, v.toDouble());
+            x.tipo = ValorSql::Tipo::Real;
+            x.real = v.toDouble();
             break;
         case QMetaType::QDate: {
-            const QVariant texto = FechaSql(v.toDate());
-            if (texto.isValid())
-                st.bind(i, texto.toString().toStdString());
-            else
-                st.bind(i);
+            const QVariant fecha = FechaSql(v.toDate());
+            if (fecha.isValid()) texto(fecha.toString().toUtf8());
             break;
         }
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            st.bind(i, b.constData(), static_cast<int>(b.size()));
+        case QMetaType::QByteArray:
+            x.tipo = ValorSql::Tipo::Bytes;
+            x.bytes = v.toByteArray();
             break;
-        }
         default:
-            // The UTF-8 text lives with the Consulta until its statement is reset: no copy.
-            textos.push_back(v.toString().toUtf8());
-            st.bindNoCopy(i, textos.back().constData());
+            texto(v.toString().toUtf8());
             break;
     }
+    return x;
 }
-
-}  // namespace
 
 int CompararEspanol(const QString& a, const QString& b) {
     QString sa, sb;
@@ -352,28 +373,6 @@ void ComprobarVerificador(SQLite::Database& db, const QString& ruta, const QStri
             QStringLiteral("No es una contraseña válida para la base de datos '%1'.").arg(ruta));
 }
 }  // namespace
-
-SentenciaRepetida::SentenciaRepetida(BaseDatos& db, const QString& sql) : archivo_(db.Ruta()) {
-    st_ =
-        EnArchivo(archivo_, [&] { return std::make_unique<SQLite::Statement>(db.Sql(), U8(sql)); });
-}
-
-SentenciaRepetida::~SentenciaRepetida() = default;
-
-void SentenciaRepetida::Ejecutar(const Parametros& valores) {
-    EnArchivo(archivo_, [&] {
-        textos_.clear();
-        for (size_t i = 0; i < valores.size(); ++i)
-            BindValor(*st_, static_cast<int>(i + 1), valores[i], textos_);
-        try {
-            st_->exec();
-        } catch (...) {
-            st_->tryReset();
-            throw;
-        }
-        st_->reset();
-    });
-}
 
 ConexionTomada::ConexionTomada(SQLite::Database& db) : mutex_(sqlite3_db_mutex(db.getHandle())) {
     sqlite3_mutex_enter(mutex_);  // no-op without a mutex (a single-thread build)

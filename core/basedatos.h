@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,20 @@
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
+
+// A value as every statement of the data layer binds it: Null (an invalid or null value), a
+// whole number (a bool as 1 or 0), a real, a UTF-8 text (a text, a null one as '', a date as
+// YYYY-MM-DD, anything else as its text) or bytes.
+struct ValorSql {
+    enum class Tipo { Nulo, Entero, Real, Texto, Bytes };
+    Tipo tipo = Tipo::Nulo;
+    long long entero = 0;
+    double real = 0;
+    const char* texto = nullptr;  // NUL-terminated, kept in the `textos` it was made with
+    QByteArray bytes;
+};
+// The text a value binds as is appended to `textos`, which must outlive the statement's run.
+ValorSql ValorParaSql(const QVariant& v, std::vector<QByteArray>& textos);
 
 class ReglaReintento;
 struct sqlite3_mutex;
@@ -216,24 +231,6 @@ class BaseDatos {
     std::map<QString, bool> catalogo_;
     std::set<QString> trabajo_;       // schemas attached by AdjuntarTrabajo
     std::optional<QString> cerrojo_;  // CerrojoPrincipal's answer, until the catalogue goes
-};
-
-// A statement prepared once and run once per set of values (a work table filled row by row):
-// no cache look-up nor Consulta per row. Values bind as in BaseDatos::Ejecutar. Throws
-// ErrorSqlite naming the file.
-class SentenciaRepetida {
-  public:
-    SentenciaRepetida(BaseDatos& db, const QString& sql);
-    ~SentenciaRepetida();
-    SentenciaRepetida(const SentenciaRepetida&) = delete;
-    SentenciaRepetida& operator=(const SentenciaRepetida&) = delete;
-
-    void Ejecutar(const Parametros& valores);
-
-  private:
-    QString archivo_;
-    std::unique_ptr<SQLite::Statement> st_;
-    std::vector<QByteArray> textos_;
 };
 
 // Holds a connection's own mutex over a run of calls from one thread: each SQLite call inside

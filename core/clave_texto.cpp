@@ -52,6 +52,10 @@ QString ClaveTexto(QStringView texto) {
     return r;
 }
 
+QString ClaveNombre(QStringView nombre) {
+    return nombre.trimmed().toString().toUpper();
+}
+
 std::string_view Recortado(std::string_view texto, std::string& bufer) {
     const std::string_view r = Recortada(texto);
     if (!BordeBlancoNoAscii(r)) return r;

@@ -16,6 +16,11 @@ std::string ClaveTexto(std::string_view texto);
 // The key as a view without allocating: the text itself when it already is its key (the usual
 // case), else its key written into `bufer`.
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer);
+// The key parties are merged by, by name, in the reports that gather several years: the name
+// without the blanks around it and every letter upper-cased (ñ and Ñ, á and Á are one), as
+// those reports have always matched names. Not a key of the files: account numbers and codes
+// take ClaveTexto.
+QString ClaveNombre(QStringView nombre);
 // A UTF-8 text without the blanks around it, as QString::trimmed leaves it: a view of the text
 // itself, or of `bufer` when a blank beyond ASCII had to go.
 std::string_view Recortado(std::string_view texto, std::string& bufer);

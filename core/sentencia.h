@@ -1,8 +1,9 @@
 #pragma once
 // A statement of a BaseDatos connection prepared once and stepped directly: typed bindings that
 // skip a value already bound, and column reads as views of SQLite's own storage, for the long
-// runs that read or write hundreds of thousands of rows (the ledger). It is finalized when it
-// goes; errors throw ErrorSqlite naming the file. Hold a ConexionTomada over a run of steps.
+// runs that read or write hundreds of thousands of rows (the ledger), or a row's values bound
+// at once and run (a work table filled row by row). It is finalized when it goes; errors throw
+// ErrorSqlite naming the file. Hold a ConexionTomada over a run of steps.
 
 #include <sqlite3.h>
 
@@ -55,6 +56,38 @@ class SentenciaPreparada {
         const int rc = sqlite3_step(st_);
         sqlite3_reset(st_);
         if (rc != SQLITE_DONE) Fallar(rc);
+    }
+    // Binds `valores` from 1 as every statement of BaseDatos binds its values (ValorParaSql)
+    // and runs the statement once: a work table filled row by row, with no cache look-up
+    // per row.
+    void Ejecutar(const Parametros& valores) {
+        textos_.clear();
+        for (size_t i = 0; i < valores.size(); ++i) {
+            if (i + 1 < atados_.size()) atados_[i + 1] = {};
+            const ValorSql x = ValorParaSql(valores[i], textos_);
+            const int n = static_cast<int>(i) + 1;
+            int rc = SQLITE_OK;
+            switch (x.tipo) {
+                case ValorSql::Tipo::Nulo:
+                    rc = sqlite3_bind_null(st_, n);
+                    break;
+                case ValorSql::Tipo::Entero:
+                    rc = sqlite3_bind_int64(st_, n, x.entero);
+                    break;
+                case ValorSql::Tipo::Real:
+                    rc = sqlite3_bind_double(st_, n, x.real);
+                    break;
+                case ValorSql::Tipo::Texto:
+                    rc = sqlite3_bind_text(st_, n, x.texto, -1, SQLITE_STATIC);
+                    break;
+                case ValorSql::Tipo::Bytes:
+                    rc = sqlite3_bind_blob(st_, n, x.bytes.constData(),
+                                           static_cast<int>(x.bytes.size()), SQLITE_TRANSIENT);
+                    break;
+            }
+            if (rc != SQLITE_OK) Fallar(rc);
+        }
+        Ejecutar();
     }
     void Reiniciar() { sqlite3_reset(st_); }
     // The bindings skip a value already bound to the parameter: a repeated number, or the
@@ -180,5 +213,6 @@ class SentenciaPreparada {
     };
     BaseDatos& db_;
     sqlite3_stmt* st_ = nullptr;
-    std::vector<Atado> atados_;  // by parameter number, from 1
+    std::vector<Atado> atados_;       // by parameter number, from 1
+    std::vector<QByteArray> textos_;  // the texts Ejecutar(valores) bound, until its next run
 };

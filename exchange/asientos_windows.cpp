@@ -16,6 +16,7 @@
 #include "numeracion.h"
 #include "origen_windows.h"
 #include "reintento.h"
+#include "sentencia.h"
 #include "ventana_informe.h"
 
 namespace {
@@ -68,7 +69,7 @@ long long AnexarAsientos(BaseDatos& db, VistaLectura& vista, long long totalReng
     // Informe: the entries renumbered, which also tells the statements below their numbers.
     db.Ejecutar(QStringLiteral("DELETE FROM trabajo.Informe"));
     {
-        SentenciaRepetida informe(
+        SentenciaPreparada informe(
             db, QStringLiteral("INSERT INTO trabajo.Informe (Asiento, Detalle, Nuevo) SELECT ?, "
                                "substr(coalesce(Detalle, ''), 1, 30), ? FROM fuente.AsiCabeza "
                                "WHERE Asiento = ?"));

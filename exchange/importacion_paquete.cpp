@@ -14,6 +14,7 @@
 #include "formato.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "sentencia.h"
 #include "temporales.h"
 
 namespace {
@@ -408,7 +409,7 @@ ResultadoImportacion ImportarPaquete(BaseDatos& db, const QString& rutaPaquete) 
 void EscribirAsientosEnUso(BaseDatos& db, const std::vector<AsientoEnUso>& enUso) {
     Transaccion t(db, TipoTransaccion::Trabajo);
     CrearTablaTrabajo(db, kInforme, kColumnasRechazos);
-    SentenciaRepetida fila(
+    SentenciaPreparada fila(
         db,
         QStringLiteral("INSERT INTO temporal.Informe (Comprob, Carga1, Carga2) VALUES (?, ?, ?)"));
     for (const AsientoEnUso& a : enUso)

@@ -17,6 +17,7 @@
 #include "mensajes.h"
 #include "origen_windows.h"
 #include "reintento.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ void ImportarPlanCuentasMdb(MarcoLectura& marco, const QString& ruta, const QStr
                 QStringList asignaciones;
                 for (qsizetype i = 1; i < nombres.size(); ++i)
                     asignaciones << CitarNombreSql(nombres[i]) + QStringLiteral(" = ?");
-                SentenciaRepetida actualizar(
+                SentenciaPreparada actualizar(
                     db, QStringLiteral("UPDATE PlanCuentas SET %1 WHERE rowid = ?")
                             .arg(asignaciones.join(QStringLiteral(", "))));
                 for (const auto& [clave, v] : *sobreescribir) {

@@ -7,6 +7,7 @@
 #include "basedatos.h"
 #include "formato.h"
 #include "rutinas.h"
+#include "sentencia.h"
 #include "ventana_informe.h"
 
 namespace {
@@ -264,7 +265,7 @@ FinInformeCtaCte ArmarInformeMovFinan(BaseDatos& db, const PedidoMovFinan& p,
 
     Transaccion t(db, TipoTransaccion::Trabajo);
     {
-        SentenciaRepetida insertar(
+        SentenciaPreparada insertar(
             db, QStringLiteral("INSERT INTO temporal.Informe2 (CuentaFin, Nombre, Fecha, TOper, "
                                "TComp, NComp, Detalle, CenCos, CenCosNom, Cobro, Pago, Saldo) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));

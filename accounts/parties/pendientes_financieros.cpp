@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "basedatos.h"
+#include "clave_texto.h"
 #include "cuentas_marcadas.h"
 #include "formato.h"
 #include "importe.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ struct Movimiento {
     long long asiento = 0;
     long long toper = 0;
     QDate fecha;
-    QString cuenta;  // upper-case, trimmed
+    QString cuenta;  // its key (ClaveTexto)
     QString detalle;
     long long numero = -1;
     long long monto = 0;
@@ -78,7 +80,7 @@ std::vector<Movimiento> Leer(BaseDatos& db, const QString& sql, const Parametros
         m.asiento = q.Entero(0);
         m.toper = q.Entero(1);
         m.fecha = q.Fecha(2);
-        m.cuenta = q.Texto(3).trimmed().toUpper();
+        m.cuenta = ClaveTexto(q.Texto(3));
         m.detalle = q.EsNulo(4) ? QStringLiteral("0") : q.Texto(4);
         m.numero = q.EsNulo(5) ? -1 : q.Entero(5);
         m.monto = q.Entero(6);
@@ -170,7 +172,7 @@ FinInformeCtaCte ArmarPendientesAplicacionFinanciera(BaseDatos& db, const Pedido
     for (const CuentaElegida& cuenta : cuentas) {
         if (!avance(QStringLiteral("Procesando Cuenta ") + cuenta.numero))
             return FinInformeCtaCte::Cancelado;
-        const QString clave = cuenta.numero.toUpper();
+        const QString clave = ClaveTexto(cuenta.numero);
         static const std::vector<const Movimiento*> ninguno;
         const auto recibosCuenta = recibosPorCuenta.constFind(clave);
         const auto lineasCuenta = lineasPorCuenta.constFind(clave);
@@ -195,7 +197,7 @@ FinInformeCtaCte ArmarPendientesAplicacionFinanciera(BaseDatos& db, const Pedido
     Transaccion t(db, TipoTransaccion::Trabajo);
     // Each table through one prepared statement.
     auto escribir = [&](const QString& tabla, const std::vector<Fila>& lista) {
-        SentenciaRepetida insertar(
+        SentenciaPreparada insertar(
             db, QStringLiteral("INSERT INTO temporal.%1 (Cuenta, Nombre, Fecha, TOper, TComp, "
                                "NComp, Detalle, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
                     .arg(tabla));

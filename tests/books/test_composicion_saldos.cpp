@@ -266,3 +266,25 @@ TEST_F(ComposicionPrueba, TextosComoEstanGuardadosYFechaEnBytes) {
                   (QStringList{f12, f10, f200, f25, f30, f15}));
     }
 }
+
+// A voucher's type finds its sign and the transfer type as the file matches codes: ASCII
+// letters without regard to case, any other letter as it stands ('ñc' is not the credit type
+// 'ÑC', nor 'tñ' the transfer type 'TÑ').
+TEST_F(ComposicionPrueba, TiposComparadosComoLaBase) {
+    db->Ejecutar(
+        "INSERT INTO TipoComp (Codigo, Nombre, CtaCte) VALUES ('ÑC', 'Crédito eñe', '-'), "
+        "('TÑ', 'Transferencia eñe', '+')");
+    db->Ejecutar("UPDATE DefComp SET Trans = 'TÑ'");
+    Voucher(20, "2025-07-01", "1301", "ñc", P(10), 0, 1, 20);
+    Voucher(21, "2025-07-02", "1301", "ÑC", P(11), 0, 1, 21);
+    Voucher(22, "2025-07-03", "1301", "tñ", P(12), 0, 1, 22);
+    Voucher(23, "2025-07-04", "1301", "TÑ", P(13), 0, 1, 23);
+    Voucher(24, "2025-07-05", "1301", "nc", P(14), 0, 1, 24);
+    PedidoComposicion p;
+    p.hasta = QDate(2025, 12, 31);
+    ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
+    EXPECT_EQ(Filas("SELECT Asiento, TComp, Monto, Saldo FROM temporal.INFORME WHERE Asiento "
+                    ">= 20 ORDER BY rowid"),
+              (QStringList{"20|ñc|100000|100000", "21|ÑC|-110000|-110000", "22|tñ|120000|120000",
+                           "24|nc|-140000|-140000"}));
+}

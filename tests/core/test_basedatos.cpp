@@ -11,9 +11,11 @@
 #include "entorno.h"
 #include "esquema.h"
 #include "globales.h"
+#include "lectura.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutas.h"
+#include "sentencia.h"
 #include "turno_trabajo.h"
 
 class BaseDatosPrueba : public EntornoPrueba {
@@ -541,6 +543,54 @@ TEST_F(BaseDatosPrueba, ValoresLigadosYLeidosConservanTextoFechaYNumero) {
         }
     }
     EXPECT_FALSE(FechaSql(QDate()).isValid());
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
+// A prepared statement run with a row of values binds each as every statement of the data
+// layer does, run after run; a failed run throws naming the file and leaves it usable.
+TEST_F(BaseDatosPrueba, SentenciaPreparadaLigaCadaFilaComoLasDemasSentencias) {
+    auto& db = EjercicioConFallas();
+    db.Ejecutar("CREATE TABLE temporal.Valores (Via INTEGER, V)");
+    const Parametros valores = {QString(),
+                                QStringLiteral("Ñandú café"),
+                                QDate(2025, 3, 9),
+                                QDate(),
+                                QVariant(),
+                                QVariant(true),
+                                QVariant(12345678901LL),
+                                QVariant(7u),
+                                QVariant(2.5),
+                                QVariant(QByteArray("a\0b", 3))};
+    {
+        SentenciaPreparada s(db, "INSERT INTO temporal.Valores (Via, V) VALUES (1, ?)");
+        for (const QVariant& v : valores) s.Ejecutar({v});
+    }
+    for (const QVariant& v : valores)
+        db.Ejecutar("INSERT INTO temporal.Valores (Via, V) VALUES (2, ?)", {v});
+    const auto leer = [&](int via) {
+        return FilasConsulta(db,
+                             "SELECT typeof(V), quote(V) FROM temporal.Valores WHERE Via = ? "
+                             "ORDER BY rowid",
+                             {via});
+    };
+    EXPECT_EQ(leer(1), (QStringList{"text|''", "text|'Ñandú café'", "text|'2025-03-09'",
+                                    "null|NULL", "null|NULL", "integer|1", "integer|12345678901",
+                                    "integer|7", "real|2.5", "blob|X'610062'"}));
+    EXPECT_EQ(leer(1), leer(2));
+
+    db.Ejecutar("CREATE TABLE temporal.Unicas (C INTEGER PRIMARY KEY, T TEXT)");
+    SentenciaPreparada s(db, "INSERT INTO temporal.Unicas (C, T) VALUES (?, ?)");
+    s.Ejecutar({1, QStringLiteral("uno")});
+    try {
+        s.Ejecutar({1, QStringLiteral("otra vez")});
+        FAIL() << "a repeated key was written";
+    } catch (const ErrorSqlite& e) {
+        EXPECT_EQ(e.getErrorCode(), SQLITE_CONSTRAINT);
+        EXPECT_EQ(e.archivo, db.Ruta());
+    }
+    s.Ejecutar({2, QStringLiteral("dos")});
+    EXPECT_EQ(FilasConsulta(db, "SELECT C, T FROM temporal.Unicas ORDER BY C"),
+              (QStringList{"1|uno", "2|dos"}));
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
