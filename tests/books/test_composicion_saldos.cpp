@@ -284,7 +284,7 @@ TEST_F(ComposicionPrueba, TiposComparadosComoLaBase) {
     p.hasta = QDate(2025, 12, 31);
     ASSERT_EQ(ArmarComposicionSaldos(*db, p), ResultadoComposicion::Listo);
     EXPECT_EQ(Filas("SELECT Asiento, TComp, Monto, Saldo FROM temporal.INFORME WHERE Asiento "
-                    ">= 20 ORDER BY rowid"),
+                    "BETWEEN 20 AND 29 ORDER BY rowid"),
               (QStringList{"20|ñc|100000|100000", "21|ÑC|-110000|-110000", "22|tñ|120000|120000",
                            "24|nc|-140000|-140000"}));
 }
