@@ -1,5 +1,6 @@
 #include "frmInputBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,13 +131,16 @@ QString PedirTexto(const QString& prompt, const QString& titulo, const QString& 
                    const QString& caracterClave, bool soloNumeros, int largoMaximo,
                    QWidget* padre) {
     gParamIntercambio2.clear();
-    frmInputBox d(padre);
+    // Over the window that asks (the window system gives the keyboard to a dialog of the active
+    // window), with the cursor in the text box.
+    frmInputBox d(padre ? padre : QApplication::activeWindow());
     d.Label1->setText(prompt);
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     d.setPasswordChar(caracterClave);
     d.setOnlyNum(soloNumeros);
     if (largoMaximo > 0) d.setMaxLength(largoMaximo);
     d.Text1->setText(defecto);
+    d.Text1->setFocus(Qt::OtherFocusReason);
     d.exec();
     return gParamIntercambio2;
 }
