@@ -218,8 +218,7 @@ class Comportamiento : public QObject {
                     ->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, c)
                     .width() -
                 4;
-            // The open list as wide as its longest item.
-            if (c->view()) c->view()->setMinimumWidth(c->view()->sizeHintForColumn(0) + 8);
+            // (Its open list is as wide as its longest item: QComboBox::showPopup widens it.)
         } else {
             return;
         }

@@ -1,5 +1,6 @@
 #include "frmActuContado.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -167,6 +168,8 @@ void frmActuContado::ConstruirControles() {
     cboIVA->setMinimumWidth(Pixeles(3500));
     // As wide as its longest item (the notice that no VAT account is loaded included).
     cboIVA->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // (Measuring its items makes its list: named for the screen reader as the combo is.)
+    cboIVA->view()->setAccessibleName(QStringLiteral("Cuenta de IVA"));
     cboTasa = new QComboBox(p);
     cboTasa->setObjectName(QStringLiteral("cboTasa"));
     cboTasa->setFocusPolicy(Qt::NoFocus);

@@ -41,7 +41,8 @@ class RespuestasDialogo {
         auto* d = qobject_cast<frmInputBox*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible() || revisando_) return;
         revisando_ = true;
-        const bool activo = QTest::qWaitForWindowActive(d);
+        // The dialog itself the active window (a dialog counts as active while its parent is).
+        const bool activo = QTest::qWaitFor([d] { return QApplication::activeWindow() == d; });
         revisando_ = false;
         vistos.push_back({d->windowTitle(), d->Label1->text(),
                           d->Text1->echoMode() == QLineEdit::Password, d->parentWidget(),

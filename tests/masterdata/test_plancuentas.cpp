@@ -1,5 +1,6 @@
 // Chart of accounts and summarised chart: the parent rule, kinds, entry-line checks, and the
 // windows driven by keys, read back from the company database.
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -469,6 +470,36 @@ TEST_F(PlanCuentas, EnterConElNumeroVacioCierraLaVentana) {
     Activar(w);
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
+}
+
+// Tab in a blank number keeps the focus there and says why, beside the field and to a screen
+// reader; the notice goes once a number is typed.
+TEST_F(PlanCuentas, TabConElNumeroVacioDiceQueFaltaElNumero) {
+    const QString aviso = QStringLiteral(
+        "Ingresar un número de cuenta. Enter con el número en blanco cierra la ventana");
+    frmActuPlanDeCuentas w;
+    Activar(w);
+    EXPECT_TRUE(w.lblAviso->text().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(Foco(), w.txtNumero);
+        EXPECT_TRUE(w.lblAviso->isVisible());
+        EXPECT_EQ(w.lblAviso->text(), aviso);
+        EXPECT_EQ(w.txtNumero->accessibleDescription(), aviso);
+    }
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(w.lblAviso);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), "Aviso");
+    EXPECT_EQ(panel->text(QAccessible::Value), aviso);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(Mostrados().isEmpty());
+    Escribir("1102");
+    EXPECT_TRUE(w.lblAviso->text().isEmpty());
+    EXPECT_TRUE(w.txtNumero->accessibleDescription().isEmpty());
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(w.ModoActual(), frmActuPlanDeCuentas::Modo::Alta);
+    EXPECT_NE(Foco(), w.txtNumero);
 }
 
 TEST_F(PlanCuentas, UnaCuentaBorradaPorOtroPuestoNoSeRecreaAlGrabar) {
