@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "accesibilidad.h"
 #include "frmActuPlanDeCuentas.h"
 #include "frmActuPlanDeCuentasReflejo.h"
 #include "frmBuscar.h"
@@ -470,6 +471,22 @@ TEST_F(PlanCuentas, EnterConElNumeroVacioCierraLaVentana) {
     Activar(w);
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A shown account's name, locked, reads from its beginning, and every panel and locked field of
+// the window shows its whole text or says it whole.
+TEST_F(PlanCuentas, ElNombreDeUnaCuentaMostradaSeLeeDesdeSuComienzo) {
+    Cuenta("1102", "Banco Nación cuenta corriente en pesos 1", 0, "1", "11");
+    frmActuPlanDeCuentas w;
+    Activar(w);
+    Escribir("1102");
+    Tecla(Qt::Key_Return);
+    ASSERT_FALSE(w.txtNombre->isEnabled());
+    w.repaint();
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (c->isVisible()) c->repaint();
+    EXPECT_EQ(w.txtNombre->cursorPosition(), 0);
+    EXPECT_EQ(RevisarTextosEnteros(&w).join(u'\n').toStdString(), "");
 }
 
 // Tab in a blank number keeps the focus there and says why, beside the field and to a screen
