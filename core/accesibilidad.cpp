@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
@@ -184,7 +188,15 @@ class Comportamiento : public QObject {
                     }
                 }
                 break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                // The window system has framed the window: placed again by its frame.
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
+                    static_cast<QWidget*>(o)->isVisible())
+                    RevisarColocacion(static_cast<QWidget*>(o));
+                break;
             case QEvent::Paint:
+                if (o->isWidgetType()) TextoEntero(static_cast<QWidget*>(o));
                 if (QAccessible::isActive()) {
                     if (auto* l = qobject_cast<QLabel*>(o))
                         AnunciarValor(l, l->text());
@@ -220,6 +232,58 @@ class Comportamiento : public QObject {
         QAccessible::updateAccessibility(&evento);
     }
 
+    // A panel, a list or a field the user cannot type into whose text does not fit shows its
+    // beginning, and tells the whole text as its tooltip and accessible description (a tooltip
+    // or description of the program's own is kept).
+    static void TextoEntero(QWidget* w) {
+        QString texto;
+        int disponible = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (!EsPanel(l) || l->wordWrap() || l->text().isEmpty()) return;
+            texto = TextoEtiqueta(l);
+            disponible = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            const QWidget* padre = e->parentWidget();
+            if ((e->isEnabled() && !e->isReadOnly()) ||
+                (padre && (qobject_cast<const QComboBox*>(padre) ||
+                           qobject_cast<const QAbstractSpinBox*>(padre))))
+                return;
+            // Not scrolled to its end: the text from its beginning.
+            if (!e->hasFocus() && e->cursorPosition() != 0) e->setCursorPosition(0);
+            texto = e->displayText();
+            QStyleOptionFrame opcion;
+            opcion.initFrom(e);
+            const QMargins m = e->textMargins();
+            disponible =
+                e->style()->subElementRect(QStyle::SE_LineEditContents, &opcion, e).width() -
+                m.left() - m.right() - 4;
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            texto = c->currentText();
+            QStyleOptionComboBox opcion;
+            opcion.initFrom(c);
+            opcion.editable = c->isEditable();
+            disponible =
+                c->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, c)
+                    .width() -
+                4;
+            // (Its open list is as wide as its longest item: QComboBox::showPopup widens it.)
+        } else {
+            return;
+        }
+        texto = texto.trimmed();
+        const bool cortado =
+            !texto.isEmpty() && QFontMetrics(w->font()).horizontalAdvance(texto) > disponible;
+        const QString entero = cortado ? texto : QString();
+        const QString antes = w->property(kTextoEntero).toString();
+        if (entero == antes) return;
+        w->setProperty(kTextoEntero, entero);
+        if (w->toolTip().isEmpty() || w->toolTip() == antes) w->setToolTip(entero);
+        if (w->accessibleDescription().isEmpty() || w->accessibleDescription() == antes)
+            w->setAccessibleDescription(entero);
+    }
+
+    static constexpr const char* kTextoEntero = "tallyraTextoEntero";
     static constexpr const char* kDispuesta = "tallyraDispuesta";
     static constexpr const char* kAnunciado = "tallyraValorAnunciado";
 };
@@ -271,16 +335,7 @@ void Disponer(QWidget* ventana) {
         }
         OrdenarTabulacion(ventana);
     }
-    if (maximizada) return;
-    if (ventana->testAttribute(Qt::WA_Moved)) {
-        ColocarVentana(ventana);
-    } else {
-        // Where the window system puts it, no larger than the screen.
-        const QRect util = AreaDisponible(ventana).marginsRemoved(MarcoVentana(ventana));
-        const QSize tamano =
-            ventana->size().boundedTo(util.size()).expandedTo(ventana->minimumSize());
-        if (tamano != ventana->size()) ventana->resize(tamano);
-    }
+    ColocarAlMostrar(ventana);
 }
 
 QLabel* CrearPanel(QWidget* padre, const QString& nombre, const QString& accesible) {

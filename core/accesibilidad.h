@@ -25,7 +25,7 @@ void InstalarAccesibilidad();
 
 // What a window gets when it is first shown: list rows at the height of their font, column
 // headers wide enough for their text, the window wide enough for its title, Tab in reading
-// order, and its frame on the screen.
+// order, and the window placed by its rule (ColocarAlMostrar).
 void Disponer(QWidget* ventana);
 
 // A sunken panel that shows a value (a name, a total, the status line `Estado`), named for

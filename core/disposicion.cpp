@@ -14,9 +14,11 @@
 #include <QTableView>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "frmAAAPrincipal.h"
 #include "rutinas.h"
 
 namespace {
@@ -101,10 +103,15 @@ QRect AreaDisponible(const QWidget* ventana) {
     return s ? s->availableGeometry() : QRect();
 }
 
-QMargins MarcoVentana(const QWidget* ventana) {
-    if (!ventana) return {};
-    const QWidget* w = ventana->window();
-    if (w->windowFlags() & Qt::FramelessWindowHint) return {};
+namespace {
+
+constexpr const char* kColocacion = "tallyraColocacion";
+constexpr const char* kPedida = "tallyraColocacionPedida";
+constexpr const char* kMarcoUsado = "tallyraMarcoUsado";
+
+// The frame as the window system tells it; nothing while it has not said.
+std::optional<QMargins> MarcoConocido(const QWidget* w) {
+    if (w->windowFlags() & Qt::FramelessWindowHint) return QMargins();
     if (const QWindow* v = w->windowHandle()) {
         const QMargins m = v->frameMargins();
         if (!m.isNull()) return m;
@@ -113,9 +120,78 @@ QMargins MarcoVentana(const QWidget* ventana) {
         const QRect marco = w->frameGeometry();
         const QRect interior = w->geometry();
         if (marco != interior)
-            return {interior.left() - marco.left(), interior.top() - marco.top(),
-                    marco.right() - interior.right(), marco.bottom() - interior.bottom()};
+            return QMargins(interior.left() - marco.left(), interior.top() - marco.top(),
+                            marco.right() - interior.right(), marco.bottom() - interior.bottom());
     }
+    return std::nullopt;
+}
+
+QRect Empacar(const QMargins& m) {
+    return QRect(QPoint(m.left(), m.top()), QPoint(m.right(), m.bottom()));
+}
+
+// The main window when it is shown and not minimised, and is not `ventana` itself.
+const QWidget* Principal(const QWidget* ventana) {
+    const QWidget* p = VentanaPrincipalSiExiste();
+    if (!p || p == ventana || !p->isVisible() || p->isMinimized()) return nullptr;
+    return p;
+}
+
+// Places the window by the rule it keeps.
+void Aplicar(QWidget* ventana) {
+    const auto colocacion = static_cast<Colocacion>(ventana->property(kColocacion).toInt());
+    if (colocacion == Colocacion::Maximizada) {
+        ventana->setWindowState((ventana->windowState() & ~Qt::WindowFullScreen) |
+                                Qt::WindowMaximized);
+        return;
+    }
+    const Qt::WindowStates estado = ventana->windowState();
+    if (estado & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // Maximised on the main window's screen.
+        const QWidget* principal = Principal(ventana);
+        if (!principal || !principal->screen() || ventana->screen() == principal->screen()) return;
+        ventana->setWindowState(estado & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        QRect r = ventana->geometry();
+        r.moveCenter(principal->screen()->availableGeometry().center());
+        ventana->setGeometry(r);
+        ventana->setWindowState(estado);
+        return;
+    }
+    const QWidget* principal = colocacion == Colocacion::Centrada ? Principal(ventana) : nullptr;
+    const QScreen* pantalla = principal ? principal->screen() : PantallaDe(ventana);
+    if (!pantalla) return;
+    const QRect area = pantalla->availableGeometry();
+    if (area.isEmpty()) return;
+    const QMargins marco = MarcoVentana(ventana);
+    ventana->setProperty(kMarcoUsado, Empacar(marco));
+    const QRect util = area.marginsRemoved(marco);  // where the inner rectangle may go
+    const QRect pedida = ventana->property(kPedida).toRect();
+    QRect r =
+        pedida.isValid() ? pedida.translated(pantalla->geometry().topLeft()) : ventana->geometry();
+    const QSize minimo = ventana->minimumSize();
+    r.setWidth(std::max(std::min(r.width(), util.width()), minimo.width()));
+    r.setHeight(std::max(std::min(r.height(), util.height()), minimo.height()));
+    if (colocacion == Colocacion::Centrada) {
+        // The frame's centre over the main window's frame, or over the area.
+        QRect f = r.marginsAdded(marco);
+        f.moveCenter(principal ? principal->frameGeometry().center() : area.center());
+        r = f.marginsRemoved(marco);
+    }
+    // Inside the usable area; a window larger than the screen keeps its top-left corner on it.
+    r.moveLeft(std::max(util.left(), std::min(r.left(), util.right() + 1 - r.width())));
+    r.moveTop(std::max(util.top(), std::min(r.top(), util.bottom() + 1 - r.height())));
+    if (r.size() != ventana->size() && ventana->minimumSize() == ventana->maximumSize())
+        ventana->setFixedSize(r.size());
+    // The inner rectangle: the frame goes around it where the window system has said.
+    if (r != ventana->geometry()) ventana->setGeometry(r);
+}
+
+}  // namespace
+
+QMargins MarcoVentana(const QWidget* ventana) {
+    if (!ventana) return {};
+    const QWidget* w = ventana->window();
+    if (const auto m = MarcoConocido(w)) return *m;
     // Not told yet: a title bar and thin borders.
     const int borde = 4;
     return {borde, AltoBarraTitulo(w, QFontMetrics(QApplication::font())), borde, borde};
@@ -123,36 +199,29 @@ QMargins MarcoVentana(const QWidget* ventana) {
 
 void ColocarVentana(QWidget* ventana, Colocacion colocacion, const QRect& pedida) {
     if (!ventana) return;
-    if (colocacion == Colocacion::Maximizada) {
-        ventana->setWindowState((ventana->windowState() & ~Qt::WindowFullScreen) |
-                                Qt::WindowMaximized);
-        return;
-    }
-    if (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    const QRect area = AreaDisponible(ventana);
-    if (area.isEmpty()) return;
-    const QMargins marco = MarcoVentana(ventana);
-    const QRect util = area.marginsRemoved(marco);  // where the inner rectangle may go
-    const QScreen* pantalla = PantallaDe(ventana);
-    QRect r =
-        pedida.isValid() ? pedida.translated(pantalla->geometry().topLeft()) : ventana->geometry();
-    const QSize minimo = ventana->minimumSize();
-    r.setWidth(std::max(std::min(r.width(), util.width()), minimo.width()));
-    r.setHeight(std::max(std::min(r.height(), util.height()), minimo.height()));
-    if (colocacion == Colocacion::Centrada) r.moveCenter(util.center());
-    // Inside the usable area; a window larger than the screen keeps its top-left corner on it.
-    r.moveLeft(std::max(util.left(), std::min(r.left(), util.right() + 1 - r.width())));
-    r.moveTop(std::max(util.top(), std::min(r.top(), util.bottom() + 1 - r.height())));
-    if (r.size() != ventana->size()) {
-        if (ventana->minimumSize() == ventana->maximumSize())
-            ventana->setFixedSize(r.size());
+    ventana->setProperty(kColocacion, static_cast<int>(colocacion));
+    ventana->setProperty(kPedida, pedida);
+    Aplicar(ventana);
+}
+
+void ColocarAlMostrar(QWidget* ventana) {
+    if (!ventana || !ventana->isWindow()) return;
+    if (!ventana->property(kColocacion).isValid()) {
+        // The main window stays where the program put it.
+        if (ventana == VentanaPrincipalSiExiste())
+            ventana->setProperty(kColocacion, static_cast<int>(Colocacion::Actual));
         else
-            ventana->resize(r.size());
+            ventana->setProperty(kColocacion, static_cast<int>(Colocacion::Centrada));
     }
-    // move() places the window by its frame as far as the toolkit knows the frame (before the
-    // window system has said, the inner rectangle goes where it is asked).
-    const QPoint marcoConocido = ventana->geometry().topLeft() - ventana->pos();
-    ventana->move(r.topLeft() - marcoConocido);
+    Aplicar(ventana);
+}
+
+void RevisarColocacion(QWidget* ventana) {
+    if (!ventana || !ventana->isWindow() || !ventana->property(kColocacion).isValid()) return;
+    if (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const auto marco = MarcoConocido(ventana);
+    if (!marco || Empacar(*marco) == ventana->property(kMarcoUsado).toRect()) return;
+    Aplicar(ventana);
 }
 
 int AnchoTitulo(const QWidget* ventana) {

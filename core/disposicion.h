@@ -20,19 +20,30 @@ QRect AreaDisponible(const QWidget* ventana);
 // window system has not said.
 QMargins MarcoVentana(const QWidget* ventana);
 
-// The one routine that places a top-level window.
+// The one routine that places a top-level window. The rule is kept on the window and applied
+// again when the window system tells its frame (title bar and borders), which it may do only
+// after the window is shown, so that the frame itself ends inside the available area:
+//  - Centrada: the one rule of the program: the frame centred over the main window (over its
+//    screen's available area when the main window is not shown);
 //  - Actual: where it is, or at `pedida` (the inner rectangle wished for, in the coordinates of
-//    its screen: a restored position, the report control's window);
-//  - Centrada: in the middle of its screen;
+//    its screen) when a window is placed by its own rule (the top-left corner, the report
+//    control's window);
 //  - Maximizada: maximised (shown so when it is next shown).
-// In the first two the window is made no larger than the available area and moved so that its
-// frame lies inside it: the title bar is always on the screen.
+// In the first two the window is made no larger than the available area less its frame and
+// moved so that its frame lies inside it: the title bar is always on the screen.
 enum class Colocacion { Actual, Centrada, Maximizada };
 void ColocarVentana(QWidget* ventana, Colocacion colocacion = Colocacion::Actual,
                     const QRect& pedida = {});
 inline void CentrarVentana(QWidget* ventana) {
     ColocarVentana(ventana, Colocacion::Centrada);
 }
+// The rule a window keeps (Centrada for a window that was given none); applied when the window
+// is first shown.
+void ColocarAlMostrar(QWidget* ventana);
+// Applies the window's rule again when its frame is now known or has changed since it was last
+// placed (the window system has framed it); nothing otherwise, so that a window the user moved
+// stays where it is.
+void RevisarColocacion(QWidget* ventana);
 
 // The width of window the title bar needs for the window's title: the title in the bold
 // application font, the window's icon and its three buttons.

@@ -1,9 +1,11 @@
 #include "frmInputBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "constantes.h"
@@ -130,13 +132,18 @@ QString PedirTexto(const QString& prompt, const QString& titulo, const QString& 
                    const QString& caracterClave, bool soloNumeros, int largoMaximo,
                    QWidget* padre) {
     gParamIntercambio2.clear();
-    frmInputBox d(padre);
+    // Over the window that asks (the window system gives the keyboard to a dialog of the active
+    // window), with the cursor in the text box after the default text.
+    frmInputBox d(padre ? padre : QApplication::activeWindow());
     d.Label1->setText(prompt);
     if (!titulo.isEmpty()) d.setWindowTitle(titulo);
     d.setPasswordChar(caracterClave);
     d.setOnlyNum(soloNumeros);
     if (largoMaximo > 0) d.setMaxLength(largoMaximo);
     d.Text1->setText(defecto);
+    // Given once shown: a focus given before comes with the dialog's own Tab focus event on
+    // showing, which selects the default text.
+    QTimer::singleShot(0, &d, [&d] { d.Text1->setFocus(Qt::OtherFocusReason); });
     d.exec();
     return gParamIntercambio2;
 }

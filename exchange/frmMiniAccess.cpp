@@ -136,14 +136,14 @@ void frmMiniAccess::ConstruirControles() {
 
 QString frmMiniAccess::fnInputBox2(const QString& prompt, const QString& titulo,
                                    const QString& defecto, const QString& mascara,
-                                   const QString& soloNumeros, short largoMaximo) {
-    return PedirTexto(prompt, titulo, defecto, mascara, !soloNumeros.isEmpty(), largoMaximo);
+                                   const QString& soloNumeros, short largoMaximo, QWidget* padre) {
+    return PedirTexto(prompt, titulo, defecto, mascara, !soloNumeros.isEmpty(), largoMaximo, padre);
 }
 
 bool frmMiniAccess::ClaveCorrecta() {
     const QString respuesta =
         fnInputBox2(QStringLiteral("Ingresar contraseña:"), QStringLiteral("Contraseña"), {},
-                    QStringLiteral("*"), {}, 0);
+                    QStringLiteral("*"), {}, 0, this);
     return ComprobarClaveMantenimiento(gCarpetaPrograma, respuesta);
 }
 
@@ -281,7 +281,7 @@ void frmMiniAccess::EliminarAsiento() {
     if (EnCurso()) return;
     const auto numero =
         NumeroAsiento(fnInputBox2(QStringLiteral("Nro. de Asiento a Eliminar:"),
-                                  QStringLiteral("Eliminar Asiento"), {}, {}, {}, 0));
+                                  QStringLiteral("Eliminar Asiento"), {}, {}, {}, 0, this));
     if (!numero) {
         MsgExclamacion(QStringLiteral("Debe ingresar un número de asiento"));
         return;

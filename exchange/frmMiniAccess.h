@@ -36,10 +36,11 @@ class frmMiniAccess : public QDialog {
 
     // Asks for one line of text through the text-input dialog: prompt, caption, initial text,
     // mask character (empty: none), digits only (any non-empty text), maximum length (0: none).
-    // Returns the typed text; empty after Esc or when the dialog was closed.
+    // Returns the typed text; empty after Esc or when the dialog was closed. The dialog opens
+    // over `padre` (nullptr: the active window).
     static QString fnInputBox2(const QString& prompt, const QString& titulo, const QString& defecto,
                                const QString& mascara, const QString& soloNumeros,
-                               short largoMaximo);
+                               short largoMaximo, QWidget* padre = nullptr);
 
     void Examinar();
     void Ejecutar();

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <memory>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "campocuenta.h"
 #include "conta.h"
 #include "cursorespera.h"
+#include "disposicion.h"
 #include "finprograma.h"
 #include "formato.h"
 #include "globales.h"
@@ -105,7 +108,12 @@ frmActuParametros::frmActuParametros(QWidget* padre) : QWidget(padre) {
     agregar(QStringLiteral("&CUIT:"), cuit_);
     agregar(QStringLiteral("&Provincia:"), provincia_);
     agregar(QStringLiteral("C&uenta de Resultados Acumulados:"), cuentaAper_);
-    agregar(QStringLiteral("Carpeta del Servidor:"), servidor_, examinar);
+    // The folder across the widening column, so that it shows whole where the window has room.
+    auto* etiquetaServidor = new QLabel(QStringLiteral("Carpeta del Servidor:"), this);
+    etiquetaServidor->setBuddy(servidor_);
+    rejilla->addWidget(etiquetaServidor, fila, 0);
+    rejilla->addWidget(servidor_, fila, 1, 1, 2);
+    rejilla->addWidget(examinar, fila, 3);
     rejilla->setColumnStretch(2, 1);
 
     auto* botones = new QHBoxLayout;
@@ -200,7 +208,7 @@ void frmActuParametros::MostrarParametros() {
         ValidarCuenta(adc_, lblAdc_);
         ValidarProvincia();
     }
-    servidor_->setText(gRutaServidor);
+    MostrarCarpeta(gRutaServidor);
     fecha1_->setFocus();
 }
 
@@ -294,7 +302,29 @@ void frmActuParametros::Escape() {
 void frmActuParametros::Examinar() {
     const QString archivo = elegirArchivo_ ? elegirArchivo_() : QString();
     if (archivo.isEmpty()) return;
-    servidor_->setText(QDir::toNativeSeparators(QFileInfo(archivo).absolutePath()));
+    MostrarCarpeta(QDir::toNativeSeparators(QFileInfo(archivo).absolutePath()));
+}
+
+void frmActuParametros::MostrarCarpeta(const QString& carpeta) {
+    servidor_->setText(carpeta);
+    servidor_->setCursorPosition(0);
+    servidor_->setToolTip(carpeta);
+    servidor_->setAccessibleDescription(carpeta);
+    if (!isVisible()) return;
+    // Wider by what the folder lacks, as far as the available area goes.
+    QStyleOptionFrame opcion;
+    opcion.initFrom(servidor_);
+    const QMargins m = servidor_->textMargins();
+    const int visible =
+        style()->subElementRect(QStyle::SE_LineEditContents, &opcion, servidor_).width() -
+        m.left() - m.right() - 4;
+    const int falta = servidor_->fontMetrics().horizontalAdvance(carpeta) - visible;
+    if (falta <= 0) return;
+    const int ancho =
+        std::min(width() + falta, AreaDisponible(this).marginsRemoved(MarcoVentana(this)).width());
+    if (ancho <= width()) return;
+    resize(ancho, height());
+    ColocarAlMostrar(this);
 }
 
 bool frmActuParametros::Guardar() {
@@ -382,7 +412,7 @@ bool frmActuParametros::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         case QEvent::MouseButtonDblClick:
             if (campo == servidor_) {
-                servidor_->setText(gCarpetaPrograma);
+                MostrarCarpeta(gCarpetaPrograma);
                 return true;
             }
             break;

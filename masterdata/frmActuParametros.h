@@ -59,6 +59,10 @@ class frmActuParametros : public QWidget {
     bool ValidarCuenta(QLineEdit* campo, QLabel* etiqueta);
     bool ValidarProvincia();
     void FormatearAsiento();
+    // Puts a folder in txtServidor, its beginning in sight, and widens the window so that the
+    // whole folder shows where the screen has room; its tooltip and accessible description hold
+    // it whole.
+    void MostrarCarpeta(const QString& carpeta);
 
     QLineEdit* fecha1_ = nullptr;
     QLineEdit* fecha2_ = nullptr;

@@ -26,6 +26,9 @@ const QString kSqlCentros = QStringLiteral("select NUMERO,NOMBRE from CENCOS ord
 const QString kSqlCuentasFin =
     QStringLiteral("select NUMERO,NOMBRE from CUENTASFIN order by NUMERO");
 const QString kCampoNumero = QStringLiteral("NUMERO");
+// Why a blank number keeps the focus (the window gives no message of its own).
+const QString kAvisoNumeroRequerido =
+    QStringLiteral("Ingresar un número de cuenta. Enter con el número en blanco cierra la ventana");
 
 }  // namespace
 
@@ -63,6 +66,7 @@ void frmActuPlanDeCuentas::Construir() {
     lblReflejo = CrearEtiquetaNombre("lblReflejo");
     lblCenCos = CrearEtiquetaNombre("lblCenCos");
     lblCuentaFin = CrearEtiquetaNombre("lblCuentaFin");
+    lblAviso = CrearAviso("lblAviso");
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -86,7 +90,7 @@ void frmActuPlanDeCuentas::Construir() {
         if (nombre) grilla->addWidget(nombre, fila, 2);
         ++fila;
     };
-    agregar(CrearEtiqueta(QStringLiteral("Cuenta Nº"), txtNumero), txtNumero);
+    agregar(CrearEtiqueta(QStringLiteral("Cuenta Nº"), txtNumero), txtNumero, lblAviso);
     agregar(CrearEtiqueta(QStringLiteral("Nombre de la Cuenta:"), txtNombre), txtNombre);
     grilla->addWidget(txtNombre, fila - 1, 1, 1, 2);
     agregar(CrearEtiqueta(QStringLiteral("Cuenta Tipo"), cboTipoCuenta), cboTipoCuenta);
@@ -211,7 +215,7 @@ void frmActuPlanDeCuentas::Alta() {
 void frmActuPlanDeCuentas::SalirNumero() {
     Transicion t(this);
     if (txtNumero->text().trimmed().isEmpty()) {
-        txtNumero->setFocus(Qt::OtherFocusReason);
+        CodigoRequerido(txtNumero, lblAviso, kAvisoNumeroRequerido);
         return;
     }
     bool existe = false;

@@ -52,6 +52,7 @@ class frmActuPlanDeCuentas : public VentanaABM {
     QLabel* lblReflejo;
     QLabel* lblCenCos;
     QLabel* lblCuentaFin;
+    QLabel* lblAviso;  // why a blank number keeps the focus
     QToolBar* Toolbar1;
     QAction* actCopiar;
     QAction* actPegar;

@@ -1,5 +1,6 @@
 #include "ventanaabm.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -105,6 +106,14 @@ QLabel* VentanaABM::CrearEtiquetaNombre(const char* nombre) {
     auto* l = new QLabel(this);
     l->setObjectName(QString::fromLatin1(nombre));
     l->setMinimumWidth(200);
+    return l;
+}
+
+QLabel* VentanaABM::CrearAviso(const char* nombre) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(nombre));
+    l->setAccessibleName(QStringLiteral("Aviso"));
+    l->setWordWrap(true);
     return l;
 }
 
@@ -232,6 +241,22 @@ void VentanaABM::EnterEnCodigo(QWidget* primero, const std::function<void()>& sa
         Transicion t(this);
         primero->setFocus(Qt::TabFocusReason);
     }
+}
+
+void VentanaABM::CodigoRequerido(QLineEdit* codigo, QLabel* aviso, const QString& texto) {
+    codigo->setFocus(Qt::OtherFocusReason);
+    aviso->setText(texto);
+    if (codigo->accessibleDescription() != texto) {
+        codigo->setAccessibleDescription(texto);
+        QAccessibleEvent cambio(codigo, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&cambio);
+    }
+    if (avisados_.contains(codigo)) return;
+    avisados_.insert(codigo);
+    connect(codigo, &QLineEdit::textChanged, this, [codigo, aviso, texto] {
+        aviso->clear();
+        if (codigo->accessibleDescription() == texto) codigo->setAccessibleDescription(QString());
+    });
 }
 
 bool VentanaABM::Tecla(QWidget* origen, int tecla) {

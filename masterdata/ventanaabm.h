@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 class BaseDatos;
@@ -89,6 +90,13 @@ class VentanaABM : public QDialog {
     // Enter in the code field: `salir` leaves it; when that started a new row (and left the
     // window open) the focus goes to `primero`.
     void EnterEnCodigo(QWidget* primero, const std::function<void()>& salir);
+    // A notice beside a code field: empty until CodigoRequerido fills it, wrapped rather than
+    // cut, read by a screen reader as "Aviso" with its text as value.
+    QLabel* CrearAviso(const char* nombre);
+    // A blank code keeps the focus in its field and `texto` says why, in the notice and as the
+    // field's accessible description (told to a screen reader as it changes). Both go as soon
+    // as the field's text changes.
+    void CodigoRequerido(QLineEdit* codigo, QLabel* aviso, const QString& texto);
 
     // Keys seen before the controls. The default handles Enter along the chain and Esc
     // through Escape(); true when the key was consumed.
@@ -115,6 +123,7 @@ class VentanaABM : public QDialog {
   private:
     QHash<QWidget*, QWidget*> siguiente_;
     QList<QWidget*> vigilados_;
+    QSet<QLineEdit*> avisados_;  // code fields whose notice goes when their text changes
     int transicion_ = 0;
     bool cerrando_ = false;
     bool centrada_ = false;

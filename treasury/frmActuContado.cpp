@@ -1,5 +1,6 @@
 #include "frmActuContado.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -165,6 +166,10 @@ void frmActuContado::ConstruirControles() {
     cboIVA = new QComboBox(p);
     cboIVA->setObjectName(QStringLiteral("cboIVA"));
     cboIVA->setMinimumWidth(Pixeles(3500));
+    // As wide as its longest item (the notice that no VAT account is loaded included).
+    cboIVA->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // (Measuring its items makes its list: named for the screen reader as the combo is.)
+    cboIVA->view()->setAccessibleName(QStringLiteral("Cuenta de IVA"));
     cboTasa = new QComboBox(p);
     cboTasa->setObjectName(QStringLiteral("cboTasa"));
     cboTasa->setFocusPolicy(Qt::NoFocus);
@@ -189,6 +194,8 @@ void frmActuContado::ConstruirControles() {
     Text[4]->setAlignment(Qt::AlignRight);
     lblCtaRet = PanelValor("lblCtaRet", QStringLiteral("Cta. Retenciones:"), 3800, p);
     lblCtaPer = PanelValor("lblCtaPer", QStringLiteral("Cta. Percepciones:"), 3800, p);
+    // Their notices of a missing account are whole sentences: wrapped, not cut.
+    for (QLabel* l : {lblCtaRet, lblCtaPer}) l->setWordWrap(true);
     auto* fila5 = new QHBoxLayout;
     fila5->addWidget(cmdEdit);
     fila5->addWidget(EtiquetaCampo(QStringLiteral("Importe de control:"), p, Text[4]));

@@ -1,6 +1,7 @@
 // The due-date projection, the pending financial allocation and the withholdings listing: the
 // rows of their work tables read back, the formulas handed to the report, the messages of a
 // run without rows, cancelling, and the main window's items that open them.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 namespace {
 
@@ -121,6 +123,61 @@ TEST_F(InformesVarios, LaBusquedaDeCuentasListaClientesYProveedores) {
     w.cboTipo->setFocus();
     QTest::keyClick(w.cboTipo, Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), w.medCuentaD);
+}
+
+// Esc from a control that is not a date or account field puts the focus on "Desde Cuenta", the
+// key sent to the control, to whatever has the focus, or through the window as the window
+// system delivers it (shortcuts first); the window opened from the menu and the type list
+// reached with Enter, as a user does. With the type list open, Esc closes the list first.
+TEST_F(InformesVarios, EscFueraDeLosCamposVaADesdeCuenta) {
+    // The year's bounds, as its load sets them.
+    gFechaInicioEjercicio = QDate(2025, 1, 1);
+    gFechaFinEjercicio = QDate(2025, 12, 31);
+    auto p = std::make_unique<frmAAAPrincipal>();
+    p->ActualizarDisponibilidad();
+    p->show();
+    p->findChild<QAction*>("mnuProyecciones")->trigger();
+    QCoreApplication::processEvents();
+    auto* w = p->findChild<frmInfProyecciones*>();
+    ASSERT_NE(w, nullptr);
+    Activar(*w);
+    ASSERT_EQ(QApplication::focusWidget(), w->medFechaD);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w->cboTipo);
+    enum class Via { Control, Foco, Ventana };
+    for (QWidget* origen :
+         {static_cast<QWidget*>(w->cboTipo), static_cast<QWidget*>(w->cmdBotones[0]),
+          static_cast<QWidget*>(w->cmdBotones[1])}) {
+        for (Via via : {Via::Ventana, Via::Foco, Via::Control}) {
+            SCOPED_TRACE(origen->objectName().toStdString() + " " +
+                         std::to_string(static_cast<int>(via)));
+            if (QApplication::focusWidget() != origen) origen->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), origen);
+            if (via == Via::Ventana)
+                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            else
+                QTest::keyClick(via == Via::Foco ? QApplication::focusWidget() : origen,
+                                Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), w->medCuentaD);
+            ASSERT_TRUE(w->isVisible());
+        }
+    }
+    w->cboTipo->setFocus(Qt::TabFocusReason);
+    w->cboTipo->showPopup();
+    ASSERT_TRUE(w->cboTipo->view()->isVisible());
+    QTest::keyClick(w->cboTipo->view(), Qt::Key_Escape);
+    EXPECT_FALSE(w->cboTipo->view()->isVisible());
+    Activar(*w);
+    EXPECT_EQ(QApplication::focusWidget(), w->cboTipo);
+    QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->medCuentaD);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    w->close();
 }
 
 // A lookup opened by its name with a filter text it cannot read says so and offers nothing,

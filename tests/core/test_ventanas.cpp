@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -16,8 +17,8 @@
 #include "accesibilidad.h"
 #include "basedatos.h"
 #include "carga.h"
-#include "correo.h"
 #include "contado.h"
+#include "correo.h"
 #include "ejercicio_demo.h"
 #include "entorno.h"
 #include "frmAAAPrincipal.h"
@@ -140,18 +141,22 @@ QWidget* AbrirDesdeBarra(const QString& nombre) {
 class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInterface<CasoVentana> {
   protected:
     void TearDown() override {
+        Cerrar();
+        DescargarVentanaPrincipal();
+        EjercicioDemo::TearDown();
+    }
+    void Cerrar() {
         if (frmMess::Existe()) {
             frmMess::Ventana()->Cerrar();
             ventana_ = nullptr;
         }
         if (ventana_ && ventana_ != VentanaPrincipal()) delete ventana_.data();
-        DescargarVentanaPrincipal();
-        EjercicioDemo::TearDown();
     }
-    // Shows the window of the case offscreen and reads it.
-    void Revisar() {
+    // Shows the window of the case offscreen, as the program opens it.
+    void Abrir() {
         const bool maximizada = AbreMaximizada(GetParam().nombre);
-        if (maximizada) {
+        if (maximizada && !comprobantes_) {
+            comprobantes_ = true;
             // The automatic vouchers the registration windows need before they open.
             gDbEjercicio->Ejecutar(
                 "INSERT INTO TipoComp (Codigo, Nombre) VALUES ('RC', 'Recibo'), ('OP', 'Orden de "
@@ -159,6 +164,8 @@ class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInte
             gDbEjercicio->Ejecutar(
                 "INSERT INTO DefComp (Cobro, PAGO, Trans, CobroCo, PagoCo) VALUES "
                 "('RC', 'OP', 'TR', 'CO', 'PC')");
+        }
+        if (maximizada) {
             ventana_ = AbrirDesdeBarra(GetParam().nombre);
             EXPECT_TRUE(mensajes->mostrados.empty())
                 << mensajes->Textos().join(u'\n').toStdString();
@@ -172,6 +179,12 @@ class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInte
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QApplication::processEvents();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana_));
+    }
+    // Shows the window of the case offscreen and reads it.
+    void Revisar() {
+        const bool maximizada = AbreMaximizada(GetParam().nombre);
+        Abrir();
+        if (HasFatalFailure()) return;
         const QStringList fallas = RevisarVentana(ventana_) + RevisarBotonesInforme(ventana_) +
                                    RevisarEnPantalla(ventana_, maximizada);
         EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
@@ -183,6 +196,7 @@ class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInte
         EXPECT_TRUE(foco.isEmpty()) << foco.join(QStringLiteral("\n")).toStdString();
     }
     QPointer<QWidget> ventana_;
+    bool comprobantes_ = false;
 };
 
 // The same windows with the user's character font at 14 points, bold.
@@ -203,6 +217,53 @@ TEST_P(VentanasLetraGrande, SeLeeEntera) {
 
 TEST_P(VentanasAccesibles, SeLeeEntera) {
     Revisar();
+}
+
+// Windows placed by a rule of their own: the main window, and the repair window at the
+// top-left corner of the screen.
+bool ColocadaPorSuRegla(const QString& nombre) {
+    return nombre == QLatin1String("frmAAAPrincipal") || nombre == QLatin1String("frmErrorBase");
+}
+
+// On each screen, with the main window shown in a part of it, every window opens with its
+// frame inside the available area, centred over the main window.
+TEST_P(VentanasAccesibles, SeColocaSobreLaVentanaPrincipal) {
+    for (QScreen* pantalla : QGuiApplication::screens()) {
+        SCOPED_TRACE(pantalla->name().toStdString());
+        frmAAAPrincipal* principal = VentanaPrincipal();
+        principal->showNormal();
+        const QRect area = pantalla->availableGeometry();
+        principal->setGeometry(QRect(area.topLeft() + QPoint(40, 60),
+                                     QSize(area.width() * 2 / 3, area.height() * 2 / 3)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal));
+        ASSERT_EQ(principal->screen(), pantalla);
+        Abrir();
+        if (HasFatalFailure()) return;
+        const QStringList fallas =
+            RevisarColocacion(ventana_, principal, ColocadaPorSuRegla(GetParam().nombre));
+        EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+        Cerrar();
+    }
+}
+
+// On each screen every panel, list and read-only field shows its whole text, or wraps it, or
+// says it whole as its tooltip and accessible description.
+TEST_P(VentanasAccesibles, MuestraSusTextosEnteros) {
+    for (QScreen* pantalla : QGuiApplication::screens()) {
+        SCOPED_TRACE(pantalla->name().toStdString());
+        frmAAAPrincipal* principal = VentanaPrincipal();
+        principal->showNormal();
+        principal->setGeometry(pantalla->availableGeometry().adjusted(40, 60, -40, -40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(principal));
+        Abrir();
+        if (HasFatalFailure()) return;
+        ventana_->repaint();
+        for (QWidget* w : ventana_->findChildren<QWidget*>())
+            if (w->isVisible()) w->repaint();
+        const QStringList fallas = RevisarTextosEnteros(ventana_);
+        EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+        Cerrar();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Todas, VentanasAccesibles, ::testing::ValuesIn(Ventanas()),

@@ -21,6 +21,9 @@ class RespuestasDialogo {
         QString titulo;
         QString indicacion;
         bool enmascarado = false;
+        // The window it was opened over, and whether typing went to its text box.
+        QWidget* sobre = nullptr;
+        bool tecladoEnTexto = false;
     };
 
     RespuestasDialogo() {
@@ -36,9 +39,14 @@ class RespuestasDialogo {
   private:
     void Revisar() {
         auto* d = qobject_cast<frmInputBox*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        vistos.push_back(
-            {d->windowTitle(), d->Label1->text(), d->Text1->echoMode() == QLineEdit::Password});
+        if (!d || !d->isVisible() || revisando_) return;
+        revisando_ = true;
+        // The dialog itself the active window (a dialog counts as active while its parent is).
+        const bool activo = QTest::qWaitFor([d] { return QApplication::activeWindow() == d; });
+        revisando_ = false;
+        vistos.push_back({d->windowTitle(), d->Label1->text(),
+                          d->Text1->echoMode() == QLineEdit::Password, d->parentWidget(),
+                          activo && QApplication::focusWidget() == d->Text1});
         if (cola_.empty()) {
             ADD_FAILURE() << "diálogo sin respuesta: " << d->Label1->text().toStdString();
             QTest::keyClick(d->Text1, Qt::Key_Escape);
@@ -54,6 +62,7 @@ class RespuestasDialogo {
         QTest::keyClick(d->Text1, Qt::Key_Return);
     }
 
+    bool revisando_ = false;
     QTimer reloj_;
     std::deque<std::optional<QString>> cola_;
 };

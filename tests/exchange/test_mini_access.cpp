@@ -154,6 +154,27 @@ TEST_F(MiniAccessPrueba, ContraseniaIncorrectaEnCadaOperacion) {
     EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza").join(u','), antes);
 }
 
+// Each question of the console opens over it with the cursor in its text box, so that the
+// number or the password can be typed at once.
+TEST_F(MiniAccessPrueba, LasPreguntasAbrenConElTecladoEnSuTexto) {
+    consola->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(consola.get()));
+    dialogos.Responder(QString());
+    consola->cmdEliminarAsi->click();
+    consola->txtQuery->setPlainText(QStringLiteral("DELETE FROM AsiCabeza"));
+    dialogos.Responder(QStringLiteral("1234567"));
+    consola->cmdEjecutar->click();
+    ASSERT_EQ(dialogos.vistos.size(), 2u);
+    EXPECT_EQ(dialogos.vistos[0].titulo, "Eliminar Asiento");
+    for (const auto& visto : dialogos.vistos) {
+        SCOPED_TRACE(visto.titulo.toStdString());
+        EXPECT_EQ(visto.sobre, consola.get());
+        EXPECT_TRUE(visto.tecladoEnTexto);
+    }
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"Debe ingresar un número de asiento", kClaveIncorrecta}));
+}
+
 TEST_F(MiniAccessPrueba, UnaInstruccionSobreLaBaseElegida) {
     Instruccion(QStringLiteral("UPDATE Parametros SET ASIAPER = 5"));
     EXPECT_EQ(mensajes->Textos(),

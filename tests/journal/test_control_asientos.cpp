@@ -236,9 +236,11 @@ TEST_F(ControlesPrueba, ElVisorDelControlQuedaDentroDeLaPantalla) {
         EXPECT_EQ(vista->windowTitle(), "Control de Balanceo de Asientos");
         EXPECT_FALSE(vista->isMaximized());
         EXPECT_EQ(vista->screen(), pantalla);
-        const QRect marco = vista->geometry().marginsAdded(MarcoVentana(vista));
+        // The frame as the window system placed it, at the top-left corner asked for.
+        const QRect marco = vista->frameGeometry();
         EXPECT_TRUE(pantalla->availableGeometry().contains(marco))
             << marco.x() << "," << marco.y() << " " << marco.width() << "x" << marco.height();
+        EXPECT_EQ(marco.topLeft(), pantalla->availableGeometry().topLeft());
         // Nearly the whole screen, as asked.
         EXPECT_GT(marco.width(), pantalla->availableGeometry().width() * 9 / 10);
         EXPECT_GT(marco.height(), pantalla->availableGeometry().height() * 8 / 10);

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include "basedatos.h"
@@ -236,6 +239,35 @@ TEST_F(ParametrosPrueba, CarpetaDelServidorConExaminarYDobleClic) {
     EXPECT_EQ(Campo("txtServidor")->text(), "/srv/conta/datos");
     QTest::mouseDClick(Campo("txtServidor"), Qt::LeftButton);
     EXPECT_EQ(Campo("txtServidor")->text(), gCarpetaPrograma);
+}
+
+// A long server folder shows whole in its field, the window widened for it inside the screen;
+// its tooltip and accessible description hold it whole.
+TEST_F(ParametrosPrueba, LaCarpetaDelServidorSeVeEntera) {
+    gRutaServidor = QStringLiteral(
+        "/home/contaduria/Documentos/Contabilidad compartida/Empresas del estudio/Servidor");
+    for (const QString& carpeta :
+         {gRutaServidor, QStringLiteral("/srv/contabilidad/estudio contable del centro/datos "
+                                        "compartidos por los puestos/Servidor")}) {
+        SCOPED_TRACE(carpeta.toStdString());
+        if (carpeta == gRutaServidor) {
+            Abrir();
+        } else {
+            ventana->FijarElegirArchivo([&] { return carpeta + "/Baseruta.db"; });
+            ventana->Examinar();
+        }
+        QLineEdit* c = Campo("txtServidor");
+        ASSERT_EQ(c->text(), carpeta);
+        QStyleOptionFrame o;
+        o.initFrom(c);
+        const int visible =
+            c->style()->subElementRect(QStyle::SE_LineEditContents, &o, c).width() - 4;
+        EXPECT_LE(c->fontMetrics().horizontalAdvance(carpeta), visible);
+        EXPECT_EQ(c->toolTip(), carpeta);
+        EXPECT_EQ(c->accessibleDescription(), carpeta);
+        const QRect area = ventana->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(ventana->frameGeometry()));
+    }
 }
 
 TEST(Cuit, DigitoVerificador) {

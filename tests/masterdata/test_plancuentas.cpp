@@ -1,5 +1,6 @@
 // Chart of accounts and summarised chart: the parent rule, kinds, entry-line checks, and the
 // windows driven by keys, read back from the company database.
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "accesibilidad.h"
 #include "frmActuPlanDeCuentas.h"
 #include "frmActuPlanDeCuentasReflejo.h"
 #include "frmBuscar.h"
@@ -469,6 +471,52 @@ TEST_F(PlanCuentas, EnterConElNumeroVacioCierraLaVentana) {
     Activar(w);
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
+}
+
+// A shown account's name, locked, reads from its beginning, and every panel and locked field of
+// the window shows its whole text or says it whole.
+TEST_F(PlanCuentas, ElNombreDeUnaCuentaMostradaSeLeeDesdeSuComienzo) {
+    Cuenta("1102", "Banco Nación cuenta corriente en pesos 1", 0, "1", "11");
+    frmActuPlanDeCuentas w;
+    Activar(w);
+    Escribir("1102");
+    Tecla(Qt::Key_Return);
+    ASSERT_FALSE(w.txtNombre->isEnabled());
+    w.repaint();
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (c->isVisible()) c->repaint();
+    EXPECT_EQ(w.txtNombre->cursorPosition(), 0);
+    EXPECT_EQ(RevisarTextosEnteros(&w).join(u'\n').toStdString(), "");
+}
+
+// Tab in a blank number keeps the focus there and says why, beside the field and to a screen
+// reader; the notice goes once a number is typed.
+TEST_F(PlanCuentas, TabConElNumeroVacioDiceQueFaltaElNumero) {
+    const QString aviso = QStringLiteral(
+        "Ingresar un número de cuenta. Enter con el número en blanco cierra la ventana");
+    frmActuPlanDeCuentas w;
+    Activar(w);
+    EXPECT_TRUE(w.lblAviso->text().isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(Foco(), w.txtNumero);
+        EXPECT_TRUE(w.lblAviso->isVisible());
+        EXPECT_EQ(w.lblAviso->text(), aviso);
+        EXPECT_EQ(w.txtNumero->accessibleDescription(), aviso);
+    }
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(w.lblAviso);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), "Aviso");
+    EXPECT_EQ(panel->text(QAccessible::Value), aviso);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(Mostrados().isEmpty());
+    Escribir("1102");
+    EXPECT_TRUE(w.lblAviso->text().isEmpty());
+    EXPECT_TRUE(w.txtNumero->accessibleDescription().isEmpty());
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(w.ModoActual(), frmActuPlanDeCuentas::Modo::Alta);
+    EXPECT_NE(Foco(), w.txtNumero);
 }
 
 TEST_F(PlanCuentas, UnaCuentaBorradaPorOtroPuestoNoSeRecreaAlGrabar) {

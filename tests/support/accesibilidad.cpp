@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
@@ -430,5 +431,94 @@ QStringList RevisarEnPantalla(QWidget* ventana, bool maximizada) {
                       .arg(area.y())
                       .arg(area.width())
                       .arg(area.height());
+    return fallas;
+}
+
+QStringList RevisarColocacion(QWidget* ventana, QWidget* principal, bool fija) {
+    QStringList fallas;
+    if (ventana->windowState() & Qt::WindowMaximized) {
+        if (ventana->screen() != principal->screen())
+            fallas << QStringLiteral("maximizada en otra pantalla que la ventana principal");
+        return fallas;
+    }
+    const QRect area = principal->screen()->availableGeometry();
+    const QRect marco = ventana->frameGeometry();
+    auto texto = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    if (!area.contains(marco))
+        fallas << QStringLiteral(
+                      "el marco (%1) sale del área de la pantalla de la ventana "
+                      "principal (%2)")
+                      .arg(texto(marco), texto(area));
+    if (fija) return fallas;
+    QRect esperado = marco;
+    esperado.moveCenter(principal->frameGeometry().center());
+    esperado.moveLeft(
+        std::max(area.left(), std::min(esperado.left(), area.right() + 1 - esperado.width())));
+    esperado.moveTop(
+        std::max(area.top(), std::min(esperado.top(), area.bottom() + 1 - esperado.height())));
+    const QPoint d = marco.topLeft() - esperado.topLeft();
+    if (std::abs(d.x()) > 1 || std::abs(d.y()) > 1)
+        fallas << QStringLiteral(
+                      "el marco está en %1 y centrado sobre la ventana principal "
+                      "(%2) iría en %3,%4")
+                      .arg(texto(marco), texto(principal->frameGeometry()))
+                      .arg(esperado.x())
+                      .arg(esperado.y());
+    return fallas;
+}
+
+QStringList RevisarTextosEnteros(QWidget* ventana) {
+    QStringList fallas;
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(ventana) || ParteDeOtro(w)) continue;
+        QString texto;
+        int disponible = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->accessibleName().isEmpty() || l->wordWrap() || !l->pixmap().isNull()) continue;
+            texto = TextoMostrado(l->text(), Qt::mightBeRichText(l->text()));
+            disponible = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->isEnabled() && !e->isReadOnly()) continue;
+            texto = e->displayText();
+            if (!e->hasFocus() && e->cursorPosition() != 0 && !texto.trimmed().isEmpty())
+                fallas << Nombre(e) + QStringLiteral(
+                                          ": muestra \"%1\" desde la posición %2, "
+                                          "no desde su comienzo")
+                                          .arg(texto)
+                                          .arg(e->cursorPosition());
+            QStyleOptionFrame o;
+            o.initFrom(e);
+            const QMargins m = e->textMargins();
+            disponible = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).width() -
+                         m.left() - m.right() - 4;
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            texto = c->currentText();
+            QStyleOptionComboBox o;
+            o.initFrom(c);
+            o.editable = c->isEditable();
+            disponible =
+                c->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c)
+                    .width() -
+                4;
+        } else {
+            continue;
+        }
+        texto = texto.trimmed();
+        if (texto.isEmpty() || QFontMetrics(w->font()).horizontalAdvance(texto) <= disponible)
+            continue;
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        const QString descripcion = i ? i->text(QAccessible::Description) : QString();
+        if (w->toolTip() != texto || !descripcion.contains(texto))
+            fallas << Nombre(w) + QStringLiteral(
+                                      ": muestra \"%1\" cortado (%2 px de %3) y no lo dice "
+                                      "entero (sugerencia \"%4\", descripción \"%5\")")
+                                      .arg(texto)
+                                      .arg(disponible)
+                                      .arg(QFontMetrics(w->font()).horizontalAdvance(texto))
+                                      .arg(w->toolTip(), descripcion);
+    }
     return fallas;
 }

@@ -35,3 +35,14 @@ QStringList RevisarBotonesInforme(QWidget* ventana);
 // A window that is not maximised lies with its whole frame, title bar included, inside the area
 // of its screen that windows may use; `maximizada` says the window must be maximised instead.
 QStringList RevisarEnPantalla(QWidget* ventana, bool maximizada);
+
+// The one placement rule, seen after the window is shown and framed: a window that is not
+// maximised lies with its frame inside the available area of the main window's screen, centred
+// over the main window's frame as far as that area lets it; `fija` names a window placed by a
+// rule of its own (then only the first holds).
+QStringList RevisarColocacion(QWidget* ventana, QWidget* principal, bool fija);
+
+// Every panel (a label named for the screen reader), list and field the user cannot type into
+// shows its whole text or wraps it; where it cannot, its tooltip and accessible description
+// hold the whole text, and a field shows the beginning of its text, not its end.
+QStringList RevisarTextosEnteros(QWidget* ventana);

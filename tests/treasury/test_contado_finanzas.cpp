@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 
+#include "accesibilidad.h"
 #include "frmActuContado_Finan.h"
 #include "grilla_finanzas.h"
 #include "prueba_contado.h"
@@ -231,6 +232,28 @@ TEST_F(ImpresionContado, UnaListaLargaSigueEnOtraPaginaYElPieNoSePisa) {
     EXPECT_EQ(paginaPie, ultimaPagina);
     EXPECT_GT(pie, tabla);
     Q_UNUSED(ultimaLinea);
+}
+
+}  // namespace
+
+namespace {
+
+// With no VAT, withholding or perception accounts set up, the notices of the VAT list and of
+// the two account panels are read whole: shown whole or wrapped, or said whole as tooltip and
+// accessible description.
+TEST_F(ContadoPrueba, LosAvisosDeCuentasNoCargadasSeLeenEnteros) {
+    db->Ejecutar("DELETE FROM DatosIvaVentas");
+    db->Ejecutar("DELETE FROM DatosIvaCompras");
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    ASSERT_TRUE(w->cboIVA->currentText().startsWith("No hay cuentas de IVA cargadas"))
+        << w->cboIVA->currentText().toStdString();
+    ASSERT_TRUE(w->lblCtaRet->text().startsWith("* Cuenta retenciones 1 no cargada"))
+        << w->lblCtaRet->text().toStdString();
+    w->repaint();
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->isVisible()) c->repaint();
+    EXPECT_EQ(RevisarTextosEnteros(w.get()).join(u'\n').toStdString(), "");
 }
 
 }  // namespace
