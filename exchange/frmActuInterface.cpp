@@ -288,7 +288,10 @@ QString frmActuInterface::ElegirArchivo(const PedidoArchivo& pedido) {
 }
 
 frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
-    : ventana_(ventana), foco_(ventana.focusWidget()) {
+    : ventana_(ventana),
+      foco_(ventana.focusWidget()),
+      corrida_(
+          std::make_unique<CorridaLarga>(&ventana, [&ventana] { ventana.CancelarImportacion(); })) {
     ventana_.importando_ = true;
     ventana_.cancelar_ = false;
 }
@@ -324,6 +327,16 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
         w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
+    // The write is one transaction: "Cancelar" stays in sight and the window says why it does
+    // not answer until the write ends.
+    if (etapa == EtapaLectura::Grabando && !escritura_) {
+        escritura_ = std::make_unique<PasoIninterrumpible>(
+            cmdCancelar, [this, previo = lblAviso->text()](const QString& aviso) {
+                lblAviso->setText(aviso.isEmpty() ? previo : aviso);
+            });
+    } else if (etapa != EtapaLectura::Grabando) {
+        escritura_.reset();
+    }
     if (leyendo)
         cmdCancelar->setFocus(Qt::OtherFocusReason);
     else if (terminada && isActiveWindow())

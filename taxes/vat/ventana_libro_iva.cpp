@@ -15,6 +15,7 @@
 #include "archivo_spooler.h"
 #include "basedatos.h"
 #include "consultas.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "estado.h"
@@ -204,10 +205,13 @@ void VentanaLibroIva::Aceptar() {
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
     avisos.cancelado = [this] { return cancelar_; };
     {
+        // Esc from any control stops the book, as CANCELAR does.
+        const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
     fraBotones->setEnabled(true);
+    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
     cancelar_ = false;
     cmdCancelPrn->hide();
     corriendo_ = false;
