@@ -15,6 +15,7 @@
 
 #include "actualizar_numeradores.h"
 #include "archivos.h"
+#include "basedatos.h"
 #include "campos_proceso.h"
 #include "claveinstalacion.h"
 #include "cursorespera.h"
@@ -297,6 +298,9 @@ frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
 }
 
 frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
+    // Keys pressed while the write held the events are the run's: Esc then stops nothing and
+    // must not close the window once the run is over.
+    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
     ventana_.importando_ = false;
     ventana_.Etapa(EtapaLectura::Terminada);
     if (foco_ && foco_->isEnabled() && ventana_.isActiveWindow())

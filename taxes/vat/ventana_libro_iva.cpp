@@ -211,10 +211,11 @@ void VentanaLibroIva::Aceptar() {
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
     fraBotones->setEnabled(true);
-    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
     cancelar_ = false;
     cmdCancelPrn->hide();
     corriendo_ = false;
+    // After the focus has left the hidden CANCELAR (its new control shows its hint).
+    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
     if (resultado_.carpetaRechazada) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
 }
 

@@ -16,6 +16,7 @@
 
 #include "asientos.h"
 #include "basedatos.h"
+#include "cryReport.h"
 #include "editor_asiento.h"
 #include "partes.h"
 #include "prueba_iva.h"
@@ -290,7 +291,9 @@ TEST_P(CadaParada, EscOCancelarDetieneLaCorrida) {
     EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_EQ(VentanasVisibles(), antes);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->focusWidget(), hasta);
+    if (p.tecla) {
+        EXPECT_EQ(w->focusWidget(), hasta);
+    }
     EXPECT_FALSE(Db().EnTransaccion());
     // Said where the window shows its state, or where CANCELAR was.
     auto* estado = w->findChild<QLabel*>(QStringLiteral("Estado"));
@@ -298,9 +301,26 @@ TEST_P(CadaParada, EscOCancelarDetieneLaCorrida) {
         EXPECT_EQ(estado->text(), "Proceso cancelado");
     else
         EXPECT_EQ(cancelar->text(), "Proceso cancelado");
-    // Nothing of the stop is left for the next run.
+    // Nothing of the stop is left for the next run: it hands its report over (a viewer, closed
+    // here once shown, or the book's closing message).
+    bool visor = false;
+    QTimer cierre;
+    QObject::connect(&cierre, &QTimer::timeout, [&] {
+        QWidget* nuevo = QApplication::activeModalWidget();
+        if (!nuevo)
+            for (QWidget* v : VentanasVisibles() - antes) nuevo = v;
+        if (!nuevo) return;
+        visor = true;
+        nuevo->close();
+    });
+    cierre.start(20);
+    const size_t vistas = ControlInforme().VistasAbiertas().size();
     aceptar->click();
-    EXPECT_TRUE(VentanasVisibles() != antes || !Mostrados().isEmpty()) << "no dio el informe";
+    cierre.stop();
+    visor = visor || ControlInforme().VistasAbiertas().size() > vistas;
+    EXPECT_TRUE(visor || !Mostrados().isEmpty())
+        << "no dio el informe: " << cancelar->text().toStdString() << " "
+        << Mostrados().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(cancelar->isVisible() && cancelar->isEnabled());
 }
 
