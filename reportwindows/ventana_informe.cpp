@@ -346,7 +346,9 @@ bool VentanaInforme::Aceptar() {
         // The running state is on screen, and CANCELAR answers, before the first step.
         AtenderEventos();
         try {
-            if (!cancelar_) entregado = Generar();
+            // A cancel already pressed is seen at the procedure's first poll, which records
+            // how the run ended.
+            entregado = Generar();
         } catch (...) {
             espera_ = nullptr;
             Agrega->setEnabled(true);
