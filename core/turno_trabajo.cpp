@@ -24,6 +24,11 @@ Ocupacion& Actual() {
     return o;
 }
 
+std::function<void()>& Gancho() {
+    static std::function<void()> g;
+    return g;
+}
+
 }  // namespace
 
 bool AtenderEventos() {
@@ -34,8 +39,13 @@ bool AtenderEventos() {
         return false;
     }
     const NivelEventos nivel;
+    if (const std::function<void()> gancho = Gancho()) gancho();
     QCoreApplication::processEvents();
     return true;
+}
+
+void FijarGanchoEventos(std::function<void()> gancho) {
+    Gancho() = std::move(gancho);
 }
 
 int NivelAtencionEventos() {

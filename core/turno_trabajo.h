@@ -13,10 +13,14 @@
 // of a shared table (CrearTablaTrabajo) while another run holds it.
 
 #include <QString>
+#include <functional>
 
 // Lets pending events run. With a transaction or a read open on a connection of this thread
 // that is a programming fault: it is reported and the events wait for the next call (false).
 bool AtenderEventos();
+// Called each time AtenderEventos lets events run, before they run: tests stop a run at a
+// chosen poll by posting input there. Empty to remove it.
+void FijarGanchoEventos(std::function<void()> gancho);
 // How deep the event loops run inside one another: AtenderEventos and every message box add
 // one while they run (what runs there runs inside another routine's wait).
 int NivelAtencionEventos();

@@ -15,6 +15,7 @@
 
 #include "actualizar_numeradores.h"
 #include "archivos.h"
+#include "basedatos.h"
 #include "campos_proceso.h"
 #include "claveinstalacion.h"
 #include "cursorespera.h"
@@ -288,12 +289,18 @@ QString frmActuInterface::ElegirArchivo(const PedidoArchivo& pedido) {
 }
 
 frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
-    : ventana_(ventana), foco_(ventana.focusWidget()) {
+    : ventana_(ventana),
+      foco_(ventana.focusWidget()),
+      corrida_(
+          std::make_unique<CorridaLarga>(&ventana, [&ventana] { ventana.CancelarImportacion(); })) {
     ventana_.importando_ = true;
     ventana_.cancelar_ = false;
 }
 
 frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
+    // Keys pressed while the write held the events are the run's: Esc then stops nothing and
+    // must not close the window once the run is over.
+    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
     ventana_.importando_ = false;
     ventana_.Etapa(EtapaLectura::Terminada);
     if (foco_ && foco_->isEnabled() && ventana_.isActiveWindow())
@@ -324,6 +331,16 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
         w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
+    // The write is one transaction: "Cancelar" stays in sight and the window says why it does
+    // not answer until the write ends.
+    if (etapa == EtapaLectura::Grabando && !escritura_) {
+        escritura_ = std::make_unique<PasoIninterrumpible>(
+            cmdCancelar, [this, previo = lblAviso->text()](const QString& aviso) {
+                lblAviso->setText(aviso.isEmpty() ? previo : aviso);
+            });
+    } else if (etapa != EtapaLectura::Grabando) {
+        escritura_.reset();
+    }
     if (leyendo)
         cmdCancelar->setFocus(Qt::OtherFocusReason);
     else if (terminada && isActiveWindow())

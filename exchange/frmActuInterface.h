@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "corrida_larga.h"
 #include "marco_lectura.h"
 
 class BaseDatos;
@@ -108,11 +109,15 @@ class frmActuInterface : public QWidget, public VistaLectura {
       private:
         frmActuInterface& ventana_;
         QPointer<QWidget> foco_;
+        // Esc from any control of the window cancels the run while it reads.
+        std::unique_ptr<CorridaLarga> corrida_;
     };
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
     bool cancelar_ = false;
+    // The write of a run, while it lasts: it cannot stop, and the window says so.
+    std::unique_ptr<PasoIninterrumpible> escritura_;
     QString carpeta_;             // the folder of the last file chosen
     PedidoArchivo ultimoPedido_;  // the file dialog's last settings (the write-back reuses them)
 };

@@ -21,8 +21,8 @@
 #include "basedatos.h"
 #include "constantes.h"
 #include "consultas.h"
+#include "corrida_larga.h"
 #include "cryReport.h"
-#include "reporte_visor.h"
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "estado.h"
@@ -31,6 +31,7 @@
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reporte_visor.h"
 #include "rutinas.h"
 #include "turno_trabajo.h"
 #include "ventanas.h"
@@ -222,6 +223,7 @@ void VentanaInforme::CrearBotones(const QString& textoCancelar) {
         cmdBotones[i]->setAutoDefault(false);
         fila->addWidget(cmdBotones[i]);
     }
+    textoCancelar_ = textoCancelar;
     cmdCancelPrn = new QPushButton(textoCancelar, this);
     cmdCancelPrn->setObjectName(QStringLiteral("cmdCancelPrn"));
     cmdCancelPrn->setAutoDefault(false);
@@ -330,11 +332,22 @@ bool VentanaInforme::Aceptar() {
     bool entregado = false;
     const std::vector<VistaPreviaInforme*> vistasAntes = ControlInforme().VistasAbiertas();
     {
+        // Esc from any control stops the run, as CANCELAR does.
+        const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
         espera_ = &espera;
-        if (cmdCancelPrn) cmdCancelPrn->show();
+        if (cmdCancelPrn) {
+            cmdCancelPrn->setText(textoCancelar_);
+            cmdCancelPrn->setAccessibleName(textoCancelar_);
+            cmdCancelPrn->setEnabled(true);
+            cmdCancelPrn->show();
+        }
         Agrega->setEnabled(false);
+        // The running state is on screen, and CANCELAR answers, before the first step.
+        AtenderEventos();
         try {
+            // A cancel already pressed is seen at the procedure's first poll, which records
+            // how the run ended.
             entregado = Generar();
         } catch (...) {
             espera_ = nullptr;
@@ -346,8 +359,9 @@ bool VentanaInforme::Aceptar() {
         }
         espera_ = nullptr;
         Agrega->setEnabled(true);
-        cancelar_ = false;
         if (cmdCancelPrn) cmdCancelPrn->hide();
+        if (cancelar_ && !entregado) MostrarCancelada();
+        cancelar_ = false;
     }
     corriendo_ = false;
     // The preview this run opened, if any.
@@ -386,6 +400,18 @@ bool VentanaInforme::Sondear() {
         sondeo_.restart();
     }
     return !cancelar_;
+}
+
+void VentanaInforme::MostrarCancelada() {
+    // In the status line; a window without one shows it where CANCELAR was, until the next run.
+    if (Estado) {
+        MostrarEstadoTexto(kTextoProcesoCancelado);
+    } else if (cmdCancelPrn) {
+        cmdCancelPrn->setText(kTextoProcesoCancelado);
+        cmdCancelPrn->setAccessibleName(kTextoProcesoCancelado);
+        cmdCancelPrn->setEnabled(false);
+        cmdCancelPrn->show();
+    }
 }
 
 void VentanaInforme::PunteroNormal() {

@@ -26,11 +26,14 @@
 //            with Variante::escapeCierra); elsewhere it takes the focus to CampoDeEscape() (by
 //            default the first field).
 //
-// Run ("Aceptar"): hourglass, "CANCELAR" shown, the button frame disabled, Generar(), the
-// frame enabled, the cancel flag cleared, "CANCELAR" hidden. Closing the window during a run
-// cancels the run instead. A run begun while another run holds the shared work tables is
-// refused with "Hay otro <run> en proceso. Espere a que termine." (turno_trabajo.h). The poll
-// lets events run only between the run's committed slices, with nothing open.
+// Run ("Aceptar"): hourglass, "CANCELAR" shown, the button frame disabled, the events run once
+// (the window paints and answers before the first step), Generar(), the frame enabled, the
+// cancel flag cleared, "CANCELAR" hidden. During the run Esc from any control stops it as
+// "CANCELAR" does (CorridaLarga); a stopped run says "Proceso cancelado" (MostrarCancelada).
+// Closing the window during a run cancels the run instead. A run begun while another run
+// holds the shared work tables is refused with "Hay otro <run> en proceso. Espere a que
+// termine." (turno_trabajo.h). The poll lets events run only between the run's committed
+// slices, with nothing open.
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -219,6 +222,9 @@ class VentanaInforme : public QWidget {
     // The arrow pointer during the run (before the viewer or a message shows).
     void PunteroNormal();
     void MostrarEstadoTexto(const QString& texto);
+    // A run stopped by CANCELAR or Esc: "Proceso cancelado" in the status line, or in place of
+    // CANCELAR in a window without one.
+    virtual void MostrarCancelada();
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
@@ -248,6 +254,7 @@ class VentanaInforme : public QWidget {
     QList<QLineEdit*> orden_;  // fields in creation order
     QHash<const QObject*, QString> pistas_;
     DefectosInforme defectos_;
+    QString textoCancelar_ = kTextoCancelarInforme;
     bool cancelar_ = false;
     bool corriendo_ = false;
     bool enCheck_ = false;  // a leaving check or a lookup is under way

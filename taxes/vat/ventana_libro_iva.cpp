@@ -15,6 +15,7 @@
 #include "archivo_spooler.h"
 #include "basedatos.h"
 #include "consultas.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "disposicion.h"
 #include "estado.h"
@@ -204,6 +205,8 @@ void VentanaLibroIva::Aceptar() {
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
     avisos.cancelado = [this] { return cancelar_; };
     {
+        // Esc from any control stops the book, as CANCELAR does.
+        const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
@@ -211,6 +214,8 @@ void VentanaLibroIva::Aceptar() {
     cancelar_ = false;
     cmdCancelPrn->hide();
     corriendo_ = false;
+    // After the focus has left the hidden CANCELAR (its new control shows its hint).
+    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
     if (resultado_.carpetaRechazada) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
 }
 

@@ -9,7 +9,8 @@
 // "fraBotones"), "cmdCancelPrn" "CANCELAR" (shown while the book runs), "Label2" (the hint
 // about the party's kind), "Estado" (status line).
 //
-// Keys: Esc moves to "Fecha Desde", and closes the window from "Fecha Desde" or the page field.
+// Keys: Esc moves to "Fecha Desde", and closes the window from "Fecha Desde" or the page field;
+// while the book runs, Esc from any control stops it as "CANCELAR" does.
 // Enter in a date checks it ("La fecha es incorrecta" empties it) and moves on; leaving an
 // empty date puts the fiscal year's start (or end) back, and a date outside the fiscal year
 // keeps the focus ("La fecha no corresponde al ejercicio"). Enter in the page field moves on

@@ -3,6 +3,7 @@
 // reader), a whole import typed with keys, the counters after the entries, a reader plugged
 // in by name, Cancelar while a run reads, Esc.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -312,4 +313,81 @@ TEST_F(InterfacePrueba, ElMenuAbreLaVentana) {
     std::unique_ptr<QWidget> w(CrearVentana(QStringLiteral("frmActuInterface")));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Interface");
+}
+
+// The write of an import is one transaction and cannot stop: while it lasts "Cancelar" stays in
+// sight, greyed, and the window says why; Esc then takes nothing away, and the rows read are
+// all written. While it reads, Esc from any control of the window stops the run.
+TEST_F(InterfacePrueba, LaEscrituraDiceQueNoSePuedeInterrumpir) {
+    QString aviso, descripcion;
+    bool visible = false, habilitado = true;
+    LectorDePrueba lector(
+        QStringLiteral("ImportarProvinciasDOS"),
+        [&](MarcoLectura& marco, const QString&, const QString&) {
+            marco.Ejecutar({}, [&] {
+                for (const char16_t* codigo : {u"97", u"98", u"99"})
+                    marco.Lote()
+                        .Tabla("INSERT INTO Provincias (Codigo) VALUES (?)", 1)
+                        .Texto(codigo)
+                        .FinFila();
+                // The write shows its progress, inside its transaction.
+                QObject::connect(
+                    ventana->ProgressBar1, &QProgressBar::valueChanged, ventana.get(), [&] {
+                        if (!db->EnTransaccion()) return;
+                        aviso = ventana->lblAviso->text();
+                        descripcion = ventana->cmdCancelar->accessibleDescription();
+                        visible = ventana->cmdCancelar->isVisible();
+                        habilitado = ventana->cmdCancelar->isEnabled();
+                        QCoreApplication::postEvent(
+                            ventana->ProgressBar1,
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                    });
+            });
+        });
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    Movim({});
+    Activar(*ventana);
+    Elegir(12);
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aviso, "Grabando: este paso no puede interrumpirse");
+    EXPECT_EQ(descripcion, "Grabando: este paso no puede interrumpirse");
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(habilitado);
+    EXPECT_EQ(Filas("SELECT count(*) FROM Provincias WHERE Codigo IN ('97','98','99')"),
+              QStringList{"3"});
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
+    // Afterwards the notice is gone and the window takes its keys again.
+    EXPECT_TRUE(ventana->lblAviso->text().isEmpty());
+    EXPECT_TRUE(ventana->cmdCancelar->accessibleDescription().isEmpty());
+    EXPECT_TRUE(ventana->isVisible());
+}
+
+TEST_F(InterfacePrueba, EscDesdeCualquierControlCancelaMientrasLee) {
+    LectorDePrueba lector(
+        QStringLiteral("ImportarProvinciasDOS"),
+        [&](MarcoLectura& marco, const QString&, const QString&) {
+            marco.Ejecutar({}, [&] {
+                marco.Lote()
+                    .Tabla("INSERT INTO Provincias (Codigo) VALUES (?)", 1)
+                    .Texto(u"99")
+                    .FinFila();
+                // Esc in the progress bar, not in "Cancelar".
+                QCoreApplication::postEvent(
+                    ventana->ProgressBar1,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                marco.Avance(1, 3);
+                ADD_FAILURE() << "no se canceló";
+            });
+        });
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    Movim({});
+    Activar(*ventana);
+    Elegir(12);
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
+    EXPECT_EQ(Filas("SELECT count(*) FROM Provincias"), QStringList{"0"});
+    EXPECT_TRUE(ventana->isVisible());
 }

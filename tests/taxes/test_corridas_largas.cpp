@@ -4,14 +4,19 @@
 // shared work tables belong to one run at a time. Every run is opened as the main window opens
 // it, by its registered name.
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "asientos.h"
 #include "basedatos.h"
+#include "cryReport.h"
 #include "editor_asiento.h"
 #include "partes.h"
 #include "prueba_iva.h"
@@ -48,7 +53,8 @@ class CorridasLargas : public PruebaIva {
         Db().Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires')");
         for (int i = 1; i <= 40; ++i)
             Asiento(i, QDate(2025, 3, 1 + i % 28), "FV", "1301",
-                    {{"1301", 121.0 * i, 0, ""}, {"4101", 0, 100.0 * i, "G"},
+                    {{"1301", 121.0 * i, 0, ""},
+                     {"4101", 0, 100.0 * i, "G"},
                      {"2201", 0, 21.0 * i, ""}});
         Db().Ejecutar("UPDATE AsiCabeza SET JProd = '01', JCom = '01', Prod = 'P1'");
         Db().Ejecutar("UPDATE AsiReng SET IB = '+' WHERE Cuenta = '4101'");
@@ -220,3 +226,117 @@ TEST_F(CorridasLargas, CadaControlDeIngresosBrutosImprimeConSuPlantilla) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a run is stopped: at the events the run lets run first (before its first step, when
+// its window paints the running state), or at a later poll, once the run is writing its work
+// tables; by Esc from a range field that is not the first one, or by a click on CANCELAR.
+struct Parada {
+    const char* ventana;
+    int sondeo;  // the call of AtenderEventos that stops it (1: the first)
+    bool tecla;  // Esc; otherwise a click on CANCELAR
+};
+
+class CadaParada : public CorridasLargas, public ::testing::WithParamInterface<Parada> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        CorridasLargas::TearDown();
+    }
+};
+
+QSet<QWidget*> VentanasVisibles() {
+    QSet<QWidget*> v;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) v.insert(w);
+    return v;
+}
+
+}  // namespace
+
+// The run stops where it is asked to: no report, no message, the window stays open with
+// "Proceso cancelado" in sight, and the next run completes.
+TEST_P(CadaParada, EscOCancelarDetieneLaCorrida) {
+    const Parada& p = GetParam();
+    std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(p.ventana)));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QPushButton* aceptar = Boton(w.get(), "cmdBotones_0");
+    QPushButton* cancelar = Boton(w.get(), "cmdCancelPrn");
+    auto* hasta = w->findChild<QLineEdit*>(QStringLiteral("medFechaH"));
+    ASSERT_NE(aceptar, nullptr);
+    ASSERT_NE(cancelar, nullptr);
+    ASSERT_NE(hasta, nullptr);
+    hasta->setFocus(Qt::OtherFocusReason);
+    const QSet<QWidget*> antes = VentanasVisibles();
+
+    int sondeos = 0;
+    bool corriendo = false;
+    FijarGanchoEventos([&] {
+        if (++sondeos != p.sondeo) return;
+        corriendo = cancelar->isVisible() && cancelar->isEnabled();
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                hasta, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, cancelar,
+                               [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+    });
+    aceptar->click();
+    FijarGanchoEventos({});
+    ASSERT_GE(sondeos, p.sondeo) << "la corrida no llegó a esa pausa";
+    EXPECT_TRUE(corriendo);
+    EXPECT_TRUE(Mostrados().isEmpty());
+    EXPECT_EQ(VentanasVisibles(), antes);
+    EXPECT_TRUE(w->isVisible());
+    if (p.tecla) {
+        EXPECT_EQ(w->focusWidget(), hasta);
+    }
+    EXPECT_FALSE(Db().EnTransaccion());
+    // Said where the window shows its state, or where CANCELAR was.
+    auto* estado = w->findChild<QLabel*>(QStringLiteral("Estado"));
+    if (estado && estado->isVisible())
+        EXPECT_EQ(estado->text(), "Proceso cancelado");
+    else
+        EXPECT_EQ(cancelar->text(), "Proceso cancelado");
+    // Nothing of the stop is left for the next run: it hands its report over (a viewer, closed
+    // here once shown, or the book's closing message).
+    bool visor = false;
+    QTimer cierre;
+    QObject::connect(&cierre, &QTimer::timeout, [&] {
+        QWidget* nuevo = QApplication::activeModalWidget();
+        if (!nuevo)
+            for (QWidget* v : VentanasVisibles() - antes) nuevo = v;
+        if (!nuevo) return;
+        visor = true;
+        nuevo->close();
+    });
+    cierre.start(20);
+    const size_t vistas = ControlInforme().VistasAbiertas().size();
+    aceptar->click();
+    cierre.stop();
+    visor = visor || ControlInforme().VistasAbiertas().size() > vistas;
+    EXPECT_TRUE(visor || !Mostrados().isEmpty())
+        << "no dio el informe: " << cancelar->text().toStdString() << " "
+        << Mostrados().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(cancelar->isVisible() && cancelar->isEnabled());
+}
+
+const Parada kParadas[] = {
+    {"frmInfMayor", 1, true},           {"frmInfMayor", 1, false},
+    {"frmInfMayor", 2, true},           {"frmInfMayor", 2, false},
+    {"frmInfDiario", 1, true},          {"frmInfDiario", 2, false},
+    {"frmInfDiarioResumen", 2, true},   {"frmInfSumas", 2, true},
+    {"frmInfControlAsientos", 2, true}, {"frmInfIvaVentas", 1, true},
+    {"frmInfIvaVentas", 1, false},      {"frmInfIvaVentas", 5, true},
+    {"frmInfIvaVentas", 5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paradas, CadaParada, ::testing::ValuesIn(kParadas),
+                         [](const ::testing::TestParamInfo<Parada>& i) {
+                             return std::string(i.param.ventana) + "_" +
+                                    std::to_string(i.param.sondeo) +
+                                    (i.param.tecla ? "_Esc" : "_Clic");
+                         });

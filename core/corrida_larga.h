@@ -1,0 +1,59 @@
+#pragma once
+// The window of a long run (a report, a book, an import, a backup) while the run goes on.
+//
+// The run lets events run between its committed slices (AtenderEventos, nothing open on any
+// connection). Meanwhile Esc from any control of its window stops the run, as its cancel button
+// does: both call the window's cancel action and the run stops at its next poll. A step that
+// must hold one write for its whole length (PasoIninterrumpible) says so in the window while it
+// lasts. A run that was stopped shows "Proceso cancelado" where the window has no text of its
+// own for it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+
+inline const QString kTextoProcesoCancelado = QStringLiteral("Proceso cancelado");
+inline const QString kTextoPasoIninterrumpible =
+    QStringLiteral("Grabando: este paso no puede interrumpirse");
+
+class CorridaLarga : public QObject {
+  public:
+    // While it lives, Esc in `ventana` or any of its controls calls `cancelar`.
+    CorridaLarga(QWidget* ventana, std::function<void()> cancelar);
+    ~CorridaLarga() override;
+    CorridaLarga(const CorridaLarga&) = delete;
+    CorridaLarga& operator=(const CorridaLarga&) = delete;
+
+    // Whether Esc asked the run to stop.
+    bool PedidaPorTecla() const { return porTecla_; }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  private:
+    QPointer<QWidget> ventana_;
+    std::function<void()> cancelar_;
+    bool porTecla_ = false;
+};
+
+// A step that cannot stop once begun (one write transaction): while it lives, `aviso` says so
+// (kTextoPasoIninterrumpible) and `boton` - the run's cancel button, kept visible - tells the
+// same to a screen reader; the window paints the notice before the step begins. Afterwards both
+// are put back as they were.
+class PasoIninterrumpible {
+  public:
+    PasoIninterrumpible(QAbstractButton* boton, std::function<void(const QString&)> aviso);
+    ~PasoIninterrumpible();
+    PasoIninterrumpible(const PasoIninterrumpible&) = delete;
+    PasoIninterrumpible& operator=(const PasoIninterrumpible&) = delete;
+
+  private:
+    QPointer<QAbstractButton> boton_;
+    std::function<void(const QString&)> aviso_;
+    QString descripcion_;
+    bool habilitado_ = true;
+};
