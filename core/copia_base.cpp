@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "archivos.h"
@@ -238,6 +240,122 @@ void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable) 
         throw;
     }
     Colocar(parcial, destino, durable, archivo);
+}
+
+namespace {
+
+// The destination connection and the backup between them, both closed on every way out.
+class CopiaEnPasos {
+  public:
+    CopiaEnPasos(sqlite3* origen, const QString& parcial) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(parcial).constData(), &destino_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            error_ = rc;
+            return;
+        }
+        // A file of our own, renamed only when whole: no journal of its own is needed.
+        sqlite3_exec(destino_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr,
+                     nullptr);
+        copia_ = sqlite3_backup_init(destino_, "main", origen, "main");
+        if (!copia_) error_ = sqlite3_extended_errcode(destino_);
+    }
+    ~CopiaEnPasos() { Cerrar(); }
+    CopiaEnPasos(const CopiaEnPasos&) = delete;
+    CopiaEnPasos& operator=(const CopiaEnPasos&) = delete;
+    sqlite3_backup* Copia() const { return copia_; }
+    int Error() const { return error_; }
+    QString Mensaje() const {
+        return destino_ ? QString::fromUtf8(sqlite3_errmsg(destino_)) : Descripcion(error_);
+    }
+    int Cerrar() {
+        int rc = SQLITE_OK;
+        if (copia_) rc = sqlite3_backup_finish(copia_);
+        copia_ = nullptr;
+        if (destino_ && sqlite3_close(destino_) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_IOERR;
+        destino_ = nullptr;
+        return rc;
+    }
+
+  private:
+    sqlite3* destino_ = nullptr;
+    sqlite3_backup* copia_ = nullptr;
+    int error_ = SQLITE_OK;
+};
+
+}  // namespace
+
+bool CopiarBaseEnPasos(sqlite3* conexion, const QString& destino,
+                       const std::function<bool(int porcentaje)>& entrePasos) {
+    const char* nombre = sqlite3_db_filename(conexion, "main");
+    const QString archivo = nombre ? QString::fromUtf8(nombre) : QString();
+    const QString parcial = RutaCopiaParcial(destino);
+    BorrarArchivoBase(parcial);
+    bool enUnPaso = false;
+    {
+        CopiaEnPasos copia(conexion, parcial);
+        if (!copia.Copia()) {
+            const int error = copia.Error();
+            const QString mensaje = copia.Mensaje();
+            copia.Cerrar();
+            BorrarArchivoBase(parcial);
+            FallarCopia(error, archivo, mensaje);
+        }
+        int reinicios = 0;
+        int copiadas = 0;
+        int ocupado = 0;
+        for (;;) {
+            const int rc = sqlite3_backup_step(copia.Copia(), kPaginasPorPaso);
+            if (rc == SQLITE_DONE) break;
+            if (Ocupado(rc)) {
+                // Another workstation's commit holds the file for a moment; a hold that lasts
+                // goes to the retry rule.
+                if (++ocupado > 500) {
+                    copia.Cerrar();
+                    BorrarArchivoBase(parcial);
+                    FallarCopia(rc, archivo, Descripcion(rc));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            ocupado = 0;
+            if (rc != SQLITE_OK) {
+                // A file the backup API cannot read (damaged, a pending journal): the copy of
+                // its bytes says what it can.
+                enUnPaso = true;
+                break;
+            }
+            const int total = sqlite3_backup_pagecount(copia.Copia());
+            const int hechas = total - sqlite3_backup_remaining(copia.Copia());
+            // Another connection's commit starts the copy over from the first page: a step that
+            // does not go past the pages already copied began again.
+            if (hechas <= copiadas && ++reinicios > kReiniciosCopia) {
+                enUnPaso = true;
+                break;
+            }
+            copiadas = hechas;
+            if (entrePasos &&
+                !entrePasos(total > 0
+                                ? static_cast<int>(static_cast<long long>(hechas) * 100 / total)
+                                : 100)) {
+                copia.Cerrar();
+                BorrarArchivoBase(parcial);
+                return false;
+            }
+        }
+        const int cierre = copia.Cerrar();
+        if (!enUnPaso && cierre != SQLITE_OK) {
+            BorrarArchivoBase(parcial);
+            FallarCopia(cierre, archivo, Descripcion(cierre));
+        }
+    }
+    if (enUnPaso) {
+        BorrarArchivoBase(parcial);
+        CopiarArchivoBase(conexion, destino, false);
+        return true;
+    }
+    Colocar(parcial, destino, false, archivo);
+    return true;
 }
 
 void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable) {

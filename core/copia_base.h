@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 class BaseDatos;
@@ -29,6 +30,19 @@ class BaseDatos;
 // transient, for the retry rule; a full disk names the folder.
 void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable);
 void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable);
+
+// Copies the main database of `conexion` into `destino` (replaced when it exists) with SQLite's
+// backup API from that connection, kPaginasPorPaso pages a step, each step under a read lock
+// of its own: between steps nothing is held and `entrePasos` runs with the percent of pages
+// copied; when it returns false the copy stops, its partial file is removed and false is
+// returned. A commit of another connection restarts the copy; after kReiniciosCopia restarts
+// (a workstation writing all along) the copy is made by CopiarArchivoBase in one step, as it is
+// for a file the backup API cannot read. The result is one committed state of the file, written
+// under RutaCopiaParcial(destino) and renamed when complete. Throws as CopiarArchivoBase.
+inline constexpr int kPaginasPorPaso = 256;
+inline constexpr int kReiniciosCopia = 3;
+bool CopiarBaseEnPasos(sqlite3* conexion, const QString& destino,
+                       const std::function<bool(int porcentaje)>& entrePasos);
 
 // The file name of a copy in the making (see CopiarArchivoBase).
 QString RutaCopiaParcial(const QString& destino);

@@ -52,7 +52,7 @@ void frmBackUp::Comenzar() {
     Empezar(kTextoAguarde);
     const ResultadoBackup r =
         HacerBackup(*gDbEjercicio, ruta, gArchivoEjercicio,
-                    QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Progreso());
+                    QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Seguir());
     Acabar();
     switch (r.estado) {
         case ResultadoBackup::Estado::Hecho:
@@ -69,6 +69,10 @@ void frmBackUp::Comenzar() {
             return;
         case ResultadoBackup::Estado::Cancelado:
             pb->setValue(0);
+            return;
+        case ResultadoBackup::Estado::Detenido:
+            pb->setValue(0);
+            MostrarCancelado();
             return;
     }
 }

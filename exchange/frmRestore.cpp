@@ -52,7 +52,7 @@ void frmRestore::Comenzar() {
     Empezar(kTextoAguarde);
     const ResultadoRestauracion r = RestaurarBackup(
         ruta, gArchivoEjercicio, BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio), gClaveBase,
-        QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Progreso());
+        QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Seguir());
     Acabar();
     pb->setValue(0);
     using Estado = ResultadoRestauracion::Estado;
@@ -65,6 +65,9 @@ void frmRestore::Comenzar() {
             return;
         case Estado::ErrorZip:
             MostrarErrorZip(r.zip);
+            return;
+        case Estado::Detenido:
+            MostrarCancelado();
             return;
         case Estado::Invalido:
             MsgExclamacion(MensajeBackupInvalido(r.detalle));

@@ -26,8 +26,9 @@ CarpetaTemporal CarpetaTemporalPropia(const QString& carpetaTemporal, const QStr
 }  // namespace
 
 ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString& miembro,
-                            const QString& carpetaTemporal, const ProgresoZip& progreso) {
+                            const QString& carpetaTemporal, const Seguimiento& seguimiento) {
     ResultadoBackup r;
+    const auto detenido = [&] { return seguimiento.cancelado && seguimiento.cancelado(); };
     CarpetaTemporal dir = CarpetaTemporalPropia(carpetaTemporal, kTemporalBackup);
     if (!dir.Valida()) {
         r.estado = ResultadoBackup::Estado::ErrorCopia;
@@ -36,17 +37,31 @@ ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString
     }
     const QString copia = dir.Archivo(miembro);
 
-    // The snapshot: one read of the year, held only while its bytes are copied.
+    // The snapshot: short reads of the year, nothing held between them.
     ReglaReintento regla;
-    const bool hecha = regla.Ejecutar([&] { CopiarArchivoBase(db, copia, false); });
+    bool completa = true;
+    const bool hecha = regla.Ejecutar([&] {
+        completa = CopiarBaseEnPasos(db.Sql().getHandle(), copia, [&](int porcentaje) {
+            if (seguimiento.progreso) seguimiento.progreso(porcentaje);
+            return !detenido();
+        });
+    });
+    if (hecha && (!completa || detenido())) {
+        r.estado = ResultadoBackup::Estado::Detenido;
+        return r;
+    }
     if (!hecha) {
         // The user saw the failure at the retry prompt and cancelled.
         r.estado = ResultadoBackup::Estado::Cancelado;
         r.error = regla.UltimoError().descripcion;
         return r;
     }
-    r.zip = ComprimirArchivo(rutaZip, copia, miembro, QString(), progreso);
-    if (!r.zip.Correcto()) r.estado = ResultadoBackup::Estado::ErrorZip;
+    r.zip = ComprimirArchivo(rutaZip, copia, miembro, QString(), seguimiento.progreso,
+                             seguimiento.cancelado);
+    if (r.zip.resultado == ResultadoZip::Cancelado)
+        r.estado = ResultadoBackup::Estado::Detenido;
+    else if (!r.zip.Correcto())
+        r.estado = ResultadoBackup::Estado::ErrorZip;
     return r;
 }
 
@@ -59,9 +74,15 @@ QString MensajeBackupInvalido(const QString& detalle) {
 
 ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& miembro,
                                       const QString& rutaEjercicio, const QString& clave,
-                                      const QString& carpetaTemporal, const ProgresoZip& progreso) {
+                                      const QString& carpetaTemporal,
+                                      const Seguimiento& seguimiento) {
     using Estado = ResultadoRestauracion::Estado;
     ResultadoRestauracion r;
+    const auto detenido = [&] {
+        if (!seguimiento.cancelado || !seguimiento.cancelado()) return false;
+        r.estado = Estado::Detenido;
+        return true;
+    };
     CarpetaTemporal dir = CarpetaTemporalPropia(carpetaTemporal, kTemporalRestauracion);
     if (!dir.Valida()) {
         r.estado = Estado::ErrorReemplazo;
@@ -71,7 +92,13 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     }
     // Only ever under the name chosen here: nothing of the archive's own paths is used.
     const QString extraido = dir.Archivo(kTemporalRestauracion + kExtensionBase);
-    r.zip = ExtraerArchivo(rutaZip, miembro, extraido, QString(), progreso);
+    r.zip = ExtraerArchivo(rutaZip, miembro, extraido, QString(), seguimiento.progreso,
+                           seguimiento.cancelado);
+    if (r.zip.resultado == ResultadoZip::Cancelado) {
+        r.estado = Estado::Detenido;
+        return r;
+    }
+    if (detenido()) return r;
     if (!r.zip.Correcto()) {
         r.estado = Estado::ErrorZip;
         return r;
@@ -105,6 +132,18 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
         return r;
     }
 
+    if (detenido()) return r;
+
+    // From here on the run does not stop: the year is held and replaced in one write.
+    struct Escritura {
+        const std::function<void(bool)>& aviso;
+        explicit Escritura(const std::function<void(bool)>& a) : aviso(a) {
+            if (aviso) aviso(true);
+        }
+        ~Escritura() {
+            if (aviso) aviso(false);
+        }
+    } escritura(seguimiento.escritura);
     // The check of a large year running on its own connection would keep the lock away.
     CancelarComprobacionDiferida();
     ReglaReintento regla;

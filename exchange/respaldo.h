@@ -2,9 +2,15 @@
 // Backup and restore of the loaded year's database, callable without a screen (the windows
 // frmBackUp and frmRestore ask the questions and show the outcomes).
 //
-// Backup: a snapshot of the open year is taken from its connection (copia_base.h: one consistent
-// state; other workstations may go on working, their later commits are not in it) into a
-// temporary file, which is zipped under the year file's name at level 9 without a password.
+// Backup: a snapshot of the open year is taken from its connection in short steps
+// (CopiarBaseEnPasos: one consistent state; other workstations may go on working, their later
+// commits are not in it) into a temporary file, which is zipped under the year file's name at
+// level 9 without a password.
+//
+// Both runs report progress and ask whether to stop (Seguimiento) between their steps, with
+// nothing held: a backup stops anywhere, leaving no snapshot and no archive; a restore stops
+// before the year is held, leaving the year as it was. Holding and replacing the year is one
+// step that cannot stop: `escritura` is told when it begins and when it ends.
 //
 // Restore: the member of the year file's name is extracted into a temporary file, which must
 // prove itself before anything is written: the password verifier of this installation, the
@@ -16,6 +22,7 @@
 // next step.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "zip_intercambio.h"
@@ -36,8 +43,15 @@ inline const QString kTextoEjercicioAbiertoPorOtro = QStringLiteral(
     "encuentra abierto por algún usuario.");
 inline const QString kTextoAguarde = QStringLiteral("AGUARDE, POR FAVOR...");
 
+struct Seguimiento {
+    ProgresoZip progreso;                 // percent of the current phase; may let events run
+    CanceladoZip cancelado;               // true: the user stopped the run
+    std::function<void(bool)> escritura;  // true before the uninterruptible step, false after
+};
+
 struct ResultadoBackup {
-    enum class Estado { Hecho, Cancelado, ErrorCopia, ErrorZip } estado = Estado::Hecho;
+    // Cancelado: the user cancelled at the retry prompt; Detenido: the user stopped the run.
+    enum class Estado { Hecho, Cancelado, Detenido, ErrorCopia, ErrorZip } estado = Estado::Hecho;
     EstadoZip zip;  // ErrorZip
     QString error;  // ErrorCopia: what failed
 };
@@ -47,7 +61,7 @@ struct ResultadoBackup {
 // runs under the retry rule: a busy source is waited for, any other failure asks at once;
 // Cancelado when the user cancelled at the prompt.
 ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString& miembro,
-                            const QString& carpetaTemporal, const ProgresoZip& progreso = {});
+                            const QString& carpetaTemporal, const Seguimiento& seguimiento = {});
 
 struct ResultadoRestauracion {
     enum class Estado {
@@ -56,6 +70,7 @@ struct ResultadoRestauracion {
         Invalido,        // the extracted file failed its verification (`detalle`)
         Bloqueado,       // the year could not be held exclusively: the user cancelled the wait
         ErrorReemplazo,  // the write-back failed (`detalle`, `originalIntacto`)
+        Detenido,        // the user stopped it before the year was held: nothing was done
     } estado = Estado::Restaurado;
     EstadoZip zip;
     QString detalle;
@@ -69,7 +84,7 @@ struct ResultadoRestauracion {
 ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& miembro,
                                       const QString& rutaEjercicio, const QString& clave,
                                       const QString& carpetaTemporal,
-                                      const ProgresoZip& progreso = {});
+                                      const Seguimiento& seguimiento = {});
 
 // The message of a restored file that failed its verification.
 QString MensajeBackupInvalido(const QString& detalle);

@@ -12,11 +12,14 @@
 #include <QVBoxLayout>
 
 #include "accesibilidad.h"
+#include "basedatos.h"
 #include "campos_proceso.h"
 #include "constantes.h"
+#include "corrida_larga.h"
 #include "globales.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
+#include "turno_trabajo.h"
 
 QProgressBar* CrearBarraProgreso(QWidget* padre) {
     auto* pb = new QProgressBar(padre);
@@ -56,6 +59,11 @@ VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
     lblNombre->setFrameShadow(QFrame::Sunken);
 
     pb = CrearBarraProgreso(this);
+    lblEstado = new QLabel(this);
+    lblEstado->setObjectName(QStringLiteral("lblEstado"));
+    lblEstado->setAccessibleName(QStringLiteral("Estado"));
+    lblEstado->setAlignment(Qt::AlignCenter);
+    lblEstado->setWordWrap(true);
 
     auto* botones = new QHBoxLayout;
     const QString captions[2] = {textos.comenzar, textos.salir};
@@ -72,7 +80,12 @@ VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
     }
     botones->addStretch();
     connect(cmdBotones[0], &QPushButton::clicked, this, [this] { Comenzar(); });
-    connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdBotones[1], &QPushButton::clicked, this, [this] {
+        if (corriendo_)
+            Cancelar();
+        else
+            close();
+    });
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(lblTitulo);
@@ -82,8 +95,11 @@ VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
     cuerpo_ = new QVBoxLayout;
     raiz->addLayout(cuerpo_);
     raiz->addWidget(pb);
+    raiz->addWidget(lblEstado);
     raiz->addLayout(botones);
 }
+
+VentanaRespaldo::~VentanaRespaldo() = default;
 
 void VentanaRespaldo::Terminar() {
     AplicarColorFondo(this, gColorFondoFormularios);
@@ -97,24 +113,65 @@ void VentanaRespaldo::Terminar() {
 
 void VentanaRespaldo::Empezar(const QString& caption) {
     corriendo_ = true;
-    for (QPushButton* b : cmdBotones) b->setEnabled(false);
+    cancelar_ = false;
+    lblEstado->clear();
+    cmdBotones[0]->setEnabled(false);
+    QPushButton* salir = cmdBotones[1];
+    textoSalir_ = salir->text();
+    nombreSalir_ = salir->accessibleName();
+    pistaSalir_ = salir->toolTip();
+    const QString cancelar = QStringLiteral("Cancelar");
+    if (!textoSalir_.isEmpty()) salir->setText(QStringLiteral("&Cancelar"));
+    salir->setAccessibleName(cancelar);
+    salir->setToolTip(cancelar);
+    salir->setFocus(Qt::OtherFocusReason);
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { Cancelar(); });
     setWindowTitle(caption);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void VentanaRespaldo::Acabar() {
+    escritura_.reset();
+    // Keys pressed while a step held the events belong to the run: Esc then stops nothing and
+    // does not close the window once the run is over.
+    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
+    corrida_.reset();
+    QPushButton* salir = cmdBotones[1];
+    salir->setText(textoSalir_);
+    salir->setAccessibleName(nombreSalir_);
+    salir->setToolTip(pistaSalir_);
     for (QPushButton* b : cmdBotones) b->setEnabled(true);
     setWindowTitle(caption_);
     QApplication::restoreOverrideCursor();
     corriendo_ = false;
 }
 
-ProgresoZip VentanaRespaldo::Progreso() {
-    return [this](int porcentaje) {
+void VentanaRespaldo::Cancelar() {
+    if (corriendo_) cancelar_ = true;
+}
+
+void VentanaRespaldo::MostrarCancelado() {
+    lblEstado->setText(kTextoProcesoCancelado);
+}
+
+Seguimiento VentanaRespaldo::Seguir() {
+    Seguimiento s;
+    s.progreso = [this](int porcentaje) {
         pb->setValue(porcentaje);
-        // The bar is painted; the user's input waits for the end of the run.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Nothing is held between the run's steps: the window answers input, paints and
+        // answers the accessibility bus.
+        AtenderEventos();
     };
+    s.cancelado = [this] { return cancelar_; };
+    s.escritura = [this](bool empieza) {
+        if (!empieza) {
+            escritura_.reset();
+            return;
+        }
+        escritura_ = std::make_unique<PasoIninterrumpible>(
+            cmdBotones[1], [this](const QString& aviso) { lblEstado->setText(aviso); });
+    };
+    return s;
 }
 
 void VentanaRespaldo::closeEvent(QCloseEvent* e) {

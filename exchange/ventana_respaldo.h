@@ -1,18 +1,25 @@
 #pragma once
 // The frame shared by the backup and restore windows: the title label across the top, the
 // folder that holds the backups (Drive1 with its label), the year's name, the progress bar and
-// the two picture buttons (start, leave). Esc or the leave button close the window, except
-// while a run is under way, when nothing closes it.
+// the two picture buttons (start, leave). Esc or the leave button close the window. While a run
+// is under way nothing closes it: the leave button, named "Cancelar" meanwhile, and Esc from any
+// control stop the run at its next step (CorridaLarga), and a stopped run says "Proceso
+// cancelado" under the bar; during a step that cannot stop the window says so.
 //
 // Controls: lblTitulo, lblCarpeta, Drive1 and cmdExaminar (SelectorCarpeta), lblNombre, pb,
-// cmdBotones_0, cmdBotones_1.
+// lblEstado, cmdBotones_0, cmdBotones_1.
 
 #include <QString>
 #include <QStyle>
 #include <QWidget>
 #include <array>
+#include <memory>
 
+#include "respaldo.h"
 #include "zip_intercambio.h"
+
+class CorridaLarga;
+class PasoIninterrumpible;
 
 class QLabel;
 class QProgressBar;
@@ -35,6 +42,7 @@ class VentanaRespaldo : public QWidget {
     QLabel* lblCarpeta = nullptr;
     QLabel* lblNombre = nullptr;
     QProgressBar* pb = nullptr;
+    QLabel* lblEstado = nullptr;
     std::array<QPushButton*, 2> cmdBotones{};
 
   protected:
@@ -49,23 +57,34 @@ class VentanaRespaldo : public QWidget {
         QStyle::StandardPixmap icono;
     };
     VentanaRespaldo(const Textos& textos, QWidget* padre);
+    ~VentanaRespaldo() override;
 
     // Where extra controls go, between the year's name and the progress bar.
     QVBoxLayout* Cuerpo() const { return cuerpo_; }
     // Lays the window out once the subclass has added its controls.
     void Terminar();
 
-    // The running state: buttons disabled, the caption, the hourglass.
+    // The running state: the start button disabled, the leave button made the run's cancel,
+    // the caption, the hourglass.
     void Empezar(const QString& caption);
     void Acabar();
-    // Progress of a zip run: the bar, repainted without serving input.
-    ProgresoZip Progreso();
+    // What a run reports and asks between its steps: the bar, the events (input included), the
+    // cancel asked for, the uninterruptible step.
+    Seguimiento Seguir();
+    // The status of a run the user stopped.
+    void MostrarCancelado();
 
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    void Cancelar();
     QString caption_;
     QVBoxLayout* cuerpo_ = nullptr;
     bool corriendo_ = false;
+    bool cancelar_ = false;
+    std::unique_ptr<CorridaLarga> corrida_;
+    std::unique_ptr<PasoIninterrumpible> escritura_;
+    // The leave button as it was before a run made it the cancel.
+    QString textoSalir_, nombreSalir_, pistaSalir_;
 };

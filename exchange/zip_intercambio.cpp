@@ -146,7 +146,13 @@ using Zip = std::unique_ptr<zip_t, CerrarZip>;
 struct EstadoProgreso {
     const ProgresoZip* progreso = nullptr;
     int ultimo = -1;
+    const CanceladoZip* cancelado = nullptr;
 };
+
+int PreguntarCancelado(zip_t*, void* datos) {
+    auto* p = static_cast<EstadoProgreso*>(datos);
+    return p->cancelado && *p->cancelado && (*p->cancelado)() ? 1 : 0;
+}
 
 void AvisarProgreso(zip_t*, double fraccion, void* datos) {
     auto* p = static_cast<EstadoProgreso*>(datos);
@@ -179,7 +185,8 @@ EstadoZip ComprobarEspacio(const QString& carpeta, zip_uint64_t total) {
 }  // namespace
 
 EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
-                           const QString& clave, const ProgresoZip& progreso) {
+                           const QString& clave, const ProgresoZip& progreso,
+                           const CanceladoZip& cancelado) {
     const QFileInfo destino(zip);
     BarrerTemporales(destino.absolutePath(), kTemporalZip);
     // libzip writes the archive into a file of its own beside the one it is told, and renames
@@ -206,9 +213,15 @@ EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QSt
         zip_file_set_encryption(z.get(), i, ZIP_EM_AES_256, clave.toUtf8().constData()) < 0)
         return DeError(zip_get_error(z.get()), true);
 
-    EstadoProgreso estado{&progreso};
+    EstadoProgreso estado{&progreso, -1, &cancelado};
     zip_register_progress_callback_with_state(z.get(), 0.01, AvisarProgreso, nullptr, &estado);
-    if (zip_close(z.get()) < 0) return DeError(zip_get_error(z.get()), true);
+    if (cancelado)
+        zip_register_cancel_callback_with_state(z.get(), PreguntarCancelado, nullptr, &estado);
+    if (zip_close(z.get()) < 0) {
+        // The archive is discarded and its temporary folder removed on the way out.
+        if (cancelado && cancelado()) return Estado(ResultadoZip::Cancelado, ZIP_ER_CANCELLED, {});
+        return DeError(zip_get_error(z.get()), true);
+    }
     z.release();
     // The old archive of that name is replaced in one step, only now that the new one is whole.
     QString error;
@@ -220,7 +233,8 @@ EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QSt
 }
 
 EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QString& destino,
-                         const QString& clave, const ProgresoZip& progreso) {
+                         const QString& clave, const ProgresoZip& progreso,
+                         const CanceladoZip& cancelado) {
     QFile::remove(destino);
     if (!QFileInfo(zip).isFile()) return DeCodigo(ZIP_ER_NOENT, false);
     int codigo = 0;
@@ -288,6 +302,10 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
             const int porcentaje = static_cast<int>(leidos * 100 / total);
             if (porcentaje != ultimo) progreso(ultimo = porcentaje);
         }
+        if (cancelado && cancelado()) {
+            resultado = Estado(ResultadoZip::Cancelado, ZIP_ER_CANCELLED, {});
+            break;
+        }
     }
     const int cierre = zip_fclose(f);
     if (resultado.Correcto() && cierre != 0) resultado = DeCodigo(cierre, false);
@@ -304,6 +322,7 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
 void MostrarErrorZip(const EstadoZip& e) {
     switch (e.resultado) {
         case ResultadoZip::Correcto:
+        case ResultadoZip::Cancelado:
             return;
         case ResultadoZip::DiscoLleno:
             MsgExclamacion(kTextoDiscoLleno);

@@ -25,6 +25,7 @@ enum class ResultadoZip {
     SinEspacio,       // the destination has no room for the member's declared size
     ClaveIncorrecta,  // wrong or missing password of an encrypted member
     SinLibreria,      // the library cannot do what was asked of it
+    Cancelado,        // the caller stopped it: nothing was left behind
     Otro,             // anything else: the library's description and code
 };
 
@@ -37,19 +38,23 @@ struct EstadoZip {
 
 // Percent of the member's bytes processed so far (0 to 100).
 using ProgresoZip = std::function<void(int porcentaje)>;
+// Asked often while the bytes are processed (it only reads a flag): true stops the run.
+using CanceladoZip = std::function<bool()>;
 
 // Writes the file `archivo` into the archive `zip` as its only member `miembro`. An archive of
 // that name is replaced only once the new one is complete; a failure leaves no partial file.
 // First removes from the archive's folder the temporary folders that killed runs left there.
 EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QString& miembro,
-                           const QString& clave, const ProgresoZip& progreso = {});
+                           const QString& clave, const ProgresoZip& progreso = {},
+                           const CanceladoZip& cancelado = {});
 
 // Extracts the member of `zip` whose name is `miembro` (without regard to case or to a folder
 // stored before it) into the file `destino`, which is replaced. A failure leaves no `destino`.
 // SinEspacio, before anything is written, when the folder of `destino` has less free space
 // than the member's declared size, 5 % more and 16 MB (EspacioNecesario).
 EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QString& destino,
-                         const QString& clave, const ProgresoZip& progreso = {});
+                         const QString& clave, const ProgresoZip& progreso = {},
+                         const CanceladoZip& cancelado = {});
 
 // Texts of the outcomes that every exchange window shows the same way.
 inline const QString kTextoZipIlegible = QStringLiteral("Error: No se puede abrir el archivo ZIP.");
@@ -57,8 +62,8 @@ inline const QString kTextoClaveZipIncorrecta =
     QStringLiteral("Error: La contraseña puede ser incorrecta");
 inline const QString kTextoSinLibreria = QStringLiteral("Error: No se puede acceder a la librería");
 
-// Shows the message of an outcome other than success: kTextoDiscoLleno, the texts above (critical
-// for the library, exclamation for the rest), for SinEspacio its description (the folder, the
-// space needed and the space free) or, for any other outcome, the description, ": " and the
-// code.
+// Shows the message of an outcome other than success (a cancelled run shows none):
+// kTextoDiscoLleno, the texts above (critical for the library, exclamation for the rest), for
+// SinEspacio its description (the folder, the space needed and the space free) or, for any other
+// outcome, the description, ": " and the code.
 void MostrarErrorZip(const EstadoZip& e);

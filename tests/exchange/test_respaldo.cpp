@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -20,6 +23,7 @@
 #include "respaldo.h"
 #include "selector_carpeta.h"
 #include "temporales.h"
+#include "turno_trabajo.h"
 #include "zip_intercambio.h"
 
 namespace {
@@ -356,7 +360,12 @@ TEST_F(RespaldoPrueba, UnBackupMatadoNoDejaRastro) {
     {
         ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
             auto propia = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
-            ::HacerBackup(*propia, RutaZip(), "2025.db", Temporal(), [&](int) { listo({}); });
+            // Killed while it zips: the snapshot is whole and the archive is in the making.
+            Seguimiento s;
+            s.progreso = [&](int) {
+                if (!TemporalesEn(CarpetaZip()).isEmpty()) listo({});
+            };
+            ::HacerBackup(*propia, RutaZip(), "2025.db", Temporal(), s);
         });
         ASSERT_TRUE(matado.EstaListo());
     }
@@ -391,7 +400,7 @@ TEST_F(RespaldoPrueba, UnaRestauracionMatadaNoDejaRastro) {
     {
         ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
             RestaurarBackup(RutaZip(), "2025.db", rutaEjercicio, kClavePrueba, Temporal(),
-                            [&](int) { listo({}); });
+                            Seguimiento{[&](int) { listo({}); }, {}, {}});
         });
         ASSERT_TRUE(matado.EstaListo());
     }
@@ -407,4 +416,233 @@ TEST_F(RespaldoPrueba, UnaRestauracionMatadaNoDejaRastro) {
     EXPECT_EQ(TemporalesEn(Temporal()), QStringList{deVivo});
     EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"1"});
     EXPECT_EQ(Bytes(RutaZip()), backup);
+}
+
+namespace {
+
+// A year of a few megabytes: its snapshot takes several steps and its zip many percents.
+void Agrandar(BaseDatos& b) {
+    b.Ejecutar("CREATE TABLE Relleno (Dato BLOB)");
+    b.Ejecutar(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+        "INSERT INTO Relleno SELECT randomblob(4000) FROM n");
+}
+
+// Files whose name ends in `fin` anywhere under `carpeta`.
+QStringList ArchivosEn(const QString& carpeta, const QString& fin = {}) {
+    QStringList r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(fin)) r << f;
+    }
+    return r;
+}
+
+enum class Momento { Inicio, Copia, Zip, Extraccion, Escritura };
+
+struct Parada {
+    Momento momento;
+    bool tecla;  // Esc from the folder's field; otherwise a click on the cancel button
+};
+
+std::string Nombre(const ::testing::TestParamInfo<Parada>& i) {
+    static const char* momentos[] = {"Inicio", "Copia", "Zip", "Extraccion", "Escritura"};
+    return std::string(momentos[static_cast<int>(i.param.momento)]) +
+           (i.param.tecla ? "Esc" : "Clic");
+}
+
+class RespaldoDetenido : public RespaldoPrueba, public ::testing::WithParamInterface<Parada> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        RespaldoPrueba::TearDown();
+    }
+    // Stops the run of `w` at the first poll where `aqui` holds; whether it was running then.
+    void DetenerEn(VentanaRespaldo& w, const std::function<bool()>& aqui) {
+        FijarGanchoEventos([&, aqui] {
+            if (parada_ >= 0) {
+                ++despues_;
+                return;
+            }
+            ++sondeos_;
+            if (!aqui()) return;
+            parada_ = sondeos_;
+            QPushButton* cancelar = w.cmdBotones[1];
+            corriendo_ =
+                w.Corriendo() && cancelar->isEnabled() && cancelar->accessibleName() == "Cancelar";
+            if (GetParam().tecla)
+                QCoreApplication::postEvent(
+                    w.Carpeta->Drive1,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                QTimer::singleShot(0, cancelar,
+                                   [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+        });
+    }
+    int sondeos_ = 0, parada_ = -1, despues_ = 0;
+    bool corriendo_ = false;
+};
+
+}  // namespace
+
+// A backup stopped by Esc or its cancel button at the start, mid-snapshot or mid-zip stops at
+// once, says so, leaves no snapshot and no archive, and leaves the window open and ready.
+TEST_P(RespaldoDetenido, Backup) {
+    Agrandar(*db);
+    Asiento(*db, 1, "2025-03-01");
+    frmBackUp w(VentanaPrincipal());
+    Mostrar(&w);
+    w.Carpeta->FijarCarpeta(carpeta);
+    QDir().mkpath(CarpetaZip());
+    const Momento m = GetParam().momento;
+    DetenerEn(w, [&] {
+        switch (m) {
+            case Momento::Inicio:
+                return true;
+            case Momento::Copia:
+                return sondeos_ == 3 && !ArchivosEn(Temporal(), ".parcial").isEmpty();
+            default:
+                return !TemporalesEn(CarpetaZip()).isEmpty() && w.pb->value() > 20 &&
+                       w.pb->value() < 80;
+        }
+    });
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Aceptar);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    FijarGanchoEventos({});
+
+    ASSERT_GT(parada_, 0) << "el backup no llegó a esa pausa";
+    EXPECT_TRUE(corriendo_);
+    // Stopped at that step: at most the window's own last poll follows.
+    EXPECT_LE(despues_, 1);
+    EXPECT_EQ(Mostrados(), (QStringList{aseguresePrefijo, "Pulsar [Aceptar] para comenzar"}));
+    EXPECT_EQ(w.lblEstado->text(), "Proceso cancelado");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Corriendo());
+    EXPECT_EQ(w.windowTitle(), "Backup");
+    EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
+    EXPECT_EQ(w.cmdBotones[1]->accessibleName(), "Salir");
+    EXPECT_EQ(w.pb->value(), 0);
+    EXPECT_FALSE(QFileInfo::exists(RutaZip()));
+    EXPECT_EQ(ArchivosEn(Temporal(), ".parcial"), QStringList{});
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList{});
+    EXPECT_EQ(ArchivosEn(CarpetaZip()), QStringList{});
+    EXPECT_EQ(TemporalesEn(CarpetaZip()), QStringList{});
+
+    // The next backup runs whole.
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    mensajes->Responder(Respuesta::Aceptar);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    EXPECT_EQ(Mostrados().last(), finalizado);
+    EXPECT_TRUE(w.lblEstado->text().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(RutaZip()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, RespaldoDetenido,
+                         ::testing::Values(Parada{Momento::Inicio, true},
+                                           Parada{Momento::Inicio, false},
+                                           Parada{Momento::Copia, true},
+                                           Parada{Momento::Copia, false},
+                                           Parada{Momento::Zip, true}, Parada{Momento::Zip, false}),
+                         Nombre);
+
+class RestauracionDetenida : public RespaldoDetenido {};
+
+// A restore stopped while it unzips leaves the year as it was and nothing behind; pressed
+// while the year is being replaced, Esc and the greyed cancel stop nothing: the window says
+// that step cannot be interrupted, and the restore ends.
+TEST_P(RestauracionDetenida, Restaurar) {
+    Agrandar(*db);
+    Asiento(*db, 1, "2025-03-01");
+    HacerBackup();
+    Asiento(*db, 2, "2025-03-02");
+    const QByteArray anio = Bytes(rutaEjercicio);
+    db.reset();
+    auto* w = new frmRestore(VentanaPrincipal());
+    Mostrar(w);
+    w->Carpeta->FijarCarpeta(carpeta);
+    const Momento m = GetParam().momento;
+    QString aviso, descripcion;
+    bool habilitado = true;
+    DetenerEn(*w, [&] {
+        switch (m) {
+            case Momento::Inicio:
+                return true;
+            case Momento::Extraccion:
+                return w->pb->value() > 20 && w->pb->value() < 80;
+            default:
+                if (w->lblEstado->text().isEmpty()) return false;
+                aviso = w->lblEstado->text();
+                descripcion = w->cmdBotones[1]->accessibleDescription();
+                habilitado = w->cmdBotones[1]->isEnabled();
+                return true;
+        }
+    });
+    mensajes->mostrados.clear();
+    for (int i = 0; i < 3; ++i) mensajes->Responder(Respuesta::Aceptar);
+    QTest::mouseClick(w->cmdBotones[0], Qt::LeftButton);
+    FijarGanchoEventos({});
+    ASSERT_GT(parada_, 0) << "la restauración no llegó a esa pausa";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Corriendo());
+    EXPECT_EQ(w->cmdBotones[1]->text(), "&Salir");
+    EXPECT_TRUE(w->cmdBotones[1]->isEnabled());
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList{});
+    if (m == Momento::Escritura) {
+        EXPECT_EQ(aviso, "Grabando: este paso no puede interrumpirse");
+        EXPECT_EQ(descripcion, "Grabando: este paso no puede interrumpirse");
+        EXPECT_FALSE(habilitado);
+        EXPECT_EQ(Mostrados().last(), "La recuperación del Backup ha finalizado");
+        EXPECT_TRUE(w->lblEstado->text().isEmpty());
+        EXPECT_EQ(Filas(*gDbEjercicio, "SELECT Asiento FROM AsiCabeza"), QStringList{"1"});
+    } else {
+        EXPECT_TRUE(corriendo_);
+        EXPECT_LE(despues_, 1);
+        EXPECT_EQ(Mostrados().size(), 3) << Mostrados().join('|').toStdString();
+        EXPECT_EQ(w->lblEstado->text(), "Proceso cancelado");
+        EXPECT_EQ(Bytes(rutaEjercicio), anio);
+        EXPECT_EQ(Asientos(), 2);
+    }
+    delete w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, RestauracionDetenida,
+    ::testing::Values(Parada{Momento::Inicio, true}, Parada{Momento::Inicio, false},
+                      Parada{Momento::Extraccion, true}, Parada{Momento::Extraccion, false},
+                      Parada{Momento::Escritura, true}, Parada{Momento::Escritura, false}),
+    Nombre);
+
+// Another workstation commits while the snapshot is taken, once or at every step: the backup
+// ends, and the year it holds is one committed state, whole.
+TEST_F(RespaldoPrueba, BackupConOtroPuestoGrabandoEntrePasos) {
+    Agrandar(*db);
+    for (const bool siempre : {false, true}) {
+        SCOPED_TRACE(siempre ? "a cada paso" : "una vez");
+        auto otro = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
+        long long numero = siempre ? 1000 : 100;
+        int sondeos = 0;
+        FijarGanchoEventos([&] {
+            if (!siempre && ++sondeos != 2) return;
+            if (ArchivosEn(Temporal(), ".parcial").isEmpty()) return;
+            otro->Ejecutar("BEGIN IMMEDIATE");
+            Asiento(*otro, ++numero, "2025-04-01");
+            otro->Ejecutar("UPDATE Relleno SET Dato = randomblob(4000) WHERE rowid = 1");
+            otro->Ejecutar("COMMIT");
+        });
+        EXPECT_EQ(HacerBackup(true).last(), finalizado);
+        FijarGanchoEventos({});
+        EXPECT_GT(numero, siempre ? 1000 : 100);
+        const QString extraido = Ruta("extraido.db");
+        ASSERT_TRUE(ExtraerArchivo(RutaZip(), "2025.db", extraido, QString()).Correcto());
+        auto copia = BaseDatos::Abrir(extraido, kClavePrueba, true);
+        EXPECT_EQ(copia->Valor("PRAGMA integrity_check").toString(), "ok");
+        // Whole entries only: every header with its two lines.
+        EXPECT_EQ(copia->Valor("SELECT count(*) FROM AsiReng").toLongLong(),
+                  2 * copia->Valor("SELECT count(*) FROM AsiCabeza").toLongLong());
+        EXPECT_EQ(copia->Valor("SELECT count(*) FROM Relleno").toInt(), 900);
+    }
 }
