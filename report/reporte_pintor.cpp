@@ -163,16 +163,21 @@ PaginaCompuesta::PaginaCompuesta(const PaginaInforme& pagina, const Maquetacion&
         }
     };
 
+    RecorrerLineas(pagina, m, componer);
+}
+
+void RecorrerLineas(const PaginaInforme& pagina, const Maquetacion& m,
+                    const std::function<void(const LineaInforme&, double)>& hacer) {
     double y = m.margenSuperior;
     for (const auto& l : pagina.cuerpo) {
-        componer(l, y);
+        hacer(l, y);
         y += l.alto * m.altoLinea;
     }
     int altoPie = 0;
     for (const auto& l : pagina.pie) altoPie += l.alto;
     y = m.margenSuperior + (m.lineasPorPagina - altoPie) * m.altoLinea;
     for (const auto& l : pagina.pie) {
-        componer(l, y);
+        hacer(l, y);
         y += l.alto * m.altoLinea;
     }
 }

@@ -6,6 +6,7 @@
 #include <QLineF>
 #include <QPointF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,11 @@ class PaginaCompuesta {
     std::vector<Texto> textos_;
     std::vector<QLineF> rayas_;  // in points
 };
+
+// Calls `hacer` for each line of the page with the line's top in points: the body from the top
+// margin down, the footer at the foot of the page's lines.
+void RecorrerLineas(const PaginaInforme& pagina, const Maquetacion& m,
+                    const std::function<void(const LineaInforme&, double)>& hacer);
 
 // Draws the page with its top-left corner at the painter's origin; `escala` is device pixels
 // per point. Sets the page and draws it: a caller that draws one page often keeps a

@@ -110,18 +110,7 @@ std::vector<Campo> Campos(const PaginaInforme& p, const Maquetacion& m) {
                 r.push_back({c.texto, QRectF(m.margenIzquierdo + (c.columna - 1) * m.anchoColumna,
                                              y, c.ancho * m.anchoColumna, l.alto * m.altoLinea)});
     };
-    double y = m.margenSuperior;
-    for (const auto& l : p.cuerpo) {
-        agregar(l, y);
-        y += l.alto * m.altoLinea;
-    }
-    int altoPie = 0;
-    for (const auto& l : p.pie) altoPie += l.alto;
-    y = m.margenSuperior + (m.lineasPorPagina - altoPie) * m.altoLinea;
-    for (const auto& l : p.pie) {
-        agregar(l, y);
-        y += l.alto * m.altoLinea;
-    }
+    RecorrerLineas(p, m, agregar);
     return r;
 }
 
