@@ -36,6 +36,15 @@ class InterfacePrueba : public AsientosDosPrueba, public TecladoPrueba {
         AsientosDosPrueba::TearDown();
     }
     void Elegir(int posicion) { ventana->cboArchivo->setCurrentIndex(posicion); }
+    // The provinces' import, chosen in the list and confirmed, with the window active.
+    void ImportarProvinciasConfirmado() {
+        respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+        Movim({});
+        Activar(*ventana);
+        Elegir(12);
+        mensajes->Responder(Respuesta::Si);
+        ventana->cmdImportar->click();
+    }
 
     std::unique_ptr<frmActuInterface> ventana;
     std::vector<frmActuInterface::PedidoArchivo> pedidos;
@@ -292,12 +301,7 @@ TEST_F(InterfacePrueba, CancelarMientrasLeeYCerrarRechazadoDuranteLaCorrida) {
                                   ADD_FAILURE() << "no se canceló";
                               });
                           });
-    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
-    Movim({});
-    Activar(*ventana);
-    Elegir(12);
-    mensajes->Responder(Respuesta::Si);
-    ventana->cmdImportar->click();
+    ImportarProvinciasConfirmado();
     EXPECT_TRUE(visibleDuranteLaCorrida);
     EXPECT_FALSE(listaHabilitada);
     EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
@@ -344,12 +348,7 @@ TEST_F(InterfacePrueba, LaEscrituraDiceQueNoSePuedeInterrumpir) {
                     });
             });
         });
-    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
-    Movim({});
-    Activar(*ventana);
-    Elegir(12);
-    mensajes->Responder(Respuesta::Si);
-    ventana->cmdImportar->click();
+    ImportarProvinciasConfirmado();
     QCoreApplication::processEvents();
     EXPECT_EQ(aviso, "Grabando: este paso no puede interrumpirse");
     EXPECT_EQ(descripcion, "Grabando: este paso no puede interrumpirse");
@@ -381,12 +380,7 @@ TEST_F(InterfacePrueba, EscDesdeCualquierControlCancelaMientrasLee) {
                 ADD_FAILURE() << "no se canceló";
             });
         });
-    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
-    Movim({});
-    Activar(*ventana);
-    Elegir(12);
-    mensajes->Responder(Respuesta::Si);
-    ventana->cmdImportar->click();
+    ImportarProvinciasConfirmado();
     EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
     EXPECT_EQ(Filas("SELECT count(*) FROM Provincias"), QStringList{"0"});
     EXPECT_TRUE(ventana->isVisible());
