@@ -26,14 +26,6 @@ class EditorLeido : public EditorPrueba {
         Tecla(Qt::Key_F6);
         ASSERT_EQ(NombreFoco(), "grdGrilla");
     }
-    // Confirms an account in the current line and leaves the remark with Enter.
-    void Cuenta(const QString& cuenta) {
-        Escribir(cuenta);
-        Enter();
-        ASSERT_EQ(NombreFoco(), "txtCuentaDesc");
-        Enter();
-        ASSERT_EQ(NombreFoco(), "grdGrilla");
-    }
     std::unique_ptr<LectorPantalla> lector;
 };
 
@@ -43,7 +35,7 @@ TEST_F(EditorLeido, PrecioDebeYHaberSeLeenComoSeVen) {
     AGrilla("FC");
     GrillaAsiento* g = Grilla();
     // Units × price give the debit of a purchase.
-    Cuenta("4101");
+    ConfirmarCuenta("4101");
     Campo("3");
     Campo("12.345");
     ASSERT_EQ(Renglon(0).preUni, "12,345");
@@ -56,7 +48,7 @@ TEST_F(EditorLeido, PrecioDebeYHaberSeLeenComoSeVen) {
     Enter();
     ASSERT_EQ(g->CantidadRenglones(), 2);
     // F1 in the second line's credit balances the entry.
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     g->IrA(1, GrillaAsiento::kHaber);
     Tecla(Qt::Key_F1);
     ASSERT_EQ(Renglon(1).haber, "1210,00");

@@ -115,6 +115,14 @@ class EditorPrueba : public EntornoPrueba {
         }
         QTest::keyClicks(foco, texto);
     }
+    // Confirms an account in the current line and leaves the remark with Enter.
+    static void ConfirmarCuenta(const QString& cuenta) {
+        Escribir(cuenta);
+        Enter();
+        ASSERT_EQ(NombreFoco(), "txtCuentaDesc");
+        Enter();
+        ASSERT_EQ(NombreFoco(), "grdGrilla");
+    }
     // Types the text and Enter.
     static void Campo(const QString& texto) {
         Escribir(texto);

@@ -26,14 +26,6 @@ class EditorGrilla : public EditorPrueba {
         ASSERT_EQ(NombreFoco(), "grdGrilla");
         ASSERT_EQ(Grilla()->FilaActual(), 0);
     }
-    // Confirms an account in the current line and leaves the remark with Enter.
-    void Cuenta(const QString& cuenta) {
-        Escribir(cuenta);
-        Enter();
-        ASSERT_EQ(NombreFoco(), "txtCuentaDesc");
-        Enter();
-        ASSERT_EQ(NombreFoco(), "grdGrilla");
-    }
     // Types an amount in a column of the current line.
     void Importe(int columna, const QString& texto) {
         Grilla()->IrA(Grilla()->FilaActual(), columna);
@@ -104,7 +96,7 @@ TEST_F(EditorGrilla, RecorridoDelEnterDespuesDeLaObservacion) {
         SCOPED_TRACE(c.cuenta);
         w.reset();
         AGrilla();
-        Cuenta(c.cuenta);
+        ConfirmarCuenta(c.cuenta);
         EXPECT_EQ(Grilla()->ColumnaActual(), c.columna);
         EXPECT_EQ(Grilla()->ColumnaBloqueada(GrillaAsiento::kUnidad), c.unidadBloqueada);
         EXPECT_EQ(Grilla()->ColumnaBloqueada(GrillaAsiento::kPreUni), c.precioBloqueado);
@@ -132,7 +124,7 @@ TEST_F(EditorGrilla, ElPuntoEsComaFueraDeLaCuenta) {
 
 TEST_F(EditorGrilla, UnImporteEnUnLadoVaciaElOtro) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kHaber, "50");
     Grilla()->ConfirmarEdicion();
     // A debit typed next to a credit is emptied.
@@ -163,7 +155,7 @@ TEST_F(EditorGrilla, UnidadesPorPrecioSegunElLibroDelComprobante) {
         mensajes->mostrados.clear();
         AGrilla(c.tipo);
         ASSERT_EQ(Grilla()->CantidadRenglones(), 1);
-        Cuenta("4101");
+        ConfirmarCuenta("4101");
         Campo("3");
         EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kPreUni);
         Campo("12.345");
@@ -176,7 +168,7 @@ TEST_F(EditorGrilla, UnidadesPorPrecioSegunElLibroDelComprobante) {
 
 TEST_F(EditorGrilla, PasarPorUnidadesVaciasNoBorraElImporte) {
     AGrilla("FV");
-    Cuenta("4101");
+    ConfirmarCuenta("4101");
     Importe(GrillaAsiento::kHaber, "500");
     Grilla()->IrA(0, GrillaAsiento::kUnidad);
     Enter();
@@ -186,7 +178,7 @@ TEST_F(EditorGrilla, PasarPorUnidadesVaciasNoBorraElImporte) {
 
 TEST_F(EditorGrilla, UnidadesDeUnaCuentaAgricolaVanALaCampania) {
     AGrilla("FV");
-    Cuenta("5102");
+    ConfirmarCuenta("5102");
     Campo("4");
     Campo("100");
     EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kCamp);
@@ -208,7 +200,7 @@ TEST_F(EditorGrilla, CodigosDeIvaEIngresosBrutos) {
         SCOPED_TRACE(c.iva);
         w.reset();
         AGrilla();
-        Cuenta("1102");
+        ConfirmarCuenta("1102");
         Campo(c.iva);
         EXPECT_EQ(Renglon(0).iva, c.ivaFinal);
         EXPECT_EQ(Grilla()->ColumnaActual(), GrillaAsiento::kIb);
@@ -220,7 +212,7 @@ TEST_F(EditorGrilla, CodigosDeIvaEIngresosBrutos) {
 
 TEST_F(EditorGrilla, EnterEnElHaberAgregaUnRenglonSoloConCuentaDelPlan) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kDebe, "100");
     Enter();
     Enter();
@@ -240,11 +232,11 @@ TEST_F(EditorGrilla, EnterEnElHaberAgregaUnRenglonSoloConCuentaDelPlan) {
 
 TEST_F(EditorGrilla, F1EnElHaberCompletaLaDiferencia) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kDebe, "150");
     Enter();
     Enter();
-    Cuenta("4102");
+    ConfirmarCuenta("4102");
     Grilla()->IrA(1, GrillaAsiento::kHaber);
     Tecla(Qt::Key_F1);
     EXPECT_EQ(Renglon(1).haber, "150,00");
@@ -255,11 +247,11 @@ TEST_F(EditorGrilla, F1EnElHaberCompletaLaDiferencia) {
 
 TEST_F(EditorGrilla, F1EnUnRenglonConImporteBalanceaSinContarLoSuyo) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kDebe, "100");
     Enter();
     Enter();
-    Cuenta("4102");
+    ConfirmarCuenta("4102");
     Importe(GrillaAsiento::kHaber, "30");
     Tecla(Qt::Key_F1);
     EXPECT_EQ(Renglon(1).haber, "100,00");
@@ -274,7 +266,7 @@ TEST_F(EditorGrilla, F1EnUnRenglonConImporteBalanceaSinContarLoSuyo) {
 
 TEST_F(EditorGrilla, F5PreguntaYNoBorraElUnicoRenglon) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kDebe, "10");
     mensajes->Responder(Respuesta::Aceptar);
     Tecla(Qt::Key_F5);
@@ -288,14 +280,14 @@ TEST_F(EditorGrilla, F5PreguntaYNoBorraElUnicoRenglon) {
 
 TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Importe(GrillaAsiento::kDebe, "10");
     Enter();
     Enter();
-    Cuenta("4102");
+    ConfirmarCuenta("4102");
     Importe(GrillaAsiento::kHaber, "4");
     Enter();
-    Cuenta("1301");
+    ConfirmarCuenta("1301");
     Importe(GrillaAsiento::kHaber, "6");
     Grilla()->IrA(1, GrillaAsiento::kDebe);
     mensajes->Responder(Respuesta::Cancelar);
@@ -317,7 +309,7 @@ TEST_F(EditorGrilla, F5BorraElRenglonActualYPasaAlSiguiente) {
 
 TEST_F(EditorGrilla, F9TomaElImporteDeLaCalculadora) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     Grilla()->IrA(0, GrillaAsiento::kDebe);
     QTimer::singleShot(0, [] {
         auto* c = qobject_cast<Calculator*>(QApplication::activeModalWidget());
@@ -340,7 +332,7 @@ TEST_F(EditorGrilla, F9TomaElImporteDeLaCalculadora) {
 
 TEST_F(EditorGrilla, InsertEnLaCuentaAbreElPlanYEnOtraColumnaAgregaRenglon) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     int abiertas = 0;
     QTimer::singleShot(0, [&] {
         auto* plan = qobject_cast<frmActuPlanDeCuentas*>(QApplication::activeModalWidget());
@@ -392,7 +384,7 @@ TEST_F(EditorGrilla, CtrlSoloEnLaCuentaBuscaYControlaLaElegida) {
 
 TEST_F(EditorGrilla, PistasDeCadaColumna) {
     AGrilla();
-    Cuenta("4101");
+    ConfirmarCuenta("4101");
     // The grid taking the focus shows the general hint; each column change its own.
     EXPECT_EQ(w->Estado->text(),
               "[F1] Buscar - [F2] Grabar Asiento - [F3] Borrar Asiento - [F4] "
@@ -420,7 +412,7 @@ TEST_F(EditorGrilla, PistasDeCadaColumna) {
 
 TEST_F(EditorGrilla, F1EnLaObservacionOfreceLasDescripcionesUsadas) {
     AGrilla();
-    Cuenta("1102");
+    ConfirmarCuenta("1102");
     w->txtCuentaDesc->setFocus();
     Escribir("Cobro");
     Enter();

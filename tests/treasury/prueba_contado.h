@@ -127,7 +127,8 @@ class ContadoPrueba : public TesoreriaPrueba {
         return f;
     }
     // A saved voucher: confirmed, lines given, saved; its lines' entries.
-    std::vector<long long> Guardado(int toper, const QString& numero, std::vector<FilaContado> filas) {
+    std::vector<long long> Guardado(int toper, const QString& numero,
+                                    std::vector<FilaContado> filas) {
         Abrir(toper, numero);
         Lineas(std::move(filas));
         EXPECT_TRUE(Grabar()) << Mostrados().join('\n').toStdString();
@@ -183,6 +184,15 @@ class ContadoPrueba : public TesoreriaPrueba {
         w->Med[0]->selectAll();
         Campo(numero);
     }
+    // A new collection 000042 open, the cash account 1101, the focus in the grid.
+    void NuevoCobro() {
+        AbrirVentana();
+        Operacion(kContadoCobro);
+        Numero("42");
+        ASSERT_EQ(w->Cabecera().modo, kModoContadoAgregar) << Mostrados().join('\n').toStdString();
+        w->Text[0]->setText("1101");
+        w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    }
     // Types into a cell of the grid: current cell, the text, Enter.
     void Celda(int fila, int columna, const QString& texto) {
         w->grdGrilla1->setFocus(Qt::OtherFocusReason);
@@ -190,9 +200,7 @@ class ContadoPrueba : public TesoreriaPrueba {
         if (!texto.isEmpty()) QTest::keyClicks(w->grdGrilla1, texto);
         QTest::keyClick(w->grdGrilla1, Qt::Key_Return);
     }
-    QString Texto(int fila, int columna) {
-        return w->grdGrilla1->Texto(fila, columna);
-    }
+    QString Texto(int fila, int columna) { return w->grdGrilla1->Texto(fila, columna); }
 
     std::unique_ptr<EditorContado> ed;
     std::unique_ptr<frmActuContado> w;

@@ -15,15 +15,6 @@ class ContadoLeido : public ContadoPrueba {
         ContadoPrueba::TearDown();
         lector.reset();
     }
-    // A new collection 000042 open, the cash account 1101, the focus in the grid.
-    void NuevoCobro() {
-        AbrirVentana();
-        Operacion(kContadoCobro);
-        Numero("42");
-        ASSERT_EQ(w->Cabecera().modo, kModoContadoAgregar) << Mostrados().join('\n').toStdString();
-        w->Text[0]->setText("1101");
-        w->grdGrilla1->setFocus(Qt::OtherFocusReason);
-    }
     std::unique_ptr<LectorPantalla> lector;
 };
 

@@ -13,15 +13,6 @@ namespace {
 
 class VentanaContado : public ContadoPrueba {
   protected:
-    // A new collection 000042 open, the cash account 1101, the grid's first cell current.
-    void NuevoCobro() {
-        AbrirVentana();
-        Operacion(kContadoCobro);
-        Numero("42");
-        ASSERT_EQ(w->Cabecera().modo, kModoContadoAgregar) << Mostrados().join('\n').toStdString();
-        w->Text[0]->setText("1101");
-        w->grdGrilla1->setFocus(Qt::OtherFocusReason);
-    }
     FilaContado Fila(int i) { return w->grdGrilla1->Fila(i); }
 };
 
