@@ -105,6 +105,17 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
         mensajes->Responder(Respuesta::Si);
         consola->cmdEjecutar->click();
     }
+    // Each statement, confirmed, is refused with its message as a critical error.
+    template <class Casos>
+    void Rechazadas(const Casos& casos) {
+        for (const auto& c : casos) {
+            mensajes->mostrados.clear();
+            Instruccion(c.sql);
+            EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
+                << c.sql.toStdString();
+            EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
+        }
+    }
 
     std::unique_ptr<frmMiniAccess> consola;
     RespuestasDialogo dialogos;
@@ -214,13 +225,7 @@ TEST_F(MiniAccessPrueba, LoQueFallaMuestraSoloSuErrorYNoCambiaNada) {
          "Se produjo el error 19: UNIQUE constraint failed: AsiCabeza.Asiento"},
     };
     const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "Parametros"});
-    for (const Caso& c : casos) {
-        mensajes->mostrados.clear();
-        Instruccion(c.sql);
-        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
-            << c.sql.toStdString();
-        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
-    }
+    Rechazadas(casos);
     EXPECT_EQ(Huella({"AsiCabeza", "AsiReng", "Parametros"}), antes);
     EXPECT_FALSE(QFileInfo::exists(otro));
     // A path that is no database.
@@ -458,13 +463,7 @@ TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza
     const QStringList version = Filas("PRAGMA user_version");
     const QStringList temporales = Filas("PRAGMA temp_store_directory");
     const QByteArray antes = Huella({"AsiCabeza", "Parametros", "Notas_data"});
-    for (const Caso& c : casos) {
-        mensajes->mostrados.clear();
-        Instruccion(c.sql);
-        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}))
-            << c.sql.toStdString();
-        EXPECT_EQ(mensajes->mostrados.back().icono, Icono::Critico);
-    }
+    Rechazadas(casos);
     // The program's temporary files stay where they were (put back for the tests that follow).
     EXPECT_EQ(Filas("PRAGMA temp_store_directory"), temporales);
     if (Filas("PRAGMA temp_store_directory") != temporales)
