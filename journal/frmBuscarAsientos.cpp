@@ -66,11 +66,13 @@ frmBuscarAsientos::frmBuscarAsientos(QWidget* padre, std::shared_ptr<BaseDatos> 
 
 void frmBuscarAsientos::Elegir() {
     const int fila = FilaActual();
-    gParamIntercambio = fila >= 0 ? QString::number(Clave(fila).asiento) : QString();
+    eleccion_ = fila >= 0 ? QString::number(Clave(fila).asiento) : QString();
+    gParamIntercambio = eleccion_;
     Terminar(true);
 }
 
 void frmBuscarAsientos::Descartar() {
+    eleccion_.clear();
     gParamIntercambio.clear();
 }
 
@@ -102,7 +104,6 @@ QString BuscarAsiento(QWidget* padre, std::shared_ptr<BaseDatos> db) {
     gParamIntercambio.clear();
     frmBuscarAsientos ventana(padre, std::move(db));
     ventana.exec();
-    const QString r = gParamIntercambio;
     gParamIntercambio.clear();
-    return r;
+    return ventana.Eleccion();
 }

@@ -32,6 +32,8 @@ class frmBuscarAsientos : public VentanaBuscarComprobantes {
 
     // Enter on the list: the current entry (empty for an empty list) and close.
     void Elegir() override;
+    // The chosen entry number (decimal text), empty when nothing was chosen.
+    const QString& Eleccion() const { return eleccion_; }
 
   protected:
     void keyPressEvent(QKeyEvent* evento) override;
@@ -42,6 +44,7 @@ class frmBuscarAsientos : public VentanaBuscarComprobantes {
 
   private:
     QStringList tipos_;
+    QString eleccion_;
 };
 
 // Empties gParamIntercambio, shows the lookup modally and returns the chosen entry number
