@@ -3,7 +3,8 @@
 // full while it loads, and on a large generated one (checked after the load), and prints them
 // with the time of the full integrity check of each file.
 //
-//   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio vacio|mediano|grande]
+//   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio
+//   vacio|mediano|grande]
 //                       [--generados N]
 //
 // Without --carpeta the installation lives in a temporary folder made and removed by the run.
@@ -22,6 +23,7 @@
 
 #include "basedatos.h"
 #include "carga.h"
+#include "clave.h"
 #include "claveinstalacion.h"
 #include "comun_bench.h"
 #include "constantes.h"
@@ -166,32 +168,59 @@ Tiempos Medir(const QString& raiz, int ejercicio) {
     return r;
 }
 
-// The floors by plain SQLite on the same file: the load opens it and reads its parameters
-// (and checks it in full when it is small enough); the start-up check reads the same rows as
-// ControlesPreliminares (entries of vouchers without their voucher, headers without lines or
-// unbalanced); the full check is SQLite's own.
-double PisoCarga(const QString& ruta) {
+// The floors by plain SQLite on the same files. The load's: Conta.txt read; the routes file
+// opened, its schema read and its password verifier checked (the same key derivation), the
+// year's route read; the year file opened the same way (schema, verifier, the company tables
+// there) and checked in full when it is small enough; its parameters read. The start-up
+// check reads the same rows as ControlesPreliminares (entries of vouchers without their
+// voucher, headers without lines or unbalanced); the full check is SQLite's own.
+void AbrirComprobado(SQLite::Database& db, const QStringList& tablas) {
+    db.exec("BEGIN");
+    bench::LeerFilas(db, "SELECT count(*) FROM sqlite_master");
+    const LecturaVerificador l = LeerVerificador(db.getHandle());
+    if (l.estado != LecturaVerificador::Estado::Leido || !ComprobarClave(kClave, l.verificador))
+        throw ErrorOperacion(0, QStringLiteral("verificador no válido"));
+    db.exec("COMMIT");
+    for (const QString& t : tablas)
+        if (!db.tableExists(t.toStdString()))
+            throw ErrorOperacion(0, QStringLiteral("falta la tabla ") + t);
+}
+
+double PisoCarga(const QString& raiz, int ejercicio, const QString& ruta) {
     return bench::Medir([&] {
-        auto db = bench::ConexionPlana(ruta);
-        bench::LeerFilas(*db, "SELECT * FROM Parametros", true);
+        QFile conta(QDir(CarpetaPrograma(raiz)).filePath(kArchivoConta));
+        if (!conta.open(QIODevice::ReadOnly) || conta.readAll().isEmpty())
+            throw ErrorOperacion(0, QStringLiteral("No se pudo leer Conta.txt"));
+        {
+            auto rutas =
+                bench::ConexionPlana(QDir(CarpetaServidor(raiz)).filePath(kArchivoRutas), true);
+            AbrirComprobado(*rutas, {});
+            bench::LeerFilas(*rutas, "SELECT SOCIEDAD, NOMBRE FROM RUTAS WHERE EJERCICIO = ?", true,
+                             {std::to_string(ejercicio)});
+        }
+        auto db = bench::ConexionPlana(ruta, true);
+        AbrirComprobado(*db, TablasEmpresa());
         if (QFileInfo(ruta).size() <= kLimiteComprobacionInmediata)
-            bench::LeerFilas(*db, "PRAGMA integrity_check");
+            bench::LeerFilas(*db, "PRAGMA main.integrity_check(20)", true);
+        bench::LeerFilas(*db, "SELECT * FROM Parametros", true);
     });
 }
 
 double PisoControles(const QString& ruta) {
     auto db = bench::ConexionPlana(ruta);
     return bench::Medir([&] {
-        bench::LeerFilas(*db, "SELECT Asiento FROM AsiCabeza WHERE Origen = 2 AND Asiento NOT IN "
-                              "(SELECT Asiento FROM FonCabeza WHERE Asiento IS NOT NULL UNION ALL "
-                              "SELECT Asiento FROM FonMovCon WHERE Asiento IS NOT NULL) ORDER BY "
-                              "Asiento LIMIT 1");
-        bench::LeerFilas(*db, "SELECT Asiento, Tipo FROM (SELECT c.Asiento, 1 AS Tipo FROM "
-                              "AsiCabeza c WHERE NOT EXISTS (SELECT 1 FROM AsiReng r WHERE "
-                              "r.Asiento = c.Asiento) UNION ALL SELECT r.Asiento, 3 FROM AsiReng "
-                              "r GROUP BY r.Asiento HAVING ABS(SUM(r.Haber) - SUM(r.Debe)) >= 50 "
-                              "AND EXISTS (SELECT 1 FROM AsiCabeza c WHERE c.Asiento = "
-                              "r.Asiento)) ORDER BY Asiento LIMIT 1");
+        bench::LeerFilas(*db,
+                         "SELECT Asiento FROM AsiCabeza WHERE Origen = 2 AND Asiento NOT IN "
+                         "(SELECT Asiento FROM FonCabeza WHERE Asiento IS NOT NULL UNION ALL "
+                         "SELECT Asiento FROM FonMovCon WHERE Asiento IS NOT NULL) ORDER BY "
+                         "Asiento LIMIT 1");
+        bench::LeerFilas(*db,
+                         "SELECT Asiento, Tipo FROM (SELECT c.Asiento, 1 AS Tipo FROM "
+                         "AsiCabeza c WHERE NOT EXISTS (SELECT 1 FROM AsiReng r WHERE "
+                         "r.Asiento = c.Asiento) UNION ALL SELECT r.Asiento, 3 FROM AsiReng "
+                         "r GROUP BY r.Asiento HAVING ABS(SUM(r.Haber) - SUM(r.Debe)) >= 50 "
+                         "AND EXISTS (SELECT 1 FROM AsiCabeza c WHERE c.Asiento = "
+                         "r.Asiento)) ORDER BY Asiento LIMIT 1");
     });
 }
 
@@ -204,7 +233,7 @@ double PisoIntegridad(const QString& ruta) {
 
 int main(int argc, char** argv) {
     const QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
-                                        QStringLiteral("Make the installation and stop."));
+                                         QStringLiteral("Make the installation and stop."));
     const QCommandLineOption vueltas = OpcionVueltas(2, QStringLiteral("Loads of each year"));
     const QCommandLineOption anio(QStringLiteral("anio"),
                                   QStringLiteral("Load only this year: vacio, mediano or grande."),
@@ -242,13 +271,15 @@ int main(int argc, char** argv) {
             const Tiempos t = Medir(raiz, e);
             ok = ok && t.cargado;
             const QString ruta = RutaAnio(raiz, NombreAnio(e));
-            const QString que = QStringLiteral("%1, vuelta %2: ").arg(NombreAnio(e).toLower()).arg(v);
+            const QString que =
+                QStringLiteral("%1, vuelta %2: ").arg(NombreAnio(e).toLower()).arg(v);
             bench::Cifra(que + QStringLiteral("CargarEjercicio"), t.carga,
-                         QStringLiteral("SQLite plano (abrir y leer Parametros%1)")
+                         QStringLiteral("SQLite plano (Conta.txt, rutas y ejercicio abiertos con "
+                                        "su contraseña y sus tablas%1, Parametros)")
                              .arg(QFileInfo(ruta).size() <= kLimiteComprobacionInmediata
                                       ? QStringLiteral(", integrity_check")
                                       : QString()),
-                         PisoCarga(ruta));
+                         PisoCarga(raiz, e, ruta));
             bench::Cifra(que + QStringLiteral("ControlesPreliminares"), t.controles,
                          QStringLiteral("SQLite plano (las mismas lecturas)"), PisoControles(ruta));
         }

@@ -4,8 +4,10 @@
 //     beside the same rows read and written into two scratch tables by plain SQLite, and the
 //     ratio;
 //   - the consolidated trial balance of two such years (two companies) to its first preview
-//     page (target 10 s), beside the period sums per account of both files by plain SQLite;
-//   - the unified balances of the same two years to the first preview page (target 5 s).
+//     page (target 10 s), beside plain SQLite's period sums and overdue amounts of both files
+//     merged by name and written into the report's work table;
+//   - the unified balances of the same two years to the first preview page (target 5 s),
+//     beside plain SQLite's balances and overdue amounts written into the two work tables.
 //
 //   tallyra-bench-consolidado [--carpeta DIR] [--asientos N] [--vueltas N]
 //
@@ -112,25 +114,106 @@ double ComposicionSqlite(const QString& ruta, long long* filas) {
     });
 }
 
+// The scratch file of the floors' work tables, beside the program's work database.
+QString TrabajoPlano() {
+    return gRutaTemporal + QStringLiteral(".plano");
+}
+
+// The second year attached as "otro" to the plain connection.
+void AdjuntarOtro(SQLite::Database& db, const QString& ruta) {
+    SQLite::Statement q(db, "ATTACH DATABASE ? AS otro");
+    q.bind(1, QFile::encodeName(ruta).toStdString());
+    q.exec();
+}
+
+// The consolidated trial balance by plain SQLite, doing the report's work: per year, the
+// opening balance and the period's debits and credits of every party account (one grouped pass
+// over the lines) with its name, and the overdue amounts by name (the carried vouchers and the
+// year's own); both years' rows merged by name, written in name order into the report's work
+// table (its 15 columns) in a scratch file attached as the program attaches its work database.
 double SumasSqlite(const QStringList& rutas) {
     return bench::Medir([&] {
-        for (const QString& ruta : rutas) {
-            auto db = bench::ConexionPlana(ruta);
-            bench::LeerFilas(*db,
-                             "SELECT r.Cuenta, p.Nombre, sum(CASE WHEN r.Fecha < '2025-01-01' "
-                             "THEN r.Debe - r.Haber ELSE 0 END), sum(CASE WHEN r.Fecha >= "
-                             "'2025-01-01' THEN r.Debe ELSE 0 END), sum(CASE WHEN r.Fecha >= "
-                             "'2025-01-01' THEN r.Haber ELSE 0 END) FROM AsiReng r JOIN "
-                             "PlanCuentas p ON p.Numero = r.Cuenta WHERE p.TipoCuenta IN ('2', "
-                             "'3', '4', '9') GROUP BY r.Cuenta");
-        }
+        auto db = bench::ConexionConTrabajo(rutas[0], TrabajoPlano());
+        AdjuntarOtro(*db, rutas[1]);
+        const auto anio = [](const std::string& e) {
+            return "SELECT p.Nombre AS Nombre, p.Numero AS Cuenta, CASE WHEN coalesce(p.IMPUTABLE, "
+                   "0) = 0 THEN 'S' ELSE 'N' END AS Imputable, p.Sumariza AS Sumariza, s.Ini AS "
+                   "Ini, s.D AS D, s.H AS H, 0 AS Pend FROM (SELECT Cuenta, sum(CASE WHEN Fecha < "
+                   "'2025-01-01' THEN Debe - Haber ELSE 0 END) AS Ini, sum(CASE WHEN Fecha >= "
+                   "'2025-01-01' AND Fecha <= '2025-12-31' AND Asiento <> 9999998 THEN Debe ELSE 0 "
+                   "END) AS D, sum(CASE WHEN Fecha >= '2025-01-01' AND Fecha <= '2025-12-31' AND "
+                   "Asiento <> 9999998 THEN Haber ELSE 0 END) AS H FROM " +
+                   e + ".AsiReng GROUP BY Cuenta) s JOIN " + e +
+                   ".PlanCuentas p ON p.Numero = s.Cuenta WHERE p.TipoCuenta IN ('2', '3', '4', "
+                   "'9') UNION ALL SELECT p.Nombre, NULL, NULL, NULL, 0, 0, 0, sum(s.Monto - "
+                   "s.Pagado - s.PagadoOriginal) FROM " +
+                   e + ".SaldosPend s JOIN " + e +
+                   ".PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - "
+                   "s.PagadoOriginal <> 0 GROUP BY p.Nombre UNION ALL SELECT p.Nombre, NULL, NULL, "
+                   "NULL, 0, 0, 0, sum(a.Monto - a.Pagado) FROM " +
+                   e + ".AsiCabeza a NOT INDEXED JOIN " + e +
+                   ".PlanCuentas p ON p.Numero = a.Cuenta WHERE a.FVenc < '2025-06-30' AND a.Monto "
+                   "- a.Pagado <> 0 GROUP BY p.Nombre";
+        };
+        db->exec(
+            "CREATE TABLE trabajo.Informe (Linea TEXT, Nombre TEXT, Cuenta TEXT, Imputable TEXT, "
+            "Sumariza TEXT, Col INTEGER, SaldoIni INTEGER, Debe INTEGER, Haber INTEGER, Saldo "
+            "INTEGER, TotSaldoIni INTEGER, TotDebe INTEGER, TotHaber INTEGER, TotSaldo INTEGER, "
+            "Pendiente INTEGER)");
+        db->exec("BEGIN");
+        db->exec(
+            "INSERT INTO trabajo.Informe (Linea, Nombre, Cuenta, Imputable, Sumariza, Col, "
+            "SaldoIni, Debe, Haber, Saldo, Pendiente) SELECT substr(Nombre || '" +
+            std::string(40, ' ') +
+            "', 1, 40) || '  ' || max(Cuenta), Nombre, max(Cuenta), max(Imputable), "
+            "max(Sumariza), 0, sum(Ini), sum(D), sum(H), sum(Ini + D - H), sum(Pend) FROM (" +
+            anio("main") + " UNION ALL " + anio("otro") +
+            ") GROUP BY Nombre HAVING max(Cuenta) IS NOT NULL ORDER BY Nombre");
+        db->exec("COMMIT");
+    });
+}
+
+// The unified balances by plain SQLite, doing the report's work: per year, the balance at the
+// date of every customer account (one grouped pass over the lines) with its name, and the
+// overdue part per account (the headers due before the cut-off in stored order, each one's
+// lines through their index); both years merged, written into the report's two work tables
+// (per account, and per name) in a scratch file attached as the program attaches its work
+// database.
+double UnificadosSqlite(const QStringList& rutas) {
+    return bench::Medir([&] {
+        auto db = bench::ConexionConTrabajo(rutas[0], TrabajoPlano());
+        AdjuntarOtro(*db, rutas[1]);
+        const auto anio = [](const std::string& e) {
+            return "SELECT p.Nombre AS Nombre, s.S AS Saldo, coalesce(v.P, 0) AS Pend FROM "
+                   "(SELECT Cuenta, sum(Debe - Haber) AS S FROM " +
+                   e + ".AsiReng WHERE Fecha <= '2025-12-31' GROUP BY Cuenta) s JOIN " + e +
+                   ".PlanCuentas p ON p.Numero = s.Cuenta LEFT JOIN (SELECT r.Cuenta AS Cuenta, "
+                   "sum(r.Debe - r.Haber) AS P FROM " +
+                   e + ".AsiCabeza c CROSS JOIN " + e +
+                   ".AsiReng r ON r.Asiento = c.Asiento WHERE +c.FVenc < '2025-06-30' AND "
+                   "+c.Fecha <= '2025-12-31' GROUP BY r.Cuenta) v ON v.Cuenta = s.Cuenta WHERE "
+                   "p.TipoCuenta IN ('3', '4') AND p.IMPUTABLE = 0";
+        };
+        db->exec(
+            "CREATE TABLE trabajo.Informe (Cuenta TEXT, Nombre TEXT, Saldo INTEGER, Pendiente "
+            "INTEGER); CREATE TABLE trabajo.Informe2 (Nombre TEXT, VSaldo INTEGER, VPendiente "
+            "INTEGER)");
+        db->exec("BEGIN");
+        db->exec("CREATE TEMP TABLE Filas AS " + anio("main") + " UNION ALL " + anio("otro"));
+        db->exec(
+            "INSERT INTO trabajo.Informe (Cuenta, Nombre, Saldo, Pendiente) SELECT dense_rank() "
+            "OVER (ORDER BY Nombre), Nombre, Saldo, Pend FROM temp.Filas ORDER BY Nombre");
+        db->exec(
+            "INSERT INTO trabajo.Informe2 (Nombre, VSaldo, VPendiente) SELECT Nombre, sum(Saldo), "
+            "sum(Pend) FROM temp.Filas GROUP BY Nombre ORDER BY Nombre");
+        db->exec("COMMIT");
     });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProgramaAnio programa(argc, argv, 3);
+    ProgramaAnio programa(argc, argv, 5);
     FijarEjercicioBench();
     OpcionesGenerador o = programa.Generador();
     o.cuentasCorrientes = true;
@@ -173,6 +256,7 @@ int main(int argc, char** argv) {
             long long filas = 0;
             ComposicionSqlite(rutas[0], &filas);
             SumasSqlite(rutas);
+            UnificadosSqlite(rutas);
         }
         bench::Pareja comps, sumass, unifs;
         for (int v = 1; v <= n; ++v) {
@@ -199,25 +283,29 @@ int main(int argc, char** argv) {
             bench::Cifra(
                 QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página")
                     .arg(v),
-                sumas, QStringLiteral("SQLite (sumas por cuenta)"), sumasSql, {10});
+                sumas, QStringLiteral("SQLite (sumas y vencidos a la tabla)"), sumasSql, {10});
             const double unif = Medir<frmInfSaldosUnificados>([](frmInfSaldosUnificados& w) {
                 w.medFechaH->setText(QStringLiteral("31/12/2025"));
                 w.medFechaVencidos->setText(QStringLiteral("30/06/2025"));
                 MarcarTodos(w.grdEjer);
             });
-            unifs.Agregar(unif, sumasSql);
+            const double unifSql = UnificadosSqlite(rutas);
+            unifs.Agregar(unif, unifSql);
             bench::Cifra(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, "
                                         "primera página")
                              .arg(v),
-                         unif, QStringLiteral("SQLite (sumas por cuenta)"), sumasSql, {5});
+                         unif, QStringLiteral("SQLite (saldos y vencidos a dos tablas)"), unifSql,
+                         {5});
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
         comps.Comparacion(QStringLiteral("Composición de saldos"),
                           QStringLiteral("piso SQLite (lectura y dos tablas)"), 2, 3);
         sumass.Comparacion(QStringLiteral("Sumas y saldos consolidado"),
-                           QStringLiteral("piso SQLite (sumas por cuenta)"), 10, 3);
+                           QStringLiteral("piso SQLite (sumas, vencidos y tabla de trabajo)"), 10,
+                           3);
         unifs.Comparacion(QStringLiteral("Saldos unificados"),
-                          QStringLiteral("piso SQLite (sumas por cuenta)"), 5, 3);
+                          QStringLiteral("piso SQLite (saldos, vencidos y dos tablas de trabajo)"),
+                          5, 3);
         bench::InformarMemoria();
         return 0;
     });

@@ -6,8 +6,9 @@
 //   - the financial movements report with every account and centre marked, from "Aceptar" to
 //     its first preview page (target 3 s and at most 3 times plain SQLite), beside plain SQLite
 //     doing the same selection, grouping and running balances into a table;
-//   - the reconciliation window reading the bank account's list of 100,000 lines (target 1 s),
-//     beside plain SQLite reading the same rows.
+//   - the reconciliation window reading the bank account's list of 100,000 lines (target 1 s,
+//     median of the rounds), beside plain SQLite reading the same rows, the sums of the
+//     adjustment lists and the reconciled total the window shows.
 //
 //   tallyra-bench-movfinan [--carpeta DIR] [--asientos N] [--vueltas N]
 //
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base_conciliacion.h"
 #include "basedatos.h"
 #include "comun_bench.h"
 #include "constantes.h"
@@ -134,7 +136,7 @@ ORDER BY x.CuentaFin, x.CenCos, x.FechaFin, x.NumRec, x.id
 }  // namespace
 
 int main(int argc, char** argv) {
-    ProgramaAnio programa(argc, argv, 3);
+    ProgramaAnio programa(argc, argv, 5);
     FijarEjercicioBench();
     OpcionesGenerador o = programa.Generador();
     const QString ruta = RutaAnioBench(programa.raiz, QStringLiteral("MovFinan"), o.asientos);
@@ -165,7 +167,8 @@ int main(int argc, char** argv) {
         plano.exec("ATTACH DATABASE ':memory:' AS m");
         const int n = programa.Vueltas();
         bench::Pareja informe, lista;
-        long long filasInforme = 0, filasPlano = 0, lineas = 0, lineasPlanas = 0;
+        long long filasInforme = 0, filasPlano = 0, lineas = 0, lineasPlanas = 0, conciliado = 0;
+        std::string nombreBanco;
         for (int v = 1; v <= n; ++v) {
             // The report, everything marked.
             {
@@ -229,6 +232,31 @@ int main(int argc, char** argv) {
                                      q.getColumn(5).getString(), q.getColumn(4).getDouble(),
                                      q.getColumn(6).getInt64(), q.getColumn(7).getInt64(),
                                      q.getColumn(8).getInt()});
+                // The account's name, the sums of the five adjustment lists (the
+                // reconciliation file) and the reconciled total, as the window shows them.
+                const std::string nombre =
+                    plano.execAndGet("SELECT Nombre FROM PlanCuentas WHERE Numero = '19999'")
+                        .getString();
+                auto ajustes = bench::ConexionPlana(RutaBaseConciliacion(gCarpetaEjercicio));
+                SQLite::Statement sumas(
+                    *ajustes,
+                    "SELECT (SELECT coalesce(sum(Importe), 0) FROM \"Impuesto al cheque\"), "
+                    "(SELECT coalesce(sum(Importe), 0) FROM \"IVA\"), (SELECT "
+                    "coalesce(sum(Importe), 0) FROM \"Gastos bancarios\"), (SELECT "
+                    "coalesce(sum(Importe), 0) FROM \"Creditos\"), (SELECT "
+                    "coalesce(sum(Importe), 0) FROM \"Debitos\")");
+                long long ajuste = 0;
+                if (sumas.executeStep())
+                    for (int i = 0; i < 5; ++i)
+                        ajuste += (i == 3 ? -1 : 1) * sumas.getColumn(i).getInt64();
+                SQLite::Statement total(
+                    plano,
+                    "SELECT coalesce(sum(Debe), 0) - coalesce(sum(Haber), 0) FROM AsiReng WHERE "
+                    "Cuenta = '19999' AND FVenc <= '2025-12-31' AND Conciliado = 1 AND Asiento "
+                    "<> 1");
+                total.executeStep();
+                conciliado = total.getColumn(0).getInt64() + ajuste;
+                nombreBanco = nombre;
                 lista.plano.push_back(Segundos(t));
                 lineasPlanas = static_cast<long long>(filas.size());
             }
@@ -238,10 +266,16 @@ int main(int argc, char** argv) {
                 .arg(filasInforme),
             informe.MejorNuestra(), QStringLiteral("SQLite solo (%1 filas)").arg(filasPlano),
             informe.MejorPlana(), {kObjetivoInformeS, kObjetivoRazon});
-        const bool listaDentro = bench::Cifra(
-            QStringLiteral("Lista de la conciliación (%1 líneas)").arg(lineas),
-            lista.MejorNuestra(), QStringLiteral("SQLite solo (%1 líneas)").arg(lineasPlanas),
-            lista.MejorPlana(), {kObjetivoListaS});
+        const bool listaDentro = lista.CifraMediana(
+            QStringLiteral("Lista de la conciliación (%1 líneas), mediana de %2 vueltas")
+                .arg(lineas)
+                .arg(lista.nuestro.size()),
+            QStringLiteral("SQLite (%1 líneas, sumas de los ajustes y total conciliado de %2)")
+                .arg(lineasPlanas)
+                .arg(QString::fromStdString(nombreBanco)),
+            {kObjetivoListaS, 3});
+        Salida(QStringLiteral("Total conciliado con los ajustes, por SQLite: %1")
+                   .arg(conciliado / 10000.0, 0, 'f', 2));
         if (!informeDentro || !listaDentro || filasInforme != filasPlano || lineas != lineasPlanas)
             salida = 1;
     } catch (...) {

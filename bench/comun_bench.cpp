@@ -432,6 +432,20 @@ std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta) {
     return db;
 }
 
+std::unique_ptr<SQLite::Database> ConexionConTrabajo(const QString& ruta, const QString& trabajo) {
+    QFile::remove(trabajo);
+    // The attached file inherits the flags of the open: it may be made.
+    auto db = std::make_unique<SQLite::Database>(
+        QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    SQLite::Statement adjuntar(*db, "ATTACH DATABASE ? AS trabajo");
+    adjuntar.bind(1, QFile::encodeName(trabajo).toStdString());
+    adjuntar.exec();
+    db->exec(
+        "PRAGMA trabajo.journal_mode = MEMORY; PRAGMA trabajo.synchronous = OFF; PRAGMA "
+        "trabajo.secure_delete = OFF");
+    return db;
+}
+
 double CargaPlana(const QString& ruta, const std::function<void(SQLite::Database&)>& cargar) {
     SQLite::Database db(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
     db.exec("PRAGMA cache_size = -65536");

@@ -321,6 +321,9 @@ std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escrit
 // The plain loop of a save benchmark: a writing connection with the program's journal (DELETE)
 // and sync.
 std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta);
+// A connection to `ruta` that writes only into the scratch file `trabajo` (made anew), attached
+// as "trabajo" the way the program attaches its work database: journal in memory, no sync.
+std::unique_ptr<SQLite::Database> ConexionConTrabajo(const QString& ruta, const QString& trabajo);
 // Seconds plain SQLite takes to load the empty year `ruta`: `cargar` on a writing connection
 // with the same page cache as the program's import.
 double CargaPlana(const QString& ruta, const std::function<void(SQLite::Database&)>& cargar);
