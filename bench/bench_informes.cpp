@@ -9,9 +9,10 @@
 //   - the first page from the start of a run that writes the table in blocks (the viewer
 //     calling the window's producer), then the page count and the last page once all is known,
 //     beside plain SQLite writing the same blocks and reading the first block, then every row;
-//   - the whole report as plain text, beside the same bytes written by plain C over SQLite (the
-//     floor; the two files compared), alternating for --vueltas rounds, their medians and
-//     ratio (target 1.5);
+//   - the whole report as plain text, beside the same bytes written by plain C over SQLite and
+//     committed as the program commits its text (a temporary file in the same folder, written in
+//     blocks, synced, renamed over the final name; the two files compared), alternating for
+//     --vueltas rounds, their medians and ratio (target 1.5);
 //   - the first 100 pages as PDF (no plain floor: laying out PDF pages has no equivalent in
 //     SQLite or plain C, the line says so);
 //   - the peak memory of the run.
@@ -28,7 +29,9 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -392,9 +395,16 @@ void Importe(char* fin, int ancho, long long v, bool blanco) {
                 static_cast<size_t>(std::min(n, ancho)));
 }
 
+// The file committed as the program commits its text: written under a temporary name in the
+// same folder in blocks of a megabyte, synced to disk, then renamed over the final name.
 struct Archivo {
-    FILE* f;
+    std::string destino, temporal;
+    int fd = -1;
     std::vector<char> bufer;
+    explicit Archivo(const std::string& ruta) : destino(ruta), temporal(ruta + ".XXXXXX") {
+        fd = ::mkstemp(temporal.data());
+        bufer.reserve((1u << 20) + 4096);
+    }
     // Ends the line of `largo` columns at `linea`: blanks at its end dropped, CR LF.
     void Linea(const char* linea, int largo) {
         while (largo > 0 && linea[largo - 1] == ' ') --largo;
@@ -404,8 +414,18 @@ struct Archivo {
         if (bufer.size() > (1u << 20)) Vaciar();
     }
     void Vaciar() {
-        std::fwrite(bufer.data(), 1, bufer.size(), f);
+        for (size_t hecho = 0; hecho < bufer.size();) {
+            const ssize_t n = ::write(fd, bufer.data() + hecho, bufer.size() - hecho);
+            if (n <= 0) break;
+            hecho += static_cast<size_t>(n);
+        }
         bufer.clear();
+    }
+    void Confirmar() {
+        Vaciar();
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temporal.c_str(), destino.c_str());
     }
 };
 
@@ -422,8 +442,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
                        "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, "
                        "Comentario, Debe, Haber FROM frmInfMayor ORDER BY rowid",
                        -1, &st, nullptr);
-    Archivo out{std::fopen(QFile::encodeName(salida).constData(), "wb"), {}};
-    out.bufer.reserve((1u << 20) + 4096);
+    Archivo out(QFile::encodeName(salida).toStdString());
     char l[160];
     auto blanco = [&] { std::memset(l, ' ', sizeof l); };
     auto texto = [&](int col, int i, int ancho, bool derecha = false) {
@@ -479,8 +498,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
         out.Linea(l, 124);
     }
     if (!primera) pie();
-    out.Vaciar();
-    std::fclose(out.f);
+    out.Confirmar();
     sqlite3_finalize(st);
     sqlite3_close(db);
     return Segundos(t);
@@ -558,7 +576,8 @@ int main(int argc, char** argv) {
         const bool conPlano = conTexto || medir == QLatin1String("sqlite");
         const QString texto = QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"));
         const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
-        const QString pisoTexto = QStringLiteral("piso C plano (mismos bytes con C y SQLite)");
+        const QString pisoTexto = QStringLiteral(
+            "piso C plano (mismos bytes con C y SQLite, archivo temporal, sync y rename)");
         bench::Pareja rondas;
         for (int v = 1; v <= vueltas && (conTexto || conPlano); ++v) {
             rondas.Vuelta(conTexto ? [&] { return MedirTexto(plantilla, datos, texto); }
