@@ -1,7 +1,9 @@
 // Times "Asientos (Windows)" of the interface: every entry of the large generated year (200,000
-// entries, 1,000,000 lines, a party for every tenth entry) appended into an empty year, beside
-// plain SQLite's INSERT ... SELECT of the same rows from the same file into another empty year,
-// in the same run.
+// entries, 1,000,000 lines, a party for every tenth entry) appended into an empty year, in
+// alternating rounds beside plain SQLite doing the same work: the full check of the source file
+// (the integrity check the import runs on it, on a read-only connection of its own) and
+// INSERT ... SELECT of the same rows from the same file into another empty year. The check, the
+// copy and the whole are each reported against their floor (medians).
 //
 //   tallyra-bench-asientos-windows [--carpeta DIR] [--asientos N] [--vueltas R]
 //                                  [--modo ambos|nuestro|plano]
@@ -44,18 +46,40 @@ long long Contar(BaseDatos& db, const char* tabla) {
         .toLongLong();
 }
 
-double Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
+// Our seconds: checking the source file (up to the first write) and copying its rows.
+struct Tiempos {
+    double verificacion = 0;
+    double copia = 0;
+};
+
+Tiempos Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
     const QString ruta = AnioVacioBench(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-    const double s =
-        TiempoImportacion(*db, QStringLiteral("verificación del archivo"),
-                          [&](MarcoLectura& marco) { ImportarAsientosMdb(marco, origen, {}); });
+    QElapsedTimer t;
+    VistaBench vista(t);
+    MarcoLectura marco(vista, *db);
+    t.start();
+    ImportarAsientosMdb(marco, origen, {});
+    const Tiempos s{vista.lectura, Segundos(t) - vista.lectura};
     for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"})
         if (Contar(*db, tabla) != Contar(fuente, tabla))
             throw ErrorOperacion(0, QStringLiteral("La importación dejó %1 filas de %2")
                                         .arg(Contar(*db, tabla))
                                         .arg(QString::fromLatin1(tabla)));
     return s;
+}
+
+// The check of the source file by plain SQLite: a read-only connection of its own, the tables
+// looked up and the integrity check the import runs (its first 20 findings), every row read.
+double VerificarPlano(const QString& origen) {
+    return bench::Medir([&] {
+        auto db = bench::ConexionPlana(origen);
+        bench::LeerFilas(*db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        SQLite::Statement q(*db, "PRAGMA main.integrity_check(20)");
+        while (q.executeStep())
+            if (q.getColumn(0).getString() != "ok")
+                throw ErrorOperacion(0, QStringLiteral("El archivo de origen está dañado"));
+    });
 }
 
 // The same rows by plain SQLite: the file attached, INSERT ... SELECT in one transaction.
@@ -91,7 +115,7 @@ int main(int argc, char** argv) {
     OpcionesGenerador o;
     o.asientos = programa.Numero(asientos);
     const QString origen = RutaAnioBench(raiz, QStringLiteral("OrigenWindows"), o.asientos);
-    bench::Pareja rondas;
+    bench::Pareja verificacion, copia, total;
     return programa.CorrerImportacion(
         [&] {
             QElapsedTimer t;
@@ -105,15 +129,40 @@ int main(int argc, char** argv) {
                        .arg(Contar(*fuente, "AsiReng"))
                        .arg(Contar(*fuente, "Ocasionales"))
                        .arg(Segundos(t), 0, 'f', 1));
-            rondas =
-                opciones.RondasCarga([&] { return Nuestro(raiz, origen, *fuente); },
-                                     [&] { return AnioVacioBench(raiz, QStringLiteral("Plano")); },
-                                     [&](SQLite::Database& db) { CargarPlano(db, origen); });
+            // Each round: ours as a whole (its check and its copy timed apart), then the two
+            // floors.
+            for (int v = 0; v < opciones.Vueltas(); ++v) {
+                Tiempos n;
+                if (opciones.Nuestro()) {
+                    n = Nuestro(raiz, origen, *fuente);
+                    verificacion.nuestro.push_back(n.verificacion);
+                    copia.nuestro.push_back(n.copia);
+                    total.nuestro.push_back(n.verificacion + n.copia);
+                }
+                if (opciones.Plano()) {
+                    const double pv = VerificarPlano(origen);
+                    const double pc =
+                        bench::CargaPlana(AnioVacioBench(raiz, QStringLiteral("Plano")),
+                                          [&](SQLite::Database& db) { CargarPlano(db, origen); });
+                    verificacion.plano.push_back(pv);
+                    copia.plano.push_back(pc);
+                    total.plano.push_back(pv + pc);
+                }
+            }
         },
         [&] {
-            rondas.Comparacion(
-                QStringLiteral("Asientos de otro ejercicio en un año vacío"),
-                QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"), kLimiteS,
+            const QString vueltas =
+                QStringLiteral(" (medianas de %1 vueltas)").arg(opciones.Vueltas());
+            verificacion.Comparacion(
+                QStringLiteral("Verificación del archivo de origen") + vueltas,
+                QStringLiteral("SQLite plano, integrity_check(20) del mismo archivo"), kLimiteS,
                 kLimiteRazon);
+            copia.Comparacion(QStringLiteral("Copia de los asientos") + vueltas,
+                              QStringLiteral("SQLite plano, INSERT ... SELECT de las mismas filas"),
+                              kLimiteS, kLimiteRazon);
+            total.Comparacion(
+                QStringLiteral("Asientos de otro ejercicio en un año vacío") + vueltas,
+                QStringLiteral("SQLite plano, verificación y copia"), kLimiteS, kLimiteRazon);
+            bench::InformarMemoria();
         });
 }

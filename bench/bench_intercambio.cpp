@@ -4,14 +4,17 @@
 // process sees the whole process and its peak memory (target: 200 MB each, the files streamed).
 //
 //   tallyra-bench-intercambio --carpeta DIR --fase preparar|backup|zip|exportar|importar
-//                             [--generados N]
+//                             [--generados N] [--vueltas R]
 //
 // preparar: generates the year once (the others do it too when it is missing).
 // backup:   the snapshot through SQLite's backup API and its zip at level 9 (target: at most 1.5
 //           times what `zip -9` of the same file takes, timed beside it in the same call).
 // zip:      the year file zipped at level 9 by the zip library alone (the yardstick when no zip
 //           program is installed).
-// exportar: the package of every entry of the year (target 30 s).
+// exportar: the package of every entry of the year (target 30 s), as a whole (the copy of the
+//           rows, the zip at level 9 encrypted, the log), in R alternating rounds (5) beside
+//           its floor: plain SQLite's copy of the same rows into a new file, then `zip -9 -P`
+//           of the package's database the program wrote (medians).
 // importar: the package into a new empty year with the same chart and definitions (target 30 s).
 // Each phase also prints its own time, without the start-up of the process.
 
@@ -21,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "archivos.h"
 #include "basedatos.h"
@@ -81,6 +85,23 @@ double CopiaPlana(const QString& origen, const QString& destino) {
     });
 }
 
+// Seconds `zip -9 -P` takes to put `archivo` alone into a new `zip` with a password; a negative
+// figure when the zip program is not there or fails.
+double ZipExterno(const QString& zip, const QString& archivo) {
+    QFile::remove(zip);
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("zip"),
+            {QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("-P"),
+             kClaveZip, zip, archivo});
+    const bool bien =
+        p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const double s = bench::Segundos(t);
+    QFile::remove(zip);
+    return bien ? s : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +109,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("preparar, backup, zip, exportar or importar."),
                                   QStringLiteral("FASE"), QStringLiteral("preparar"));
     const QCommandLineOption generados = OpcionGenerados();
-    ProgramaBench programa(argc, argv, {fase, generados});
+    const QCommandLineOption vueltas =
+        OpcionVueltas(5, QStringLiteral("Rounds of the export beside its floor"));
+    ProgramaBench programa(argc, argv, {fase, generados, vueltas});
     if (!programa.ConCarpeta()) {
         Salida(QStringLiteral("Falta --carpeta: el ejercicio generado se guarda allí."));
         return 2;
@@ -133,9 +156,8 @@ int main(int argc, char** argv) {
             // The floor: the year file zipped at level 9 by the zip library alone.
             const QString referencia = QDir(raiz).filePath(QStringLiteral("referencia.zip"));
             QFile::remove(referencia);
-            const double piso = bench::Medir([&] {
-                ComprimirArchivo(referencia, grande, gArchivoEjercicio, QString());
-            });
+            const double piso = bench::Medir(
+                [&] { ComprimirArchivo(referencia, grande, gArchivoEjercicio, QString()); });
             QFile::remove(referencia);
             bench::Cifra(QStringLiteral("Backup (%1 MB)")
                              .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1),
@@ -157,26 +179,48 @@ int main(int argc, char** argv) {
             SeleccionExportacion s;
             s.fechaD = gFechaInicioEjercicio;
             s.fechaH = gFechaFinEjercicio;
-            t.start();
-            long long asientos = 0;
-            bien = CrearBasePaquete(*gDbEjercicio, base, gClaveBase) &&
-                   LlenarPaquete(*gDbEjercicio, base, s, {}, &asientos);
-            const double copia = bench::Segundos(t);
-            bien =
-                bien && ComprimirArchivo(zip, base, kNombreBasePaquete + kExtensionBase, kClaveZip)
-                            .Correcto();
-            bien = bien && RegistrarExportacion(*gDbEjercicio, QDate::currentDate(), s, QString());
-            const double total = bench::Segundos(t);
             const QString plano = QDir(raiz).filePath(QStringLiteral("PlanoExportado.db"));
-            NuevoAnioBench(plano);
-            bench::Cifra(QStringLiteral("Exportación de %1 asientos, paquete %2 MB (en total %3); "
-                                        "copia de las filas")
-                             .arg(asientos)
-                             .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1)
-                             .arg(S(total)),
-                         copia, QStringLiteral("SQLite plano, las mismas filas a un archivo nuevo"),
-                         CopiaPlana(grande, plano));
-            BorrarArchivoBase(plano);
+            const QString referencia = QDir(raiz).filePath(QStringLiteral("referencia.zip"));
+            bench::Pareja exportacion, copias;
+            long long asientos = 0;
+            for (int v = 0; bien && v < programa.Numero(vueltas); ++v) {
+                QFile::remove(zip);
+                t.start();
+                bien = CrearBasePaquete(*gDbEjercicio, base, gClaveBase) &&
+                       LlenarPaquete(*gDbEjercicio, base, s, {}, &asientos);
+                const double copia = bench::Segundos(t);
+                bien = bien &&
+                       ComprimirArchivo(zip, base, kNombreBasePaquete + kExtensionBase, kClaveZip)
+                           .Correcto();
+                bien =
+                    bien && RegistrarExportacion(*gDbEjercicio, QDate::currentDate(), s, QString());
+                const double total = bench::Segundos(t);
+                // The floor on the same files: the rows copied by plain SQLite, the program's
+                // package database zipped by the zip program.
+                NuevoAnioBench(plano);
+                const double copiaPlana = CopiaPlana(grande, plano);
+                BorrarArchivoBase(plano);
+                const double zipPlano = ZipExterno(referencia, base);
+                if (zipPlano < 0) {
+                    Salida(QStringLiteral("No se pudo correr zip -9 -P."));
+                    bien = false;
+                }
+                exportacion.Agregar(total, copiaPlana + zipPlano);
+                copias.Agregar(copia, copiaPlana);
+            }
+            const QString medianas =
+                QStringLiteral(" (medianas de %1 vueltas)").arg(exportacion.nuestro.size());
+            bench::Cifra(QStringLiteral("Exportación de %1 asientos, paquete %2 MB, en total")
+                                 .arg(asientos)
+                                 .arg(QFileInfo(zip).size() / (1024.0 * 1024.0), 0, 'f', 1) +
+                             medianas,
+                         exportacion.MedianaNuestra(),
+                         QStringLiteral("SQLite plano, las mismas filas a un archivo nuevo, y zip "
+                                        "-9 -P del mismo archivo"),
+                         exportacion.MedianaPlana(), {30, 3});
+            copias.CifraMediana(QStringLiteral("  de ellos, la copia de las filas"),
+                                QStringLiteral("SQLite plano, las mismas filas"));
+            bench::InformarMemoria();
         } else if (f == QLatin1String("importar")) {
             const QString zip = RutaPaquete(destino);
             if (!QFileInfo::exists(zip)) {
