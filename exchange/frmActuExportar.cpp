@@ -1,6 +1,5 @@
 #include "frmActuExportar.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -28,6 +27,7 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
+#include "turno_trabajo.h"
 #include "ventana_respaldo.h"
 #include "zip_intercambio.h"
 
@@ -390,11 +390,15 @@ void frmActuExportar::ExportarInformacion() {
     pb->setValue(0);
 
     for (QPushButton* b : cmdBotones) b->setEnabled(false);
+    // Nothing is held while the archive is written: the window answers, and "Cancelar" or Esc
+    // stop the zip, which then leaves no archive behind.
     const EstadoZip zip = ComprimirArchivo(
-        rutaZip, rutaBase, kNombreBasePaquete + kExtensionBase, txtClave1->text(), [this](int p) {
+        rutaZip, rutaBase, kNombreBasePaquete + kExtensionBase, txtClave1->text(),
+        [this](int p) {
             pb->setValue(p);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+            AtenderEventos();
+        },
+        [this] { return !Sondear(); });
     for (QPushButton* b : cmdBotones) b->setEnabled(true);
     espera.Restaurar();
     if (!zip.Correcto()) {

@@ -10,7 +10,8 @@
 // medAsientoH in range mode, the marked-entry list over AsieTmpExportar in selection mode),
 // "&Destino" (Drive1: the folder) and "&Contraseña" (txtObs, txtClave1, txtClave2). Below them
 // cmdBotones_0 "Aceptar", cmdBotones_1 "Salir", cmdCancelPrn "Cancelar" (shown while the
-// export runs; it stops the copy, not the compression) and the progress bar pb.
+// export runs; it and Esc stop the copy and the compression, leaving no archive) and the
+// progress bar pb.
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "frmActuImportar.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,6 +19,7 @@
 #include "campos_proceso.h"
 #include "carpetas_intercambio.h"
 #include "constantes.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
@@ -30,6 +30,7 @@
 #include "reporte_informe.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
+#include "turno_trabajo.h"
 #include "ventana_informe.h"
 #include "ventana_respaldo.h"
 #include "zip_intercambio.h"
@@ -97,6 +98,10 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     connect(cmdVer, &QPushButton::clicked, this, &frmActuImportar::Ver);
     connect(cmdBotones[0], &QPushButton::clicked, this, &frmActuImportar::Aceptar);
     connect(cmdBotones[1], &QPushButton::clicked, this, [this] {
+        if (corriendo_) {
+            cancelar_ = true;
+            return;
+        }
         gParamIntercambio.clear();
         close();
     });
@@ -125,6 +130,8 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     Origen->Drive1->setFocus(Qt::OtherFocusReason);
 }
 
+frmActuImportar::~frmActuImportar() = default;
+
 void frmActuImportar::MostrarTexto(const QString& texto) {
     MostrarEstado(Label1_2, texto);
 }
@@ -137,19 +144,46 @@ void frmActuImportar::Habilitar(bool si) {
 void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     if (corriendo_) return;
     corriendo_ = true;
+    cancelar_ = false;
+    detenido_ = false;
     Habilitar(false);
+    // "Salir" is the run's cancel meanwhile.
+    QPushButton* salir = cmdBotones[1];
+    const QString texto = salir->text();
+    const QString nombre = salir->accessibleName();
+    const QString pista = salir->toolTip();
+    const QString cancelar = QStringLiteral("Cancelar");
+    salir->setText(cancelar);
+    salir->setAccessibleName(cancelar);
+    salir->setToolTip(cancelar);
+    salir->setEnabled(true);
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { cancelar_ = true; });
     (this->*corrida)();
+    // Keys pressed while the write held the events belong to the run: Esc then stops nothing
+    // and does not close the window once the run is over.
+    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
+    corrida_.reset();
+    salir->setText(texto);
+    salir->setAccessibleName(nombre);
+    salir->setToolTip(pista);
     Habilitar(true);
     corriendo_ = false;
 }
 
+bool frmActuImportar::Detener() {
+    AtenderEventos();
+    if (cancelar_) detenido_ = true;
+    return detenido_;
+}
+
 void frmActuImportar::Aceptar() {
     Correr(&frmActuImportar::ImportarInformacion);
-    MostrarTexto(QString());
+    MostrarTexto(detenido_ ? kTextoProcesoCancelado : QString());
 }
 
 void frmActuImportar::Ver() {
     Correr(&frmActuImportar::VistaPreviaImportacion);
+    if (detenido_) MostrarTexto(kTextoProcesoCancelado);
 }
 
 bool frmActuImportar::DescomprimirExportacion() {
@@ -178,14 +212,23 @@ bool frmActuImportar::DescomprimirExportacion() {
         paquete = DescomprimirPaquete(
             rutaZip, txtClave1->text(), gClaveBase,
             QDir(gCarpetaPrograma).filePath(kCarpetaTemporal),
-            QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete), [this](int p) {
+            QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete),
+            [this](int p) {
                 pb->setValue(p);
                 MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
+                // Nothing is held while the package is read: the window answers.
+                AtenderEventos();
+            },
+            [this] { return cancelar_; });
     }
     const EstadoZip& zip = paquete.zip;
     const QString& problema = paquete.problema;
+    if (zip.resultado == ResultadoZip::Cancelado) {
+        detenido_ = true;
+        pb->setValue(0);
+        MostrarTexto(QString());
+        return false;
+    }
     if (!zip.Correcto()) {
         if (zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
         MostrarTexto(QString());
@@ -198,7 +241,7 @@ bool frmActuImportar::DescomprimirExportacion() {
         MsgExclamacion(problema);
         return false;
     }
-    return true;
+    return !Detener();
 }
 
 void frmActuImportar::VistaPreviaImportacion() {
@@ -213,7 +256,7 @@ void frmActuImportar::VistaPreviaImportacion() {
     }
     pb->setValue(0);
     MostrarTexto(QString());
-    if (!leido) return;
+    if (!leido || Detener()) return;
     if (asientos == 0) {
         MsgInformacion(kTextoPaqueteSinAsientos);
         return;
@@ -234,7 +277,7 @@ bool frmActuImportar::ControlarFechasImportacion() {
         control = ControlarFechasPaquete(*db_, RutaBasePaquete(), inicioEjercicio_, finEjercicio_);
     });
     MostrarTexto(QString());
-    if (!leido) return false;
+    if (!leido || Detener()) return false;
     if (control.asientos == 0) {
         MsgInformacion(kTextoPaqueteSinAsientos);
         return false;
@@ -252,6 +295,10 @@ void frmActuImportar::ImportarInformacion() {
     ResultadoImportacion r;
     try {
         CursorEspera espera;
+        // One write transaction: it cannot stop, and the window says so while it lasts.
+        const PasoIninterrumpible escritura(cmdBotones[1], [this](const QString& aviso) {
+            MostrarTexto(aviso.isEmpty() ? kTextoEspereImportacion : aviso);
+        });
         r = ImportarPaquete(*db_, RutaBasePaquete());
     } catch (...) {
         MostrarTexto(QString());

@@ -8,6 +8,11 @@
 //
 // Controls: Label1_2 (the status line across the top), Drive1 and cmdExaminar (the folder),
 // txtClave1 (the package's password), cmdVer, cmdBotones_0 "Aceptar", cmdBotones_1 "Salir", pb.
+//
+// While a run goes on, "Salir" is its cancel ("Cancelar") and Esc from any control does the
+// same (CorridaLarga): the unzip and the reading stop at their next poll, leaving nothing of the
+// package and the year as it was, and the status line says "Proceso cancelado". The import's one
+// write cannot stop: meanwhile the status line and the greyed cancel say so.
 
 #include <QDate>
 #include <QString>
@@ -16,6 +21,7 @@
 #include <memory>
 
 class BaseDatos;
+class CorridaLarga;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -27,6 +33,7 @@ class frmActuImportar : public QWidget {
   public:
     // Imports into `db` (gDbEjercicio when null).
     explicit frmActuImportar(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
+    ~frmActuImportar() override;
 
     // Finds the package, asks to start and unzips its database into the work folder, which must
     // then pass its verification. True when it can be read.
@@ -41,6 +48,7 @@ class frmActuImportar : public QWidget {
     // The buttons' runs: hourglass, buttons disabled meanwhile.
     void Aceptar();
     void Ver();
+    bool Corriendo() const { return corriendo_; }
 
     QLabel* Label1_2 = nullptr;
     SelectorCarpeta* Origen = nullptr;
@@ -58,6 +66,9 @@ class frmActuImportar : public QWidget {
     void Correr(void (frmActuImportar::*corrida)());
     void MostrarTexto(const QString& texto);
     void Habilitar(bool si);
+    // Lets events run between two steps of a run (nothing held); true when the run was asked
+    // to stop, which it then does.
+    bool Detener();
     // Prints AsiRech.Rpt with its two column captions.
     void ImprimirRechazados(const QString& desc1, const QString& desc2);
 
@@ -65,4 +76,7 @@ class frmActuImportar : public QWidget {
     QDate inicioEjercicio_;
     QDate finEjercicio_;
     bool corriendo_ = false;
+    bool cancelar_ = false;  // asked by the cancel button or Esc
+    bool detenido_ = false;  // the run stopped on that request
+    std::unique_ptr<CorridaLarga> corrida_;
 };

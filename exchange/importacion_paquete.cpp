@@ -302,7 +302,8 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave) {
 
 PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& clave,
                                          const QString& claveBase, const QString& carpetaTemporal,
-                                         const QString& destino, const ProgresoZip& progreso) {
+                                         const QString& destino, const ProgresoZip& progreso,
+                                         const CanceladoZip& cancelado) {
     PaqueteDescomprimido r;
     BarrerTemporales(carpetaTemporal, kTemporalImportacion);
     CarpetaTemporal temporal(carpetaTemporal, kTemporalImportacion);
@@ -312,11 +313,15 @@ PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& 
     }
     const QString miembro = kNombreBasePaquete + kExtensionBase;
     const QString extraido = temporal.Archivo(miembro);
-    r.zip = ExtraerArchivo(rutaZip, miembro, extraido, clave, progreso);
+    r.zip = ExtraerArchivo(rutaZip, miembro, extraido, clave, progreso, cancelado);
     if (!r.zip.Correcto()) return r;
     // A package is read only once it has proved itself.
     r.problema = ProblemaPaquete(extraido, claveBase);
     if (!r.problema.isEmpty()) return r;
+    if (cancelado && cancelado()) {
+        r.zip.resultado = ResultadoZip::Cancelado;
+        return r;
+    }
     QString error;
     BorrarArchivoBase(destino);
     if (!RenombrarArchivo(extraido, destino, &error) && !CopiarArchivo(extraido, destino))

@@ -57,6 +57,8 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave);
 // folder of the import under `carpetaTemporal` (where the leftovers of killed imports are
 // removed first), so that a refused, failed or killed run leaves nothing of it. `zip` tells a
 // failed extraction, `problema` (a sentence for a message) a refused or misplaced package.
+// `cancelado` stops the extraction and, asked again once it is done, the verification: the
+// outcome is then ResultadoZip::Cancelado and nothing is left at `destino`.
 struct PaqueteDescomprimido {
     EstadoZip zip;
     QString problema;
@@ -64,7 +66,8 @@ struct PaqueteDescomprimido {
 };
 PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& clave,
                                          const QString& claveBase, const QString& carpetaTemporal,
-                                         const QString& destino, const ProgresoZip& progreso = {});
+                                         const QString& destino, const ProgresoZip& progreso = {},
+                                         const CanceladoZip& cancelado = {});
 
 // The work table Informe in its preview layout, filled from the package's entries by number
 // (fecha dd/mm/yyyy, asiento, detalle, tComp, lComp, bComp with four digits and nComp with

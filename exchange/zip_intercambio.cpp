@@ -223,6 +223,9 @@ EstadoZip ComprimirArchivo(const QString& zip, const QString& archivo, const QSt
         return DeError(zip_get_error(z.get()), true);
     }
     z.release();
+    // A stop asked while the last bytes went out is still honoured: the whole archive is dropped
+    // with its temporary folder and nothing is put in place.
+    if (cancelado && cancelado()) return Estado(ResultadoZip::Cancelado, ZIP_ER_CANCELLED, {});
     // The old archive of that name is replaced in one step, only now that the new one is whole.
     QString error;
     if (!RenombrarArchivo(parcial, zip, &error))
@@ -270,10 +273,12 @@ EstadoZip ExtraerArchivo(const QString& zip, const QString& miembro, const QStri
     }
 
     EstadoZip resultado;
+    // Asked before the member and after each block, so that even a one-block member sees a stop.
+    if (cancelado && cancelado()) resultado = Estado(ResultadoZip::Cancelado, ZIP_ER_CANCELLED, {});
     std::vector<char> bloque(1 << 20);
     zip_uint64_t leidos = 0;
     int ultimo = -1;
-    for (;;) {
+    while (resultado.Correcto()) {
         // One byte past the declared size is asked for, to tell a member that holds more.
         const zip_uint64_t pedido = std::min<zip_uint64_t>(bloque.size(), total - leidos + 1);
         const zip_int64_t n = zip_fread(f, bloque.data(), pedido);

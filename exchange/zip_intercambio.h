@@ -38,7 +38,8 @@ struct EstadoZip {
 
 // Percent of the member's bytes processed so far (0 to 100).
 using ProgresoZip = std::function<void(int porcentaje)>;
-// Asked often while the bytes are processed (it only reads a flag): true stops the run.
+// Asked before the member, between its blocks and, when writing, once more before the archive
+// is put in place (it only reads a flag): true stops the run and leaves nothing behind.
 using CanceladoZip = std::function<bool()>;
 
 // Writes the file `archivo` into the archive `zip` as its only member `miembro`. An archive of

@@ -4,10 +4,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "archivo_verificado.h"
 #include "frmActuExportar.h"
@@ -18,6 +20,7 @@
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
 #include "selector_carpeta.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -328,3 +331,73 @@ TEST_F(ExportacionPrueba, UnaExportacionMatadaNoDejaUnPaqueteAMedias) {
     EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
     EXPECT_EQ(Filas(*AbrirPaquete(), "SELECT count(*) FROM AsiCabeza"), QStringList{"7"});
 }
+
+namespace {
+
+// Esc from a field of the window, or a click on its cancel button.
+class ExportacionDetenida : public ExportacionPrueba, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        ExportacionPrueba::TearDown();
+    }
+};
+
+}  // namespace
+
+// An export stopped by Esc or "Cancelar" while it zips stops there: no archive, no temporary
+// folder beside it, no log row, "Proceso cancelado" where "Cancelar" was; the next export runs
+// whole.
+TEST_P(ExportacionDetenida, AlComprimir) {
+    DatosCompletos(*db);
+    auto w = Ventana();
+    w->txtClave1->setText("zip123");
+    w->txtClave2->setText("zip123");
+    const QStringList asientos = Filas(*db, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento");
+    int parada = -1, sondeos = 0, despues = 0;
+    bool corriendo = false;
+    FijarGanchoEventos([&] {
+        if (parada >= 0) {
+            ++despues;
+            return;
+        }
+        ++sondeos;
+        // The zip is being written: its temporary folder lies beside the archive's name.
+        if (TemporalesEn(CarpetaPaquete(carpeta)).isEmpty()) return;
+        parada = sondeos;
+        QPushButton* cancelar = w->cmdCancelPrn;
+        corriendo = w->Corriendo() && cancelar->isVisible() && cancelar->isEnabled() &&
+                    !w->cmdBotones[0]->isEnabled();
+        if (GetParam())
+            QCoreApplication::postEvent(
+                w->txtObs, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, cancelar,
+                               [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+    });
+    EXPECT_EQ(Aceptar(*w), QStringList{"Pulsar [Aceptar] para comenzar"});
+    FijarGanchoEventos({});
+
+    ASSERT_GT(parada, 0) << "la exportación no llegó a comprimir";
+    EXPECT_TRUE(corriendo);
+    EXPECT_LE(despues, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Corriendo());
+    EXPECT_EQ(w->cmdCancelPrn->text(), "Proceso cancelado");
+    EXPECT_TRUE(w->cmdBotones[0]->isEnabled());
+    EXPECT_EQ(w->pb->value(), 0);
+    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
+    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
+    EXPECT_EQ(Log(), QStringList());
+    EXPECT_EQ(Filas(*db, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), asientos);
+
+    EXPECT_EQ(Aceptar(*w),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "La exportación ha finalizado"}));
+    EXPECT_TRUE(QFileInfo::exists(RutaPaquete(carpeta)));
+    EXPECT_EQ(Log().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, ExportacionDetenida, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Esc" : "Clic");
+                         });

@@ -5,7 +5,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "archivos.h"
 #include "constantes.h"
@@ -17,6 +19,7 @@
 #include "prueba_zip.h"
 #include "selector_carpeta.h"
 #include "temporales.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -357,3 +360,102 @@ TEST_F(ImportacionPrueba, UnaImportacionMatadaNoDejaRastro) {
     EXPECT_EQ(TemporalesEn(Temporal()), QStringList{QString::fromStdString(vivo.Texto())});
     EXPECT_EQ(Contenido(*destino), Contenido(*db));
 }
+
+namespace {
+
+struct ParadaImportacion {
+    bool escritura;  // while the year is written; otherwise while the package is unzipped
+    bool tecla;      // Esc from the password field; otherwise a click on the cancel button
+};
+
+class ImportacionDetenida : public ImportacionPrueba,
+                            public ::testing::WithParamInterface<ParadaImportacion> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        ImportacionPrueba::TearDown();
+    }
+};
+
+}  // namespace
+
+// An import stopped by Esc or by "Salir" - the cancel while it runs - as it unzips stops there:
+// the year as it was, nothing of the package left, "Proceso cancelado". Pressed while the year is
+// written, neither stops anything: the window says that step cannot be interrupted, the cancel
+// is greyed, and the import ends.
+TEST_P(ImportacionDetenida, AlDescomprimirYAlGrabar) {
+    DatosCompletos(*db);
+    HacerPaquete(Todo());
+    const QStringList antes = Contenido(*destino);
+    frmActuImportar w(VentanaPrincipal(), destino);
+    Mostrar(&w);
+    w.Origen->FijarCarpeta(carpeta);
+    w.txtClave1->setText("zip123");
+    const ParadaImportacion p = GetParam();
+    int parada = -1, sondeos = 0, despues = 0;
+    bool corriendo = false, habilitado = true;
+    QString aviso, descripcion;
+    FijarGanchoEventos([&] {
+        if (parada >= 0) {
+            ++despues;
+            return;
+        }
+        ++sondeos;
+        const QString estado = w.Label1_2->text();
+        if (p.escritura ? estado != "Grabando: este paso no puede interrumpirse"
+                        : !estado.startsWith("Leyendo Exportación"))
+            return;
+        parada = sondeos;
+        QPushButton* cancelar = w.cmdBotones[1];
+        aviso = estado;
+        descripcion = cancelar->accessibleDescription();
+        habilitado = cancelar->isEnabled();
+        corriendo = w.Corriendo() && cancelar->accessibleName() == "Cancelar" &&
+                    cancelar->text() == "Cancelar" && !w.cmdBotones[0]->isEnabled();
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                w.txtClave1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, cancelar,
+                               [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+    });
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    FijarGanchoEventos({});
+
+    ASSERT_GT(parada, 0) << "la importación no llegó a esa pausa";
+    EXPECT_TRUE(corriendo);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Corriendo());
+    EXPECT_EQ(w.cmdBotones[1]->text(), "Salir");
+    EXPECT_TRUE(w.cmdBotones[1]->isEnabled());
+    EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
+    EXPECT_EQ(w.pb->value(), 0);
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+    if (p.escritura) {
+        EXPECT_EQ(descripcion, "Grabando: este paso no puede interrumpirse");
+        EXPECT_FALSE(habilitado);
+        EXPECT_EQ(Mostrados(),
+                  (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+        EXPECT_EQ(w.Label1_2->text(), "");
+        EXPECT_EQ(w.cmdBotones[1]->accessibleDescription(), "");
+        EXPECT_EQ(Contenido(*destino), Contenido(*db));
+    } else {
+        EXPECT_TRUE(habilitado);
+        EXPECT_LE(despues, 1);
+        EXPECT_EQ(Mostrados(), QStringList{"Pulsar [Aceptar] para comenzar"});
+        EXPECT_EQ(w.Label1_2->text(), "Proceso cancelado");
+        EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+        EXPECT_EQ(Contenido(*destino), antes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, ImportacionDetenida,
+    ::testing::Values(ParadaImportacion{false, true}, ParadaImportacion{false, false},
+                      ParadaImportacion{true, true}, ParadaImportacion{true, false}),
+    [](const ::testing::TestParamInfo<ParadaImportacion>& i) {
+        return std::string(i.param.escritura ? "Grabando" : "Descomprimiendo") +
+               (i.param.tecla ? "Esc" : "Clic");
+    });
