@@ -5,7 +5,7 @@
 // document, so they share the duplicate test's key with every such line saved before. In the
 // same run, interleaved in rounds, a plain SQLite loop does the same writes on its own
 // connection (one durable commit per voucher, prepared statements); the ratio of the two rates
-// is the figure that holds on a noisy machine (target >= 0.8). The plain loop writes payments,
+// is the figure that holds on a noisy machine (target >= 0.9). The plain loop writes payments,
 // so that its numbers never meet the collections the program saves.
 //
 //   tallyra-bench-contado [--carpeta DIR] [--comprobantes N] [--generados N] [--vueltas N]
@@ -34,7 +34,7 @@ const Grabacion kGrabacion{"comprobantes", "Vouchers saved (default 2000).", 200
                            "Contado"};
 
 constexpr double kObjetivoPorSegundo = 40.0;
-constexpr double kObjetivoRazon = 0.8;
+constexpr double kObjetivoRazon = 0.9;
 constexpr int kLineas = 5;
 
 }  // namespace

@@ -32,6 +32,8 @@
 
 namespace {
 
+constexpr double kObjetivoRazon = 0.9;
+
 // --asientos N entries saved as workstation "PUESTO01  " into Grande.db.
 const Grabacion kGrabacion{"asientos", "Entries saved (default 10000).", 10000, "PUESTO01  ",
                            "Grande"};
@@ -201,10 +203,10 @@ int main(int argc, char** argv) {
                .arg(programa.total)
                .arg(renglones.size()));
     bench::CifraTasa(QStringLiteral("F2 (controles + transacción + contador)"), grabados,
-                     nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
-                     QStringLiteral("asientos"));
+                     nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano, QStringLiteral("asientos"),
+                     kObjetivoRazon);
     bench::CifraTasa(QStringLiteral("Con el llenado de AsieTmp"), grabados, nsTotal / 1e9, piso,
-                     rondas.planos, rondas.sPlano, QStringLiteral("asientos"), 0.9);
+                     rondas.planos, rondas.sPlano, QStringLiteral("asientos"), kObjetivoRazon);
     Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
                .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
                .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));

@@ -5,7 +5,8 @@
 // stored receipts, and prints collections per second (target >= 100). In the same run,
 // interleaved in rounds so both see the same disk, a plain SQLite loop does the same writes on
 // its own connection (one durable commit per collection, prepared statements); the ratio of
-// the two rates is the figure that holds on a noisy machine.
+// the two rates is the figure that holds on a noisy machine (target >= 0.9, with and without
+// the number, header and grids).
 //
 //   tallyra-bench-recibos [--carpeta DIR] [--recibos N] [--generados N] [--vueltas N]
 //
@@ -39,6 +40,7 @@ const Grabacion kGrabacion{"recibos", "Collections saved (default 1000).", 1000,
                            "Grande"};
 
 constexpr double kObjetivoPorSegundo = 100.0;
+constexpr double kObjetivoRazon = 0.9;
 constexpr int kAplicacionesPorRecibo = 5;
 
 // The same recomposition the program runs, on one current-year voucher.
@@ -276,9 +278,9 @@ int main(int argc, char** argv) {
                          .arg(kObjetivoPorSegundo, 0, 'f', 0)
                          .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
                      grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
-                     QStringLiteral("cobros"));
+                     QStringLiteral("cobros"), kObjetivoRazon);
     bench::CifraTasa(QStringLiteral("Con número, cabecera y grillas"), grabados, nsTotal / 1e9,
-                     piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"));
+                     piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"), kObjetivoRazon);
     const long long desajustes =
         db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
                                 "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "

@@ -113,6 +113,17 @@ long long LeerOpcionNumerica(const QString& nombre) {
     return v == kValorFaltante ? -1 : NumeroInicial(v);
 }
 
+std::vector<long long> LeerOpcionesNumericas(std::initializer_list<QString> nombres) {
+    const Seccion s;
+    std::vector<long long> r;
+    r.reserve(nombres.size());
+    for (const QString& nombre : nombres) {
+        const QString v = s.Leer(nombre);
+        r.push_back(v == kValorFaltante ? -1 : NumeroInicial(v));
+    }
+    return r;
+}
+
 bool EsSi(const QString& valor) {
     return valor == kSi || valor == kSiAcento;
 }

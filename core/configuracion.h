@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
+#include <vector>
 
 inline const QString kOrganizacionConfiguracion = QStringLiteral("Brenmoor Software");
 inline const QString kAplicacionConfiguracion = QStringLiteral("Tallyra");
@@ -64,6 +66,8 @@ void BorrarValor(const QString& nombre);
 QString LeerConDefecto(const QString& nombre, const QString& defecto);
 // The value's leading whole number (0 when it has none), or -1 when it is missing.
 long long LeerOpcionNumerica(const QString& nombre);
+// Several numeric options read through one opening of the store (-1 for each one missing).
+std::vector<long long> LeerOpcionesNumericas(std::initializer_list<QString> nombres);
 
 // Leading whole number of a text: blanks skipped, optional sign, then digits; 0 when there
 // is none or it does not fit.

@@ -123,8 +123,11 @@ long long ProximoNumero(Contador c) {
 
 RangoNumeracion LeerRango(Contador c) {
     RangoNumeracion r;
-    const long long desde = LeerOpcionNumerica(ClaveRangoDesde(c));
-    const long long hasta = LeerOpcionNumerica(ClaveRangoHasta(c));
+    // Both limits through one opening of the settings store (each opening reads the file).
+    const std::vector<long long> v =
+        LeerOpcionesNumericas({ClaveRangoDesde(c), ClaveRangoHasta(c)});
+    const long long desde = v[0];
+    const long long hasta = v[1];
     if (desde >= 0) r.desde = desde;
     if (hasta >= 0) r.hasta = hasta;
     return r;
