@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+#include "marco_comprobante.h"
+
 class BaseDatos;
 class EditorAsiento;
 class GrillaAsiento;
@@ -37,8 +39,6 @@ struct CabeceraAsiento;
 struct ParametrosAsientos;
 
 inline const QString kTituloAsientos = QStringLiteral("Ingreso de Asientos");  // 3217
-inline const QString kMsgCancelarOperacion =
-    QStringLiteral("¿Desea cancelar la operación?");                                       // 3174
 inline const QString kMsgImprimirAsiento = QStringLiteral("¿Desea imprimir el asiento?");  // 3187
 inline const QString kMsgCargandoAsiento = QStringLiteral("Cargando Asiento...");          // 3253
 inline const QString kMsgReemplazarRenglones = QStringLiteral(

@@ -1,7 +1,6 @@
 #include "frmActuContado.h"
 
 #include <QAbstractItemView>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -79,9 +77,8 @@ const Pista kPistas[] = {
 }  // namespace
 
 frmActuContado::frmActuContado(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
-    setObjectName(QStringLiteral("frmActuContado"));
-    setWindowFlag(Qt::Window, true);
+    : MarcoComprobante(padre, QStringLiteral("frmActuContado")),
+      db_(db ? std::move(db) : gDbEjercicio) {
     ConstruirControles();
     ConstruirMenus();
     FormLoad();
@@ -100,16 +97,9 @@ const CabeceraContado& frmActuContado::Cabecera() const {
 // ---- Building
 
 void frmActuContado::ConstruirControles() {
-    resize(Pixeles(13000), Pixeles(8400));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 0, 4, 4);
-    raiz->setSpacing(4);
-
-    Campos[0] = new QFrame(this);
-    Campos[0]->setObjectName(QStringLiteral("Campos_0"));
-    Campos[0]->setFrameShape(QFrame::StyledPanel);
-    auto* arriba = new QVBoxLayout(Campos[0]);
-    QWidget* p = Campos[0];
+    auto* raiz = ConstruirRaiz(13000, 8400);
+    QWidget* p = ConstruirPanel(0);
+    auto* arriba = new QVBoxLayout(p);
 
     cboTOper = new QComboBox(p);
     cboTOper->setObjectName(QStringLiteral("cboTOper"));
@@ -210,10 +200,7 @@ void frmActuContado::ConstruirControles() {
     grdGrilla1 = new GrillaContado(db_, this);
     raiz->addWidget(grdGrilla1, 1);
 
-    Campos[1] = new QFrame(this);
-    Campos[1]->setObjectName(QStringLiteral("Campos_1"));
-    Campos[1]->setFrameShape(QFrame::StyledPanel);
-    auto* abajo = new QVBoxLayout(Campos[1]);
+    auto* abajo = new QVBoxLayout(ConstruirPanel(1));
     lblTotMov = PanelValor("lblTotMov", QStringLiteral("Total del comprobante"), 1800, Campos[1]);
     lblTotMov->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblAsiento = PanelValor("lblAsiento", QStringLiteral("Nº de Asiento de la Imputacion:"), 1200,
@@ -289,56 +276,32 @@ void frmActuContado::ConstruirControles() {
     FiltroBusqueda::Instalar(Text[2], [this](QWidget*) { return BuscarNombre(); });
     FiltroBusqueda::Instalar(Med[2], [this](QWidget*) { return BuscarCuit(); });
     FiltroCampos::Instalar(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    InstalarFiltros();
 }
 
 void frmActuContado::ConstruirMenus() {
-    menuPrincipal = new QMenuBar(this);
-    menuPrincipal->setObjectName(QStringLiteral("menuPrincipal"));
-    layout()->setMenuBar(menuPrincipal);
-    auto accion = [](QMenu* menu, const char* nombre, const QString& texto) {
-        QAction* a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    QMenu* archivo = menuPrincipal->addMenu(QStringLiteral("Archivo"));
-    mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo comprobante"));
-    mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar comprobante"));
-    mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
-    mnuFinanzas = accion(archivo, "mnuFinanzas", QStringLiteral("Editar imputaciones financieras"));
-    mnuLocalizarCheque = accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
-    archivo->addSeparator();
-    mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir comprobante"));
-    mnuEliminar = accion(archivo, "mnuEliminar", QStringLiteral("Eliminar comprobante"));
-    archivo->addSeparator();
-    mnuSalir = accion(archivo, "mnuSalir", QStringLiteral("Salir"));
-    QMenu* ayuda = menuPrincipal->addMenu(QStringLiteral("Ayuda"));
-    mnuTeclas = accion(ayuda, "mnuTeclas", QStringLiteral("Teclas rápidas"));
+    MarcoComprobante::ConstruirMenus(
+        {QStringLiteral("Nuevo comprobante"), QStringLiteral("Grabar comprobante"),
+         QStringLiteral("Imprimir comprobante"), QStringLiteral("Eliminar comprobante"), false});
+}
 
-    connect(mnuNuevo, &QAction::triggered, this, &frmActuContado::NuevoComprobante);
-    connect(mnuGrabar, &QAction::triggered, this, &frmActuContado::Grabar);
-    connect(mnuCancelar, &QAction::triggered, this, [this] {
-        saltar_ = true;
-        Cancelar();
-    });
+void frmActuContado::MenuEdicion(QMenu* archivo) {
+    mnuFinanzas = Accion(archivo, "mnuFinanzas", QStringLiteral("Editar imputaciones financieras"));
+    mnuLocalizarCheque = Accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
     connect(mnuFinanzas, &QAction::triggered, this, &frmActuContado::EditarFinanzas);
     connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuContado::LocalizarCheque);
-    connect(mnuImprimir, &QAction::triggered, this, &frmActuContado::Imprimir);
-    connect(mnuEliminar, &QAction::triggered, this, &frmActuContado::Borrar);
-    connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
-    connect(mnuTeclas, &QAction::triggered, this, &frmActuContado::TeclasRapidas);
+}
+
+void frmActuContado::MenuCancelar() {
+    saltar_ = true;
+    Cancelar();
 }
 
 // Every step's error is kept and shown at the end.
 void frmActuContado::FormLoad() {
     CursorEspera espera;
     QString error;
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Campos[0]),
-                       static_cast<QWidget*>(Campos[1])})
-        AplicarColorFondo(w, gColorFondoFormularios);
-    setWindowTitle(CaptionVentana(kTituloContado));
-    AplicarFuenteFormulario(this);
-    AplicarFormatoGrilla(grdGrilla1);
+    AplicarAspecto(kTituloContado, {grdGrilla1});
     try {
         editor_ = std::make_unique<EditorContado>(db_);
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
@@ -366,15 +329,6 @@ void frmActuContado::FormLoad() {
 
 void frmActuContado::MenusAbiertos(bool abierto) {
     for (QAction* a : {mnuGrabar, mnuImprimir, mnuEliminar}) a->setEnabled(abierto);
-}
-
-void frmActuContado::Enfocar(QWidget* campo) {
-    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
-        campo->setFocus(Qt::OtherFocusReason);
-}
-
-void frmActuContado::EnfocarControl(const QString& nombre) {
-    Enfocar(findChild<QWidget*>(nombre));
 }
 
 void frmActuContado::SincronizarCabecera() {
@@ -508,11 +462,7 @@ void frmActuContado::NuevoComprobante() {
     if (editor_) Limpiar();
 }
 
-void frmActuContado::Cancelar() {
-    if (!editor_) return;
-    if (MsgBox(kMsgCancelarOperacion, Icono::Pregunta, Botones::SiNo, Respuesta::Si) !=
-        Respuesta::Si)
-        return;
+void frmActuContado::TrasCancelar() {
     Limpiar();
 }
 
@@ -562,9 +512,8 @@ void frmActuContado::AbrirFinanzas(int fila) {
     activateWindow();
 }
 
-void frmActuContado::Grabar() {
-    if (!editor_) return;
-    if (!grdGrilla1->ConfirmarEdicion()) return;
+bool frmActuContado::ComprobarAntesDeGrabar() {
+    if (!grdGrilla1->ConfirmarEdicion()) return false;
     GuardarLinea();
     SincronizarCabecera();
     // The checks start from the first line, as F6 shows it.
@@ -572,6 +521,10 @@ void frmActuContado::Grabar() {
         grdGrilla1->IrA(0, GrillaContado::kDia);
         MostrarLinea(0);
     }
+    return true;
+}
+
+bool frmActuContado::Escribir() {
     saltar_ = true;
     const bool grabado = editor_->Grabar();
     saltar_ = false;
@@ -582,7 +535,10 @@ void frmActuContado::Grabar() {
     grdGrilla1->Refrescar();
     filaLinea_ = -1;
     MostrarLinea(grdGrilla1->FilaActual() < 0 ? 0 : grdGrilla1->FilaActual());
-    if (!grabado) return;
+    return grabado;
+}
+
+void frmActuContado::TrasGrabar() {
     // The next voucher of the same operation keeps the dates and the cash account.
     Transicion t(transicion_);
     editor_->Nuevo();
@@ -602,12 +558,21 @@ void frmActuContado::Borrar() {
     if (editor_->Borrar()) Limpiar();
 }
 
-void frmActuContado::Imprimir() {
-    if (!editor_) return;
+bool frmActuContado::PrepararImpresion() {
     GuardarLinea();
     SincronizarCabecera();
-    if (MsgBox(kMsgImprimirContado, Icono::Pregunta, Botones::SiNo, Respuesta::No) != Respuesta::Si)
-        return;
+    return true;
+}
+
+QString frmActuContado::PreguntaImprimir() const {
+    return kMsgImprimirContado;
+}
+
+Respuesta frmActuContado::DefectoImprimir() const {
+    return Respuesta::No;
+}
+
+void frmActuContado::ImprimirComprobante() {
     ImprimirComprobanteDirecto(*editor_);
 }
 
@@ -764,112 +729,42 @@ bool frmActuContado::TeclaCampo(QWidget* campo, QKeyEvent* k) {
 
 // ---- Events
 
-bool frmActuContado::TeclaFormulario(int tecla) {
-    switch (tecla) {
-        case Qt::Key_Escape:
-            Cancelar();
-            return true;
-        case Qt::Key_F2:
-            Grabar();
-            return true;
-        case Qt::Key_F3:
-            Borrar();
-            return true;
-        case Qt::Key_F4:
-            Imprimir();
-            return true;
-        case Qt::Key_F6:
-            IrAGrilla();
-            return true;
-        default:
-            return false;
+bool frmActuContado::Activo() const {
+    return editor_ != nullptr;
+}
+
+QWidget* frmActuContado::CampoEntrada() const {
+    return cboTOper;
+}
+
+// Enter in the operation list goes to the number.
+bool frmActuContado::TeclaEntrada(QKeyEvent* k) {
+    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
+    if (Med[0]->isEnabled()) {
+        editor_->cabecera.fComp = kFechaVaciaContado;
+        Med[3]->setText(kFechaVaciaContado);
+        Enfocar(Med[0]);
+    }
+    return true;
+}
+
+void frmActuContado::EntraCampo(QWidget* w) {
+    if (w == cboTOper) {
+        MostrarEstado(this, kPistaOperacionContado);
+    } else if (w == grdGrilla1) {
+        mnuFinanzas->setEnabled(true);
+    } else {
+        for (const Pista& p : kPistas)
+            if (w->objectName() == QLatin1String(p.control))
+                MostrarEstado(this, QString::fromUtf8(p.texto));
     }
 }
 
-bool frmActuContado::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this || !editor_) return QWidget::eventFilter(objeto, evento);
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(evento);
-            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-            // The operation list sees no window keys: Enter goes to the number, Esc closes.
-            if (w == cboTOper) {
-                if (m != Qt::NoModifier) break;
-                if (k->key() == Qt::Key_Escape) {
-                    close();
-                    return true;
-                }
-                if (EsEnter(k->key())) {
-                    if (Med[0]->isEnabled()) {
-                        editor_->cabecera.fComp = kFechaVaciaContado;
-                        Med[3]->setText(kFechaVaciaContado);
-                        Enfocar(Med[0]);
-                    }
-                    return true;
-                }
-                const int t = k->key();
-                if (t == Qt::Key_F2 || t == Qt::Key_F3 || t == Qt::Key_F4 || t == Qt::Key_F6)
-                    return true;
-                break;
-            }
-            if (m == Qt::NoModifier && TeclaFormulario(k->key())) return true;
-            if (TeclaCampo(w, k)) return true;
-            break;
-        }
-        case QEvent::FocusIn:
-            if (w == cboTOper) {
-                MostrarEstado(this, kPistaOperacionContado);
-            } else if (w == grdGrilla1) {
-                mnuFinanzas->setEnabled(true);
-            } else {
-                for (const Pista& p : kPistas)
-                    if (w->objectName() == QLatin1String(p.control))
-                        MostrarEstado(this, QString::fromUtf8(p.texto));
-            }
-            break;
-        case QEvent::FocusOut: {
-            if (w == grdGrilla1) {
-                mnuFinanzas->setEnabled(false);
-                MostrarEstado(this, QStringLiteral("[F2] Grabar"));
-                break;
-            }
-            auto* campo = qobject_cast<QLineEdit*>(w);
-            if (!campo) break;
-            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-                razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
-                break;
-            static_cast<QObject*>(w)->event(evento);
-            if (campo->inputMask().isEmpty())
-                QuitarSeleccion(campo);
-            else
-                ColorCampoSinFoco(campo);
-            Transicion t(transicion_);
-            SalirCampo(w);
-            return true;
-        }
-        default:
-            break;
+bool frmActuContado::SaleCampo(QWidget* w, QFocusEvent* evento) {
+    if (w == grdGrilla1) {
+        mnuFinanzas->setEnabled(false);
+        MostrarEstado(this, QStringLiteral("[F2] Grabar"));
+        return false;
     }
-    return QWidget::eventFilter(objeto, evento);
-}
-
-void frmActuContado::keyPressEvent(QKeyEvent* evento) {
-    if (editor_ && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        TeclaFormulario(evento->key()))
-        return;
-    QWidget::keyPressEvent(evento);
-}
-
-void frmActuContado::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    transicion_ = 0;
-    if (!focusWidget()) Enfocar(cboTOper);
-}
-
-void frmActuContado::closeEvent(QCloseEvent* evento) {
-    ++transicion_;
-    QWidget::closeEvent(evento);
-    if (!evento->isAccepted()) --transicion_;
+    return MarcoComprobante::SaleCampo(w, evento);
 }

@@ -17,25 +17,24 @@
 // lblTotMov, lblAsiento, lblCuentaGto and the status line Estado.
 
 #include <QString>
-#include <QWidget>
 #include <memory>
+
+#include "marco_comprobante.h"
 
 class BaseDatos;
 class EditorContado;
 class GrillaContado;
 class QAction;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPushButton;
 struct CabeceraContado;
 
 // The quick-keys box of "Teclas rápidas".
 QString TextoTeclasContado();
 
-class frmActuContado : public QWidget {
+class frmActuContado : public MarcoComprobante {
     Q_OBJECT
   public:
     // Works on `db` (gDbEjercicio when null), whose connection has the scratch database
@@ -43,19 +42,10 @@ class frmActuContado : public QWidget {
     explicit frmActuContado(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
     ~frmActuContado() override;
 
-    // ---- Controls
-    QMenuBar* menuPrincipal = nullptr;
-    QAction* mnuNuevo = nullptr;
-    QAction* mnuGrabar = nullptr;
-    QAction* mnuCancelar = nullptr;
+    // ---- Controls (the menu bar, the panels and Estado are the frame's)
     QAction* mnuFinanzas = nullptr;
     QAction* mnuLocalizarCheque = nullptr;
-    QAction* mnuImprimir = nullptr;
-    QAction* mnuEliminar = nullptr;
-    QAction* mnuSalir = nullptr;
-    QAction* mnuTeclas = nullptr;
 
-    QFrame* Campos[2] = {};
     QComboBox* cboTOper = nullptr;
     QLineEdit* Med[4] = {};   // number, date, CUIT, realisation date
     QLineEdit* Text[6] = {};  // cash account, counterparty, name, cheque, control, description
@@ -70,40 +60,46 @@ class frmActuContado : public QWidget {
     QLabel* lblTotMov = nullptr;
     QLabel* lblAsiento = nullptr;
     QLabel* lblCuentaGto = nullptr;
-    QLabel* Estado = nullptr;
 
     // ---- State
     EditorContado& Editor();
     const CabeceraContado& Cabecera() const;
 
-    // ---- Actions (keys and menus call these)
+    // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     void ElegirOperacion(int indice);
-    void NuevoComprobante();  // "Nuevo comprobante"
-    void Grabar();            // F2
-    void Borrar();            // F3
-    void Imprimir();          // F4
-    void Cancelar();          // Esc: asks, then clears
-    void IrAGrilla();         // F6
-    void EditarFinanzas();    // F8 and "Editar imputaciones financieras"
+    void NuevoComprobante() override;  // "Nuevo comprobante"
+    void Borrar() override;            // F3
+    void IrAGrilla() override;         // F6
+    void EditarFinanzas();             // F8 and "Editar imputaciones financieras"
     void LocalizarCheque();
-    void TeclasRapidas();
+    void TeclasRapidas() override;
     // The allocation window for a line of the grid.
     void AbrirFinanzas(int fila);
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void showEvent(QShowEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
+    bool Activo() const override;
+    QWidget* CampoEntrada() const override;
+    bool TeclaEntrada(QKeyEvent* k) override;
+    bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
+    void EntraCampo(QWidget* campo) override;
+    bool SaleCampo(QWidget* campo, QFocusEvent* evento) override;
+    void SalirCampo(QWidget* campo) override;
+    void MenuEdicion(QMenu* archivo) override;
+    void MenuCancelar() override;
+    bool ComprobarAntesDeGrabar() override;
+    bool Escribir() override;
+    void TrasGrabar() override;
+    void TrasCancelar() override;
+    bool PrepararImpresion() override;
+    QString PreguntaImprimir() const override;
+    Respuesta DefectoImprimir() const override;
+    void ImprimirComprobante() override;
 
   private:
     void ConstruirControles();
     void ConstruirMenus();
     void FormLoad();
-    bool TeclaFormulario(int tecla);
     void MenusAbiertos(bool abierto);
-    void Enfocar(QWidget* campo);
-    void EnfocarControl(const QString& nombre);
     void MostrarCabecera();
     void SincronizarCabecera();
     void MostrarListasIva();
@@ -113,9 +109,7 @@ class frmActuContado : public QWidget {
     void RefrescarGrilla();
 
     // Leaving fields.
-    void SalirCampo(QWidget* campo);
     void ConfirmarNumero();
-    bool TeclaCampo(QWidget* campo, QKeyEvent* k);
     QString BuscarNombre();
     QString BuscarCuit();
     bool Ocasional();
@@ -123,7 +117,6 @@ class frmActuContado : public QWidget {
 
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<EditorContado> editor_;
-    int transicion_ = 0;     // the window moves the focus itself: leave checks are quiet
-    bool saltar_ = false;    // skip flag: the next exit of a Med field checks nothing
-    int filaLinea_ = -1;     // the line the bound fields show
+    bool saltar_ = false;  // skip flag: the next exit of a Med field checks nothing
+    int filaLinea_ = -1;   // the line the bound fields show
 };

@@ -1,0 +1,189 @@
+// The voucher-editor frame's own contract, through a small editor built on it: the key table
+// reaches the right hooks, the save flow tells its message only after the write and nothing
+// after a refused check, the print question, and the menus the frame builds.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "entorno.h"
+#include "marco_comprobante.h"
+
+namespace {
+
+class EditorPrueba : public MarcoComprobante {
+  public:
+    EditorPrueba() : MarcoComprobante(nullptr, QStringLiteral("frmPrueba")) {
+        auto* raiz = ConstruirRaiz(6000, 4000);
+        QWidget* p = ConstruirPanel(0);
+        auto* arriba = new QVBoxLayout(p);
+        txtNumero = new QLineEdit(p);
+        txtNumero->setObjectName(QStringLiteral("txtNumero"));
+        txtDetalle = new QLineEdit(p);
+        txtDetalle->setObjectName(QStringLiteral("txtDetalle"));
+        arriba->addWidget(txtNumero);
+        arriba->addWidget(txtDetalle);
+        raiz->addWidget(p);
+        raiz->addWidget(ConstruirPanel(1));
+        ConstruirMenus({QStringLiteral("Nuevo vale"), QStringLiteral("Grabar vale"),
+                        QStringLiteral("Imprimir vale"), QStringLiteral("Eliminar vale"), false});
+        AplicarAspecto(QStringLiteral("Vales"), {});
+        InstalarFiltros();
+    }
+
+    QLineEdit* txtNumero = nullptr;
+    QLineEdit* txtDetalle = nullptr;
+    QAction* mnuPropio = nullptr;
+    QStringList llamadas;  // the hooks in the order they ran
+    bool aceptar = true;
+    bool escribe = true;
+    QString pregunta;
+
+    void NuevoComprobante() override { llamadas << QStringLiteral("Nuevo"); }
+    void Borrar() override { llamadas << QStringLiteral("Borrar"); }
+    void IrAGrilla() override { llamadas << QStringLiteral("IrAGrilla"); }
+    void TeclasRapidas() override { llamadas << QStringLiteral("Teclas"); }
+
+  protected:
+    bool Activo() const override { return true; }
+    QWidget* CampoEntrada() const override { return txtNumero; }
+    bool TeclaPropia(int tecla) override {
+        if (tecla != Qt::Key_F7) return false;
+        llamadas << QStringLiteral("F7");
+        return true;
+    }
+    void SalirCampo(QWidget* campo) override { llamadas << "Salir " + campo->objectName(); }
+    void MenuEdicion(QMenu* archivo) override {
+        mnuPropio = Accion(archivo, "mnuPropio", QStringLiteral("Propio"));
+    }
+    bool ComprobarAntesDeGrabar() override {
+        llamadas << QStringLiteral("Comprobar");
+        return aceptar;
+    }
+    bool Escribir() override {
+        llamadas << QStringLiteral("Escribir");
+        return escribe;
+    }
+    QString MensajeGrabado() const override { return QStringLiteral("Vale grabado"); }
+    void TrasGrabar() override { llamadas << QStringLiteral("TrasGrabar"); }
+    void TrasCancelar() override { llamadas << QStringLiteral("TrasCancelar"); }
+    QString PreguntaImprimir() const override { return pregunta; }
+    Respuesta DefectoImprimir() const override { return Respuesta::No; }
+    void ImprimirComprobante() override { llamadas << QStringLiteral("Imprimir"); }
+};
+
+class MarcoComprobanteTest : public EntornoPrueba {
+  protected:
+    void SetUp() override {
+        EntornoPrueba::SetUp();
+        w = std::make_unique<EditorPrueba>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // The message hook records where the save flow stood when the message came.
+        mensajes->alMostrar = [this](const Mensaje& m) { w->llamadas << "Mensaje " + m.texto; };
+        w->txtDetalle->setFocus();
+        w->llamadas.clear();
+    }
+    void TearDown() override {
+        w.reset();
+        EntornoPrueba::TearDown();
+    }
+    std::unique_ptr<EditorPrueba> w;
+};
+
+struct CasoTecla {
+    Qt::Key tecla;
+    const char* hook;
+};
+
+TEST_F(MarcoComprobanteTest, KeysOfAFieldReachTheirHooks) {
+    const CasoTecla casos[] = {
+        {Qt::Key_F3, "Borrar"}, {Qt::Key_F6, "IrAGrilla"}, {Qt::Key_F7, "F7"}};
+    for (const CasoTecla& c : casos) {
+        w->llamadas.clear();
+        QTest::keyClick(w->txtDetalle, c.tecla);
+        EXPECT_EQ(w->llamadas, QStringList{QString::fromLatin1(c.hook)}) << c.hook;
+    }
+}
+
+TEST_F(MarcoComprobanteTest, TheEntryFieldSwallowsWindowKeysAndEscClosesTheWindow) {
+    w->txtNumero->setFocus();
+    w->llamadas.clear();
+    for (Qt::Key t : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F6})
+        QTest::keyClick(w->txtNumero, t);
+    EXPECT_TRUE(w->llamadas.isEmpty()) << w->llamadas.join(u'|').toStdString();
+    EXPECT_TRUE(mensajes->mostrados.empty());
+    QTest::keyClick(w->txtNumero, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MarcoComprobanteTest, SaveTellsItsMessageOnlyAfterTheWrite) {
+    QTest::keyClick(w->txtDetalle, Qt::Key_F2);
+    EXPECT_EQ(w->llamadas,
+              (QStringList{"Comprobar", "Escribir", "Mensaje Vale grabado", "TrasGrabar"}));
+}
+
+TEST_F(MarcoComprobanteTest, ARefusedCheckOrAFailedWriteTellsNothing) {
+    w->aceptar = false;
+    QTest::keyClick(w->txtDetalle, Qt::Key_F2);
+    EXPECT_EQ(w->llamadas, QStringList{"Comprobar"});
+    w->aceptar = true;
+    w->escribe = false;
+    w->llamadas.clear();
+    QTest::keyClick(w->txtDetalle, Qt::Key_F2);
+    EXPECT_EQ(w->llamadas, (QStringList{"Comprobar", "Escribir"}));
+    EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+TEST_F(MarcoComprobanteTest, PrintAsksItsQuestionWithItsDefault) {
+    w->pregunta = QStringLiteral("¿Desea imprimir el vale?");
+    mensajes->Responder(Respuesta::No);
+    QTest::keyClick(w->txtDetalle, Qt::Key_F4);
+    ASSERT_EQ(mensajes->mostrados.size(), 1u);
+    EXPECT_EQ(mensajes->mostrados[0].texto, QStringLiteral("¿Desea imprimir el vale?"));
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::No);
+    EXPECT_FALSE(w->llamadas.contains(QStringLiteral("Imprimir")));
+    mensajes->Responder(Respuesta::Si);
+    w->mnuImprimir->trigger();
+    EXPECT_TRUE(w->llamadas.contains(QStringLiteral("Imprimir")));
+    // Without a question it prints at once.
+    w->pregunta.clear();
+    w->llamadas.clear();
+    QTest::keyClick(w->txtDetalle, Qt::Key_F4);
+    EXPECT_EQ(w->llamadas, QStringList{"Imprimir"});
+}
+
+TEST_F(MarcoComprobanteTest, EscAsksBeforeCancelling) {
+    mensajes->Responder(Respuesta::No);
+    QTest::keyClick(w->txtDetalle, Qt::Key_Escape);
+    EXPECT_EQ(w->llamadas, QStringList{"Mensaje ¿Desea cancelar la operación?"});
+    mensajes->Responder(Respuesta::Si);
+    w->llamadas.clear();
+    w->mnuCancelar->trigger();
+    EXPECT_EQ(w->llamadas, (QStringList{"Mensaje ¿Desea cancelar la operación?", "TrasCancelar"}));
+}
+
+TEST_F(MarcoComprobanteTest, LeavingAFieldRunsItsCheckUnlessTheWindowMovesTheFocus) {
+    QTest::keyClick(w->txtDetalle, Qt::Key_Tab);
+    EXPECT_EQ(w->llamadas, QStringList{"Salir txtDetalle"});
+}
+
+TEST_F(MarcoComprobanteTest, MenusHoldTheFrameItemsAndTheEditorsOwn) {
+    const QList<QAction*> archivo = w->menuPrincipal->actions()[0]->menu()->actions();
+    QStringList textos;
+    for (QAction* a : archivo) textos << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(textos, (QStringList{"Nuevo vale", "Grabar vale", "Cancelar operación", "Propio", "-",
+                                   "Imprimir vale", "Eliminar vale", "-", "Salir"}));
+    EXPECT_EQ(w->menuPrincipal->actions()[1]->text(), QStringLiteral("Ayuda"));
+    w->mnuNuevo->trigger();
+    w->mnuEliminar->trigger();
+    w->mnuTeclas->trigger();
+    EXPECT_EQ(w->llamadas, (QStringList{"Nuevo", "Borrar", "Teclas"}));
+    EXPECT_EQ(w->objectName(), QStringLiteral("frmPrueba"));
+    EXPECT_TRUE(w->isWindow());
+}
+
+}  // namespace
