@@ -1,7 +1,8 @@
-// Times, in alternating rounds beside their floors (medians reported), the load of a fiscal year (CargarEjercicio) and the start-up check of its entries
-// (ControlesPreliminares) on an empty year, on a generated year just under the size checked in
-// full while it loads, and on a large generated one (checked after the load), and prints them
-// with the time of the full integrity check of each file.
+// Times, in alternating rounds beside their floors (medians reported), the load of a fiscal year
+// (CargarEjercicio) and the start-up check of its entries (ControlesPreliminares) on an empty year,
+// on a generated year just under the size checked in full while it loads, and on a large generated
+// one (checked after the load), and prints them with the time of the full integrity check of each
+// file.
 //
 //   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio
 //   vacio|mediano|grande]
@@ -234,7 +235,8 @@ double PisoIntegridad(const QString& ruta) {
 int main(int argc, char** argv) {
     const QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
                                          QStringLiteral("Make the installation and stop."));
-    const QCommandLineOption vueltas = OpcionVueltas(5, QStringLiteral("Loads of each year, alternating with the floor"));
+    const QCommandLineOption vueltas =
+        OpcionVueltas(5, QStringLiteral("Loads of each year, alternating with the floor"));
     const QCommandLineOption anio(QStringLiteral("anio"),
                                   QStringLiteral("Load only this year: vacio, mediano or grande."),
                                   QStringLiteral("NOMBRE"));
@@ -283,12 +285,14 @@ int main(int argc, char** argv) {
         }
     for (size_t i = 0; i < anios.size(); ++i) {
         const QString ruta = RutaAnio(raiz, NombreAnio(anios[i]));
-        const QString que =
-            QStringLiteral("%1, mediana de %2 vueltas: ").arg(NombreAnio(anios[i]).toLower()).arg(n);
+        const QString que = QStringLiteral("%1, mediana de %2 vueltas: ")
+                                .arg(NombreAnio(anios[i]).toLower())
+                                .arg(n);
         rondas[i].carga.CifraMediana(
             que + QStringLiteral("CargarEjercicio"),
-            QStringLiteral("SQLite plano (Conta.txt, rutas y ejercicio abiertos con su contraseña y "
-                           "sus tablas%1, Parametros)")
+            QStringLiteral(
+                "SQLite plano (Conta.txt, rutas y ejercicio abiertos con su contraseña y "
+                "sus tablas%1, Parametros)")
                 .arg(QFileInfo(ruta).size() <= kLimiteComprobacionInmediata
                          ? QStringLiteral(", integrity_check")
                          : QString()));
