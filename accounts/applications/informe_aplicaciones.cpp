@@ -332,6 +332,9 @@ void Armado::LeerListas() {
     // Listing by type, each application table is read through in written order (no probe per
     // listed voucher, no sort); one entry is still found through the indexes.
     const bool uno = p_.asiento != 0;
+    // One read transaction for every read here: the lock taken and the cache checked once, not
+    // at each voucher looked up.
+    const LecturaAgrupada grupo(db_);
     std::string bufer;
     const auto clave = [&](const SentenciaPreparada& q) {
         return std::string(ClaveTexto(q.LeerTexto(0), bufer));
