@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CR10.h"
 #include "archivos.h"
@@ -503,17 +505,35 @@ void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso) {
     db.exec("COMMIT");
 }
 
-struct TextoPlano::Datos {
-    explicit Datos(const QString& ruta) : archivo(ruta) {}
-    QSaveFile archivo;
-    std::string bufer;
-};
-
-TextoPlano::TextoPlano(const QString& ruta) : d_(std::make_unique<Datos>(ruta)) {
-    d_->archivo.open(QIODevice::WriteOnly);
+ArchivoPlano::ArchivoPlano(const QString& ruta)
+    : destino_(QFile::encodeName(ruta).toStdString()), temporal_(destino_ + ".XXXXXX") {
+    fd_ = ::mkstemp(temporal_.data());
+    bufer_.reserve(kBloque + 4096);
 }
 
-TextoPlano::~TextoPlano() = default;
+ArchivoPlano::~ArchivoPlano() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporal_.c_str());
+}
+
+void ArchivoPlano::Vaciar() {
+    for (size_t hecho = 0; hecho < bufer_.size();) {
+        const ssize_t n = ::write(fd_, bufer_.data() + hecho, bufer_.size() - hecho);
+        if (n <= 0) break;
+        hecho += static_cast<size_t>(n);
+    }
+    bufer_.clear();
+}
+
+void ArchivoPlano::Confirmar() {
+    if (fd_ < 0) return;
+    Vaciar();
+    ::fdatasync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+    ::rename(temporal_.c_str(), destino_.c_str());
+}
 
 void TextoPlano::Linea(const char* formato, ...) {
     char linea[512];
@@ -521,17 +541,7 @@ void TextoPlano::Linea(const char* formato, ...) {
     va_start(a, formato);
     const int k = std::vsnprintf(linea, sizeof linea, formato, a);
     va_end(a);
-    d_->bufer.append(linea, static_cast<size_t>(std::clamp(k, 0, int(sizeof linea) - 1)));
-    if (d_->bufer.size() > (1 << 20)) {
-        d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
-        d_->bufer.clear();
-    }
-}
-
-void TextoPlano::Cerrar() {
-    d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
-    d_->bufer.clear();
-    d_->archivo.commit();
+    archivo_.Agregar(linea, static_cast<size_t>(std::clamp(k, 0, int(sizeof linea) - 1)));
 }
 
 namespace {

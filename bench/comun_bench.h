@@ -351,18 +351,40 @@ extern const char* const kRecomposicionPlanaTransportados;
 // `paso` inside BEGIN IMMEDIATE ... COMMIT.
 void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso);
 
-// The plain C writer of the text floors: lines formatted by snprintf into a buffer written in
-// blocks of 1 MB, the file replaced when closed.
-class TextoPlano {
+// A file of the text floors, committed as the program commits its text: written by plain C
+// under a temporary name in the same folder (mkstemp) in blocks of 1 MB (write), synced
+// (fdatasync), closed, then renamed over the final name. A file not confirmed leaves no
+// temporary behind.
+class ArchivoPlano {
   public:
-    explicit TextoPlano(const QString& ruta);
-    ~TextoPlano();
-    void Linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
-    void Cerrar();
+    explicit ArchivoPlano(const QString& ruta);
+    ~ArchivoPlano();
+    ArchivoPlano(const ArchivoPlano&) = delete;
+    ArchivoPlano& operator=(const ArchivoPlano&) = delete;
+    // `n` bytes added; a full block is written out.
+    void Agregar(const char* datos, size_t n) {
+        bufer_.append(datos, n);
+        if (bufer_.size() > kBloque) Vaciar();
+    }
+    void Confirmar();
 
   private:
-    struct Datos;
-    std::unique_ptr<Datos> d_;
+    static constexpr size_t kBloque = 1 << 20;
+    void Vaciar();
+    std::string destino_, temporal_;
+    int fd_ = -1;
+    std::string bufer_;
+};
+
+// The plain C writer of the text floors: lines formatted by snprintf into an ArchivoPlano.
+class TextoPlano {
+  public:
+    explicit TextoPlano(const QString& ruta) : archivo_(ruta) {}
+    void Linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    void Cerrar() { archivo_.Confirmar(); }
+
+  private:
+    ArchivoPlano archivo_;
 };
 
 // Save benchmarks: `total` saves split in `rondas` rounds; each round runs ours for its share
