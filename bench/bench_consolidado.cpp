@@ -142,7 +142,8 @@ const char* const kTipoParte = "p.TipoCuenta IN ('2', '3', '4', '9')";
 // debits and credits (without the inflation-adjustment entry), its lines read along the
 // account index; the lines of every other party account (occasional parties) split entry by
 // entry to the occasional party the entry names (the account's own name without one, the
-// account's name padded when the party has none), summed per account and party; the overdue
+// account's name padded when the party has none), in cents per date and entry, summed per
+// account and party; the overdue
 // amounts by name: the carried vouchers, the year's own vouchers of the period not of a named
 // occasional party, and those of each occasional party. Both years' rows merged by name,
 // written in name order into the report's work table (its 15 columns) in a scratch file
@@ -175,28 +176,24 @@ double SumasSqlite(const QStringList& rutas) {
                 e + ".PlanCuentas p LEFT JOIN " + e + ".AsiReng r ON r.Cuenta = p.Numero WHERE " +
                 kTipoParte + " AND " + ConRegistro(e) +
                 " GROUP BY p.Numero UNION ALL "
-                // Occasional-parties accounts, entry by entry to the party: each entry's
-                // opening part and its sums of each date in cents.
-                "SELECT upper(N), N, N || '  ' || Cuenta, Cuenta, Imputable, Sumariza, sum(Ini), "
+                // Occasional-parties accounts, entry by entry to the party: the sums of each
+                // date and entry in cents (read in the account index's order, no sort; an
+                // entry's opening part is rounded per date where the program rounds it once).
+                "SELECT upper(trim(N)), N, N || '  ' || Cuenta, Cuenta, Imputable, Sumariza, sum(Ini), "
                 "sum(D), sum(H), 0 FROM (SELECT CASE WHEN o.Asiento IS NULL THEN trim(p.Nombre) "
                 "WHEN trim(coalesce(o.Nombre, '')) = '' THEN substr(p.Nombre || " +
                 relleno +
                 ", 1, 40) ELSE trim(o.Nombre) END AS N, p.Numero AS Cuenta, CASE WHEN "
                 "coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, p.Sumariza AS "
-                "Sumariza, CASE WHEN F = '' THEN " +
+                "Sumariza, CASE WHEN r.Fecha < '2025-01-01' THEN " +
                 centavos("sum(r.Debe)") + " - " + centavos("sum(r.Haber)") +
-                " ELSE 0 END AS Ini, CASE WHEN F BETWEEN '2025-01-01' "
-                "AND '2025-12-31' THEN " +
-                centavos("sum(r.Debe)") +
-                " ELSE 0 END AS D, CASE WHEN "
-                "F BETWEEN '2025-01-01' AND '2025-12-31' THEN " +
-                centavos("sum(r.Haber)") +
-                " ELSE 0 END AS H FROM (SELECT Cuenta, Asiento, Debe, Haber, CASE WHEN Fecha < "
-                "'2025-01-01' THEN '' ELSE coalesce(Fecha, '~') END AS F FROM " +
-                e + ".AsiReng) r JOIN " + e + ".PlanCuentas p ON p.Numero = r.Cuenta LEFT JOIN " +
-                e + ".Ocasionales o ON o.Asiento = r.Asiento WHERE " + kTipoParte + " AND NOT " +
+                " ELSE 0 END AS Ini, CASE WHEN " + periodo + " THEN " + centavos("sum(r.Debe)") +
+                " ELSE 0 END AS D, CASE WHEN " + periodo + " THEN " + centavos("sum(r.Haber)") +
+                " ELSE 0 END AS H FROM " + e + ".PlanCuentas p CROSS JOIN " + e +
+                ".AsiReng r ON r.Cuenta = p.Numero LEFT JOIN " + e +
+                ".Ocasionales o ON o.Asiento = r.Asiento WHERE " + kTipoParte + " AND NOT " +
                 ConRegistro(e) +
-                " GROUP BY p.Numero, r.Asiento, F) GROUP BY Cuenta, N UNION ALL "
+                " GROUP BY p.Numero, r.Fecha, r.Asiento) GROUP BY Cuenta, N UNION ALL "
                 // Overdue: carried vouchers.
                 "SELECT upper(trim(p.Nombre)), NULL, NULL, NULL, NULL, NULL, 0, 0, 0, "
                 "sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM " +
@@ -238,13 +235,13 @@ double SumasSqlite(const QStringList& rutas) {
 }
 
 // The unified balances by plain SQLite, doing the report's work: per year, the balance at the
-// date of every postable customer account (its lines read along the account index, those of
-// the entries dated up to the date), with its name, and the overdue part per account (the
-// headers of a known voucher type up to the date in stored order, each one's lines through
-// their index, counted by the rule of the voucher's type: always, when due before the
-// cut-off, or when dated before it); both years merged by account, written into the report's two
-// work tables (per account, and per name) in a scratch file attached as the program attaches its
-// work database.
+// date of every postable customer account (its lines read along the account index, but those
+// of the few entries dated after the date, without a date or without a header), with its name, and
+// the overdue part per account (the headers of a known voucher type up to the date in stored order,
+// each one's lines through their index, counted by the rule of the voucher's type: always, when due
+// before the cut-off, or when dated before it); both years merged by account, written into the
+// report's two work tables (per account, and per name) in a scratch file attached as the program
+// attaches its work database.
 double UnificadosSqlite(const QStringList& rutas) {
     return bench::Medir([&] {
         auto db = bench::ConexionConTrabajo(rutas[0], TrabajoPlano());
@@ -258,9 +255,12 @@ double UnificadosSqlite(const QStringList& rutas) {
                    "sum(r.Debe - r.Haber) AS S FROM " +
                    e + ".PlanCuentas q CROSS JOIN " + e +
                    ".AsiReng r ON r.Cuenta = q.Numero WHERE q.TipoCuenta IN ('3', '4') AND "
-                   "q.IMPUTABLE = 0 AND r.Asiento IN (SELECT Asiento FROM " +
+                   "q.IMPUTABLE = 0 AND r.Asiento NOT IN (SELECT Asiento FROM " +
                    e +
-                   ".AsiCabeza WHERE Fecha <= '2025-12-31') GROUP BY r.Cuenta) s ON s.Cuenta = "
+                   ".AsiCabeza WHERE NOT (Fecha <= '2025-12-31') OR Fecha IS NULL UNION ALL "
+                   "SELECT x.Asiento FROM (SELECT DISTINCT Asiento FROM " +
+                   e + ".AsiReng) x WHERE NOT EXISTS (SELECT 1 FROM " + e +
+                   ".AsiCabeza c WHERE c.Asiento = x.Asiento)) GROUP BY r.Cuenta) s ON s.Cuenta = "
                    "p.Numero LEFT JOIN (SELECT r.Cuenta AS Cuenta, sum(r.Debe - r.Haber) AS P "
                    "FROM " +
                    e + ".AsiCabeza c CROSS JOIN " + e +
