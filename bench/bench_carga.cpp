@@ -1,5 +1,7 @@
 // Times, in alternating rounds beside their floors (medians reported), the load of a fiscal year
 // (CargarEjercicio) and the start-up check of its entries (ControlesPreliminares) on an empty year,
+// after one first load of each year timed apart (it derives the password keys and builds the
+// main window once per run),
 // on a generated year just under the size checked in full while it loads, and on a large generated
 // one (checked after the load), and prints them with the time of the full integrity check of each
 // file.
@@ -274,6 +276,17 @@ int main(int argc, char** argv) {
         bench::Pareja carga, controles;
     };
     std::vector<Rondas> rondas(anios.size());
+    // The first load of a run derives the keys of the routes and the year file from their
+    // password (a process-wide cache keeps them for the floors and the later loads alike) and
+    // builds the main window: it is timed apart, before the rounds, so that the rounds compare
+    // the same steady state on both sides.
+    for (const int e : anios) {
+        const Tiempos t = Medir(raiz, e);
+        ok = ok && t.cargado;
+        Salida(QStringLiteral("%1, primera carga del proceso (claves derivadas y ventana principal "
+                              "armada): %2")
+                   .arg(NombreAnio(e).toLower(), bench::Tiempo(t.carga)));
+    }
     for (int v = 1; v <= n; ++v)
         for (size_t i = 0; i < anios.size(); ++i) {
             const int e = anios[i];
