@@ -595,15 +595,13 @@ bool frmActuCtaCte::EsTeclaFormulario(int tecla) const {
            MarcoComprobante::EsTeclaFormulario(tecla);
 }
 
+// F7 goes to the allocations' grid, F11 prints the withholding certificate.
 bool frmActuCtaCte::TeclaPropia(int tecla) {
-    switch (tecla) {
-        case Qt::Key_F7:
-            IrAGrilla2();
-            return true;
-        case Qt::Key_F11:
-            ImprimirConstancia();
-            return true;
-        default:
-            return false;
-    }
+    if (tecla == Qt::Key_F7)
+        IrAGrilla2();
+    else if (tecla == Qt::Key_F11)
+        ImprimirConstancia();
+    else
+        return false;
+    return true;
 }
