@@ -376,8 +376,9 @@ void PonerValor(QVariant& v, T&& x) {
     else
         v = QVariant::fromValue(std::forward<T>(x));
 }
-void PonerNulo(QVariant& v) {
-    if (v.isValid()) v = QVariant();
+// Read in place: most cells written over are Null already.
+inline void PonerNulo(QVariant& v) {
+    if (v.data_ptr().packedType != 0) v = QVariant();
 }
 }  // namespace
 

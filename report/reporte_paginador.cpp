@@ -471,6 +471,24 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
     b.resize(desde + largo);
     char* d = b.data() + desde;
     std::fill(d, d + largo, ' ');
+    // From here to the end the line holds only the blanks it was filled with: a cell there
+    // with blanks for its fill writes its characters alone.
+    qsizetype enBlanco = 0;
+    auto colocar = [&](const ElementoPlantilla& e, Alineacion a, const TextoUnByte& t) {
+        const qsizetype inicio = e.columna - 1;
+        if (inicio >= enBlanco && (e.relleno.isNull() || e.relleno == u' ')) {
+            const qsizetype n = std::min<qsizetype>(t.largo, e.ancho);
+            const qsizetype falta = e.ancho - n;
+            const qsizetype antes = a == Alineacion::Derecha  ? falta
+                                    : a == Alineacion::Centro ? falta / 2
+                                                              : 0;
+            char* destino = d + inicio + antes;
+            for (qsizetype k = 0; k < n; ++k) destino[k] = t.datos[k];
+        } else {
+            ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.datos, t.largo);
+        }
+        enBlanco = std::max<qsizetype>(enBlanco, inicio + e.ancho);
+    };
     TextoUnByte t;
     for (const auto& e : lp.elementos) {
         QVariant propio;
@@ -481,10 +499,9 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
             // long road.
             const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
             if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
-                ColocarTextoUnByte(
-                    d, e.columna, e.ancho,
-                    e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
-                    e.relleno, t.texto, t.largo);
+                colocar(e,
+                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
+                        t);
                 continue;
             }
             propio = QString::fromUtf8(x.datos, x.bytes);
@@ -496,12 +513,13 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
             const Alineacion a = e.alineacion != Alineacion::Defecto ? e.alineacion
                                  : t.esNumero                        ? Alineacion::Derecha
                                                                      : Alineacion::Izquierda;
-            ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.texto, t.largo);
+            colocar(e, a, t);
         } else {
             // Whatever the short road does not take (and the errors) as the other outputs
-            // have it.
+            // have it; what it writes is not followed, so no cell after it skips its fill.
             Celda(e, fila, pagina, celdaTexto_, v);
             ColocarCeldaUnByte(d, celdaTexto_);
+            enBlanco = largo;
         }
     }
     while (largo > 0 && d[largo - 1] == ' ') --largo;

@@ -256,6 +256,7 @@ char UnByte(char16_t c) {
 
 bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
                       TextoUnByte* r) {
+    r->datos = r->texto;
     r->largo = 0;
     r->esNumero = false;
     const int tipo = TipoNoNulo(v);
@@ -394,6 +395,7 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
 }
 
 bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
+    r->datos = r->texto;
     r->largo = 0;
     r->esNumero = false;
     // A date as FechaIsoInforme reads one takes the long road.
@@ -415,7 +417,7 @@ bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
         if (bytes > 0 && t[bytes - 1] == ' ') return false;
         if (ancho > maximo && bytes > maximo) return false;
         r->largo = std::min(bytes, maximo);
-        std::memcpy(r->texto, t, static_cast<size_t>(r->largo));
+        r->datos = datos;
         return true;
     }
     int n = 0;

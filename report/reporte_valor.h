@@ -91,6 +91,9 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
 // which also reports a value that is not a number).
 struct TextoUnByte {
     char texto[256];
+    // Where the `largo` characters lie: `texto`, or the bytes given to TextoUtf8UnByte when
+    // they are printable ASCII (not copied).
+    const char* datos = texto;
     int largo = 0;
     bool esNumero = false;
 };
@@ -99,7 +102,7 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
 // The same for a text given as its UTF-8 bytes shown by an element of width `ancho` that is not
 // money: true for a text of ASCII and two-byte characters that is not a date and holds no
 // control character nor ends in a blank; false for any other (the caller reads it as a
-// QString).
+// QString). Printable ASCII is left where it is (`r->datos` points into `datos`).
 bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r);
 
 // The text without control characters (they become blanks) nor trailing blanks.
