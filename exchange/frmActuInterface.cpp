@@ -227,14 +227,23 @@ void frmActuInterface::Importar() {
                        true))
         return;
 
-    const CorridaEnCurso corrida(*this);
-    if (lector) {
-        MarcoLectura marco(*this, *db_);
-        marco.FijarHoy(hoy());
-        (*lector)(marco, ruta, QString::fromLatin1(linea.variante));
+    // The notice of the chosen line, in place of a former run's end.
+    SeleccionarLinea(posicion);
+    std::optional<FinLectura> fin;
+    {
+        const CorridaEnCurso corrida(*this);
+        if (lector) {
+            MarcoLectura marco(*this, *db_);
+            marco.FijarHoy(hoy());
+            (*lector)(marco, ruta, QString::fromLatin1(linea.variante));
+            fin = marco.Fin();
+        }
+        // Also after a cancelled run: the counters follow what the year holds.
+        if (linea.numeradores) ActualizarNumeradores(*db_);
     }
-    // Also after a cancelled run: the counters follow what the year holds.
-    if (linea.numeradores) ActualizarNumeradores(*db_);
+    // A run stopped by "Cancelar", Esc or the retry prompt's Cancel wrote nothing: it says so
+    // once the window takes input again.
+    if (fin == FinLectura::Cancelada) lblAviso->setText(kTextoProcesoCancelado);
 }
 
 void frmActuInterface::GrabarEnOpa() {

@@ -12,7 +12,8 @@
 // maintenance password), cmdCancelar "Cancelar" (shown while a run reads its files or writes
 // back) and ProgressBar1 along the bottom edge.
 // Keys: Enter in a list moves to its "..."; Esc closes the window, or cancels a run that is
-// reading. While a run is on, the window takes no other input and refuses to close.
+// reading. While a run is on, the window takes no other input and refuses to close. A run that
+// was stopped (nothing written) says "Proceso cancelado" in lblAviso.
 
 #include <QDate>
 #include <QPointer>

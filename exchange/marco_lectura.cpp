@@ -81,6 +81,12 @@ void MarcoLectura::Terminar(const TitulosLectura& titulos, const QString& titulo
 
 FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
                                   const std::function<void()>& leer) {
+    fin_ = EjecutarLectura(titulos, leer);
+    return *fin_;
+}
+
+FinLectura MarcoLectura::EjecutarLectura(const TitulosLectura& titulos,
+                                         const std::function<void()>& leer) {
     const QString tituloInicial = vista_.Titulo();
     CursorEspera espera;
     primerAvance_ = true;

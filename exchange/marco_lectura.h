@@ -122,8 +122,12 @@ class MarcoLectura {
     // The whole run: hourglass pointer; `leer` reads into Lote(); then the one write
     // transaction; then the end as the Part of the reader says (see the top of this file).
     FinLectura Ejecutar(const TitulosLectura& titulos, const std::function<void()>& leer);
+    // How the last Ejecutar ended; nullopt before the first (the window reads it after the
+    // reader returns).
+    std::optional<FinLectura> Fin() const { return fin_; }
 
   private:
+    FinLectura EjecutarLectura(const TitulosLectura& titulos, const std::function<void()>& leer);
     void Mostrar(long long hechos, long long total);
     void Terminar(const TitulosLectura& titulos, const QString& tituloInicial, bool finalizada);
 
@@ -136,6 +140,7 @@ class MarcoLectura {
     bool conProgreso_ = true;
     bool mensajeFinal_ = true;
     int ultimoProgreso_ = -1;
+    std::optional<FinLectura> fin_;
     // Files read in a code page the header did not name: "SDPLAN.DBF (0x64)".
     std::vector<QString> paginasSupuestas_;
 };

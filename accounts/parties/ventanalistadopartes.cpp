@@ -13,6 +13,7 @@
 
 #include "basedatos.h"
 #include "campocuenta.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
@@ -149,12 +150,19 @@ bool VentanaListadoPartes::Listar() {
     cancelar_ = false;
     fraBotones->setEnabled(false);
     cmdCancelar->show();
-    const bool hecho = Ejecutar();
+    bool hecho = false;
+    {
+        // Esc from any control stops the listing, as CANCELAR does.
+        const CorridaLarga corrida(this, [this] { Cancelar(); });
+        hecho = Ejecutar();
+    }
+    const bool detenido = !hecho && cancelar_;
     fraBotones->setEnabled(true);
     cancelar_ = false;
     cmdCancelar->hide();
     corriendo_ = false;
-    MostrarEstado(Estado, kTextoComenzar);
+    // After the focus has left the hidden CANCELAR (its new control shows its hint).
+    MostrarEstado(Estado, detenido ? kTextoProcesoCancelado : kTextoComenzar);
     return hecho;
 }
 
@@ -190,9 +198,10 @@ bool VentanaListadoPartes::Ejecutar() {
 }
 
 bool VentanaListadoPartes::Tecla(QWidget* origen, int tecla) {
-    // While a listing runs Esc, or Enter on "CANCELAR", cancels it; nothing else acts.
+    // While a listing runs Enter on "CANCELAR" cancels it (Esc is the run's, CorridaLarga);
+    // nothing else acts.
     if (corriendo_) {
-        if (tecla == Qt::Key_Escape || (EsEnter(tecla) && origen == cmdCancelar)) Cancelar();
+        if (EsEnter(tecla) && origen == cmdCancelar) Cancelar();
         return tecla == Qt::Key_Escape || EsEnter(tecla);
     }
     const bool campo = origen == cboListado || origen == medCuentaD || origen == medCuentaH ||

@@ -26,8 +26,10 @@ class VentanaListadoPartes : public QDialog {
   public:
     // "Aceptar": fills Informe and prints it. False when no account lies in the range (after
     // its message), the run was cancelled ("CANCELAR" or a retry prompt) or printing failed.
+    // A run stopped by "CANCELAR" or Esc says "Proceso cancelado" in the status line.
     bool Listar();
-    // "CANCELAR": the running listing stops before its next account.
+    // "CANCELAR", or Esc from any control while a listing runs: the listing stops before its
+    // next account.
     void Cancelar() { cancelar_ = true; }
     bool Corriendo() const { return corriendo_; }
 

@@ -94,6 +94,10 @@ bool frmInfControlIB::ArmarControlIB() {
         MsgExclamacion(kMsgSinDatosControlIB);
         return false;
     }
-    MostrarEstado(Estado, kTextoComenzar);
+    // Stopped by CANCELAR or Esc (a retry prompt's Cancel leaves hecho false).
+    if (hecho && resultado == ResultadoControlIB::Cancelado)
+        MostrarCancelada();
+    else
+        MostrarEstado(Estado, kTextoComenzar);
     return hecho && resultado == ResultadoControlIB::Armado;
 }

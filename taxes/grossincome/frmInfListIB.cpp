@@ -193,6 +193,7 @@ bool frmInfListIB::Procesar() {
         cmdBotones[0]->setFocus(Qt::OtherFocusReason);
     }
     TerminarCorrida();
+    if (r.fin == FinProcesoIB::Cancelado) MostrarCancelada();
     return r.fin == FinProcesoIB::Finalizado;
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "corrida_larga.h"
 #include "estado.h"
 #include "globales.h"
 #include "ingresosbrutos.h"
@@ -77,17 +78,24 @@ bool VentanaMesIB::EmpezarCorrida() {
     }
     enCurso_ = true;
     cancelado_ = false;
+    // Esc from any control stops the run, as CANCELAR does.
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { cancelado_ = true; });
     cmdCancelPrn->show();
     cmdCancelPrn->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void VentanaMesIB::TerminarCorrida() {
+    corrida_.reset();
     cancelado_ = false;
     cmdCancelPrn->hide();
     enCurso_ = false;
     turno_.reset();
     if (cerrarAlTerminar_) close();
+}
+
+void VentanaMesIB::MostrarCancelada() {
+    MostrarEstado(Estado, kTextoProcesoCancelado);
 }
 
 std::function<bool()> VentanaMesIB::Cancelacion() {
@@ -99,6 +107,7 @@ std::function<bool()> VentanaMesIB::Cancelacion() {
 
 bool VentanaMesIB::Tecla(QWidget* origen, int tecla) {
     if (tecla == Qt::Key_Escape) {
+        // During a run Esc is the run's (CorridaLarga).
         if (enCurso_) return true;
         if (origen == medMes || origen == medYear)
             close();

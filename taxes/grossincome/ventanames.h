@@ -3,8 +3,9 @@
 // their labels, the standard button pair ("Aceptar" runs, "Salir" closes), "CANCELAR" and the
 // status line, with their hints; Enter moves to the field the window names, Esc closes from the
 // month or year and goes back to the month elsewhere. A run serves pending events so that
-// "CANCELAR" can stop it; while it goes on Esc does nothing, and closing the window cancels the
-// run and closes the window once the run has stopped.
+// "CANCELAR", or Esc from any control of the window (CorridaLarga), can stop it; closing the
+// window cancels the run and closes the window once the run has stopped. A stopped run says
+// "Proceso cancelado" in the status line (MostrarCancelada).
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "mesanio.h"
 #include "ventanateclas.h"
 
+class CorridaLarga;
 class PistasEstado;
 class QLabel;
 class QLineEdit;
@@ -48,6 +50,9 @@ class VentanaMesIB : public VentanaTeclas {
     bool EmpezarCorrida();
     // After the run: CANCELAR hidden; the window closes when that was asked during the run.
     void TerminarCorrida();
+    // After TerminarCorrida, for a run that was stopped: "Proceso cancelado" in the status line
+    // (once the focus has moved, so that no control's hint covers it).
+    void MostrarCancelada();
     bool EnCurso() const { return enCurso_; }
     // Serves pending events; true once CANCELAR was pressed (or the window asked to close).
     std::function<bool()> Cancelacion();
@@ -63,6 +68,7 @@ class VentanaMesIB : public VentanaTeclas {
     PistasEstado* pistas_ = nullptr;
     QString titulo_;
     std::unique_ptr<TurnoTablasTrabajo> turno_;
+    std::unique_ptr<CorridaLarga> corrida_;
     bool enCurso_ = false;
     bool cancelado_ = false;
     bool cerrarAlTerminar_ = false;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +17,7 @@
 #include "prueba_partes.h"
 #include "reporte_texto.h"
 #include "reporte_visor.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -168,24 +170,60 @@ TEST_F(Listados, UnRangoVacioLoDiceYNoHayInforme) {
     }
 }
 
-TEST_F(Listados, CancelarNoImprimeNada) {
-    frmInfProveedores w;
-    Activar(w);
-    bool visible = false;
-    QTimer::singleShot(0, [&] {
-        visible = w.cmdCancelar->isVisible() && !w.cmdBotones[0]->isEnabled();
-        QTest::mouseClick(w.cmdCancelar, Qt::LeftButton);
-    });
-    EXPECT_FALSE(Listar(w, 0, "", ""));
-    EXPECT_TRUE(visible);
-    EXPECT_EQ(Vistas(), 0u);
-    EXPECT_TRUE(Mostrados().isEmpty());
-    EXPECT_FALSE(w.cmdCancelar->isVisible());
-    EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
-    EXPECT_EQ(w.Estado->text(), "Comenzar con el listado");
-    // The next run is not cancelled.
-    ASSERT_TRUE(Listar(w, 0, "", ""));
-    EXPECT_EQ(Vistas(), 1u);
+// A listing stopped before it writes (polls 1 and 2), or while it writes the work table (a
+// poll before each account: 3 is the first, 5 the third), by Esc from a range field or by a
+// click on CANCELAR: nothing printed, no message, the rows written so far stay in Informe (and
+// nothing else changes), "Proceso cancelado" in the status line; the next run completes.
+TEST_F(Listados, EscOCancelarDetieneElListado) {
+    const struct {
+        int sondeo;
+        bool tecla;
+        int filas;  // rows of Informe once stopped
+    } casos[] = {{1, true, 0},  {1, false, 0}, {2, true, 0},
+                 {3, false, 0}, {5, true, 2},  {5, false, 2}};
+    const QStringList plan = Filas("SELECT * FROM PlanCuentas ORDER BY Numero");
+    const QStringList deudores = Filas("SELECT * FROM Deudores ORDER BY Numero");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.sondeo << (c.tecla ? " Esc" : " clic"));
+        frmInfDeudores w;
+        Activar(w);
+        w.medCuentaH->setFocus(Qt::OtherFocusReason);
+        int sondeos = 0;
+        bool corriendo = false, abierta = true;
+        FijarGanchoEventos([&] {
+            if (++sondeos != c.sondeo) return;
+            corriendo = w.cmdCancelar->isVisible() && !w.cmdBotones[0]->isEnabled();
+            abierta = db->EnTransaccion();
+            if (c.tecla)
+                QCoreApplication::postEvent(
+                    w.medCuentaH, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                QTimer::singleShot(0, w.cmdCancelar,
+                                   [&w] { QTest::mouseClick(w.cmdCancelar, Qt::LeftButton); });
+        });
+        const bool listado = Listar(w, 0, "", "");
+        FijarGanchoEventos({});
+        EXPECT_FALSE(listado);
+        ASSERT_GE(sondeos, c.sondeo);
+        EXPECT_TRUE(corriendo);
+        EXPECT_FALSE(abierta);
+        EXPECT_EQ(Vistas(), 0u);
+        EXPECT_TRUE(Mostrados().isEmpty());
+        if (c.sondeo >= 3) {
+            EXPECT_EQ(Informe().size(), c.filas);
+        }
+        EXPECT_EQ(Filas("SELECT * FROM PlanCuentas ORDER BY Numero"), plan);
+        EXPECT_EQ(Filas("SELECT * FROM Deudores ORDER BY Numero"), deudores);
+        EXPECT_FALSE(w.cmdCancelar->isVisible());
+        EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Estado->text(), "Proceso cancelado");
+        // The next run is not cancelled.
+        ASSERT_TRUE(Listar(w, 0, "", ""));
+        EXPECT_EQ(Vistas(), 1u);
+        EXPECT_EQ(w.Estado->text(), "Comenzar con el listado");
+        ControlInforme().CerrarVistas();
+    }
 }
 
 // The reports handed to the preview, as plain text, with the company's name.

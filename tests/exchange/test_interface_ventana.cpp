@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "frmActuInterface.h"
 #include "lectores_importacion.h"
 #include "maestros_dos.h"
 #include "prueba_asientos_dos.h"
 #include "teclado.h"
+#include "turno_trabajo.h"
 #include "ventanas.h"
 
 namespace {
@@ -242,6 +245,7 @@ TEST_F(InterfacePrueba, AsientosYLosContadoresAunCancelados) {
     ASSERT_EQ(mensajes->mostrados.size(), 2u);
     EXPECT_EQ(mensajes->mostrados[1].botones, Botones::ReintentarCancelar);
     EXPECT_EQ(ventana->windowTitle(), "Interface");
+    EXPECT_EQ(ventana->lblAviso->text(), "Proceso cancelado");
     EXPECT_EQ(Filas("SELECT ASIENTO, PAGO_CON FROM Numeros"), QStringList{"41|0"});
 }
 
@@ -384,4 +388,62 @@ TEST_F(InterfacePrueba, EscDesdeCualquierControlCancelaMientrasLee) {
     EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
     EXPECT_EQ(Filas("SELECT count(*) FROM Provincias"), QStringList{"0"});
     EXPECT_TRUE(ventana->isVisible());
+}
+
+// The DOS entries' import stopped while it reads, at its first pause or a later one, by Esc from
+// a control other than "Cancelar" or by a click on it: the year as it was, no message but the
+// question, "Proceso cancelado" in the window; the next run writes the entries and the notice
+// goes.
+TEST_F(InterfacePrueba, LaImportacionDeAsientosDetenidaLoDice) {
+    const struct {
+        int sondeo;  // the call of AtenderEventos that stops it (1: the first)
+        bool tecla;  // Esc in the progress bar; otherwise a click on "Cancelar"
+    } casos[] = {{1, true}, {1, false}, {3, true}, {3, false}};
+    Movim({Cabecera("40"), Cabecera("41"), Cabecera("42")});
+    Asient({Renglon("40", "1101", "10", std::nullopt), Renglon("41", "1101", "10", std::nullopt),
+            Renglon("42", "1101", "10", std::nullopt)});
+    Asisuj({});
+    respuestaDialogo = Dos(QStringLiteral("SDMOVIM.DBF"));
+    const QStringList cabeceras = Filas("SELECT * FROM AsiCabeza ORDER BY Asiento");
+    const QStringList renglones = Filas("SELECT * FROM AsiReng ORDER BY rowid");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.sondeo << (c.tecla ? " Esc" : " clic"));
+        mensajes->mostrados.clear();
+        Activar(*ventana);
+        Elegir(14);
+        int sondeos = 0;
+        bool leyendo = false;
+        FijarGanchoEventos([&] {
+            if (++sondeos != c.sondeo) return;
+            leyendo = ventana->cmdCancelar->isVisible() && ventana->cmdCancelar->isEnabled() &&
+                      !db->EnTransaccion();
+            if (c.tecla)
+                QCoreApplication::postEvent(
+                    ventana->ProgressBar1,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                QTimer::singleShot(0, ventana->cmdCancelar, [this] {
+                    QTest::mouseClick(ventana->cmdCancelar, Qt::LeftButton);
+                });
+        });
+        mensajes->Responder(Respuesta::Si);
+        ventana->cmdImportar->click();
+        FijarGanchoEventos({});
+        ASSERT_GE(sondeos, c.sondeo);
+        EXPECT_TRUE(leyendo);
+        EXPECT_EQ(mensajes->Textos(), QStringList{kPregunta});
+        EXPECT_EQ(Filas("SELECT * FROM AsiCabeza ORDER BY Asiento"), cabeceras);
+        EXPECT_EQ(Filas("SELECT * FROM AsiReng ORDER BY rowid"), renglones);
+        EXPECT_EQ(ventana->lblAviso->text(), "Proceso cancelado");
+        EXPECT_EQ(ventana->windowTitle(), "Interface");
+        EXPECT_FALSE(ventana->cmdCancelar->isVisible());
+        EXPECT_TRUE(ventana->isVisible());
+    }
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Si);
+    ventana->cmdImportar->click();
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento IN (40, 41, 42)"),
+              QStringList{"3"});
+    EXPECT_TRUE(ventana->lblAviso->text().isEmpty());
 }

@@ -182,7 +182,8 @@ TEST_F(ControlIB, CancelarNoDaInforme) {
     EXPECT_TRUE(Informe().isEmpty());
     EXPECT_FALSE(w.cmdCancelPrn->isVisible());
     EXPECT_TRUE(w.Agrega->isEnabled());
-    EXPECT_EQ(w.Estado->text(), "Comenzar con el listado");
+    // A stopped run says so.
+    EXPECT_EQ(w.Estado->text(), "Proceso cancelado");
 }
 
 TEST_F(ControlIB, TeclasDeLaVentana) {

@@ -340,3 +340,113 @@ INSTANTIATE_TEST_SUITE_P(Paradas, CadaParada, ::testing::ValuesIn(kParadas),
                                     std::to_string(i.param.sondeo) +
                                     (i.param.tecla ? "_Esc" : "_Clic");
                          });
+
+namespace {
+
+// The month's gross-income windows stopped at a pause of their run, by Esc from a control (not
+// the run's cancel where the window leaves another one enabled) or by a click on CANCELAR.
+struct ParadaMesIB {
+    const char* ventana;
+    int sondeo;           // the call of AtenderEventos that stops it (1: the first)
+    const char* control;  // where Esc is pressed; null: a click on CANCELAR
+};
+
+class CadaParadaMesIB : public CorridasLargas, public ::testing::WithParamInterface<ParadaMesIB> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        CorridasLargas::TearDown();
+    }
+    // The year's entries, each row its columns joined by "|".
+    QStringList Asientos(const char* sql) {
+        QStringList r;
+        Consulta q = Db().Preparar(QString::fromLatin1(sql));
+        while (q.Siguiente()) {
+            QStringList c;
+            for (int i = 0; i < q.Columnas(); ++i) c << (q.EsNulo(i) ? "<null>" : q.Texto(i));
+            r << c.join(u'|');
+        }
+        return r;
+    }
+};
+
+}  // namespace
+
+// The run stops: no report and no message, the year as it was, "Proceso cancelado" in the
+// status line, the window open; the next run completes.
+TEST_P(CadaParadaMesIB, EscOCancelarDetieneLaCorrida) {
+    const ParadaMesIB& p = GetParam();
+    std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(p.ventana)));
+    ASSERT_NE(w, nullptr);
+    Texto(w.get(), "medMes", QStringLiteral("03"));
+    Texto(w.get(), "medYear", QStringLiteral("2025"));
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QPushButton* aceptar = Boton(w.get(), "cmdBotones_0");
+    QPushButton* cancelar = Boton(w.get(), "cmdCancelPrn");
+    auto* estado = w->findChild<QLabel*>(QStringLiteral("Estado"));
+    ASSERT_NE(aceptar, nullptr);
+    ASSERT_NE(cancelar, nullptr);
+    ASSERT_NE(estado, nullptr);
+    // The window itself, or one of its controls.
+    QWidget* control = nullptr;
+    if (p.control)
+        control = w->objectName() == QLatin1String(p.control)
+                      ? w.get()
+                      : w->findChild<QWidget*>(QString::fromLatin1(p.control));
+    if (p.control) {
+        ASSERT_NE(control, nullptr) << p.control;
+    }
+    const QStringList cabeceras = Asientos("SELECT * FROM AsiCabeza ORDER BY Asiento");
+    const QStringList renglones = Asientos("SELECT * FROM AsiReng ORDER BY rowid");
+    const QSet<QWidget*> antes = VentanasVisibles();
+
+    int sondeos = 0;
+    bool corriendo = false, habilitado = false;
+    FijarGanchoEventos([&] {
+        if (++sondeos != p.sondeo) return;
+        corriendo = cancelar->isVisible() && cancelar->isEnabled();
+        habilitado = control && control->isEnabled();
+        if (control)
+            QCoreApplication::postEvent(
+                control, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, cancelar,
+                               [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+    });
+    aceptar->click();
+    FijarGanchoEventos({});
+    ASSERT_GE(sondeos, p.sondeo) << "la corrida no llegó a esa pausa";
+    EXPECT_TRUE(corriendo);
+    if (control) {
+        EXPECT_TRUE(habilitado) << "Esc en un control deshabilitado";
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join(u'|').toStdString();
+    EXPECT_EQ(VentanasVisibles(), antes);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(cancelar->isVisible());
+    EXPECT_FALSE(Db().EnTransaccion());
+    EXPECT_EQ(Asientos("SELECT * FROM AsiCabeza ORDER BY Asiento"), cabeceras);
+    EXPECT_EQ(Asientos("SELECT * FROM AsiReng ORDER BY rowid"), renglones);
+    EXPECT_EQ(estado->text(), "Proceso cancelado");
+
+    // The next run is not stopped: the control's preview, or the process's closing message.
+    aceptar->click();
+    EXPECT_TRUE(!ControlInforme().VistasAbiertas().empty() || !Mostrados().isEmpty());
+    EXPECT_NE(estado->text(), "Proceso cancelado");
+}
+
+const ParadaMesIB kParadasMesIB[] = {
+    {"frmInfControlIB", 1, "cmdCancelPrn"}, {"frmInfControlIB", 1, "frmInfControlIB"},
+    {"frmInfControlIB", 1, nullptr},        {"frmInfListIB", 1, "cmdBotones_1"},
+    {"frmInfListIB", 1, nullptr},           {"frmInfListIB", 3, "cmdBotones_1"},
+    {"frmInfListIB", 3, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(ParadasMesIB, CadaParadaMesIB, ::testing::ValuesIn(kParadasMesIB),
+                         [](const ::testing::TestParamInfo<ParadaMesIB>& i) {
+                             return std::string(i.param.ventana) + "_" +
+                                    std::to_string(i.param.sondeo) + "_" +
+                                    (i.param.control ? "Esc_" + std::string(i.param.control)
+                                                     : std::string("Clic"));
+                         });
