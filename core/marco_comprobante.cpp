@@ -110,6 +110,15 @@ bool MarcoComprobante::TeclaCampo(QWidget*, QKeyEvent*) {
 
 void MarcoComprobante::EntraCampo(QWidget*) {}
 
+bool MarcoComprobante::RecibeFoco(QWidget* campo, QFocusEvent*) {
+    EntraCampo(campo);
+    return false;
+}
+
+bool MarcoComprobante::FocoSinEditor() const {
+    return false;
+}
+
 bool MarcoComprobante::SaleCampo(QWidget* w, QFocusEvent* evento) {
     auto* campo = qobject_cast<QLineEdit*>(w);
     if (!campo) return false;
@@ -216,9 +225,11 @@ bool MarcoComprobante::TeclaFormulario(int tecla) {
 
 bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this || !Activo()) return QWidget::eventFilter(objeto, evento);
+    if (!w || w->window() != this || !(Activo() || FocoSinEditor()))
+        return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
         case QEvent::KeyPress: {
+            if (!Activo()) break;
             auto* k = static_cast<QKeyEvent*>(evento);
             const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
             // The entry field sees no window keys.
@@ -232,7 +243,7 @@ bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         }
         case QEvent::FocusIn:
-            EntraCampo(w);
+            if (RecibeFoco(w, static_cast<QFocusEvent*>(evento))) return true;
             break;
         case QEvent::FocusOut:
             if (SaleCampo(w, static_cast<QFocusEvent*>(evento))) return true;
