@@ -1,7 +1,10 @@
-// Times the load of a fiscal year (CargarEjercicio) and the start-up check of its entries
-// (ControlesPreliminares) on an empty year, on a generated year just under the size checked in
-// full while it loads, and on a large generated one (checked after the load), and prints them
-// with the time of the full integrity check of each file.
+// Times, in alternating rounds beside their floors (medians reported), the load of a fiscal year
+// (CargarEjercicio) and the start-up check of its entries (ControlesPreliminares) on an empty year,
+// after one first load of each year timed apart (it derives the password keys and builds the
+// main window once per run),
+// on a generated year just under the size checked in full while it loads, and on a large generated
+// one (checked after the load), and prints them with the time of the full integrity check of each
+// file.
 //
 //   tallyra-bench-carga [--carpeta DIR] [--solo-generar] [--vueltas N] [--anio
 //   vacio|mediano|grande]
@@ -234,7 +237,8 @@ double PisoIntegridad(const QString& ruta) {
 int main(int argc, char** argv) {
     const QCommandLineOption soloGenerar(QStringLiteral("solo-generar"),
                                          QStringLiteral("Make the installation and stop."));
-    const QCommandLineOption vueltas = OpcionVueltas(2, QStringLiteral("Loads of each year"));
+    const QCommandLineOption vueltas =
+        OpcionVueltas(5, QStringLiteral("Loads of each year, alternating with the floor"));
     const QCommandLineOption anio(QStringLiteral("anio"),
                                   QStringLiteral("Load only this year: vacio, mediano or grande."),
                                   QStringLiteral("NOMBRE"));
@@ -266,23 +270,48 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = true;
+    // Per year, the load and its floor, then the start-up check and its floor, in alternating
+    // rounds so that both sides see the same state of the machine; the medians are reported.
+    struct Rondas {
+        bench::Pareja carga, controles;
+    };
+    std::vector<Rondas> rondas(anios.size());
+    // The first load of a run derives the keys of the routes and the year file from their
+    // password (a process-wide cache keeps them for the floors and the later loads alike) and
+    // builds the main window: it is timed apart, before the rounds, so that the rounds compare
+    // the same steady state on both sides.
+    for (const int e : anios) {
+        const Tiempos t = Medir(raiz, e);
+        ok = ok && t.cargado;
+        Salida(QStringLiteral("%1, primera carga del proceso (claves derivadas y ventana principal "
+                              "armada): %2")
+                   .arg(NombreAnio(e).toLower(), bench::Tiempo(t.carga)));
+    }
     for (int v = 1; v <= n; ++v)
-        for (int e : anios) {
+        for (size_t i = 0; i < anios.size(); ++i) {
+            const int e = anios[i];
+            const QString ruta = RutaAnio(raiz, NombreAnio(e));
             const Tiempos t = Medir(raiz, e);
             ok = ok && t.cargado;
-            const QString ruta = RutaAnio(raiz, NombreAnio(e));
-            const QString que =
-                QStringLiteral("%1, vuelta %2: ").arg(NombreAnio(e).toLower()).arg(v);
-            bench::Cifra(que + QStringLiteral("CargarEjercicio"), t.carga,
-                         QStringLiteral("SQLite plano (Conta.txt, rutas y ejercicio abiertos con "
-                                        "su contraseña y sus tablas%1, Parametros)")
-                             .arg(QFileInfo(ruta).size() <= kLimiteComprobacionInmediata
-                                      ? QStringLiteral(", integrity_check")
-                                      : QString()),
-                         PisoCarga(raiz, e, ruta));
-            bench::Cifra(que + QStringLiteral("ControlesPreliminares"), t.controles,
-                         QStringLiteral("SQLite plano (las mismas lecturas)"), PisoControles(ruta));
+            rondas[i].carga.Agregar(t.carga, PisoCarga(raiz, e, ruta));
+            rondas[i].controles.Agregar(t.controles, PisoControles(ruta));
         }
+    for (size_t i = 0; i < anios.size(); ++i) {
+        const QString ruta = RutaAnio(raiz, NombreAnio(anios[i]));
+        const QString que = QStringLiteral("%1, mediana de %2 vueltas: ")
+                                .arg(NombreAnio(anios[i]).toLower())
+                                .arg(n);
+        rondas[i].carga.CifraMediana(
+            que + QStringLiteral("CargarEjercicio"),
+            QStringLiteral(
+                "SQLite plano (Conta.txt, rutas y ejercicio abiertos con su contraseña y "
+                "sus tablas%1, Parametros)")
+                .arg(QFileInfo(ruta).size() <= kLimiteComprobacionInmediata
+                         ? QStringLiteral(", integrity_check")
+                         : QString()));
+        rondas[i].controles.CifraMediana(que + QStringLiteral("ControlesPreliminares"),
+                                         QStringLiteral("SQLite plano (las mismas lecturas)"));
+    }
     // The full check of each file: at load up to the size limit, after the load above it.
     try {
         if (programa.Marcada(anio)) anios.clear();

@@ -7,7 +7,8 @@
 //     page (target 10 s), beside plain SQLite's period sums and overdue amounts of both files
 //     merged by name and written into the report's work table;
 //   - the unified balances of the same two years to the first preview page (target 5 s),
-//     beside plain SQLite's balances and overdue amounts written into the two work tables.
+//     beside plain SQLite's balances and overdue amounts (by the voucher type's rule) written
+//     into the two work tables, and a check of the rows and sums against the floor's.
 //
 //   tallyra-bench-consolidado [--carpeta DIR] [--asientos N] [--vueltas N]
 //
@@ -22,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "archivos.h"
 #include "basedatos.h"
@@ -126,34 +130,92 @@ void AdjuntarOtro(SQLite::Database& db, const QString& ruta) {
     q.exec();
 }
 
-// The consolidated trial balance by plain SQLite, doing the report's work: per year, the
-// opening balance and the period's debits and credits of every party account (one grouped pass
-// over the lines) with its name, and the overdue amounts by name (the carried vouchers and the
-// year's own); both years' rows merged by name, written in name order into the report's work
-// table (its 15 columns) in a scratch file attached as the program attaches its work database.
+// Whether the party account p (an account of the chart e) has a supplier or customer record.
+std::string ConRegistro(const std::string& e) {
+    return "(EXISTS (SELECT 1 FROM " + e + ".Proveedores v WHERE v.Numero = p.Numero) OR EXISTS " +
+           "(SELECT 1 FROM " + e + ".Deudores x WHERE x.Numero = p.Numero))";
+}
+const char* const kTipoParte = "p.TipoCuenta IN ('2', '3', '4', '9')";
+
+// The consolidated trial balance by plain SQLite, doing the report's work: per year, every
+// party account with a supplier or customer record with its opening balance and the period's
+// debits and credits (without the inflation-adjustment entry), its lines read along the
+// account index; the lines of every other party account (occasional parties) split entry by
+// entry to the occasional party the entry names (the account's own name without one, the
+// account's name padded when the party has none), in cents per date and entry, summed per
+// account and party; the overdue
+// amounts by name: the carried vouchers, the year's own vouchers of the period not of a named
+// occasional party, and those of each occasional party. Both years' rows merged by name,
+// written in name order into the report's work table (its 15 columns) in a scratch file
+// attached as the program attaches its work database.
 double SumasSqlite(const QStringList& rutas) {
     return bench::Medir([&] {
         auto db = bench::ConexionConTrabajo(rutas[0], TrabajoPlano());
         AdjuntarOtro(*db, rutas[1]);
-        const auto anio = [](const std::string& e) {
-            return "SELECT p.Nombre AS Nombre, p.Numero AS Cuenta, CASE WHEN coalesce(p.IMPUTABLE, "
-                   "0) = 0 THEN 'S' ELSE 'N' END AS Imputable, p.Sumariza AS Sumariza, s.Ini AS "
-                   "Ini, s.D AS D, s.H AS H, 0 AS Pend FROM (SELECT Cuenta, sum(CASE WHEN Fecha < "
-                   "'2025-01-01' THEN Debe - Haber ELSE 0 END) AS Ini, sum(CASE WHEN Fecha >= "
-                   "'2025-01-01' AND Fecha <= '2025-12-31' AND Asiento <> 9999998 THEN Debe ELSE 0 "
-                   "END) AS D, sum(CASE WHEN Fecha >= '2025-01-01' AND Fecha <= '2025-12-31' AND "
-                   "Asiento <> 9999998 THEN Haber ELSE 0 END) AS H FROM " +
-                   e + ".AsiReng GROUP BY Cuenta) s JOIN " + e +
-                   ".PlanCuentas p ON p.Numero = s.Cuenta WHERE p.TipoCuenta IN ('2', '3', '4', "
-                   "'9') UNION ALL SELECT p.Nombre, NULL, NULL, NULL, 0, 0, 0, sum(s.Monto - "
-                   "s.Pagado - s.PagadoOriginal) FROM " +
-                   e + ".SaldosPend s JOIN " + e +
-                   ".PlanCuentas p ON p.Numero = s.Cuenta WHERE s.Monto - s.Pagado - "
-                   "s.PagadoOriginal <> 0 GROUP BY p.Nombre UNION ALL SELECT p.Nombre, NULL, NULL, "
-                   "NULL, 0, 0, 0, sum(a.Monto - a.Pagado) FROM " +
-                   e + ".AsiCabeza a NOT INDEXED JOIN " + e +
-                   ".PlanCuentas p ON p.Numero = a.Cuenta WHERE a.FVenc < '2025-06-30' AND a.Monto "
-                   "- a.Pagado <> 0 GROUP BY p.Nombre";
+        const std::string relleno = "'" + std::string(40, ' ') + "'";
+        // An amount rounded to cents, halves away from zero.
+        const auto centavos = [](const std::string& x) {
+            return "(CAST(round(" + x + " / 100.0) AS INTEGER) * 100)";
+        };
+        const auto anio = [&](const std::string& e) {
+            const std::string periodo = "r.Fecha >= '2025-01-01' AND r.Fecha <= '2025-12-31'";
+            return
+                // Accounts that are the party.
+                "SELECT upper(trim(p.Nombre)) AS Clave, substr(p.Nombre || " + relleno +
+                ", 1, 40) AS Nombre, substr(p.Nombre || " + relleno +
+                ", 1, 40) || '  ' || p.Numero AS Linea, p.Numero AS Cuenta, CASE WHEN "
+                "coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, CASE WHEN "
+                "max(" +
+                periodo +
+                " AND r.Asiento <> 9999998) THEN p.Sumariza ELSE '' END AS "
+                "Sumariza, coalesce(sum(CASE WHEN r.Fecha < '2025-01-01' THEN r.Debe - r.Haber "
+                "END), 0) AS Ini, coalesce(sum(CASE WHEN " +
+                periodo +
+                " AND r.Asiento <> 9999998 THEN r.Debe END), 0) AS D, coalesce(sum(CASE WHEN " +
+                periodo + " AND r.Asiento <> 9999998 THEN r.Haber END), 0) AS H, 0 AS Pend FROM " +
+                e + ".PlanCuentas p LEFT JOIN " + e + ".AsiReng r ON r.Cuenta = p.Numero WHERE " +
+                kTipoParte + " AND " + ConRegistro(e) +
+                " GROUP BY p.Numero UNION ALL "
+                // Occasional-parties accounts, entry by entry to the party: the sums of each
+                // date and entry in cents (read in the account index's order, no sort; an
+                // entry's opening part is rounded per date where the program rounds it once).
+                "SELECT upper(trim(N)), N, N || '  ' || Cuenta, Cuenta, Imputable, Sumariza, sum(Ini), "
+                "sum(D), sum(H), 0 FROM (SELECT CASE WHEN o.Asiento IS NULL THEN trim(p.Nombre) "
+                "WHEN trim(coalesce(o.Nombre, '')) = '' THEN substr(p.Nombre || " +
+                relleno +
+                ", 1, 40) ELSE trim(o.Nombre) END AS N, p.Numero AS Cuenta, CASE WHEN "
+                "coalesce(p.IMPUTABLE, 0) = 0 THEN 'S' ELSE 'N' END AS Imputable, p.Sumariza AS "
+                "Sumariza, CASE WHEN r.Fecha < '2025-01-01' THEN " +
+                centavos("sum(r.Debe)") + " - " + centavos("sum(r.Haber)") +
+                " ELSE 0 END AS Ini, CASE WHEN " + periodo + " THEN " + centavos("sum(r.Debe)") +
+                " ELSE 0 END AS D, CASE WHEN " + periodo + " THEN " + centavos("sum(r.Haber)") +
+                " ELSE 0 END AS H FROM " + e + ".PlanCuentas p CROSS JOIN " + e +
+                ".AsiReng r ON r.Cuenta = p.Numero LEFT JOIN " + e +
+                ".Ocasionales o ON o.Asiento = r.Asiento WHERE " + kTipoParte + " AND NOT " +
+                ConRegistro(e) +
+                " GROUP BY p.Numero, r.Fecha, r.Asiento) GROUP BY Cuenta, N UNION ALL "
+                // Overdue: carried vouchers.
+                "SELECT upper(trim(p.Nombre)), NULL, NULL, NULL, NULL, NULL, 0, 0, 0, "
+                "sum(s.Monto - s.Pagado - s.PagadoOriginal) FROM " +
+                e + ".SaldosPend s JOIN " + e +
+                ".PlanCuentas p ON p.Numero = trim(s.Cuenta) WHERE s.Monto - s.Pagado - "
+                "s.PagadoOriginal <> 0 GROUP BY p.Nombre UNION ALL "
+                // The year's vouchers of the period, but those of a named occasional party.
+                "SELECT upper(trim(p.Nombre)), NULL, NULL, NULL, NULL, NULL, 0, 0, 0, "
+                "sum(a.Monto - a.Pagado) FROM " +
+                e + ".AsiCabeza a NOT INDEXED JOIN " + e +
+                ".PlanCuentas p ON p.Numero = trim(a.Cuenta) WHERE a.FVenc < '2025-06-30' AND "
+                "a.Fecha BETWEEN '2025-01-01' AND '2025-12-31' AND a.Monto - a.Pagado <> 0 AND "
+                "NOT (" +
+                kTipoParte + " AND NOT " + ConRegistro(e) + " AND EXISTS (SELECT 1 FROM " + e +
+                ".Ocasionales o WHERE o.Asiento = a.Asiento AND trim(coalesce(o.Nombre, '')) "
+                "<> '')) GROUP BY p.Nombre UNION ALL "
+                // Each occasional party's vouchers.
+                "SELECT upper(trim(o.Nombre)), NULL, NULL, NULL, NULL, NULL, 0, 0, 0, "
+                "sum(a.Monto - a.Pagado) FROM " +
+                e + ".Ocasionales o JOIN " + e +
+                ".AsiCabeza a ON a.Asiento = o.Asiento WHERE a.FVenc < '2025-06-30' AND a.Monto "
+                "- a.Pagado <> 0 GROUP BY upper(trim(o.Nombre))";
         };
         db->exec(
             "CREATE TABLE trabajo.Informe (Linea TEXT, Nombre TEXT, Cuenta TEXT, Imputable TEXT, "
@@ -163,51 +225,113 @@ double SumasSqlite(const QStringList& rutas) {
         db->exec("BEGIN");
         db->exec(
             "INSERT INTO trabajo.Informe (Linea, Nombre, Cuenta, Imputable, Sumariza, Col, "
-            "SaldoIni, Debe, Haber, Saldo, Pendiente) SELECT substr(Nombre || '" +
-            std::string(40, ' ') +
-            "', 1, 40) || '  ' || max(Cuenta), Nombre, max(Cuenta), max(Imputable), "
-            "max(Sumariza), 0, sum(Ini), sum(D), sum(H), sum(Ini + D - H), sum(Pend) FROM (" +
+            "SaldoIni, Debe, Haber, Saldo, Pendiente) SELECT max(Linea), max(Nombre), "
+            "max(Cuenta), max(Imputable), max(Sumariza), 0, sum(Ini), sum(D), sum(H), sum(Ini + "
+            "D - H), sum(Pend) FROM (" +
             anio("main") + " UNION ALL " + anio("otro") +
-            ") GROUP BY Nombre HAVING max(Cuenta) IS NOT NULL ORDER BY Nombre");
+            ") GROUP BY Clave HAVING max(Cuenta) IS NOT NULL ORDER BY Clave");
         db->exec("COMMIT");
     });
 }
 
 // The unified balances by plain SQLite, doing the report's work: per year, the balance at the
-// date of every customer account (one grouped pass over the lines) with its name, and the
-// overdue part per account (the headers due before the cut-off in stored order, each one's
-// lines through their index); both years merged, written into the report's two work tables
-// (per account, and per name) in a scratch file attached as the program attaches its work
-// database.
+// date of every postable customer account (its lines read along the account index, but those
+// of the few entries dated after the date, without a date or without a header), with its name, and
+// the overdue part per account (the headers of a known voucher type up to the date in stored order,
+// each one's lines through their index, counted by the rule of the voucher's type: always, when due
+// before the cut-off, or when dated before it); both years merged by account, written into the
+// report's two work tables (per account, and per name) in a scratch file attached as the program
+// attaches its work database.
 double UnificadosSqlite(const QStringList& rutas) {
     return bench::Medir([&] {
         auto db = bench::ConexionConTrabajo(rutas[0], TrabajoPlano());
         AdjuntarOtro(*db, rutas[1]);
         const auto anio = [](const std::string& e) {
-            return "SELECT p.Nombre AS Nombre, s.S AS Saldo, coalesce(v.P, 0) AS Pend FROM "
-                   "(SELECT Cuenta, sum(Debe - Haber) AS S FROM " +
-                   e + ".AsiReng WHERE Fecha <= '2025-12-31' GROUP BY Cuenta) s JOIN " + e +
-                   ".PlanCuentas p ON p.Numero = s.Cuenta LEFT JOIN (SELECT r.Cuenta AS Cuenta, "
-                   "sum(r.Debe - r.Haber) AS P FROM " +
+            return "SELECT upper(trim(p.Numero)) AS Cuenta, p.Nombre AS Nombre, coalesce(s.S, 0) "
+                   "AS Saldo, coalesce(v.P, 0) AS "
+                   "Pend FROM " +
+                   e +
+                   ".PlanCuentas p LEFT JOIN (SELECT r.Cuenta AS Cuenta, "
+                   "sum(r.Debe - r.Haber) AS S FROM " +
+                   e + ".PlanCuentas q CROSS JOIN " + e +
+                   ".AsiReng r ON r.Cuenta = q.Numero WHERE q.TipoCuenta IN ('3', '4') AND "
+                   "q.IMPUTABLE = 0 AND r.Asiento NOT IN (SELECT Asiento FROM " +
+                   e +
+                   ".AsiCabeza WHERE NOT (Fecha <= '2025-12-31') OR Fecha IS NULL UNION ALL "
+                   "SELECT x.Asiento FROM (SELECT DISTINCT Asiento FROM " +
+                   e + ".AsiReng) x WHERE NOT EXISTS (SELECT 1 FROM " + e +
+                   ".AsiCabeza c WHERE c.Asiento = x.Asiento)) GROUP BY r.Cuenta) s ON s.Cuenta = "
+                   "p.Numero LEFT JOIN (SELECT r.Cuenta AS Cuenta, sum(r.Debe - r.Haber) AS P "
+                   "FROM " +
                    e + ".AsiCabeza c CROSS JOIN " + e +
-                   ".AsiReng r ON r.Asiento = c.Asiento WHERE +c.FVenc < '2025-06-30' AND "
-                   "+c.Fecha <= '2025-12-31' GROUP BY r.Cuenta) v ON v.Cuenta = s.Cuenta WHERE "
-                   "p.TipoCuenta IN ('3', '4') AND p.IMPUTABLE = 0";
+                   ".AsiReng r ON r.Asiento = c.Asiento WHERE +c.TComp IN (SELECT Codigo FROM " +
+                   e +
+                   ".TipoComp) AND +c.Fecha <= '2025-12-31' AND trim(r.Cuenta) <> '' AND "
+                   "(upper(trim(c.TComp)) IN ('AD', 'OC', 'OP', 'CR', 'PC', 'RC') OR "
+                   "(upper(trim(c.TComp)) IN ('FV', 'FC') AND c.FVenc < '2025-06-30') OR "
+                   "(upper(trim(c.TComp)) IN ('CV', 'CC') AND c.Fecha < '2025-06-30')) GROUP BY "
+                   "r.Cuenta) v ON v.Cuenta = p.Numero WHERE p.TipoCuenta IN ('3', '4') AND "
+                   "p.IMPUTABLE = 0 AND trim(coalesce(p.Nombre, '')) <> ''";
         };
         db->exec(
             "CREATE TABLE trabajo.Informe (Cuenta TEXT, Nombre TEXT, Saldo INTEGER, Pendiente "
             "INTEGER); CREATE TABLE trabajo.Informe2 (Nombre TEXT, VSaldo INTEGER, VPendiente "
             "INTEGER)");
         db->exec("BEGIN");
-        db->exec("CREATE TEMP TABLE Filas AS " + anio("main") + " UNION ALL " + anio("otro"));
+        // One row per account over both years.
+        db->exec(
+            "CREATE TEMP TABLE Filas AS SELECT max(Nombre) AS Nombre, sum(Saldo) AS Saldo, "
+            "sum(Pend) AS Pend FROM (" +
+            anio("main") + " UNION ALL " + anio("otro") + ") GROUP BY Cuenta");
         db->exec(
             "INSERT INTO trabajo.Informe (Cuenta, Nombre, Saldo, Pendiente) SELECT dense_rank() "
-            "OVER (ORDER BY Nombre), Nombre, Saldo, Pend FROM temp.Filas ORDER BY Nombre");
+            "OVER (ORDER BY upper(trim(Nombre))), Nombre, Saldo, Pend FROM temp.Filas ORDER BY "
+            "upper(trim(Nombre))");
         db->exec(
-            "INSERT INTO trabajo.Informe2 (Nombre, VSaldo, VPendiente) SELECT Nombre, sum(Saldo), "
-            "sum(Pend) FROM temp.Filas GROUP BY Nombre ORDER BY Nombre");
+            "INSERT INTO trabajo.Informe2 (Nombre, VSaldo, VPendiente) SELECT trim(max(Nombre)), "
+            "sum(Saldo), sum(Pend) FROM temp.Filas GROUP BY upper(trim(Nombre)) ORDER BY "
+            "upper(trim(Nombre))");
         db->exec("COMMIT");
     });
+}
+
+// The program's work table `tabla` against the floor's (read from its scratch file): its rows
+// and the sums of its amount columns, "" when the rows are as many and each sum is within a
+// cent a row (the program rounds the rows it adds up to cents), otherwise both.
+QString ComparadaConPiso(const QString& tabla, const QString& sumas) {
+    gDbEjercicio->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS plano"), {TrabajoPlano()});
+    const int columnas = static_cast<int>(sumas.count(u',')) + 2;
+    const auto cifras = [&](const QString& base) {
+        Consulta q = gDbEjercicio->Preparar(
+            QStringLiteral("SELECT count(*), %1 FROM %2.%3").arg(sumas, base, tabla));
+        q.Siguiente();
+        std::vector<long long> r;
+        for (int i = 0; i < columnas; ++i) r.push_back(q.Entero(i));
+        return r;
+    };
+    const std::vector<long long> programa = cifras(QStringLiteral("temporal"));
+    const std::vector<long long> piso = cifras(QStringLiteral("plano"));
+    gDbEjercicio->Ejecutar(QStringLiteral("DETACH DATABASE plano"));
+    bool iguales = programa[0] == piso[0];
+    for (int i = 1; i < columnas; ++i)
+        iguales = iguales && std::llabs(programa[i] - piso[i]) < 100 * std::max(1LL, programa[0]);
+    if (iguales) return {};
+    const auto texto = [](const std::vector<long long>& v) {
+        QStringList t;
+        for (long long x : v) t << QString::number(x);
+        return t.join(u' ');
+    };
+    return texto(programa) + QStringLiteral(" / ") + texto(piso);
+}
+
+// Prints whether the report's rows and sums are the floor's.
+void Comprobacion(const QString& distintas) {
+    Salida(distintas.isEmpty()
+               ? QStringLiteral(
+                     "  Comprobación: filas y sumas iguales a las del piso (al centavo por fila)")
+               : QStringLiteral("  Comprobación: filas y sumas DISTINTAS de las del piso (programa "
+                                "/ piso): ") +
+                     distintas);
 }
 
 }  // namespace
@@ -280,10 +404,14 @@ int main(int argc, char** argv) {
             });
             const double sumasSql = SumasSqlite(rutas);
             sumass.Agregar(sumas, sumasSql);
+            const QString sumasDistintas = ComparadaConPiso(
+                QStringLiteral("Informe"),
+                QStringLiteral("sum(SaldoIni), sum(Debe), sum(Haber), sum(Saldo), sum(Pendiente)"));
             bench::Cifra(
                 QStringLiteral("Vuelta %1: sumas y saldos de dos ejercicios, primera página")
                     .arg(v),
                 sumas, QStringLiteral("SQLite (sumas y vencidos a la tabla)"), sumasSql, {10});
+            Comprobacion(sumasDistintas);
             const double unif = Medir<frmInfSaldosUnificados>([](frmInfSaldosUnificados& w) {
                 w.medFechaH->setText(QStringLiteral("31/12/2025"));
                 w.medFechaVencidos->setText(QStringLiteral("30/06/2025"));
@@ -291,11 +419,14 @@ int main(int argc, char** argv) {
             });
             const double unifSql = UnificadosSqlite(rutas);
             unifs.Agregar(unif, unifSql);
+            const QString unifDistintas = ComparadaConPiso(
+                QStringLiteral("Informe"), QStringLiteral("sum(Saldo), sum(Pendiente)"));
             bench::Cifra(QStringLiteral("Vuelta %1: saldos unificados de dos ejercicios, "
                                         "primera página")
                              .arg(v),
                          unif, QStringLiteral("SQLite (saldos y vencidos a dos tablas)"), unifSql,
                          {5});
+            Comprobacion(unifDistintas);
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));
         comps.Comparacion(QStringLiteral("Composición de saldos"),

@@ -4,8 +4,9 @@
 // year, and prints vouchers per second (target >= 40). Two lines of every voucher carry no
 // document, so they share the duplicate test's key with every such line saved before. In the
 // same run, interleaved in rounds, a plain SQLite loop does the same writes on its own
-// connection (one durable commit per voucher, prepared statements); the ratio of the two rates
-// is the figure that holds on a noisy machine (target >= 0.9). The plain loop writes payments,
+// connection (one durable commit per voucher, prepared statements); the ratio of the two rates,
+// each the median of at least 5 alternating rounds, is the figure that holds on a noisy machine
+// (target >= 0.9). The plain loop writes payments,
 // so that its numbers never meet the collections the program saves.
 //
 //   tallyra-bench-contado [--carpeta DIR] [--comprobantes N] [--generados N] [--vueltas N]
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
+    bench::TiempoPorRonda rondasGrabar;
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
             CabeceraContado& c = editor.cabecera;
@@ -210,23 +212,25 @@ int main(int argc, char** argv) {
             reloj.start();
             const bool ok = editor.Grabar();
             mensajes->textos.removeAll(kMsgImprimirContado);
-            nsGrabar += reloj.nsecsElapsed();
+            const qint64 ns = reloj.nsecsElapsed();
+            nsGrabar += ns;
+            rondasGrabar.Sumar(ns);
             return ok;
         },
-        [&](int i) { grabarPlano(i + 1); });
+        [&](int i) { grabarPlano(i + 1); }, [&] { rondasGrabar.CerrarRonda(); });
     const int grabados = rondas.nuestros;
     const double tasa = grabados / std::max(nsGrabar / 1e9, 1e-9);
     Salida(QStringLiteral("Grabados: %1 de %2 comprobantes de %3 líneas")
                .arg(grabados)
                .arg(total)
                .arg(kLineas));
-    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 "
-                                    "comprobantes/s, %2)")
-                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
-                         .arg(bench::Limite(tasa >= kObjetivoPorSegundo)),
-                     grabados, nsGrabar / 1e9,
-                     QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante)"),
-                     rondas.planos, rondas.sPlano, QStringLiteral("comprobantes"), kObjetivoRazon);
+    bench::CifraTasaRondas(
+        QStringLiteral("F2 (controles + transacción; objetivo >= %1 comprobantes/s, %2)")
+            .arg(kObjetivoPorSegundo, 0, 'f', 0)
+            .arg(bench::Limite(tasa >= kObjetivoPorSegundo)),
+        rondasGrabar, rondas,
+        QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante)"),
+        QStringLiteral("comprobantes"), kObjetivoRazon);
     bench::InformarMensajes(programa.entorno);
     const bool bien = grabados == total && !rondas.fallo;
     CerrarAnioBench();

@@ -6,7 +6,8 @@
 //   - each journal of the whole year: its work table, then the book as plain text through its
 //     template (target 5 s for both, at most 3 times the floor), beside the same journal's rows
 //     read the fastest way by plain SQLite (DiarioSqlite) and written into a work table and as
-//     fixed-column text by snprintf;
+//     fixed-column text by snprintf, and a check that the book's rows are the floor's, in
+//     order;
 //   then the medians of the rounds.
 //   - the size of AsiReng's covering account index.
 //
@@ -130,12 +131,29 @@ Libro MedirDiario(TipoDiario tipo, const QString& salida) {
     return r;
 }
 
-// A journal by plain SQLite, doing the book's work the fastest way: the entries walked in
-// date order along AsiCabeza_Fecha, each entry's lines through AsiReng_Asiento, ordered within
-// the entry (the general journal by credit and debit, the bound ones as stored) or summed per
-// summary account (the summarised ones); the bound journals numbered from the opening entry.
-// Every row is written into the book's work table in a scratch file attached as the program
-// attaches its work database, and as a fixed-column line of text by snprintf. The rows.
+// A text with its ASCII letters folded, as NOCASE compares it.
+std::string Plegada(std::string k) {
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return k;
+}
+
+// An account as the chart finds it: blanks trimmed, letters folded.
+std::string ClaveCuenta(const std::string& cuenta) {
+    const size_t i = cuenta.find_first_not_of(' ');
+    if (i == std::string::npos) return {};
+    return Plegada(cuenta.substr(i, cuenta.find_last_not_of(' ') - i + 1));
+}
+
+// A journal by plain SQLite, doing the book's work the fastest way: the year's lines read
+// once in stored order with the book's filters (an entry, a date in the period; lines without
+// an account only number the bound journals' entries), each line's key kept in memory and the
+// lines sorted there by the book's order: the general journal by the line's date, entry,
+// credit, debit and line; the bound ones by the entry's number (the opening entry first, the
+// others by their first line's date), then the line's date and the line; the summarised ones
+// summed per entry, date and summary account. Every row is written into the book's work table
+// in a scratch file attached as the program attaches its work database, and as a fixed-column
+// line of text by snprintf. The rows.
 long long DiarioSqlite(const QString& base, TipoDiario tipo, const QString& salida) {
     const bool resumen = tipo == TipoDiario::Resumen || tipo == TipoDiario::ResumenCopiativo;
     const bool copiativo = tipo == TipoDiario::Copiativo || tipo == TipoDiario::ResumenCopiativo;
@@ -144,54 +162,149 @@ long long DiarioSqlite(const QString& base, TipoDiario tipo, const QString& sali
                        "Cuenta TEXT, Nombre TEXT, VDebe INTEGER, VHaber INTEGER)"
                      : "CREATE TABLE trabajo.Informe (Asiento INTEGER, Fecha TEXT, Detalle TEXT, "
                        "Cuenta TEXT, Nombre TEXT, CuenDesc TEXT, Debe INTEGER, Haber INTEGER)");
-    // The chart's names, and the summary account of each account with the summary names.
-    std::unordered_map<std::string, std::pair<std::string, std::string>> plan;
+    // The chart's names and summary accounts, by the account's key.
+    struct Plan {
+        std::string nombre, resumen;
+    };
+    std::unordered_map<std::string, Plan> plan;
     {
         SQLite::Statement q(*db,
                             "SELECT Numero, substr(coalesce(Nombre, ''), 1, 40), "
                             "CASE WHEN trim(coalesce(Reflejo, '')) = '' THEN '0' ELSE Reflejo "
                             "END FROM PlanCuentas");
         while (q.executeStep())
-            plan[q.getColumn(0).getString()] = {q.getColumn(1).getString(),
-                                                q.getColumn(2).getString()};
+            plan[ClaveCuenta(q.getColumn(0).getString())] = {q.getColumn(1).getString(),
+                                                             q.getColumn(2).getString()};
     }
     std::unordered_map<std::string, std::string> nombresResumen;
     if (resumen) {
         SQLite::Statement q(*db, "SELECT Numero, coalesce(Nombre, '') FROM PlanCuentasResumen");
         while (q.executeStep())
-            nombresResumen[q.getColumn(0).getString()] = q.getColumn(1).getString();
+            nombresResumen[Plegada(q.getColumn(0).getString())] = q.getColumn(1).getString();
     }
-    SQLite::Statement cabezas(*db,
-                              "SELECT Asiento, Fecha, substr(coalesce(Detalle, ''), 1, 30) FROM "
-                              "AsiCabeza INDEXED BY AsiCabeza_Fecha WHERE Fecha BETWEEN "
-                              "'2025-01-01' AND '2025-12-31' ORDER BY Fecha, Asiento");
-    SQLite::Statement renglones(*db,
-                                "SELECT rowid, Cuenta, coalesce(Debe, 0), coalesce(Haber, 0) FROM "
-                                "AsiReng INDEXED BY AsiReng_Asiento WHERE Asiento = ? AND Fecha "
-                                "BETWEEN '2025-01-01' AND '2025-12-31'");
+    // The distinct stored accounts and dates of the lines, each kept once.
+    struct Cuenta {
+        std::string texto, nombre, resumen;
+        bool blanca;
+    };
+    std::vector<Cuenta> cuentas;
+    std::unordered_map<std::string, int> idCuenta;
+    std::vector<std::string> fechas;  // 'YYYY-MM-DD' as stored
+    std::unordered_map<std::string, int> idFecha;
+    struct Linea {
+        long long rowid, asiento, debe, haber;
+        int fecha, cuenta;
+    };
+    std::vector<Linea> lineas;
+    {
+        SQLite::Statement q(*db,
+                            "SELECT rowid, Asiento, Fecha, coalesce(Cuenta, ''), coalesce(Debe, "
+                            "0), coalesce(Haber, 0) FROM AsiReng WHERE Asiento <> 0 AND Fecha "
+                            ">= '2025-01-01' AND Fecha <= '2025-12-31'");
+        std::string ultimaFecha, ultimaCuenta;
+        int fecha = -1, cuenta = -1;
+        while (q.executeStep()) {
+            const SQLite::Column f = q.getColumn(2);
+            const char* ft = static_cast<const char*>(f.getBlob());
+            if (fecha < 0 || ultimaFecha.compare(0, std::string::npos, ft, f.getBytes()) != 0) {
+                ultimaFecha.assign(ft, f.getBytes());
+                auto [it, nueva] = idFecha.try_emplace(ultimaFecha, int(fechas.size()));
+                if (nueva) fechas.push_back(ultimaFecha);
+                fecha = it->second;
+            }
+            const SQLite::Column c = q.getColumn(3);
+            const char* ct = static_cast<const char*>(c.getBlob());
+            if (cuenta < 0 || ultimaCuenta.compare(0, std::string::npos, ct, c.getBytes()) != 0) {
+                ultimaCuenta.assign(ct, c.getBytes());
+                auto [it, nueva] = idCuenta.try_emplace(ultimaCuenta, int(cuentas.size()));
+                if (nueva) {
+                    const std::string k = ClaveCuenta(ultimaCuenta);
+                    const auto p = plan.find(k);
+                    cuentas.push_back({ultimaCuenta, p == plan.end() ? "" : p->second.nombre,
+                                       p == plan.end() ? "" : p->second.resumen, k.empty()});
+                }
+                cuenta = it->second;
+            }
+            lineas.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64(),
+                              q.getColumn(4).getInt64(), q.getColumn(5).getInt64(), fecha, cuenta});
+        }
+    }
+    // The dates ranked in text order; the printed dates.
+    std::vector<int> rango(fechas.size());
+    std::vector<std::string> impresas(fechas.size());
+    {
+        std::vector<int> orden(fechas.size());
+        for (size_t i = 0; i < orden.size(); ++i) orden[i] = static_cast<int>(i);
+        std::sort(orden.begin(), orden.end(), [&](int x, int y) { return fechas[x] < fechas[y]; });
+        for (size_t i = 0; i < orden.size(); ++i) rango[orden[i]] = static_cast<int>(i);
+        for (size_t i = 0; i < fechas.size(); ++i) {
+            const std::string& f = fechas[i];
+            impresas[i] = f.size() >= 10
+                              ? f.substr(8, 2) + '/' + f.substr(5, 2) + '/' + f.substr(0, 4)
+                              : std::string();
+        }
+    }
+    for (Linea& l : lineas) l.fecha = rango[l.fecha];
+    std::vector<std::string> porRango(fechas.size());
+    for (size_t i = 0; i < fechas.size(); ++i) porRango[rango[i]] = impresas[i];
+    // The bound journals' entry numbers: by the first line's date and the entry, the opening
+    // entry of the bound journal first.
+    std::unordered_map<long long, long long> numeros;
+    if (copiativo) {
+        std::unordered_map<long long, int> primera;
+        for (const Linea& l : lineas) {
+            auto [it, nueva] = primera.try_emplace(l.asiento, l.fecha);
+            if (!nueva && l.fecha < it->second) it->second = l.fecha;
+        }
+        std::vector<std::pair<int, long long>> orden;
+        for (const auto& [a, f] : primera)
+            if (!(tipo == TipoDiario::Copiativo && a == 1)) orden.push_back({f, a});
+        std::sort(orden.begin(), orden.end());
+        long long n = tipo == TipoDiario::Copiativo ? 1 : 0;
+        if (tipo == TipoDiario::Copiativo && primera.count(1)) numeros[1] = 1;
+        for (const auto& [f, a] : orden) numeros[a] = ++n;
+    }
+    // Lines without an account are not printed.
+    std::erase_if(lineas, [&](const Linea& l) { return cuentas[l.cuenta].blanca; });
+    const auto numero = [&](const Linea& l) { return copiativo ? numeros[l.asiento] : l.asiento; };
+    if (copiativo) {
+        for (Linea& l : lineas) l.asiento = numero(l) << 24 | (l.asiento & 0xFFFFFF);
+    }
+    if (tipo == TipoDiario::General)
+        std::sort(lineas.begin(), lineas.end(), [](const Linea& x, const Linea& y) {
+            return std::tie(x.fecha, x.asiento, x.haber, x.debe, x.rowid) <
+                   std::tie(y.fecha, y.asiento, y.haber, y.debe, y.rowid);
+        });
+    else if (tipo == TipoDiario::Resumen)
+        std::sort(lineas.begin(), lineas.end(), [](const Linea& x, const Linea& y) {
+            return std::tie(x.fecha, x.asiento, x.rowid) < std::tie(y.fecha, y.asiento, y.rowid);
+        });
+    else
+        std::sort(lineas.begin(), lineas.end(), [](const Linea& x, const Linea& y) {
+            return std::tie(x.asiento, x.fecha, x.rowid) < std::tie(y.asiento, y.fecha, y.rowid);
+        });
+    // The entries' details.
+    std::unordered_map<long long, std::string> detalles;
+    {
+        SQLite::Statement q(*db,
+                            "SELECT Asiento, substr(coalesce(Detalle, ''), 1, 30) FROM AsiCabeza");
+        while (q.executeStep()) detalles[q.getColumn(0).getInt64()] = q.getColumn(1).getString();
+    }
+    const std::string sinDetalle;
     SQLite::Statement insertar(*db, resumen ? "INSERT INTO trabajo.Informe VALUES (?, ?, ?, ?, ?, "
                                               "?, ?)"
                                             : "INSERT INTO trabajo.Informe VALUES (?, ?, ?, ?, ?, "
                                               "'', ?, ?)");
     bench::TextoPlano f(salida);
-    struct Renglon {
-        long long rowid;
-        std::string cuenta;
-        long long debe, haber;
-    };
-    std::vector<Renglon> lineas;
-    std::map<std::string, std::pair<long long, long long>> grupos;
-    long long numero = 0, filas = 0;
-    // The bound journal's opening entry carries the first number.
-    if (tipo == TipoDiario::Copiativo) numero = 1;
+    long long filas = 0;
     const auto escribir = [&](long long asiento, const std::string& fecha,
                               const std::string& detalle, const std::string& cuenta,
                               const std::string& nombre, long long debe, long long haber) {
         insertar.bind(1, static_cast<int64_t>(asiento));
-        insertar.bind(2, fecha);
-        insertar.bind(3, detalle);
-        insertar.bind(4, cuenta);
-        insertar.bind(5, nombre);
+        insertar.bindNoCopy(2, fecha);
+        insertar.bindNoCopy(3, detalle);
+        insertar.bindNoCopy(4, cuenta);
+        insertar.bindNoCopy(5, nombre);
         insertar.bind(6, static_cast<int64_t>(debe));
         insertar.bind(7, static_cast<int64_t>(haber));
         insertar.exec();
@@ -200,61 +313,67 @@ long long DiarioSqlite(const QString& base, TipoDiario tipo, const QString& sali
                 detalle.c_str(), cuenta.c_str(), nombre.c_str(), debe / 10000.0, haber / 10000.0);
         ++filas;
     };
-    const auto asiento = [&](long long a, const std::string& fechaSql, const std::string& detalle,
-                             long long impreso) {
-        renglones.bind(1, static_cast<int64_t>(a));
-        lineas.clear();
-        while (renglones.executeStep())
-            lineas.push_back({renglones.getColumn(0).getInt64(), renglones.getColumn(1).getString(),
-                              renglones.getColumn(2).getInt64(),
-                              renglones.getColumn(3).getInt64()});
-        renglones.reset();
-        const std::string fecha =
-            fechaSql.size() >= 10
-                ? fechaSql.substr(8, 2) + '/' + fechaSql.substr(5, 2) + '/' + fechaSql.substr(0, 4)
-                : std::string();
-        if (resumen) {
+    const auto detalle = [&](long long asiento) -> const std::string& {
+        const auto d = detalles.find(copiativo ? (asiento & 0xFFFFFF) : asiento);
+        return d == detalles.end() ? sinDetalle : d->second;
+    };
+    const auto impreso = [&](long long asiento) { return copiativo ? asiento >> 24 : asiento; };
+    db->exec("BEGIN");
+    if (!resumen) {
+        for (const Linea& l : lineas) {
+            const Cuenta& c = cuentas[l.cuenta];
+            escribir(impreso(l.asiento), porRango[l.fecha], detalle(l.asiento), c.texto, c.nombre,
+                     l.debe, l.haber);
+        }
+    } else {
+        // One row per entry, date and summary account, in the accounts' byte order.
+        std::map<std::string, std::pair<long long, long long>> grupos;
+        const std::string inexistente = kCuentaResumenInexistente.toStdString();
+        for (size_t i = 0; i < lineas.size();) {
+            const Linea& l0 = lineas[i];
             grupos.clear();
-            for (const Renglon& r : lineas) {
-                const auto p = plan.find(r.cuenta);
-                auto& g = grupos[p == plan.end() ? std::string() : p->second.second];
-                g.first += r.debe;
-                g.second += r.haber;
+            size_t j = i;
+            for (; j < lineas.size() && lineas[j].asiento == l0.asiento &&
+                   lineas[j].fecha == l0.fecha;
+                 ++j) {
+                auto& g = grupos[cuentas[lineas[j].cuenta].resumen];
+                g.first += lineas[j].debe;
+                g.second += lineas[j].haber;
             }
             for (const auto& [cuenta, g] : grupos) {
-                const auto n = nombresResumen.find(cuenta);
-                escribir(impreso, fecha, detalle, cuenta,
-                         n == nombresResumen.end() ? std::string() : n->second, g.first, g.second);
+                const auto n = nombresResumen.find(Plegada(cuenta));
+                escribir(impreso(l0.asiento), porRango[l0.fecha], detalle(l0.asiento), cuenta,
+                         n == nombresResumen.end() ? inexistente : n->second, g.first, g.second);
             }
-            return;
+            i = j;
         }
-        if (!copiativo)
-            std::sort(lineas.begin(), lineas.end(), [](const Renglon& x, const Renglon& y) {
-                return std::tie(x.haber, x.debe, x.rowid) < std::tie(y.haber, y.debe, y.rowid);
-            });
-        for (const Renglon& r : lineas) {
-            const auto p = plan.find(r.cuenta);
-            escribir(impreso, fecha, detalle, r.cuenta,
-                     p == plan.end() ? std::string() : p->second.first, r.debe, r.haber);
-        }
-    };
-    db->exec("BEGIN");
-    if (tipo == TipoDiario::Copiativo) {
-        SQLite::Statement apertura(*db,
-                                   "SELECT Fecha, substr(coalesce(Detalle, ''), 1, 30) FROM "
-                                   "AsiCabeza WHERE Asiento = 1");
-        if (apertura.executeStep())
-            asiento(1, apertura.getColumn(0).getString(), apertura.getColumn(1).getString(), 1);
-    }
-    while (cabezas.executeStep()) {
-        const long long a = cabezas.getColumn(0).getInt64();
-        if (tipo == TipoDiario::Copiativo && a == 1) continue;
-        asiento(a, cabezas.getColumn(1).getString(), cabezas.getColumn(2).getString(),
-                copiativo ? ++numero : a);
     }
     db->exec("COMMIT");
     f.Cerrar();
     return filas;
+}
+
+// Rows of the program's work table that differ, in place, from the floor's (with the rows one
+// has beyond the other): the floor's table is read from its scratch file.
+long long DiferenciasConPiso(TipoDiario tipo) {
+    const bool resumen = tipo == TipoDiario::Resumen || tipo == TipoDiario::ResumenCopiativo;
+    const QString columnas =
+        resumen ? QStringLiteral("Asiento Fecha Detalle Cuenta Nombre VDebe VHaber")
+                : QStringLiteral("Asiento Fecha Detalle Cuenta Nombre CuenDesc Debe Haber");
+    QStringList distintas;
+    for (const QString& c : columnas.split(u' '))
+        distintas << QStringLiteral("a.%1 IS NOT b.%1").arg(c);
+    gDbEjercicio->Ejecutar(QStringLiteral("ATTACH DATABASE ? AS plano"), {TrabajoPlano()});
+    const long long n =
+        gDbEjercicio
+            ->Valor(QStringLiteral("SELECT (SELECT count(*) FROM temporal.Informe a JOIN "
+                                   "plano.Informe b ON b.rowid = a.rowid WHERE %1) + abs((SELECT "
+                                   "count(*) FROM temporal.Informe) - (SELECT count(*) FROM "
+                                   "plano.Informe))")
+                        .arg(distintas.join(QStringLiteral(" OR "))))
+            .toLongLong();
+    gDbEjercicio->Ejecutar(QStringLiteral("DETACH DATABASE plano"));
+    return n;
 }
 
 // The pages of an index, in MB (-1 when the build lacks the dbstat table).
@@ -321,6 +440,8 @@ int main(int argc, char** argv) {
                 const double plano =
                     bench::Medir([&] { filasPlanas = DiarioSqlite(ruta, tipo, textoPlano); });
                 diarios[i].Agregar(l.texto, plano);
+                const long long distintas = DiferenciasConPiso(tipo);
+                if (distintas > 0) salida = 1;
                 bench::Cifra(QStringLiteral("  %1 del año, tabla (%2 s) y texto (%3 MB), %4 filas")
                                  .arg(QString::fromLatin1(nombre))
                                  .arg(l.tabla, 0, 'f', 3)
@@ -329,6 +450,9 @@ int main(int argc, char** argv) {
                              l.texto,
                              QStringLiteral("piso SQLite y snprintf (%1 filas)").arg(filasPlanas),
                              plano, {5.0, 3.0});
+                Salida(QStringLiteral("  Comprobación: %1 filas del libro distintas de las del "
+                                      "piso")
+                           .arg(distintas));
             }
         }
         Salida(QStringLiteral("Medianas de %1 vueltas:").arg(n));

@@ -2,8 +2,9 @@
 // 10,000 entries of 5 lines saved one after another into a large generated fiscal year, and
 // prints entries per second. In the same run, interleaved in rounds so both see the same disk,
 // a plain SQLite loop does the same writes (header, five lines, counter; one durable commit per
-// entry, prepared statements) on its own connection; the ratio of the two rates is the figure
-// that holds on a noisy machine (target >= 0.9).
+// entry, prepared statements) on its own connection; the ratio of the two rates, each the
+// median of at least 5 alternating rounds, is the figure that holds on a noisy machine (target
+// >= 0.9).
 //
 //   tallyra-bench-grabar [--carpeta DIR] [--asientos N] [--generados N] [--vueltas N]
 //
@@ -158,8 +159,7 @@ int main(int argc, char** argv) {
 
     const auto tipoFactura = LeerTipoComprobante(db, QStringLiteral("FV"));
     QElapsedTimer reloj;
-    qint64 nsGrabar = 0;
-    qint64 nsTotal = 0;
+    bench::TiempoPorRonda rondasGrabar, rondasTotal;
     const long long primeroPlano = primero + programa.total;
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
@@ -190,11 +190,15 @@ int main(int argc, char** argv) {
             }
             reloj.start();
             const bool ok = editor.Grabar();
-            nsGrabar += reloj.nsecsElapsed();
-            nsTotal += vuelta.nsecsElapsed();
+            rondasGrabar.Sumar(reloj.nsecsElapsed());
+            rondasTotal.Sumar(vuelta.nsecsElapsed());
             return ok;
         },
-        [&](int i) { grabarPlano(primeroPlano + i, i); });
+        [&](int i) { grabarPlano(primeroPlano + i, i); },
+        [&] {
+            rondasGrabar.CerrarRonda();
+            rondasTotal.CerrarRonda();
+        });
     const int grabados = rondas.nuestros;
 
     const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por asiento)");
@@ -202,11 +206,10 @@ int main(int argc, char** argv) {
                .arg(grabados)
                .arg(programa.total)
                .arg(renglones.size()));
-    bench::CifraTasa(QStringLiteral("F2 (controles + transacción + contador)"), grabados,
-                     nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano, QStringLiteral("asientos"),
-                     kObjetivoRazon);
-    bench::CifraTasa(QStringLiteral("Con el llenado de AsieTmp"), grabados, nsTotal / 1e9, piso,
-                     rondas.planos, rondas.sPlano, QStringLiteral("asientos"), kObjetivoRazon);
+    bench::CifraTasaRondas(QStringLiteral("F2 (controles + transacción + contador)"), rondasGrabar,
+                           rondas, piso, QStringLiteral("asientos"), kObjetivoRazon);
+    bench::CifraTasaRondas(QStringLiteral("Con el llenado de AsieTmp"), rondasTotal, rondas, piso,
+                           QStringLiteral("asientos"), kObjetivoRazon);
     Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
                .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
                .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));

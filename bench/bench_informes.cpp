@@ -29,9 +29,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -395,38 +393,18 @@ void Importe(char* fin, int ancho, long long v, bool blanco) {
                 static_cast<size_t>(std::min(n, ancho)));
 }
 
-// The file committed as the program commits its text: written under a temporary name in the
-// same folder in blocks of a megabyte, synced to disk, then renamed over the final name.
+// The output file (committed as the program commits its text, see bench::ArchivoPlano).
 struct Archivo {
-    std::string destino, temporal;
-    int fd = -1;
-    std::vector<char> bufer;
-    explicit Archivo(const std::string& ruta) : destino(ruta), temporal(ruta + ".XXXXXX") {
-        fd = ::mkstemp(temporal.data());
-        bufer.reserve((1u << 20) + 4096);
-    }
+    bench::ArchivoPlano archivo;
+    explicit Archivo(const QString& ruta) : archivo(ruta) {}
     // Ends the line of `largo` columns at `linea`: blanks at its end dropped, CR LF.
-    void Linea(const char* linea, int largo) {
+    void Linea(char* linea, int largo) {
         while (largo > 0 && linea[largo - 1] == ' ') --largo;
-        bufer.insert(bufer.end(), linea, linea + largo);
-        bufer.push_back('\r');
-        bufer.push_back('\n');
-        if (bufer.size() > (1u << 20)) Vaciar();
+        linea[largo] = '\r';
+        linea[largo + 1] = '\n';
+        archivo.Agregar(linea, static_cast<size_t>(largo) + 2);
     }
-    void Vaciar() {
-        for (size_t hecho = 0; hecho < bufer.size();) {
-            const ssize_t n = ::write(fd, bufer.data() + hecho, bufer.size() - hecho);
-            if (n <= 0) break;
-            hecho += static_cast<size_t>(n);
-        }
-        bufer.clear();
-    }
-    void Confirmar() {
-        Vaciar();
-        ::fdatasync(fd);
-        ::close(fd);
-        ::rename(temporal.c_str(), destino.c_str());
-    }
+    void Confirmar() { archivo.Confirmar(); }
 };
 
 }  // namespace plano
@@ -442,7 +420,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
                        "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, "
                        "Comentario, Debe, Haber FROM frmInfMayor ORDER BY rowid",
                        -1, &st, nullptr);
-    Archivo out(QFile::encodeName(salida).toStdString());
+    Archivo out(salida);
     char l[160];
     auto blanco = [&] { std::memset(l, ' ', sizeof l); };
     auto texto = [&](int col, int i, int ancho, bool derecha = false) {

@@ -11,10 +11,16 @@
 //     (frmInfMovPendientes);
 //   - withholdings of the busiest month (frmInfRetenciones);
 // and beside each its floor, plain SQLite on its own connection, with the ratio: the same
-// selection written into a table in memory by one CREATE TABLE ... AS SELECT; for the due dates,
-// whose report writes its rows one by one, the same read stepped row by row and written through
-// one prepared INSERT into a scratch database kept as the program keeps its own (journal in
-// memory, no sync), the CREATE TABLE ... AS SELECT figure printed beside it.
+// selection written by one CREATE TABLE ... AS SELECT into a scratch database file kept as the
+// program keeps its own (journal in memory, no sync); for the due dates, whose report writes
+// its rows one by one, the same read stepped row by row and written through one prepared
+// INSERT into that file, the CREATE TABLE ... AS SELECT figure printed beside it. The
+// applications' floors read what the listed type prints: the applicants of the invoices, the
+// current-year and the carried vouchers the collections apply, the applicants of the carried
+// invoices, each row with both vouchers' entry, date, detail, type, letter, point of sale and
+// number, the application's amount and the account's name. The program and its floor alternate
+// for the rounds asked (at least 5 advised); the medians, their ratio (target 2 for the
+// collections' applications, 3 for the others) and the peak memory close the run.
 //
 //   tallyra-bench-informes-ctacte [--carpeta DIR] [--generados N] [--vueltas N] [--solo TEXT]
 //
@@ -51,6 +57,7 @@
 namespace {
 
 constexpr double kObjetivoS = 5.0;
+constexpr double kObjetivoRazon = 3.0;
 
 // What the generator leaves out and these reports read, in proportion to the year's entries
 // (`o.asientos`; the numbers below are those of the 200,000-entry year).
@@ -100,14 +107,23 @@ void CompletarAnio(BaseDatos& db, const OpcionesGenerador& o) {
     t.Confirmar();
 }
 
+// What an applications report prints of each application: the account's name, the listed
+// voucher (c), the other one (o) and the amount applied; the listed vouchers' order.
+#define APLICACION_CAMPOS                                                                       \
+    "c.Cuenta, p.Nombre, c.Asiento, c.Fecha, c.Detalle, c.TComp, c.LComp, c.BComp, c.NComp, "   \
+    "c.Monto, o.Asiento AS asiApli, o.Fecha AS fApli, o.Detalle AS detApli, o.TComp AS tApli, " \
+    "o.LComp AS lApli, o.BComp AS bApli, o.NComp AS nApli, a.MONTO AS montoApli"
+#define APLICACION_ORDEN "c.Cuenta, c.Fecha, c.TComp, c.LComp, c.BComp, c.NComp"
+
 struct Medida {
     QString nombre;
     std::function<std::unique_ptr<VentanaInforme>()> ventana;
-    const char* plano;  // the same selection by plain SQLite, into m.r
+    const char* plano;  // the same selection by plain SQLite, into w.r
     // Where the report writes row by row: the same read, each row written into w.r through one
     // prepared INSERT of `columnas` values (the floor; `plano` is then printed beside it).
     const char* lectura = nullptr;
     int columnas = 0;
+    double razon = kObjetivoRazon;  // ours over the floor at most
 };
 
 // The rows of `lectura` written one by one into w.r (created with `columnas` columns) in one
@@ -157,7 +173,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption solo(QStringLiteral("solo"),
                                   QStringLiteral("Only the measurements whose name contains TEXT."),
                                   QStringLiteral("TEXT"));
-    ProgramaAnio programa(argc, argv, 3, {solo}, QStringLiteral("generados"));
+    ProgramaAnio programa(argc, argv, 5, {solo}, QStringLiteral("generados"));
     FijarEjercicioBench();
     OpcionesGenerador o = programa.Generador(1000);
     o.cuentasCorrientes = true;
@@ -202,7 +218,7 @@ int main(int argc, char** argv) {
                  v->cboTipo->setCurrentIndex(1);
                  return v;
              },
-             "CREATE TABLE m.r AS SELECT c.Cuenta, p.Nombre, c.FVenc, c.Asiento, c.Detalle, "
+             "CREATE TABLE w.r AS SELECT c.Cuenta, p.Nombre, c.FVenc, c.Asiento, c.Detalle, "
              "c.TComp, "
              "c.LComp, printf('%04d-%08d', c.BComp, abs(c.NComp)), c.Monto, c.Monto - c.Pagado "
              "FROM AsiCabeza c JOIN PlanCuentas p ON p.Numero = c.Cuenta LEFT JOIN TipoComp t ON "
@@ -220,27 +236,31 @@ int main(int argc, char** argv) {
              "c.FVenc, c.Asiento",
              10},
             {QStringLiteral("Aplicaciones de las facturas de venta (FV)"), aplicaciones("FV", true),
-             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
-             "o.Asiento, "
-             "o.Fecha, o.TComp, a.MONTO FROM AsiCabeza c JOIN APLIC_ACTUAL a ON a.APLICADO = "
-             "c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICANTE WHERE "
-             "c.TComp = 'FV' ORDER BY c.Cuenta, c.Fecha, c.NComp"},
+             "CREATE TABLE w.r AS SELECT " APLICACION_CAMPOS " FROM AsiCabeza c JOIN PlanCuentas "
+             "p ON p.Numero = c.Cuenta JOIN APLIC_ACTUAL a ON a.APLICADO = c.Asiento AND "
+             "a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICANTE WHERE c.TComp = "
+             "'FV' ORDER BY " APLICACION_ORDEN},
             {QStringLiteral("Aplicaciones de los cobros (RC)"), aplicaciones("RC", true),
-             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
-             "o.Asiento, "
-             "o.Fecha, o.TComp, a.MONTO FROM AsiCabeza c JOIN APLIC_ACTUAL a ON a.APLICANTE = "
-             "c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = a.APLICADO WHERE "
-             "c.TComp = 'RC' ORDER BY c.Cuenta, c.Fecha, c.NComp"},
+             // Collections apply this year's invoices and carried ones.
+             "CREATE TABLE w.r AS SELECT * FROM (SELECT " APLICACION_CAMPOS ", 2 AS lista FROM "
+             "AsiCabeza c JOIN PlanCuentas p ON p.Numero = c.Cuenta JOIN APLIC_ACTUAL a ON "
+             "a.APLICANTE = c.Asiento AND a.CUENTA = c.Cuenta JOIN AsiCabeza o ON o.Asiento = "
+             "a.APLICADO WHERE c.TComp = 'RC' UNION ALL SELECT " APLICACION_CAMPOS ", 3 FROM "
+             "AsiCabeza c JOIN PlanCuentas p ON p.Numero = c.Cuenta JOIN APLIC_ACTUALPEND a ON "
+             "a.APLICANTE = c.Asiento AND a.CUENTA = c.Cuenta JOIN SaldosPend o ON o.Ejercicio = "
+             "a.EJERCICIO AND o.Asiento = a.APLICADO WHERE c.TComp = 'RC') c ORDER BY "
+             "c.Cuenta, c.Fecha, c.TComp, c.LComp, c.BComp, c.NComp, lista",
+             nullptr, 0, 2.0},
             {QStringLiteral("Aplicaciones de las facturas de compra transportadas (FC)"),
              aplicaciones("FC", false),
-             "CREATE TABLE m.r AS SELECT c.Cuenta, c.Asiento, c.Fecha, c.TComp, c.Monto, "
-             "o.Asiento, "
-             "o.Fecha, o.TComp, a.MONTO FROM SaldosPend c JOIN APLIC_ACTUALPEND a ON a.APLICADO "
-             "= c.Asiento AND a.EJERCICIO = c.Ejercicio AND a.CUENTA = c.Cuenta JOIN AsiCabeza o "
-             "ON o.Asiento = a.APLICANTE WHERE c.TComp = 'FC' ORDER BY c.Cuenta, c.Fecha"},
+             "CREATE TABLE w.r AS SELECT " APLICACION_CAMPOS ", c.PagadoOriginal FROM "
+             "SaldosPend c JOIN PlanCuentas p ON p.Numero = c.Cuenta JOIN APLIC_ACTUALPEND a ON "
+             "a.APLICADO = c.Asiento AND a.EJERCICIO = c.Ejercicio AND a.CUENTA = c.Cuenta JOIN "
+             "AsiCabeza o ON o.Asiento = a.APLICANTE WHERE c.TComp = 'FC' ORDER "
+             "BY " APLICACION_ORDEN},
             {QStringLiteral("Pendientes de aplicación financiera, todo el año"),
              [] { return std::make_unique<frmInfMovPendientes>(); },
-             "CREATE TABLE m.r AS SELECT * FROM (SELECT f.cuentadisp AS cuenta, f.Fecha AS "
+             "CREATE TABLE w.r AS SELECT * FROM (SELECT f.cuentadisp AS cuenta, f.Fecha AS "
              "fecha, f.TOper AS toper, f.NumRec AS numero, f.Detalle, round(f.ImpDisp / 100.0) * "
              "100 - abs(round(COALESCE(g.s, 0) / 100.0) * 100) AS x FROM FonCabeza f LEFT JOIN "
              "(SELECT TOper, NumRec, SUM(Monto) AS s FROM FonFinan WHERE Origen = 0 GROUP BY "
@@ -259,7 +279,7 @@ int main(int argc, char** argv) {
                  v->medYear->setText(QStringLiteral("2025"));
                  return v;
              },
-             "CREATE TABLE m.r AS SELECT p.Numero, p.Nombre, r.FECHA, r.NUMRET, a.NComp, "
+             "CREATE TABLE w.r AS SELECT p.Numero, p.Nombre, r.FECHA, r.NUMRET, a.NComp, "
              "r.IMPORTE, 0, "
              "0, 0 FROM Reten_Archivo r JOIN PlanCuentas p ON p.Numero = r.PROV LEFT JOIN "
              "AsiCabeza a ON a.Asiento = r.ASIENTO WHERE r.FECHA >= '2025-03-01' AND r.FECHA < "
@@ -268,7 +288,6 @@ int main(int argc, char** argv) {
 
         auto conexion = bench::ConexionPlana(ruta, true);
         SQLite::Database& plano = *conexion;
-        plano.exec("ATTACH DATABASE ':memory:' AS m");
         // The floor's scratch database, kept as the program keeps its own.
         const QString rutaPlano = programa.Archivo(QStringLiteral("PlanoCtaCte.db"));
         QFile::remove(rutaPlano);
@@ -290,14 +309,25 @@ int main(int argc, char** argv) {
         // so the first round's program does not bring into the disk cache what its floor reads.
         for (const Medida& m : medidas) {
             if (!elegida(m)) continue;
-            plano.exec("DROP TABLE IF EXISTS m.r");
+            plano.exec("DROP TABLE IF EXISTS w.r");
             plano.exec(m.plano);
             if (m.lectura) LeerYEscribir(plano, m.lectura, m.columnas);
         }
+        // Per measurement: ours against its floor, and against the one statement where the
+        // floor writes row by row.
+        struct Serie {
+            bench::Pareja piso, bloque;
+            long long filas = 0;
+            int filasPiso = 0, filasBloque = 0;
+            bool mostrado = true;
+        };
+        std::vector<Serie> series(medidas.size());
         for (int v = 1; v <= n; ++v) {
             Salida(QStringLiteral("Vuelta %1").arg(v));
-            for (const Medida& m : medidas) {
+            for (size_t k = 0; k < medidas.size(); ++k) {
+                const Medida& m = medidas[k];
                 if (!elegida(m)) continue;
+                Serie& serie = series[k];
                 auto ventana = m.ventana();
                 ventana->show();
                 QCoreApplication::processEvents();
@@ -306,39 +336,63 @@ int main(int argc, char** argv) {
                 const QString tabla = ventana->objectName() == QLatin1String("frmInfRetenciones")
                                           ? QStringLiteral("INFORME")
                                           : QStringLiteral("Informe");
-                const long long filas = FilasDe(tabla);
+                serie.filas = FilasDe(tabla);
+                serie.mostrado &= mostrado;
                 ventana->close();
                 ControlInforme().CerrarVistas();
                 QCoreApplication::processEvents();
 
-                plano.exec("DROP TABLE IF EXISTS m.r");
+                plano.exec("DROP TABLE IF EXISTS w.r");
                 const double enBloque = bench::Medir([&] { plano.exec(m.plano); });
-                const int filasBloque = plano.execAndGet("SELECT count(*) FROM m.r").getInt();
+                serie.filasBloque = plano.execAndGet("SELECT count(*) FROM w.r").getInt();
                 const QString que =
                     QStringLiteral("  %1, a la primera página (%2 filas%3)")
                         .arg(m.nombre)
-                        .arg(filas)
+                        .arg(serie.filas)
                         .arg(mostrado ? QString() : QStringLiteral(", SIN INFORME"));
                 const QString enUnaSentencia =
                     QStringLiteral("SQLite solo, en un CREATE TABLE AS SELECT (%1 filas)")
-                        .arg(filasBloque);
-                bool dentro = true;
+                        .arg(serie.filasBloque);
                 if (m.lectura) {
-                    int filasPlano = 0;
                     const double sqlite = bench::Medir(
-                        [&] { filasPlano = LeerYEscribir(plano, m.lectura, m.columnas); });
-                    dentro = bench::Cifra(que, nuestro,
-                                          QStringLiteral("SQLite solo, leídas y escritas de a una "
-                                                         "(%1 filas)")
-                                              .arg(filasPlano),
-                                          sqlite, {kObjetivoS});
+                        [&] { serie.filasPiso = LeerYEscribir(plano, m.lectura, m.columnas); });
+                    bench::Cifra(que, nuestro,
+                                 QStringLiteral("SQLite solo, leídas y escritas de a una "
+                                                "(%1 filas)")
+                                     .arg(serie.filasPiso),
+                                 sqlite);
+                    serie.piso.Agregar(nuestro, sqlite);
+                    serie.bloque.Agregar(nuestro, enBloque);
                     bench::Cifra(que, nuestro, enUnaSentencia, enBloque);
                 } else {
-                    dentro = bench::Cifra(que, nuestro, enUnaSentencia, enBloque, {kObjetivoS});
+                    bench::Cifra(que, nuestro, enUnaSentencia, enBloque);
+                    serie.piso.Agregar(nuestro, enBloque);
                 }
-                if (!mostrado || !dentro) salida = 1;
             }
         }
+        Salida(QStringLiteral("Medianas de %1 vueltas alternadas").arg(n));
+        for (size_t k = 0; k < medidas.size(); ++k) {
+            const Medida& m = medidas[k];
+            const Serie& serie = series[k];
+            if (!elegida(m) || serie.piso.nuestro.empty()) continue;
+            const QString que =
+                QStringLiteral("  %1, a la primera página (%2 filas%3)")
+                    .arg(m.nombre)
+                    .arg(serie.filas)
+                    .arg(serie.mostrado ? QString() : QStringLiteral(", SIN INFORME"));
+            const QString piso =
+                m.lectura ? QStringLiteral("SQLite solo, leídas y escritas de a una (%1 filas)")
+                                .arg(serie.filasPiso)
+                          : QStringLiteral("SQLite solo, en un CREATE TABLE AS SELECT (%1 filas)")
+                                .arg(serie.filasBloque);
+            const bool dentro = serie.piso.CifraMediana(que, piso, {kObjetivoS, m.razon});
+            if (m.lectura)
+                serie.bloque.CifraMediana(
+                    que, QStringLiteral("SQLite solo, en un CREATE TABLE AS SELECT (%1 filas)")
+                             .arg(serie.filasBloque));
+            if (!serie.mostrado || !dentro) salida = 1;
+        }
+        if (!bench::InformarMemoria()) salida = 1;
         plano.exec("DETACH DATABASE w");
         QFile::remove(rutaPlano);
         return salida;

@@ -5,8 +5,8 @@
 // stored receipts, and prints collections per second (target >= 100). In the same run,
 // interleaved in rounds so both see the same disk, a plain SQLite loop does the same writes on
 // its own connection (one durable commit per collection, prepared statements); the ratio of
-// the two rates is the figure that holds on a noisy machine (target >= 0.9, with and without
-// the number, header and grids).
+// the two rates, each the median of at least 5 alternating rounds, is the figure that holds on
+// a noisy machine (target >= 0.9, with and without the number, header and grids).
 //
 //   tallyra-bench-recibos [--carpeta DIR] [--recibos N] [--generados N] [--vueltas N]
 //
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
-    qint64 nsTotal = 0;
+    bench::TiempoPorRonda rondasGrabar, rondasTotal;
     int informados = 0;  // the information message of each new entry
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
@@ -255,8 +255,10 @@ int main(int argc, char** argv) {
             if (!grillas) return false;
             reloj.start();
             const bool ok = editor.Grabar();
-            nsGrabar += reloj.nsecsElapsed();
-            nsTotal += vuelta.nsecsElapsed();
+            const qint64 ns = reloj.nsecsElapsed();
+            nsGrabar += ns;
+            rondasGrabar.Sumar(ns);
+            rondasTotal.Sumar(vuelta.nsecsElapsed());
             if (!ok) return false;
             if (!mensajes->textos.isEmpty() &&
                 mensajes->textos.last().startsWith(QStringLiteral("Se ha generado el asiento"))) {
@@ -265,7 +267,11 @@ int main(int argc, char** argv) {
             }
             return true;
         },
-        [&](int i) { grabarPlano(i); });
+        [&](int i) { grabarPlano(i); },
+        [&] {
+            rondasGrabar.CerrarRonda();
+            rondasTotal.CerrarRonda();
+        });
     const int grabados = rondas.nuestros;
     const double tasaGrabar = grabados / std::max(nsGrabar / 1e9, 1e-9);
     const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro)");
@@ -274,13 +280,13 @@ int main(int argc, char** argv) {
                .arg(grabados)
                .arg(programa.total)
                .arg(kAplicacionesPorRecibo));
-    bench::CifraTasa(QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
-                         .arg(kObjetivoPorSegundo, 0, 'f', 0)
-                         .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
-                     grabados, nsGrabar / 1e9, piso, rondas.planos, rondas.sPlano,
-                     QStringLiteral("cobros"), kObjetivoRazon);
-    bench::CifraTasa(QStringLiteral("Con número, cabecera y grillas"), grabados, nsTotal / 1e9,
-                     piso, rondas.planos, rondas.sPlano, QStringLiteral("cobros"), kObjetivoRazon);
+    bench::CifraTasaRondas(
+        QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
+            .arg(kObjetivoPorSegundo, 0, 'f', 0)
+            .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
+        rondasGrabar, rondas, piso, QStringLiteral("cobros"), kObjetivoRazon);
+    bench::CifraTasaRondas(QStringLiteral("Con número, cabecera y grillas"), rondasTotal, rondas,
+                           piso, QStringLiteral("cobros"), kObjetivoRazon);
     const long long desajustes =
         db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
                                 "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "

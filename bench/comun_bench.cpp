@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CR10.h"
 #include "archivos.h"
@@ -86,7 +88,7 @@ void PrepararAnioInformes(const QString& ruta, OpcionesGenerador& o,
 QList<QCommandLineOption> OpcionesGrabacion(const QString& cuantos, const QString& ayuda,
                                             int porDefecto) {
     return {OpcionNumero(cuantos, ayuda, porDefecto), OpcionGenerados(),
-            OpcionVueltas(10, QStringLiteral("Rounds alternating the two loops"))};
+            OpcionVueltas(10, QStringLiteral("Rounds alternating the two loops, at least 5"))};
 }
 
 QString DetalleGenerado(const OpcionesGenerador& o) {
@@ -331,8 +333,9 @@ SQLite::Database& ProgramaGrabacion::Plano() {
 }
 
 bench::RondasGrabacion ProgramaGrabacion::Grabar(const std::function<bool(int)>& nuestro,
-                                                 const std::function<void(int)>& plano) const {
-    return bench::GrabarEnRondas(total, Rondas(), nuestro, plano);
+                                                 const std::function<void(int)>& plano,
+                                                 const std::function<void()>& finNuestra) const {
+    return bench::GrabarEnRondas(total, Rondas(), nuestro, plano, finNuestra);
 }
 
 OpcionesComparacion::OpcionesComparacion(QCommandLineParser& p)
@@ -502,17 +505,35 @@ void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso) {
     db.exec("COMMIT");
 }
 
-struct TextoPlano::Datos {
-    explicit Datos(const QString& ruta) : archivo(ruta) {}
-    QSaveFile archivo;
-    std::string bufer;
-};
-
-TextoPlano::TextoPlano(const QString& ruta) : d_(std::make_unique<Datos>(ruta)) {
-    d_->archivo.open(QIODevice::WriteOnly);
+ArchivoPlano::ArchivoPlano(const QString& ruta)
+    : destino_(QFile::encodeName(ruta).toStdString()), temporal_(destino_ + ".XXXXXX") {
+    fd_ = ::mkstemp(temporal_.data());
+    bufer_.reserve(kBloque + 4096);
 }
 
-TextoPlano::~TextoPlano() = default;
+ArchivoPlano::~ArchivoPlano() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporal_.c_str());
+}
+
+void ArchivoPlano::Vaciar() {
+    for (size_t hecho = 0; hecho < bufer_.size();) {
+        const ssize_t n = ::write(fd_, bufer_.data() + hecho, bufer_.size() - hecho);
+        if (n <= 0) break;
+        hecho += static_cast<size_t>(n);
+    }
+    bufer_.clear();
+}
+
+void ArchivoPlano::Confirmar() {
+    if (fd_ < 0) return;
+    Vaciar();
+    ::fdatasync(fd_);
+    ::close(fd_);
+    fd_ = -1;
+    ::rename(temporal_.c_str(), destino_.c_str());
+}
 
 void TextoPlano::Linea(const char* formato, ...) {
     char linea[512];
@@ -520,17 +541,7 @@ void TextoPlano::Linea(const char* formato, ...) {
     va_start(a, formato);
     const int k = std::vsnprintf(linea, sizeof linea, formato, a);
     va_end(a);
-    d_->bufer.append(linea, static_cast<size_t>(std::clamp(k, 0, int(sizeof linea) - 1)));
-    if (d_->bufer.size() > (1 << 20)) {
-        d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
-        d_->bufer.clear();
-    }
-}
-
-void TextoPlano::Cerrar() {
-    d_->archivo.write(d_->bufer.data(), static_cast<qint64>(d_->bufer.size()));
-    d_->bufer.clear();
-    d_->archivo.commit();
+    archivo_.Agregar(linea, static_cast<size_t>(std::clamp(k, 0, int(sizeof linea) - 1)));
 }
 
 namespace {
@@ -542,7 +553,8 @@ double SegundosCpu() {
 }  // namespace
 
 RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(int)>& nuestro,
-                               const std::function<void(int)>& plano) {
+                               const std::function<void(int)>& plano,
+                               const std::function<void()>& finNuestra) {
     RondasGrabacion r;
     for (int ronda = 0; ronda < rondas && !r.fallo; ++ronda) {
         const int desde = static_cast<int>(static_cast<long long>(total) * ronda / rondas);
@@ -557,6 +569,7 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
         }
         const double cpu1 = SegundosCpu();
         r.cpuNuestro += cpu1 - cpu0;
+        if (finNuestra) finNuestra();
         if (r.fallo) break;
         QElapsedTimer reloj;
         reloj.start();
@@ -564,10 +577,43 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
             plano(i);
             ++r.planos;
         }
-        r.sPlano += Segundos(reloj);
+        const double sPlano = Segundos(reloj);
+        r.sPlano += sPlano;
         r.cpuPlano += SegundosCpu() - cpu1;
+        r.cuantos.push_back(hasta - desde);
+        r.sPlanoPorRonda.push_back(sPlano);
     }
     return r;
+}
+
+bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const RondasGrabacion& r,
+                     const QString& piso, const QString& unidad, double objetivoRazon) {
+    Pareja porGrabacion;
+    const auto& nuestras = nuestro.Rondas();
+    for (size_t k = 0; k < r.cuantos.size() && k < nuestras.size(); ++k)
+        if (r.cuantos[k] > 0)
+            porGrabacion.Agregar(nuestras[k] / r.cuantos[k], r.sPlanoPorRonda[k] / r.cuantos[k]);
+    const double n = porGrabacion.MedianaNuestra();
+    const double p = porGrabacion.MedianaPlana();
+    const double razon = n > 0 ? p / n : 0;
+    QString linea = QStringLiteral(
+                        "%1: mediana de %2 vueltas %3 ms, %4 %5/s; %6: %7 ms, %8 %5/s; "
+                        "razón %9")
+                        .arg(que)
+                        .arg(porGrabacion.nuestro.size())
+                        .arg(n * 1e3, 0, 'f', 3)
+                        .arg(1 / std::max(n, 1e-9), 0, 'f', 1)
+                        .arg(unidad, piso)
+                        .arg(p * 1e3, 0, 'f', 3)
+                        .arg(1 / std::max(p, 1e-9), 0, 'f', 1)
+                        .arg(razon, 0, 'f', 3);
+    const bool dentro = objetivoRazon <= 0 || razon >= objetivoRazon;
+    if (objetivoRazon > 0)
+        linea += QStringLiteral(" (objetivo >= %1); %2")
+                     .arg(objetivoRazon, 0, 'f', 1)
+                     .arg(Limite(dentro));
+    Salida(linea);
+    return dentro;
 }
 
 double MedirLectura(const QString& ruta, const std::string& sql, bool columnas) {

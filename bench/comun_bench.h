@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -238,16 +239,17 @@ class ProgramaGrabacion : public ProgramaBench {
   public:
     ProgramaGrabacion(int& argc, char** argv, const Grabacion& g);
     ~ProgramaGrabacion();
-    int Rondas() const { return Numero(opciones_[2]); }
+    int Rondas() const { return std::max(5, Numero(opciones_[2])); }
     // The year generated anew and opened (PrepararAnioBench).
     bool PrepararAnio(const std::function<void(BaseDatos&, double segundos)>& terminar,
                       const std::function<void()>& abierto = {});
     // The plain loop's connection to the year (bench::ConexionGrabacion), opened when first
     // asked for.
     SQLite::Database& Plano();
-    // The `total` saves in the rounds asked for (bench::GrabarEnRondas).
+    // The `total` saves in the rounds asked for, at least 5 (bench::GrabarEnRondas).
     bench::RondasGrabacion Grabar(const std::function<bool(int)>& nuestro,
-                                  const std::function<void(int)>& plano) const;
+                                  const std::function<void(int)>& plano,
+                                  const std::function<void()>& finNuestra = {}) const;
 
   private:
     ProgramaGrabacion(int& argc, char** argv, const Grabacion& g,
@@ -349,23 +351,46 @@ extern const char* const kRecomposicionPlanaTransportados;
 // `paso` inside BEGIN IMMEDIATE ... COMMIT.
 void EnTransaccion(SQLite::Database& db, const std::function<void()>& paso);
 
-// The plain C writer of the text floors: lines formatted by snprintf into a buffer written in
-// blocks of 1 MB, the file replaced when closed.
-class TextoPlano {
+// A file of the text floors, committed as the program commits its text: written by plain C
+// under a temporary name in the same folder (mkstemp) in blocks of 1 MB (write), synced
+// (fdatasync), closed, then renamed over the final name. A file not confirmed leaves no
+// temporary behind.
+class ArchivoPlano {
   public:
-    explicit TextoPlano(const QString& ruta);
-    ~TextoPlano();
-    void Linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
-    void Cerrar();
+    explicit ArchivoPlano(const QString& ruta);
+    ~ArchivoPlano();
+    ArchivoPlano(const ArchivoPlano&) = delete;
+    ArchivoPlano& operator=(const ArchivoPlano&) = delete;
+    // `n` bytes added; a full block is written out.
+    void Agregar(const char* datos, size_t n) {
+        bufer_.append(datos, n);
+        if (bufer_.size() > kBloque) Vaciar();
+    }
+    void Confirmar();
 
   private:
-    struct Datos;
-    std::unique_ptr<Datos> d_;
+    static constexpr size_t kBloque = 1 << 20;
+    void Vaciar();
+    std::string destino_, temporal_;
+    int fd_ = -1;
+    std::string bufer_;
+};
+
+// The plain C writer of the text floors: lines formatted by snprintf into an ArchivoPlano.
+class TextoPlano {
+  public:
+    explicit TextoPlano(const QString& ruta) : archivo_(ruta) {}
+    void Linea(const char* formato, ...) __attribute__((format(printf, 2, 3)));
+    void Cerrar() { archivo_.Confirmar(); }
+
+  private:
+    ArchivoPlano archivo_;
 };
 
 // Save benchmarks: `total` saves split in `rondas` rounds; each round runs ours for its share
-// (`nuestro(i)`, which times itself and returns false to stop), then the plain loop for the same
-// share (`plano(i)`), timed here, so that both see the same disk. The CPU time of each side too.
+// (`nuestro(i)`, which times itself and returns false to stop; `finNuestra()` after it), then the
+// plain loop for the same share (`plano(i)`), timed here, so that both see the same disk. The CPU
+// time of each side too, and each round's count and plain seconds.
 struct RondasGrabacion {
     int nuestros = 0;
     int planos = 0;
@@ -373,9 +398,34 @@ struct RondasGrabacion {
     double cpuNuestro = 0;
     double cpuPlano = 0;
     bool fallo = false;
+    std::vector<int> cuantos;
+    std::vector<double> sPlanoPorRonda;
 };
 RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(int)>& nuestro,
-                               const std::function<void(int)>& plano);
+                               const std::function<void(int)>& plano,
+                               const std::function<void()>& finNuestra = {});
+
+// The seconds our side times in each round of a save benchmark (the caller adds its timed parts,
+// the round's end sets them apart).
+class TiempoPorRonda {
+  public:
+    void Sumar(qint64 ns) { ns_ += ns; }
+    void CerrarRonda() {
+        rondas_.push_back(static_cast<double>(ns_) / 1e9);
+        ns_ = 0;
+    }
+    const std::vector<double>& Rondas() const { return rondas_; }
+
+  private:
+    qint64 ns_ = 0;
+    std::vector<double> rondas_;
+};
+
+// A save figure as the medians of the rounds (seconds per save on each side, paired round by
+// round): "<que>: mediana de N vueltas X ms, R <unidad>/s; <piso>: Y ms, P <unidad>/s; razón Q"
+// and, when `objetivoRazon` is above 0, against it. Whether within it.
+bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const RondasGrabacion& r,
+                     const QString& piso, const QString& unidad, double objetivoRazon = 0);
 
 // Calls `accion` with the report viewer when one shows (its first page is laid out by then),
 // while it lives.

@@ -252,6 +252,8 @@ void frmActuInterface::GrabarEnOpa() {
     if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
 
     ResultadoGrabarOpa r;
+    // The notice of the chosen line, in place of a former run's end.
+    SeleccionarLinea(cboArchivo->currentIndex());
     {
         const CorridaEnCurso corrida(*this);
         CursorEspera espera;
@@ -272,6 +274,7 @@ void frmActuInterface::GrabarEnOpa() {
             break;
         case ResultadoGrabarOpa::Fin::Cancelada:
             FijarTitulo(kTituloInterface);
+            lblAviso->setText(kTextoProcesoCancelado);
             break;
     }
 }

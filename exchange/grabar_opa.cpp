@@ -1,24 +1,46 @@
 #include "grabar_opa.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "clave_texto.h"
 #include "consultas.h"
 #include "escritor_dbase.h"
 #include "marco_lectura.h"
 #include "reintento.h"
+#include "temporales.h"
 
 namespace {
 
 constexpr qint64 kIntervaloEventosMs = 50;
+// The copies being written, in a folder of their own beside the DOS files.
+const QString kTemporalArchivosDos = QStringLiteral("tallyra-dos");
+constexpr qint64 kBloqueCopia = 1 << 20;
+// The six files; their copies take their place in this order: lines and parties before the
+// headers that name them, the chart and the parties before the entries.
+const std::array<QString, 6> kArchivosDos = {
+    QStringLiteral("SDPLAN.DBF"),   QStringLiteral("SDPROVEE.DBF"), QStringLiteral("SDDEUDOR.DBF"),
+    QStringLiteral("SDASIENT.DBF"), QStringLiteral("SDASISUJ.DBF"), QStringLiteral("SDMOVIM.DBF")};
 // Every so often the files count what was written (each count waits for the disk).
 constexpr qint64 kIntervaloConfirmarMs = 2000;
 constexpr int kAsientosPorTramo = 2000;
@@ -162,13 +184,15 @@ class Corrida {
     Corrida(VistaLectura& vista, BaseDatos& db, const QString& carpeta, ResultadoGrabarOpa& total)
         : vista_(vista), db_(db), carpeta_(carpeta), total_(total) {}
 
-    // Opens the six files and reads what they hold. Throws ErrorDbase.
+    // Checks the six files where they are, copies them beside them (the run writes the copies)
+    // and reads what they hold. Throws ErrorDbase, Cancelacion.
     void Abrir();
     // Entries, accounts, suppliers, customers. Throws Detencion, Cancelacion, ErrorDbase.
     void Grabar();
-    // Counts what was written and closes the files. Throws ErrorDbase.
+    // Counts what was written, closes the copies and puts those written in place of their
+    // files. Throws ErrorDbase.
     void Cerrar();
-    // Closes the files without counting what was written since the last count.
+    // Closes and drops the copies: the DOS files stay as they were.
     void Abandonar();
 
   private:
@@ -177,6 +201,9 @@ class Corrida {
     // Counts what was written when the time has come (or `ya`); the pending counters join the
     // totals once their records are counted by the files.
     void Confirmar(bool ya);
+    // The copy of one file, opened to be appended to.
+    std::unique_ptr<EscritorDbase> Copiar(const QString& nombre);
+    void CopiarArchivo(const QString& origen, const QString& copia);
     template <class F>
     void LeerDelAnio(F&& paso) {
         if (!ConReintento(paso)) throw Cancelacion{};
@@ -197,6 +224,10 @@ class Corrida {
     QElapsedTimer eventos_;
     QElapsedTimer confirmado_;
 
+    CarpetaTemporal copias_;
+    // Each copy's file in the DOS folder, and the copies something was written into.
+    std::unordered_map<const EscritorDbase*, QString> originales_;
+    std::unordered_set<const EscritorDbase*> escritos_;
     std::unique_ptr<EscritorDbase> movim_, asient_, asisuj_, plan_, proveedores_, deudores_;
     std::optional<CamposMovim> cMovim_;
     std::optional<CamposAsient> cAsient_;
@@ -219,8 +250,71 @@ void Corrida::Avance(const std::function<QString()>& titulo) {
     if (vista_.Cancelado()) throw Cancelacion{};
 }
 
+// What was written into a file is on the disk before the file takes another's place.
+void AlDisco(const QString& ruta, bool carpeta) {
+    const int fd =
+        ::open(QFile::encodeName(ruta).constData(), carpeta ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    // A folder that cannot be synced is no reason to stop: its renames are done.
+    if (!ok && !carpeta)
+        throw ErrorDbase(
+            QStringLiteral("No se pudo grabar el archivo %1: %2")
+                .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void Corrida::CopiarArchivo(const QString& origen, const QString& copia) {
+    QFile de(origen);
+    QFile a(copia);
+    const auto fallo = [&](const QFile& f) {
+        return ErrorDbase(QStringLiteral("No se pudo copiar el archivo %1: %2")
+                              .arg(QDir::toNativeSeparators(origen), f.errorString()));
+    };
+    if (!de.open(QIODevice::ReadOnly)) throw fallo(de);
+    if (!a.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo(a);
+    for (;;) {
+        const QByteArray bloque = de.read(kBloqueCopia);
+        if (bloque.isEmpty()) break;
+        if (a.write(bloque) != bloque.size()) throw fallo(a);
+        Avance({});
+    }
+    if (de.error() != QFileDevice::NoError) throw fallo(de);
+    a.setPermissions(de.permissions());
+    if (!a.flush()) throw fallo(a);
+}
+
+std::unique_ptr<EscritorDbase> Corrida::Copiar(const QString& nombre) {
+    const QString origen = BuscarArchivo(carpeta_, nombre);
+    const QString real = QFileInfo(origen).fileName();
+    CopiarArchivo(origen, copias_.Archivo(real));
+    auto e = EscritorDbase::Abrir(copias_.Ruta(), real);
+    originales_[e.get()] = origen;
+    return e;
+}
+
 void Corrida::Abrir() {
     confirmado_.start();
+    // Copies a killed run left behind.
+    BarrerTemporales(carpeta_, kTemporalArchivosDos);
+    // Each file as the write needs it (there, writable, without a production index) before
+    // anything is copied; then room for the copies.
+    long long bytes = 0;
+    for (const QString& nombre : kArchivosDos) {
+        EscritorDbase::Abrir(carpeta_, nombre)->Abandonar();
+        bytes += QFileInfo(BuscarArchivo(carpeta_, nombre)).size();
+    }
+    const long long libre = EspacioLibre(carpeta_);
+    const long long necesario = EspacioNecesario(bytes);
+    if (libre >= 0 && libre < necesario)
+        throw ErrorDbase(QStringLiteral("No hay espacio suficiente en la carpeta %1 para copiar "
+                                        "los archivos DOS: se necesitan %2 MB y hay %3 MB libres")
+                             .arg(QDir::toNativeSeparators(carpeta_), Megabytes(necesario, true),
+                                  Megabytes(libre, false)));
+    copias_ = CarpetaTemporal(carpeta_, kTemporalArchivosDos);
+    if (!copias_.Valida())
+        throw ErrorDbase(QStringLiteral("No se pudo crear una carpeta temporal en %1: %2")
+                             .arg(QDir::toNativeSeparators(carpeta_), copias_.Error()));
     // The records of the entries that SDMOVIM lacks, wherever they stand.
     auto sueltos = [this](EscritorDbase& archivo, int c, RegistrosPorAsiento& r) {
         TablaDbase& t = archivo.Tabla();
@@ -238,12 +332,12 @@ void Corrida::Abrir() {
             r.insert(ClaveTexto(t.Texto(c)));
         }
     };
-    movim_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDMOVIM.DBF"));
-    asient_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDASIENT.DBF"));
-    asisuj_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDASISUJ.DBF"));
-    plan_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDPLAN.DBF"));
-    deudores_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDDEUDOR.DBF"));
-    proveedores_ = EscritorDbase::Abrir(carpeta_, QStringLiteral("SDPROVEE.DBF"));
+    movim_ = Copiar(QStringLiteral("SDMOVIM.DBF"));
+    asient_ = Copiar(QStringLiteral("SDASIENT.DBF"));
+    asisuj_ = Copiar(QStringLiteral("SDASISUJ.DBF"));
+    plan_ = Copiar(QStringLiteral("SDPLAN.DBF"));
+    deudores_ = Copiar(QStringLiteral("SDDEUDOR.DBF"));
+    proveedores_ = Copiar(QStringLiteral("SDPROVEE.DBF"));
     cMovim_.emplace(movim_->Tabla());
     cAsient_.emplace(asient_->Tabla());
     cAsisuj_.emplace(asisuj_->Tabla());
@@ -286,13 +380,36 @@ void Corrida::Confirmar(bool ya) {
 
 void Corrida::Cerrar() {
     Confirmar(true);
-    for (auto* a : {&asient_, &asisuj_, &movim_, &plan_, &proveedores_, &deudores_})
-        if (*a) (*a)->Cerrar();
+    // In the order of kArchivosDos: an interruption between two renames leaves at worst lines
+    // without their header, which the next run writes again.
+    std::vector<std::pair<QString, QString>> cambios;  // copy, file
+    for (auto* a : {&plan_, &proveedores_, &deudores_, &asient_, &asisuj_, &movim_}) {
+        if (!*a) continue;
+        const QString copia = (*a)->Tabla().Ruta();
+        const bool escrito = escritos_.count(a->get()) > 0;
+        const QString original = originales_[a->get()];
+        (*a)->Cerrar();
+        if (!escrito) continue;
+        AlDisco(copia, false);
+        cambios.emplace_back(copia, original);
+    }
+    for (const auto& [copia, original] : cambios) {
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(copia).toStdString(),
+                                QFile::encodeName(original).toStdString(), error);
+        if (error)
+            throw ErrorDbase(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
+                                 .arg(QDir::toNativeSeparators(original),
+                                      QString::fromLocal8Bit(error.message().c_str())));
+    }
+    if (!cambios.empty()) AlDisco(carpeta_, true);
+    copias_.Eliminar();
 }
 
 void Corrida::Abandonar() {
     for (auto* a : {&asient_, &asisuj_, &movim_, &plan_, &proveedores_, &deudores_})
         if (*a) (*a)->Abandonar();
+    copias_.Eliminar();
 }
 
 void Corrida::Grabar() {
@@ -449,20 +566,26 @@ void Corrida::GrabarAsiento(const Cabecera& c, const std::vector<Renglon>& rengl
     }
 
     // Lines and party first, each replacing what an interrupted run left; the header last.
-    const auto borrar = [](EscritorDbase& archivo, const RegistrosPorAsiento& sueltos,
-                           long long asiento) {
+    const auto borrar = [this](EscritorDbase& archivo, const RegistrosPorAsiento& sueltos,
+                               long long asiento) {
         auto it = std::lower_bound(sueltos.begin(), sueltos.end(),
                                    std::make_pair(asiento, std::numeric_limits<int>::min()));
-        for (; it != sueltos.end() && it->first == asiento; ++it) archivo.Borrar(it->second);
+        for (; it != sueltos.end() && it->first == asiento; ++it) {
+            archivo.Borrar(it->second);
+            escritos_.insert(&archivo);
+        }
     };
     borrar(*asient_, renglonesSueltos_, c.asiento);
     for (const RegistroDbase& l : lineas) asient_->Agregar(l);
+    if (!lineas.empty()) escritos_.insert(asient_.get());
     borrar(*asisuj_, ocasionalesSueltos_, c.asiento);
     if (sujeto) {
         asisuj_->Agregar(*sujeto);
+        escritos_.insert(asisuj_.get());
         ++ocasionales_;
     }
     movim_->Agregar(*cabecera);
+    escritos_.insert(movim_.get());
     enMovim_.insert(c.asiento);
     ++asientos_;
 }
@@ -501,6 +624,7 @@ void Corrida::GrabarCuentas() {
                 QStringLiteral("No se puede grabar la cuenta %1: %2.").arg(c.numero, e.Mensaje())};
         }
         plan_->Agregar(r);
+        escritos_.insert(plan_.get());
         ++cuentas_;
         Confirmar(false);
     }
@@ -546,6 +670,7 @@ void Corrida::GrabarPartes(const QString& tabla, EscritorDbase& archivo, const C
                 QStringLiteral("No se puede grabar %1 %2: %3.").arg(cual, p.numero, e.Mensaje())};
         }
         archivo.Agregar(r);
+        escritos_.insert(&archivo);
         ++pendientes;
         Confirmar(false);
     }
@@ -574,10 +699,14 @@ ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, BaseDatos& db, const QString
                 fin = ResultadoGrabarOpa::Fin::Detenida;
                 r.motivo = d.motivo;
             } catch (const Cancelacion&) {
+                // The DOS files stay as they were: the copies go.
+                corrida.Abandonar();
+                r = ResultadoGrabarOpa{};
                 fin = ResultadoGrabarOpa::Fin::Cancelada;
             }
-            // What was written whole stays, also after a stop or a cancel.
-            corrida.Cerrar();
+            // What was written whole takes the files' place, also after a value that does not
+            // fit stopped the run.
+            if (*fin != ResultadoGrabarOpa::Fin::Cancelada) corrida.Cerrar();
         } catch (const Cancelacion&) {
             corrida.Abandonar();
             fin = ResultadoGrabarOpa::Fin::Cancelada;

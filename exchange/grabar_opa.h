@@ -14,9 +14,13 @@
 //   written, and its header last. The files count what was written every few seconds, the line
 //   and party files before the header file: an interruption leaves at worst lines without a
 //   header, which the next run rewrites, never a header without its lines.
-// - No transaction: what was written before a stop or a cancel stays. A failure of a DOS file
-//   (missing, a field missing, a production index, a write that fails) goes to the retry
-//   prompt; Retry runs again from the start (what was written is then found and skipped).
+// - The run writes copies of the six files, made in a temporary folder beside them ("tallyra-dos-
+//   XXXXXX", swept by the next run when a killed run left it). Only at the end do the copies
+//   written into take the files' place, each by a rename (lines and parties before the headers),
+//   after a finished run or after a value that stopped it. A cancel (the window's "Cancelar",
+//   Esc, Cancel at a retry prompt) at any point before that leaves the DOS files as they were.
+// - A failure of a DOS file (missing, a field missing, a production index, no room for the
+//   copies, a write that fails) goes to the retry prompt; Retry runs again from the start.
 
 #include <QString>
 

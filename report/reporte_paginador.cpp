@@ -296,10 +296,11 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         auto& a = e_.acumulados[i];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        if (ValorNulo(v)) continue;
+        const int tipo = TipoNoNulo(v);
+        if (tipo == QMetaType::UnknownType) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
-            if (TipoNoNulo(v) == QMetaType::LongLong && (d.importe || !a.real)) {
+            if (tipo == QMetaType::LongLong && (d.importe || !a.real)) {
                 // A whole number (ten-thousandths for money) added in place, as below.
                 ok = Agrega(a.entero, *static_cast<const qlonglong*>(v.constData()));
             } else if (d.importe) {

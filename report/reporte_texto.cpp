@@ -50,8 +50,10 @@ class Escritor {
   private:
     // The full buffer is written on a second thread while the next one fills (one write at a
     // time: the file is only touched by the write under way).
-    // Each write also starts the disk's writeback of what it wrote, so that the sync of the
-    // whole file at the end has little left to wait for.
+    // Each write starts the disk's writeback of what it wrote, so that the sync of the whole
+    // file at the end has little left to wait for, and waits only for what lies more than
+    // kVentana behind it: the file's unwritten pages stay bounded, while the disk's pace under
+    // load does not hold up every block.
     void Vaciar() {
         Esperar();
         std::swap(bufer_, escribiendo_);
@@ -64,11 +66,13 @@ class Escritor {
             if (!f_.flush()) return false;
             if (f_.handle() >= 0) {
                 ::sync_file_range(f_.handle(), desde, escribiendo_.size(), SYNC_FILE_RANGE_WRITE);
-                // The write before this one is waited for here, off the layout's thread.
-                if (desde > 0)
-                    ::sync_file_range(f_.handle(), 0, desde,
+                if (desde - esperado_ > kVentana) {
+                    const qint64 hasta = desde - kVentana;
+                    ::sync_file_range(f_.handle(), esperado_, hasta - esperado_,
                                       SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                           SYNC_FILE_RANGE_WAIT_AFTER);
+                    esperado_ = hasta;
+                }
             }
             return true;
         });
@@ -81,8 +85,10 @@ class Escritor {
     }
     QSaveFile f_;
     static constexpr qsizetype kBufer = 1 << 20;
+    static constexpr qint64 kVentana = qint64(64) << 20;
     QByteArray bufer_, escribiendo_;
     qint64 escrito_ = 0;           // bytes handed to the file (by the write under way only)
+    qint64 esperado_ = 0;          // bytes known on disk (by the write under way only)
     std::future<bool> escritura_;  // last: a write under way ends before the file goes
 };
 

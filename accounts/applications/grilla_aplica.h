@@ -20,47 +20,30 @@
 #include <vector>
 
 #include "aplicaciones.h"
-#include "grilla_recibo.h"
+#include "grilla_comprobantes.h"
 
 class BaseDatos;
-class QLabel;
 
-class GrillaAplica : public GrillaFilas<FilaAplicacion> {
+class GrillaAplica : public GrillaComprobantes<FilaAplicacion> {
     Q_OBJECT
   public:
-    enum Columna : int {
-        kBorra = 0,
-        kAsiento = 1,
-        kTC = 2,
-        kNComp = 3,
-        kDetalle = 4,
-        kMonto = 5,
-        kPendiente = 6,
-        kImporte = 7,
-        kColumnas = 8
-    };
+    // After "Borra", "Asiento" and "TC" (grilla_comprobantes.h).
+    enum Columna : int { kNComp = 3, kDetalle, kMonto, kPendiente, kImporte, kColumnas };
 
     GrillaAplica(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
     // The total of the new rows' amounts into lblTotal.
     void SumarImportesNuevos();
 
-    // ---- What the grid reads of its window
-    std::function<QString()> cuenta;
+    // ---- What the grid reads of its window (besides the account and the lookup flag)
     std::function<long long()> aplicante;  // the applicant field's numeric value
     std::function<Importe()> pendienteAplicante;
-    std::function<void(bool)> busqueda;  // the window's lookup flag, set while the picker shows
 
-    // ---- Keys (also reachable directly)
+    // ---- Keys (also reachable directly); only a recorded application carries a removal mark
     void TeclaF1() override;
     void TeclaF5() override;
-    // Space or a click in "Borra": toggles the mark of a recorded application; a new one is
-    // refused with its message.
-    void Marcar(int fila) override;
 
   protected:
-    void ControlSolo() override;
-    bool SalirCelda(int fila, int columna) override;
     void CeldaActual(int, int, int, int) override {}
     Importe Total(const std::vector<FilaAplicacion>& filas) const override;
     void EnterCelda(int fila, int columna) override;
@@ -68,13 +51,16 @@ class GrillaAplica : public GrillaFilas<FilaAplicacion> {
     // for the voucher.
     bool ControlarImporte(int fila) override;
 
+    bool Nueva(const FilaAplicacion& f) const override { return f.Nueva(); }
+    bool Marcable(const FilaAplicacion& f) const override { return !f.Nueva(); }
+    long long AsientoPropio() const override { return aplicante ? aplicante() : 0; }
+    void Blanquear(int fila) override;
+    // The applicant itself loses only the entry number; a voucher not found, what was read.
+    void Rechazar(int fila, bool inexistente) override;
+    void Conservar(const FilaAplicacion& escrita, FilaAplicacion& leida) const override;
+
   private:
-    // Looks the row's voucher up; false (with its message) when it is the applicant itself or
-    // not found.
-    bool LeerAplicado(int fila);
     bool ImporteExcede(const FilaAplicacion& f) const;
     void BuscarAplicado(int fila);
     void ProponerImporte(int fila);
-
-    std::shared_ptr<BaseDatos> db_;
 };

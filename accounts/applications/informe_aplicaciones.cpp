@@ -1,6 +1,7 @@
 #include "informe_aplicaciones.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,8 +86,7 @@ Comprobante LeerComprobante(const SentenciaPreparada& q, int desde = 0) {
     c.detalle = q.LeerTexto(desde + 3);
     c.tipo = Recortado(q.LeerTexto(desde + 4), bufer);
     c.letra = q.LeerTexto(desde + 5);
-    c.numero =
-        NumeroComprobante(q.LeerValor(desde + 6), q.LeerValor(desde + 7)).toStdString();
+    c.numero = NumeroComprobante(q.LeerValor(desde + 6), q.LeerValor(desde + 7)).toStdString();
     return c;
 }
 
@@ -115,12 +115,12 @@ class Bloques {
 
 constexpr size_t kNinguna = static_cast<size_t>(-1);
 
-// One application of a list, with the other voucher as the join found it, and the next
-// application of the same list (kNinguna after the last).
+// One application of a list: the other voucher's key (its year for a carried one, 0 for one of
+// this year) and the next application of the same list (kNinguna after the last).
 struct Aplicacion {
     long long otro = 0;
+    long long ejercicioOtro = 0;
     long long monto = 0;
-    std::optional<Comprobante> comprobante;
     size_t siguiente = kNinguna;
 };
 
@@ -164,6 +164,47 @@ struct Listas {
     }
 };
 
+// The other vouchers the lists name, each read once: keys gathered while the lists are read,
+// then read in key order (the table's own order), so that each page of the table is read once
+// however many applications name its vouchers.
+class Otros {
+  public:
+    using Clave = std::pair<long long, long long>;  // year (0: this year's vouchers), entry
+    void Pedir(long long ejercicio, long long asiento) { claves_.emplace_back(ejercicio, asiento); }
+    // Reads the vouchers asked for through `sql`, which takes the key as ?1 (year) and ?2
+    // (entry) or the entry alone as ?1.
+    void Leer(BaseDatos& db, const QString& sql, bool conEjercicio) {
+        std::sort(claves_.begin(), claves_.end());
+        claves_.erase(std::unique(claves_.begin(), claves_.end()), claves_.end());
+        comprobantes_.assign(claves_.size(), std::nullopt);
+        if (claves_.empty()) return;
+        SentenciaPreparada q(db, sql);
+        ConexionTomada tomada(db.Sql());
+        for (size_t i = 0; i < claves_.size(); ++i) {
+            if (conEjercicio) {
+                q.Entero(1, claves_[i].first);
+                q.Entero(2, claves_[i].second);
+            } else {
+                q.Entero(1, claves_[i].second);
+            }
+            if (q.Paso()) comprobantes_[i] = LeerComprobante(q);
+            q.Reiniciar();
+        }
+    }
+    // The voucher read for the key; nullptr when there is none.
+    const Comprobante* Buscar(long long ejercicio, long long asiento) const {
+        const Clave clave(ejercicio, asiento);
+        const auto it = std::lower_bound(claves_.begin(), claves_.end(), clave);
+        if (it == claves_.end() || *it != clave) return nullptr;
+        const auto& c = comprobantes_[static_cast<size_t>(it - claves_.begin())];
+        return c ? &*c : nullptr;
+    }
+
+  private:
+    std::vector<Clave> claves_;
+    std::vector<std::optional<Comprobante>> comprobantes_;
+};
+
 class Armado {
   public:
     Armado(BaseDatos& db, const PedidoAplicaciones& p, const AvanceInforme& avance)
@@ -177,8 +218,8 @@ class Armado {
         auto it = signos_.find(tipo);
         if (it == signos_.end()) {
             const auto lado = lados_.constFind(ClaveTipo(QString::fromStdString(tipo)));
-            const bool mantiene = lado == lados_.constEnd() ||
-                                  (lado->has_value() && **lado == QStringLiteral("+"));
+            const bool mantiene =
+                lado == lados_.constEnd() || (lado->has_value() && **lado == QStringLiteral("+"));
             it = signos_.emplace(tipo, mantiene).first;
         }
         return it->second ? monto : -monto;
@@ -187,11 +228,14 @@ class Armado {
     QString Condicion(Parametros& params) const;
     Bloques<Comprobante> Listados();
     std::optional<Comprobante> Transportado(long long asiento);
-    // One list of every listed voucher by one statement: the application table's rows whose
-    // column `propia` names a listed voucher, joined to the other voucher (`otra`, the column
-    // naming it, in `tablaOtra`).
-    Listas LeerListas(const QString& tabla, const QString& propia, const QString& otra,
-                      bool otraTransportada);
+    // Whether column `i` of the row names a listed voucher.
+    bool Listado(const SentenciaPreparada& q, int i) const {
+        return sqlite3_column_type(q.st(), i) == SQLITE_INTEGER &&
+               std::binary_search(listados_.begin(), listados_.end(), q.LeerEntero(i));
+    }
+    // The lists of every listed voucher, each application table read once, and the other
+    // vouchers they name.
+    void LeerListas();
     // The first application of the voucher's list in `listas` (kNinguna: none).
     size_t Lista(const Listas& listas, long long asiento, long long ejercicio = 0) const;
     // The rows of the list that starts at `primera`.
@@ -205,7 +249,9 @@ class Armado {
     LadosTipos lados_;
     std::unordered_map<std::string, bool> signos_;  // stored type: keeps its sign
     std::optional<SentenciaPreparada> insertar_, transportado_;
+    std::vector<long long> listados_;  // the listed vouchers' entries, sorted
     Listas aplicantes_, aplicados_, transportados_;
+    Otros otrosActuales_, otrosTransportados_;
     // The account in hand: its key and its chart number and name as the report prints them.
     std::string clave_, numero_, nombre_;
     // The voucher in hand: its number without the dash and its identity (type, letter, number).
@@ -282,54 +328,90 @@ std::optional<Comprobante> Armado::Transportado(long long asiento) {
     return c;
 }
 
-Listas Armado::LeerListas(const QString& tabla, const QString& propia, const QString& otra,
-                          bool otraTransportada) {
-    Parametros params;
-    const QString condicion = Condicion(params);
-    // A carried voucher's applicants are its year's: the year is part of the key.
-    const bool conEjercicio =
-        tabla == QStringLiteral("APLIC_ACTUALPEND") && propia == QStringLiteral("APLICADO");
-    // The other voucher: of this year by its entry (the key), carried by its year and entry.
-    const QString union_ =
-        otraTransportada
-            ? QStringLiteral(
-                  "SaldosPend o ON o.Ejercicio = coalesce(ap.EJERCICIO, 0) AND "
-                  "o.Asiento = coalesce(ap.%1, 0)")
-                  .arg(otra)
-            : QStringLiteral("AsiCabeza o ON o.Asiento = coalesce(ap.%1, 0)").arg(otra);
-    QString columnasOtro;
-    for (const QString& c : kColumnasComprobante.split(QStringLiteral(", ")))
-        columnasOtro += QStringLiteral(", o.") + c;
-    // The applications touching carried vouchers are few beside the vouchers of a type: listing
-    // by type, that table is read through in written order (no probe per listed voucher, no
-    // sort); one voucher is still found through the index.
-    const QString origen =
-        tabla == QStringLiteral("APLIC_ACTUALPEND") && p_.asiento == 0
-            ? tabla + QStringLiteral(" ap NOT INDEXED")
-            : tabla + QStringLiteral(" ap");
-    const QString sql =
-        QStringLiteral(
-            "SELECT ap.CUENTA, ap.%1, %2, ap.%3, ap.MONTO, o.rowid%4 FROM %5 LEFT "
-            "JOIN %6 WHERE ap.%1 IN (SELECT Asiento FROM %7 WHERE %8) ORDER BY ap.rowid")
-            .arg(propia, conEjercicio ? QStringLiteral("ap.EJERCICIO") : QStringLiteral("0"), otra,
-                 columnasOtro, origen, union_,
-                 p_.actual ? QStringLiteral("AsiCabeza") : QStringLiteral("SaldosPend"), condicion);
-    Listas r;
-    SentenciaPreparada q(db_, sql);
-    q.AtarParametros(params);
-    ConexionTomada tomada(db_.Sql());
+void Armado::LeerListas() {
+    // Listing by type, each application table is read through in written order (no probe per
+    // listed voucher, no sort); one entry is still found through the indexes.
+    const bool uno = p_.asiento != 0;
+    // One read transaction for every read here: the lock taken and the cache checked once, not
+    // at each voucher looked up.
+    const LecturaAgrupada grupo(db_);
     std::string bufer;
-    while (q.Paso()) {
-        // An application without account, or without year where the year is asked, belongs
-        // to no listed voucher.
-        if (q.EsNulo(0) || q.EsNulo(1) || (conEjercicio && q.EsNulo(2))) continue;
-        Aplicacion& a = r.Agregar(ClaveLista{std::string(ClaveTexto(q.LeerTexto(0), bufer)),
-                                             q.LeerNumero(1), q.LeerNumero(2)});
-        a.otro = q.LeerNumero(3);
-        a.monto = q.LeerNumero(4);
-        if (!q.EsNulo(5)) a.comprobante = LeerComprobante(q, 6);
+    const auto clave = [&](const SentenciaPreparada& q) {
+        return std::string(ClaveTexto(q.LeerTexto(0), bufer));
+    };
+    if (p_.actual) {
+        // Applicants (the listed voucher applied) and current-year vouchers applied, by one read.
+        SentenciaPreparada q(
+            db_,
+            uno ? QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM "
+                                 "APLIC_ACTUAL WHERE APLICANTE = ?1 OR APLICADO = ?1 ORDER "
+                                 "BY rowid")
+                : QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, MONTO FROM APLIC_ACTUAL"));
+        if (uno) q.Entero(1, p_.asiento);
+        {
+            ConexionTomada tomada(db_.Sql());
+            while (q.Paso()) {
+                // An application without account belongs to no listed voucher.
+                if (q.EsNulo(0)) continue;
+                if (Listado(q, 2)) {
+                    Aplicacion& a = aplicantes_.Agregar(ClaveLista{clave(q), q.LeerEntero(2), 0});
+                    a.otro = q.LeerNumero(1);
+                    a.monto = q.LeerNumero(3);
+                    otrosActuales_.Pedir(0, a.otro);
+                }
+                if (Listado(q, 1)) {
+                    Aplicacion& a = aplicados_.Agregar(ClaveLista{clave(q), q.LeerEntero(1), 0});
+                    a.otro = q.LeerNumero(2);
+                    a.monto = q.LeerNumero(3);
+                    otrosActuales_.Pedir(0, a.otro);
+                }
+            }
+        }
+        // Carried vouchers applied.
+        SentenciaPreparada p(
+            db_, uno ? QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM "
+                                      "APLIC_ACTUALPEND WHERE APLICANTE = ?1 ORDER BY rowid")
+                     : QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM "
+                                      "APLIC_ACTUALPEND"));
+        if (uno) p.Entero(1, p_.asiento);
+        {
+            ConexionTomada tomada(db_.Sql());
+            while (p.Paso()) {
+                if (p.EsNulo(0) || !Listado(p, 1)) continue;
+                Aplicacion& a = transportados_.Agregar(ClaveLista{clave(p), p.LeerEntero(1), 0});
+                a.otro = p.LeerNumero(2);
+                a.ejercicioOtro = p.LeerNumero(3);
+                a.monto = p.LeerNumero(4);
+                otrosTransportados_.Pedir(a.ejercicioOtro, a.otro);
+            }
+        }
+    } else {
+        // A carried voucher's applicants are its year's: the year is part of the key.
+        SentenciaPreparada q(
+            db_, uno ? QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM "
+                                      "APLIC_ACTUALPEND WHERE APLICADO = ?1 ORDER BY rowid")
+                     : QStringLiteral("SELECT CUENTA, APLICANTE, APLICADO, EJERCICIO, MONTO FROM "
+                                      "APLIC_ACTUALPEND"));
+        if (uno) q.Entero(1, p_.asiento);
+        ConexionTomada tomada(db_.Sql());
+        while (q.Paso()) {
+            if (q.EsNulo(0) || q.EsNulo(3) || !Listado(q, 2)) continue;
+            Aplicacion& a =
+                aplicantes_.Agregar(ClaveLista{clave(q), q.LeerEntero(2), q.LeerNumero(3)});
+            a.otro = q.LeerNumero(1);
+            a.monto = q.LeerNumero(4);
+            otrosActuales_.Pedir(0, a.otro);
+        }
     }
-    return r;
+    otrosActuales_.Leer(
+        db_,
+        QStringLiteral("SELECT %1 FROM AsiCabeza WHERE Asiento = ?1").arg(kColumnasComprobante),
+        false);
+    otrosTransportados_.Leer(
+        db_,
+        QStringLiteral("SELECT %1 FROM SaldosPend WHERE Ejercicio = ?1 AND Asiento = ?2")
+            .arg(kColumnasComprobante),
+        true);
 }
 
 size_t Armado::Lista(const Listas& listas, long long asiento, long long ejercicio) const {
@@ -344,7 +426,8 @@ void Armado::Escribir(const Comprobante& c, const Listas& listas, size_t primera
     for (size_t i = primera; i != kNinguna; i = listas.filas[i].siguiente) {
         const Aplicacion& a = listas.filas[i];
         std::optional<Comprobante> carried;
-        const Comprobante* otro = a.comprobante ? &*a.comprobante : nullptr;
+        const Comprobante* otro = cual == 3 ? otrosTransportados_.Buscar(a.ejercicioOtro, a.otro)
+                                            : otrosActuales_.Buscar(0, a.otro);
         // An applicant missing from this year's vouchers may be a carried one.
         const bool pendiente =
             cual == 3 || (cual == 1 && !otro && (carried = Transportado(a.otro)));
@@ -424,18 +507,10 @@ FinInformeCtaCte Armado::Correr() {
     for (size_t i = 0; i < listados.size(); ++i)
         porCuenta[ClaveTexto(std::string_view(listados[i].cuenta))].push_back(i);
 
-    // Every list of every listed voucher, by one statement each.
-    if (p_.actual) {
-        aplicantes_ = LeerListas(QStringLiteral("APLIC_ACTUAL"), QStringLiteral("APLICADO"),
-                                 QStringLiteral("APLICANTE"), false);
-        aplicados_ = LeerListas(QStringLiteral("APLIC_ACTUAL"), QStringLiteral("APLICANTE"),
-                                QStringLiteral("APLICADO"), false);
-        transportados_ = LeerListas(QStringLiteral("APLIC_ACTUALPEND"), QStringLiteral("APLICANTE"),
-                                    QStringLiteral("APLICADO"), true);
-    } else {
-        aplicantes_ = LeerListas(QStringLiteral("APLIC_ACTUALPEND"), QStringLiteral("APLICADO"),
-                                 QStringLiteral("APLICANTE"), false);
-    }
+    for (size_t i = 0; i < listados.size(); ++i) listados_.push_back(listados[i].asiento);
+    std::sort(listados_.begin(), listados_.end());
+    listados_.erase(std::unique(listados_.begin(), listados_.end()), listados_.end());
+    LeerListas();
 
     const auto cancelado = [&] {
         insertar_.reset();

@@ -134,7 +134,7 @@ bool frmActuCtaCte::TeclaImporte(QLineEdit* campo, QKeyEvent* k) {
     return !c.isDigit();
 }
 
-void frmActuCtaCte::MostrarPista(QWidget* campo) {
+void frmActuCtaCte::EntraCampo(QWidget* campo) {
     QString texto;
     bool pista = true;
     if (campo == cboTOper)

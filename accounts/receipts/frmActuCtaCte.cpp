@@ -1,14 +1,10 @@
 #include "frmActuCtaCte.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,9 +65,8 @@ constexpr int kIndiceSinOperacion = 3;
 }  // namespace
 
 frmActuCtaCte::frmActuCtaCte(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
-    setObjectName(QStringLiteral("frmActuCtaCte"));
-    setWindowFlag(Qt::Window, true);
+    : MarcoComprobante(padre, QStringLiteral("frmActuCtaCte")),
+      db_(db ? std::move(db) : gDbEjercicio) {
     ConstruirControles();
     ConstruirMenus();
     FormLoad();
@@ -90,16 +85,9 @@ const CabeceraRecibo& frmActuCtaCte::Cabecera() const {
 // ---- Building
 
 void frmActuCtaCte::ConstruirControles() {
-    resize(Pixeles(12000), Pixeles(8400));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 0, 4, 4);
-    raiz->setSpacing(4);
-
-    Campos[0] = new QFrame(this);
-    Campos[0]->setObjectName(QStringLiteral("Campos_0"));
-    Campos[0]->setFrameShape(QFrame::StyledPanel);
-    auto* arriba = new QVBoxLayout(Campos[0]);
-    QWidget* p = Campos[0];
+    auto* raiz = ConstruirRaiz(12000, 8400);
+    QWidget* p = ConstruirPanel(0);
+    auto* arriba = new QVBoxLayout(p);
 
     // Row 1: operation, number, dates, description.
     cboTOper = new QComboBox(p);
@@ -226,10 +214,7 @@ void frmActuCtaCte::ConstruirControles() {
     raiz->addWidget(grdGrilla2, 1);
 
     // Lower panel.
-    Campos[1] = new QFrame(this);
-    Campos[1]->setObjectName(QStringLiteral("Campos_1"));
-    Campos[1]->setFrameShape(QFrame::StyledPanel);
-    auto* abajo = new QVBoxLayout(Campos[1]);
+    auto* abajo = new QVBoxLayout(ConstruirPanel(1));
     lblTotFinan =
         PanelImporte("lblTotFinan", QStringLiteral("Total imputado financieramente"), Campos[1]);
     lblAsiento[0] = EtiquetaCampo(QStringLiteral("Asiento generado:"), Campos[1]);
@@ -301,67 +286,35 @@ void frmActuCtaCte::ConstruirControles() {
     FiltroBusqueda::Instalar(txtNumero, [this](QWidget*) { return BuscarNumero(); });
     FiltroCampos::Instalar(this);
     // Installed last: the window sees the keys and focus changes of its controls first.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    InstalarFiltros();
 }
 
 void frmActuCtaCte::ConstruirMenus() {
-    menuPrincipal = new QMenuBar(this);
-    menuPrincipal->setObjectName(QStringLiteral("menuPrincipal"));
-    layout()->setMenuBar(menuPrincipal);
-    auto accion = [this](QMenu* menu, const char* nombre, const QString& texto) {
-        QAction* a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    QMenu* archivo = menuPrincipal->addMenu(QStringLiteral("Archivo"));
-    mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo comprobante"));
-    mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar comprobante"));
-    mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
-    mnuLocalizarCheque = accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
-    archivo->addSeparator();
-    mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir comprobante"));
-    mnuImprimirRetencion =
-        accion(archivo, "mnuImprimirRetencion", QStringLiteral("Imprimir constancia de retención"));
-    archivo->addSeparator();
-    mnuEliminar = accion(archivo, "mnuEliminar", QStringLiteral("Eliminar comprobante"));
-    archivo->addSeparator();
-    mnuSalir = accion(archivo, "mnuSalir", QStringLiteral("Salir"));
-    QMenu* ayuda = menuPrincipal->addMenu(QStringLiteral("Ayuda"));
-    mnuTeclas = accion(ayuda, "mnuTeclas", QStringLiteral("Teclas rápidas"));
-
-    connect(mnuNuevo, &QAction::triggered, this, [this] {
-        NuevoComprobante();
-        txtCuentaDest->setEnabled(true);
-    });
-    connect(mnuGrabar, &QAction::triggered, this, &frmActuCtaCte::Grabar);
-    connect(mnuCancelar, &QAction::triggered, this, &frmActuCtaCte::Cancelar);
-    connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuCtaCte::LocalizarCheque);
-    connect(mnuEliminar, &QAction::triggered, this, &frmActuCtaCte::Borrar);
-    connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
-    connect(mnuTeclas, &QAction::triggered, this, &frmActuCtaCte::TeclasRapidas);
+    MarcoComprobante::ConstruirMenus(
+        {QStringLiteral("Nuevo comprobante"), QStringLiteral("Grabar comprobante"),
+         QStringLiteral("Imprimir comprobante"), QStringLiteral("Eliminar comprobante"), true});
     // Printing the receipt and the withholding certificate: their items stay disabled while
     // nothing provides them (MenusConfirmado).
-    connect(mnuImprimir, &QAction::triggered, this, [this] {
-        if (editor_ && editor_->imprimirRecibo) editor_->imprimirRecibo(*editor_);
-    });
-    connect(mnuImprimirRetencion, &QAction::triggered, this, [this] {
-        if (editor_ && editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
-    });
     mnuImprimir->setEnabled(false);
     mnuImprimirRetencion->setEnabled(false);
+}
+
+void frmActuCtaCte::MenuEdicion(QMenu* archivo) {
+    mnuLocalizarCheque = Accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
+    connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuCtaCte::LocalizarCheque);
+}
+
+void frmActuCtaCte::MenuImpresion(QMenu* archivo) {
+    mnuImprimirRetencion =
+        Accion(archivo, "mnuImprimirRetencion", QStringLiteral("Imprimir constancia de retención"));
+    connect(mnuImprimirRetencion, &QAction::triggered, this, &frmActuCtaCte::ImprimirConstancia);
 }
 
 // Every step's error is kept and shown at the end.
 void frmActuCtaCte::FormLoad() {
     CursorEspera espera;
     QString error;
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Campos[0]),
-                       static_cast<QWidget*>(Campos[1])})
-        AplicarColorFondo(w, gColorFondoFormularios);
-    setWindowTitle(CaptionVentana(kTituloCtaCte));
-    AplicarFuenteFormulario(this);
-    AplicarFormatoGrilla(grdGrilla1);
-    AplicarFormatoGrilla(grdGrilla2);
+    AplicarAspecto(kTituloCtaCte, {grdGrilla1, grdGrilla2});
     try {
         editor_ = std::make_unique<EditorRecibo>(db_);
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
@@ -479,15 +432,6 @@ void frmActuCtaCte::MostrarTotales() {
     grdGrilla2->Totalizar();
 }
 
-void frmActuCtaCte::Enfocar(QWidget* campo) {
-    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
-        campo->setFocus(Qt::OtherFocusReason);
-}
-
-void frmActuCtaCte::EnfocarControl(const QString& nombre) {
-    Enfocar(findChild<QWidget*>(nombre));
-}
-
 // ---- Actions
 
 void frmActuCtaCte::ElegirOperacion(int indice) {
@@ -502,6 +446,11 @@ void frmActuCtaCte::ElegirOperacion(int indice) {
     // The proposed number is confirmed at once and the focus goes on to the date.
     Enfocar(txtNumero);
     ConfirmarNumero();
+}
+
+void frmActuCtaCte::ProximoRecibo() {
+    NuevoComprobante();
+    txtCuentaDest->setEnabled(true);
 }
 
 void frmActuCtaCte::NuevoComprobante() {
@@ -528,10 +477,16 @@ void frmActuCtaCte::NuevoComprobante() {
     Enfocar(cboTOper);
 }
 
-void frmActuCtaCte::Grabar() {
-    if (!editor_ || !ComprobarCampoActual()) return;
-    if (!grdGrilla1->ConfirmarParaGrabar() || !grdGrilla2->ConfirmarEdicion()) return;
+// ---- Save, cancel, print
+
+bool frmActuCtaCte::ComprobarAntesDeGrabar() {
+    if (!ComprobarCampoActual()) return false;
+    if (!grdGrilla1->ConfirmarParaGrabar() || !grdGrilla2->ConfirmarEdicion()) return false;
     SincronizarCabecera();
+    return true;
+}
+
+bool frmActuCtaCte::Escribir() {
     const bool grabado = editor_->Grabar();
     {
         Transicion t(transicion_);
@@ -540,13 +495,22 @@ void frmActuCtaCte::Grabar() {
         MostrarTotales();
         MostrarAsiento();
     }
-    if (!grabado) {
-        // A receipt committed whose later step failed stays on screen, stored.
-        if (editor_->cabecera.Existente()) MenusConfirmado();
-        return;
-    }
-    NuevoComprobante();
-    txtCuentaDest->setEnabled(true);
+    // A receipt committed whose later step failed stays on screen, stored.
+    if (!grabado && editor_->cabecera.Existente()) MenusConfirmado();
+    return grabado;
+}
+
+// No question: the receipt prints when something provides its printing.
+bool frmActuCtaCte::PrepararImpresion() {
+    return editor_->imprimirRecibo != nullptr;
+}
+
+void frmActuCtaCte::ImprimirComprobante() {
+    editor_->imprimirRecibo(*editor_);
+}
+
+void frmActuCtaCte::ImprimirConstancia() {
+    if (editor_ && editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
 }
 
 void frmActuCtaCte::Borrar() {
@@ -554,17 +518,10 @@ void frmActuCtaCte::Borrar() {
     if (!grdGrilla1->ConfirmarEdicion() || !grdGrilla2->ConfirmarEdicion()) return;
     SincronizarCabecera();
     if (!editor_->Borrar()) return;
-    NuevoComprobante();
-    txtCuentaDest->setEnabled(true);
+    ProximoRecibo();
 }
 
-void frmActuCtaCte::Cancelar() {
-    if (!editor_ || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
-    NuevoComprobante();
-    txtCuentaDest->setEnabled(true);
-}
-
-void frmActuCtaCte::IrAGrilla1() {
+void frmActuCtaCte::IrAGrilla() {
     if (grdGrilla1->CantidadFilas() == 0) return;
     Enfocar(grdGrilla1);
     grdGrilla1->IrA(0, GrillaCtaCte::kAsiento);
@@ -622,103 +579,29 @@ void frmActuCtaCte::TeclasRapidas() {
 
 // ---- Events
 
-bool frmActuCtaCte::TeclaFormulario(int tecla) {
-    switch (tecla) {
-        case Qt::Key_Escape:
-            Cancelar();
-            return true;
-        case Qt::Key_F2:
-            Grabar();
-            return true;
-        case Qt::Key_F3:
-            Borrar();
-            return true;
-        case Qt::Key_F4:
-            if (editor_->imprimirRecibo) editor_->imprimirRecibo(*editor_);
-            return true;
-        case Qt::Key_F6:
-            IrAGrilla1();
-            return true;
-        case Qt::Key_F7:
-            IrAGrilla2();
-            return true;
-        case Qt::Key_F11:
-            if (editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
-            return true;
-        default:
-            return false;
-    }
+QWidget* frmActuCtaCte::CampoEntrada() const {
+    return cboTOper;
 }
 
-bool frmActuCtaCte::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this || !editor_) return QWidget::eventFilter(objeto, evento);
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(evento);
-            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-            // The operation list: Enter to the number, Esc closes; no window keys.
-            if (w == cboTOper) {
-                if (m != Qt::NoModifier) break;
-                if (k->key() == Qt::Key_Escape) {
-                    close();
-                    return true;
-                }
-                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                    Enfocar(txtNumero);
-                    return true;
-                }
-                const int t = k->key();
-                if (t == Qt::Key_F2 || t == Qt::Key_F3 || t == Qt::Key_F4 || t == Qt::Key_F6 ||
-                    t == Qt::Key_F7 || t == Qt::Key_F11)
-                    return true;
-                break;
-            }
-            if (m == Qt::NoModifier && TeclaFormulario(k->key())) return true;
-            if (TeclaCampo(w, k)) return true;
-            break;
-        }
-        case QEvent::FocusIn:
-            MostrarPista(w);
-            break;
-        case QEvent::FocusOut: {
-            auto* campo = qobject_cast<QLineEdit*>(w);
-            if (!campo) break;
-            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-                razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
-                break;
-            // The field's own focus handling runs first.
-            static_cast<QObject*>(w)->event(evento);
-            if (campo->inputMask().isEmpty())
-                QuitarSeleccion(campo);
-            else
-                ColorCampoSinFoco(campo);
-            Transicion t(transicion_);
-            SalirCampo(w);
-            return true;
-        }
-        default:
-            break;
-    }
-    return QWidget::eventFilter(objeto, evento);
+// Enter in the operation list goes to the number.
+bool frmActuCtaCte::TeclaEntrada(QKeyEvent* k) {
+    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
+    Enfocar(txtNumero);
+    return true;
 }
 
-void frmActuCtaCte::keyPressEvent(QKeyEvent* evento) {
-    if (editor_ && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        TeclaFormulario(evento->key()))
-        return;
-    QWidget::keyPressEvent(evento);
+bool frmActuCtaCte::EsTeclaFormulario(int tecla) const {
+    return tecla == Qt::Key_F7 || tecla == Qt::Key_F11 ||
+           MarcoComprobante::EsTeclaFormulario(tecla);
 }
 
-void frmActuCtaCte::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    transicion_ = 0;
-    if (!focusWidget()) Enfocar(cboTOper);
-}
-
-void frmActuCtaCte::closeEvent(QCloseEvent* evento) {
-    ++transicion_;
-    QWidget::closeEvent(evento);
-    if (!evento->isAccepted()) --transicion_;
+// F7 goes to the allocations' grid, F11 prints the withholding certificate.
+bool frmActuCtaCte::TeclaPropia(int tecla) {
+    if (tecla == Qt::Key_F7)
+        IrAGrilla2();
+    else if (tecla == Qt::Key_F11)
+        ImprimirConstancia();
+    else
+        return false;
+    return true;
 }

@@ -17,8 +17,9 @@
 // lblAsiento_1, cmdCargarFinAutom and the status line Estado.
 
 #include <QString>
-#include <QWidget>
 #include <memory>
+
+#include "marco_comprobante.h"
 
 class BaseDatos;
 class EditorRecibo;
@@ -26,17 +27,15 @@ class GrillaCtaCte;
 class GrillaFinanzas;
 class QAction;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPushButton;
 struct CabeceraRecibo;
 
 // The quick-keys box of "Teclas rápidas".
 QString TextoTeclasRecibo();
 
-class frmActuCtaCte : public QWidget {
+class frmActuCtaCte : public MarcoComprobante {
     Q_OBJECT
   public:
     // Works on `db` (gDbEjercicio when null), whose connection has the scratch database
@@ -44,19 +43,10 @@ class frmActuCtaCte : public QWidget {
     explicit frmActuCtaCte(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
     ~frmActuCtaCte() override;
 
-    // ---- Controls
-    QMenuBar* menuPrincipal = nullptr;
-    QAction* mnuNuevo = nullptr;
-    QAction* mnuGrabar = nullptr;
-    QAction* mnuCancelar = nullptr;
+    // ---- Controls (the menu bar, the panels and Estado are the frame's)
     QAction* mnuLocalizarCheque = nullptr;
-    QAction* mnuImprimir = nullptr;
     QAction* mnuImprimirRetencion = nullptr;
-    QAction* mnuEliminar = nullptr;
-    QAction* mnuSalir = nullptr;
-    QAction* mnuTeclas = nullptr;
 
-    QFrame* Campos[2] = {};
     QComboBox* cboTOper = nullptr;
     QLineEdit* txtNumero = nullptr;
     QLineEdit* medFecha = nullptr;
@@ -81,52 +71,66 @@ class frmActuCtaCte : public QWidget {
     QLabel* lblTotFinan = nullptr;
     QLabel* lblAsiento[2] = {};  // caption "Asiento generado:" and the entry number
     QPushButton* cmdCargarFinAutom = nullptr;
-    QLabel* Estado = nullptr;
 
     // ---- State
     EditorRecibo& Editor();
     const CabeceraRecibo& Cabecera() const;
 
-    // ---- Actions (keys and menus call these)
+    // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     // Choosing an entry of the operation list (as a click does).
     void ElegirOperacion(int indice);
     // Clears the receipt for the next one of the same operation.
-    void NuevoComprobante();
-    void Grabar();      // F2
-    void Borrar();      // F3
-    void Cancelar();    // Esc: asks, then clears
-    void IrAGrilla1();  // F6
-    void IrAGrilla2();  // F7
+    void NuevoComprobante() override;
+    void Borrar() override;     // F3
+    void IrAGrilla() override;  // F6: the vouchers' grid
+    void IrAGrilla2();          // F7: the allocations' grid
+    void ImprimirConstancia();  // F11
     void LocalizarCheque();
     void CargarFinanzasAutomaticas();
-    void TeclasRapidas();
+    void TeclasRapidas() override;
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void showEvent(QShowEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
+    bool Activo() const override { return editor_ != nullptr; }
+    // Keys: the operation list takes Enter (to the number) and Esc (closes); F7 and F11 are
+    // this window's own.
+    QWidget* CampoEntrada() const override;
+    bool TeclaEntrada(QKeyEvent* k) override;
+    bool EsTeclaFormulario(int tecla) const override;
+    bool TeclaPropia(int tecla) override;
+    bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
+    // Fields: the hint on entering, the checks on leaving (campos_ctacte.cpp).
+    void EntraCampo(QWidget* campo) override;
+    void SalirCampo(QWidget* campo) override;
+    // Menus: "Localizar cheque" and "Imprimir constancia de retención" join the frame's.
+    void MenuEdicion(QMenu* archivo) override;
+    void MenuImpresion(QMenu* archivo) override;
+    void MenuNuevo() override { ProximoRecibo(); }
+    // Save: the field typed last, both grids and the header; the write, then the next receipt.
+    bool ComprobarAntesDeGrabar() override;
+    bool Escribir() override;
+    void TrasGrabar() override { ProximoRecibo(); }
+    void TrasCancelar() override { ProximoRecibo(); }
+    // Print: no question; nothing happens while no printing is provided.
+    bool PrepararImpresion() override;
+    void ImprimirComprobante() override;
 
   private:
     // frmActuCtaCte.cpp
     void ConstruirControles();
     void ConstruirMenus();
     void FormLoad();
-    bool TeclaFormulario(int tecla);
     void MenusTrasLimpiar();
     void MenusConfirmado();
-    void Enfocar(QWidget* campo);
-    void EnfocarControl(const QString& nombre);
     void MostrarCabecera();
     void SincronizarCabecera();
     void MostrarFilaIva();
     void MostrarTotales();
     void MostrarAsiento();
+    // After a save, a delete, a cancel or "Nuevo comprobante": the next receipt, with the
+    // destination open again.
+    void ProximoRecibo();
 
     // campos_ctacte.cpp
-    bool TeclaCampo(QWidget* campo, QKeyEvent* k);
-    void MostrarPista(QWidget* campo);
-    void SalirCampo(QWidget* campo);
     void ConfirmarNumero();
     void EnterFecha();
     void EnterRealizacion();
@@ -143,5 +147,4 @@ class frmActuCtaCte : public QWidget {
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<EditorRecibo> editor_;
     bool busqueda_ = false;  // a lookup of a field is open: leaving fields checks nothing
-    int transicion_ = 0;     // the window moves the focus itself: leave checks are quiet
 };

@@ -1,18 +1,10 @@
 #include "grilla_ctacte.h"
 
-#include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 
-#include "Calculator.h"
-#include "basedatos.h"
-#include "cursorespera.h"
-#include "delegados_grilla.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
-#include "frmBuscarCompPendientes.h"
-#include "grilla_asiento.h"
-#include "mensajes.h"
-#include "reintento.h"
 
 namespace {
 
@@ -20,7 +12,6 @@ using ModeloCtaCte = ModeloTabla<FilaCtaCte>;
 
 // Widths in twips; "Detalle" takes what is left.
 const std::vector<int> kAnchos = {600, 900, 450, 300, 600, 1000, 2400, 1400, 1400, 1400};
-constexpr int kLargoAsiento = 8;
 
 // Amounts of the checks: rounded to cents, as the grid shows them.
 Importe Centavos(const Importe& v) {
@@ -74,21 +65,9 @@ ModeloCtaCte* CrearModelo(const std::shared_ptr<BaseDatos>& db) {
 }  // namespace
 
 GrillaCtaCte::GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre)
-    : GrillaFilas(CrearModelo(db), kAsiento, kImporte, padre), db_(std::move(db)) {
-    conF5 = true;
+    : GrillaComprobantes(CrearModelo(db), kAnchos, LeerComprobanteCtaCte, db, padre) {
     setObjectName(QStringLiteral("grdGrilla1"));
     setAccessibleName(kTituloGrillaCtaCte);
-    auto* marca = new DelegadoCelda(1);
-    marca->alineacion = Qt::AlignCenter;
-    marca->grisSiBloqueada = false;
-    FijarDelegado(kBorra, marca);
-    auto* asiento = new DelegadoCelda(kLargoAsiento);
-    asiento->alineacion = Qt::AlignRight | Qt::AlignVCenter;
-    FijarDelegado(kAsiento, asiento);
-    for (int c : {kTC, kL, kSuc, kNumero, kDetalle}) FijarDelegado(c, new DelegadoCelda());
-    for (int c : {kMonto, kPendiente, kImporte}) FijarDelegado(c, new DelegadoImporte({}));
-    FijarAnchos(kAnchos);
-    horizontalHeader()->setSectionResizeMode(kDetalle, QHeaderView::Stretch);
     pistaFoco = kPistaGrillasRecibo;
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.column() == kAsiento && i.row() == FilaActual() && !Fila(i.row()).Grabada())
@@ -116,49 +95,12 @@ void GrillaCtaCte::Blanquear(int fila) {
     CambiarFila(fila, f);
 }
 
-// ---- Checks of a cell left
-
-// A row whose voucher was typed or picked and not read yet.
-static bool PorLeer(const FilaCtaCte& f) {
-    return !f.SinComprobante() && !f.Grabada() && f.tComp.isEmpty() && f.nComp.isEmpty() &&
-           f.detalle.isEmpty();
+void GrillaCtaCte::Conservar(const FilaCtaCte& escrita, FilaCtaCte& leida) const {
+    leida.item = escrita.item;
+    leida.importe = escrita.importe;
 }
 
-bool GrillaCtaCte::SalirCelda(int fila, int columna) {
-    if (fila < 0 || fila >= CantidadFilas() || Fila(fila).Grabada()) return true;
-    if (columna == kAsiento && PorLeer(Fila(fila))) return LeerComprobante(fila);
-    if (columna == kImporte) return SalirImporte(fila);
-    return true;
-}
-
-bool GrillaCtaCte::LeerComprobante(int fila) {
-    const FilaCtaCte f = Fila(fila);
-    if (!f.Transportada() && asientoRecibo && f.asiento == asientoRecibo()) {
-        MsgExclamacion(kMsgAplicarASiMismoCtaCte);
-        Blanquear(fila);
-        IrA(fila, kAsiento);
-        return false;
-    }
-    std::optional<FilaCtaCte> comprobante;
-    {
-        CursorEspera espera;
-        if (!ConReintento([&] {
-                comprobante = LeerComprobanteCtaCte(*db_, cuenta ? cuenta() : QString(), f.asiento,
-                                                    f.Transportada(), f.ejercicio);
-            }))
-            return false;
-    }
-    if (!comprobante) {
-        MsgExclamacion(kMsgMovimientoInexistenteCtaCte);
-        Blanquear(fila);
-        IrA(fila, kAsiento);
-        return false;
-    }
-    FilaCtaCte g = *comprobante;
-    g.item = f.item;
-    g.importe = f.importe;
-    return CambiarFila(fila, g);
-}
+// ---- Checks of an amount
 
 bool GrillaCtaCte::ControlarImporte(int fila) {
     FilaCtaCte f = Fila(fila);
@@ -172,30 +114,16 @@ bool GrillaCtaCte::ControlarImporte(int fila) {
         return false;
     }
     if (!CambiarFila(fila, f)) return false;
-    for (int i = 0; i < CantidadFilas(); ++i)
-        if (i != fila && Fila(i).MismoComprobante(f)) {
-            MsgExclamacion(MensajeImputacionHecha(f.asiento));
-            Blanquear(fila);
-            IrA(fila, kAsiento);
-            return false;
-        }
-    return true;
+    return RechazarRepetida(fila, MensajeImputacionHecha(f.asiento));
 }
 
 // ---- Keys
 
-void GrillaCtaCte::ControlSolo() {
-    if (ColumnaActual() == kAsiento) TeclaF1();
-}
-
 void GrillaCtaCte::EnterCelda(int fila, int columna) {
     switch (columna) {
-        case kAsiento: {
-            const FilaCtaCte& f = Fila(fila);
-            if (f.SinComprobante()) return;
-            if (f.Grabada() || LeerComprobante(fila)) IrA(fila, kImporte);
+        case kAsiento:
+            if (!Fila(fila).SinComprobante()) EnterAsiento(fila);
             break;
-        }
         case kTC:
         case kL:
         case kSuc:
@@ -227,13 +155,8 @@ void GrillaCtaCte::TeclaF1() {
 
 void GrillaCtaCte::BuscarComprobante(int fila) {
     if (!ConfirmarEdicion()) return;
-    if (busqueda) busqueda(true);
     const int op = operacion ? operacion() : 0;
-    const EleccionPendiente e = BuscarComprobantePendiente(
-        window(), cuenta ? cuenta() : QString(), static_cast<OperacionPendiente>(op), false, db_);
-    if (busqueda) busqueda(false);
-    window()->activateWindow();
-    setFocus(Qt::OtherFocusReason);
+    const EleccionPendiente e = ElegirPendiente(static_cast<OperacionPendiente>(op), false);
     const long long numero = static_cast<long long>(Val(e.asiento));
     if (numero == 0) return;
     FilaCtaCte f = FilaCtaCteEnBlanco();
@@ -261,27 +184,11 @@ void GrillaCtaCte::ProponerImporte(int fila) {
 
 void GrillaCtaCte::TeclaF5() {
     const int fila = FilaActual();
-    if (fila < 0 || fila >= CantidadFilas() || !ConfirmarEdicion()) return;
-    if (Fila(fila).Grabada()) {
-        MsgInformacion(kMsgBorrarGrabadaCtaCte);
-        return;
-    }
-    if (!MsgPreguntaSi(kMsgBorrarImputacion, true)) return;
-    setFocus(Qt::OtherFocusReason);
+    if (!ConfirmarQuitar(fila)) return;
     if (CantidadFilas() < 2)
         Blanquear(fila);
     else if (!modelo_->QuitarFila(fila))
         return;
     IrA(std::min(fila, CantidadFilas() - 1), kAsiento);
     Totalizar();
-}
-
-void GrillaCtaCte::Marcar(int fila) {
-    if (fila < 0 || fila >= CantidadFilas()) return;
-    ConfirmarEdicion();
-    if (Fila(fila).SinComprobante()) {
-        MsgExclamacion(kMsgNoAgregadaAunCtaCte);
-        return;
-    }
-    AlternarMarca(fila);
 }

@@ -21,61 +21,32 @@
 #include <vector>
 
 #include "aplicaciones_recibo.h"
-#include "grilla_recibo.h"
+#include "grilla_comprobantes.h"
 
-class BaseDatos;
 class QLabel;
 
-// The grid's messages.
-inline const QString kMsgAplicarASiMismoCtaCte =
-    QStringLiteral("No se puede aplicar el comprobante a sí mismo");
-inline const QString kMsgMovimientoInexistenteCtaCte = QStringLiteral("Movimiento inexistente");
-inline const QString kMsgBorrarGrabadaCtaCte = QStringLiteral(
-    "Utilizar [F5] solo para borrar una imputación nueva. Para eliminar una imputación ya "
-    "grabada hacer 'click' con el mouse sobre la columna 'Borra' de la imputación a borrar y "
-    "luego grabar la operación");
-inline const QString kMsgNoAgregadaAunCtaCte =
-    QStringLiteral("Esta imputación no ha sido agregada aún");
-
-class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
+class GrillaCtaCte : public GrillaComprobantes<FilaCtaCte> {
     Q_OBJECT
   public:
-    enum Columna : int {
-        kBorra = 0,
-        kAsiento = 1,
-        kTC = 2,
-        kL = 3,
-        kSuc = 4,
-        kNumero = 5,
-        kDetalle = 6,
-        kMonto = 7,
-        kPendiente = 8,
-        kImporte = 9,
-        kColumnas = 10
-    };
+    // After "Borra", "Asiento" and "TC" (grilla_comprobantes.h).
+    enum Columna : int { kL = 3, kSuc, kNumero, kDetalle, kMonto, kPendiente, kImporte, kColumnas };
 
     GrillaCtaCte(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
     QLabel* lblTransportado = nullptr;  // "Sí" or "No" for the current row
 
-    // ---- What the grid reads of its window
-    std::function<QString()> cuenta;
+    // ---- What the grid reads of its window (besides the account and the lookup flag)
     std::function<int()> operacion;
     std::function<long long()> asientoRecibo;  // the receipt's own entry (-1: none yet)
     std::function<Importe()> totalRecibo;      // lblImporte
-    std::function<void(bool)> busqueda;        // the window's lookup flag
 
-    // ---- Keys (also reachable directly)
+    // ---- Keys (also reachable directly); any row naming a voucher carries a removal mark
     void TeclaF1() override;
     void TeclaF5() override;
-    // The button of "Borra": toggles the removal mark; a row without a voucher is refused.
-    void Marcar(int fila) override;
     // The pending-voucher picker for a row.
     void BuscarComprobante(int fila);
 
   protected:
-    void ControlSolo() override;
-    bool SalirCelda(int fila, int columna) override;
     Importe Total(const std::vector<FilaCtaCte>& filas) const override;
     void EnterCelda(int fila, int columna) override;
     // The amount's checks: within the voucher's pending amount, one row per voucher.
@@ -83,12 +54,12 @@ class GrillaCtaCte : public GrillaFilas<FilaCtaCte> {
     // The indicator of the current row's origin.
     void FilaCambiada() override;
 
-  private:
-    // Looks the row's voucher up; false (the row blanked, the cursor on "Asiento") when it is
-    // the receipt itself or not found.
-    bool LeerComprobante(int fila);
-    void ProponerImporte(int fila);
-    void Blanquear(int fila);
+    bool Nueva(const FilaCtaCte& f) const override { return !f.Grabada(); }
+    bool Marcable(const FilaCtaCte& f) const override { return !f.SinComprobante(); }
+    long long AsientoPropio() const override { return asientoRecibo ? asientoRecibo() : 0; }
+    void Blanquear(int fila) override;
+    void Conservar(const FilaCtaCte& escrita, FilaCtaCte& leida) const override;
 
-    std::shared_ptr<BaseDatos> db_;
+  private:
+    void ProponerImporte(int fila);
 };

@@ -29,12 +29,12 @@ class InformeAplicaciones : public InformesCtaCte {
     // A credit note of customer 1301 (100) applied to its invoice (30), and one of supplier 2101
     // (50) applied to its invoice (10).
     void NotasDeCreditoDeClienteYProveedor() {
-    Comprobante(10, "1301", "NC", 100 * P);
-    Comprobante(11, "1301", "FV", 30 * P);
-    Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
-    Comprobante(21, "2101", "FV", 10 * P);
-    Aplicacion(11, 10, 30 * P);
-    Aplicacion(21, 20, 10 * P, "2101");
+        Comprobante(10, "1301", "NC", 100 * P);
+        Comprobante(11, "1301", "FV", 30 * P);
+        Comprobante(20, "2101", "NC", 50 * P, 0, "Compra", "A", 1, 20);
+        Comprobante(21, "2101", "FV", 10 * P);
+        Aplicacion(11, 10, 30 * P);
+        Aplicacion(21, 20, 10 * P, "2101");
     }
     // Entry 50 carried from years 1 (100, 10 applied before) and 2 (70), applied by
     // collections 20 (40) and 21 (5) of this year.
@@ -150,6 +150,32 @@ TEST_F(InformeAplicaciones, AplicacionesDeTransportadosConUnNumeroEnElEjercicioA
     ASSERT_TRUE(Correr(w, "FV"));
     EXPECT_EQ(Informe(), QStringList{"1301|31|FV|50|50|50|60|FV|8|58|58|T|"});
     EXPECT_EQ(Filas("SELECT DETAPLI FROM temporal.Informe"), QStringList{"Saldo uno"});
+}
+
+TEST_F(InformeAplicaciones, UnAsientoYSuTipoDanLasMismasTresListas) {
+    // Credit note 40 applied by collection 41, applying invoice 42 and carried invoice 70;
+    // the other account's applications and those of other vouchers are left out.
+    Transportado(70, 1, "1301", "FV", 60 * P, 0, 0, "Saldo");
+    Comprobante(40, "1301", "NC", 100 * P);
+    Comprobante(41, "1301", "RC", 30 * P);
+    Comprobante(42, "1301", "FV", 50 * P);
+    Comprobante(43, "1301", "FV", 20 * P);
+    Aplicacion(41, 43, 7 * P);
+    Aplicacion(40, 42, 25 * P);
+    Aplicacion(41, 40, 30 * P);
+    AplicacionTransportado(40, 70, 1, 15 * P);
+    Aplicacion(40, 42, 9 * P, "2101");
+    // Credit notes and collections are of side "-".
+    const QStringList filas{"1301|40|NC|-100|-100|-100|41|RC|-30|-130|-130||",
+                            "1301|40|NC|-100|-130|-130|42|FV|25|-105|-105||",
+                            "1301|40|NC|-100|-105|-105|70|FV|15|-90|-90|T|"};
+    frmInfMovPendApli w;
+    ASSERT_TRUE(Correr(w, "NC"));
+    EXPECT_EQ(Informe(), filas);
+    w.txtTComp->setText("");
+    w.medNumero->setText("0000040");
+    ASSERT_TRUE(w.Aceptar());
+    EXPECT_EQ(Informe(), filas);
 }
 
 TEST_F(InformeAplicaciones, UnaSolaFechaDejaAbiertoElOtroExtremo) {

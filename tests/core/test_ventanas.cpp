@@ -2,8 +2,10 @@
 // the windows opened directly by name of their class, and the states that change a window's
 // captions, are shown offscreen on a loaded year and read back: exposed as a window, every
 // control named, every caption fitting its text in the font in use, one focused look for the
-// fields, the report windows' buttons where the report frame has them, and the window on its
-// screen (maximised where the toolbar opens it so).
+// fields, the report windows' buttons where the report frame has them, the window on its
+// screen (maximised where the toolbar opens it so), and every grid's cells read to a screen
+// reader as they are painted.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include "accesibilidad.h"
 #include "basedatos.h"
 #include "carga.h"
+#include "celdas_leidas.h"
 #include "contado.h"
 #include "correo.h"
 #include "ejercicio_demo.h"
@@ -138,6 +141,18 @@ QWidget* AbrirDesdeBarra(const QString& nombre) {
     return nullptr;
 }
 
+// Every grid and list the window shows reads to a screen reader as it paints its cells, one
+// line per cell that does not, naming its view. Cells not painted (no rows yet, a cell with no
+// text) have nothing to compare.
+QStringList RevisarGrillasLeidas(QWidget* ventana) {
+    QStringList fallas;
+    for (QAbstractItemView* vista : ventana->findChildren<QAbstractItemView*>())
+        if (vista->isVisible())
+            for (const QString& f : RevisarCeldasLeidas(vista))
+                fallas << QStringLiteral("%1, %2").arg(vista->objectName(), f);
+    return fallas;
+}
+
 class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInterface<CasoVentana> {
   protected:
     void TearDown() override {
@@ -195,6 +210,23 @@ class VentanasAccesibles : public EjercicioDemo, public ::testing::WithParamInte
         const QStringList foco = RevisarFocoCampos(ventana_, {"medRetTerceros"});
         EXPECT_TRUE(foco.isEmpty()) << foco.join(QStringLiteral("\n")).toStdString();
     }
+    // On each screen, with the main window shown over most of it, the window's grids read as
+    // they show. The screen reader listens from before the window opens.
+    void RevisarGrillasEnPantallas() {
+        LectorPantalla lector;
+        for (QScreen* pantalla : QGuiApplication::screens()) {
+            SCOPED_TRACE(pantalla->name().toStdString());
+            frmAAAPrincipal* principal = VentanaPrincipal();
+            principal->showNormal();
+            principal->setGeometry(pantalla->availableGeometry().adjusted(40, 60, -40, -40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(principal));
+            Abrir();
+            if (HasFatalFailure()) return;
+            const QStringList fallas = RevisarGrillasLeidas(ventana_);
+            EXPECT_TRUE(fallas.isEmpty()) << fallas.join(QStringLiteral("\n")).toStdString();
+            Cerrar();
+        }
+    }
     QPointer<QWidget> ventana_;
     bool comprobantes_ = false;
 };
@@ -217,6 +249,14 @@ TEST_P(VentanasLetraGrande, SeLeeEntera) {
 
 TEST_P(VentanasAccesibles, SeLeeEntera) {
     Revisar();
+}
+
+TEST_P(VentanasLetraGrande, SusGrillasSeLeenComoSeVen) {
+    RevisarGrillasEnPantallas();
+}
+
+TEST_P(VentanasAccesibles, SusGrillasSeLeenComoSeVen) {
+    RevisarGrillasEnPantallas();
 }
 
 // Windows placed by a rule of their own: the main window, and the repair window at the

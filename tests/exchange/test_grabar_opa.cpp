@@ -3,8 +3,15 @@
 // what they hold is left alone, lines left without a header are rewritten, values too wide stop
 // the run, the DOS files' failures go to the retry prompt; the window's password, dialog,
 // question and closing summary.
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <map>
 
 #include "claveinstalacion.h"
 #include "frmActuInterface.h"
@@ -12,6 +19,8 @@
 #include "maestros_dos.h"
 #include "prueba_asientos_dos.h"
 #include "respuestas_dialogo.h"
+#include "temporales.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -122,6 +131,18 @@ class GrabarOpaPrueba : public AsientosDosPrueba {
     }
 
     ResultadoGrabarOpa Grabar() { return GrabarEnOPA(vista, *db, dos); }
+
+    // The bytes of the six DOS files.
+    std::map<QString, QByteArray> ArchivosDos() const {
+        std::map<QString, QByteArray> r;
+        for (const char* nombre : {"SDMOVIM.DBF", "SDASIENT.DBF", "SDASISUJ.DBF", "SDPLAN.DBF",
+                                   "SDDEUDOR.DBF", "SDPROVEE.DBF"}) {
+            QFile f(Dos(QString::fromLatin1(nombre)));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nombre;
+            r[QString::fromLatin1(nombre)] = f.readAll();
+        }
+        return r;
+    }
 
     const QString kContactoLargo = QStringLiteral("Juan Carlos Pérez de la Fuente y Ruiz");
     const QString kDomicilioLargo =
@@ -315,16 +336,162 @@ TEST_F(GrabarOpaPrueba, LosArchivosDosQueFallanVanAlReintento) {
     EXPECT_EQ(r.cuentas, 3);
 }
 
-TEST_F(GrabarOpaPrueba, CancelarDejaLoGrabado) {
+// A cancel at the first poll, after the first entry was written or at the last party leaves
+// the DOS files byte for byte as they were, and no copy behind.
+TEST_F(GrabarOpaPrueba, CancelarDejaLosArchivosComoEstaban) {
+    for (const QString& parada :
+         {QString(), QStringLiteral("Asiento: 2"), QStringLiteral("Deudor: 1301")}) {
+        SCOPED_TRACE(parada.toStdString());
+        ArchivosVacios();
+        Movim({Cabecera("7")});
+        db->Ejecutar("DELETE FROM AsiCabeza");
+        db->Ejecutar("DELETE FROM AsiReng");
+        db->Ejecutar("DELETE FROM Ocasionales");
+        db->Ejecutar("DELETE FROM PlanCuentas");
+        db->Ejecutar("DELETE FROM Proveedores");
+        db->Ejecutar("DELETE FROM Deudores");
+        DatosDelAnio();
+        const std::map<QString, QByteArray> antes = ArchivosDos();
+        bool visto = false;
+        vista.cancelar = [&] {
+            // Every step polls: the chosen one is reached whatever the machine's speed.
+            QThread::msleep(60);
+            visto = visto || parada.isEmpty() || vista.titulo == parada;
+            return visto;
+        };
+        const ResultadoGrabarOpa r = Grabar();
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(r.fin, ResultadoGrabarOpa::Fin::Cancelada);
+        EXPECT_EQ(ArchivosDos(), antes);
+        EXPECT_EQ(QDir(dos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+    }
+    // The next run writes everything.
+    vista.cancelar = {};
+    EXPECT_EQ(Grabar().fin, ResultadoGrabarOpa::Fin::Terminada);
+    EXPECT_EQ(Dbf(QStringLiteral("SDMOVIM.DBF"), {"MONAS"}), (QStringList{"7", "1", "2"}));
+    EXPECT_EQ(Dbf(QStringLiteral("SDDEUDOR.DBF"), {"F_CUENTA"}), QStringList{"1301"});
+}
+
+// What a killed run left beside the DOS files goes at the next run; the files are untouched.
+TEST_F(GrabarOpaPrueba, LaCopiaDeUnaCorridaInterrumpidaSeBorra) {
     ArchivosVacios();
     DatosDelAnio();
-    vista.cancelar = [] { return true; };
-    const ResultadoGrabarOpa r = Grabar();
-    EXPECT_EQ(r.fin, ResultadoGrabarOpa::Fin::Cancelada);
-    // Asked before the first entry: nothing written, the files whole.
-    EXPECT_EQ(Dbf(QStringLiteral("SDMOVIM.DBF"), {"MONAS"}), QStringList{});
-    EXPECT_EQ(Dbf(QStringLiteral("SDASIENT.DBF"), {"MONAS"}), QStringList{});
+    {
+        CarpetaTemporal resto(dos, QStringLiteral("tallyra-dos"));
+        ASSERT_TRUE(resto.Valida());
+        QFile f(resto.Archivo(QStringLiteral("SDMOVIM.DBF")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a medio escribir");
+        f.close();
+        resto.Entregar();
+    }
+    ASSERT_EQ(QDir(dos).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(Grabar().fin, ResultadoGrabarOpa::Fin::Terminada);
+    EXPECT_EQ(QDir(dos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(Dbf(QStringLiteral("SDMOVIM.DBF"), {"MONAS"}), (QStringList{"1", "2"}));
 }
+
+namespace {
+
+enum class Parada { Inicio, Medio };
+struct CasoDetencion {
+    Parada parada;
+    int forma;  // 0 Esc on "Cancelar", 1 Esc on the window, 2 a click on "Cancelar"
+};
+
+class GrabarOpaDetenida : public GrabarOpaPrueba,
+                          public ::testing::WithParamInterface<CasoDetencion> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        GrabarOpaPrueba::TearDown();
+    }
+};
+
+}  // namespace
+
+// Esc on any control or a click on "Cancelar", at the run's first poll or once the first entry
+// is written, stops the write-back there: the DOS files as they were, "Proceso cancelado" in the
+// window, no summary; the next run writes everything.
+TEST_P(GrabarOpaDetenida, DejaLosArchivosYLoDice) {
+    ArchivosVacios();
+    DatosDelAnio();
+    const std::map<QString, QByteArray> antes = ArchivosDos();
+    frmActuInterface ventana(nullptr, db);
+    ventana.elegirArchivo = [&](const frmActuInterface::PedidoArchivo&) {
+        return Dos(QStringLiteral("SDMOVIM.DBF"));
+    };
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    RespuestasDialogo dialogos;
+    int parada = 0, despues = 0;
+    bool habilitado = false;
+    FijarGanchoEventos([&] {
+        if (!ventana.cmdCancelar->isVisible()) return;
+        if (parada) {
+            ++despues;
+            return;
+        }
+        QThread::msleep(60);
+        if (GetParam().parada == Parada::Medio && ventana.windowTitle() != "Asiento: 2") return;
+        parada = 1;
+        habilitado = ventana.cmdCancelar->isEnabled();
+        QPushButton* cancelar = ventana.cmdCancelar;
+        switch (GetParam().forma) {
+            case 0:
+                QCoreApplication::postEvent(
+                    cancelar, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                break;
+            case 1:
+                QCoreApplication::postEvent(
+                    &ventana, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                break;
+            default:
+                QTimer::singleShot(0, cancelar,
+                                   [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+        }
+    });
+    dialogos.Responder(kClaveMantenimiento);
+    mensajes->Responder(Respuesta::Si);
+    ventana.cmdGrabarEnOPA->click();
+    FijarGanchoEventos({});
+
+    ASSERT_EQ(parada, 1) << "la grabación no llegó a esa pausa";
+    EXPECT_TRUE(habilitado);
+    EXPECT_LE(despues, 2);
+    EXPECT_EQ(mensajes->Textos(), QStringList{"¿ OK ?"});
+    EXPECT_EQ(ArchivosDos(), antes);
+    EXPECT_EQ(QDir(dos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+    EXPECT_EQ(ventana.lblAviso->text(), "Proceso cancelado");
+    EXPECT_EQ(ventana.windowTitle(), "Interface");
+    EXPECT_TRUE(ventana.isVisible());
+    EXPECT_FALSE(ventana.cmdCancelar->isVisible());
+    EXPECT_TRUE(ventana.cmdGrabarEnOPA->isEnabled());
+
+    mensajes->mostrados.clear();
+    dialogos.Responder(kClaveMantenimiento);
+    mensajes->Responder(Respuesta::Si);
+    ventana.cmdGrabarEnOPA->click();
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{"¿ OK ?",
+                           "Asientos Generados 2\n\nCuentas Generadas 3\n\nDeudores Generados "
+                           "1\n\nProveedores Generados 1\n\nOcasionales Generados 1"}));
+    EXPECT_TRUE(ventana.lblAviso->text().isEmpty());
+}
+
+const CasoDetencion kCasosDetencion[] = {{Parada::Inicio, 0}, {Parada::Inicio, 1},
+                                         {Parada::Inicio, 2}, {Parada::Medio, 0},
+                                         {Parada::Medio, 1},  {Parada::Medio, 2}};
+
+std::string NombreCasoDetencion(const ::testing::TestParamInfo<CasoDetencion>& i) {
+    static const char* formas[] = {"EscEnCancelar", "EscEnLaVentana", "Clic"};
+    return std::string(i.param.parada == Parada::Inicio ? "Inicio" : "Medio") +
+           formas[i.param.forma];
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, GrabarOpaDetenida, ::testing::ValuesIn(kCasosDetencion),
+                         NombreCasoDetencion);
 
 TEST_F(GrabarOpaPrueba, LaVentanaPideLaClaveElArchivoYConfirma) {
     ArchivosVacios();

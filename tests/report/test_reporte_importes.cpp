@@ -2,6 +2,7 @@
 // expression language, and the errors of a value that is not a number.
 #include <QFile>
 #include <climits>
+#include <limits>
 
 #include "clsNum2Let.h"
 #include "formato.h"
@@ -304,6 +305,41 @@ TEST_F(ExpresionInforme, ValoresSimplesYCondiciones) {
         EXPECT_EQ(e.descripcion.toStdString(),
                   "Plantilla Prueba.rpt: la columna C de la fila 7 tiene \"abc\", que no es un "
                   "número.");
+    }
+}
+
+// Sums and differences of two whole-number columns (the ledger's Debe - Haber): the same value
+// in either mode, and past the maximum a real in the simple mode, an error for money.
+TEST_F(ExpresionInforme, SumaYRestaDeDosColumnasEnteras) {
+    FilaPrueba f;
+    f.nombres.insert(f.nombres.end(), {"M", "U", "X"});
+    f.valores.insert(f.valores.end(), {std::numeric_limits<qlonglong>::max(), 1LL, -5LL});
+    const struct {
+        const char* expr;
+        long long esperado;
+    } casos[] = {
+        {"A - Z", 123456LL},
+        {"Z - A", -123456LL},
+        {"A + X", 123451LL},
+        {"X - A", -123461LL},
+        {"M - U", std::numeric_limits<qlonglong>::max() - 1},
+    };
+    for (const auto& c : casos)
+        for (ModoCalculo modo : {ModoCalculo::Simple, ModoCalculo::Importe}) {
+            const QVariant r = f.Calcular(c.expr, modo);
+            EXPECT_EQ(r.typeId(), QMetaType::LongLong) << c.expr;
+            EXPECT_EQ(r.toLongLong(), c.esperado) << c.expr;
+        }
+    const QVariant real = f.Calcular("M + U", ModoCalculo::Simple);
+    EXPECT_EQ(real.typeId(), QMetaType::Double);
+    EXPECT_EQ(real.toDouble(), 9223372036854775808.0);
+    EXPECT_EQ(f.Calcular("A - N", ModoCalculo::Importe), QVariant(123456LL));  // Null counts as 0
+    try {
+        f.Calcular("M + U", ModoCalculo::Importe);
+        FAIL();
+    } catch (const ErrorInforme& e) {
+        EXPECT_EQ(e.descripcion.toStdString(),
+                  "Plantilla Prueba.rpt: la expresión \"M + U\" excede el máximo en la fila 7.");
     }
 }
 

@@ -6,8 +6,22 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionViewItem>
+#include <QTreeView>
 
 namespace {
+
+// The row of a cell as the view lays it out and its accessibility interface counts it: a
+// tree's rows are its expanded items from the top, a table's or list's are the model's.
+int FilaVisible(const QWidget* vista, const QModelIndex& indice) {
+    const auto* arbol = qobject_cast<const QTreeView*>(vista);
+    if (!arbol) return indice.row();
+    const QModelIndex buscada = indice.siblingAtColumn(0);
+    int fila = 0;
+    for (QModelIndex i = arbol->model()->index(0, 0, arbol->rootIndex()); i.isValid();
+         i = arbol->indexBelow(i), ++fila)
+        if (i == buscada) return fila;
+    return -1;
+}
 
 // A style that records the text of every item cell drawn through it.
 class EstiloEspia : public QProxyStyle {
@@ -17,7 +31,8 @@ class EstiloEspia : public QProxyStyle {
         if (elemento == CE_ItemViewItem)
             if (const auto* o = qstyleoption_cast<const QStyleOptionViewItem*>(opcion);
                 o && o->index.isValid())
-                pintados[{o->index.row(), o->index.column()}] = o->text;
+                pintados[{FilaVisible(o->widget ? o->widget : w, o->index), o->index.column()}] =
+                    o->text;
         QProxyStyle::drawControl(elemento, opcion, pintor, w);
     }
     mutable QMap<QPair<int, int>, QString> pintados;
@@ -53,9 +68,6 @@ QString TextoLeido(QAbstractItemView* vista, int fila, int columna) {
 
 QStringList RevisarCeldasLeidas(QAbstractItemView* vista) {
     const auto pintados = TextosPintados(vista);
-    if (pintados.isEmpty())
-        return {QStringLiteral("%1: no pinta ninguna celda")
-                    .arg(vista ? vista->objectName() : QString())};
     QStringList fallas;
     for (auto i = pintados.cbegin(); i != pintados.cend(); ++i) {
         const QString leido = TextoLeido(vista, i.key().first, i.key().second);

@@ -26,12 +26,13 @@ class LectorPantalla {
 };
 
 // The texts the view paints in its visible cells, by (row, column): the view is painted once.
+// A tree's rows are counted as it shows them, its expanded items from the top.
 QMap<QPair<int, int>, QString> TextosPintados(QAbstractItemView* vista);
 
 // What a screen reader reads of a cell: its name as a cell of the table.
 QString TextoLeido(QAbstractItemView* vista, int fila, int columna);
 
 // Every visible cell whose read text is not its painted text, one line each ("fila 0, columna
-// 7: pinta "1.210,00", se lee "1210""); an empty list when all read as they show. A grid that
-// paints no cell is a fault too.
+// 7: pinta "1.210,00", se lee "1210""); an empty list when all read as they show. Only the
+// cells painted are compared: a grid with no rows, or scrolled out of sight, has nothing to read.
 QStringList RevisarCeldasLeidas(QAbstractItemView* vista);
