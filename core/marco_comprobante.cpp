@@ -127,11 +127,7 @@ bool MarcoComprobante::SaleCampo(QWidget* w, QFocusEvent* evento) {
         razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
         return false;
     // The field's own focus handling runs first.
-    static_cast<QObject*>(w)->event(evento);
-    if (campo->inputMask().isEmpty())
-        QuitarSeleccion(campo);
-    else
-        ColorCampoSinFoco(campo);
+    FocoDelCampo(campo, evento);
     Transicion t(transicion_);
     SalirCampo(w);
     return true;
@@ -188,6 +184,17 @@ void MarcoComprobante::Imprimir() {
 void MarcoComprobante::Cancelar() {
     if (!Activo() || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
     TrasCancelar();
+}
+
+void MarcoComprobante::FocoDelCampo(QLineEdit* campo, QFocusEvent* evento) {
+    static_cast<QObject*>(campo)->event(evento);
+    const bool entra = evento->type() == QEvent::FocusIn;
+    if (!campo->inputMask().isEmpty())
+        entra ? ColorCampoConFoco(campo) : ColorCampoSinFoco(campo);
+    else if (entra)
+        SeleccionarTexto(campo);
+    else
+        QuitarSeleccion(campo);
 }
 
 void MarcoComprobante::Enfocar(QWidget* campo) {

@@ -17,6 +17,7 @@ class QAction;
 class QFocusEvent;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QVBoxLayout;
@@ -125,6 +126,9 @@ class MarcoComprobante : public QWidget {
 
     // ---- Helpers
     bool TeclaFormulario(int tecla);
+    // A line field's own focus handling, then its look: a plain field selects its text on
+    // focus in and clears the selection on focus out; a masked one takes the focus colours.
+    static void FocoDelCampo(QLineEdit* campo, QFocusEvent* evento);
     void Enfocar(QWidget* campo);
     void EnfocarControl(const QString& nombre);
 

@@ -611,11 +611,7 @@ bool frmActuAsientos::FocoSinEditor() const {
 bool frmActuAsientos::RecibeFoco(QWidget* w, QFocusEvent* evento) {
     auto* campo = qobject_cast<QLineEdit*>(w);
     if (!campo) return false;
-    static_cast<QObject*>(w)->event(evento);
-    if (campo->inputMask().isEmpty())
-        SeleccionarTexto(campo);
-    else
-        ColorCampoConFoco(campo);
+    FocoDelCampo(campo, evento);
     MostrarPista(campo);
     return true;
 }
@@ -625,11 +621,7 @@ bool frmActuAsientos::RecibeFoco(QWidget* w, QFocusEvent* evento) {
 bool frmActuAsientos::SaleCampo(QWidget* w, QFocusEvent* evento) {
     auto* campo = qobject_cast<QLineEdit*>(w);
     if (!campo) return false;
-    static_cast<QObject*>(w)->event(evento);
-    if (campo->inputMask().isEmpty())
-        QuitarSeleccion(campo);
-    else
-        ColorCampoSinFoco(campo);
+    FocoDelCampo(campo, evento);
     if (campo == txtCuentaDesc) grdGrilla->GuardarObservacion();
     const auto razon = evento->reason();
     const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||

@@ -126,13 +126,15 @@ class frmActuAsientos : public MarcoComprobante {
     bool SaleCampo(QWidget* campo, QFocusEvent* evento) override;
     void SalirCampo(QWidget* campo) override;  // cabecera_asiento.cpp
     void MenuAyuda(QMenu* ayuda) override;
+    // F2: the grid's edit is confirmed, the save chain writes, a new entry follows.
     bool ComprobarAntesDeGrabar() override;
     bool Escribir() override;
     void TrasGrabar() override;
-    void TrasCancelar() override;
+    // F4: the grid's edit is confirmed, then the question.
     bool PrepararImpresion() override;
     QString PreguntaImprimir() const override;
     void ImprimirComprobante() override;
+    void TrasCancelar() override;  // Esc: a new entry
 
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
