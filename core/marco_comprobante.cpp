@@ -110,6 +110,15 @@ bool MarcoComprobante::TeclaCampo(QWidget*, QKeyEvent*) {
 
 void MarcoComprobante::EntraCampo(QWidget*) {}
 
+bool MarcoComprobante::RecibeFoco(QWidget* campo, QFocusEvent*) {
+    EntraCampo(campo);
+    return false;
+}
+
+bool MarcoComprobante::FocoSinEditor() const {
+    return false;
+}
+
 bool MarcoComprobante::SaleCampo(QWidget* w, QFocusEvent* evento) {
     auto* campo = qobject_cast<QLineEdit*>(w);
     if (!campo) return false;
@@ -118,11 +127,7 @@ bool MarcoComprobante::SaleCampo(QWidget* w, QFocusEvent* evento) {
         razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
         return false;
     // The field's own focus handling runs first.
-    static_cast<QObject*>(w)->event(evento);
-    if (campo->inputMask().isEmpty())
-        QuitarSeleccion(campo);
-    else
-        ColorCampoSinFoco(campo);
+    FocoDelCampo(campo, evento);
     Transicion t(transicion_);
     SalirCampo(w);
     return true;
@@ -181,6 +186,17 @@ void MarcoComprobante::Cancelar() {
     TrasCancelar();
 }
 
+void MarcoComprobante::FocoDelCampo(QLineEdit* campo, QFocusEvent* evento) {
+    static_cast<QObject*>(campo)->event(evento);
+    const bool entra = evento->type() == QEvent::FocusIn;
+    if (!campo->inputMask().isEmpty())
+        entra ? ColorCampoConFoco(campo) : ColorCampoSinFoco(campo);
+    else if (entra)
+        SeleccionarTexto(campo);
+    else
+        QuitarSeleccion(campo);
+}
+
 void MarcoComprobante::Enfocar(QWidget* campo) {
     if (campo && campo->isEnabled() && campo->isVisibleTo(this))
         campo->setFocus(Qt::OtherFocusReason);
@@ -216,9 +232,11 @@ bool MarcoComprobante::TeclaFormulario(int tecla) {
 
 bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this || !Activo()) return QWidget::eventFilter(objeto, evento);
+    if (!w || w->window() != this || !(Activo() || FocoSinEditor()))
+        return QWidget::eventFilter(objeto, evento);
     switch (evento->type()) {
         case QEvent::KeyPress: {
+            if (!Activo()) break;
             auto* k = static_cast<QKeyEvent*>(evento);
             const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
             // The entry field sees no window keys.
@@ -232,7 +250,7 @@ bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
             break;
         }
         case QEvent::FocusIn:
-            EntraCampo(w);
+            if (RecibeFoco(w, static_cast<QFocusEvent*>(evento))) return true;
             break;
         case QEvent::FocusOut:
             if (SaleCampo(w, static_cast<QFocusEvent*>(evento))) return true;

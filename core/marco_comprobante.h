@@ -17,6 +17,7 @@ class QAction;
 class QFocusEvent;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QVBoxLayout;
@@ -91,6 +92,12 @@ class MarcoComprobante : public QWidget {
     // A key in a field before the field sees it: true when it was handled.
     virtual bool TeclaCampo(QWidget* campo, QKeyEvent* k);
     virtual void EntraCampo(QWidget* campo);
+    // A field gains the focus: EntraCampo by default. True when the event was handled (the
+    // field's own handling included).
+    virtual bool RecibeFoco(QWidget* campo, QFocusEvent* evento);
+    // True when the fields' focus handling runs even while the editor is not set up (keys
+    // still do nothing then).
+    virtual bool FocoSinEditor() const;
     // Leaving a line field: the field's own handling, then SalirCampo unless the window moves
     // the focus itself. True when the event was handled.
     virtual bool SaleCampo(QWidget* campo, QFocusEvent* evento);
@@ -119,6 +126,9 @@ class MarcoComprobante : public QWidget {
 
     // ---- Helpers
     bool TeclaFormulario(int tecla);
+    // A line field's own focus handling, then its look: a plain field selects its text on
+    // focus in and clears the selection on focus out; a masked one takes the focus colours.
+    static void FocoDelCampo(QLineEdit* campo, QFocusEvent* evento);
     void Enfocar(QWidget* campo);
     void EnfocarControl(const QString& nombre);
 

@@ -1,6 +1,5 @@
 #include "frmActuAsientos.h"
 
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -86,9 +84,8 @@ QLabel* Nombre(const char* nombre, QWidget* padre) {
 }  // namespace
 
 frmActuAsientos::frmActuAsientos(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : QWidget(padre), db_(db ? std::move(db) : gDbEjercicio) {
-    setObjectName(QStringLiteral("frmActuAsientos"));
-    setWindowFlag(Qt::Window, true);
+    : MarcoComprobante(padre, QStringLiteral("frmActuAsientos")),
+      db_(db ? std::move(db) : gDbEjercicio) {
     hoy = [] { return QDate::currentDate(); };
     abrirImpresora = [] {
         return std::shared_ptr<SuperficieImpresion>(AbrirImpresoraSistema(kTituloAsientos));
@@ -104,16 +101,10 @@ frmActuAsientos::~frmActuAsientos() = default;
 // ---- Building
 
 void frmActuAsientos::ConstruirControles() {
-    resize(Pixeles(11700), Pixeles(7800));
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 0, 4, 4);
-    raiz->setSpacing(4);
+    auto* raiz = ConstruirRaiz(11700, 7800);
 
     // Upper panel: entry number and voucher header.
-    Campos[0] = new QFrame(this);
-    Campos[0]->setObjectName(QStringLiteral("Campos_0"));
-    Campos[0]->setFrameShape(QFrame::StyledPanel);
-    auto* arriba = new QVBoxLayout(Campos[0]);
+    auto* arriba = new QVBoxLayout(ConstruirPanel(0));
 
     txtNumero = Campo("txtNumero", 9, Campos[0]);
     medFecha = Campo("medFecha", 10, Campos[0], QStringLiteral("99/99/9999; "));
@@ -213,10 +204,7 @@ void frmActuAsientos::ConstruirControles() {
     raiz->addWidget(grdGrilla, 1);
 
     // Lower panel: the line's remark and account name, the totals, the status line.
-    Campos[1] = new QFrame(this);
-    Campos[1]->setObjectName(QStringLiteral("Campos_1"));
-    Campos[1]->setFrameShape(QFrame::StyledPanel);
-    auto* abajo = new QVBoxLayout(Campos[1]);
+    auto* abajo = new QVBoxLayout(ConstruirPanel(1));
     txtCuentaDesc = Campo("txtCuentaDesc", 25, Campos[1]);
     lblNombreCuenta = Nombre("lblNombreCuenta", Campos[1]);
     lblTotalDebe = new QLabel(QStringLiteral("0,00"), Campos[1]);
@@ -276,45 +264,18 @@ void frmActuAsientos::ConstruirControles() {
             [this](const QString& texto) { grdGrilla->FijarObservacion(texto); });
 
     // The window sees the keys and focus changes of its fields first.
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    InstalarFiltros();
 }
 
 void frmActuAsientos::ConstruirMenus() {
-    menuPrincipal = new QMenuBar(this);
-    menuPrincipal->setObjectName(QStringLiteral("menuPrincipal"));
-    layout()->setMenuBar(menuPrincipal);
-    auto accion = [this](QMenu* menu, const char* nombre, const QString& texto) {
-        QAction* a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        return a;
-    };
-    QMenu* archivo = menuPrincipal->addMenu(QStringLiteral("Archivo"));
-    mnuNuevo = accion(archivo, "mnuNuevo", QStringLiteral("Nuevo asiento"));
-    mnuGrabar = accion(archivo, "mnuGrabar", QStringLiteral("Grabar asiento"));
-    mnuCancelar = accion(archivo, "mnuCancelar", QStringLiteral("Cancelar operación"));
-    archivo->addSeparator();
-    mnuImprimir = accion(archivo, "mnuImprimir", QStringLiteral("Imprimir asiento"));
-    archivo->addSeparator();
-    mnuEliminar = accion(archivo, "mnuEliminar", QStringLiteral("Eliminar asiento"));
-    archivo->addSeparator();
-    mnuSalir = accion(archivo, "mnuSalir", QStringLiteral("Salir"));
-    QMenu* ayuda = menuPrincipal->addMenu(QStringLiteral("Ayuda"));
-    mnuVerAyuda = accion(ayuda, "mnuVerAyuda", QStringLiteral("Ver Ayuda..."));
-    mnuTeclas = accion(ayuda, "mnuTeclas", QStringLiteral("Teclas rápidas"));
+    MarcoComprobante::ConstruirMenus(
+        {QStringLiteral("Nuevo asiento"), QStringLiteral("Grabar asiento"),
+         QStringLiteral("Imprimir asiento"), QStringLiteral("Eliminar asiento")});
+}
 
-    connect(mnuNuevo, &QAction::triggered, this, [this] {
-        if (!editor_) return;
-        Transicion t(transicion_);
-        NuevoAsiento(true);
-        Enfocar(txtNumero);
-    });
-    connect(mnuGrabar, &QAction::triggered, this, &frmActuAsientos::Grabar);
-    connect(mnuCancelar, &QAction::triggered, this, &frmActuAsientos::Cancelar);
-    connect(mnuImprimir, &QAction::triggered, this, &frmActuAsientos::Imprimir);
-    connect(mnuEliminar, &QAction::triggered, this, &frmActuAsientos::Borrar);
-    connect(mnuSalir, &QAction::triggered, this, &QWidget::close);
+void frmActuAsientos::MenuAyuda(QMenu* ayuda) {
+    mnuVerAyuda = Accion(ayuda, "mnuVerAyuda", QStringLiteral("Ver Ayuda..."));
     connect(mnuVerAyuda, &QAction::triggered, this, &frmActuAsientos::VerAyuda);
-    connect(mnuTeclas, &QAction::triggered, this, &frmActuAsientos::TeclasRapidas);
 }
 
 // Every step's error is kept and shown at the end.
@@ -329,9 +290,7 @@ void frmActuAsientos::FormLoad() {
         }
     };
     setWindowTitle(kTituloAsientos);
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Campos[0]),
-                       static_cast<QWidget*>(Campos[1]), static_cast<QWidget*>(frIIBB)})
-        AplicarColorFondo(w, gColorFondoFormularios);
+    AplicarColorFondo(frIIBB, gColorFondoFormularios);
     paso([&] {
         editor_ = std::make_unique<EditorAsiento>(db_);
         editor_->ventana = this;
@@ -345,13 +304,11 @@ void frmActuAsientos::FormLoad() {
             Enfocar(grdGrilla);
         };
     });
-    setWindowTitle(CaptionVentana(kTituloAsientos));
-    AplicarFuenteFormulario(this);
+    AplicarAspecto(kTituloAsientos, {grdGrilla});
     // The voucher amount has room for the largest amount in the user's font.
     lblMonto->setMinimumWidth(std::max(Pixeles(1600), lblMonto->fontMetrics().horizontalAdvance(
                                                           QStringLiteral("99.999.999.999.999,99")) +
                                                           2 * lblMonto->frameWidth() + 4));
-    AplicarFormatoGrilla(grdGrilla);
     if (db_) {
         try {
             CrearAsieTmp(*db_);
@@ -405,19 +362,6 @@ bool frmActuAsientos::PanelHabilitado() const {
 
 void frmActuAsientos::MostrarMonto(const QString& texto) {
     lblMonto->setText(texto.trimmed().rightJustified(18));
-}
-
-void frmActuAsientos::Enfocar(QWidget* campo) {
-    if (campo && campo->isEnabled() && campo->isVisibleTo(this))
-        campo->setFocus(Qt::OtherFocusReason);
-}
-
-void frmActuAsientos::EnfocarControl(const QString& nombre) {
-    if (nombre == u"grdGrilla") {
-        Enfocar(grdGrilla);
-        return;
-    }
-    Enfocar(findChild<QLineEdit*>(nombre));
 }
 
 // ---- New entry
@@ -501,16 +445,11 @@ QString frmActuAsientos::BuscarNumero() {
     return NumeroAsientoTexto(r.toLongLong());
 }
 
-bool frmActuAsientos::TeclaNumero(int tecla) {
-    if (tecla == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-        Enfocar(medFecha);
-        return true;
-    }
-    return false;
+// Enter in the number field goes to the date.
+bool frmActuAsientos::TeclaEntrada(QKeyEvent* k) {
+    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
+    Enfocar(medFecha);
+    return true;
 }
 
 void frmActuAsientos::SalirNumero() {
@@ -565,44 +504,33 @@ void frmActuAsientos::ActualizarMenus() {
 
 // ---- Form keys and actions
 
-bool frmActuAsientos::TeclaFormulario(QWidget* origen, int tecla) {
-    Q_UNUSED(origen);
-    switch (tecla) {
-        case Qt::Key_Escape:
-            Cancelar();
-            return true;
-        case Qt::Key_F2:
-            Grabar();
-            return true;
-        case Qt::Key_F3:
-            Borrar();
-            return true;
-        case Qt::Key_F4:
-            Imprimir();
-            return true;
-        case Qt::Key_F6:
-            IrAGrilla();
-            return true;
-        default:
-            return false;
-    }
+void frmActuAsientos::NuevoComprobante() {
+    if (!editor_) return;
+    Transicion t(transicion_);
+    NuevoAsiento(true);
+    Enfocar(txtNumero);
 }
 
-void frmActuAsientos::Cancelar() {
-    if (!editor_ || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
+void frmActuAsientos::TrasCancelar() {
     Transicion t(transicion_);
     NuevoAsiento(true);
     txtNumero->setEnabled(true);
     Enfocar(txtNumero);
 }
 
-void frmActuAsientos::Grabar() {
-    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
+bool frmActuAsientos::ComprobarAntesDeGrabar() {
+    return grdGrilla->ConfirmarEdicion();
+}
+
+bool frmActuAsientos::Escribir() {
     SincronizarCabecera();
     const bool grabado = editor_->Grabar();
     MostrarMonto(editor_->cabecera.monto);
     txtNumero->setText(editor_->cabecera.numero);
-    if (!grabado) return;
+    return grabado;
+}
+
+void frmActuAsientos::TrasGrabar() {
     Transicion t(transicion_);
     NuevoAsiento(false);
     Enfocar(txtNumero);
@@ -617,9 +545,16 @@ void frmActuAsientos::Borrar() {
     Enfocar(txtNumero);
 }
 
-void frmActuAsientos::Imprimir() {
-    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
-    if (MsgPreguntaSi(kMsgImprimirAsiento)) ImprimirAsientoDirecto();
+bool frmActuAsientos::PrepararImpresion() {
+    return grdGrilla->ConfirmarEdicion();
+}
+
+QString frmActuAsientos::PreguntaImprimir() const {
+    return kMsgImprimirAsiento;
+}
+
+void frmActuAsientos::ImprimirComprobante() {
+    ImprimirAsientoDirecto();
 }
 
 void frmActuAsientos::IrAGrilla() {
@@ -656,67 +591,46 @@ void frmActuAsientos::MostrarPista(QWidget* campo) {
     MostrarEstado(this, texto);
 }
 
-bool frmActuAsientos::eventFilter(QObject* objeto, QEvent* evento) {
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (!w || w->window() != this) return QWidget::eventFilter(objeto, evento);
-    auto* campo = qobject_cast<QLineEdit*>(w);
-    switch (evento->type()) {
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(evento);
-            const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-            if (!editor_) break;
-            // The number field sees its keys before the window does.
-            if (w == txtNumero) {
-                if (m == Qt::NoModifier && TeclaNumero(k->key())) return true;
-                // Nor do the form keys reach the window from here.
-                const int t = k->key();
-                if (t == Qt::Key_F2 || t == Qt::Key_F3 || t == Qt::Key_F4 || t == Qt::Key_F6)
-                    return true;
-                break;
-            }
-            if (m == Qt::NoModifier && TeclaFormulario(w, k->key())) return true;
-            if (campo && TeclaCabecera(w, k)) return true;
-            break;
-        }
-        case QEvent::FocusIn: {
-            if (!campo) break;
-            static_cast<QObject*>(w)->event(evento);
-            if (campo->inputMask().isEmpty())
-                SeleccionarTexto(campo);
-            else
-                ColorCampoConFoco(campo);
-            MostrarPista(campo);
-            return true;
-        }
-        case QEvent::FocusOut: {
-            if (!campo) break;
-            static_cast<QObject*>(w)->event(evento);
-            if (campo->inputMask().isEmpty())
-                QuitarSeleccion(campo);
-            else
-                ColorCampoSinFoco(campo);
-            if (campo == txtCuentaDesc) grdGrilla->GuardarObservacion();
-            const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-            const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
-                                     razon == Qt::PopupFocusReason ||
-                                     razon == Qt::MenuBarFocusReason;
-            if (!otraVentana && transicion_ == 0 && isVisible() && editor_) {
-                Transicion t(transicion_);
-                SalirCampo(campo);
-            }
-            return true;
-        }
-        default:
-            break;
-    }
-    return QWidget::eventFilter(objeto, evento);
+bool frmActuAsientos::Activo() const {
+    return editor_ != nullptr;
 }
 
-void frmActuAsientos::keyPressEvent(QKeyEvent* evento) {
-    if (editor_ && (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        TeclaFormulario(this, evento->key()))
-        return;
-    QWidget::keyPressEvent(evento);
+QWidget* frmActuAsientos::CampoEntrada() const {
+    return txtNumero;
+}
+
+bool frmActuAsientos::TeclaCampo(QWidget* campo, QKeyEvent* k) {
+    return qobject_cast<QLineEdit*>(campo) && TeclaCabecera(campo, k);
+}
+
+// The fields select their text and show their hint even while the editor is not set up.
+bool frmActuAsientos::FocoSinEditor() const {
+    return true;
+}
+
+bool frmActuAsientos::RecibeFoco(QWidget* w, QFocusEvent* evento) {
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    if (!campo) return false;
+    FocoDelCampo(campo, evento);
+    MostrarPista(campo);
+    return true;
+}
+
+// A field's own handling runs on every focus-out, a move to another window included; the
+// remark is kept in its line then too. The leave checks run only within the window.
+bool frmActuAsientos::SaleCampo(QWidget* w, QFocusEvent* evento) {
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    if (!campo) return false;
+    FocoDelCampo(campo, evento);
+    if (campo == txtCuentaDesc) grdGrilla->GuardarObservacion();
+    const auto razon = evento->reason();
+    const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
+                             razon == Qt::PopupFocusReason || razon == Qt::MenuBarFocusReason;
+    if (!otraVentana && transicion_ == 0 && isVisible() && editor_) {
+        Transicion t(transicion_);
+        SalirCampo(campo);
+    }
+    return true;
 }
 
 void frmActuAsientos::resizeEvent(QResizeEvent* evento) {
@@ -732,16 +646,6 @@ void frmActuAsientos::Acomodar() {
 }
 
 void frmActuAsientos::showEvent(QShowEvent* evento) {
-    QWidget::showEvent(evento);
-    transicion_ = 0;  // a window closed and shown again
     Acomodar();
-    if (!editor_ || focusWidget()) return;
-    Transicion t(transicion_);
-    Enfocar(txtNumero);
-}
-
-void frmActuAsientos::closeEvent(QCloseEvent* evento) {
-    ++transicion_;
-    QWidget::closeEvent(evento);
-    if (!evento->isAccepted()) --transicion_;
+    MarcoComprobante::showEvent(evento);
 }

@@ -19,7 +19,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -29,16 +28,14 @@ class BaseDatos;
 class EditorAsiento;
 class GrillaAsiento;
 class QAction;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class SuperficieImpresion;
 struct CabeceraAsiento;
 struct ParametrosAsientos;
 
-inline const QString kTituloAsientos = QStringLiteral("Ingreso de Asientos");  // 3217
+inline const QString kTituloAsientos = QStringLiteral("Ingreso de Asientos");              // 3217
 inline const QString kMsgImprimirAsiento = QStringLiteral("¿Desea imprimir el asiento?");  // 3187
 inline const QString kMsgCargandoAsiento = QStringLiteral("Cargando Asiento...");          // 3253
 inline const QString kMsgReemplazarRenglones = QStringLiteral(
@@ -49,7 +46,7 @@ QString MensajeNumeroLargo(const QString& numero);
 // The quick-keys box of "Teclas rápidas".
 QString TextoTeclasRapidas();
 
-class frmActuAsientos : public QWidget {
+class frmActuAsientos : public MarcoComprobante {
     Q_OBJECT
   public:
     // Works on `db` (gDbEjercicio when null), whose connection has the scratch database
@@ -57,18 +54,9 @@ class frmActuAsientos : public QWidget {
     explicit frmActuAsientos(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
     ~frmActuAsientos() override;
 
-    // ---- Controls
-    QMenuBar* menuPrincipal = nullptr;
-    QAction* mnuNuevo = nullptr;
-    QAction* mnuGrabar = nullptr;
-    QAction* mnuCancelar = nullptr;
-    QAction* mnuImprimir = nullptr;
-    QAction* mnuEliminar = nullptr;
-    QAction* mnuSalir = nullptr;
+    // ---- Controls (the menu bar, the panels and Estado are the frame's)
     QAction* mnuVerAyuda = nullptr;
-    QAction* mnuTeclas = nullptr;
 
-    QFrame* Campos[2] = {};
     QLineEdit* txtNumero = nullptr;
     QLineEdit* medFecha = nullptr;
     QLineEdit* medFComp = nullptr;
@@ -96,7 +84,6 @@ class frmActuAsientos : public QWidget {
     QLabel* lblTotalDebe = nullptr;
     QLabel* lblTotalHaber = nullptr;
     QLabel* lblDiferencia = nullptr;
-    QLabel* Estado = nullptr;
 
     // ---- State
     // "Agregar" or "Modificar".
@@ -107,23 +94,21 @@ class frmActuAsientos : public QWidget {
     const CabeceraAsiento& Cabecera() const;
     const ParametrosAsientos& ParametrosEditor() const;
 
-    // ---- Actions (keys and menus call these)
+    // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     // The reset for a new entry; `fechas` also resets the three dates.
     void NuevoAsiento(bool fechas);
+    void NuevoComprobante() override;  // "Nuevo asiento"
     // Loads the entry of the number field into the header and the grid. False when the user
     // cancelled a retry prompt (the load ends where it stood).
     bool CargarAsiento();
     // Puts the voucher type's entry template into the grid.
     void CargarModelo();
-    void Grabar();    // F2
-    void Borrar();    // F3
-    void Imprimir();  // F4: asks, then prints
+    void Borrar() override;  // F3
     // Prints what the window shows on the surface of `abrirImpresora`. False when there is
     // no printer or the user cancelled a retry prompt.
     bool ImprimirAsientoDirecto();
-    void Cancelar();   // Esc
-    void IrAGrilla();  // F6
-    void TeclasRapidas();
+    void IrAGrilla() override;  // F6
+    void TeclasRapidas() override;
     void VerAyuda();
 
     // Today's date (tests fix it).
@@ -132,25 +117,37 @@ class frmActuAsientos : public QWidget {
     std::function<std::shared_ptr<SuperficieImpresion>()> abrirImpresora;
 
   protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
+    bool Activo() const override;
+    QWidget* CampoEntrada() const override;
+    bool TeclaEntrada(QKeyEvent* k) override;
+    bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
+    bool RecibeFoco(QWidget* campo, QFocusEvent* evento) override;
+    bool FocoSinEditor() const override;
+    bool SaleCampo(QWidget* campo, QFocusEvent* evento) override;
+    void SalirCampo(QWidget* campo) override;  // cabecera_asiento.cpp
+    void MenuAyuda(QMenu* ayuda) override;
+    // F2: the grid's edit is confirmed, the save chain writes, a new entry follows.
+    bool ComprobarAntesDeGrabar() override;
+    bool Escribir() override;
+    void TrasGrabar() override;
+    // F4: the grid's edit is confirmed, then the question.
+    bool PrepararImpresion() override;
+    QString PreguntaImprimir() const override;
+    void ImprimirComprobante() override;
+    void TrasCancelar() override;  // Esc: a new entry
+
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
 
   private:
     // frmActuAsientos.cpp
     void ConstruirControles();
     void ConstruirMenus();
     void FormLoad();
-    bool TeclaFormulario(QWidget* origen, int tecla);
-    bool TeclaNumero(int tecla);
     void SalirNumero();
     QString BuscarNumero();
     void ActualizarMenus();
     void MostrarPista(QWidget* campo);
-    void Enfocar(QWidget* campo);
-    void EnfocarControl(const QString& nombre);
     void Acomodar();
     long long NumeroCampo() const;
     void MostrarMonto(const QString& texto);
@@ -159,7 +156,6 @@ class frmActuAsientos : public QWidget {
     // cabecera_asiento.cpp
     void PrepararCabecera();
     bool TeclaCabecera(QWidget* campo, QKeyEvent* k);
-    void SalirCampo(QWidget* campo);
     void EnterFecha();
     void EnterFechaComp(QLineEdit* campo, QWidget* siguiente);
     void SalirFecha();
@@ -185,7 +181,6 @@ class frmActuAsientos : public QWidget {
     std::unique_ptr<EditorAsiento> editor_;
     bool sinCabecera_ = false;  // the loaded number has lines but no header
     bool busqueda_ = false;     // a lookup from the number, type or account field is open
-    int transicion_ = 0;        // leave handlers are quiet while the window moves the focus
     QString errorCarga_;
     QString tipoAplicado_;  // the voucher type whose facts the window holds
 };

@@ -1,6 +1,7 @@
 // The voucher-editor frame's own contract, through a small editor built on it: the key table
 // reaches the right hooks, the save flow tells its message only after the write and nothing
-// after a refused check, the print question, and the menus the frame builds.
+// after a refused check, the print question, the menus the frame builds, and what an editor
+// that could not be set up still does.
 
 #include <QAction>
 #include <QLineEdit>
@@ -41,6 +42,9 @@ class EditorPrueba : public MarcoComprobante {
     bool aceptar = true;
     bool escribe = true;
     QString pregunta;
+    bool activo = true;
+    bool focoSinEditor = false;
+    QStringList entradas;  // the fields that gained the focus, as EntraCampo saw them
 
     void NuevoComprobante() override { llamadas << QStringLiteral("Nuevo"); }
     void Borrar() override { llamadas << QStringLiteral("Borrar"); }
@@ -48,7 +52,9 @@ class EditorPrueba : public MarcoComprobante {
     void TeclasRapidas() override { llamadas << QStringLiteral("Teclas"); }
 
   protected:
-    bool Activo() const override { return true; }
+    bool Activo() const override { return activo; }
+    bool FocoSinEditor() const override { return focoSinEditor; }
+    void EntraCampo(QWidget* campo) override { entradas << campo->objectName(); }
     QWidget* CampoEntrada() const override { return txtNumero; }
     bool TeclaPropia(int tecla) override {
         if (tecla != Qt::Key_F7) return false;
@@ -184,6 +190,31 @@ TEST_F(MarcoComprobanteTest, MenusHoldTheFrameItemsAndTheEditorsOwn) {
     EXPECT_EQ(w->llamadas, (QStringList{"Nuevo", "Borrar", "Teclas"}));
     EXPECT_EQ(w->objectName(), QStringLiteral("frmPrueba"));
     EXPECT_TRUE(w->isWindow());
+}
+
+struct CasoSinEditor {
+    bool activo;
+    bool focoSinEditor;
+    bool entra;  // the field's focus handling runs
+    bool teclas;
+};
+
+TEST_F(MarcoComprobanteTest, WithoutAnEditorKeysDoNothingAndFocusRunsOnlyWhenAsked) {
+    const CasoSinEditor casos[] = {
+        {true, false, true, true}, {false, false, false, false}, {false, true, true, false}};
+    for (const CasoSinEditor& c : casos) {
+        w->activo = c.activo;
+        w->focoSinEditor = c.focoSinEditor;
+        w->txtDetalle->setFocus();
+        w->entradas.clear();
+        w->llamadas.clear();
+        w->txtNumero->setFocus();
+        EXPECT_EQ(w->entradas, c.entra ? QStringList{"txtNumero"} : QStringList{})
+            << c.activo << c.focoSinEditor;
+        QTest::keyClick(w->txtDetalle, Qt::Key_F3);
+        EXPECT_EQ(w->llamadas.contains(QStringLiteral("Borrar")), c.teclas)
+            << c.activo << c.focoSinEditor;
+    }
 }
 
 }  // namespace
