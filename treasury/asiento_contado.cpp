@@ -10,8 +10,30 @@
 #include "numeracion.h"
 #include "recibo.h"
 #include "reintento.h"
+#include "sentencia.h"
+
+struct SentenciasContado::Datos {
+    BaseDatos* db = nullptr;
+    std::optional<SentenciaPreparada> existe, renglon, cabeza, movimiento, ocasional;
+    // Ready for `base`: the statements of another connection are finalized.
+    void Para(BaseDatos& base) {
+        if (db == &base) return;
+        for (auto* q : {&existe, &renglon, &cabeza, &movimiento, &ocasional}) q->reset();
+        db = &base;
+    }
+};
+
+SentenciasContado::SentenciasContado() : d(std::make_unique<Datos>()) {}
+SentenciasContado::~SentenciasContado() = default;
 
 namespace {
+
+// The statement in `lugar`, prepared on `db` at its first use.
+SentenciaPreparada& Sentencia(BaseDatos& db, std::optional<SentenciaPreparada>& lugar,
+                              const QString& sql) {
+    if (!lugar) lugar.emplace(db, sql);
+    return *lugar;
+}
 
 // A line's amounts rounded to cents, its total their signed sum (so every entry balances).
 struct Montos {
@@ -31,13 +53,12 @@ long long EnteroDe(const QString& t) {
     return n ? static_cast<long long>(*n) : 0;
 }
 
-bool ExisteAsiento(BaseDatos& db, long long n) {
-    return db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {n}).isValid();
-}
-
 class Escritor {
   public:
-    Escritor(BaseDatos& db, const EntradaContado& e) : db_(db), e_(e), c_(e.cabecera) {}
+    Escritor(BaseDatos& db, const EntradaContado& e)
+        : db_(db), e_(e), c_(e.cabecera), s_(e.sentencias ? *e.sentencias->d : propias_) {
+        s_.Para(db_);
+    }
 
     EscrituraContado Escribir();
 
@@ -57,6 +78,7 @@ class Escritor {
     void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
+    bool ExisteAsiento(long long n);
     QVariant FilaSinAsiento(const FilaContado& f);
     void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
                   const std::map<long long, long long>& cargados);
@@ -65,6 +87,8 @@ class Escritor {
     BaseDatos& db_;
     const EntradaContado& e_;
     const CabeceraContado& c_;
+    SentenciasContado::Datos propias_;
+    SentenciasContado::Datos& s_;
     EscrituraContado r_;
     QDate fecha_, fComp_;
     // The voucher's dates and today's as SQL text, made once for all its rows.
@@ -96,7 +120,7 @@ EscrituraContado Escritor::Escribir() {
         r_.resultado = EscrituraContado::ComprobanteExistente;
         return r_;
     }
-    std::vector<FilaContado> lineas = LeerLineasContado(db_);
+    std::vector<FilaContado> lineas = e_.lineas ? *e_.lineas : LeerLineasContado(db_);
     if (!Duplicados(lineas)) return r_;
 
     // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
@@ -199,6 +223,17 @@ QVariant Escritor::FilaSinAsiento(const FilaContado& f) {
                      {c_.operacion, numero_, f.huellaMov});
 }
 
+bool Escritor::ExisteAsiento(long long n) {
+    SentenciaPreparada& q = Sentencia(
+        db_, s_.existe, QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ? LIMIT 1"));
+    struct Reinicio {
+        SentenciaPreparada& q;
+        ~Reinicio() { q.Reiniciar(); }
+    } reinicio{q};
+    q.Entero(1, n);
+    return q.Paso();
+}
+
 long long Escritor::ContadorAsiento() {
     if (!contador_) contador_ = LeerContador(db_, Contador::Asiento);
     return *contador_;
@@ -238,7 +273,7 @@ bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
         r_.resultado = EscrituraContado::NumeroAsientoInvalido;
         return false;
     }
-    if (ExisteAsiento(db_, n)) {
+    if (ExisteAsiento(n)) {
         r_.resultado = c_.Existente() ? EscrituraContado::ConfirmarAsiento
                                       : EscrituraContado::AsientoExistente;
         r_.item = f.item;
@@ -255,12 +290,12 @@ void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString&
                        const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
-    db_.Ejecutar(
-        QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
-                       "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
-                       "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"),
-        {g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva, d.Diezmilesimos(),
-         h.Diezmilesimos()});
+    Sentencia(db_, s_.renglon,
+              QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                             "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
+                             "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"))
+        .Ejecutar({g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva,
+                   d.Diezmilesimos(), h.Diezmilesimos()});
     debe_ += d;
     haber_ += h;
 }
@@ -280,7 +315,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         if (!NumeroNuevo(f, n)) return false;
     } else {
         db_.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {n});
-        if (!ExisteAsiento(db_, n)) {
+        if (!ExisteAsiento(n)) {
             r_.resultado = EscrituraContado::AsientoInexistente;
             r_.asiento = n;
             return false;
@@ -308,11 +343,12 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     if (nuevo) {
         Parametros p = cabeza;
         p.push_back(hoySql_);
-        db_.Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
-                                    "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
-                                    "Cuenta, Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, "
-                                    "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"),
-                     p);
+        Sentencia(db_, s_.cabeza,
+                  QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
+                                 "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+                                 "Cuenta, Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, "
+                                 "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"))
+            .Ejecutar(p);
     } else {
         db_.Ejecutar(
             QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
@@ -373,13 +409,13 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     if (cambiadas == 0) {
         Parametros nuevo = valores;
         nuevo.push_back(hoySql_);
-        db_.Ejecutar(
-            QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
-                           "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
-                           "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
-                           "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            nuevo);
+        Sentencia(db_, s_.movimiento,
+                  QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
+                                 "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
+                                 "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
+                                 "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+            .Ejecutar(nuevo);
     }
 
     const QString cuentaGto = f.cuentaGto.trimmed();
@@ -408,11 +444,11 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         r_.diferencia = debe_ - haber_;
         return false;
     }
-    db_.Ejecutar(
-        QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
-                       "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
-                       "excluded.Nombre"),
-        {n, f.numDoc, f.nombreCon.left(25)});
+    Sentencia(db_, s_.ocasional,
+              QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
+                             "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
+                             "excluded.Nombre"))
+        .Ejecutar({n, f.numDoc, f.nombreCon.left(25)});
     db_.Ejecutar(
         QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
         {n, TextoImporteLinea(m.total), f.item});

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "contado.h"
@@ -16,6 +17,19 @@
 #include "importe.h"
 
 class BaseDatos;
+
+// The posting's statements on the year file, each prepared at its first use and kept for the
+// next saves of the same connection (the editor holds one for its life, so a save costs no
+// statement look-up). It must go before the connection it was used with.
+class SentenciasContado {
+  public:
+    SentenciasContado();
+    ~SentenciasContado();
+    SentenciasContado(const SentenciasContado&) = delete;
+    SentenciasContado& operator=(const SentenciasContado&) = delete;
+    struct Datos;
+    std::unique_ptr<Datos> d;
+};
 
 // What the posting reads from the window.
 struct EntradaContado {
@@ -27,6 +41,11 @@ struct EntradaContado {
     QString codigoCampo;
     // Entry numbers the user typed for new lines of a saved voucher, by line ITEM.
     std::map<long long, long long> asientosConfirmados;
+    // The lines as the work table holds them when the writing starts, when the caller has them
+    // (it has just written them); else they are read from MovTmpContado.
+    const std::vector<FilaContado>* lineas = nullptr;
+    // The caller's statements; without them the writing prepares its own for this save.
+    SentenciasContado* sentencias = nullptr;
 };
 
 struct EscrituraContado {

@@ -189,6 +189,15 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                 p);
 }
 
+FilaContado LineaContadoComoGuardada(FilaContado f) {
+    for (QString* t : {&f.dia, &f.mes}) {
+        const QVariant n = Entero(*t);
+        *t = n.isValid() ? QString::number(n.toLongLong()) : QString();
+    }
+    f.borrar = f.borrar.trimmed();
+    return f;
+}
+
 void QuitarLineaContado(BaseDatos& db, long long item) {
     Transaccion t(db, TipoTransaccion::Trabajo);
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado WHERE ITEM = ?"), {item});

@@ -168,6 +168,9 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco);
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db);
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
+// The line as LeerLineasContado reads it back once GuardarLineaContado wrote it (day and month
+// go through the table's whole-number columns; BORRAR is read trimmed).
+FilaContado LineaContadoComoGuardada(FilaContado f);
 // Removes a line and its allocation rows in one work transaction.
 void QuitarLineaContado(BaseDatos& db, long long item);
 

@@ -437,6 +437,8 @@ bool EditorContado::Grabar() {
     }
     RecalcularTotalesLineas(lineas);
     if (!GuardarLineasControladas(lineas)) return false;
+    // The writing starts from the lines just written, as it would read them back.
+    for (FilaContado& f : lineas) f = LineaContadoComoGuardada(std::move(f));
 
     asientosConfirmados.clear();
     EscrituraContado r;
@@ -447,7 +449,9 @@ bool EditorContado::Grabar() {
                          gProximoAsientoSiguiente,
                          gProximoComprobanteUltimo,
                          gCodigoCampo.trimmed(),
-                         asientosConfirmados};
+                         asientosConfirmados,
+                         &lineas,
+                         &sentencias_};
         CursorEspera espera;
         const bool corrio = EscribirConReintento(*db_, [&] {
                                 r = EscribirComprobanteContado(*db_, e);

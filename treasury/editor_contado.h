@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "asiento_contado.h"
 #include "asientos.h"
 #include "contado.h"
 #include "cuentas_iva_contado.h"
@@ -111,4 +112,6 @@ class EditorContado {
     bool GuardarLineasControladas(const std::vector<FilaContado>& lineas);
 
     std::shared_ptr<BaseDatos> db_;
+    // The posting's statements, kept from one save to the next (they go before db_).
+    SentenciasContado sentencias_;
 };
