@@ -32,12 +32,14 @@ void RecomponerActuales(BaseDatos& db, long long asiento) {
         db.Ejecutar(kTotalesActuales);
         return;
     }
-    db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS "
-                               "Asiento, %1 AS Total FROM AsiCabeza c WHERE c.Asiento = ?) x "
-                               "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT "
-                               "x.Total")
-                    .arg(kTotalActual),
-                {asiento});
+    // Built once: every save recomposes several vouchers with it.
+    static const QString kUno = QStringLiteral(
+                                    "UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento "
+                                    "AS Asiento, %1 AS Total FROM AsiCabeza c WHERE c.Asiento = "
+                                    "?) x WHERE AsiCabeza.Asiento = x.Asiento AND "
+                                    "AsiCabeza.Pagado IS NOT x.Total")
+                                    .arg(kTotalActual);
+    db.Ejecutar(kUno, {asiento});
 }
 
 void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {
