@@ -301,11 +301,11 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
                                                           long long aplicante,
                                                           const QString& cuenta,
-                                                          bool cuentaReemplazada) {
+                                                          bool cuentaReemplazada,
+                                                          const std::vector<FilaCtaCte>& filas) {
     if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
-    const std::vector<FilaCtaCte> filas = LeerFilasCtaCte(db);
     if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas)) return rechazo;
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {
