@@ -6,16 +6,16 @@
 
 namespace {
 
-// The new Pagado of the current-year voucher `c`.
+// The new Pagado of the current-year voucher ?1.
 const QString kTotalActual = QStringLiteral(
-    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICANTE = c.Asiento), 0) + "
-    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICADO = c.Asiento), 0) + "
-    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICANTE = c.Asiento), 0)");
+    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICANTE = ?1), 0) + "
+    "COALESCE((SELECT SUM(a.MONTO) FROM APLIC_ACTUAL a WHERE a.APLICADO = ?1), 0) + "
+    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICANTE = ?1), 0)");
 
-// The new Pagado of the carried voucher `s`.
+// The new Pagado of the carried voucher being updated.
 const QString kTotalTransportado = QStringLiteral(
-    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICADO = s.Asiento AND "
-    "p.EJERCICIO = s.Ejercicio), 0)");
+    "COALESCE((SELECT SUM(p.MONTO) FROM APLIC_ACTUALPEND p WHERE p.APLICADO = "
+    "SaldosPend.Asiento AND p.EJERCICIO = SaldosPend.Ejercicio), 0)");
 
 // Every current-year voucher: the sums of all applications are gathered in one pass, then
 // joined to the headers.
@@ -32,34 +32,28 @@ void RecomponerActuales(BaseDatos& db, long long asiento) {
         db.Ejecutar(kTotalesActuales);
         return;
     }
-    db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET Pagado = x.Total FROM (SELECT c.Asiento AS "
-                               "Asiento, %1 AS Total FROM AsiCabeza c WHERE c.Asiento = ?) x "
-                               "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT "
-                               "x.Total")
-                    .arg(kTotalActual),
-                {asiento});
+    // Built once: every save recomposes several vouchers with it. A voucher whose applied
+    // amount is already right is not written.
+    static const QString kUno =
+        QStringLiteral("UPDATE AsiCabeza SET Pagado = %1 WHERE Asiento = ?1 AND Pagado IS NOT (%1)")
+            .arg(kTotalActual);
+    db.Ejecutar(kUno, {asiento});
 }
 
 void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {
     QStringList condiciones;
     Parametros valores;
     if (asiento != kTodosLosAsientos) {
-        condiciones << QStringLiteral("s.Asiento = ?");
+        condiciones << QStringLiteral("Asiento = ?");
         valores.push_back(asiento);
     }
     if (ejercicio != kTodosLosEjercicios) {
-        condiciones << QStringLiteral("s.Ejercicio = ?");
+        condiciones << QStringLiteral("Ejercicio = ?");
         valores.push_back(ejercicio);
     }
-    const QString donde = condiciones.isEmpty() ? QString()
-                                                : QStringLiteral(" WHERE ") +
-                                                      condiciones.join(QStringLiteral(" AND "));
-    db.Ejecutar(QStringLiteral("UPDATE SaldosPend SET Pagado = x.Total FROM (SELECT s.Asiento AS "
-                               "Asiento, s.Ejercicio AS Ejercicio, %1 AS Total FROM SaldosPend "
-                               "s%2) x WHERE SaldosPend.Asiento = x.Asiento AND "
-                               "SaldosPend.Ejercicio = x.Ejercicio AND SaldosPend.Pagado IS NOT "
-                               "x.Total")
-                    .arg(kTotalTransportado, donde),
+    condiciones << QStringLiteral("Pagado IS NOT (%1)").arg(kTotalTransportado);
+    db.Ejecutar(QStringLiteral("UPDATE SaldosPend SET Pagado = %1 WHERE %2")
+                    .arg(kTotalTransportado, condiciones.join(QStringLiteral(" AND "))),
                 valores);
 }
 

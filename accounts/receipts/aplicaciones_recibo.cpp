@@ -271,34 +271,27 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
     for (const FilaCtaCte& f : filas) {
         if (f.SinComprobante() || f.Marcada() || f.Grabada() || f.ImporteAplicado().EsCero())
             continue;
-        Importe pendiente;
-        Importe propio;
-        if (f.Transportada()) {
-            Consulta q = db.Preparar(
-                QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
-                               "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE Asiento = ?1 "
-                               "AND trim(Cuenta) = ?2 AND (?3 < 0 OR Ejercicio = ?3) ORDER BY "
-                               "Ejercicio LIMIT 1"),
-                {f.asiento, c, f.ejercicio});
-            if (q.Siguiente()) pendiente = Columna(q, 0);
-            propio = Importe::DesdeDiezmilesimos(
-                db.Valor(QStringLiteral("SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUALPEND "
-                                        "WHERE APLICANTE = ?1 AND APLICADO = ?2 AND (?3 < 0 OR "
-                                        "EJERCICIO = ?3)"),
-                         {aplicante, f.asiento, f.ejercicio})
-                    .toLongLong());
-        } else {
-            Consulta q = db.Preparar(
-                QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza "
-                               "WHERE Asiento = ? AND trim(Cuenta) = ?"),
-                {f.asiento, c});
-            if (q.Siguiente()) pendiente = Columna(q, 0);
-            propio = Importe::DesdeDiezmilesimos(
-                db.Valor(QStringLiteral("SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUAL WHERE "
-                                        "APLICANTE = ? AND APLICADO = ?"),
-                         {aplicante, f.asiento})
-                    .toLongLong());
-        }
+        // The voucher's pending amount (none when it is not found) and what this receipt
+        // already applies to it, in one statement.
+        Consulta q =
+            f.Transportada()
+                ? db.Preparar(
+                      QStringLiteral(
+                          "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
+                          "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE Asiento = ?2 AND "
+                          "trim(Cuenta) = ?3 AND (?4 < 0 OR Ejercicio = ?4) ORDER BY Ejercicio "
+                          "LIMIT 1), (SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUALPEND WHERE "
+                          "APLICANTE = ?1 AND APLICADO = ?2 AND (?4 < 0 OR EJERCICIO = ?4))"),
+                      {aplicante, f.asiento, c, f.ejercicio})
+                : db.Preparar(
+                      QStringLiteral("SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) "
+                                     "FROM AsiCabeza WHERE Asiento = ?2 AND trim(Cuenta) = ?3), "
+                                     "(SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUAL WHERE "
+                                     "APLICANTE = ?1 AND APLICADO = ?2)"),
+                      {aplicante, f.asiento, c});
+        q.Siguiente();
+        const Importe pendiente = Columna(q, 0);
+        const Importe propio = Columna(q, 1);
         if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
             return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
     }
@@ -308,11 +301,11 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
                                                           long long aplicante,
                                                           const QString& cuenta,
-                                                          bool cuentaReemplazada) {
+                                                          bool cuentaReemplazada,
+                                                          const std::vector<FilaCtaCte>& filas) {
     if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
-    const std::vector<FilaCtaCte> filas = LeerFilasCtaCte(db);
     if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas)) return rechazo;
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {

@@ -114,7 +114,8 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
                                                              const QString& cuenta,
                                                              const std::vector<FilaCtaCte>& filas);
 
-// Writes the grid for the receipt's entry `aplicante` on `cuenta`, after checking every row
+// Writes the grid's rows `filas` (as LeerFilasCtaCte reads them) for the receipt's entry
+// `aplicante` on `cuenta`, after checking every row
 // (ControlarAplicacionesRecibo; a refusal writes nothing and is returned): removes the
 // applications of the saved rows marked "X" and of the account that was replaced
 // (CtaTmpCtaCte2), replaces those of the rows added since the receipt was read (a row whose
@@ -124,7 +125,8 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
                                                           long long aplicante,
                                                           const QString& cuenta,
-                                                          bool cuentaReemplazada);
+                                                          bool cuentaReemplazada,
+                                                          const std::vector<FilaCtaCte>& filas);
 
 // The vouchers the entry applies to, both tables (used by the deletion before the cascade
 // takes the rows).

@@ -186,7 +186,7 @@ bool EditorRecibo::FechaEnEjercicio() const {
 
 // The dates, the two accounts that every receipt needs, the rows of the applications grid, and
 // a voucher of the operation's type with the receipt's number already posted (a new receipt).
-bool EditorRecibo::ValidarComprobanteCtaCte() {
+bool EditorRecibo::ValidarComprobanteCtaCte(const std::vector<FilaCtaCte>& filas) {
     const CabeceraRecibo& c = cabecera;
     const std::pair<const QString*, const char*> fechas[] = {{&c.fecha, "medFecha"},
                                                              {&c.fComp, "medFComp"}};
@@ -206,8 +206,6 @@ bool EditorRecibo::ValidarComprobanteCtaCte() {
         Enfocar(QStringLiteral("txtCuentaDest"));
         return false;
     }
-    std::vector<FilaCtaCte> filas;
-    if (!ConReintento([&] { filas = LeerFilasCtaCte(*db_); })) return false;
     for (const FilaCtaCte& f : filas) {
         if (f.ImporteAplicado().EsCero()) continue;
         const QString* falta = f.tComp.trimmed().isEmpty()   ? &kMsgFaltaTipoComprobante
@@ -261,14 +259,18 @@ bool EditorRecibo::Grabar() {
     }
     FormatearImportes();
     const Importe total = c.Total();
-    const Importe aplicado = TotalAplicaciones();
+    // The applications grid is read once: its total, its checks and its writing use these
+    // rows (only this window changes the work table).
+    std::vector<FilaCtaCte> filas;
+    if (!ConReintento([&] { filas = LeerFilasCtaCte(db); })) return false;
+    const Importe aplicado = ::TotalAplicaciones(filas);
     const Importe asignado = TotalFinanzas();
     if (!Operacion(c.operacion)) {
         MsgExclamacion(kMsgElegirOperacion);
         Enfocar(QStringLiteral("cboTOper"));
         return false;
     }
-    if (!ValidarComprobanteCtaCte()) return false;
+    if (!ValidarComprobanteCtaCte(filas)) return false;
     if (!EsNumerico(c.numero.trimmed())) {
         MsgExclamacion(kMsgNumeroReciboIncorrecto);
         Enfocar(QStringLiteral("txtNumero"));
@@ -311,7 +313,7 @@ bool EditorRecibo::Grabar() {
         // Every row of the applications grid is checked again here, against the vouchers as
         // they stand now.
         if (const auto rechazo = GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest,
-                                                         c.destinoReemplazado)) {
+                                                          c.destinoReemplazado, filas)) {
             escritura_.resultado = rechazo->motivo == RechazoAplicacion::Repetida
                                        ? EscrituraRecibo::AplicacionRepetida
                                        : EscrituraRecibo::AplicacionSuperaPendiente;

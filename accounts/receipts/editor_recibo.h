@@ -19,12 +19,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "asiento_recibo.h"
 #include "importe.h"
 
 class BaseDatos;
 class SuperficieImpresion;
+struct FilaCtaCte;
 
 class EditorRecibo {
   public:
@@ -86,7 +88,8 @@ class EditorRecibo {
 
     // Links of the save chain (see the .cpp for the order).
     bool FechaEnEjercicio() const;
-    bool ValidarComprobanteCtaCte();
+    // `filas`: the applications grid's rows, read once by the save.
+    bool ValidarComprobanteCtaCte(const std::vector<FilaCtaCte>& filas);
 
     // The outcome of the last save's writing.
     const EscrituraRecibo& UltimaEscritura() const { return escritura_; }
