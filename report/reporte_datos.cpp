@@ -21,6 +21,7 @@
 #include "esquema.h"
 #include "globales.h"
 #include "reporte_error.h"
+#include "reporte_valor.h"
 
 namespace {
 std::shared_ptr<BaseDatos> AbrirLectura(const QString& ruta) {
@@ -457,7 +458,7 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                     PonerNulo(valores[i]);
                     break;
                 case SQLITE_INTEGER:
-                    PonerValor(valores[i], static_cast<qlonglong>(sqlite3_value_int64(v)));
+                    PonerEntero(valores[i], sqlite3_value_int64(v));
                     break;
                 case SQLITE_FLOAT:
                     PonerValor(valores[i], sqlite3_value_double(v));

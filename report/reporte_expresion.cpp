@@ -646,28 +646,28 @@ bool Expresion::Evaluar(const ContextoExpresion& c) const {
     return Evaluador::Verdadero(Evaluador(c, ModoCalculo::Simple, texto_).Eval(*raiz_));
 }
 
+bool Expresion::CalcularEntero(const ContextoExpresion& c, long long* r) const {
+    // The sum or difference of two whole-number columns (money in ten-thousandths) without the
+    // evaluator: the same value in either mode; an overflow takes the long road.
+    if (!raiz_ || !c.valores ||
+        (raiz_->tipo != Nodo::Tipo::Sumar && raiz_->tipo != Nodo::Tipo::Restar))
+        return false;
+    const Nodo& a = *raiz_->hijos[0];
+    const Nodo& b = *raiz_->hijos[1];
+    if (a.tipo != Nodo::Tipo::Hoja || b.tipo != Nodo::Tipo::Hoja ||
+        a.operando != Nodo::Operando::Columna || b.operando != Nodo::Operando::Columna ||
+        a.indice < 0 || b.indice < 0)
+        return false;
+    const long long* m = EnteroCelda(c.valores[a.indice]);
+    const long long* n = m ? EnteroCelda(c.valores[b.indice]) : nullptr;
+    if (!n) return false;
+    return !(raiz_->tipo == Nodo::Tipo::Sumar ? __builtin_add_overflow(*m, *n, r)
+                                              : __builtin_sub_overflow(*m, *n, r));
+}
+
 QVariant Expresion::Calcular(const ContextoExpresion& c, ModoCalculo modo) const {
     if (!raiz_) return {};
-    // The sum or difference of two whole-number columns (money in ten-thousandths) without the
-    // evaluator: the same value in either mode; an overflow takes the long road below.
-    if ((raiz_->tipo == Nodo::Tipo::Sumar || raiz_->tipo == Nodo::Tipo::Restar) && c.valores) {
-        const Nodo& a = *raiz_->hijos[0];
-        const Nodo& b = *raiz_->hijos[1];
-        if (a.tipo == Nodo::Tipo::Hoja && b.tipo == Nodo::Tipo::Hoja &&
-            a.operando == Nodo::Operando::Columna && b.operando == Nodo::Operando::Columna &&
-            a.indice >= 0 && b.indice >= 0) {
-            const QVariant& x = c.valores[a.indice];
-            const QVariant& y = c.valores[b.indice];
-            if (TipoNoNulo(x) == QMetaType::LongLong && TipoNoNulo(y) == QMetaType::LongLong) {
-                const long long m = *static_cast<const qlonglong*>(x.constData());
-                const long long n = *static_cast<const qlonglong*>(y.constData());
-                long long r;
-                if (!(raiz_->tipo == Nodo::Tipo::Sumar ? __builtin_add_overflow(m, n, &r)
-                                                       : __builtin_sub_overflow(m, n, &r)))
-                    return QVariant(static_cast<qlonglong>(r));
-            }
-        }
-    }
+    if (long long r; CalcularEntero(c, &r)) return QVariant(static_cast<qlonglong>(r));
     Evaluador ev(c, modo, texto_);
     Valor v = ev.Eval(*raiz_);
     switch (v.tipo) {

@@ -54,6 +54,9 @@ class Expresion {
     // The value: in money mode ten-thousandths (qlonglong); otherwise qlonglong, double or
     // text; Null when empty.
     QVariant Calcular(const ContextoExpresion& c, ModoCalculo modo) const;
+    // The value as Calcular gives it when it is the sum or difference of two whole-number
+    // columns that holds in a whole number, read without the evaluator; false otherwise.
+    bool CalcularEntero(const ContextoExpresion& c, long long* r) const;
 
     // Column names the expression reads (as written, each once).
     QStringList Columnas() const;

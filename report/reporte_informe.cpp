@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "reporte_error.h"
+#include "reporte_valor.h"
 
 QString FormulaTexto(const QString& nombre, const QString& valor) {
     return nombre + QStringLiteral(" = '") + QString(valor).replace(u'\'', QStringLiteral("''")) +
@@ -200,9 +201,15 @@ ContextoExpresion Informe::Contexto(const FilaDatos* fila) const {
 void Informe::Calcular(int parte, FilaDatos& f) const {
     const auto& calculos = calculos_[parte];
     const ContextoExpresion c = Contexto(&f);
-    for (size_t k = 0; k < calculos.size(); ++k)
-        f.valores[k] = calculos[k].expresion.Calcular(
-            c, calculos[k].importe ? ModoCalculo::Importe : ModoCalculo::Simple);
+    for (size_t k = 0; k < calculos.size(); ++k) {
+        // A whole number goes into the row's cell in place (a row of a block read before
+        // holds one there already).
+        if (long long r; calculos[k].expresion.CalcularEntero(c, &r))
+            PonerEntero(f.valores[k], r);
+        else
+            f.valores[k] = calculos[k].expresion.Calcular(
+                c, calculos[k].importe ? ModoCalculo::Importe : ModoCalculo::Simple);
+    }
 }
 
 bool Informe::AplicarFormula(const QString& elemento) {

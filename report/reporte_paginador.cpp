@@ -296,13 +296,13 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
         auto& a = e_.acumulados[i];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        const int tipo = TipoNoNulo(v);
-        if (tipo == QMetaType::UnknownType) continue;
+        const long long* entero = EnteroCelda(v);
+        if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
-            if (tipo == QMetaType::LongLong && (d.importe || !a.real)) {
+            if (entero && (d.importe || !a.real)) {
                 // A whole number (ten-thousandths for money) added in place, as below.
-                ok = Agrega(a.entero, *static_cast<const qlonglong*>(v.constData()));
+                ok = Agrega(a.entero, *entero);
             } else if (d.importe) {
                 const ImporteLeido imp = LeerImporteValor(v);
                 if (imp.estado == ImporteLeido::Estado::Vacio) continue;

@@ -271,10 +271,9 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
     };
     if (e.importe) {
         ImporteLeido imp;
-        if (tipo == QMetaType::LongLong) {  // the money columns: read in place
+        if (const long long* x = EnteroCelda(v)) {  // the money columns: read in place
             imp.estado = ImporteLeido::Estado::Valido;
-            imp.importe =
-                Importe::DesdeDiezmilesimos(*static_cast<const qlonglong*>(v.constData()));
+            imp.importe = Importe::DesdeDiezmilesimos(*x);
         } else {
             imp = LeerImporteValor(v);
         }
@@ -293,8 +292,8 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
         cortarNumero(n);
         return true;
     }
-    if (tipo == QMetaType::LongLong && e.formato.isEmpty()) {
-        const long long x = *static_cast<const qlonglong*>(v.constData());
+    if (const long long* entero = EnteroCelda(v); entero && e.formato.isEmpty()) {
+        const long long x = *entero;
         if (e.blancoSiCero && x == 0) {
             r->esNumero = true;
             return true;

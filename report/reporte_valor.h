@@ -31,11 +31,32 @@ struct NumeroLeido {
 };
 NumeroLeido LeerNumeroValor(const QVariant& v);
 
+// A cell of a report row is a QVariant whose own storage is a tagged cell: the type's
+// interface and, for a whole number, the number itself in place. The helpers below read the
+// tag and the number from there, with no call into QVariant per cell.
+
+// The whole number a cell holds (a money column in ten-thousandths); nullptr for any other
+// value.
+inline const long long* EnteroCelda(const QVariant& v) {
+    static_assert(QVariant::DataPtr::CanUseInternalSpace<qlonglong>);
+    const QVariant::DataPtr& d = v.data_ptr();
+    if (d.packedType != reinterpret_cast<quintptr>(QMetaType::fromType<qlonglong>().iface()) >> 2)
+        return nullptr;
+    return reinterpret_cast<const long long*>(&d.data.data);
+}
+// `v` made to hold the whole number `x`, written over in place when it holds one already.
+inline void PonerEntero(QVariant& v, long long x) {
+    if (const long long* e = EnteroCelda(v))
+        *const_cast<long long*>(e) = x;
+    else
+        v = QVariant(static_cast<qlonglong>(x));
+}
+
 // The type of a value of a report row, QMetaType::UnknownType when it is Null (as
 // QVariant::isNull says, without a call for the kinds rows hold: a text or a number is never
 // Null).
 inline int TipoNoNulo(const QVariant& v) {
-    const int tipo = v.typeId();
+    const int tipo = v.data_ptr().typeId();
     switch (tipo) {
         case QMetaType::UnknownType:
         case QMetaType::QString:

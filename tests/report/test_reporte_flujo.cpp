@@ -605,6 +605,96 @@ linea
     }
 }
 
+// Rows read ahead are written over by the blocks after them: a cell that held a whole number
+// in one block holds a text, a REAL or Null in the next, and the other way round, and so does
+// the computed difference of two money columns (a whole number in place, or the evaluator's
+// value). Every line and the sums are those of the row's own values.
+TEST_F(FlujoInforme, LasFilasLeidasPorAdelantadoSeEscribenEncimaConValoresDeOtraClase) {
+    Plantilla("Cambios.rpt", R"([informe]
+columnas = 60
+[calculos]
+importe Neto = Debe - Haber
+[detalle]
+linea
+  campo Numero col=1 ancho=8
+  campo Debe importe col=10 ancho=14
+  campo Haber importe col=25 ancho=14
+  campo Neto importe col=40 ancho=14
+[pie informe]
+linea
+  texto "Total" col=1
+  suma Debe importe col=10 ancho=14
+  suma Haber importe col=25 ancho=14
+  suma Neto importe col=40 ancho=14
+)");
+    CrearTablaTrabajo(*db, "Cambios", "Numero TEXT, Debe, Haber", "main");
+    // Six kinds of Debe against the 10,000 rows of a block read ahead: each slot of a block
+    // written over changes kind.
+    constexpr int kFilas = 45000;
+    struct Fila {
+        QVariant debe;
+        long long debeDiez;  // ten-thousandths; -1 for Null
+        long long haber;
+    };
+    auto fila = [](int i) -> Fila {
+        const long long haber = i % 4 == 0 ? 10000LL * (i % 9) : 0;
+        switch (i % 6) {
+            case 0:
+                return {QVariant(), -1, haber};
+            case 1:
+                return {QStringLiteral("2,50"), 25000, haber};
+            case 2:
+                return {1.25, 12500, haber};
+            default:
+                return {QVariant(static_cast<qlonglong>(i) * 100), i * 100LL, haber};
+        }
+    };
+    {
+        Transaccion t(*db);
+        for (int i = 0; i < kFilas; ++i) {
+            const Fila f = fila(i);
+            db->Ejecutar("INSERT INTO Cambios VALUES (?, ?, ?)",
+                         {QString::number(i), f.debe, QVariant(static_cast<qlonglong>(f.haber))});
+        }
+        t.Confirmar();
+    }
+    auto importe = [](long long diez) {
+        return FormatoImporte(Importe::DesdeDiezmilesimos(diez));
+    };
+    auto linea = [](const QString& primero, const QString& debe, const QString& haber,
+                    const QString& neto) {
+        QString l = primero.leftJustified(9);
+        l += debe.rightJustified(14) + u' ' + haber.rightJustified(14) + u' ' +
+             neto.rightJustified(14);
+        while (l.endsWith(u' ')) l.chop(1);
+        return l.toLatin1() + "\r\n";
+    };
+    QByteArray esperado;
+    long long debe = 0, haber = 0, neto = 0;
+    for (int i = 0; i < kFilas; ++i) {
+        const Fila f = fila(i);
+        const long long d = std::max(0LL, f.debeDiez);
+        esperado += linea(QString::number(i), f.debeDiez < 0 ? QString() : importe(f.debeDiez),
+                          importe(f.haber), importe(d - f.haber));
+        debe += d;
+        haber += f.haber;
+        neto += d - f.haber;
+    }
+    esperado += linea(QStringLiteral("Total"), importe(debe), importe(haber), importe(neto));
+    auto inf = Informe::Abrir(RutaReports("Cambios.rpt"), gRutaTemporal, "Cambios");
+    const QByteArray texto = Texto(inf);
+    ASSERT_EQ(texto.size(), esperado.size());
+    EXPECT_TRUE(texto == esperado);
+    for (qsizetype k = 0, desde = 0; k < texto.size(); ++k)
+        if (texto[k] != esperado[k]) {
+            ADD_FAILURE() << texto.mid(desde, 200).toStdString() << "\n----\n"
+                          << esperado.mid(desde, 200).toStdString();
+            break;
+        } else if (texto[k] == '\n') {
+            desde = k + 1;
+        }
+}
+
 // ---- Layouts that fail: one message naming the template and what failed; no file
 
 TEST_F(FlujoInforme, UnValorQueNoEsNumeroEnLaPrimeraPaginaNoMuestraElVisor) {
