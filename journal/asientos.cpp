@@ -12,6 +12,7 @@
 #include "mensajes.h"
 #include "reintento.h"
 #include "rutinas.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -92,13 +93,38 @@ void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r) {
 
 std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db) {
     std::vector<RenglonAsiento> filas;
-    Consulta q = db.Preparar(QStringLiteral(
-        "SELECT Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, "
-        "Haber FROM temp.AsieTmp ORDER BY rowid"));
-    while (q.Siguiente())
-        filas.push_back({q.Texto(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4), q.Texto(5),
-                         q.Texto(6), q.Texto(7), q.Texto(8), q.Texto(9), q.Texto(10), q.Texto(11)});
+    LectorAsieTmp(db).Leer(filas);
     return filas;
+}
+
+LectorAsieTmp::LectorAsieTmp(BaseDatos& db) : db_(db) {}
+
+LectorAsieTmp::~LectorAsieTmp() = default;
+
+void LectorAsieTmp::Leer(std::vector<RenglonAsiento>& filas) {
+    filas.clear();
+    if (!st_)
+        st_ = std::make_unique<SentenciaPreparada>(
+            db_, QStringLiteral("SELECT Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, "
+                                "Camp, IVA, IB, DH, Debe, Haber FROM temp.AsieTmp ORDER BY rowid"));
+    SentenciaPreparada& q = *st_;
+    // As Consulta reads a text column (AsieTmp holds only texts): Null reads as empty.
+    std::string bufer;
+    const auto texto = [&](int i) {
+        const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    ConexionTomada tomada(db_.Sql());
+    try {
+        while (q.Paso())
+            filas.push_back({texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6),
+                             texto(7), texto(8), texto(9), texto(10), texto(11)});
+    } catch (...) {
+        // A failed step leaves the statement to be reset (no read lock kept).
+        q.Reiniciar();
+        throw;
+    }
+    q.Reiniciar();
 }
 
 // ---- Parameters and voucher type

@@ -106,6 +106,24 @@ void VaciarAsieTmp(BaseDatos& db);
 void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r);
 std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db);
 
+// The read of AsieTmp for a caller that reads it at every save: the statement is prepared on
+// the first read and kept (SQLite prepares it again itself after a schema change), and the
+// columns are read straight from SQLite's storage. Throws ErrorSqlite.
+class SentenciaPreparada;
+class LectorAsieTmp {
+  public:
+    explicit LectorAsieTmp(BaseDatos& db);
+    ~LectorAsieTmp();
+    LectorAsieTmp(const LectorAsieTmp&) = delete;
+    LectorAsieTmp& operator=(const LectorAsieTmp&) = delete;
+    // The lines in written order, into `filas` (its storage reused).
+    void Leer(std::vector<RenglonAsiento>& filas);
+
+  private:
+    BaseDatos& db_;
+    std::unique_ptr<SentenciaPreparada> st_;
+};
+
 // ---- Values the editor reads from Parametros at load (texts as stored, "" when Null).
 
 struct ParametrosAsientos {

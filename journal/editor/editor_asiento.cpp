@@ -83,8 +83,15 @@ struct EditorAsiento::Referencias {
     }
 };
 
-EditorAsiento::EditorAsiento(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
-    if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+namespace {
+BaseDatos& ConexionEditor(const std::shared_ptr<BaseDatos>& db) {
+    if (!db) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
+    return *db;
+}
+}  // namespace
+
+EditorAsiento::EditorAsiento(std::shared_ptr<BaseDatos> db)
+    : db_(std::move(db)), lectorRenglones_(ConexionEditor(db_)) {
     parametros = LeerParametrosAsientos(*db_);
     hoy = [] { return QDate::currentDate(); };
     referencias_ = std::make_unique<Referencias>(*db_);
@@ -104,7 +111,7 @@ long long EditorAsiento::Numero() const {
 }
 
 bool EditorAsiento::LeerRenglones() {
-    return ConReintento([&] { renglones_ = LeerAsieTmp(*db_); });
+    return ConReintento([&] { lectorRenglones_.Leer(renglones_); });
 }
 
 // ---- F2

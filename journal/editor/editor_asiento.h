@@ -101,4 +101,5 @@ class EditorAsiento {
     std::vector<RenglonAsiento> renglones_;
     bool grabarOcasional_ = false;  // PrepararGrabacion took an occasional party
     std::unique_ptr<Referencias> referencias_;
+    LectorAsieTmp lectorRenglones_;
 };

@@ -252,3 +252,36 @@ TEST_F(ControlesAsientoPrueba, IngresosBrutosYPeriodoDeIvaCerrado) {
     editor->cabecera.fecha = "15/02/2025";
     EXPECT_FALSE(editor->AfectaIvaCerrado());
 }
+
+// The editor reads the grid's lines anew at every save: changed lines, a work table made anew
+// (its kept statement prepared again) and every column of the line, accents included.
+TEST_F(ControlesAsientoPrueba, LeeLosRenglonesDeNuevoEnCadaGrabacion) {
+    RenglonAsiento completo = R("1101", "1.210,00", "", "G", "+");
+    completo.nombre = QStringLiteral("Caja en pesos");
+    completo.tipoCuenta = QStringLiteral("1");
+    completo.cuenDesc = QStringLiteral("Cobranza año");
+    completo.unidad = QStringLiteral("2");
+    completo.preUni = QStringLiteral("605,00");
+    completo.camp = QStringLiteral("3");
+    completo.dh = QStringLiteral("D");
+    Lineas({completo, R("4101", "", "1.210,00")});
+    ASSERT_TRUE(editor->LeerRenglones());
+    ASSERT_EQ(editor->Renglones().size(), 2u);
+    const RenglonAsiento& r = editor->Renglones()[0];
+    const QStringList leidos = {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni,
+                                r.camp,   r.iva,    r.ib,         r.dh,       r.debe,   r.haber};
+    EXPECT_EQ(leidos, QStringList({"1101", "Caja en pesos", "1", "Cobranza año", "2", "605,00", "3",
+                                   "G", "+", "D", "1.210,00", ""}));
+
+    Lineas({R("2101", "5,00", "")});
+    ASSERT_TRUE(editor->LeerRenglones());
+    ASSERT_EQ(editor->Renglones().size(), 1u);
+    EXPECT_EQ(editor->Renglones()[0].cuenta, "2101");
+
+    CrearAsieTmp(*db);
+    Lineas({R("3101", "", "7,00"), R("1101", "7,00", "")});
+    ASSERT_TRUE(editor->LeerRenglones());
+    ASSERT_EQ(editor->Renglones().size(), 2u);
+    EXPECT_EQ(editor->Renglones()[0].cuenta, "3101");
+    EXPECT_EQ(editor->Renglones()[1].debe, "7,00");
+}
