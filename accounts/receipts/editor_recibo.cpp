@@ -259,12 +259,17 @@ bool EditorRecibo::Grabar() {
     }
     FormatearImportes();
     const Importe total = c.Total();
-    // The applications grid is read once: its total, its checks and its writing use these
-    // rows (only this window changes the work table).
+    // Both grids are read once: their totals, their checks and their writing use these rows
+    // (only this window changes the work tables).
     std::vector<FilaCtaCte> filas;
-    if (!ConReintento([&] { filas = LeerFilasCtaCte(db); })) return false;
+    std::vector<FilaFinanzas> finanzas;
+    if (!ConReintento([&] {
+            filas = LeerFilasCtaCte(db);
+            finanzas = LeerFilasFinanzas(db);
+        }))
+        return false;
     const Importe aplicado = ::TotalAplicaciones(filas);
-    const Importe asignado = TotalFinanzas();
+    const Importe asignado = ::TotalFinanzas(finanzas);
     if (!Operacion(c.operacion)) {
         MsgExclamacion(kMsgElegirOperacion);
         Enfocar(QStringLiteral("cboTOper"));
@@ -320,8 +325,10 @@ bool EditorRecibo::Grabar() {
             escritura_.otroAsiento = rechazo->asiento;
             return false;
         }
-        GrabarFinanzasRecibo(db, {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
-                                  LeerFecha(c.fComp), c.moneda, c.cuentas[0]});
+        GrabarFinanzasRecibo(db,
+                             {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
+                              LeerFecha(c.fComp), c.moneda, c.cuentas[0]},
+                             finanzas);
         ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
                                    escritura_.asientoNuevo ? asiento : 0,
                                    gProximoComprobanteUltimo);
