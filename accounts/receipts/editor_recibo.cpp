@@ -158,9 +158,16 @@ bool EditorRecibo::ControlarRangoNumero() {
 // ---- Amounts
 
 void EditorRecibo::FormatearImportes() {
+    // The fields left empty or at 0 share one formatting of 0.
+    QString cero;
     for (QString& t : cabecera.importes) {
         const auto v = LeerImporte(t.trimmed());
-        t = TextoImporteCampo(v ? *v : Importe());
+        if (v && !v->EsCero()) {
+            t = TextoImporteCampo(*v);
+            continue;
+        }
+        if (cero.isNull()) cero = TextoImporteCampo(Importe());
+        t = cero;
     }
 }
 
