@@ -42,8 +42,15 @@ const DatosContador& Datos(Contador c) {
 // The stored value of a counter: nothing when there is no row, an invalid QVariant inside
 // when the value is Null.
 std::optional<QVariant> ValorContador(BaseDatos& db, Contador c) {
-    Consulta q = db.Preparar(QStringLiteral("SELECT %1 FROM Numeros ORDER BY rowid LIMIT 1")
-                                 .arg(QString::fromLatin1(Datos(c).columna)));
+    // Built once per counter: every save reads one.
+    static const auto kSql = [] {
+        std::array<QString, kContadores.size()> r;
+        for (size_t i = 0; i < r.size(); ++i)
+            r[i] = QStringLiteral("SELECT %1 FROM Numeros ORDER BY rowid LIMIT 1")
+                       .arg(QLatin1String(kContadores[i].columna));
+        return r;
+    }();
+    Consulta q = db.Preparar(kSql[static_cast<size_t>(c)]);
     if (!q.Siguiente()) return std::nullopt;
     return q.EsNulo(0) ? QVariant() : QVariant(q.Entero(0));
 }
@@ -54,6 +61,25 @@ long long AsientoSinCambio(BaseDatos& db, long long sinFila) {
     const auto v = ValorContador(db, Contador::Asiento);
     if (!v) return sinFila;
     return v->isValid() ? v->toLongLong() : 0;
+}
+
+// The statement that recalculates the entry counter and the voucher counters `desde`..`hasta`
+// on the counters' row, the same values the step-by-step recalculation writes: the entry
+// counter is the larger of its base (when ?1, the stored counter, an empty one as 0; otherwise
+// ?2) and the highest entry in use, never below 0; each voucher counter is the highest number
+// in use of its operation, 0 when there is none. It changes no row when the row is missing.
+QString SentenciaRecalculo(const Contador* desde, const Contador* hasta) {
+    QString sql = QStringLiteral(
+        "UPDATE Numeros SET ASIENTO = max(CASE WHEN ?1 THEN COALESCE(CAST(ASIENTO AS INTEGER), "
+        "0) ELSE ?2 END, COALESCE((SELECT MAX(Asiento) FROM AsiCabeza WHERE Asiento NOT IN (?3, "
+        "?4)), -1), 0)");
+    for (const Contador* c = desde; c != hasta; ++c) {
+        const DatosContador& d = Datos(*c);
+        sql += QStringLiteral(", %1 = COALESCE((SELECT MAX(NumRec) FROM %2 WHERE TOper = %3), 0)")
+                   .arg(QLatin1String(d.columna), QLatin1String(d.tabla))
+                   .arg(d.operacion);
+    }
+    return sql + QStringLiteral(" WHERE rowid = (SELECT MIN(rowid) FROM Numeros)");
 }
 
 }  // namespace
@@ -77,10 +103,16 @@ long long LeerContador(BaseDatos& db, Contador c) {
 
 void FijarContador(BaseDatos& db, Contador c, long long valor) {
     const QString col = ColumnaContador(c);
-    const int cambiadas = db.Ejecutar(
-        QStringLiteral("UPDATE Numeros SET %1 = ? WHERE rowid = (SELECT MIN(rowid) FROM Numeros)")
-            .arg(col),
-        {valor});
+    // Built once per counter: every save writes one.
+    static const auto kSql = [] {
+        std::array<QString, kContadores.size()> r;
+        for (size_t i = 0; i < r.size(); ++i)
+            r[i] = QStringLiteral(
+                       "UPDATE Numeros SET %1 = ? WHERE rowid = (SELECT MIN(rowid) FROM Numeros)")
+                       .arg(QLatin1String(kContadores[i].columna));
+        return r;
+    }();
+    const int cambiadas = db.Ejecutar(kSql[static_cast<size_t>(c)], {valor});
     if (cambiadas == 0)
         db.Ejecutar(QStringLiteral("INSERT INTO Numeros (%1) VALUES (?)").arg(col), {valor});
 }
@@ -155,6 +187,32 @@ bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
     ReglaReintento regla;
     const bool siguiente = gProximoAsientoSiguiente;
 
+    static const Contador kContado[] = {Contador::CobroContado, Contador::PagoContado};
+    static const Contador kCtaCte[] = {Contador::CobroCtaCte, Contador::PagoCtaCte,
+                                       Contador::TransCtaCte};
+    const Contador* inicio = tipo == kRecalculoContado ? std::begin(kContado) : std::begin(kCtaCte);
+    const Contador* fin = tipo == kRecalculoContado ? std::end(kContado) : std::end(kCtaCte);
+    if (tipo == kRecalculoAsiento) inicio = fin;
+
+    // Vouchers saved into a file that has its counters' row and voucher table: one statement.
+    if (tipo != kRecalculoAsiento && db.ExisteTabla(QString::fromLatin1(Datos(*inicio).tabla))) {
+        const bool baseGuardada = siguiente && (tipo == kRecalculoContado || numero <= 0);
+        const long long base = siguiente && !baseGuardada ? numero : 0;
+        // Built once per kind: every save of a voucher runs it.
+        static const QString kSqlContado =
+            SentenciaRecalculo(std::begin(kContado), std::end(kContado));
+        static const QString kSqlCtaCte =
+            SentenciaRecalculo(std::begin(kCtaCte), std::end(kCtaCte));
+        const QString& sql = tipo == kRecalculoContado ? kSqlContado : kSqlCtaCte;
+        int cambiadas = 0;
+        if (!regla.Ejecutar([&] {
+                cambiadas =
+                    db.Ejecutar(sql, {baseGuardada ? 1 : 0, base, kAsientoCierre, kAsientoAjuste});
+            }))
+            return false;
+        if (cambiadas > 0) return true;
+    }
+
     // The entry counter first, then the treasury counters of the kind, each written before the
     // next query runs.
     if (!regla.Ejecutar([&] {
@@ -182,12 +240,6 @@ bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
         }))
         return false;
 
-    static const Contador kContado[] = {Contador::CobroContado, Contador::PagoContado};
-    static const Contador kCtaCte[] = {Contador::CobroCtaCte, Contador::PagoCtaCte,
-                                       Contador::TransCtaCte};
-    const Contador* inicio = tipo == kRecalculoContado ? std::begin(kContado) : std::begin(kCtaCte);
-    const Contador* fin = tipo == kRecalculoContado ? std::end(kContado) : std::end(kCtaCte);
-    if (tipo == kRecalculoAsiento) inicio = fin;
     for (const Contador* c = inicio; c != fin; ++c) {
         if (!regla.Ejecutar([&] { FijarContador(db, *c, MayorReciboEnUso(db, *c).value_or(0)); }))
             return false;

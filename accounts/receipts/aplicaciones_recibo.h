@@ -109,8 +109,11 @@ struct RechazoAplicacion {
     long long asiento = 0;
 };
 // The checks of every row of the grid, against the database as it stands (run inside the
-// save's transaction, so no other workstation changes the vouchers meanwhile).
+// save's transaction, so no other workstation changes the vouchers meanwhile). `aplicanteNuevo`:
+// the entry was numbered by this save, so it applies nothing yet (the deletion of an entry takes
+// its applications with it).
 std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
+                                                             bool aplicanteNuevo,
                                                              const QString& cuenta,
                                                              const std::vector<FilaCtaCte>& filas);
 
@@ -121,9 +124,10 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 // (CtaTmpCtaCte2), replaces those of the rows added since the receipt was read (a row whose
 // voucher total or amount is 0 is not written, so a refused or emptied amount only removes),
 // leaves the saved rows that are not marked as they are, and recomposes the applied amount of
-// every voucher concerned and of the receipt. A transfer writes nothing.
+// every voucher concerned and of the receipt. A transfer writes nothing. An entry numbered by
+// this save (`aplicanteNuevo`) has no applications to remove.
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
-                                                          long long aplicante,
+                                                          long long aplicante, bool aplicanteNuevo,
                                                           const QString& cuenta,
                                                           bool cuentaReemplazada,
                                                           const std::vector<FilaCtaCte>& filas);

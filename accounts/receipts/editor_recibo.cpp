@@ -158,9 +158,16 @@ bool EditorRecibo::ControlarRangoNumero() {
 // ---- Amounts
 
 void EditorRecibo::FormatearImportes() {
+    // The fields left empty or at 0 share one formatting of 0.
+    QString cero;
     for (QString& t : cabecera.importes) {
         const auto v = LeerImporte(t.trimmed());
-        t = TextoImporteCampo(v ? *v : Importe());
+        if (v && !v->EsCero()) {
+            t = TextoImporteCampo(*v);
+            continue;
+        }
+        if (cero.isNull()) cero = TextoImporteCampo(Importe());
+        t = cero;
     }
 }
 
@@ -259,12 +266,17 @@ bool EditorRecibo::Grabar() {
     }
     FormatearImportes();
     const Importe total = c.Total();
-    // The applications grid is read once: its total, its checks and its writing use these
-    // rows (only this window changes the work table).
+    // Both grids are read once: their totals, their checks and their writing use these rows
+    // (only this window changes the work tables).
     std::vector<FilaCtaCte> filas;
-    if (!ConReintento([&] { filas = LeerFilasCtaCte(db); })) return false;
+    std::vector<FilaFinanzas> finanzas;
+    if (!ConReintento([&] {
+            filas = LeerFilasCtaCte(db);
+            finanzas = LeerFilasFinanzas(db);
+        }))
+        return false;
     const Importe aplicado = ::TotalAplicaciones(filas);
-    const Importe asignado = TotalFinanzas();
+    const Importe asignado = ::TotalFinanzas(finanzas);
     if (!Operacion(c.operacion)) {
         MsgExclamacion(kMsgElegirOperacion);
         Enfocar(QStringLiteral("cboTOper"));
@@ -312,16 +324,19 @@ bool EditorRecibo::Grabar() {
         const long long asiento = escritura_.asiento;
         // Every row of the applications grid is checked again here, against the vouchers as
         // they stand now.
-        if (const auto rechazo = GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest,
-                                                          c.destinoReemplazado, filas)) {
+        if (const auto rechazo =
+                GrabarAplicacionesRecibo(t, c.operacion, asiento, escritura_.asientoNuevo,
+                                         c.cuentaDest, c.destinoReemplazado, filas)) {
             escritura_.resultado = rechazo->motivo == RechazoAplicacion::Repetida
                                        ? EscrituraRecibo::AplicacionRepetida
                                        : EscrituraRecibo::AplicacionSuperaPendiente;
             escritura_.otroAsiento = rechazo->asiento;
             return false;
         }
-        GrabarFinanzasRecibo(db, {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
-                                  LeerFecha(c.fComp), c.moneda, c.cuentas[0]});
+        GrabarFinanzasRecibo(db,
+                             {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
+                              LeerFecha(c.fComp), c.moneda, c.cuentas[0]},
+                             finanzas);
         ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
                                    escritura_.asientoNuevo ? asiento : 0,
                                    gProximoComprobanteUltimo);

@@ -163,11 +163,12 @@ std::optional<std::pair<QString, QString>> LeerCuentaFinanzas(BaseDatos& db,
     return std::make_pair(q.Texto(0).trimmed(), q.Texto(1));
 }
 
-void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r) {
+void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r,
+                          const std::vector<FilaFinanzas>& filas) {
     const QVariant fecha = FechaSql(r.fecha);
     const QVariant fComp = FechaSql(r.fComp);
     const QString moneda = QString::number(r.moneda);
-    for (const FilaFinanzas& f : LeerFilasFinanzas(db)) {
+    for (const FilaFinanzas& f : filas) {
         Importe monto = f.ImporteAsignado();
         if (monto < Importe()) monto = -monto;
         if (r.toper != kCobro) monto = -monto;

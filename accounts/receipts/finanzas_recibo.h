@@ -107,7 +107,9 @@ struct ReciboFinanzas {
     int moneda = 0;
     QString cuentaDisp;
 };
-// Writes the grid: a saved row (NumFin) marked "X" or brought to 0 is deleted, another saved
-// row is updated in place (inserted again when it was deleted meanwhile), a new row with an
-// amount is inserted. Amounts are written positive for a collection and negative otherwise.
-void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r);
+// Writes the grid's rows (as read from its work table): a saved row (NumFin) marked "X" or
+// brought to 0 is deleted, another saved row is updated in place (inserted again when it was
+// deleted meanwhile), a new row with an amount is inserted. Amounts are written positive for a
+// collection and negative otherwise.
+void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r,
+                          const std::vector<FilaFinanzas>& filas);
