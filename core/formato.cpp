@@ -427,7 +427,28 @@ QString Formato(const Importe& valor, const QString& patron) {
 }
 
 QString FormatoImporte(const Importe& valor) {
-    return Formato(valor, QStringLiteral("#,##0.00"));
+    // What Formato(valor, "#,##0.00") gives, without reading the pattern: the cents rounded
+    // half away from zero, the integer digits grouped by three, the regional separators.
+    const long long v = valor.Diezmilesimos();
+    const unsigned long long absoluto =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const unsigned long long centavos = absoluto / 100 + (absoluto % 100 >= 50 ? 1 : 0);
+    char enteros[24];
+    int n = 0;
+    for (unsigned long long e = centavos / 100; n == 0 || e > 0; e /= 10)
+        enteros[n++] = static_cast<char>('0' + e % 10);
+    const Separadores sep = SeparadoresNumero();
+    QString salida;
+    salida.reserve(n + (n / 3) * sep.miles.size() + sep.decimal.size() + 3);
+    if (v < 0 && centavos != 0) salida += u'-';
+    for (int i = n - 1; i >= 0; --i) {
+        salida += QChar::fromLatin1(enteros[i]);
+        if (i > 0 && i % 3 == 0) salida += sep.miles;
+    }
+    salida += sep.decimal;
+    salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 100 / 10));
+    salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 10));
+    return salida;
 }
 
 QString FormatoFecha(const QDate& fecha, const QString& patron) {

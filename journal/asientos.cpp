@@ -197,7 +197,8 @@ QString TextoTotal(const Importe& v) {
 }
 
 QString TextoMonto(const Importe& v) {
-    return Formato(v, QStringLiteral("##########,##0.00"));
+    // "##########,##0.00" prints as "#,##0.00" does.
+    return FormatoImporte(v);
 }
 
 bool CeroADosDecimales(const Importe& v) {

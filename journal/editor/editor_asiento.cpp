@@ -3,6 +3,9 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 
+#include <QStringEncoder>
+#include <string>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -21,6 +24,7 @@
 #include "reintento.h"
 #include "rutinas.h"
 #include "sello_tablas.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -81,6 +85,61 @@ struct EditorAsiento::Referencias {
         productos.clear();
         clientesProveedores.clear();
     }
+};
+
+// The write of an entry through statements prepared once (SQLite prepares them again itself
+// after a schema change), each value bound with its own type: numbers and amounts as integers,
+// units and prices as reals, dates as text or Null, every other field as text ('' when empty).
+// The texts of one run are put in UTF-8 into one buffer kept from run to run and bound from
+// there without a copy (SQLite reads them at the step).
+struct EditorAsiento::Escritor {
+    explicit Escritor(BaseDatos& db)
+        : alta(db, QStringLiteral(
+                       "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, CodCampo, "
+                       "Origen, Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, "
+                       "JCom, Prod, Cuenta, Monto) VALUES (?1, 0, ?2, ?2, ?3, 1, ?4, ?5, ?6, ?7, "
+                       "?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)")),
+          cambio(db, QStringLiteral(
+                         "UPDATE AsiCabeza SET CodCampo = ?3, Origen = 1, Fecha = ?4, FComp = "
+                         "COALESCE(?5, FComp), FVenc = COALESCE(?6, FVenc), Detalle = ?7, TComp "
+                         "= ?8, LComp = ?9, BComp = ?10, NComp = ?11, JProd = ?12, JCom = ?13, "
+                         "Prod = ?14, Cuenta = ?15, Monto = ?16, Modificado = ?2 WHERE Asiento "
+                         "= ?1")),
+          borrarRenglones(db, QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?")),
+          renglon(db, QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
+                                     "CuenDesc, Debe, Haber, unidad, PreUni, CAMP, IVA, IB) "
+                                     "VALUES (?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                                     "?11)")) {}
+
+    // Room for texts of `unidades` UTF-16 units in all; the views Utf8 gives stay valid until
+    // the next call.
+    void Reservar(qsizetype unidades) {
+        const size_t n = static_cast<size_t>(unidades) * 3;
+        if (textos.size() < n) textos.resize(n);
+        usado = 0;
+    }
+    std::string_view Utf8(QStringView s) {
+        char* inicio = textos.data() + usado;
+        utf8.resetState();
+        char* fin = utf8.appendToBuffer(inicio, s);
+        usado += static_cast<size_t>(fin - inicio);
+        return {inicio, static_cast<size_t>(fin - inicio)};
+    }
+    // A date as text, or Null when it is not a date.
+    void Fecha(SentenciaPreparada& st, int i, const QVariant& fecha) {
+        if (fecha.isNull())
+            st.Nulo(i);
+        else
+            st.Texto(i, Utf8(fecha.toString()));
+    }
+
+    SentenciaPreparada alta;
+    SentenciaPreparada cambio;
+    SentenciaPreparada borrarRenglones;
+    SentenciaPreparada renglon;
+    std::string textos;
+    size_t usado = 0;
+    QStringEncoder utf8{QStringEncoder::Utf8};
 };
 
 namespace {
@@ -484,79 +543,79 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
     const long long nComp = static_cast<long long>(Val(cab.nComp.trimmed()));
     const auto monto = LeerImporte(cab.monto);
     const long long montoDb = monto ? monto->Diezmilesimos() : 0;
-    const QString campo = gCodigoCampo.trimmed();
+    if (!escritor_) escritor_ = std::make_unique<Escritor>(db);
+    Escritor& w = *escritor_;
 
     Escritura e;
-    if (cab.modo == kModoAgregar) {
-        try {
-            db.Ejecutar(
-                QStringLiteral(
-                    "INSERT INTO AsiCabeza (Asiento, Pagado, Carga, Modificado, CodCampo, Origen, "
-                    "Fecha, FComp, FVenc, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, "
-                    "Prod, Cuenta, Monto) VALUES (?, 0, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?)"),
-                {numero, hoySql, hoySql, campo, fechaSql, fComp, fVenc, cab.detalle,
-                 cab.tComp.trimmed(), cab.lComp.trimmed(), bComp, nComp, cab.jProd.trimmed(),
-                 cab.jCom.trimmed(), cab.prod.trimmed(), cab.cuenta.trimmed(), montoDb});
-        } catch (const SQLite::Exception& ex) {
-            if (!EsClaveDuplicada(ex)) throw;
-            e.resultado = Escritura::Duplicado;
-            e.nuevo = NumeroLibre();
-            return e;
-        }
-    } else {
-        if (!db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
-                 .isValid()) {
-            e.resultado = Escritura::Inexistente;
-            return e;
-        }
-        // Pagado and Carga stay; a voucher or due date left empty keeps the stored one.
-        db.Ejecutar(
-            QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 1, Fecha = ?, FComp = "
-                           "COALESCE(?, FComp), FVenc = COALESCE(?, FVenc), Detalle = ?, TComp = "
-                           "?, LComp = ?, BComp = ?, NComp = ?, JProd = ?, JCom = ?, Prod = ?, "
-                           "Cuenta = ?, Monto = ?, Modificado = ? WHERE Asiento = ?"),
-            {campo, fechaSql, fComp, fVenc, cab.detalle, cab.tComp.trimmed(), cab.lComp.trimmed(),
-             bComp, nComp, cab.jProd.trimmed(), cab.jCom.trimmed(), cab.prod.trimmed(),
-             cab.cuenta.trimmed(), montoDb, hoySql, numero});
+    if (cab.modo != kModoAgregar &&
+        !db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {numero})
+             .isValid()) {
+        e.resultado = Escritura::Inexistente;
+        return e;
+    }
+    // A new entry gets its header; a changed one keeps Pagado and Carga, and a voucher or due
+    // date left empty keeps the stored one.
+    SentenciaPreparada& cabeza = cab.modo == kModoAgregar ? w.alta : w.cambio;
+    const QStringView textos[] = {
+        QStringView(gCodigoCampo).trimmed(), cab.detalle,
+        QStringView(cab.tComp).trimmed(),    QStringView(cab.lComp).trimmed(),
+        QStringView(cab.jProd).trimmed(),    QStringView(cab.jCom).trimmed(),
+        QStringView(cab.prod).trimmed(),     QStringView(cab.cuenta).trimmed()};
+    qsizetype largo = 4 * 16;  // the four dates
+    for (const QStringView t : textos) largo += t.size();
+    w.Reservar(largo);
+    cabeza.Entero(1, numero);
+    w.Fecha(cabeza, 2, hoySql);
+    cabeza.Texto(3, w.Utf8(textos[0]));
+    w.Fecha(cabeza, 4, fechaSql);
+    w.Fecha(cabeza, 5, fComp);
+    w.Fecha(cabeza, 6, fVenc);
+    cabeza.Texto(7, w.Utf8(textos[1]));
+    cabeza.Texto(8, w.Utf8(textos[2]));
+    cabeza.Texto(9, w.Utf8(textos[3]));
+    cabeza.Entero(10, bComp);
+    cabeza.Entero(11, nComp);
+    for (int i = 4; i < 8; ++i) cabeza.Texto(8 + i, w.Utf8(textos[i]));
+    cabeza.Entero(16, montoDb);
+    try {
+        cabeza.Ejecutar();
+    } catch (const SQLite::Exception& ex) {
+        if (cab.modo != kModoAgregar || !EsClaveDuplicada(ex)) throw;
+        e.resultado = Escritura::Duplicado;
+        e.nuevo = NumeroLibre();
+        return e;
     }
 
-    // Lines with an account, in grid order, several in one statement (rows inserted in their
-    // order); a changed entry is written anew.
-    db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {numero});
+    // Lines with an account, in grid order; a changed entry is written anew.
+    w.borrarRenglones.Entero(1, numero);
+    w.borrarRenglones.Ejecutar();
     Importe totalDebe;
     Importe totalHaber;
-    constexpr int kRenglonesPorSentencia = 50;
-    Parametros valores;
-    int filas = 0;
-    const auto escribirFilas = [&] {
-        if (filas == 0) return;
-        QString sql = QStringLiteral(
-            "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, Debe, Haber, "
-            "unidad, PreUni, CAMP, IVA, IB) VALUES ");
-        for (int i = 0; i < filas; ++i)
-            sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                          : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        db.Ejecutar(sql, valores);
-        valores.clear();
-        filas = 0;
-    };
+    SentenciaPreparada& renglon = w.renglon;
+    renglon.Entero(1, numero);
+    const bool apertura = numero == parametros.asiAper;
     for (const RenglonAsiento& r : renglones_) {
-        QString cuenta = r.cuenta.trimmed();
+        const QStringView cuenta = QStringView(r.cuenta).trimmed();
         if (cuenta.isEmpty()) continue;
         const Importe debe = ImporteDeTexto(r.debe);
         const Importe haber = ImporteDeTexto(r.haber);
-        valores.insert(
-            valores.end(),
-            {numero, fechaSql, fechaSql, fechaSql, std::move(cuenta),
-             numero == parametros.asiAper ? kDetalleApertura : r.cuenDesc, debe.Diezmilesimos(),
-             haber.Diezmilesimos(), LeerNumero(r.unidad).value_or(0.0),
-             LeerNumero(r.preUni).value_or(0.0), r.camp, r.iva.toUpper(), r.ib});
+        const QString iva = r.iva.toUpper();
+        const QStringView cuenDesc = apertura ? QStringView(kDetalleApertura) : r.cuenDesc;
+        w.Reservar(16 + cuenta.size() + cuenDesc.size() + r.camp.size() + iva.size() + r.ib.size());
+        w.Fecha(renglon, 2, fechaSql);
+        renglon.Texto(3, w.Utf8(cuenta));
+        renglon.Texto(4, w.Utf8(cuenDesc));
+        renglon.Entero(5, debe.Diezmilesimos());
+        renglon.Entero(6, haber.Diezmilesimos());
+        renglon.Real(7, LeerNumero(r.unidad).value_or(0.0));
+        renglon.Real(8, LeerNumero(r.preUni).value_or(0.0));
+        renglon.Texto(9, w.Utf8(r.camp));
+        renglon.Texto(10, w.Utf8(iva));
+        renglon.Texto(11, w.Utf8(r.ib));
+        renglon.Ejecutar();
         totalDebe += debe;
         totalHaber += haber;
-        if (++filas == kRenglonesPorSentencia) escribirFilas();
     }
-    escribirFilas();
 
     // The occasional party taken before the transaction began.
     if (grabarOcasional_) GrabarOcasional();

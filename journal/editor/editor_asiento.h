@@ -95,6 +95,8 @@ class EditorAsiento {
   private:
     // What the checks read of the reference tables, kept between saves (see the .cpp).
     struct Referencias;
+    // The statements of the write, prepared on the first save and kept (see the .cpp).
+    struct Escritor;
     void Enfocar(const QString& control);
     long long NumeroLibre();
     std::shared_ptr<BaseDatos> db_;
@@ -102,4 +104,5 @@ class EditorAsiento {
     bool grabarOcasional_ = false;  // PrepararGrabacion took an occasional party
     std::unique_ptr<Referencias> referencias_;
     LectorAsieTmp lectorRenglones_;
+    std::unique_ptr<Escritor> escritor_;
 };

@@ -273,6 +273,42 @@ TEST_F(FormatoTest, PuestoConPuntoDecimalLeeOtroNumero) {
     EXPECT_EQ(LeerImporte("1,521.28")->Diezmilesimos(), 15212800);
 }
 
+// Amounts with two decimals print as the general pattern prints them, whatever the regional
+// separators (none for thousands, several characters, the point as decimal).
+TEST_F(FormatoTest, ImporteConOtrosSeparadoresComoElPatron) {
+    struct Separadores {
+        const char* decimal;
+        const char* miles;
+    };
+    const Separadores juegos[] = {
+        {",", "."}, {".", ","}, {",", ""}, {",", "\xC2\xA0"}, {"::", "'"}};
+    const long long valores[] = {0,
+                                 49,
+                                 50,
+                                 -49,
+                                 -50,
+                                 9999,
+                                 -9950,
+                                 1234567,
+                                 12345675000,
+                                 999999999999950,
+                                 -999999949999,
+                                 std::numeric_limits<long long>::max(),
+                                 std::numeric_limits<long long>::min()};
+    for (const Separadores& j : juegos) {
+        ASSERT_TRUE(EscribirValorRegional(kRegionalSeparadorDecimal, QString::fromUtf8(j.decimal)));
+        ASSERT_TRUE(EscribirValorRegional(kRegionalSeparadorMiles, QString::fromUtf8(j.miles)));
+        for (const long long v : valores) {
+            SCOPED_TRACE(testing::Message() << j.decimal << " " << j.miles << " " << v);
+            const Importe importe = Importe::DesdeDiezmilesimos(v);
+            EXPECT_EQ(FormatoImporte(importe), Formato(importe, "#,##0.00"));
+        }
+    }
+    ASSERT_TRUE(EscribirValorRegional(kRegionalSeparadorDecimal, "."));
+    ASSERT_TRUE(EscribirValorRegional(kRegionalSeparadorMiles, ""));
+    EXPECT_EQ(FormatoImporte(Importe::DesdeDiezmilesimos(-12345675000)), "-1234567.50");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dates and times
 

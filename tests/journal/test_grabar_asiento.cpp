@@ -121,6 +121,22 @@ TEST_F(GrabarAsientoPrueba, UnAsientoNuevoGrabaCabeceraRenglonesYContador) {
     EXPECT_EQ(ren.Texto(11), "+");
     EXPECT_FALSE(ren.Siguiente());
 
+    // Each value is stored with its own type: numbers and amounts integers, units and prices
+    // reals, dates and fields texts (an empty field too), a due date left empty Null.
+    EXPECT_EQ(db->Valor("SELECT typeof(Asiento) || typeof(Fecha) || typeof(FComp) || "
+                        "typeof(FVenc) || typeof(Detalle) || typeof(LComp) || typeof(BComp) || "
+                        "typeof(NComp) || typeof(JProd) || typeof(Cuenta) || typeof(Monto) || "
+                        "typeof(Carga) || typeof(CodCampo) FROM AsiCabeza")
+                  .toString(),
+              "integertexttextnulltexttextintegerintegertexttextintegertexttext");
+    EXPECT_EQ(db->Valor("SELECT group_concat(typeof(Asiento) || typeof(Fecha) || typeof(Cuenta) "
+                        "|| typeof(CuenDesc) || typeof(Debe) || typeof(Haber) || typeof(unidad) "
+                        "|| typeof(PreUni) || typeof(CAMP) || typeof(IVA) || typeof(IB), ' ') "
+                        "FROM (SELECT * FROM AsiReng WHERE Asiento = 57 ORDER BY rowid)")
+                  .toString(),
+              "integertexttexttextintegerintegerrealrealtexttexttext "
+              "integertexttexttextintegerintegerrealrealtexttexttext");
+
     EXPECT_EQ(Contador(), 57);
     EXPECT_TRUE(ConfirmarAsiento(*db, 57));
 }
