@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <mutex>
 
 #include "archivos.h"
 #include "basedatos.h"
@@ -114,74 +115,107 @@ void QuitarColumna(BaseDatos& db, const QString& tabla, const QString& columna) 
 
 // ---- The current schema, as the registered modules build it
 
-// A throw-away in-memory database holding every registered table, index, trigger and view.
-std::shared_ptr<BaseDatos> EsquemaReferencia() {
+struct ObjetoReferencia {
+    QString nombre, tabla, sql;
+};
+
+struct IndiceReferencia {
+    QString nombre, tabla, sql;
+    bool unico = false;
+    QStringList columnas;  // empty entries for expressions
+};
+
+// What the registered modules build, in the order they build it: the same for the whole run
+// unless a module is registered again.
+struct DescripcionEsquema {
+    quint64 generacion = 0;
+    std::vector<ObjetoReferencia> tablas;
+    std::vector<IndiceReferencia> indices;
+    std::vector<ObjetoReferencia> vistasYDisparadores;
+};
+
+// Read from a throw-away in-memory database holding every registered table, index, trigger and
+// view; the connection is closed before returning.
+std::shared_ptr<const DescripcionEsquema> DescribirEsquema(quint64 generacion) {
+    auto d = std::make_shared<DescripcionEsquema>();
+    d->generacion = generacion;
     auto ref = BaseDatos::Crear(QStringLiteral(":memory:"), QString());
     AplicarEsquema(*ref);
-    return ref;
+    {
+        auto c = ref->Preparar(QStringLiteral(
+            "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT "
+            "NULL AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+        while (c.Siguiente()) d->tablas.push_back({c.Texto(0), c.Texto(1), c.Texto(2)});
+    }
+    {
+        auto c = ref->Preparar(QStringLiteral(
+            "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+            "NULL ORDER BY rowid"));
+        while (c.Siguiente()) d->indices.push_back({c.Texto(0), c.Texto(1), c.Texto(2), false, {}});
+    }
+    for (auto& i : d->indices) {
+        i.columnas = ColumnasIndice(*ref, i.nombre);
+        for (const auto& e : IndicesDe(*ref, i.tabla))
+            if (e.nombre == i.nombre) i.unico = e.unico;
+    }
+    {
+        auto c = ref->Preparar(QStringLiteral(
+            "SELECT name, tbl_name, sql FROM sqlite_master WHERE type IN ('view', 'trigger') AND "
+            "sql IS NOT NULL ORDER BY rowid"));
+        while (c.Siguiente())
+            d->vistasYDisparadores.push_back({c.Texto(0), c.Texto(1), c.Texto(2)});
+    }
+    return d;
+}
+
+// The description of the current schema, made on first use and again only after a
+// registration changed the schema.
+std::shared_ptr<const DescripcionEsquema> EsquemaReferencia() {
+    static std::mutex mutex;
+    static std::shared_ptr<const DescripcionEsquema> actual;
+    std::lock_guard<std::mutex> lock(mutex);
+    const quint64 generacion = GeneracionEsquema();
+    if (!actual || actual->generacion != generacion) actual = DescribirEsquema(generacion);
+    return actual;
 }
 
 // Tables of the current schema that the file lacks are created as they are now.
-void CrearTablasFaltantes(BaseDatos& db, BaseDatos& ref) {
-    auto c = ref.Preparar(QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL AND name "
-        "NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
-    while (c.Siguiente())
-        if (!ExisteObjeto(db, c.Texto(0))) db.Ejecutar(c.Texto(1));
+void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+    for (const auto& t : ref.tablas)
+        if (!ExisteObjeto(db, t.nombre)) db.Ejecutar(t.sql);
 }
 
 // Indexes, triggers and views of the current schema that the file lacks. An index is left out
 // when an index of the same columns is already there, when a column is missing, or when it is
 // unique and the rows already repeat a value (the rows are kept; nothing is deleted).
-void CrearObjetosFaltantes(BaseDatos& db, BaseDatos& ref) {
-    auto ci = ref.Preparar(QStringLiteral(
-        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-        "ORDER BY rowid"));
-    while (ci.Siguiente()) {
-        const QString nombre = ci.Texto(0), tabla = ci.Texto(1);
-        if (ExisteObjeto(db, nombre) || !db.ExisteTabla(tabla)) continue;
-        const QStringList cols = ColumnasIndice(ref, nombre);
-        bool unico = false;
-        for (const auto& i : IndicesDe(ref, tabla))
-            if (i.nombre == nombre) unico = i.unico;
-        bool faltaColumna = cols.isEmpty();
-        for (const QString& c : cols)
-            if (c.isEmpty() || !db.ExisteColumna(tabla, c)) faltaColumna = true;
+void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+    for (const auto& i : ref.indices) {
+        if (ExisteObjeto(db, i.nombre) || !db.ExisteTabla(i.tabla)) continue;
+        bool faltaColumna = i.columnas.isEmpty();
+        for (const QString& c : i.columnas)
+            if (c.isEmpty() || !db.ExisteColumna(i.tabla, c)) faltaColumna = true;
         if (faltaColumna) continue;
-        if (HayIndiceEquivalente(db, tabla, cols, unico)) continue;
-        if (unico && HayDuplicados(db, tabla, cols)) continue;
-        db.Ejecutar(ci.Texto(2));
+        if (HayIndiceEquivalente(db, i.tabla, i.columnas, i.unico)) continue;
+        if (i.unico && HayDuplicados(db, i.tabla, i.columnas)) continue;
+        db.Ejecutar(i.sql);
     }
-    auto ct = ref.Preparar(QStringLiteral(
-        "SELECT name, tbl_name, sql FROM sqlite_master WHERE type IN ('view', 'trigger') AND sql "
-        "IS NOT NULL ORDER BY rowid"));
-    while (ct.Siguiente())
-        if (!ExisteObjeto(db, ct.Texto(0)) && db.ExisteTabla(ct.Texto(1))) db.Ejecutar(ct.Texto(2));
+    for (const auto& o : ref.vistasYDisparadores)
+        if (!ExisteObjeto(db, o.nombre) && db.ExisteTabla(o.tabla)) db.Ejecutar(o.sql);
 }
 
 // Indexes of the current schema whose columns changed since the file was made (AsiReng_Cuenta
 // became a covering index): the file's index of that name is dropped when the new one can be
 // built, so that CrearObjetosFaltantes builds it as it is now.
-void IndicesCambiados(BaseDatos& db, BaseDatos& ref) {
-    std::vector<std::pair<QString, QString>> indices;
-    {
-        auto ci = ref.Preparar(QStringLiteral(
-            "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-            "ORDER BY rowid"));
-        while (ci.Siguiente()) indices.emplace_back(ci.Texto(0), ci.Texto(1));
-    }
-    for (const auto& [nombre, tabla] : indices) {
-        if (!db.ExisteTabla(tabla) || !ExisteIndiceDe(db, tabla, nombre)) continue;
-        const QStringList nuevas = ColumnasIndice(ref, nombre);
-        if (nuevas.isEmpty() || MismasColumnas(ColumnasIndice(db, nombre), nuevas)) continue;
-        bool unico = false;
-        for (const auto& i : IndicesDe(ref, tabla))
-            if (i.nombre == nombre) unico = i.unico;
+void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref) {
+    for (const auto& i : ref.indices) {
+        if (!db.ExisteTabla(i.tabla) || !ExisteIndiceDe(db, i.tabla, i.nombre)) continue;
+        const QStringList& nuevas = i.columnas;
+        if (nuevas.isEmpty() || MismasColumnas(ColumnasIndice(db, i.nombre), nuevas)) continue;
         bool sePuede = true;
         for (const QString& c : nuevas)
-            if (c.isEmpty() || !db.ExisteColumna(tabla, c)) sePuede = false;
-        if (!sePuede || (unico && HayDuplicados(db, tabla, nuevas))) continue;
-        db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(CitarNombreSql(nombre)));
+            if (c.isEmpty() || !db.ExisteColumna(i.tabla, c)) sePuede = false;
+        if (!sePuede || (i.unico && HayDuplicados(db, i.tabla, nuevas))) continue;
+        db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(CitarNombreSql(i.nombre)));
     }
 }
 
@@ -481,7 +515,7 @@ QString MensajeEjercicioPosterior(const QString& ruta, int version) {
 }
 
 bool ActualizarEsquema(BaseDatos& db) {
-    std::shared_ptr<BaseDatos> ref;
+    std::shared_ptr<const DescripcionEsquema> ref;
     const std::function<void(BaseDatos&)> pasos[] = {
         [&](BaseDatos& b) {
             ref = EsquemaReferencia();

@@ -4,7 +4,10 @@
 #include "constantes.h"
 #include "reintento.h"
 
+#include <atomic>
+
 namespace {
+std::atomic<quint64> gGeneracion{0};
 std::vector<ModuloEsquema>& Modulos() {
     static std::vector<ModuloEsquema> m;
     return m;
@@ -18,10 +21,16 @@ std::vector<std::pair<QString, QString>>& Dependientes() {
 void RegistrarModuloEsquema(const QString& nombre, const QString& ddl) {
     for (auto& m : Modulos())
         if (m.nombre == nombre) {
+            if (m.ddl != ddl) ++gGeneracion;
             m.ddl = ddl;
             return;
         }
     Modulos().push_back({nombre, ddl});
+    ++gGeneracion;
+}
+
+quint64 GeneracionEsquema() {
+    return gGeneracion.load();
 }
 
 const std::vector<ModuloEsquema>& ModulosEsquema() {
@@ -33,6 +42,7 @@ void RegistrarDependienteAsiento(const QString& tabla, const QString& columna) {
     for (const auto& d : Dependientes())
         if (d.first.compare(tabla, Qt::CaseInsensitive) == 0) return;
     Dependientes().emplace_back(tabla, columna);
+    ++gGeneracion;
 }
 
 const std::vector<std::pair<QString, QString>>& DependientesAsiento() {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,10 @@ QString CitarNombreSql(const QString& nombre);
 // Registers a subsystem's DDL; a module of the same name is replaced.
 void RegistrarModuloEsquema(const QString& nombre, const QString& ddl);
 const std::vector<ModuloEsquema>& ModulosEsquema();
+
+// Changes whenever a registration changes what AplicarEsquema builds, so that a description
+// of the schema kept for the run knows when it must be made again.
+quint64 GeneracionEsquema();
 
 // Registers a table whose rows hang on an entry number: deleting an AsiCabeza row deletes
 // them, renumbering it renumbers them.

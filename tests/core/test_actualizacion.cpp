@@ -622,3 +622,36 @@ TEST_F(ActualizacionPrueba, IndiceDeCuentaDeRenglonesPasaASerCubriente) {
     EXPECT_EQ(
         Abrir(ruta)->Valor("SELECT count(*) FROM pragma_index_info('AsiReng_Cuenta')").toInt(), 6);
 }
+
+TEST_F(ActualizacionPrueba, UnModuloRegistradoDeNuevoLlegaALaActualizacionSiguiente) {
+    const QString vieja = "CREATE TABLE AsiReng (Asiento INTEGER, Debe INTEGER, Haber INTEGER);";
+    BaseVieja(vieja, "antes.db");
+    Actualizar("antes.db");  // the current schema is described once here
+    const QString modulo = "exportaciones";
+    QString original;
+    for (const auto& m : ModulosEsquema())
+        if (m.nombre == modulo) original = m.ddl;
+    ASSERT_FALSE(original.isEmpty());
+    struct Restaurar {
+        QString nombre, ddl;
+        ~Restaurar() { RegistrarModuloEsquema(nombre, ddl); }
+    } restaurar{modulo, original};
+    RegistrarModuloEsquema(modulo, original +
+                                       ";CREATE TABLE IF NOT EXISTS PruebaNueva (Codigo TEXT);"
+                                       "CREATE INDEX IF NOT EXISTS PruebaNueva_Codigo ON "
+                                       "PruebaNueva (Codigo)");
+    const QString ruta = BaseVieja(vieja, "durante.db");
+    Actualizar("durante.db");
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join("\n").toStdString();
+    EXPECT_TRUE(Abrir(ruta)->ExisteTabla("PruebaNueva"));
+    EXPECT_TRUE(Abrir(ruta)
+                    ->Valor("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = "
+                            "'PruebaNueva_Codigo'")
+                    .isValid());
+
+    RegistrarModuloEsquema(modulo, original);
+    const QString despues = BaseVieja(vieja, "despues.db");
+    Actualizar("despues.db");
+    EXPECT_FALSE(Abrir(despues)->ExisteTabla("PruebaNueva"));
+    EXPECT_TRUE(Abrir(despues)->ExisteTabla("EXPORTACIONES"));
+}
