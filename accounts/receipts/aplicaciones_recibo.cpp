@@ -256,7 +256,6 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 // ---- Writing
 
 std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
-                                                             bool aplicanteNuevo,
                                                              const QString& cuenta,
                                                              const std::vector<FilaCtaCte>& filas) {
     const QString c = cuenta.trimmed();
@@ -273,14 +272,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
         if (f.SinComprobante() || f.Marcada() || f.Grabada() || f.ImporteAplicado().EsCero())
             continue;
         // The voucher's pending amount (none when it is not found) and what this receipt
-        // already applies to it, in one statement; a new entry applies nothing yet.
+        // already applies to it, in one statement.
         Consulta q =
-            aplicanteNuevo && !f.Transportada()
-                ? db.Preparar(QStringLiteral("SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0), 0 "
-                                             "FROM AsiCabeza WHERE Asiento = ?1 AND trim(Cuenta) "
-                                             "= ?2"),
-                              {f.asiento, c})
-            : f.Transportada()
+            f.Transportada()
                 ? db.Preparar(
                       QStringLiteral(
                           "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
@@ -295,9 +289,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
                                      "(SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUAL WHERE "
                                      "APLICANTE = ?1 AND APLICADO = ?2)"),
                       {aplicante, f.asiento, c});
-        const bool hallado = q.Siguiente();
-        const Importe pendiente = hallado ? Columna(q, 0) : Importe();
-        const Importe propio = hallado ? Columna(q, 1) : Importe();
+        q.Siguiente();
+        const Importe pendiente = Columna(q, 0);
+        const Importe propio = Columna(q, 1);
         if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
             return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
     }
@@ -305,20 +299,17 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 }
 
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
-                                                          long long aplicante, bool aplicanteNuevo,
+                                                          long long aplicante,
                                                           const QString& cuenta,
                                                           bool cuentaReemplazada,
                                                           const std::vector<FilaCtaCte>& filas) {
     if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
-    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, aplicanteNuevo, c, filas))
-        return rechazo;
+    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas)) return rechazo;
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {
-        if (aplicanteNuevo) {
-            // Nothing to remove; the voucher is recomposed all the same.
-        } else if (f.Transportada()) {
+        if (f.Transportada()) {
             db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUALPEND WHERE APLICANTE = ? AND "
                                        "APLICADO = ? AND (? < 0 OR EJERCICIO = ?)"),
                         {aplicante, f.asiento, f.ejercicio, f.ejercicio});

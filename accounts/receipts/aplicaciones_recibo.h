@@ -109,11 +109,8 @@ struct RechazoAplicacion {
     long long asiento = 0;
 };
 // The checks of every row of the grid, against the database as it stands (run inside the
-// save's transaction, so no other workstation changes the vouchers meanwhile). `aplicanteNuevo`:
-// the entry was numbered by this save, so it applies nothing yet (the deletion of an entry takes
-// its applications with it).
+// save's transaction, so no other workstation changes the vouchers meanwhile).
 std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
-                                                             bool aplicanteNuevo,
                                                              const QString& cuenta,
                                                              const std::vector<FilaCtaCte>& filas);
 
@@ -124,10 +121,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 // (CtaTmpCtaCte2), replaces those of the rows added since the receipt was read (a row whose
 // voucher total or amount is 0 is not written, so a refused or emptied amount only removes),
 // leaves the saved rows that are not marked as they are, and recomposes the applied amount of
-// every voucher concerned and of the receipt. A transfer writes nothing. An entry numbered by
-// this save (`aplicanteNuevo`) has no applications to remove.
+// every voucher concerned and of the receipt. A transfer writes nothing.
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
-                                                          long long aplicante, bool aplicanteNuevo,
+                                                          long long aplicante,
                                                           const QString& cuenta,
                                                           bool cuentaReemplazada,
                                                           const std::vector<FilaCtaCte>& filas);

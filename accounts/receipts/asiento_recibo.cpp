@@ -147,9 +147,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
                            "'', 0, ?7, '', '', '', ?8, ?9, ?10, ?11, ?11, ?12)"),
             cabecera);
 
-    // A new entry has no lines: the deletion of an entry takes its lines with it.
-    if (!e.asientoNuevo)
-        db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {asiento});
+    db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {asiento});
     const QString cuenDesc = c.detalle.left(30);
     Importe debe, haber;
     for (const RenglonRecibo& r : RenglonesRecibo(c)) {

@@ -324,9 +324,8 @@ bool EditorRecibo::Grabar() {
         const long long asiento = escritura_.asiento;
         // Every row of the applications grid is checked again here, against the vouchers as
         // they stand now.
-        if (const auto rechazo =
-                GrabarAplicacionesRecibo(t, c.operacion, asiento, escritura_.asientoNuevo,
-                                         c.cuentaDest, c.destinoReemplazado, filas)) {
+        if (const auto rechazo = GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest,
+                                                          c.destinoReemplazado, filas)) {
             escritura_.resultado = rechazo->motivo == RechazoAplicacion::Repetida
                                        ? EscrituraRecibo::AplicacionRepetida
                                        : EscrituraRecibo::AplicacionSuperaPendiente;
