@@ -11,12 +11,10 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -394,13 +392,10 @@ void Corrida::Cerrar() {
         cambios.emplace_back(copia, original);
     }
     for (const auto& [copia, original] : cambios) {
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(copia).toStdString(),
-                                QFile::encodeName(original).toStdString(), error);
-        if (error)
+        QString error;
+        if (!RenombrarArchivo(copia, original, &error))
             throw ErrorDbase(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
-                                 .arg(QDir::toNativeSeparators(original),
-                                      QString::fromLocal8Bit(error.message().c_str())));
+                                 .arg(QDir::toNativeSeparators(original), error));
     }
     if (!cambios.empty()) AlDisco(carpeta_, true);
     copias_.Eliminar();
