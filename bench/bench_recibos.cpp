@@ -6,7 +6,12 @@
 // interleaved in rounds so both see the same disk, a plain SQLite loop does the same writes on
 // its own connection (one durable commit per collection, prepared statements); the ratio of
 // the two rates, each the median of at least 5 alternating rounds, is the figure that holds on
-// a noisy machine (target >= 0.9, with and without the number, header and grids).
+// a noisy machine (target >= 0.9, with and without the number, header and grids). The whole
+// path (number, header and grids, then F2) is compared with a plain loop that also does what the
+// window does before F2 through plain SQLite: the proposed number read and checked, both grids'
+// work tables emptied and filled with the five vouchers read from the year and the two
+// allocation rows (one work transaction in a scratch database attached as the program attaches
+// its own), and both grids read back before the same writes.
 //
 //   tallyra-bench-recibos [--carpeta DIR] [--recibos N] [--generados N] [--vueltas N]
 //
@@ -15,6 +20,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 #include <map>
@@ -134,7 +141,104 @@ int main(int argc, char** argv) {
         "UPDATE Numeros SET ASIENTO = ?1, COBRO_CC = (SELECT MAX(NumRec) FROM FonCabeza WHERE "
         "TOper = 0), PAGO_CC = (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza WHERE TOper = 1), "
         "TRANS_CC = (SELECT COALESCE(MAX(NumRec), 0) FROM FonCabeza WHERE TOper = 2)");
+    // What the whole path adds before F2, in plain SQLite: the scratch database attached to the
+    // plain connection as the program attaches its own (rebuilt at every start, no journal on
+    // disk, no sync).
+    const QString rutaTrabajoPlano =
+        QFileInfo(programa.ruta).dir().filePath(QStringLiteral("PlanoTemporal.db"));
+    QFile::remove(rutaTrabajoPlano);
+    {
+        // Made empty here: the plain connection is not opened to create files.
+        SQLite::Database crear(rutaTrabajoPlano.toStdString(),
+                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    }
+    {
+        SQLite::Statement adjuntar(plano, "ATTACH DATABASE ? AS trabajo");
+        adjuntar.bind(1, rutaTrabajoPlano.toStdString());
+        adjuntar.exec();
+    }
+    plano.exec("PRAGMA trabajo.journal_mode = MEMORY");
+    plano.exec("PRAGMA trabajo.synchronous = OFF");
+    plano.exec("PRAGMA trabajo.secure_delete = OFF");
+    plano.exec(
+        "CREATE TABLE trabajo.Aplic (ITEM INTEGER PRIMARY KEY, Asiento INTEGER, TComp TEXT, "
+        "LComp TEXT, BComp TEXT, NComp TEXT, Detalle TEXT, Monto TEXT, Pendiente TEXT, Importe "
+        "TEXT)");
+    plano.exec(
+        "CREATE TABLE trabajo.Finan (ITEM INTEGER PRIMARY KEY, CenCos TEXT, CuentaFin TEXT, "
+        "Importe TEXT)");
+    SQLite::Statement proponer(plano, "SELECT COBRO_CC FROM Numeros");
+    SQLite::Statement existe(plano,
+                             "SELECT 1 FROM FonCabeza WHERE TOper = 0 AND NumRec = ? LIMIT 1");
+    SQLite::Statement comprobante(
+        plano,
+        "SELECT Asiento, TComp, LComp, BComp, NComp, Detalle, Monto, Pagado FROM AsiCabeza "
+        "WHERE Asiento = ? AND trim(Cuenta) = ?");
+    SQLite::Statement filaAplic(
+        plano,
+        "INSERT INTO trabajo.Aplic (Asiento, TComp, LComp, BComp, NComp, Detalle, Monto, "
+        "Pendiente, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1,00')");
+    SQLite::Statement filaFinan(
+        plano, "INSERT INTO trabajo.Finan (CenCos, CuentaFin, Importe) VALUES (?, 'F01', ?)");
+    SQLite::Statement leerAplic(plano, "SELECT * FROM trabajo.Aplic ORDER BY ITEM");
+    SQLite::Statement leerFinan(plano, "SELECT * FROM trabajo.Finan ORDER BY ITEM");
+    bench::TiempoPorRonda rondasPrevioPlano;
+    QElapsedTimer relojPrevio;
+    auto previoPlano = [&](int i) {
+        relojPrevio.start();
+        const Cliente& c = clientes[static_cast<size_t>(i) % clientes.size()];
+        proponer.executeStep();
+        const long long numero = proponer.getColumn(0).getInt64() + 1;
+        proponer.reset();
+        existe.bind(1, static_cast<int64_t>(numero));
+        existe.executeStep();
+        existe.reset();
+        const std::string cuenta = c.cuenta.trimmed().toStdString();
+        plano.exec("BEGIN");
+        plano.exec("DELETE FROM trabajo.Aplic");
+        plano.exec("DELETE FROM trabajo.Finan");
+        for (int a = 0; a < kAplicacionesPorRecibo; ++a) {
+            const long long factura =
+                c.facturas[(static_cast<size_t>(i / clientes.size()) * kAplicacionesPorRecibo + a) %
+                           c.facturas.size()];
+            comprobante.bind(1, static_cast<int64_t>(factura));
+            comprobante.bind(2, cuenta);
+            if (comprobante.executeStep()) {
+                for (int k = 0; k < 6; ++k) {
+                    const SQLite::Column col = comprobante.getColumn(k);
+                    if (col.isInteger())
+                        filaAplic.bind(k + 1, col.getInt64());
+                    else if (col.isNull())
+                        filaAplic.bind(k + 1);
+                    else
+                        filaAplic.bind(k + 1, col.getString());
+                }
+                const long long monto = comprobante.getColumn(6).getInt64();
+                filaAplic.bind(7, FormatoImporte(Importe::DesdeDiezmilesimos(monto)).toStdString());
+                filaAplic.bind(8, FormatoImporte(Importe::DesdeDiezmilesimos(
+                                                     monto - comprobante.getColumn(7).getInt64()))
+                                      .toStdString());
+                filaAplic.exec();
+                filaAplic.reset();
+            }
+            comprobante.reset();
+        }
+        for (const char* centro : {"V01", "A01"}) {
+            filaFinan.bind(1, centro);
+            filaFinan.bind(2, centro[0] == 'V' ? "60,00" : "40,00");
+            filaFinan.exec();
+            filaFinan.reset();
+        }
+        plano.exec("COMMIT");
+        for (SQLite::Statement* leer : {&leerAplic, &leerFinan}) {
+            while (leer->executeStep())
+                for (int k = 0; k < leer->getColumnCount(); ++k) (void)leer->getColumn(k).getText();
+            leer->reset();
+        }
+        rondasPrevioPlano.Sumar(relojPrevio.nsecsElapsed());
+    };
     auto grabarPlano = [&](int i) {
+        previoPlano(i);
         const Cliente& c = clientes[static_cast<size_t>(i) % clientes.size()];
         const std::string cuenta = c.cuenta.toStdString();
         const std::string fecha =
@@ -271,10 +375,22 @@ int main(int argc, char** argv) {
         [&] {
             rondasGrabar.CerrarRonda();
             rondasTotal.CerrarRonda();
+            // The plain side's part before F2 of the round before (closed here, before the plain
+            // side of this round runs; the last round's is closed below).
+            if (rondasGrabar.Rondas().size() > 1) rondasPrevioPlano.CerrarRonda();
         });
+    rondasPrevioPlano.CerrarRonda();
+    // F2's floor is the plain side without its part before F2; the whole path's is all of it.
+    bench::RondasGrabacion rondasF2 = rondas;
+    const auto& previos = rondasPrevioPlano.Rondas();
+    for (size_t k = 0; k < rondasF2.sPlanoPorRonda.size() && k < previos.size(); ++k)
+        rondasF2.sPlanoPorRonda[k] -= previos[k];
     const int grabados = rondas.nuestros;
     const double tasaGrabar = grabados / std::max(nsGrabar / 1e9, 1e-9);
     const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro)");
+    const QString pisoTodo = QStringLiteral(
+        "SQLite solo (número, grillas de trabajo con los 5 comprobantes leídos, mismas "
+        "escrituras)");
     Salida(QStringLiteral("Grabados: %1 de %2 cobros, %3 aplicaciones y 2 imputaciones "
                           "financieras cada uno")
                .arg(grabados)
@@ -284,9 +400,12 @@ int main(int argc, char** argv) {
         QStringLiteral("F2 (controles + transacción; objetivo >= %1 cobros/s, %2)")
             .arg(kObjetivoPorSegundo, 0, 'f', 0)
             .arg(bench::Limite(tasaGrabar >= kObjetivoPorSegundo)),
-        rondasGrabar, rondas, piso, QStringLiteral("cobros"), kObjetivoRazon);
+        rondasGrabar, rondasF2, piso, QStringLiteral("cobros"), kObjetivoRazon);
     bench::CifraTasaRondas(QStringLiteral("Con número, cabecera y grillas"), rondasTotal, rondas,
-                           piso, QStringLiteral("cobros"), kObjetivoRazon);
+                           pisoTodo, QStringLiteral("cobros"), kObjetivoRazon);
+    Salida(QStringLiteral("CPU por cobro (todo el camino): programa %1 ms, SQLite solo %2 ms")
+               .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
+               .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));
     const long long desajustes =
         db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
                                 "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "

@@ -909,6 +909,13 @@ void BaseDatos::ComenzarEscritura() {
 
 Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
     const bool escritura = tipo == TipoTransaccion::Escritura;
+    if (!escritura && db_.lecturaAgrupada_ && db_.EnTransaccion()) {
+        // The read group's deferred BEGIN goes on as the work transaction: the reads made so
+        // far and the work rows end together, and the files' locks are not taken again.
+        db_.lecturaAgrupada_ = false;
+        ++db_.transacciones_;
+        return;
+    }
     if (!escritura || !db_.PasarLecturaAEscritura()) {
         db_.CerrarLecturaAgrupada();
         if (db_.EnTransaccion()) {

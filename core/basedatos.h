@@ -293,7 +293,8 @@ class CacheAmpliada {
 //              a read group (LecturaAgrupada) is open, it takes the group over when the lock
 //              is free at once, and else ends the group and waits for the lock.
 //   Trabajo:   writes only work tables of the scratch database; a deferred BEGIN that locks
-//              nothing of the company file.
+//              nothing of the company file. Begun while a read group is open, it takes the
+//              group over (the reads made so far and the work rows end together).
 // A transaction is begun only on a connection that has none open: a begin while another
 // routine's transaction is open is refused (ErrorTransaccionAbierta, and a programming fault is
 // reported), never joined to it, so no window's save ever becomes part of another's run. A

@@ -1,8 +1,13 @@
 #include "configuracion.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <limits>
+#include <map>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include "globales.h"
 
@@ -25,6 +30,32 @@ const std::array<RangoRegistro, 14> kRangosRegistro = {{
 
 namespace {
 
+// The numeric options read last (the numbering ranges, read at every save), kept while the
+// store's file is the same file, unchanged: its identity, size and modification time. Any
+// change of the file (this program's or another's) or a write through Seccion reads it again.
+struct OpcionesLeidas {
+    std::mutex m;
+    bool validas = false;
+    QByteArray archivo;
+    struct stat clave {};
+    std::map<QString, long long> valores;
+};
+
+OpcionesLeidas& Leidas() {
+    static OpcionesLeidas l;
+    return l;
+}
+
+bool EstadoArchivo(const QByteArray& archivo, struct stat& st) {
+    return !archivo.isEmpty() && ::stat(archivo.constData(), &st) == 0;
+}
+
+bool MismoEstado(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The program's section of the store, open for the lifetime of the object; written back
 // when it goes out of scope.
 class Seccion {
@@ -43,8 +74,14 @@ class Seccion {
             return v.toStringList().join(QStringLiteral(", "));
         return v.toString();
     }
-    void Grabar(const QString& nombre, const QString& valor) { s_.setValue(nombre, valor); }
-    void Borrar(const QString& nombre) { s_.remove(nombre); }
+    void Grabar(const QString& nombre, const QString& valor) {
+        OlvidarOpcionesLeidas();
+        s_.setValue(nombre, valor);
+    }
+    void Borrar(const QString& nombre) {
+        OlvidarOpcionesLeidas();
+        s_.remove(nombre);
+    }
     QString ConDefecto(const QString& nombre, const QString& defecto) {
         const QString v = Leer(nombre);
         if (v != kValorFaltante) return v;
@@ -113,13 +150,50 @@ long long LeerOpcionNumerica(const QString& nombre) {
     return v == kValorFaltante ? -1 : NumeroInicial(v);
 }
 
+void OlvidarOpcionesLeidas() {
+    OpcionesLeidas& l = Leidas();
+    std::lock_guard<std::mutex> g(l.m);
+    l.validas = false;
+    l.valores.clear();
+}
+
 std::vector<long long> LeerOpcionesNumericas(std::initializer_list<QString> nombres) {
-    const Seccion s;
+    OpcionesLeidas& l = Leidas();
+    std::lock_guard<std::mutex> g(l.m);
     std::vector<long long> r;
     r.reserve(nombres.size());
+    // The file's state before the store reads it: the values are kept only when the file
+    // stood still from here until they were read.
+    struct stat antes {};
+    const bool conAntes = EstadoArchivo(l.archivo, antes);
+    if (l.validas && conAntes && MismoEstado(antes, l.clave)) {
+        for (const QString& nombre : nombres) {
+            const auto v = l.valores.find(nombre);
+            if (v == l.valores.end()) break;
+            r.push_back(v->second);
+        }
+        if (r.size() == nombres.size()) return r;
+        r.clear();
+    }
+    const Seccion s;
     for (const QString& nombre : nombres) {
         const QString v = s.Leer(nombre);
         r.push_back(v == kValorFaltante ? -1 : NumeroInicial(v));
+    }
+    const QByteArray archivo = QFile::encodeName(s.Archivo());
+    struct stat despues {};
+    if (archivo == l.archivo && conAntes && EstadoArchivo(archivo, despues) &&
+        MismoEstado(antes, despues)) {
+        if (!l.validas || !MismoEstado(despues, l.clave)) l.valores.clear();
+        l.clave = despues;
+        l.validas = true;
+        size_t i = 0;
+        for (const QString& nombre : nombres) l.valores[nombre] = r[i++];
+    } else {
+        // Another file, or one that changed meanwhile: kept from the next reading.
+        l.archivo = archivo;
+        l.validas = false;
+        l.valores.clear();
     }
     return r;
 }

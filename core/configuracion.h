@@ -67,7 +67,12 @@ QString LeerConDefecto(const QString& nombre, const QString& defecto);
 // The value's leading whole number (0 when it has none), or -1 when it is missing.
 long long LeerOpcionNumerica(const QString& nombre);
 // Several numeric options read through one opening of the store (-1 for each one missing).
+// They are kept and given again while the store's file stays the same, unchanged (every save
+// reads the numbering ranges; a change of the file, by this program or another, or a write
+// through this store reads them again).
 std::vector<long long> LeerOpcionesNumericas(std::initializer_list<QString> nombres);
+// Forgets the options kept (the store moved to another folder).
+void OlvidarOpcionesLeidas();
 
 // Leading whole number of a text: blanks skipped, optional sign, then digits; 0 when there
 // is none or it does not fit.

@@ -426,9 +426,11 @@ QString Formato(const Importe& valor, const QString& patron) {
     return FormatoDecimal(DecimalDeImporte(valor), patron);
 }
 
-QString FormatoImporte(const Importe& valor) {
-    // What Formato(valor, "#,##0.00") gives, without reading the pattern: the cents rounded
-    // half away from zero, the integer digits grouped by three, the regional separators.
+namespace {
+// What Formato(valor, "#,##0.00") gives (or "0.00" without `agrupar`), without reading the
+// pattern: the cents rounded half away from zero, the integer digits grouped by three, the
+// regional separators.
+QString ImporteDosDecimales(const Importe& valor, bool agrupar) {
     const long long v = valor.Diezmilesimos();
     const unsigned long long absoluto =
         v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
@@ -443,12 +445,21 @@ QString FormatoImporte(const Importe& valor) {
     if (v < 0 && centavos != 0) salida += u'-';
     for (int i = n - 1; i >= 0; --i) {
         salida += QChar::fromLatin1(enteros[i]);
-        if (i > 0 && i % 3 == 0) salida += sep.miles;
+        if (agrupar && i > 0 && i % 3 == 0) salida += sep.miles;
     }
     salida += sep.decimal;
     salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 100 / 10));
     salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 10));
     return salida;
+}
+}  // namespace
+
+QString FormatoImporte(const Importe& valor) {
+    return ImporteDosDecimales(valor, true);
+}
+
+QString FormatoImporteSinMiles(const Importe& valor) {
+    return ImporteDosDecimales(valor, false);
 }
 
 QString FormatoFecha(const QDate& fecha, const QString& patron) {

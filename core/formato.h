@@ -27,6 +27,8 @@ QString Formato(const Importe& valor, const QString& patron);
 
 // An amount as shown everywhere: "#,##0.00" ("1.234.567,50", "-12,30", "0,00").
 QString FormatoImporte(const Importe& valor);
+// An amount as the grids' work tables and the voucher fields keep it: "0.00" ("1234567,50").
+QString FormatoImporteSinMiles(const Importe& valor);
 
 // Dates and times in the classic Format syntax: d dd ddd dddd, m mm mmm mmmm (Spanish names),
 // yy yyyy, y (day of the year), ddddd (regional short date), h hh, n nn, s ss; "mm" right after

@@ -1,6 +1,7 @@
 #include "globales.h"
 
 #include "basedatos.h"
+#include "configuracion.h"
 #include "reintento.h"
 
 BaseDatos& DbEjercicio() {
@@ -15,6 +16,8 @@ void LimpiarIntercambio() {
 }
 
 void ReiniciarGlobales() {
+    // The settings store may have moved (tests and benchmarks point it elsewhere first).
+    OlvidarOpcionesLeidas();
     gNombreEmpresa.clear();
     gNombreEjercicio.clear();
     gNumeroEjercicio = 0;

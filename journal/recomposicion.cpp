@@ -34,10 +34,14 @@ void RecomponerActuales(BaseDatos& db, long long asiento) {
     }
     // Built once: every save recomposes several vouchers with it. A voucher whose applied
     // amount is already right is not written.
-    static const QString kUno =
-        QStringLiteral("UPDATE AsiCabeza SET Pagado = %1 WHERE Asiento = ?1 AND Pagado IS NOT (%1)")
-            .arg(kTotalActual);
-    db.Ejecutar(kUno, {asiento});
+    // Every save recomposes several vouchers this way: the sums are read once, then written
+    // where they differ (a voucher whose applied amount is already right is not written). Both
+    // statements run inside the caller's write transaction.
+    static const QString kSuma = QStringLiteral("SELECT %1").arg(kTotalActual);
+    const QVariant total = db.Valor(kSuma, {asiento});
+    db.Ejecutar(
+        QStringLiteral("UPDATE AsiCabeza SET Pagado = ?2 WHERE Asiento = ?1 AND Pagado IS NOT ?2"),
+        {asiento, total});
 }
 
 void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {

@@ -23,7 +23,7 @@ Importe ImporteTexto(const QString& texto) {
 
 // Amounts in the work table: two decimals, decimal comma, no grouping.
 QString Texto(const Importe& v) {
-    return Formato(v.Redondear(2, Redondeo::MitadLejosDeCero), QStringLiteral("0.00"));
+    return FormatoImporteSinMiles(v);
 }
 
 // A saved application's amount exactly as stored ("33,335"): a save of the unchanged receipt
@@ -99,12 +99,17 @@ void CrearTablasCtaCte(BaseDatos& db) {
     CrearTablaTrabajo(db, kTablaCtaCteReemplazada, kColumnasTabla);
 }
 
-void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco) {
-    Transaccion t(db, TipoTransaccion::Trabajo);
+void ReiniciarCtaCte(Transaccion& t, long long asientoBlanco) {
+    BaseDatos& db = t.Db();
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte));
     FilaCtaCte f = FilaCtaCteEnBlanco();
     f.asiento = asientoBlanco;
     AgregarFilaCtaCte(db, f);
+}
+
+void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    ReiniciarCtaCte(t, asientoBlanco);
     t.Confirmar();
 }
 
@@ -184,6 +189,13 @@ Importe TotalAplicaciones(const std::vector<FilaCtaCte>& filas) {
 // ---- Reading
 
 void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long aplicante) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CargarPendientesCtaCte(t, cuenta, aplicante);
+    t.Confirmar();
+}
+
+void CargarPendientesCtaCte(Transaccion& tr, const QString& cuenta, long long aplicante) {
+    BaseDatos& db = tr.Db();
     const QString c = cuenta.trimmed();
     std::vector<FilaCtaCte> filas;
     if (aplicante > 0 && !c.isEmpty()) {
@@ -220,11 +232,9 @@ void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long apli
             filas.push_back(std::move(f));
         }
     }
-    Transaccion tr(db, TipoTransaccion::Trabajo);
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte));
     if (filas.empty()) filas.push_back(FilaCtaCteEnBlanco());
     for (const FilaCtaCte& f : filas) AgregarFilaCtaCte(db, f);
-    tr.Confirmar();
 }
 
 std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cuenta,

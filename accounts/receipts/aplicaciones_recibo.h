@@ -70,8 +70,10 @@ FilaCtaCte FilaCtaCteEnBlanco();
 
 // Drops and creates both work tables in the scratch database.
 void CrearTablasCtaCte(BaseDatos& db);
-// Empties the grid's table and adds one blank row (`asientoBlanco` as its entry number).
+// Empties the grid's table and adds one blank row (`asientoBlanco` as its entry number). The
+// form with a transaction writes inside the caller's work transaction; the other in its own.
 void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco = -1);
+void ReiniciarCtaCte(Transaccion& t, long long asientoBlanco = -1);
 void VaciarCtaCteReemplazada(BaseDatos& db);
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla = kTablaCtaCte);
 // Adds a row to the grid's table; returns its ITEM.
@@ -89,8 +91,10 @@ Importe TotalAplicaciones(const std::vector<FilaCtaCte>& filas);
 // Fills the grid's table with what the receipt `aplicante` has applied to vouchers of the
 // account: its APLIC_ACTUAL rows, then its APLIC_ACTUALPEND rows, each in written order, with
 // the voucher's identity and its pending amount (rows whose voucher no longer belongs to the
-// account are left out); one blank row when there is none.
+// account are left out); one blank row when there is none. The form with a transaction reads
+// and writes inside the caller's work transaction; the other writes in its own.
 void CargarPendientesCtaCte(BaseDatos& db, const QString& cuenta, long long aplicante);
+void CargarPendientesCtaCte(Transaccion& t, const QString& cuenta, long long aplicante);
 
 // The voucher of the account with that entry number, as a grid row (amounts as text, pending
 // = Monto - Pagado, less PagadoOriginal for a carried one): current-year, or carried of the

@@ -14,10 +14,9 @@
 
 namespace {
 
-const QString kPatronImporteCampo = QStringLiteral("#############0.00");
-
+// The amount fields' "#############0.00".
 QString TextoImporteCampo(const Importe& v) {
-    return Formato(v, kPatronImporteCampo);
+    return FormatoImporteSinMiles(v);
 }
 
 QString TextoFecha(const QDate& d) {
@@ -65,6 +64,8 @@ bool EditorRecibo::ElegirOperacion(int toper) {
 bool EditorRecibo::Nuevo() {
     CabeceraRecibo& c = cabecera;
     if (c.operacion == kSinOperacion) return true;
+    // The number's reads and the emptying of the grids in one transaction.
+    LecturaAgrupada lectura(*db_);
     QString numero;
     if (!ConReintento([&] { numero = ProponerNumeroRecibo(*db_, c.operacion); })) return false;
     c.numero = numero;
@@ -86,10 +87,13 @@ bool EditorRecibo::Nuevo() {
     c.codRet.clear();
     c.inscripto = 0;
     c.tieneRetenciones = false;
+    // Both grids emptied in one work transaction.
     return ConReintento([&] {
-        ReiniciarCtaCte(*db_);
+        Transaccion t(*db_, TipoTransaccion::Trabajo);
+        ReiniciarCtaCte(t);
         VaciarCtaCteReemplazada(*db_);
-        ReiniciarFinanzas(*db_);
+        ReiniciarFinanzas(t);
+        t.Confirmar();
     });
 }
 
@@ -104,6 +108,8 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
         return Confirmacion::Invalido;
     }
     c.numero = NumeroReciboTexto(numero);
+    // The receipt's reads and the filling of the grids in one transaction.
+    LecturaAgrupada lectura(*db_);
     std::optional<ReciboCtaCte> r;
     if (!ConReintento([&] { r = LeerRecibo(*db_, c.operacion, numero); }))
         return Confirmacion::Cancelado;
@@ -135,14 +141,17 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
         c.cheque = r->cheque;
         c.banco = r->banco;
     }
+    // Both grids filled in one work transaction (its reads of the year included).
     const bool grillas = ConReintento([&] {
-        CargarPendientesCtaCte(*db_, c.cuentaDest, c.asiento);
+        Transaccion t(*db_, TipoTransaccion::Trabajo);
+        CargarPendientesCtaCte(t, c.cuentaDest, c.asiento);
         VaciarCtaCteReemplazada(*db_);
         if (c.operacion == kTransferencia)
-            ReiniciarFinanzas(*db_);
+            ReiniciarFinanzas(t);
         else
-            CargarFinanzasCtaCte(*db_, c.asiento);
+            CargarFinanzasCtaCte(t, c.asiento);
         c.tieneRetenciones = ComprobanteTieneRetenciones(*db_, c.asiento);
+        t.Confirmar();
     });
     if (!grillas) return Confirmacion::Cancelado;
     return c.Existente() ? Confirmacion::Modificar : Confirmacion::Agregar;
@@ -260,6 +269,10 @@ bool EditorRecibo::Grabar() {
         MsgExclamacion(kMsgFechaFueraDeEjercicio);
         return false;
     }
+    // The checks read in one read transaction; it ends by itself before any message or
+    // dialog. The write takes it over when the file's write lock is free (nothing written by
+    // another workstation between the checks and the write), and else begins after it.
+    LecturaAgrupada lectura(db);
     if (c.Existente() && c.asiento > 0 && EstaConciliado(db, c.asiento)) {
         MsgExclamacion(kMsgConciliado);
         return false;

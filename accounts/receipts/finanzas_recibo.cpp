@@ -30,10 +30,15 @@ void CrearTablaFinanzas(BaseDatos& db) {
     CrearTablaTrabajo(db, kTablaFinanzas, kColumnasTabla);
 }
 
-void ReiniciarFinanzas(BaseDatos& db) {
-    Transaccion t(db, TipoTransaccion::Trabajo);
+void ReiniciarFinanzas(Transaccion& t) {
+    BaseDatos& db = t.Db();
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
     AgregarFilaFinanzas(db, FilaFinanzasEnBlanco());
+}
+
+void ReiniciarFinanzas(BaseDatos& db) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    ReiniciarFinanzas(t);
     t.Confirmar();
 }
 
@@ -116,6 +121,13 @@ Importe TotalFinanzas(const std::vector<FilaFinanzas>& filas) {
 }
 
 void CargarFinanzasCtaCte(BaseDatos& db, long long asiento) {
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    CargarFinanzasCtaCte(t, asiento);
+    t.Confirmar();
+}
+
+void CargarFinanzasCtaCte(Transaccion& t, long long asiento) {
+    BaseDatos& db = t.Db();
     std::vector<FilaFinanzas> filas;
     if (asiento > 0) {
         Consulta q = db.Preparar(
@@ -132,18 +144,15 @@ void CargarFinanzasCtaCte(BaseDatos& db, long long asiento) {
             f.cenCos = q.Texto(1).trimmed();
             f.cuentaFin = q.Texto(2).trimmed();
             const long long monto = q.EsNulo(3) ? 0 : q.Entero(3);
-            f.importe = Formato(Importe::DesdeDiezmilesimos(monto < 0 ? -monto : monto),
-                                QStringLiteral("0.00"));
+            f.importe = FormatoImporteSinMiles(Importe::DesdeDiezmilesimos(monto < 0 ? -monto : monto));
             f.descrip1 = q.Texto(4);
             f.descrip2 = q.Texto(5);
             filas.push_back(std::move(f));
         }
     }
-    Transaccion t(db, TipoTransaccion::Trabajo);
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
     if (filas.empty()) filas.push_back(FilaFinanzasEnBlanco());
     for (const FilaFinanzas& f : filas) AgregarFilaFinanzas(db, f);
-    t.Confirmar();
 }
 
 std::optional<CentroFinanzas> LeerCentroFinanzas(BaseDatos& db, const QString& numero) {

@@ -17,6 +17,8 @@
 
 #include "importe.h"
 
+class Transaccion;
+
 class BaseDatos;
 
 inline const QString kTablaFinanzas = QStringLiteral("FinTmpCtaCte");
@@ -73,8 +75,10 @@ struct TablaFinanzas {
 
 // Drops and creates the work table in the scratch database.
 void CrearTablaFinanzas(BaseDatos& db);
-// Empties it and adds one blank row.
+// Empties it and adds one blank row. The form with a transaction writes inside the caller's
+// work transaction; the other in its own.
 void ReiniciarFinanzas(BaseDatos& db);
+void ReiniciarFinanzas(Transaccion& t);
 std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t = {});
 long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
 void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
@@ -83,8 +87,10 @@ void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanz
 Importe TotalFinanzas(const std::vector<FilaFinanzas>& filas);
 
 // Fills the work table with the FonFinan rows of the entry (amounts shown positive, with the
-// names of centre and financial account); one blank row when there is none.
+// names of centre and financial account); one blank row when there is none. The form with a
+// transaction reads and writes inside the caller's work transaction; the other writes in its own.
 void CargarFinanzasCtaCte(BaseDatos& db, long long asiento);
+void CargarFinanzasCtaCte(Transaccion& t, long long asiento);
 
 // A result centre: its name and whether it takes allocations (a missing Imputable does not).
 struct CentroFinanzas {

@@ -390,6 +390,34 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaTerminaAntesDeMensajesYEventosYPasaALaEsc
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
+// A work transaction begun inside a read group takes the group over: the reads and the work
+// rows end together (committed or rolled back), no fault is reported, nothing stays open, and
+// another workstation can write the year again afterwards.
+TEST_F(BaseDatosPrueba, LecturaAgrupadaPasaALaTransaccionDeTrabajo) {
+    auto& db = EjercicioConFallas();
+    CrearTablaTrabajo(db, "AsieTmp", "Cuenta TEXT, Debe INTEGER");
+    const unsigned long long confirmadas = db.EscriturasConfirmadas();
+    for (const bool confirmar : {true, false}) {
+        SCOPED_TRACE(confirmar ? "confirmada" : "deshecha");
+        {
+            LecturaAgrupada lectura(db);
+            db.Valor("SELECT count(*) FROM AsiCabeza");
+            const unsigned long long grupo = db.LecturaAgrupadaAbierta();
+            ASSERT_NE(grupo, 0u);
+            Transaccion t(db, TipoTransaccion::Trabajo);
+            EXPECT_EQ(db.LecturaAgrupadaAbierta(), 0u);
+            EXPECT_TRUE(db.EnTransaccion());
+            db.Ejecutar("INSERT INTO temporal.AsieTmp VALUES ('222', 7)");
+            if (confirmar) t.Confirmar();
+        }
+        EXPECT_FALSE(db.EnTransaccion());
+        EXPECT_TRUE(OtroPuestoPuedeEscribir(db.Ruta()));
+    }
+    EXPECT_EQ(db.Valor("SELECT count(*) FROM temporal.AsieTmp WHERE Cuenta = '222'").toInt(), 1);
+    EXPECT_EQ(db.EscriturasConfirmadas(), confirmadas);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
 // Two workstations check and save at the same moment, each with its checks' read group open
 // when its write begins: the first takes the write lock over its group; the second, finding
 // the lock taken, ends its group (the first could not commit while it read) and waits for the

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include "configuracion.h"
 #include "formato.h"
@@ -164,6 +165,20 @@ TEST_F(Numeracion, RangosYSuMensaje) {
     EXPECT_TRUE(NumeroEnRango(Contador::CobroContado, 200));
     EXPECT_FALSE(NumeroEnRango(Contador::CobroContado, 201));
     EXPECT_TRUE(NumeroEnRango(Contador::Asiento, 99999999));
+    // The ranges are read again after every change: through the program, and by another
+    // program writing the file (the same length of text).
+    GrabarValor("Cobro Contado Hasta", "00000300");
+    EXPECT_TRUE(NumeroEnRango(Contador::CobroContado, 250));
+    EXPECT_TRUE(NumeroEnRango(Contador::CobroContado, 300));
+    {
+        QSettings otro(ArchivoConfiguracion(), QSettings::IniFormat);
+        otro.beginGroup(kSeccionConfiguracion);
+        otro.setValue("Cobro Contado Hasta", "00000150");
+        otro.sync();
+    }
+    EXPECT_FALSE(NumeroEnRango(Contador::CobroContado, 250));
+    EXPECT_TRUE(NumeroEnRango(Contador::CobroContado, 150));
+    GrabarValor("Cobro Contado Hasta", "00000200");
     EXPECT_FALSE(ControlarRango(Contador::CobroContado, 99));
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_EQ(mensajes->mostrados[0].texto,
