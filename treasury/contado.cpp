@@ -110,8 +110,9 @@ FilaContado LineaContadoEnBlanco(const QString& fechaComprobante, const QDate& h
     return f;
 }
 
+// The lines' "##########,##0.00", which is the amount as shown everywhere.
 QString TextoImporteLinea(const Importe& v) {
-    return Formato(v, QStringLiteral("##########,##0.00"));
+    return FormatoImporte(v);
 }
 
 void CrearTablasTmpContado(BaseDatos& db) {

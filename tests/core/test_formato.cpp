@@ -302,6 +302,7 @@ TEST_F(FormatoTest, ImporteConOtrosSeparadoresComoElPatron) {
             SCOPED_TRACE(testing::Message() << j.decimal << " " << j.miles << " " << v);
             const Importe importe = Importe::DesdeDiezmilesimos(v);
             EXPECT_EQ(FormatoImporte(importe), Formato(importe, "#,##0.00"));
+            EXPECT_EQ(FormatoImporte(importe), Formato(importe, "##########,##0.00"));
             EXPECT_EQ(FormatoImporteSinMiles(importe), Formato(importe, "0.00"));
             EXPECT_EQ(FormatoImporteSinMiles(importe), Formato(importe, "#############0.00"));
         }
