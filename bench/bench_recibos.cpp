@@ -20,9 +20,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 
 #include <map>
 #include <vector>
@@ -214,10 +214,12 @@ int main(int argc, char** argv) {
                         filaAplic.bind(k + 1, col.getString());
                 }
                 const long long monto = comprobante.getColumn(6).getInt64();
-                filaAplic.bind(7, FormatoImporte(Importe::DesdeDiezmilesimos(monto)).toStdString());
-                filaAplic.bind(8, FormatoImporte(Importe::DesdeDiezmilesimos(
-                                                     monto - comprobante.getColumn(7).getInt64()))
-                                      .toStdString());
+                filaAplic.bind(
+                    7, FormatoImporteSinMiles(Importe::DesdeDiezmilesimos(monto)).toStdString());
+                filaAplic.bind(
+                    8, FormatoImporteSinMiles(
+                           Importe::DesdeDiezmilesimos(monto - comprobante.getColumn(7).getInt64()))
+                           .toStdString());
                 filaAplic.exec();
                 filaAplic.reset();
             }

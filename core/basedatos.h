@@ -254,7 +254,7 @@ class ConexionTomada {
 // that as soon as a message is shown, events are let run or a transaction begins on the
 // connection (the reads after that run each on its own). Opens nothing on a connection that
 // already has a transaction. A write transaction begun while the group is open takes it over
-// when the write lock is free at once (see Transaccion).
+// when the write lock is free at once, a work transaction always (see Transaccion).
 class LecturaAgrupada {
   public:
     explicit LecturaAgrupada(BaseDatos& db);

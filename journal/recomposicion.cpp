@@ -32,8 +32,6 @@ void RecomponerActuales(BaseDatos& db, long long asiento) {
         db.Ejecutar(kTotalesActuales);
         return;
     }
-    // Built once: every save recomposes several vouchers with it. A voucher whose applied
-    // amount is already right is not written.
     // Every save recomposes several vouchers this way: the sums are read once, then written
     // where they differ (a voucher whose applied amount is already right is not written). Both
     // statements run inside the caller's write transaction.

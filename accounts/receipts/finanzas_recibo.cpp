@@ -57,7 +57,8 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& 
     Parametros valores;
     if (t.linea) {
         const bool posteada = t.linea->asiento != -1;
-        filtro = posteada ? QStringLiteral(" WHERE Asiento = ?") : QStringLiteral(" WHERE ITEM = ?");
+        filtro =
+            posteada ? QStringLiteral(" WHERE Asiento = ?") : QStringLiteral(" WHERE ITEM = ?");
         valores.push_back(posteada ? t.linea->asiento : t.linea->item);
     }
     Consulta q = db.Preparar(QStringLiteral("SELECT %1, BORRAR, Asiento, NumFin, CenCos, "
@@ -144,7 +145,8 @@ void CargarFinanzasCtaCte(Transaccion& t, long long asiento) {
             f.cenCos = q.Texto(1).trimmed();
             f.cuentaFin = q.Texto(2).trimmed();
             const long long monto = q.EsNulo(3) ? 0 : q.Entero(3);
-            f.importe = FormatoImporteSinMiles(Importe::DesdeDiezmilesimos(monto < 0 ? -monto : monto));
+            f.importe =
+                FormatoImporteSinMiles(Importe::DesdeDiezmilesimos(monto < 0 ? -monto : monto));
             f.descrip1 = q.Texto(4);
             f.descrip2 = q.Texto(5);
             filas.push_back(std::move(f));

@@ -161,7 +161,7 @@ void GrillaFinanzas::TeclaF1() {
     if (fila >= 0 && columna == kImporte && totalLinea) {
         if (!ConfirmarEdicion() || !Fila(fila).ImporteAsignado().EsCero()) return;
         FilaFinanzas f = Fila(fila);
-        f.importe = Formato(totalLinea() - TotalFinanzas(Filas()), QStringLiteral("0.00"));
+        f.importe = FormatoImporteSinMiles(totalLinea() - TotalFinanzas(Filas()));
         CambiarFila(fila, f);
         Totalizar();
         return;
