@@ -1,13 +1,18 @@
-// Times the save of cash collections (F2: the checks, then one write transaction posting each
-// of the 5 lines as an entry of its own with its FonMovCon and occasional-party rows, the
-// header, the counters) for 2,000 vouchers saved one after another into a large generated
-// year, and prints vouchers per second (target >= 40). Two lines of every voucher carry no
-// document, so they share the duplicate test's key with every such line saved before. In the
-// same run, interleaved in rounds, a plain SQLite loop does the same writes on its own
-// connection (one durable commit per voucher, prepared statements); the ratio of the two rates,
-// each the median of at least 5 alternating rounds, is the figure that holds on a noisy machine
-// (target >= 0.9). The plain loop writes payments,
-// so that its numbers never meet the collections the program saves.
+// Times the save of cash collections (F2: the lines read from the window's work table and
+// checked, then one write transaction posting each of the 5 lines as an entry of its own with
+// its FonMovCon and occasional-party rows, the header, the counters, and the lines written back
+// to the work table with their entries) for 2,000 vouchers saved one after another into a large
+// generated year, and prints vouchers per second (target >= 40). Two lines of every voucher
+// carry no document, so they share the duplicate test's key with every such line saved before.
+// In the same run, interleaved in rounds, a plain SQLite loop does the same work on its own
+// connection (prepared statements): it reads the voucher's lines and its allocations from a
+// work table in a scratch database attached as the program attaches its own (journal in
+// memory, no sync), then writes the same rows and each line's entry and total back, with one
+// durable commit per voucher; filling its work table before each voucher is timed apart and
+// taken off, as the program's lines are typed before F2. The ratio of the two rates, each the
+// median of at least 5 alternating rounds, is the figure that holds on a noisy machine (target
+// >= 0.9). The plain loop writes payments, so that its numbers never meet the collections the
+// program saves.
 //
 //   tallyra-bench-contado [--carpeta DIR] [--comprobantes N] [--generados N] [--vueltas N]
 
@@ -15,6 +20,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include "basedatos.h"
 #include "comun_bench.h"
@@ -74,7 +81,56 @@ int main(int argc, char** argv) {
     PrepararEditorBench(editor, kContadoCobro);
     editor.mostrarGenerados = [](const QStringList&) {};
 
-    SQLite::Database& plano = programa.Plano();
+    // The plain loop's connection, with its scratch database attached as the program's is.
+    const QString rutaTrabajoPlano =
+        QFileInfo(programa.ruta).dir().filePath(QStringLiteral("PlanoTemporal.db"));
+    const auto conexionPlana = bench::ConexionConTrabajo(programa.ruta, rutaTrabajoPlano);
+    SQLite::Database& plano = *conexionPlana;
+    plano.exec(
+        "CREATE TABLE trabajo.Lineas (ITEM INTEGER PRIMARY KEY, NUEVO TEXT, BORRAR TEXT, DIA "
+        "INTEGER, MES INTEGER, CuentaGto TEXT, Nombre TEXT, LComp TEXT, BComp TEXT, NComp TEXT, "
+        "Camp TEXT, Grav TEXT, NE TEXT, NoGravEx TEXT, IVA TEXT, Total TEXT, RP TEXT, RetPer TEXT, "
+        "Asiento INTEGER, Alicuota INTEGER, Detalle TEXT, CuentaCon TEXT, NombreCon TEXT, NumDoc "
+        "TEXT, Cheque TEXT, Conciliado INTEGER, HuellaMov TEXT)");
+    plano.exec(
+        "CREATE TABLE trabajo.Finan (ITEM INTEGER, NumFin INTEGER, CenCos TEXT, CuentaFin TEXT, "
+        "Importe TEXT)");
+    SQLite::Statement linea(
+        plano,
+        "INSERT INTO trabajo.Lineas (NUEVO, DIA, MES, CuentaGto, LComp, BComp, NComp, Grav, "
+        "NoGravEx, IVA, Total, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, Conciliado) "
+        "VALUES ('S', 1, 7, 'C4101', ?1, ?2, ?3, '100', '0', '21', '121,00', '0', 0, 'Cobro', "
+        "'C3101', 'Cliente', 0)");
+    SQLite::Statement leerLineas(plano, "SELECT * FROM trabajo.Lineas ORDER BY ITEM");
+    SQLite::Statement leerFinan(plano, "SELECT * FROM trabajo.Finan ORDER BY rowid");
+    SQLite::Statement asentada(
+        plano, "UPDATE trabajo.Lineas SET Asiento = ?1, Total = ?2 WHERE ITEM = ?3");
+    // The voucher's lines as the window leaves them before F2 (timed apart, taken off).
+    bench::TiempoPorRonda rondasPrevioPlano;
+    QElapsedTimer relojPrevio;
+    auto previoPlano = [&](long long numero) {
+        relojPrevio.start();
+        plano.exec("BEGIN");
+        plano.exec("DELETE FROM trabajo.Lineas");
+        for (int l = 0; l < kLineas; ++l) {
+            const bool documento = l >= 2;
+            linea.bind(1, documento ? "A" : "");
+            linea.bind(2, documento ? "0001" : "");
+            linea.bind(3, documento ? std::to_string(numero * 10 + l) : std::string());
+            linea.exec();
+            linea.reset();
+        }
+        plano.exec("COMMIT");
+        rondasPrevioPlano.Sumar(relojPrevio.nsecsElapsed());
+    };
+    // The plain loop's work on its work table within F2 (reading the lines, writing back their
+    // entries), timed too: the figure on the writes alone takes it off.
+    bench::TiempoPorRonda rondasTablaPlano;
+    QElapsedTimer relojTabla;
+    struct LineaPlana {
+        int64_t item = 0;
+        std::string lComp, bComp, nComp, total;
+    };
     SQLite::Statement leer(plano, "SELECT ASIENTO FROM Numeros");
     SQLite::Statement duplicado(
         plano,
@@ -112,16 +168,34 @@ int main(int argc, char** argv) {
         "UPDATE Numeros SET COBRO_CON = (SELECT MAX(NumRec) FROM FonContado WHERE TOper = "
         "0), PAGO_CON = (SELECT COALESCE(MAX(NumRec), 0) FROM FonContado WHERE TOper = 1)");
     auto grabarPlano = [&](long long numero) {
+        previoPlano(numero);
         const std::string fecha = "2025-07-01";
         const std::string prefijo =
             QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')).toStdString();
+        // The lines and their allocations as the window left them, every column read.
+        relojTabla.start();
+        std::vector<LineaPlana> lineas;
+        while (leerLineas.executeStep()) {
+            for (int k = 0; k < leerLineas.getColumnCount(); ++k)
+                (void)leerLineas.getColumn(k).getText();
+            lineas.push_back({leerLineas.getColumn(0).getInt64(), leerLineas.getColumn(7).getText(),
+                              leerLineas.getColumn(8).getText(), leerLineas.getColumn(9).getText(),
+                              leerLineas.getColumn(15).getText()});
+        }
+        leerLineas.reset();
+        while (leerFinan.executeStep())
+            for (int k = 0; k < leerFinan.getColumnCount(); ++k)
+                (void)leerFinan.getColumn(k).getText();
+        leerFinan.reset();
+        qint64 nsTabla = relojTabla.nsecsElapsed();
         plano.exec("BEGIN IMMEDIATE");
         for (int l = 0; l < kLineas; ++l) {
-            const bool documento = l >= 2;
-            const std::string letra = documento ? "A" : "";
-            const int64_t nComp = documento ? numero * 10 + l : 0;
+            const LineaPlana& lp = lineas[static_cast<size_t>(l)];
+            const std::string& letra = lp.lComp;
+            const int64_t bComp = lp.bComp.empty() ? 0 : std::stoll(lp.bComp);
+            const int64_t nComp = lp.nComp.empty() ? 0 : std::stoll(lp.nComp);
             duplicado.bind(1, letra);
-            duplicado.bind(2, static_cast<int64_t>(documento ? 1 : 0));
+            duplicado.bind(2, bComp);
             duplicado.bind(3, nComp);
             duplicado.bind(4, prefijo);
             duplicado.bind(5, prefijo + "\xef\xbf\xbf");
@@ -134,7 +208,7 @@ int main(int argc, char** argv) {
             cabecera.bind(2, fecha);
             cabecera.bind(3, prefijo + "-Cobro");
             cabecera.bind(4, letra);
-            cabecera.bind(5, static_cast<int64_t>(documento ? 1 : 0));
+            cabecera.bind(5, bComp);
             cabecera.bind(6, nComp);
             cabecera.exec();
             cabecera.reset();
@@ -153,7 +227,7 @@ int main(int argc, char** argv) {
             movimiento.bind(1, static_cast<int64_t>(numero));
             movimiento.bind(2, fecha);
             movimiento.bind(3, letra);
-            movimiento.bind(4, static_cast<int64_t>(documento ? 1 : 0));
+            movimiento.bind(4, bComp);
             movimiento.bind(5, nComp);
             movimiento.bind(6, static_cast<int64_t>(asiento));
             movimiento.exec();
@@ -164,6 +238,13 @@ int main(int argc, char** argv) {
             fijar.bind(1, static_cast<int64_t>(asiento));
             fijar.exec();
             fijar.reset();
+            relojTabla.start();
+            asentada.bind(1, static_cast<int64_t>(asiento));
+            asentada.bind(2, lp.total);
+            asentada.bind(3, lp.item);
+            asentada.exec();
+            asentada.reset();
+            nsTabla += relojTabla.nsecsElapsed();
         }
         quitar.bind(1, static_cast<int64_t>(numero));
         quitar.exec();
@@ -175,6 +256,7 @@ int main(int argc, char** argv) {
         contadores.exec();
         contadores.reset();
         plano.exec("COMMIT");
+        rondasTablaPlano.Sumar(nsTabla);
     };
 
     QElapsedTimer reloj;
@@ -217,7 +299,19 @@ int main(int argc, char** argv) {
             rondasGrabar.Sumar(ns);
             return ok;
         },
-        [&](int i) { grabarPlano(i + 1); }, [&] { rondasGrabar.CerrarRonda(); });
+        [&](int i) { grabarPlano(i + 1); },
+        [&] {
+            rondasGrabar.CerrarRonda();
+            // The plain loop's previous round is over: its work tables' filling closes too.
+            if (rondasGrabar.Rondas().size() > 1) {
+                rondasPrevioPlano.CerrarRonda();
+                rondasTablaPlano.CerrarRonda();
+            }
+        });
+    rondasPrevioPlano.CerrarRonda();
+    rondasTablaPlano.CerrarRonda();
+    const bench::RondasGrabacion rondasF2 = bench::SinPartePlana(rondas, rondasPrevioPlano);
+    const bench::RondasGrabacion escrituras = bench::SinPartePlana(rondasF2, rondasTablaPlano);
     const int grabados = rondas.nuestros;
     const double tasa = grabados / std::max(nsGrabar / 1e9, 1e-9);
     Salida(QStringLiteral("Grabados: %1 de %2 comprobantes de %3 líneas")
@@ -228,9 +322,13 @@ int main(int argc, char** argv) {
         QStringLiteral("F2 (controles + transacción; objetivo >= %1 comprobantes/s, %2)")
             .arg(kObjetivoPorSegundo, 0, 'f', 0)
             .arg(bench::Limite(tasa >= kObjetivoPorSegundo)),
-        rondasGrabar, rondas,
-        QStringLiteral("SQLite solo (mismas escrituras, un commit por comprobante)"),
+        rondasGrabar, rondasF2,
+        QStringLiteral("SQLite solo (mismas lecturas y escrituras, un commit por comprobante)"),
         QStringLiteral("comprobantes"), kObjetivoRazon);
+    bench::CifraTasaRondas(
+        QStringLiteral("F2 frente a las escrituras solas (sin la tabla de trabajo del piso)"),
+        rondasGrabar, escrituras, QStringLiteral("SQLite solo (mismas escrituras)"),
+        QStringLiteral("comprobantes"));
     bench::InformarMensajes(programa.entorno);
     const bool bien = grabados == total && !rondas.fallo;
     CerrarAnioBench();

@@ -383,10 +383,7 @@ int main(int argc, char** argv) {
         });
     rondasPrevioPlano.CerrarRonda();
     // F2's floor is the plain side without its part before F2; the whole path's is all of it.
-    bench::RondasGrabacion rondasF2 = rondas;
-    const auto& previos = rondasPrevioPlano.Rondas();
-    for (size_t k = 0; k < rondasF2.sPlanoPorRonda.size() && k < previos.size(); ++k)
-        rondasF2.sPlanoPorRonda[k] -= previos[k];
+    const bench::RondasGrabacion rondasF2 = bench::SinPartePlana(rondas, rondasPrevioPlano);
     const int grabados = rondas.nuestros;
     const double tasaGrabar = grabados / std::max(nsGrabar / 1e9, 1e-9);
     const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por cobro)");

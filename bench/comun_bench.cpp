@@ -586,6 +586,14 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
     return r;
 }
 
+RondasGrabacion SinPartePlana(const RondasGrabacion& r, const TiempoPorRonda& parte) {
+    RondasGrabacion sin = r;
+    const auto& partes = parte.Rondas();
+    for (size_t k = 0; k < sin.sPlanoPorRonda.size() && k < partes.size(); ++k)
+        sin.sPlanoPorRonda[k] -= partes[k];
+    return sin;
+}
+
 bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const RondasGrabacion& r,
                      const QString& piso, const QString& unidad, double objetivoRazon) {
     Pareja porGrabacion;

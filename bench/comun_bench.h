@@ -421,6 +421,9 @@ class TiempoPorRonda {
     std::vector<double> rondas_;
 };
 
+// The rounds with a part of the plain side, timed apart round by round, taken off its times.
+RondasGrabacion SinPartePlana(const RondasGrabacion& r, const TiempoPorRonda& parte);
+
 // A save figure as the medians of the rounds (seconds per save on each side, paired round by
 // round): "<que>: mediana de N vueltas X ms, R <unidad>/s; <piso>: Y ms, P <unidad>/s; razón Q"
 // and, when `objetivoRazon` is above 0, against it. Whether within it.

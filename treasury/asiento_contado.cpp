@@ -28,6 +28,11 @@ SentenciasContado::~SentenciasContado() = default;
 
 namespace {
 
+// Binds UTF-8 kept by the caller until the statement has run.
+void AtarTexto(SentenciaPreparada& q, int i, const QByteArray& b) {
+    q.Texto(i, std::string_view(b.constData(), static_cast<size_t>(b.size())));
+}
+
 // The statement in `lugar`, prepared on `db` at its first use.
 SentenciaPreparada& Sentencia(BaseDatos& db, std::optional<SentenciaPreparada>& lugar,
                               const QString& sql) {
@@ -66,8 +71,9 @@ class Escritor {
     // What the entry lines of one voucher line share.
     struct Renglones {
         long long asiento;
-        QVariant dd;       // the line's day as SQL text
-        QString cuenDesc;  // the description of its lines
+        QVariant dd;                      // the line's day as SQL text
+        QString cuenDesc;                 // the description of its lines
+        QByteArray ddUtf8, cuenDescUtf8;  // both as the entry lines bind them
     };
     bool Linea(const FilaContado& f, const Montos& m);
     bool NumeroNuevo(const FilaContado& f, long long& n);
@@ -75,7 +81,11 @@ class Escritor {
     long long ContadorAsiento();
     void FijarContadorAsiento(long long n);
     bool AsientoEnRango(long long n);
-    void Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
+    // Today as a date column takes it (Null without a date).
+    void AtarHoy(SentenciaPreparada& q, int i) {
+        hoySql_.isValid() ? AtarTexto(q, i, hoyUtf8_) : q.Nulo(i);
+    }
+    void Renglon(const Renglones& g, const QByteArray& cuenta, const QByteArray& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
     bool ExisteAsiento(long long n);
@@ -93,6 +103,8 @@ class Escritor {
     QDate fecha_, fComp_;
     // The voucher's dates and today's as SQL text, made once for all its rows.
     QVariant fechaSql_, fCompSql_, hoySql_;
+    // The same as UTF-8 with the voucher's other texts, bound by the statements that add rows.
+    QByteArray fechaUtf8_, fCompUtf8_, hoyUtf8_, cuentaDispUtf8_, codigoCampoUtf8_, tipoCompUtf8_;
     long long numero_ = 0;
     Importe debe_, haber_;
     // The entry counter as read or written in this transaction (no one else writes it while
@@ -109,7 +121,13 @@ EscrituraContado Escritor::Escribir() {
     fComp_ = LeerFecha(c_.fComp);
     fechaSql_ = FechaSql(fecha_);
     fCompSql_ = FechaSql(fComp_);
+    fechaUtf8_ = fechaSql_.toString().toUtf8();
+    fCompUtf8_ = fCompSql_.toString().toUtf8();
     hoySql_ = FechaSql(e_.hoy);
+    hoyUtf8_ = hoySql_.toString().toUtf8();
+    cuentaDispUtf8_ = c_.cuentaDisp.trimmed().toUtf8();
+    codigoCampoUtf8_ = e_.codigoCampo.toUtf8();
+    tipoCompUtf8_ = c_.tipoComp.trimmed().toUtf8();
     const auto contador = ContadorContado(c_.operacion);
     if (!contador || numero_ <= 0 || !fecha_.isValid() || !fComp_.isValid())
         throw ErrorOperacion(0,
@@ -137,6 +155,7 @@ EscrituraContado Escritor::Escribir() {
             return r_;
         }
         r_.resultado = EscrituraContado::Eliminado;
+        GuardarLineasContado(db_, lineas);
         return r_;
     }
 
@@ -170,7 +189,7 @@ EscrituraContado Escritor::Escribir() {
         }
         if (!Linea(f, m)) return r_;
         escritas.insert(f.item);
-        // As Linea left it in the work table.
+        // As the work table keeps it once saved.
         f.asiento = r_.asiento;
         f.total = TextoImporteLinea(m.total);
     }
@@ -183,6 +202,8 @@ EscrituraContado Escritor::Escribir() {
                  {c_.operacion, numero_, fechaSql_, fCompSql_, c_.cuentaDisp.trimmed()});
     Finanzas(lineas, escritas, cargados);
     Contadores();
+    // The work table as the window shows a saved voucher: each line with its entry and total.
+    GuardarLineasContado(db_, lineas);
     return r_;
 }
 
@@ -286,16 +307,28 @@ bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
     return true;
 }
 
-void Escritor::Renglon(const Renglones& g, const QString& cuenta, const QString& iva, double unidad,
-                       const Importe& importe, bool debe) {
+// Each entry line binds its values straight from UTF-8 kept for the voucher and the line; a
+// value bound already (the entry, its dates, the description) is not bound again.
+void Escritor::Renglon(const Renglones& g, const QByteArray& cuenta, const QByteArray& iva,
+                       double unidad, const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
-    Sentencia(db_, s_.renglon,
-              QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
-                             "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, "
-                             "?, ?, ?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"))
-        .Ejecutar({g.asiento, fechaSql_, g.dd, fCompSql_, cuenta, g.cuenDesc, unidad, iva,
-                   d.Diezmilesimos(), h.Diezmilesimos()});
+    SentenciaPreparada& q = Sentencia(
+        db_, s_.renglon,
+        QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, "
+                       "unidad, PreUni, CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?, ?, ?, "
+                       "?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"));
+    q.Entero(1, g.asiento);
+    AtarTexto(q, 2, fechaUtf8_);
+    AtarTexto(q, 3, g.ddUtf8);
+    AtarTexto(q, 4, fCompUtf8_);
+    AtarTexto(q, 5, cuenta);
+    AtarTexto(q, 6, g.cuenDescUtf8);
+    q.Real(7, unidad);
+    AtarTexto(q, 8, iva);
+    q.Entero(9, d.Diezmilesimos());
+    q.Entero(10, h.Diezmilesimos());
+    q.Ejecutar();
     debe_ += d;
     haber_ += h;
 }
@@ -322,74 +355,91 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         }
     }
     r_.asiento = n;
-    const Renglones g{n, FechaSql(dd),
-                      f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30)};
+    Renglones g{n, FechaSql(dd),
+                f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30)};
+    g.ddUtf8 = g.dd.toString().toUtf8();
+    g.cuenDescUtf8 = g.cuenDesc.toUtf8();
     const QString detalle =
         f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
+    const QString asientoDetalle = NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle;
+    const QString lComp = f.lComp.trimmed();
+    const long long bComp = EnteroDe(f.bComp);
+    const long long nComp = EnteroDe(f.nComp);
+    const QString cuentaCon = f.cuentaCon.trimmed();
     // The header: a new entry is written whole at once; a posted one keeps its number and
     // Carga, the rest written again.
-    const Parametros cabeza{e_.codigoCampo,
-                            fechaSql_,
-                            g.dd,
-                            fCompSql_,
-                            NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle,
-                            c_.tipoComp.trimmed(),
-                            f.lComp.trimmed(),
-                            EnteroDe(f.bComp),
-                            EnteroDe(f.nComp),
-                            f.cuentaCon.trimmed(),
-                            hoySql_,
-                            n};
     if (nuevo) {
-        Parametros p = cabeza;
-        p.push_back(hoySql_);
-        Sentencia(db_, s_.cabeza,
-                  QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
-                                 "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
-                                 "Cuenta, Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, "
-                                 "2, ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"))
-            .Ejecutar(p);
+        SentenciaPreparada& q = Sentencia(
+            db_, s_.cabeza,
+            QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
+                           "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, "
+                           "Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, 2, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"));
+        const QByteArray detalleUtf8 = asientoDetalle.toUtf8();
+        const QByteArray lCompUtf8 = lComp.toUtf8();
+        const QByteArray cuentaConUtf8 = cuentaCon.toUtf8();
+        AtarTexto(q, 1, codigoCampoUtf8_);
+        AtarTexto(q, 2, fechaUtf8_);
+        AtarTexto(q, 3, g.ddUtf8);
+        AtarTexto(q, 4, fCompUtf8_);
+        AtarTexto(q, 5, detalleUtf8);
+        AtarTexto(q, 6, tipoCompUtf8_);
+        AtarTexto(q, 7, lCompUtf8);
+        q.Entero(8, bComp);
+        q.Entero(9, nComp);
+        AtarTexto(q, 10, cuentaConUtf8);
+        AtarHoy(q, 11);
+        q.Entero(12, n);
+        AtarHoy(q, 13);
+        q.Ejecutar();
     } else {
         db_.Ejecutar(
             QStringLiteral("UPDATE AsiCabeza SET CodCampo = ?, Origen = 2, Fecha = ?, FComp "
                            "= ?, FVenc = ?, Detalle = ?, TComp = ?, LComp = ?, BComp = ?, "
                            "NComp = ?, JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto "
                            "= 0, Pagado = 0, Modificado = ? WHERE Asiento = ?"),
-            cabeza);
+            {e_.codigoCampo, fechaSql_, g.dd, fCompSql_, asientoDetalle, c_.tipoComp.trimmed(),
+             lComp, bComp, nComp, cuentaCon, hoySql_, n});
     }
 
     debe_ = haber_ = Importe();
-    const double cheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
-    Renglon(g, c_.cuentaDisp.trimmed(), QString(), cheque, m.total, cobro);
+    const double numeroCheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
+    Renglon(g, cuentaDispUtf8_, QByteArray(), numeroCheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
     const QString gto =
         f.cuentaGto.trimmed().isEmpty() ? QString(8, QLatin1Char(' ')) : f.cuentaGto.trimmed();
-    const QString marca = m.retPer.EsCero() ? f.rp.trimmed() : f.rp.trimmed();
-    const Parametros valores{c_.operacion,
-                             numero_,
-                             fechaSql_,
-                             g.dd,
-                             c_.cuentaDisp.trimmed(),
-                             gto,
-                             f.lComp.trimmed(),
-                             EnteroDe(f.bComp),
-                             EnteroDe(f.nComp),
-                             f.camp.trimmed(),
-                             m.grav.Diezmilesimos(),
-                             f.ne.trimmed(),
-                             m.noGravEx.Diezmilesimos(),
-                             m.iva.Diezmilesimos(),
-                             m.total.Diezmilesimos(),
-                             marca == u"R" || marca == u"P" ? marca : QString(),
-                             m.retPer.Diezmilesimos(),
-                             f.alicuota,
-                             f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle,
-                             f.cuentaCon.trimmed(),
-                             f.nombreCon,
-                             f.numDoc,
-                             f.cheque.trimmed(),
-                             n};
+    const QString marca = f.rp.trimmed();
+    const QString rp = marca == u"R" || marca == u"P" ? marca : QString();
+    const QString detalleMov = f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle;
+    const QString cheque = f.cheque.trimmed();
+    // The row's values in the order of its statements (the edits end with their key).
+    const auto valores = [&] {
+        return Parametros{c_.operacion,
+                          numero_,
+                          fechaSql_,
+                          g.dd,
+                          c_.cuentaDisp.trimmed(),
+                          gto,
+                          lComp,
+                          bComp,
+                          nComp,
+                          f.camp.trimmed(),
+                          m.grav.Diezmilesimos(),
+                          f.ne.trimmed(),
+                          m.noGravEx.Diezmilesimos(),
+                          m.iva.Diezmilesimos(),
+                          m.total.Diezmilesimos(),
+                          rp,
+                          m.retPer.Diezmilesimos(),
+                          f.alicuota,
+                          detalleMov,
+                          cuentaCon,
+                          f.nombreCon,
+                          f.numDoc,
+                          cheque,
+                          n};
+    };
     static const QString kCambiarMovimiento = QStringLiteral(
         "UPDATE FonMovCon SET TOper = ?, NumRec = ?, Fecha = ?, dd = ?, CuentaDisp = ?, "
         "CuentaGto = ?, LComp = ?, BComp = ?, NComp = ?, Camp = ?, Grav = ?, NE = ?, NoGravEx = "
@@ -398,36 +448,70 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     int cambiadas = 0;
     if (f.asiento > 0) {
         cambiadas =
-            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(" WHERE Asiento = ?"), valores);
+            db_.Ejecutar(kCambiarMovimiento + QStringLiteral(" WHERE Asiento = ?"), valores());
     } else if (const QVariant id = FilaSinAsiento(f); id.isValid()) {
         // The stored row takes the new entry: the line is posted once, never duplicated.
-        Parametros p = valores;
+        Parametros p = valores();
         p.push_back(id);
         cambiadas =
             db_.Ejecutar(kCambiarMovimiento + QStringLiteral(", Asiento = ? WHERE rowid = ?"), p);
     }
     if (cambiadas == 0) {
-        Parametros nuevo = valores;
-        nuevo.push_back(hoySql_);
-        Sentencia(db_, s_.movimiento,
-                  QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
-                                 "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, "
-                                 "Total, RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, "
-                                 "NumDoc, Cheque, Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
-            .Ejecutar(nuevo);
+        SentenciaPreparada& q = Sentencia(
+            db_, s_.movimiento,
+            QStringLiteral("INSERT INTO FonMovCon (TOper, NumRec, Fecha, dd, CuentaDisp, "
+                           "CuentaGto, LComp, BComp, NComp, Camp, Grav, NE, NoGravEx, IVA, Total, "
+                           "RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
+                           "Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QByteArray textos[] = {gto.toUtf8(),
+                                     lComp.toUtf8(),
+                                     f.camp.trimmed().toUtf8(),
+                                     f.ne.trimmed().toUtf8(),
+                                     rp.toUtf8(),
+                                     detalleMov.toUtf8(),
+                                     cuentaCon.toUtf8(),
+                                     f.nombreCon.toUtf8(),
+                                     f.numDoc.toUtf8(),
+                                     cheque.toUtf8()};
+        q.Entero(1, c_.operacion);
+        q.Entero(2, numero_);
+        AtarTexto(q, 3, fechaUtf8_);
+        AtarTexto(q, 4, g.ddUtf8);
+        AtarTexto(q, 5, cuentaDispUtf8_);
+        AtarTexto(q, 6, textos[0]);
+        AtarTexto(q, 7, textos[1]);
+        q.Entero(8, bComp);
+        q.Entero(9, nComp);
+        AtarTexto(q, 10, textos[2]);
+        q.Entero(11, m.grav.Diezmilesimos());
+        AtarTexto(q, 12, textos[3]);
+        q.Entero(13, m.noGravEx.Diezmilesimos());
+        q.Entero(14, m.iva.Diezmilesimos());
+        q.Entero(15, m.total.Diezmilesimos());
+        AtarTexto(q, 16, textos[4]);
+        q.Entero(17, m.retPer.Diezmilesimos());
+        q.Entero(18, f.alicuota);
+        AtarTexto(q, 19, textos[5]);
+        AtarTexto(q, 20, textos[6]);
+        AtarTexto(q, 21, textos[7]);
+        AtarTexto(q, 22, textos[8]);
+        AtarTexto(q, 23, textos[9]);
+        q.Entero(24, n);
+        AtarHoy(q, 25);
+        q.Ejecutar();
     }
 
-    const QString cuentaGto = f.cuentaGto.trimmed();
-    if (!m.grav.EsCero()) Renglon(g, cuentaGto, QStringLiteral("G"), 0, m.grav, !cobro);
-    if (!m.noGravEx.EsCero()) Renglon(g, cuentaGto, f.ne.trimmed(), 0, m.noGravEx, !cobro);
+    const QByteArray cuentaGto = f.cuentaGto.trimmed().toUtf8();
+    if (!m.grav.EsCero()) Renglon(g, cuentaGto, QByteArrayLiteral("G"), 0, m.grav, !cobro);
+    if (!m.noGravEx.EsCero()) Renglon(g, cuentaGto, f.ne.trimmed().toUtf8(), 0, m.noGravEx, !cobro);
     if (!m.iva.EsCero()) {
         const QString cuenta = e_.iva.CuentaIva(f.alicuota);
         if (cuenta.isEmpty()) {
             r_.resultado = EscrituraContado::AlicuotaSinDefinir;
             return false;
         }
-        Renglon(g, cuenta, QString(), 0, m.iva, !cobro);
+        Renglon(g, cuenta.toUtf8(), QByteArray(), 0, m.iva, !cobro);
     }
     if (!m.retPer.EsCero()) {
         const bool retencion = f.rp.trimmed() == u"R";
@@ -437,7 +521,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                                      : EscrituraContado::SinCuentaPercepcion;
             return false;
         }
-        Renglon(g, cuenta, QString(), 0, m.retPer, retencion ? cobro : !cobro);
+        Renglon(g, cuenta.toUtf8(), QByteArray(), 0, m.retPer, retencion ? cobro : !cobro);
     }
     if (debe_ != haber_) {
         r_.resultado = EscrituraContado::NoBalancea;
@@ -449,9 +533,6 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                              "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
                              "excluded.Nombre"))
         .Ejecutar({n, f.numDoc, f.nombreCon.left(25)});
-    db_.Ejecutar(
-        QStringLiteral("UPDATE temporal.MovTmpContado SET Asiento = ?, Total = ? WHERE ITEM = ?"),
-        {n, TextoImporteLinea(m.total), f.item});
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.
     if (nuevo && n > ContadorAsiento()) FijarContadorAsiento(n);

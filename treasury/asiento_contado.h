@@ -1,10 +1,11 @@
 #pragma once
 // Posting a cash voucher: every line an entry of its own (header, lines, FonMovCon row,
 // occasional party), the FonContado header, the allocations to FonFinan and the counters, all
-// on the caller's open write transaction (the work tables MovTmpContado and FinTmpContado are
-// part of it: a roll-back restores the lines' entry numbers). The writing shows nothing and
-// reports its outcome; the caller commits only a Grabado or an Eliminado, and shows the
-// message of any other outcome after the roll-back. Database failures throw.
+// on the caller's open write transaction. The lines are written back to the work table
+// MovTmpContado whole, with their entries and totals, in the same transaction (a roll-back
+// leaves the work tables as they were). The writing shows nothing and reports its outcome; the
+// caller commits only a Grabado or an Eliminado, and shows the message of any other outcome
+// after the roll-back. Database failures throw.
 
 #include <QDate>
 #include <QString>
@@ -41,8 +42,8 @@ struct EntradaContado {
     QString codigoCampo;
     // Entry numbers the user typed for new lines of a saved voucher, by line ITEM.
     std::map<long long, long long> asientosConfirmados;
-    // The lines as the work table holds them when the writing starts, when the caller has them
-    // (it has just written them); else they are read from MovTmpContado.
+    // The checked lines, when the caller has them (the work table may still hold them as they
+    // were typed: a committed outcome writes them there); else they are read from MovTmpContado.
     const std::vector<FilaContado>* lineas = nullptr;
     // The caller's statements; without them the writing prepares its own for this save.
     SentenciasContado* sentencias = nullptr;

@@ -190,6 +190,19 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                 p);
 }
 
+void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas) {
+    for (const FilaContado& f : lineas)
+        db.Ejecutar(
+            QStringLiteral("UPDATE temporal.MovTmpContado SET BORRAR = ?, DIA = ?, MES = ?, "
+                           "Grav = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = "
+                           "?, Asiento = ? WHERE ITEM = ?"),
+            {f.borrar, Entero(f.dia), Entero(f.mes), f.grav, f.noGravEx, f.iva, f.total, f.rp,
+             f.retPer, f.asiento, f.item});
+    db.Ejecutar(
+        QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE Importe IS NULL OR "
+                       "trim(Importe) = ''"));
+}
+
 FilaContado LineaContadoComoGuardada(FilaContado f) {
     for (QString* t : {&f.dia, &f.mes}) {
         const QVariant n = Entero(*t);

@@ -1,5 +1,7 @@
 #include "editor_contado.h"
 
+#include <utility>
+
 #include "asiento_contado.h"
 #include "basedatos.h"
 #include "configuracion.h"
@@ -285,10 +287,7 @@ bool EditorContado::Controlar() {
 bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lineas) {
     return ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
-        for (const FilaContado& f : lineas) GuardarLineaContado(*db_, f);
-        db_->Ejecutar(
-            QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE "
-                           "Importe IS NULL OR trim(Importe) = ''"));
+        GuardarLineasContado(*db_, lineas);
         t.Confirmar();
     });
 }
@@ -402,9 +401,9 @@ long long EditorContado::ConfirmarNumeroAsiento(long long candidato) {
 
 // In this order: an operation (blank refused), the date within the fiscal year, the checks of
 // Controlar, a number; then, in one write transaction, the lines posted, the header, the
-// allocations and the counters. A refusal found there rolls everything back and shows its
-// message afterwards; a taken entry number for a new line of a saved voucher asks for another
-// and posts again.
+// allocations, the counters and the lines written back to the work table. A refusal found there
+// rolls everything back and shows its message afterwards; a taken entry number for a new line of a
+// saved voucher asks for another and posts again.
 bool EditorContado::Grabar() {
     CabeceraContado& c = cabecera;
     ultimoGrabadoConLineas = false;
@@ -435,10 +434,15 @@ bool EditorContado::Grabar() {
         Enfocar(QStringLiteral("Med_0"));
         return false;
     }
+    // The lines go to the work table with their totals in the posting's own transaction; when
+    // it is refused or cancelled they are written alone after the roll-back, before anything
+    // is shown. The writing starts from them as the table would give them back.
     RecalcularTotalesLineas(lineas);
-    if (!GuardarLineasControladas(lineas)) return false;
-    // The writing starts from the lines just written, as it would read them back.
     for (FilaContado& f : lineas) f = LineaContadoComoGuardada(std::move(f));
+    bool lineasEscritas = false;
+    const auto escribirLineas = [&] {
+        return std::exchange(lineasEscritas, true) || GuardarLineasControladas(lineas);
+    };
 
     asientosConfirmados.clear();
     EscrituraContado r;
@@ -459,7 +463,13 @@ bool EditorContado::Grabar() {
                                        r.resultado == EscrituraContado::Eliminado;
                             }) != ResultadoEscritura::Cancelada;
         espera.Restaurar();
-        if (!corrio) return false;
+        if (!corrio) {
+            escribirLineas();
+            return false;
+        }
+        if (r.resultado == EscrituraContado::Grabado || r.resultado == EscrituraContado::Eliminado)
+            break;
+        if (!escribirLineas()) return false;
         if (r.resultado != EscrituraContado::ConfirmarAsiento) break;
         const long long n = ConfirmarNumeroAsiento(r.asiento);
         if (n < 0) return false;

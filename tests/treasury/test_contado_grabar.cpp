@@ -398,29 +398,34 @@ TEST_F(GrabarContado, NumeroDeComprobanteCero) {
 }
 
 // The lines in the work table after F2: untouched by a refusal before the normalisation,
-// normalised (blank amounts 0, blank day and month the voucher's) by a refusal after it, and
-// with their totals recalculated (a mark other than R or P emptied) once the number is good.
+// normalised (blank amounts 0, blank day and month the voucher's) by a refusal after it, with
+// their totals recalculated (a mark other than R or P emptied) once the number is good, also
+// when the posting itself is refused and rolled back; with their entries once saved.
 TEST_F(GrabarContado, LasLineasQuedanNormalizadasSegunDondeSeRechaza) {
     struct Caso {
         const char* cuentaGto;
         const char* numero;
         const char* control;
+        const char* preparar;
         const char* mensaje;  // none when saved
-        const char* linea;    // DIA|MES|NoGravEx|RetPer|RP|Total
+        const char* linea;    // DIA|MES|NoGravEx|RetPer|RP|Total|Asiento (-1: none)
     };
     const Caso casos[] = {
-        {"4101", "120", "500",
+        {"4101", "120", "500", "",
          "El importe total del comprobante no puede ser inferior al importe de control. Para "
          "poder continuar debe modificar el importe de control.\nImporte de control: 500",
-         "||||Z|100,00"},
-        {"", "120", "0", "Debe ingresar la cuenta de gasto", "10|6|0|0|Z|100,00"},
-        {"4101", "0", "0", "Número de comprobante incorrecto", "10|6|0|0|Z|100,00"},
-        {"4101", "120", "0", nullptr, "10|6|0|0||100,00"},
+         "||||Z|100,00|-1"},
+        {"", "120", "0", "", "Debe ingresar la cuenta de gasto", "10|6|0|0|Z|100,00|-1"},
+        {"4101", "0", "0", "", "Número de comprobante incorrecto", "10|6|0|0|Z|100,00|-1"},
+        {"4101", "120", "0", "INSERT INTO AsiCabeza (Asiento) VALUES (501);",
+         "El número de asiento 501 ya existe", "10|6|0|0||100,00|-1"},
+        {"4101", "120", "0", "DELETE FROM AsiCabeza;", nullptr, "10|6|0|0||100,00|501"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.linea);
         ed.reset();
         mensajes->mostrados.clear();
+        if (*k.preparar) db->EjecutarScript(QString::fromUtf8(k.preparar));
         Abrir(kContadoCobro, "120");
         FilaContado f = Linea(k.cuentaGto, "100");
         f.dia = f.mes = f.noGravEx = f.retPer = "";
@@ -433,11 +438,11 @@ TEST_F(GrabarContado, LasLineasQuedanNormalizadasSegunDondeSeRechaza) {
         EXPECT_EQ(Mostrados(),
                   QStringList{T(k.mensaje ? k.mensaje : "¿Desea imprimir el comprobante?")});
         Consulta q = db->Preparar(
-            "SELECT DIA, MES, NoGravEx, RetPer, RP, Total FROM "
+            "SELECT DIA, MES, NoGravEx, RetPer, RP, Total, Asiento FROM "
             "temporal.MovTmpContado");
         ASSERT_TRUE(q.Siguiente());
         QStringList l;
-        for (int i = 0; i < 6; ++i) l << q.Texto(i);
+        for (int i = 0; i < 7; ++i) l << q.Texto(i);
         EXPECT_EQ(l.join('|'), k.linea);
     }
 }
