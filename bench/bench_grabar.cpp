@@ -1,10 +1,13 @@
-// Times the save of the entry editor (F2: every check, the transaction, the counter) for
-// 10,000 entries of 5 lines saved one after another into a large generated fiscal year, and
-// prints entries per second. In the same run, interleaved in rounds so both see the same disk,
-// a plain SQLite loop does the same writes (header, five lines, counter; one durable commit per
-// entry, prepared statements) on its own connection; the ratio of the two rates, each the
-// median of at least 5 alternating rounds, is the figure that holds on a noisy machine (target
-// >= 0.9).
+// Times the save of the entry editor (F2: the lines read from the grid's work table, every
+// check, the transaction, the counter) for 10,000 entries of 5 lines saved one after another
+// into a large generated fiscal year, and prints entries per second. In the same run,
+// interleaved in rounds so both see the same disk, a plain SQLite loop does the same work on its
+// own connection (prepared statements): it reads the five lines from a work table in its
+// connection's temporary database, as the grid's lines are kept, and writes the header, the
+// lines taken from them and the counter with one durable commit per entry. Filling its work
+// table is timed apart: F2's floor leaves it out, the figure with the grid's fill keeps it. The
+// ratio of the two rates, each the median of at least 5 alternating rounds, is the figure that
+// holds on a noisy machine (target >= 0.9).
 //
 //   tallyra-bench-grabar [--carpeta DIR] [--asientos N] [--generados N] [--vueltas N]
 //
@@ -116,20 +119,73 @@ int main(int argc, char** argv) {
         "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, Debe, Haber, unidad, "
         "PreUni, CAMP, IVA, IB) VALUES (?, ?, ?, ?, ?, 'Renglon', ?, ?, 0, 0, '', ?, ?)");
     SQLite::Statement contador(plano, "UPDATE Numeros SET ASIENTO = ?");
-    struct Linea {
-        QString cuenta;
-        long long debe, haber;
-        const char* iva;
-        const char* ib;
+    // The grid's lines as the program keeps them: texts in a table of the connection's own
+    // temporary database.
+    plano.exec(
+        "CREATE TEMP TABLE Renglones (Cuenta TEXT, Nombre TEXT, TipoCuenta TEXT, CuenDesc TEXT, "
+        "Unidad TEXT, PreUni TEXT, Camp TEXT, IVA TEXT, IB TEXT, DH TEXT, Debe TEXT, Haber "
+        "TEXT)");
+    SQLite::Statement agregar(
+        plano,
+        "INSERT INTO temp.Renglones (Cuenta, Nombre, TipoCuenta, CuenDesc, Unidad, PreUni, Camp, "
+        "IVA, IB, DH, Debe, Haber) VALUES (?, '', ?, ?, '', '', '', ?, ?, '', ?, ?)");
+    SQLite::Statement leer(plano, "SELECT * FROM temp.Renglones ORDER BY rowid");
+    bench::TiempoPorRonda rondasPrevioPlano;
+    QElapsedTimer relojPrevio;
+    auto previoPlano = [&] {
+        relojPrevio.start();
+        plano.exec("BEGIN");
+        plano.exec("DELETE FROM temp.Renglones");
+        for (const RenglonAsiento& r : renglones) {
+            agregar.bind(1, r.cuenta.toStdString());
+            agregar.bind(2, r.tipoCuenta.toStdString());
+            agregar.bind(3, r.cuenDesc.toStdString());
+            agregar.bind(4, r.iva.toStdString());
+            agregar.bind(5, r.ib.toStdString());
+            agregar.bind(6, r.debe.toStdString());
+            agregar.bind(7, r.haber.toStdString());
+            agregar.exec();
+            agregar.reset();
+        }
+        plano.exec("COMMIT");
+        rondasPrevioPlano.Sumar(relojPrevio.nsecsElapsed());
     };
-    const Linea lineas[] = {{kCliente, 12100000, 0, "", ""},
-                            {kVentas, 0, 10000000, "G", "+"},
-                            {kIva, 0, 2100000, "", ""},
-                            {kCosto, 6405000, 0, "", ""},
-                            {kStock, 0, 6405000, "", ""}};
+    // "1.210,00" in ten-thousandths (the grid's amounts: thousands' dots, a decimal comma).
+    const auto diezmilesimos = [](const std::string& t) {
+        long long entero = 0, decimales = 0;
+        int digitos = -1;
+        for (const char c : t) {
+            if (c == ',')
+                digitos = 0;
+            else if (c >= '0' && c <= '9') {
+                if (digitos < 0)
+                    entero = entero * 10 + (c - '0');
+                else if (digitos < 4) {
+                    decimales = decimales * 10 + (c - '0');
+                    ++digitos;
+                }
+            }
+        }
+        for (; digitos < 4; ++digitos) decimales *= 10;
+        return entero * 10000 + decimales;
+    };
+    struct Linea {
+        std::string cuenta, iva, ib;
+        long long debe, haber;
+    };
     auto grabarPlano = [&](long long numero, int i) {
+        previoPlano();
         const std::string fecha =
             QDate(2025, 1, 1).addDays(i % 365).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+        std::vector<Linea> lineas;
+        while (leer.executeStep()) {
+            for (int k = 0; k < leer.getColumnCount(); ++k) (void)leer.getColumn(k).getText();
+            lineas.push_back({leer.getColumn(0).getText(), leer.getColumn(7).getText(),
+                              leer.getColumn(8).getText(),
+                              diezmilesimos(leer.getColumn(10).getText()),
+                              diezmilesimos(leer.getColumn(11).getText())});
+        }
+        leer.reset();
         plano.exec("BEGIN IMMEDIATE");
         cabecera.bind(1, static_cast<int64_t>(numero));
         cabecera.bind(2, fecha);
@@ -143,7 +199,7 @@ int main(int argc, char** argv) {
             renglon.bind(2, fecha);
             renglon.bind(3, fecha);
             renglon.bind(4, fecha);
-            renglon.bind(5, l.cuenta.toStdString());
+            renglon.bind(5, l.cuenta);
             renglon.bind(6, static_cast<int64_t>(l.debe));
             renglon.bind(7, static_cast<int64_t>(l.haber));
             renglon.bind(8, l.iva);
@@ -198,17 +254,24 @@ int main(int argc, char** argv) {
         [&] {
             rondasGrabar.CerrarRonda();
             rondasTotal.CerrarRonda();
+            // The plain loop's fills of the round before (closed before this round's run).
+            if (rondasGrabar.Rondas().size() > 1) rondasPrevioPlano.CerrarRonda();
         });
+    rondasPrevioPlano.CerrarRonda();
+    const bench::RondasGrabacion rondasF2 = bench::SinPartePlana(rondas, rondasPrevioPlano);
     const int grabados = rondas.nuestros;
 
-    const QString piso = QStringLiteral("SQLite solo (mismas escrituras, un commit por asiento)");
+    const QString piso = QStringLiteral(
+        "SQLite solo (renglones leídos de su tabla de trabajo, mismas escrituras, un commit por "
+        "asiento)");
     Salida(QStringLiteral("Grabados: %1 de %2 asientos de %3 renglones")
                .arg(grabados)
                .arg(programa.total)
                .arg(renglones.size()));
     bench::CifraTasaRondas(QStringLiteral("F2 (controles + transacción + contador)"), rondasGrabar,
-                           rondas, piso, QStringLiteral("asientos"), kObjetivoRazon);
-    bench::CifraTasaRondas(QStringLiteral("Con el llenado de AsieTmp"), rondasTotal, rondas, piso,
+                           rondasF2, piso, QStringLiteral("asientos"), kObjetivoRazon);
+    bench::CifraTasaRondas(QStringLiteral("Con el llenado de AsieTmp"), rondasTotal, rondas,
+                           piso + QStringLiteral(" con el llenado de su tabla"),
                            QStringLiteral("asientos"), kObjetivoRazon);
     Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
                .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
