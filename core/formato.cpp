@@ -464,6 +464,21 @@ QString FormatoImporteSinMiles(const Importe& valor) {
 
 QString FormatoFecha(const QDate& fecha, const QString& patron) {
     if (!fecha.isValid()) return QString();
+    // The window's own pattern, written directly (the same text as the pattern's pieces give).
+    if (const int anio = fecha.year(); anio > 0 && anio <= 9999 && patron == u"dd/mm/yyyy") {
+        const int d = fecha.day(), m = fecha.month();
+        const char16_t texto[10] = {char16_t(u'0' + d / 10),
+                                    char16_t(u'0' + d % 10),
+                                    u'/',
+                                    char16_t(u'0' + m / 10),
+                                    char16_t(u'0' + m % 10),
+                                    u'/',
+                                    char16_t(u'0' + anio / 1000),
+                                    char16_t(u'0' + anio / 100 % 10),
+                                    char16_t(u'0' + anio / 10 % 10),
+                                    char16_t(u'0' + anio % 10)};
+        return QString(reinterpret_cast<const QChar*>(texto), 10);
+    }
     return FormatoMomento({fecha, 0, 0, 0}, patron);
 }
 
@@ -630,8 +645,8 @@ void AgregarFechaInforme(std::string& destino, std::string_view guardada) {
         return;
     }
     const auto d = [](int v) { return static_cast<char>('0' + v); };
-    const char t[10] = {d(dia / 10), d(dia % 10),          '/',
-                        d(mes / 10), d(mes % 10),          '/',
+    const char t[10] = {d(dia / 10),    d(dia % 10),        '/',
+                        d(mes / 10),    d(mes % 10),        '/',
                         d(anio / 1000), d(anio / 100 % 10), d(anio / 10 % 10),
                         d(anio % 10)};
     destino.append(t, sizeof t);

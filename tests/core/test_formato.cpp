@@ -344,6 +344,11 @@ TEST_F(FormatoTest, PatronesDeFechaYHora) {
     }
     EXPECT_EQ(FormatoFecha(fecha), "05/03/2024");
     EXPECT_EQ(FormatoFecha(QDate()), "");
+    // The default pattern at the ends of the four-digit years, and past them.
+    EXPECT_EQ(FormatoFecha(QDate(5, 1, 2)), "02/01/0005");
+    EXPECT_EQ(FormatoFecha(QDate(9999, 12, 31)), "31/12/9999");
+    EXPECT_EQ(FormatoFecha(QDate(12345, 6, 7)), "07/06/12345");
+    EXPECT_EQ(FormatoFecha(QDate(12345, 6, 7), "DD/MM/YYYY"), "07/06/12345");
     EXPECT_EQ(FormatoHora(QTime(9, 5, 3)), "09:05:03");
     EXPECT_EQ(FormatoHora(90061), "25:01:01");  // elapsed time keeps its hours
     EXPECT_EQ(FormatoHora(-61, "nn:ss"), "-01:01");
@@ -415,7 +420,8 @@ TEST(Formato, NumeroComprobante) {
         // What QString::arg pads the same parts to.
         const long long b = c.boca.isNull() ? 0 : c.boca.toLongLong();
         const long long n = c.numero.isNull() ? 0 : std::llabs(c.numero.toLongLong());
-        EXPECT_EQ(NumeroComprobante(c.boca, c.numero),
-                  QStringLiteral("%1-%2").arg(b, 4, 10, QLatin1Char('0')).arg(n, 8, 10, QLatin1Char('0')));
+        EXPECT_EQ(NumeroComprobante(c.boca, c.numero), QStringLiteral("%1-%2")
+                                                           .arg(b, 4, 10, QLatin1Char('0'))
+                                                           .arg(n, 8, 10, QLatin1Char('0')));
     }
 }
