@@ -5,10 +5,10 @@
 // generated year, and prints vouchers per second (target >= 40). Two lines of every voucher
 // carry no document, so they share the duplicate test's key with every such line saved before.
 // In the same run, interleaved in rounds, a plain SQLite loop does the same work on its own
-// connection (prepared statements): it reads the voucher's lines and its allocations from a
-// work table in a scratch database attached as the program attaches its own (journal in
-// memory, no sync), then writes the same rows and each line's entry and total back, with one
-// durable commit per voucher; filling its work table before each voucher is timed apart and
+// connection (prepared statements): in one write transaction it reads the voucher's lines and
+// its allocations from a work table in a scratch database attached as the program attaches its
+// own (journal in memory, no sync), writes the same rows and each line's entry and total back,
+// and commits durably; filling its work table before each voucher is timed apart and
 // taken off, as the program's lines are typed before F2. The ratio of the two rates, each the
 // median of at least 5 alternating rounds, is the figure that holds on a noisy machine (target
 // >= 0.9). The plain loop writes payments, so that its numbers never meet the collections the
@@ -172,7 +172,9 @@ int main(int argc, char** argv) {
         const std::string fecha = "2025-07-01";
         const std::string prefijo =
             QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0')).toStdString();
-        // The lines and their allocations as the window left them, every column read.
+        // The lines and their allocations as the window left them, every column read, in the
+        // write transaction (one set of locks for both files).
+        plano.exec("BEGIN IMMEDIATE");
         relojTabla.start();
         std::vector<LineaPlana> lineas;
         while (leerLineas.executeStep()) {
@@ -188,7 +190,6 @@ int main(int argc, char** argv) {
                 (void)leerFinan.getColumn(k).getText();
         leerFinan.reset();
         qint64 nsTabla = relojTabla.nsecsElapsed();
-        plano.exec("BEGIN IMMEDIATE");
         for (int l = 0; l < kLineas; ++l) {
             const LineaPlana& lp = lineas[static_cast<size_t>(l)];
             const std::string& letra = lp.lComp;
