@@ -14,17 +14,31 @@
 
 struct SentenciasContado::Datos {
     BaseDatos* db = nullptr;
-    std::optional<SentenciaPreparada> existe, renglon, cabeza, movimiento, ocasional;
+    std::optional<SentenciaPreparada> existe, renglon, cabeza, movimiento, ocasional, leerLineas,
+        guardarLineas;
     // Ready for `base`: the statements of another connection are finalized.
     void Para(BaseDatos& base) {
         if (db == &base) return;
-        for (auto* q : {&existe, &renglon, &cabeza, &movimiento, &ocasional}) q->reset();
+        for (auto* q :
+             {&existe, &renglon, &cabeza, &movimiento, &ocasional, &leerLineas, &guardarLineas})
+            q->reset();
         db = &base;
     }
 };
 
 SentenciasContado::SentenciasContado() : d(std::make_unique<Datos>()) {}
 SentenciasContado::~SentenciasContado() = default;
+
+std::vector<FilaContado> LeerLineasContado(BaseDatos& db, SentenciasContado& s) {
+    s.d->Para(db);
+    return LeerLineasContado(db, s.d->leerLineas);
+}
+
+void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
+                          SentenciasContado& s) {
+    s.d->Para(db);
+    GuardarLineasContado(db, lineas, s.d->guardarLineas);
+}
 
 namespace {
 
@@ -138,7 +152,8 @@ EscrituraContado Escritor::Escribir() {
         r_.resultado = EscrituraContado::ComprobanteExistente;
         return r_;
     }
-    std::vector<FilaContado> lineas = e_.lineas ? *e_.lineas : LeerLineasContado(db_);
+    std::vector<FilaContado> lineas =
+        e_.lineas ? *e_.lineas : LeerLineasContado(db_, s_.leerLineas);
     if (!Duplicados(lineas)) return r_;
 
     // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
@@ -155,7 +170,7 @@ EscrituraContado Escritor::Escribir() {
             return r_;
         }
         r_.resultado = EscrituraContado::Eliminado;
-        GuardarLineasContado(db_, lineas);
+        GuardarLineasContado(db_, lineas, s_.guardarLineas);
         return r_;
     }
 
@@ -203,7 +218,7 @@ EscrituraContado Escritor::Escribir() {
     Finanzas(lineas, escritas, cargados);
     Contadores();
     // The work table as the window shows a saved voucher: each line with its entry and total.
-    GuardarLineasContado(db_, lineas);
+    GuardarLineasContado(db_, lineas, s_.guardarLineas);
     return r_;
 }
 

@@ -32,6 +32,12 @@ class SentenciasContado {
     std::unique_ptr<Datos> d;
 };
 
+// The save's reading of the lines and their writing back (GuardarLineasContado), through the
+// statements kept for the connection.
+std::vector<FilaContado> LeerLineasContado(BaseDatos& db, SentenciasContado& s);
+void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
+                          SentenciasContado& s);
+
 // What the posting reads from the window.
 struct EntradaContado {
     CabeceraContado cabecera;

@@ -4,6 +4,7 @@
 #include "basedatos.h"
 #include "formato.h"
 #include "recibo.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -128,45 +129,86 @@ void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco) {
     t.Confirmar();
 }
 
+namespace {
+
+const QString kLeerLineas =
+    QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM").arg(kCamposLinea);
+const QString kGuardarLineas = QStringLiteral(
+    "UPDATE temporal.MovTmpContado SET BORRAR = ?, DIA = ?, MES = ?, Grav = ?, NoGravEx = ?, IVA "
+    "= ?, Total = ?, RP = ?, RetPer = ?, Asiento = ? WHERE ITEM = ?");
+const QString kFinanzasEnCero = QStringLiteral(
+    "UPDATE temporal.FinTmpContado SET Importe = '0' WHERE Importe IS NULL OR trim(Importe) = ''");
+
+// A line from the columns of kLeerLineas, read as Consulta reads them.
+template <class Texto, class Entero, class Nulo>
+FilaContado LineaLeida(const Texto& texto, const Entero& entero, const Nulo& nulo) {
+    FilaContado f;
+    int i = 0;
+    f.item = entero(i++);
+    f.nuevo = texto(i++);
+    f.borrar = texto(i++).trimmed();
+    f.dia = texto(i++);
+    f.mes = texto(i++);
+    f.cuentaGto = texto(i++);
+    f.nombre = texto(i++);
+    f.lComp = texto(i++);
+    f.bComp = texto(i++);
+    f.nComp = texto(i++);
+    f.camp = texto(i++);
+    f.grav = texto(i++);
+    f.ne = texto(i++);
+    f.noGravEx = texto(i++);
+    f.iva = texto(i++);
+    f.total = texto(i++);
+    f.rp = texto(i++);
+    f.retPer = texto(i++);
+    f.asiento = nulo(i) ? -1 : entero(i);
+    ++i;
+    f.alicuota = nulo(i) ? -1 : static_cast<int>(entero(i));
+    ++i;
+    f.detalle = texto(i++);
+    f.cuentaCon = texto(i++);
+    f.nombreCon = texto(i++);
+    f.numDoc = texto(i++);
+    f.cheque = texto(i++);
+    f.conciliado = static_cast<int>(entero(i++));
+    f.huellaMov = texto(i);
+    return f;
+}
+
+}  // namespace
+
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
     std::vector<FilaContado> filas;
-    Consulta q =
-        db.Preparar(QStringLiteral("SELECT ITEM, %1 FROM temporal.MovTmpContado ORDER BY ITEM")
-                        .arg(kCamposLinea));
-    while (q.Siguiente()) {
-        FilaContado f;
-        int i = 0;
-        f.item = q.Entero(i++);
-        f.nuevo = q.Texto(i++);
-        f.borrar = q.Texto(i++).trimmed();
-        f.dia = q.Texto(i++);
-        f.mes = q.Texto(i++);
-        f.cuentaGto = q.Texto(i++);
-        f.nombre = q.Texto(i++);
-        f.lComp = q.Texto(i++);
-        f.bComp = q.Texto(i++);
-        f.nComp = q.Texto(i++);
-        f.camp = q.Texto(i++);
-        f.grav = q.Texto(i++);
-        f.ne = q.Texto(i++);
-        f.noGravEx = q.Texto(i++);
-        f.iva = q.Texto(i++);
-        f.total = q.Texto(i++);
-        f.rp = q.Texto(i++);
-        f.retPer = q.Texto(i++);
-        f.asiento = q.EsNulo(i) ? -1 : q.Entero(i);
-        ++i;
-        f.alicuota = q.EsNulo(i) ? -1 : static_cast<int>(q.Entero(i));
-        ++i;
-        f.detalle = q.Texto(i++);
-        f.cuentaCon = q.Texto(i++);
-        f.nombreCon = q.Texto(i++);
-        f.numDoc = q.Texto(i++);
-        f.cheque = q.Texto(i++);
-        f.conciliado = static_cast<int>(q.Entero(i++));
-        f.huellaMov = q.Texto(i);
-        filas.push_back(std::move(f));
+    Consulta q = db.Preparar(kLeerLineas);
+    while (q.Siguiente())
+        filas.push_back(LineaLeida([&](int i) { return q.Texto(i); },
+                                   [&](int i) { return q.Entero(i); },
+                                   [&](int i) { return q.EsNulo(i); }));
+    return filas;
+}
+
+std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
+                                           std::optional<SentenciaPreparada>& sentencia) {
+    if (!sentencia) sentencia.emplace(db, kLeerLineas);
+    SentenciaPreparada& q = *sentencia;
+    std::string bufer;
+    const auto texto = [&](int i) {
+        const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
+        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    };
+    std::vector<FilaContado> filas;
+    ConexionTomada tomada(db.Sql());
+    try {
+        while (q.Paso())
+            filas.push_back(LineaLeida(
+                texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
+    } catch (...) {
+        // A failed step leaves the statement to be reset (no read lock kept).
+        q.Reiniciar();
+        throw;
     }
+    q.Reiniciar();
     return filas;
 }
 
@@ -192,15 +234,30 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
 
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas) {
     for (const FilaContado& f : lineas)
-        db.Ejecutar(
-            QStringLiteral("UPDATE temporal.MovTmpContado SET BORRAR = ?, DIA = ?, MES = ?, "
-                           "Grav = ?, NoGravEx = ?, IVA = ?, Total = ?, RP = ?, RetPer = "
-                           "?, Asiento = ? WHERE ITEM = ?"),
-            {f.borrar, Entero(f.dia), Entero(f.mes), f.grav, f.noGravEx, f.iva, f.total, f.rp,
-             f.retPer, f.asiento, f.item});
-    db.Ejecutar(
-        QStringLiteral("UPDATE temporal.FinTmpContado SET Importe = '0' WHERE Importe IS NULL OR "
-                       "trim(Importe) = ''"));
+        db.Ejecutar(kGuardarLineas, {f.borrar, Entero(f.dia), Entero(f.mes), f.grav, f.noGravEx,
+                                     f.iva, f.total, f.rp, f.retPer, f.asiento, f.item});
+    db.Ejecutar(kFinanzasEnCero);
+}
+
+void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
+                          std::optional<SentenciaPreparada>& sentencia) {
+    if (!sentencia) sentencia.emplace(db, kGuardarLineas);
+    SentenciaPreparada& q = *sentencia;
+    for (const FilaContado& f : lineas) {
+        q.TextoCopia(1, f.borrar);
+        int n = 2;
+        for (const QString* t : {&f.dia, &f.mes}) {
+            const QVariant v = Entero(*t);
+            v.isValid() ? q.Entero(n, v.toLongLong()) : q.Nulo(n);
+            ++n;
+        }
+        for (const QString* t : {&f.grav, &f.noGravEx, &f.iva, &f.total, &f.rp, &f.retPer})
+            q.TextoCopia(n++, *t);
+        q.Entero(10, f.asiento);
+        q.Entero(11, f.item);
+        q.Ejecutar();
+    }
+    db.Ejecutar(kFinanzasEnCero);
 }
 
 FilaContado LineaContadoComoGuardada(FilaContado f) {

@@ -19,6 +19,7 @@
 #include "numeracion.h"
 
 class BaseDatos;
+class SentenciaPreparada;
 
 // ---- Operations: the list index of cboTOper.
 
@@ -166,12 +167,17 @@ void CrearTablasTmpContado(BaseDatos& db);
 // Empties both and adds one blank line.
 void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco);
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db);
+// The same through a statement the caller keeps, prepared at its first use (the save's).
+std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
+                                           std::optional<SentenciaPreparada>& sentencia);
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
 // The checked lines written back, and the blank allocation amounts made 0, on the caller's work
 // or write transaction. Only what the checks, the totals' recalculation and the posting change
 // is written: the mark, day and month, the amounts, the total and the entry.
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas);
+void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
+                          std::optional<SentenciaPreparada>& sentencia);
 // The line as LeerLineasContado reads it back once GuardarLineaContado wrote it (day and month
 // go through the table's whole-number columns; BORRAR is read trimmed).
 FilaContado LineaContadoComoGuardada(FilaContado f);

@@ -287,7 +287,7 @@ bool EditorContado::Controlar() {
 bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lineas) {
     return ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
-        GuardarLineasContado(*db_, lineas);
+        GuardarLineasContado(*db_, lineas, sentencias_);
         t.Confirmar();
     });
 }
@@ -313,7 +313,7 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
     }
     // The lines are read once for all the checks that follow: nothing writes them before the
     // normalisation below.
-    if (!ConReintento([&] { lineas = LeerLineasContado(*db_); })) return false;
+    if (!ConReintento([&] { lineas = LeerLineasContado(*db_, sentencias_); })) return false;
     if (ControlarIvaCerrado(lineas)) return false;
     for (const auto& [texto, control] : fechas) {
         const QDate d = LeerFecha(*texto);
