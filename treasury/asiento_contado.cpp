@@ -120,6 +120,7 @@ class Escritor {
     // The same as UTF-8 with the voucher's other texts, bound by the statements that add rows.
     QByteArray fechaUtf8_, fCompUtf8_, hoyUtf8_, cuentaDispUtf8_, codigoCampoUtf8_, tipoCompUtf8_;
     long long numero_ = 0;
+    QString numeroTexto_;  // the voucher's number as entries' details begin
     Importe debe_, haber_;
     // The entry counter as read or written in this transaction (no one else writes it while
     // the write lock is held), whether Numeros has its row, and the workstation's range of
@@ -131,6 +132,7 @@ class Escritor {
 
 EscrituraContado Escritor::Escribir() {
     numero_ = c_.Numero();
+    numeroTexto_ = NumeroReciboTexto(numero_);
     fecha_ = LeerFecha(c_.fecha);
     fComp_ = LeerFecha(c_.fComp);
     fechaSql_ = FechaSql(fecha_);
@@ -158,9 +160,13 @@ EscrituraContado Escritor::Escribir() {
 
     // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
     // loses its entry. None left: the voucher goes whole.
+    std::vector<Montos> montos;
+    montos.reserve(lineas.size());
     bool alguna = false;
-    for (const FilaContado& f : lineas)
-        if (!f.Marcada() && !MontosDe(f).total.EsCero()) alguna = true;
+    for (const FilaContado& f : lineas) {
+        montos.push_back(MontosDe(f));
+        if (!f.Marcada() && !montos.back().total.EsCero()) alguna = true;
+    }
     if (!alguna) {
         std::vector<long long> asientos;
         for (const FilaContado& f : lineas) asientos.push_back(f.asiento);
@@ -180,8 +186,9 @@ EscrituraContado Escritor::Escribir() {
     for (const FilaContado& f : lineas)
         if (!f.Nueva() && f.asiento > 0) cargados[f.item] = f.asiento;
     std::set<long long> escritas;  // ITEMs of the lines posted now
-    for (FilaContado& f : lineas) {
-        const Montos m = MontosDe(f);
+    for (size_t k = 0; k < lineas.size(); ++k) {
+        FilaContado& f = lineas[k];
+        const Montos& m = montos[k];
         const bool quitar = f.Marcada() || m.total.EsCero();
         if (f.asiento > 0 && f.conciliado == 0 && !CuentasConciliadas(db_, f.asiento).isEmpty()) {
             // Reconciled since it was loaded: neither rewritten nor deleted.
@@ -228,7 +235,7 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
     std::set<long long> propios;
     for (const FilaContado& f : lineas)
         if (!f.Nueva() && f.asiento > 0) propios.insert(f.asiento);
-    const QString prefijo = NumeroReciboTexto(numero_);
+    const QString& prefijo = numeroTexto_;
     for (const FilaContado& f : lineas) {
         if (!f.Nueva()) continue;
         const QVariant otro = db_.Valor(
@@ -376,7 +383,7 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
     g.cuenDescUtf8 = g.cuenDesc.toUtf8();
     const QString detalle =
         f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
-    const QString asientoDetalle = NumeroReciboTexto(numero_) + QLatin1Char('-') + detalle;
+    const QString asientoDetalle = numeroTexto_ + QLatin1Char('-') + detalle;
     const QString lComp = f.lComp.trimmed();
     const long long bComp = EnteroDe(f.bComp);
     const long long nComp = EnteroDe(f.nComp);
