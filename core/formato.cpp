@@ -405,6 +405,20 @@ std::optional<NumeroLeido> AnalizarNumero(const QString& texto) {
     return r;
 }
 
+// A text of plain digits, blanks around allowed, of at most `cifras` digits: its value; else -1.
+// Days, months, voucher numbers and whole amounts are read this way without the regional
+// analysis, which gives them the same value.
+long long SoloCifras(const QString& texto, qsizetype cifras) {
+    const QStringView t = QStringView(texto).trimmed();
+    if (t.isEmpty() || t.size() > cifras) return -1;
+    long long v = 0;
+    for (const QChar c : t) {
+        if (!EsDigito(c)) return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
 // "-123.45e6" in C notation for the locale-independent conversion.
 double ADouble(bool negativo, const std::string& enteros, const std::string& fraccion,
                const std::string& exponente, bool* ok) {
@@ -552,6 +566,8 @@ double Val(const QString& texto) {
 }
 
 std::optional<double> LeerNumero(const QString& texto) {
+    // Fifteen digits are exact in a double.
+    if (const long long v = SoloCifras(texto, 15); v >= 0) return static_cast<double>(v);
     const auto n = AnalizarNumero(texto);
     if (!n) return std::nullopt;
     bool ok = false;
@@ -569,6 +585,9 @@ double CDbl(const QString& texto) {
 }
 
 std::optional<Importe> LeerImporte(const QString& texto) {
+    // Fourteen digits of units stay within the ten-thousandths' range.
+    if (const long long v = SoloCifras(texto, 14); v >= 0)
+        return Importe::DesdeDiezmilesimos(v * 10000);
     const auto n = AnalizarNumero(texto);
     if (!n) return std::nullopt;
     std::string enteros = n->enteros;

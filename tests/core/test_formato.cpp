@@ -214,6 +214,13 @@ TEST_F(FormatoTest, LecturaDeNumerosTecleados) {
         {"99.999.999.999,995", true, 99999999999.995, 999999999999950, "100.000.000.000,00",
          99999999999.995},
         {"1000000000000000", true, 1e15, std::nullopt, "", 1e15},  // beyond the amount range
+        // Plain digits, read without the regional analysis up to the amount range's edge.
+        {" 0012 ", true, 12, 120000, "12,00", 12},
+        {"99999999999999", true, 99999999999999, 999999999999990000, "99.999.999.999.999,00",
+         99999999999999},
+        {"922337203685477", true, 922337203685477, 9223372036854770000LL, "922.337.203.685.477,00",
+         922337203685477},
+        {"922337203685478", true, 922337203685478, std::nullopt, "", 922337203685478},
         {"12abc", false, 0, std::nullopt, "", 12},
         {"", false, 0, std::nullopt, "", 0},
         {"1.5", false, 0, std::nullopt, "", 15},
