@@ -216,10 +216,16 @@ int main(int argc, char** argv) {
     const auto tipoFactura = LeerTipoComprobante(db, QStringLiteral("FV"));
     QElapsedTimer reloj;
     bench::TiempoPorRonda rondasGrabar, rondasTotal;
-    const long long primeroPlano = primero + programa.total;
+    // Both sides take the next entry number in the order they run, so that each appends its
+    // entries at the end of the year's tables (as the counter gives them); a side given a
+    // range below the other's would insert into the middle of the entries' tree, splitting
+    // more pages at every save.
+    long long siguiente = primero;
+    long long ultimoNuestro = 0;
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
-            const long long numero = primero + i;
+            const long long numero = siguiente++;
+            ultimoNuestro = numero;
             // The header fields as the window keeps them while the user types (not timed).
             CabeceraAsiento& c = editor.cabecera;
             c = CabeceraAsiento();
@@ -250,7 +256,7 @@ int main(int argc, char** argv) {
             rondasTotal.Sumar(vuelta.nsecsElapsed());
             return ok;
         },
-        [&](int i) { grabarPlano(primeroPlano + i, i); },
+        [&](int i) { grabarPlano(siguiente++, i); },
         [&] {
             rondasGrabar.CerrarRonda();
             rondasTotal.CerrarRonda();
@@ -276,7 +282,7 @@ int main(int argc, char** argv) {
     Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
                .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
                .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));
-    const bool cuadra = ConfirmarAsiento(db, primero + grabados - 1);
+    const bool cuadra = ConfirmarAsiento(db, ultimoNuestro);
     const long long ultimoContador =
         db.Valor(QStringLiteral("SELECT ASIENTO FROM Numeros")).toLongLong();
     Salida(QStringLiteral("Último asiento balanceado: %1; contador: %2")
