@@ -232,13 +232,6 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
                 p);
 }
 
-void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas) {
-    for (const FilaContado& f : lineas)
-        db.Ejecutar(kGuardarLineas, {f.borrar, Entero(f.dia), Entero(f.mes), f.grav, f.noGravEx,
-                                     f.iva, f.total, f.rp, f.retPer, f.asiento, f.item});
-    db.Ejecutar(kFinanzasEnCero);
-}
-
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
                           std::optional<SentenciaPreparada>& sentencia) {
     if (!sentencia) sentencia.emplace(db, kGuardarLineas);

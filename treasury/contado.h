@@ -173,9 +173,9 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
 // The checked lines written back, and the blank allocation amounts made 0, on the caller's work
-// or write transaction. Only what the checks, the totals' recalculation and the posting change
-// is written: the mark, day and month, the amounts, the total and the entry.
-void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas);
+// or write transaction, through a statement the caller keeps (prepared at its first use). Only
+// what the checks, the totals' recalculation and the posting change is written: the mark, day
+// and month, the amounts, the total and the entry.
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
                           std::optional<SentenciaPreparada>& sentencia);
 // The line as LeerLineasContado reads it back once GuardarLineaContado wrote it (day and month
