@@ -20,7 +20,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 
 #include "basedatos.h"
