@@ -108,5 +108,7 @@ int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso) {
 }
 
 int CompararClaves(const QString& a, const QString& b) {
-    return CompararComoLaBase(ClaveTexto(a), ClaveTexto(b));
+    // The keys compared in place: the trimmed texts with the ASCII letters folded as they are
+    // read, which orders them as their keys order.
+    return CompararComoLaBase(QStringView(a).trimmed(), QStringView(b).trimmed(), true);
 }

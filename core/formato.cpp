@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -22,7 +23,7 @@ struct Separadores {
 };
 
 Separadores SeparadoresNumero() {
-    const ConfiguracionRegional c = LeerConfiguracionRegional();
+    const ConfiguracionRegional& c = ConfiguracionRegionalVigente();
     return {c.separadorDecimal, c.separadorMiles};
 }
 
@@ -419,6 +420,58 @@ long long SoloCifras(const QString& texto, qsizetype cifras) {
     return v;
 }
 
+// An amount as the grids write it ("1.210,00", "-640,5", "1210"), read in one pass in
+// ten-thousandths: a leading minus, digits grouped by three with the regional thousands'
+// separator or not grouped at all, the regional decimal separator and up to four decimals, no
+// blanks. Nothing for any other text (blanks, a sign after the digits, five decimals or more,
+// more than fourteen digits of units, separators of more than one character): the regional
+// analysis reads it, and gives the same value to every text read here.
+std::optional<long long> ImporteDirecto(QStringView t) {
+    const ConfiguracionRegional& c = ConfiguracionRegionalVigente();
+    if (c.separadorDecimal.size() != 1 || c.separadorMiles.size() != 1) return std::nullopt;
+    const QChar decimal = c.separadorDecimal.front();
+    const QChar miles = c.separadorMiles.front();
+    const auto especial = [](QChar s) { return EsDigito(s) || s == u'-' || s == u'+'; };
+    if (decimal == miles || especial(decimal) || especial(miles)) return std::nullopt;
+    qsizetype pos = 0;
+    const bool negativo = !t.isEmpty() && t.front() == u'-';
+    if (negativo) ++pos;
+    long long unidades = 0;
+    int cifras = 0;          // digits of units read, leading zeros included
+    int significativas = 0;  // digits of units from the first one that is not 0
+    int grupo = 0;           // digits since the start or the last thousands' separator
+    bool agrupado = false;
+    for (; pos < t.size(); ++pos) {
+        const QChar ch = t[pos];
+        if (EsDigito(ch)) {
+            unidades = unidades * 10 + (ch.unicode() - u'0');
+            if (significativas > 0 || ch != u'0') ++significativas;
+            if (significativas > 14) return std::nullopt;
+            ++cifras;
+            ++grupo;
+        } else if (ch == miles) {
+            if (agrupado ? grupo != 3 : grupo < 1 || grupo > 3) return std::nullopt;
+            agrupado = true;
+            grupo = 0;
+        } else {
+            break;
+        }
+    }
+    if (agrupado && grupo != 3) return std::nullopt;
+    long long fraccion = 0;
+    int decimales = 0;
+    if (pos < t.size() && t[pos] == decimal) {
+        for (++pos; pos < t.size() && EsDigito(t[pos]); ++pos) {
+            if (++decimales > 4) return std::nullopt;
+            fraccion = fraccion * 10 + (t[pos].unicode() - u'0');
+        }
+    }
+    if (pos != t.size() || cifras + decimales == 0) return std::nullopt;
+    for (int i = decimales; i < 4; ++i) fraccion *= 10;
+    const long long v = unidades * 10000 + fraccion;
+    return negativo ? -v : v;
+}
+
 // "-123.45e6" in C notation for the locale-independent conversion.
 double ADouble(bool negativo, const std::string& enteros, const std::string& fraccion,
                const std::string& exponente, bool* ok) {
@@ -527,6 +580,14 @@ QString FechaLarga(const QDate& fecha) {
 }
 
 double Val(const QString& texto) {
+    // Plain digits without blanks (voucher numbers and branches): the value the reading below
+    // gives them.
+    if (!texto.isEmpty() && texto.size() <= 15 &&
+        std::all_of(texto.begin(), texto.end(), EsDigito)) {
+        long long v = 0;
+        for (const QChar c : texto) v = v * 10 + (c.unicode() - u'0');
+        return static_cast<double>(v);
+    }
     const Separadores sep = SeparadoresNumero();
     QString t;
     for (QChar c : texto) {
@@ -588,6 +649,7 @@ std::optional<Importe> LeerImporte(const QString& texto) {
     // Fourteen digits of units stay within the ten-thousandths' range.
     if (const long long v = SoloCifras(texto, 14); v >= 0)
         return Importe::DesdeDiezmilesimos(v * 10000);
+    if (const auto v = ImporteDirecto(texto)) return Importe::DesdeDiezmilesimos(*v);
     const auto n = AnalizarNumero(texto);
     if (!n) return std::nullopt;
     std::string enteros = n->enteros;

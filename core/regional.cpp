@@ -49,7 +49,7 @@ ConfiguracionRegional ConfiguracionDelSistema() {
 
 }  // namespace
 
-ConfiguracionRegional LeerConfiguracionRegional() {
+const ConfiguracionRegional& ConfiguracionRegionalVigente() {
     if (!gCache) {
         ConfiguracionRegional c = ConfiguracionDelSistema();
         QSettings s = Ajustes();
@@ -61,6 +61,10 @@ ConfiguracionRegional LeerConfiguracionRegional() {
         gCache = c;
     }
     return *gCache;
+}
+
+ConfiguracionRegional LeerConfiguracionRegional() {
+    return ConfiguracionRegionalVigente();
 }
 
 void RecargarConfiguracionRegional() {

@@ -30,6 +30,9 @@ inline const QString kRegionalSimboloMoneda = QStringLiteral("SimboloMoneda");
 
 // The stored settings, read once and then kept in memory.
 ConfiguracionRegional LeerConfiguracionRegional();
+// The kept settings themselves, without a copy (numbers read many times over in a save): valid
+// until they are reloaded or written.
+const ConfiguracionRegional& ConfiguracionRegionalVigente();
 
 // Drops the kept copy so the next read sees the stored values (tests, or after an outside
 // change of the settings file).

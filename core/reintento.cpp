@@ -129,6 +129,11 @@ ReglaReintento::ReglaReintento(std::chrono::seconds limite, Aviso aviso, const Q
       aviso_(aviso),
       operacion_(operacion) {}
 
+const ErrorOperacion& ReglaReintento::UltimoError() const {
+    static const ErrorOperacion kSinError(0, {});
+    return ultimo_ ? *ultimo_ : kSinError;
+}
+
 void ReglaReintento::Reiniciar() {
     inicio_ = reloj_.Ahora();
 }
@@ -156,7 +161,8 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
             ultimo_ = ErrorActual();
         }
         // Quiet repetition of transient failures while the clock is within the limit.
-        if (ultimo_.transitorio && !ultimo_.danada && reloj_.Ahora() - inicio_ <= limite_) {
+        const ErrorOperacion& e = *ultimo_;
+        if (e.transitorio && !e.danada && reloj_.Ahora() - inicio_ <= limite_) {
             reloj_.Dormir(std::chrono::milliseconds(50));
             continue;
         }
@@ -166,12 +172,12 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
         if (!AbiertoEnConexiones(false).isEmpty()) std::rethrow_exception(falla);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-        if (ultimo_.danada) {
-            MsgCritico(MensajeBaseDanada(ultimo_));
+        if (e.danada) {
+            MsgCritico(MensajeBaseDanada(e));
             return false;
         }
-        const Respuesta r = MsgBox(TextoAviso(ultimo_), Icono::Pregunta,
-                                   Botones::ReintentarCancelar, Respuesta::Reintentar);
+        const Respuesta r = MsgBox(TextoAviso(e), Icono::Pregunta, Botones::ReintentarCancelar,
+                                   Respuesta::Reintentar);
         if (r != Respuesta::Reintentar) return false;
         Reiniciar();
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // A failure of a database or file step, with the number and description that the retry
@@ -70,7 +71,7 @@ class ReglaReintento {
 
     // Restarts the operation's clock.
     void Reiniciar();
-    const ErrorOperacion& UltimoError() const { return ultimo_; }
+    const ErrorOperacion& UltimoError() const;
 
   private:
     QString TextoAviso(const ErrorOperacion& e) const;
@@ -79,7 +80,8 @@ class ReglaReintento {
     std::chrono::seconds limite_;
     Aviso aviso_;
     QString operacion_;
-    ErrorOperacion ultimo_{0, {}};
+    // Made at the first failure: most steps run once, and a rule is made for every one.
+    std::optional<ErrorOperacion> ultimo_;
 };
 
 // Runs one step as a whole operation under the rule (5 seconds). True when it ran.

@@ -213,6 +213,21 @@ bool RecalcularNumeros(BaseDatos& db, int tipo, long long numero) {
         if (cambiadas > 0) return true;
     }
 
+    // An entry's save under "Ultimo" into a file that has its counters' row: the counter becomes
+    // the highest entry in use, 2 when there is none (as the steps below give), in one statement.
+    if (tipo == kRecalculoAsiento && !siguiente) {
+        static const QString kSqlUltimo = QStringLiteral(
+            "UPDATE Numeros SET ASIENTO = (SELECT CASE WHEN m >= 0 THEN m ELSE 2 END FROM (SELECT "
+            "MAX(Asiento) AS m FROM AsiCabeza WHERE Asiento NOT IN (?1, ?2))) WHERE rowid = "
+            "(SELECT MIN(rowid) FROM Numeros)");
+        int cambiadas = 0;
+        if (!regla.Ejecutar([&] {
+                cambiadas = db.Ejecutar(kSqlUltimo, {kAsientoCierre, kAsientoAjuste});
+            }))
+            return false;
+        if (cambiadas > 0) return true;
+    }
+
     // The entry counter first, then the treasury counters of the kind, each written before the
     // next query runs.
     if (!regla.Ejecutar([&] {

@@ -377,8 +377,11 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         }
     }
     r_.asiento = n;
-    Renglones g{n, FechaSql(dd),
-                f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30)};
+    Renglones g{n,
+                FechaSql(dd),
+                f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30),
+                {},
+                {}};
     g.ddUtf8 = g.dd.toString().toUtf8();
     g.cuenDescUtf8 = g.cuenDesc.toUtf8();
     const QString detalle =
