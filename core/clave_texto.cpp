@@ -110,5 +110,16 @@ int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso) {
 int CompararClaves(const QString& a, const QString& b) {
     // The keys compared in place: the trimmed texts with the ASCII letters folded as they are
     // read, which orders them as their keys order.
-    return CompararComoLaBase(QStringView(a).trimmed(), QStringView(b).trimmed(), true);
+    return CompararComoLaBase(SinBlancosAlBorde(a), SinBlancosAlBorde(b), true);
+}
+
+bool MismaClave(const QString& a, const QString& b) {
+    const QStringView x = SinBlancosAlBorde(a), y = SinBlancosAlBorde(b);
+    // Folding keeps the length: texts of different lengths never have one key.
+    if (x.size() != y.size()) return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const char16_t u = x[i].unicode(), v = y[i].unicode();
+        if (u != v && Plegar(u) != Plegar(v)) return false;
+    }
+    return true;
 }

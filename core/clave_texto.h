@@ -9,6 +9,14 @@
 #include <string>
 #include <string_view>
 
+// The text without the blanks around it, as QStringView::trimmed leaves it; the text itself,
+// without the library's call, when it neither begins nor ends with a blank (the usual case:
+// texts are read many times over in a save).
+inline QStringView SinBlancosAlBorde(QStringView texto) {
+    if (texto.isEmpty() || (!texto.front().isSpace() && !texto.back().isSpace())) return texto;
+    return texto.trimmed();
+}
+
 // The key of a text (hash look-ups, sets, equality).
 QString ClaveTexto(QStringView texto);
 // The same over UTF-8 text (the fold only ever changes ASCII bytes).
@@ -34,6 +42,5 @@ int CompararComoLaBase(std::string_view a, std::string_view b, bool sinCaso = fa
 // Negative, 0 or positive as the key of `a` sorts before, equal to or after that of `b`
 // (character code by character code, as the database compares UTF-8 bytes).
 int CompararClaves(const QString& a, const QString& b);
-inline bool MismaClave(const QString& a, const QString& b) {
-    return CompararClaves(a, b) == 0;
-}
+// Whether the two keys are equal (CompararClaves(a, b) == 0), told without ordering them.
+bool MismaClave(const QString& a, const QString& b);

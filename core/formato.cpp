@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "clave_texto.h"
 #include "regional.h"
 #include "sentencia.h"
 
@@ -369,7 +370,7 @@ struct NumeroLeido {
 // Whole text in the regional format; see LeerNumero.
 std::optional<NumeroLeido> AnalizarNumero(const QString& texto) {
     // Read over views of the text: amounts are read many times over in a save.
-    QStringView t = QStringView(texto).trimmed();
+    QStringView t = SinBlancosAlBorde(texto);
     if (t.isEmpty()) return std::nullopt;
     const Separadores sep = SeparadoresNumero();
     NumeroLeido r;
@@ -410,7 +411,7 @@ std::optional<NumeroLeido> AnalizarNumero(const QString& texto) {
 // Days, months, voucher numbers and whole amounts are read this way without the regional
 // analysis, which gives them the same value.
 long long SoloCifras(const QString& texto, qsizetype cifras) {
-    const QStringView t = QStringView(texto).trimmed();
+    const QStringView t = SinBlancosAlBorde(texto);
     if (t.isEmpty() || t.size() > cifras) return -1;
     long long v = 0;
     for (const QChar c : t) {
@@ -667,7 +668,7 @@ std::optional<Importe> LeerImporte(const QString& texto) {
 
 QDate LeerFecha(const QString& texto) {
     // d/m/yyyy with one or two digits for day and month and blanks around: read by hand.
-    const QStringView t = QStringView(texto).trimmed();
+    const QStringView t = SinBlancosAlBorde(texto);
     int partes[3] = {0, 0, 0};
     int cifras[3] = {0, 0, 0};
     int p = 0;

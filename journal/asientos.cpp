@@ -1,5 +1,6 @@
 #include "asientos.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "basedatos.h"
@@ -112,6 +113,12 @@ void LectorAsieTmp::Leer(std::vector<RenglonAsiento>& filas) {
     std::string bufer;
     const auto texto = [&](int i) {
         const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
+        // The grid's texts are mostly ASCII (accounts, amounts, codes): widened directly.
+        if (!t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return (c & 0x80) == 0; })) {
+            QString r(static_cast<qsizetype>(t.size()), Qt::Uninitialized);
+            std::copy(t.begin(), t.end(), reinterpret_cast<char16_t*>(r.data()));
+            return r;
+        }
         return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
     };
     ConexionTomada tomada(db_.Sql());
@@ -187,8 +194,7 @@ Importe CalcularMontoComprobante(const std::vector<RenglonAsiento>& renglones,
     Importe monto;
     if (c.isEmpty()) return monto;  // no counterparty account: no voucher amount
     for (const RenglonAsiento& r : renglones)
-        if (MismaClave(r.cuenta.trimmed(), c))
-            monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
+        if (MismaClave(r.cuenta, c)) monto += ImporteDeTexto(r.debe) + ImporteDeTexto(r.haber);
     return monto;
 }
 

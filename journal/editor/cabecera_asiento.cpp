@@ -94,16 +94,16 @@ std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numer
 }
 
 CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos) {
-    return ChequearCuentaEditor([&] { return LeerCuentaEditor(db, cuenta); }, datos);
-}
-
-CuentaChequeada ChequearCuentaEditor(const std::function<std::optional<CuentaEditor>()>& leer,
-                                     CuentaEditor& datos) {
     std::optional<CuentaEditor> leida;
     {
         CursorEspera espera;
-        if (!ConReintento([&] { leida = leer(); })) return CuentaChequeada::Cancelada;
+        if (!ConReintento([&] { leida = LeerCuentaEditor(db, cuenta); }))
+            return CuentaChequeada::Cancelada;
     }
+    return ChequearCuentaLeida(leida, datos);
+}
+
+CuentaChequeada ChequearCuentaLeida(const std::optional<CuentaEditor>& leida, CuentaEditor& datos) {
     if (!leida) {
         MsgExclamacion(kMsgCuentaInexistente);
         return CuentaChequeada::Inexistente;

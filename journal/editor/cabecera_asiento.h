@@ -95,9 +95,9 @@ std::optional<CuentaEditor> LeerCuentaEditor(BaseDatos& db, const QString& numer
 // ("Cuenta inexistente", "La cuenta debe ser imputable"); `datos` holds the account when valid.
 enum class CuentaChequeada { Valida, Cancelada, Inexistente, Resumen };
 CuentaChequeada ChequearCuentaEditor(BaseDatos& db, const QString& cuenta, CuentaEditor& datos);
-// The same check with the account read by `leer` (a reader that may answer from memory).
-CuentaChequeada ChequearCuentaEditor(const std::function<std::optional<CuentaEditor>()>& leer,
-                                     CuentaEditor& datos);
+// The same check of an account already read (`leida`, nothing when missing): its messages, no
+// reading.
+CuentaChequeada ChequearCuentaLeida(const std::optional<CuentaEditor>& leida, CuentaEditor& datos);
 // The account has a supplier or a customer record (Proveedores, Deudores; a missing table has
 // none).
 bool EsCuentaClienteProveedor(BaseDatos& db, const QString& cuenta);

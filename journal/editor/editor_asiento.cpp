@@ -30,8 +30,8 @@ namespace {
 
 // An amount cell that holds an amount: not blank and not reading as zero.
 bool TieneImporte(const QString& texto) {
-    const QString t = texto.trimmed();
-    return !t.isEmpty() && !ImporteDeTexto(t).EsCero();
+    // The amount's reading drops the blanks around it itself.
+    return !SinBlancosAlBorde(texto).isEmpty() && !ImporteDeTexto(texto).EsCero();
 }
 
 bool EsClaveDuplicada(const SQLite::Exception& e) {
@@ -61,8 +61,8 @@ struct EditorAsiento::Referencias {
     SelloTablas sello;
     std::map<QString, std::optional<CuentaEditor>> cuentas;
     std::map<QString, TipoComprobanteAsiento> tipos;
-    // The book's accounts as the database compares keys (MismaClave).
-    std::map<QString, std::optional<std::vector<QByteArray>>> clavesIva;
+    // The book's accounts, as read (compared with the lines' by MismaClave).
+    std::map<QString, std::optional<QStringList>> cuentasIva;
     std::map<QString, std::optional<QString>> provincias;
     std::map<std::pair<QString, QString>, std::optional<QString>> productos;
     std::map<QString, bool> clientesProveedores;
@@ -80,7 +80,7 @@ struct EditorAsiento::Referencias {
     void Vaciar() {
         cuentas.clear();
         tipos.clear();
-        clavesIva.clear();
+        cuentasIva.clear();
         provincias.clear();
         productos.clear();
         clientesProveedores.clear();
@@ -120,8 +120,14 @@ struct EditorAsiento::Escritor {
     }
     std::string_view Utf8(QStringView s) {
         char* inicio = textos.data() + usado;
-        utf8.resetState();
-        char* fin = utf8.appendToBuffer(inicio, s);
+        char* fin = inicio;
+        // ASCII (accounts, codes, dates: the usual case) is narrowed directly.
+        if (std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+            for (const QChar c : s) *fin++ = static_cast<char>(c.unicode());
+        } else {
+            utf8.resetState();
+            fin = utf8.appendToBuffer(inicio, s);
+        }
         usado += static_cast<size_t>(fin - inicio);
         return {inicio, static_cast<size_t>(fin - inicio)};
     }
@@ -165,7 +171,7 @@ void EditorAsiento::Enfocar(const QString& control) {
 }
 
 long long EditorAsiento::Numero() const {
-    const auto n = LeerNumero(cabecera.numero.trimmed());
+    const auto n = LeerNumero(cabecera.numero);
     return n ? static_cast<long long>(*n) : 0;
 }
 
@@ -292,7 +298,7 @@ bool EditorAsiento::ControlarCuentaEnRenglones() {
     const QString cuenta = cabecera.cuenta.trimmed();
     if (!cuenta.isEmpty())
         for (const RenglonAsiento& r : renglones_)
-            if (MismaClave(r.cuenta.trimmed(), cuenta)) return true;
+            if (MismaClave(r.cuenta, cuenta)) return true;
     MsgExclamacion(MensajeCuentaEnRenglones(cuenta));
     return false;
 }
@@ -309,7 +315,7 @@ bool EditorAsiento::ControlarRelacionCtaCte() {
     if (!tipo.existe || tipo.dh == 0) return true;
     const QString cuenta = cabecera.cuenta.trimmed();
     for (const RenglonAsiento& r : renglones_) {
-        if (!MismaClave(r.cuenta.trimmed(), cuenta)) continue;
+        if (!MismaClave(r.cuenta, cuenta)) continue;
         const bool debe = TieneImporte(r.debe);
         const bool haber = TieneImporte(r.haber);
         if (debe && haber) {
@@ -331,10 +337,12 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
     bool gravado = false;
     bool signoIB = false;
     for (const RenglonAsiento& r : renglones_) {
-        const QString iva = r.iva.trimmed().toUpper();
-        if (iva == u"G" || iva == u"N" || iva == u"E" || iva == u"Z") base = true;
-        if (iva == u"G" || iva == u"Y") gravado = true;
-        const QString ib = r.ib.trimmed();
+        // The VAT code is one letter in either case (only 'g' is read as "G", and so on).
+        const QStringView iva = SinBlancosAlBorde(r.iva);
+        const char16_t letra = iva.size() == 1 ? QChar::toUpper(iva.front().unicode()) : 0;
+        if (letra == u'G' || letra == u'N' || letra == u'E' || letra == u'Z') base = true;
+        if (letra == u'G' || letra == u'Y') gravado = true;
+        const QStringView ib = SinBlancosAlBorde(r.ib);
         if (ib == u"+" || ib == u"-") signoIB = true;
     }
     if (cabecera.afectaIB && !signoIB) {
@@ -345,30 +353,20 @@ bool EditorAsiento::ControlarIvaIngresosBrutos() {
         return MsgBox(kMsgSinBaseIva, Icono::Exclamacion, Botones::AceptarCancelar,
                       Respuesta::Cancelar) == Respuesta::Aceptar;
     if (!gravado) return true;
-    // Compared as the database compares keys (MismaClave), each key put in that form once.
-    const auto clave = [](const QString& c) { return ClaveTexto(c).toUtf8(); };
-    std::optional<std::vector<QByteArray>> clavesIva;
+    std::optional<QStringList> cuentasIva;
     if (!ConReintento([&] {
             CursorEspera espera;
-            clavesIva = referencias_->Recordado(referencias_->clavesIva, subdiario,
-                                                [&]() -> std::optional<std::vector<QByteArray>> {
-                                                    const std::optional<QStringList> cuentas =
-                                                        LeerCuentasIvaLibro(*db_, subdiario);
-                                                    if (!cuentas) return std::nullopt;
-                                                    std::vector<QByteArray> claves;
-                                                    claves.reserve(cuentas->size());
-                                                    for (const QString& c : *cuentas)
-                                                        claves.push_back(clave(c));
-                                                    return claves;
-                                                });
+            cuentasIva = referencias_->Recordado(referencias_->cuentasIva, subdiario, [&] {
+                return LeerCuentasIvaLibro(*db_, subdiario);
+            });
         }))
         return false;
-    if (!clavesIva) return true;
+    if (!cuentasIva) return true;
+    // Compared as the database compares keys, in place.
     for (const RenglonAsiento& r : renglones_) {
-        const QString cuenta = r.cuenta.trimmed();
-        if (cuenta.isEmpty()) continue;
-        if (std::find(clavesIva->begin(), clavesIva->end(), clave(cuenta)) != clavesIva->end())
-            return true;
+        if (SinBlancosAlBorde(r.cuenta).isEmpty()) continue;
+        for (const QString& c : *cuentasIva)
+            if (MismaClave(r.cuenta, c)) return true;
     }
     MsgExclamacion(kMsgSinCuentaIva);
     return false;
@@ -381,7 +379,7 @@ bool EditorAsiento::ControlarIngresosBrutos() {
                                                                  {&cabecera.prod, "txtProd"}};
         const QString* mensajes[] = {&kMsgFaltaJProd, &kMsgFaltaJCom, &kMsgFaltaProd};
         for (int i = 0; i < 3; ++i)
-            if (campos[i].first->trimmed().isEmpty()) {
+            if (SinBlancosAlBorde(*campos[i].first).isEmpty()) {
                 MsgInformacion(*mensajes[i]);
                 Enfocar(QString::fromLatin1(campos[i].second));
                 return false;
@@ -416,16 +414,26 @@ bool EditorAsiento::ControlarIngresosBrutos() {
 
 bool EditorAsiento::ControlarCuentasRenglones() {
     Referencias& ref = *referencias_;
+    // The lines' accounts read first, under one retry rule and hourglass (mostly from memory),
+    // then checked line by line.
+    std::vector<std::optional<CuentaEditor>> leidas(renglones_.size());
+    {
+        CursorEspera espera;
+        if (!ConReintento([&] {
+                for (size_t i = 0; i < renglones_.size(); ++i) {
+                    const QString cuenta = renglones_[i].cuenta.trimmed();
+                    if (cuenta.isEmpty()) continue;
+                    leidas[i] = ref.Recordado(ref.cuentas, cuenta,
+                                              [&] { return LeerCuentaEditor(*db_, cuenta); });
+                }
+            }))
+            return false;
+    }
     for (size_t i = 0; i < renglones_.size(); ++i) {
         RenglonAsiento& r = renglones_[i];
-        const QString cuenta = r.cuenta.trimmed();
-        if (cuenta.isEmpty()) continue;
+        if (SinBlancosAlBorde(r.cuenta).isEmpty()) continue;
         CuentaEditor datos;
-        const auto leer = [&] {
-            return ref.Recordado(ref.cuentas, cuenta,
-                                 [&] { return LeerCuentaEditor(*db_, cuenta); });
-        };
-        switch (ChequearCuentaEditor(leer, datos)) {
+        switch (ChequearCuentaLeida(leidas[i], datos)) {
             case CuentaChequeada::Cancelada:
                 return false;
             case CuentaChequeada::Inexistente:
@@ -445,7 +453,7 @@ bool EditorAsiento::ControlarCuentasRenglones() {
 }
 
 bool EditorAsiento::AfectaIvaCerrado() {
-    if (cabecera.subdiario.trimmed().isEmpty()) return false;
+    if (SinBlancosAlBorde(cabecera.subdiario).isEmpty()) return false;
     const QDate desde = FechaDeSql(parametros.cierreIva1);
     const QDate hasta = FechaDeSql(parametros.cierreIva2);
     if (!desde.isValid() || !hasta.isValid()) return false;
@@ -503,12 +511,12 @@ bool EditorAsiento::PrepararGrabacion() {
     if (!ControlarIngresosBrutos()) return false;
     if (!ControlarCuentasRenglones()) return false;
     for (const RenglonAsiento& r : renglones_)
-        if (r.tipoCuenta.trimmed() == u"5" && !EsNumerico(r.camp)) {
+        if (SinBlancosAlBorde(r.tipoCuenta) == u"5" && !EsNumerico(r.camp)) {
             MsgExclamacion(MensajeCampania(r.cuenta));
             Enfocar(QStringLiteral("grdGrilla"));
             return false;
         }
-    if (!cab.subdiario.trimmed().isEmpty() && CuentaClienteProveedor().isEmpty()) {
+    if (!SinBlancosAlBorde(cab.subdiario).isEmpty() && CuentaClienteProveedor().isEmpty()) {
         gParamIntercambio = cab.numero;
         gParamIntercambio2.clear();
         gParamIntercambioExtra[1].clear();
@@ -556,11 +564,10 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
     // A new entry gets its header; a changed one keeps Pagado and Carga, and a voucher or due
     // date left empty keeps the stored one.
     SentenciaPreparada& cabeza = cab.modo == kModoAgregar ? w.alta : w.cambio;
-    const QStringView textos[] = {
-        QStringView(gCodigoCampo).trimmed(), cab.detalle,
-        QStringView(cab.tComp).trimmed(),    QStringView(cab.lComp).trimmed(),
-        QStringView(cab.jProd).trimmed(),    QStringView(cab.jCom).trimmed(),
-        QStringView(cab.prod).trimmed(),     QStringView(cab.cuenta).trimmed()};
+    const QStringView textos[] = {SinBlancosAlBorde(gCodigoCampo), cab.detalle,
+                                  SinBlancosAlBorde(cab.tComp),    SinBlancosAlBorde(cab.lComp),
+                                  SinBlancosAlBorde(cab.jProd),    SinBlancosAlBorde(cab.jCom),
+                                  SinBlancosAlBorde(cab.prod),     SinBlancosAlBorde(cab.cuenta)};
     qsizetype largo = 4 * 16;  // the four dates
     for (const QStringView t : textos) largo += t.size();
     w.Reservar(largo);
@@ -595,7 +602,7 @@ EditorAsiento::Escritura EditorAsiento::EscribirAsiento() {
     renglon.Entero(1, numero);
     const bool apertura = numero == parametros.asiAper;
     for (const RenglonAsiento& r : renglones_) {
-        const QStringView cuenta = QStringView(r.cuenta).trimmed();
+        const QStringView cuenta = SinBlancosAlBorde(r.cuenta);
         if (cuenta.isEmpty()) continue;
         const Importe debe = ImporteDeTexto(r.debe);
         const Importe haber = ImporteDeTexto(r.haber);
