@@ -11,6 +11,8 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -94,12 +96,24 @@ ValorSql ValorParaSql(const QVariant& v, std::vector<QByteArray>& textos) {
         x.texto = textos.back().constData();
     };
     const int tipo = v.typeId();
-    // The common case first: a text (a null one too, which is bound as '').
+    // The common case first: a text (a null one too, which is bound as ''); ASCII, the usual
+    // case, without the UTF-8 codec.
     if (tipo == QMetaType::QString) {
-        texto(static_cast<const QString*>(v.constData())->toUtf8());
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            texto(t.toLatin1());
+        else
+            texto(t.toUtf8());
         return x;
     }
     if (!v.isValid() || v.isNull()) return x;
+    // Whole numbers read straight from the value.
+    if (tipo == QMetaType::LongLong || tipo == QMetaType::Int) {
+        x.tipo = ValorSql::Tipo::Entero;
+        x.entero = tipo == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData())
+                                               : *static_cast<const int*>(v.constData());
+        return x;
+    }
     switch (tipo) {
         case QMetaType::Bool:
             x.tipo = ValorSql::Tipo::Entero;
@@ -174,18 +188,28 @@ constexpr size_t kMaximoCopias = 4;
 }  // namespace
 
 namespace {
-// The SQL texts are long and hashed twice per statement run (taken, given back): the hash
-// reads the length and at most the first and last 48 characters (texts of the code differ
-// there, mostly at the end); equal hashes are told apart by comparing the whole text.
+// The SQL texts are long and hashed on every statement run: the hash reads the length and at
+// most the first and last 32 characters (texts of the code differ there, mostly at the end),
+// eight bytes at a time; equal hashes are told apart by comparing the whole text.
 struct HashSql {
     size_t operator()(const QString& s) const noexcept {
-        const auto* d = reinterpret_cast<const char16_t*>(s.constData());
-        const size_t n = static_cast<size_t>(s.size());
-        constexpr size_t kExtremo = 48;
-        const std::hash<std::u16string_view> h;
-        if (n <= 2 * kExtremo) return h(std::u16string_view(d, n));
-        return h(std::u16string_view(d, kExtremo)) * 31 +
-               h(std::u16string_view(d + n - kExtremo, kExtremo)) + n;
+        const char* d = reinterpret_cast<const char*>(s.constData());
+        const size_t bytes = static_cast<size_t>(s.size()) * sizeof(char16_t);
+        uint64_t h = bytes * 0x9E3779B97F4A7C15ULL;
+        const auto mezclar = [&h](const char* p, size_t n) {
+            uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+            h ^= h >> 29;
+        };
+        constexpr size_t kExtremo = 64;  // bytes at each end
+        if (bytes <= 2 * kExtremo) {
+            for (size_t i = 0; i < bytes; i += 8) mezclar(d + i, std::min<size_t>(8, bytes - i));
+        } else {
+            for (size_t i = 0; i < kExtremo; i += 8) mezclar(d + i, 8);
+            for (size_t i = bytes - kExtremo; i < bytes; i += 8) mezclar(d + i, 8);
+        }
+        return static_cast<size_t>(h);
     }
 };
 }  // namespace
