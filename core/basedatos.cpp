@@ -589,11 +589,23 @@ int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
 }
 
 void BaseDatos::EjecutarScript(const QString& sql) {
+    ComprobarHilo();
     OlvidarCatalogo();
     EnArchivo(ruta_, [&] { db_->exec(U8(sql)); });
 }
 
+void BaseDatos::AtarAlHilo() {
+    hilo_ = std::this_thread::get_id();
+}
+
+void BaseDatos::ComprobarHilo() const {
+    if (hilo_ != std::thread::id() && hilo_ != std::this_thread::get_id())
+        AvisarFallaProgramacion(
+            QStringLiteral("La conexión de %1 se usó desde otro hilo").arg(ruta_));
+}
+
 Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
+    ComprobarHilo();
     std::unique_ptr<SQLite::Statement> st;
     auto& libres = cache_->Lugar(sql);
     if (!libres.empty()) {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
@@ -192,6 +193,10 @@ class BaseDatos {
     // file is sound, else the first problems found (one a line).
     QString ComprobarIntegridad();
 
+    // The connection belongs to this thread from now on (the window thread's connections): a
+    // statement or a transaction of another thread on it is a programming fault, reported.
+    void AtarAlHilo();
+
     // Write transactions of the program committed on this connection so far.
     unsigned long long EscriturasConfirmadas() const { return escriturasConfirmadas_; }
 
@@ -225,6 +230,8 @@ class BaseDatos {
     std::atomic<unsigned long long> cambiosVigilados_{0};
     unsigned long long escriturasConfirmadas_ = 0;
     bool funcionVigia_ = false;  // the triggers' counting function is registered
+    std::thread::id hilo_;       // AtarAlHilo's thread; none: any thread
+    void ComprobarHilo() const;
     friend class Transaccion;
     friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_

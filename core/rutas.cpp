@@ -204,10 +204,13 @@ void SoltarBaseEjercicio() {
 void UsarBaseEjercicio(std::shared_ptr<BaseDatos> db) {
     if (db != gDbEjercicio) SoltarBaseEjercicio();
     if (!gRutaTemporal.isEmpty()) db->AdjuntarTrabajo(gRutaTemporal, QStringLiteral("temporal"));
+    // Long runs work on connections of their own (hilo_corrida.h).
+    db->AtarAlHilo();
     gDbEjercicio = std::move(db);
 }
 
 void AbrirBaseEjercicio(const QString& ruta) {
     SoltarBaseEjercicio();
     gDbEjercicio = AbrirBaseEmpresa(ruta, gClaveBase, gRutaTemporal);
+    gDbEjercicio->AtarAlHilo();
 }
