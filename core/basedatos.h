@@ -7,6 +7,13 @@
 // takes the write lock at its first statement (BEGIN IMMEDIATE), so two workstations never
 // deadlock on a read-then-write; work tables live in the scratch database, attached as
 // "temporal" without durable commits, and never lock the company file.
+//
+// Threads: the window's thread keeps its connections (the open year's, gDbEjercicio, is bound
+// to it: a use from another thread is reported as a programming fault) and never holds a
+// transaction or a read while events run (AtenderEventos, messages, a long run's wait). A long
+// run works on a worker with connections of its own (hilo_corrida.h): for the file's locks they
+// are another workstation's, so a save from a window meets the busy rule while the run writes,
+// and nothing is ever written half.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
