@@ -366,10 +366,15 @@ frmActuExportar::Exportacion frmActuExportar::Exportar(const PedidoExportacion& 
     AvisarProgreso(0);
 
     // Nothing is held while the archive is written: "Cancelar" or Esc stop the zip, which then
-    // leaves no archive behind.
+    // leaves no archive behind. Each percent is a poll of the run (on the worker AtenderEventos
+    // only runs the tests' events hook).
     r.zip = ComprimirArchivo(
         p.rutaZip, rutaBase, kNombreBasePaquete + kExtensionBase, p.clave,
-        [this](int valor) { AvisarProgreso(valor); }, [this] { return !Sondear(); });
+        [this](int valor) {
+            AvisarProgreso(valor);
+            AtenderEventos();
+        },
+        [this] { return !Sondear(); });
     if (!r.zip.Correcto()) return r;
     // The log row is the point of no return: a stop the user asked for until now takes back
     // the archive just written (none was there before), and nothing of the export is left.

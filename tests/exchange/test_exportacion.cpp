@@ -46,6 +46,18 @@ class ExportacionPrueba : public PaquetesPrueba {
                      "SELECT PROCESO, FECHAD, FECHAH, ASIENTOD, ASIENTOH, OBS FROM "
                      "EXPORTACIONES ORDER BY rowid");
     }
+    // A stopped export: the window idle and saying so, no archive nor a temporary folder beside
+    // it, no log row.
+    void ComprobarDetenida(const frmActuExportar& w) {
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.Corriendo());
+        EXPECT_EQ(w.cmdCancelPrn->text(), "Proceso cancelado");
+        EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
+        EXPECT_EQ(w.pb->value(), 0);
+        EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
+        EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
+        EXPECT_EQ(Log(), QStringList());
+    }
     static QStringList Tablas(BaseDatos& p) {
         return Filas(p,
                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
@@ -382,14 +394,7 @@ TEST_P(ExportacionDetenida, AlComprimir) {
     ASSERT_GT(parada, 0) << "la exportación no llegó a comprimir";
     EXPECT_TRUE(corriendo);
     EXPECT_LE(despues, 1);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->Corriendo());
-    EXPECT_EQ(w->cmdCancelPrn->text(), "Proceso cancelado");
-    EXPECT_TRUE(w->cmdBotones[0]->isEnabled());
-    EXPECT_EQ(w->pb->value(), 0);
-    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
-    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
-    EXPECT_EQ(Log(), QStringList());
+    ComprobarDetenida(*w);
     EXPECT_EQ(Filas(*db, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), asientos);
 
     EXPECT_EQ(Aceptar(*w),
@@ -503,14 +508,7 @@ TEST_P(ExportacionGrandeDetenida, NoDejaNada) {
     FijarGanchoEventos({});
 
     EXPECT_TRUE(pedida);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->Corriendo());
-    EXPECT_EQ(w->cmdCancelPrn->text(), "Proceso cancelado");
-    EXPECT_TRUE(w->cmdBotones[0]->isEnabled());
-    EXPECT_EQ(w->pb->value(), 0);
-    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
-    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
-    EXPECT_EQ(Log(), QStringList());
+    ComprobarDetenida(*w);
     EXPECT_EQ(Huella(rutaEjercicio), antes);
 }
 
