@@ -7,7 +7,8 @@
 // Controls: lblBaseDatos "&Base de datos:" with txtRutaBase (255 characters), cmdExaminar
 // "&Examinar", txtQuery (the statement, or the query's name), cmdEjecutar "E&je&cutar",
 // cmdEliminarQRY "Eliminar QRY", cmdEliminarAsi "Eliminar Asiento", cmdCancelar "Cancelar"
-// (shown while a statement runs), cmdSalir "&Salir"; Esc closes it.
+// (shown while a statement runs), cmdSalir "&Salir"; Esc closes it. The focus starts in
+// txtQuery.
 //
 // Each operation runs on a worker thread (hilo_corrida.h) with connections of its own, while
 // this window waits with nothing open on its connections: it keeps repainting and answering,
