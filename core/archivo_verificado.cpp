@@ -4,6 +4,7 @@
 
 #include "basedatos.h"
 #include "clave.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 namespace {
@@ -47,8 +48,12 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                 // is being judged. The open compares the verifier when there is one.
                 auto db = BaseDatos::Abrir(ruta, clave, true);
                 QString detalle;
-                const FallaArchivo falla =
-                    JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
+                FallaArchivo falla;
+                {
+                    // The full check is one long statement: a run's stop interrupts it.
+                    const ConexionInterrumpible interrumpible(DetencionActual(), *db);
+                    falla = JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
+                }
                 if (falla != FallaArchivo::Ninguna) {
                     r = Juicio(falla, detalle);
                     return;
