@@ -58,8 +58,8 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                 // A stop of the run this check is part of ends its statements.
                 const ConexionInterrumpible interrumpible(DetencionActual(), *db);
                 QString detalle;
-                const FallaArchivo falla =
-                    JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
+                FallaArchivo falla;
+                falla = JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
                 if (falla != FallaArchivo::Ninguna) {
                     r = Juicio(falla, detalle);
                     return;
