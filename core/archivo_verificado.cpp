@@ -4,6 +4,7 @@
 
 #include "basedatos.h"
 #include "clave.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 namespace {
@@ -46,6 +47,8 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                 // A read-only connection of its own: nothing is written into the file while it
                 // is being judged. The open compares the verifier when there is one.
                 auto db = BaseDatos::Abrir(ruta, clave, true);
+                // A stop of the run this thread works for interrupts the check.
+                const ConexionInterrumpible detenible(DetencionActual(), *db);
                 QString detalle;
                 const FallaArchivo falla =
                     JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
@@ -57,6 +60,7 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
             },
             &cancelado);
     } catch (...) {
+        if (DetencionPedida()) throw CorridaDetenida();
         const ErrorOperacion e = ErrorActual();
         if (cancelado) return Falla(FallaArchivo::Ocupado, e.descripcion);
         if (e.numero == 3031)
@@ -69,5 +73,7 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                          QStringLiteral("no es una base de datos (%1)").arg(e.descripcion));
         return Falla(FallaArchivo::NoEsBase, e.descripcion);
     }
+    // A check the stop interrupted says nothing of the file.
+    if (!r.Valido() && DetencionPedida()) throw CorridaDetenida();
     return r;
 }

@@ -106,7 +106,7 @@ class IntercambioPrueba : public EntornoPrueba {
     // Runs a reader the way the window does, through the frame, on a view without a window.
     void Leer(void (*lector)(MarcoLectura&, const QString&, const QString&), const QString& archivo,
               const QString& variante = {}) {
-        MarcoLectura marco(vista, *db);
+        MarcoLectura marco(vista, db);
         marco.FijarHoy(QDate(2025, 7, 1));
         lector(marco, Dos(archivo), variante);
     }

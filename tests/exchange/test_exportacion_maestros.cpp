@@ -149,7 +149,7 @@ TEST_F(ExportacionMaestrosPrueba, DeudoresExportadosYLeidosEnOtroAnio) {
     otro.reset();
     auto destino = BaseDatos::Abrir(Otro("2024.db"), kClavePrueba);
     {
-        MarcoLectura marco(vista, *destino);
+        MarcoLectura marco(vista, destino);
         ImportarDeudoresMdb(marco, ruta, QString());
     }
     EXPECT_EQ(

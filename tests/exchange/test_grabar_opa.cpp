@@ -130,7 +130,7 @@ class GrabarOpaPrueba : public AsientosDosPrueba {
         return r;
     }
 
-    ResultadoGrabarOpa Grabar() { return GrabarEnOPA(vista, *db, dos); }
+    ResultadoGrabarOpa Grabar() { return GrabarEnOPA(vista, db, dos); }
 
     // The bytes of the six DOS files.
     std::map<QString, QByteArray> ArchivosDos() const {
@@ -203,11 +203,11 @@ TEST_F(GrabarOpaPrueba, LoQueFaltaSeAgregaYSeLeeComoLoEscribioElSistemaDos) {
     CrearBaseEmpresa(otro);
     auto copia = BaseDatos::Abrir(otro, kClavePrueba);
     {
-        MarcoLectura marco(vista, *copia);
+        MarcoLectura marco(vista, copia);
         ImportarAsientosDOS(marco, Dos(QStringLiteral("SDMOVIM.DBF")), QStringLiteral("OPA6"));
     }
     for (auto lector : {ImportarPlanCuentasDOS, ImportarDeudoresDOS, ImportarProveedoresDOS}) {
-        MarcoLectura marco(vista, *copia);
+        MarcoLectura marco(vista, copia);
         const QString archivo = lector == ImportarPlanCuentasDOS ? QStringLiteral("SDPLAN.DBF")
                                 : lector == ImportarDeudoresDOS  ? QStringLiteral("SDDEUDOR.DBF")
                                                                  : QStringLiteral("SDPROVEE.DBF");
