@@ -258,7 +258,30 @@ class InterfaceLarga : public GrabarOpaPrueba, public TecladoPrueba {
 };
 
 class InterfaceLargaDetenida : public InterfaceLarga,
-                               public testing::WithParamInterface<CasoDetencion> {};
+                               public testing::WithParamInterface<CasoDetencion> {
+  protected:
+    // The stop of the case: at the run's first step, when `medio` holds, or when `antes` does
+    // (the last step before the point of no return).
+    std::unique_ptr<Detenedor> DetenerEn(std::function<bool()> medio, std::function<bool()> antes) {
+        std::function<bool()> cuando;
+        switch (GetParam().punto) {
+            case Punto::Inicio:
+                cuando = [this] { return Leyendo(); };
+                break;
+            case Punto::Medio:
+                cuando = std::move(medio);
+                break;
+            case Punto::AntesDelPunto:
+                cuando = std::move(antes);
+                break;
+        }
+        return std::make_unique<Detenedor>(*ventana, GetParam().forma, std::move(cuando));
+    }
+    // The reading is over and the write about to begin: the frame's caption of the write.
+    bool EscrituraPorEmpezar() const {
+        return ventana->windowTitle().startsWith(u"Grabando 0 de ");
+    }
+};
 
 }  // namespace
 
@@ -326,24 +349,14 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDos) {
     ASSERT_TRUE(ActualizarNumeradores(*db));
     const QByteArray antes = HuellaAnio();
     AbrirVentana();
-    std::function<bool()> cuando;
-    switch (GetParam().punto) {
-        case Punto::Inicio:
-            cuando = [this] { return Leyendo(); };
-            break;
-        case Punto::Medio:
-            cuando = [this] {
-                return Leyendo() && ventana->ProgressBar1->value() >= 50 &&
-                       ventana->windowTitle().startsWith(u"Importando");
-            };
-            break;
-        case Punto::AntesDelPunto:
-            cuando = [this] { return ventana->windowTitle().startsWith(u"Grabando 0 de "); };
-            break;
-    }
-    Detenedor detenedor(*ventana, GetParam().forma, cuando);
+    const auto detenedor = DetenerEn(
+        [this] {
+            return Leyendo() && ventana->ProgressBar1->value() >= 50 &&
+                   ventana->windowTitle().startsWith(u"Importando");
+        },
+        [this] { return EscrituraPorEmpezar(); });
     Importar(kLineaAsientosDos, Datos().dos + QStringLiteral("/SDMOVIM.DBF"));
-    ComprobarDetenida(detenedor, {kPregunta});
+    ComprobarDetenida(*detenedor, {kPregunta});
     EXPECT_EQ(HuellaAnio(), antes);
     EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
 }
@@ -359,26 +372,16 @@ TEST_P(InterfaceLargaDetenida, LaGrabacionEnLosArchivosDos) {
         Filas("SELECT Numero FROM Deudores ORDER BY Numero DESC LIMIT 1").value(0);
     ASSERT_FALSE(ultimoDeudor.isEmpty());
     AbrirVentana();
-    std::function<bool()> cuando;
-    switch (GetParam().punto) {
-        case Punto::Inicio:
-            cuando = [this] { return Leyendo(); };
-            break;
-        case Punto::Medio:
-            cuando = [this] {
-                const QString t = ventana->windowTitle();
-                return t.startsWith(u"Asiento: ") && t.mid(9).toLongLong() >= kAsientosAnio / 2;
-            };
-            break;
-        case Punto::AntesDelPunto:
-            cuando = [this, ultimoDeudor] {
-                return ventana->windowTitle() == QStringLiteral("Deudor: ") + ultimoDeudor;
-            };
-            break;
-    }
-    Detenedor detenedor(*ventana, GetParam().forma, cuando);
+    const auto detenedor = DetenerEn(
+        [this] {
+            const QString t = ventana->windowTitle();
+            return t.startsWith(u"Asiento: ") && t.mid(9).toLongLong() >= kAsientosAnio / 2;
+        },
+        [this, ultimoDeudor] {
+            return ventana->windowTitle() == QStringLiteral("Deudor: ") + ultimoDeudor;
+        });
     GrabarEnOpa();
-    ComprobarDetenida(detenedor, {"¿ OK ?"});
+    ComprobarDetenida(*detenedor, {"¿ OK ?"});
     EXPECT_EQ(ArchivosDos(), archivos);
     EXPECT_EQ(Carpetas(dos), QStringList{});
     EXPECT_EQ(HuellaAnio(), antes);
@@ -391,31 +394,23 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
     const QByteArray antes = HuellaAnio();
     AbrirVentana();
     std::shared_ptr<BaseDatos> otroPuesto;
-    std::function<bool()> cuando;
-    QElapsedTimer leyendo;
-    switch (GetParam().punto) {
-        case Punto::Inicio:
-            cuando = [this] { return Leyendo(); };
-            break;
-        case Punto::Medio:
-            // The waits are real ones here: the other workstation keeps the file for seconds.
-            InstalarReloj(nullptr);
-            otroPuesto = BaseDatos::Abrir(Datos().anio, kClavePrueba);
-            otroPuesto->Ejecutar("BEGIN EXCLUSIVE");
-            cuando = [this, &leyendo] {
-                if (!Leyendo()) return false;
-                if (!leyendo.isValid()) leyendo.start();
-                return leyendo.elapsed() >= 300;
-            };
-            break;
-        case Punto::AntesDelPunto:
-            cuando = [this] { return ventana->windowTitle().startsWith(u"Grabando 0 de "); };
-            break;
+    if (GetParam().punto == Punto::Medio) {
+        // The waits are real ones here: the other workstation keeps the file for seconds.
+        InstalarReloj(nullptr);
+        otroPuesto = BaseDatos::Abrir(Datos().anio, kClavePrueba);
+        otroPuesto->Ejecutar("BEGIN EXCLUSIVE");
     }
-    Detenedor detenedor(*ventana, GetParam().forma, cuando);
+    QElapsedTimer leyendo;
+    const auto detenedor = DetenerEn(
+        [this, &leyendo] {
+            if (!Leyendo()) return false;
+            if (!leyendo.isValid()) leyendo.start();
+            return leyendo.elapsed() >= 300;
+        },
+        [this] { return EscrituraPorEmpezar(); });
     Importar(kLineaAsientosWindows, Datos().anio);
     if (otroPuesto) otroPuesto->Ejecutar("ROLLBACK");
-    ComprobarDetenida(detenedor, {kPregunta});
+    ComprobarDetenida(*detenedor, {kPregunta});
     EXPECT_EQ(HuellaAnio(), antes);
     EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
 }
