@@ -126,11 +126,17 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
 }
 
 MarcoLectura::Desenlace MarcoLectura::Correr(const std::function<void()>& leer) {
-    // What the reader set up on the run's connection goes before it closes.
+    // What the reader set up on the run's connection goes before it closes, however the run
+    // ended (a failure to let it go changes nothing: the connection closes after).
     struct Finales {
         std::vector<std::function<void()>>& f;
         ~Finales() {
-            for (auto it = f.rbegin(); it != f.rend(); ++it) (*it)();
+            for (auto it = f.rbegin(); it != f.rend(); ++it) {
+                try {
+                    (*it)();
+                } catch (...) {
+                }
+            }
             f.clear();
         }
     } finales{finales_};
