@@ -104,27 +104,33 @@ class Detenedor {
 
 class InterfaceLarga : public GrabarOpaPrueba, public TecladoPrueba {
   protected:
-    // The large files, made once for the test program.
-    struct Grandes {
-        QTemporaryDir dir;
-        QString dos;   // SDMOVIM, SDASIENT and SDASISUJ
-        QString anio;  // a year of this system
-    };
-    static const Grandes& Datos() {
-        static Grandes g;
-        static const bool hechos = [] {
-            g.dos = g.dir.filePath(QStringLiteral("DOS"));
-            QDir().mkpath(g.dos);
-            EscribirAsientosDos(g.dos);
-            g.anio = g.dir.filePath(QStringLiteral("Grande.db"));
+    // The large files, each made once for the test program when a test first needs it (before
+    // anything is measured).
+    static QTemporaryDir& Carpeta() {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    // The folder of SDMOVIM, SDASIENT and SDASISUJ.
+    static QString ArchivosDosGrandes() {
+        static const QString carpeta = [] {
+            const QString c = Carpeta().filePath(QStringLiteral("DOS"));
+            QDir().mkpath(c);
+            EscribirAsientosDos(c);
+            return c;
+        }();
+        return carpeta;
+    }
+    // A year of this system made by the generator.
+    static QString AnioGenerado() {
+        static const QString ruta = [] {
+            const QString r = Carpeta().filePath(QStringLiteral("Grande.db"));
             OpcionesGenerador o;
             o.asientos = kAsientosAnio;
             o.comprobantesIva = true;
-            GenerarEjercicio(*::CrearBaseEmpresa(g.anio, kClavePrueba), o);
-            return true;
+            GenerarEjercicio(*::CrearBaseEmpresa(r, kClavePrueba), o);
+            return r;
         }();
-        (void)hechos;
-        return g;
+        return ruta;
     }
 
     static void EscribirAsientosDos(const QString& carpeta) {
@@ -183,11 +189,6 @@ class InterfaceLarga : public GrabarOpaPrueba, public TecladoPrueba {
                     });
     }
 
-    void SetUp() override {
-        GrabarOpaPrueba::SetUp();
-        // Made before anything is measured.
-        Datos();
-    }
     void TearDown() override {
         ventana.reset();
         GrabarOpaPrueba::TearDown();
@@ -198,7 +199,7 @@ class InterfaceLarga : public GrabarOpaPrueba, public TecladoPrueba {
         db.reset();
         gDbEjercicio.reset();
         ASSERT_TRUE(QFile::remove(rutaBase));
-        ASSERT_TRUE(QFile::copy(Datos().anio, rutaBase));
+        ASSERT_TRUE(QFile::copy(AnioGenerado(), rutaBase));
         AbrirBaseEjercicio(rutaBase);
         db = gDbEjercicio;
     }
@@ -286,10 +287,11 @@ class InterfaceLargaDetenida : public InterfaceLarga,
 }  // namespace
 
 TEST_F(InterfaceLarga, LaTomaDeAsientosDosNoDetieneLaVentana) {
+    const QString sdmovim = ArchivosDosGrandes() + QStringLiteral("/SDMOVIM.DBF");
     AbrirVentana();
     MedidorPausas pausas;
     pausas.Empezar();
-    Importar(kLineaAsientosDos, Datos().dos + QStringLiteral("/SDMOVIM.DBF"));
+    Importar(kLineaAsientosDos, sdmovim);
     pausas.Terminar();
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
     EXPECT_EQ(Filas("SELECT count(*), max(Asiento) FROM AsiCabeza"),
@@ -328,13 +330,14 @@ TEST_F(InterfaceLarga, LaGrabacionEnLosArchivosDosNoDetieneLaVentana) {
 }
 
 TEST_F(InterfaceLarga, LaTomaDeAsientosDeOtroEjercicioNoDetieneLaVentana) {
+    const QString origen = AnioGenerado();
     AbrirVentana();
     MedidorPausas pausas;
     pausas.Empezar();
-    Importar(kLineaAsientosWindows, Datos().anio);
+    Importar(kLineaAsientosWindows, origen);
     pausas.Terminar();
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
-    auto fuente = BaseDatos::Abrir(Datos().anio, kClavePrueba, true);
+    auto fuente = BaseDatos::Abrir(origen, kClavePrueba, true);
     for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"}) {
         const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabla));
         EXPECT_EQ(Filas(sql), FilasConsulta(*fuente, sql)) << tabla;
@@ -345,6 +348,7 @@ TEST_F(InterfaceLarga, LaTomaDeAsientosDeOtroEjercicioNoDetieneLaVentana) {
 // The DOS entries: at the first step, once half of the files is read, and when the reading is
 // over and the write about to begin.
 TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDos) {
+    const QString sdmovim = ArchivosDosGrandes() + QStringLiteral("/SDMOVIM.DBF");
     // The counters follow the year's data already: the run after the stop leaves them alone.
     ASSERT_TRUE(ActualizarNumeradores(*db));
     const QByteArray antes = HuellaAnio();
@@ -355,7 +359,7 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDos) {
                    ventana->windowTitle().startsWith(u"Importando");
         },
         [this] { return EscrituraPorEmpezar(); });
-    Importar(kLineaAsientosDos, Datos().dos + QStringLiteral("/SDMOVIM.DBF"));
+    Importar(kLineaAsientosDos, sdmovim);
     ComprobarDetenida(*detenedor, {kPregunta});
     EXPECT_EQ(HuellaAnio(), antes);
     EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
@@ -390,6 +394,7 @@ TEST_P(InterfaceLargaDetenida, LaGrabacionEnLosArchivosDos) {
 // The entries of another year: at the first step, while the run waits for another workstation
 // that holds the file, and when the reading is over and the write about to begin.
 TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
+    const QString origen = AnioGenerado();
     ASSERT_TRUE(ActualizarNumeradores(*db));
     const QByteArray antes = HuellaAnio();
     AbrirVentana();
@@ -397,7 +402,7 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
     if (GetParam().punto == Punto::Medio) {
         // The waits are real ones here: the other workstation keeps the file for seconds.
         InstalarReloj(nullptr);
-        otroPuesto = BaseDatos::Abrir(Datos().anio, kClavePrueba);
+        otroPuesto = BaseDatos::Abrir(origen, kClavePrueba);
         otroPuesto->Ejecutar("BEGIN EXCLUSIVE");
     }
     QElapsedTimer leyendo;
@@ -408,7 +413,7 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
             return leyendo.elapsed() >= 300;
         },
         [this] { return EscrituraPorEmpezar(); });
-    Importar(kLineaAsientosWindows, Datos().anio);
+    Importar(kLineaAsientosWindows, origen);
     if (otroPuesto) otroPuesto->Ejecutar("ROLLBACK");
     ComprobarDetenida(*detenedor, {kPregunta});
     EXPECT_EQ(HuellaAnio(), antes);
