@@ -55,8 +55,8 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                 // A read-only connection of its own: nothing is written into the file while it
                 // is being judged. The open compares the verifier when there is one.
                 auto db = BaseDatos::Abrir(ruta, clave, true);
-                // A stop of the run this check is part of ends its statements.
-                const ConexionInterrumpible interrumpible(DetencionActual(), *db);
+                // A stop of the run this thread works for interrupts the check.
+                const ConexionInterrumpible detenible(DetencionActual(), *db);
                 QString detalle;
                 FallaArchivo falla;
                 falla = JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
@@ -68,6 +68,7 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
             },
             &cancelado);
     } catch (...) {
+        if (DetencionPedida()) throw CorridaDetenida();
         const ErrorOperacion e = ErrorActual();
         if (cancelado) return Falla(FallaArchivo::Ocupado, e.descripcion);
         if (e.numero == 3031)
@@ -80,5 +81,7 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                                  e.descripcion);
         return Falla(FallaArchivo::NoEsBase, e.descripcion);
     }
+    // A check the stop interrupted says nothing of the file.
+    if (!r.Valido() && DetencionPedida()) throw CorridaDetenida();
     return r;
 }

@@ -29,7 +29,7 @@ struct ArchivoVerificado {
 // Checks the file at `ruta` against the password `clave` and the tables `tablas` (names
 // compared without regard to case), in that order, and opens it (read-only unless asked) when
 // it passes. A file another workstation holds is waited for under the retry rule (Ocupado
-// after a Cancel), never taken for a damaged one. On a long run's worker a stop of the run
-// interrupts the check (hilo_corrida.h). Never throws.
+// after a Cancel), never taken for a damaged one. On a long run's worker (hilo_corrida.h) the
+// run's stop interrupts the check, which then throws CorridaDetenida; it throws nothing else.
 ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& clave,
                                          const QStringList& tablas, bool soloLectura = true);
