@@ -174,6 +174,8 @@ class BaseDatos {
     // memory (its tables are rebuilt at every start).
     void AdjuntarTrabajo(const QString& ruta, const QString& esquema);
     void Separar(const QString& esquema);
+    // Forgets the catalogue probes' answers (another connection may have changed a schema).
+    void OlvidarCatalogo();
     bool EnTransaccion() const;
     bool SoloLectura() const { return soloLectura_; }
     // A Transaccion of the program is open on this connection.
@@ -218,7 +220,6 @@ class BaseDatos {
     static std::shared_ptr<BaseDatos> AbrirArchivo(const QString& ruta, const QString& clave,
                                                    bool soloLectura, bool exigirVerificador);
     void Preparar();
-    void OlvidarCatalogo();
     // The statement that takes the write lock of the main file alone (see Transaccion);
     // empty when BEGIN IMMEDIATE does it.
     const QString& CerrojoPrincipal();
