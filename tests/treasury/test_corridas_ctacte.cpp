@@ -27,6 +27,7 @@
 #include "generador.h"
 #include "globales.h"
 #include "pausas.h"
+#include "prueba_tesoreria.h"
 #include "reporte_visor.h"
 #include "rutas.h"
 #include "teclado.h"
@@ -149,13 +150,7 @@ class CorridasCtaCte : public EntornoPrueba, public TecladoPrueba {
             ASSERT_TRUE(QFile::remove(ruta));
             ASSERT_TRUE(QFile::copy(generado, ruta));
         }
-        AbrirBaseEjercicio(ruta);
-        db = gDbEjercicio;
-        gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
-        gNombreEmpresa = QStringLiteral("Acme SA");
-        gNombreEjercicio = QStringLiteral("2025");
-        gFechaInicioEjercicio = QDate(2025, 1, 1);
-        gFechaFinEjercicio = QDate(2025, 12, 31);
+        db = AbrirAnioPrueba(ruta);
         ReiniciarControlInforme();
         for (const char* p : {"Proyec.Rpt", "MovApli.Rpt", "SinApli.Rpt", "Reten.Rpt",
                               "MovFinan.Rpt", "Deudor1.Rpt"})
