@@ -193,13 +193,19 @@ class Comportamiento : public QObject {
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                // The window system has framed the window: placed again by its frame.
+                // The window system may have moved or framed the window: its placement looked
+                // at again.
                 if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
                     static_cast<QWidget*>(o)->isVisible())
                     RevisarColocacion(static_cast<QWidget*>(o));
                 break;
             case QEvent::Paint:
-                if (o->isWidgetType()) TextoEntero(static_cast<QWidget*>(o));
+                if (o->isWidgetType()) {
+                    auto* w = static_cast<QWidget*>(o);
+                    TextoEntero(w);
+                    // A frame may be told without a move: a window's paint looks at it too.
+                    if (w->isWindow()) RevisarColocacionLuego(w);
+                }
                 if (QAccessible::isActive()) {
                     if (auto* l = qobject_cast<QLabel*>(o))
                         AnunciarValor(l, l->text());

@@ -164,6 +164,15 @@ class BaseDatos {
     QVariant Valor(const QString& sql, const Parametros& params = {});
     long long UltimoId() const;
 
+    // What the connection's statement cache has done so far: statements prepared (texts not
+    // found kept), and texts compared whole with another text of the same hash while looking
+    // one up (none while the hash tells the texts apart).
+    struct CuentasCache {
+        unsigned long long preparadas = 0;
+        unsigned long long comparacionesAjenas = 0;
+    };
+    CuentasCache CuentasCacheSentencias() const;
+
     // Catalogue probes; the answers are kept until this connection changes a schema.
     bool ExisteTabla(const QString& tabla, const QString& esquema = QStringLiteral("main"));
     bool ExisteColumna(const QString& tabla, const QString& columna,
