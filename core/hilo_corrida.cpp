@@ -234,6 +234,26 @@ bool EnHiloVentanas() {
     return !app || QThread::currentThread() == app->thread();
 }
 
+namespace {
+// The stop lent by the window's run being handed over (the window's thread only).
+DetencionCorrida* gEntrega = nullptr;
+}  // namespace
+
+EntregaCorrida::EntregaCorrida(DetencionCorrida& detencion) : anterior_(gEntrega) {
+    if (EnHiloVentanas()) gEntrega = &detencion;
+}
+
+EntregaCorrida::~EntregaCorrida() {
+    if (EnHiloVentanas()) gEntrega = anterior_;
+}
+
+void CorrerEnEntrega(const std::function<void()>& paso) {
+    if (gEntrega && EnHiloVentanas())
+        CorrerEnHilo(*gEntrega, paso);
+    else
+        paso();
+}
+
 DetencionCorrida* DetencionActual() {
     return tContexto ? tContexto->detencion : nullptr;
 }

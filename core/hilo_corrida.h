@@ -109,6 +109,22 @@ T CorrerEnHilo(DetencionCorrida& detencion, const std::function<T()>& trabajo,
     return std::move(*resultado);
 }
 
+// A window's run lends its stop to what the window's thread does after the run's work to hand
+// its result over: while an EntregaCorrida lives, CorrerEnEntrega runs a step that only reads
+// files (a report's copy of the tables it shows) on a worker under that stop, so the window
+// keeps answering; otherwise, and off the window's thread, the step runs in place.
+class EntregaCorrida {
+  public:
+    explicit EntregaCorrida(DetencionCorrida& detencion);
+    ~EntregaCorrida();
+    EntregaCorrida(const EntregaCorrida&) = delete;
+    EntregaCorrida& operator=(const EntregaCorrida&) = delete;
+
+  private:
+    DetencionCorrida* anterior_;
+};
+void CorrerEnEntrega(const std::function<void()>& paso);
+
 // The run's own connection to its year (opened at its first use); null outside a run's worker
 // or when the run has no year. A worker keeps its thread and this connection for the next run
 // of the same year (its page cache stays warm), unless the run left a transaction or another

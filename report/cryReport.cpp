@@ -7,6 +7,7 @@
 
 #include "cursorespera.h"
 #include "disposicion.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "reporte_error.h"
 #include "reporte_pintor.h"
@@ -78,7 +79,8 @@ int cryReport::PrintReport() {
     informe->AplicarFormulas(Formulas);
     informe->FijarProductor(std::move(productor));
     if (Destination == 0) {
-        informe->FijarDatos();
+        // Off the window's thread when a window's run hands this report over.
+        CorrerEnEntrega([&] { informe->FijarDatos(); });
         auto* vista = new VistaPreviaInforme(informe, WindowTitle);
         vistas_.erase(std::remove_if(vistas_.begin(), vistas_.end(), [](auto& p) { return !p; }),
                       vistas_.end());

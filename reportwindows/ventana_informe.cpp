@@ -365,6 +365,8 @@ bool VentanaInforme::Aceptar() {
         try {
             // A stop already asked is seen at the procedure's first poll, which records how
             // the run ended.
+            // The report's copy of its tables is made on the run's worker too.
+            EntregaCorrida entrega(detencion_);
             entregado = Generar();
         } catch (const CorridaDetenida&) {
             // The worker's statement was interrupted by the stop.
