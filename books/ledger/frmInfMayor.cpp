@@ -290,7 +290,7 @@ bool frmInfMayor::Generar() {
     }
     QDate desde, hasta;
     if (!LeerRangoFechas(medFechaD, medFechaH, desde, hasta)) return false;
-    // The marks as the work table holds them now.
+    // The marks of the pick list as its work table holds them now (the list is the window's).
     long long marcadas = 0;
     if (Db() && !ConReintento([&] {
             marcadas = Db()->Valor(QStringLiteral("SELECT count(*) FROM temporal.Mayor_CuenTmp "
@@ -308,6 +308,7 @@ bool frmInfMayor::Generar() {
         MostrarEstadoTexto(QStringLiteral("Procesando cuenta ") + cuenta);
     };
     avisos.antesDeMostrar = [this] { PunteroNormal(); };
+    avisos.enHilo = [this](const std::function<void()>& trabajo) { EnHilo(trabajo); };
     ultimoFin_ = GenerarMayor(Pedido(desde, hasta, marcadas > 0), avisos, this);
     MostrarEstadoTexto(QString());
     if (ultimoFin_ == FinMayor::Rechazado) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);

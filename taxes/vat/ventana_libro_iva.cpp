@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
@@ -198,29 +199,52 @@ void VentanaLibroIva::Aceptar() {
         return;
     }
     corriendo_ = true;
-    cancelar_ = false;
+    detencion_.Reiniciar();
+    detenerDespues_ = false;
+    canceladaVisible_ = false;
+    cmdCancelPrn->setEnabled(true);
     cmdCancelPrn->show();
     fraBotones->setEnabled(false);
     AvisosLibroIva avisos;
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
-    avisos.cancelado = [this] { return cancelar_; };
+    avisos.detencion = &detencion_;
+    avisos.ininterrumpible = [this](bool empieza) {
+        if (empieza) {
+            ininterrumpible_ = std::make_unique<PasoIninterrumpible>(
+                cmdCancelPrn, [this](const QString& t) { MostrarEstado(Estado, t); });
+            return;
+        }
+        ininterrumpible_.reset();
+        if (std::exchange(detenerDespues_, false)) Cancelar();
+    };
     {
         // Esc from any control stops the book, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
+    ininterrumpible_.reset();
     fraBotones->setEnabled(true);
-    cancelar_ = false;
+    detencion_.Reiniciar();
     cmdCancelPrn->hide();
     corriendo_ = false;
-    // After the focus has left the hidden CANCELAR (its new control shows its hint).
-    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
+    // After the focus has left the hidden CANCELAR; no control's hint replaces it until the
+    // next run.
+    if (resultado_.fin == FinLibroIva::Cancelado) {
+        MostrarEstado(Estado, kTextoProcesoCancelado);
+        canceladaVisible_ = true;
+    }
     if (resultado_.carpetaRechazada) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
 }
 
 void VentanaLibroIva::Cancelar() {
-    cancelar_ = true;
+    if (!corriendo_) return;
+    // The write that cannot stop finishes first; the stop follows it.
+    if (ininterrumpible_) {
+        detenerDespues_ = true;
+        return;
+    }
+    detencion_.Pedir();
     ProgresoOcultar();
 }
 
@@ -277,6 +301,8 @@ bool VentanaLibroIva::Tecla(QWidget* origen, int tecla) {
 }
 
 void VentanaLibroIva::FocoEntra(QWidget* control) {
+    // A stopped run's "Proceso cancelado" stays until the next run.
+    if (canceladaVisible_) return;
     if (control == medFechaD || control == medFechaH)
         MostrarEstado(Estado, kHintFechas);
     else if (control == medHoja)

@@ -137,9 +137,10 @@ class PruebaLibros : public EntornoPrueba {
         QCoreApplication::processEvents();
     }
 
-    // Runs `paso` on the report viewer once it is open, then closes it.
+    // Runs `paso` on the report viewer once it is open (looked for every 10 ms, as the run
+    // works on its worker meanwhile), then closes it.
     static void AlAbrirVisor(std::function<void(CR10*)> paso, int intentos = 400) {
-        QTimer::singleShot(0, [paso, intentos] {
+        QTimer::singleShot(10, [paso, intentos] {
             auto* v = qobject_cast<CR10*>(QApplication::activeModalWidget());
             if (!v) {
                 if (intentos > 0) AlAbrirVisor(paso, intentos - 1);
