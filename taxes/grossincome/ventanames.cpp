@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "corrida_larga.h"
@@ -36,7 +37,7 @@ VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget
     cmdCancelPrn->hide();
     Estado = CrearEstado(this);
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { cancelado_ = true; });
+    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { detencion_.Pedir(); });
 }
 
 VentanaMesIB::~VentanaMesIB() = default;
@@ -77,9 +78,9 @@ bool VentanaMesIB::EmpezarCorrida() {
         return false;
     }
     enCurso_ = true;
-    cancelado_ = false;
+    detencion_.Reiniciar();
     // Esc from any control stops the run, as CANCELAR does.
-    corrida_ = std::make_unique<CorridaLarga>(this, [this] { cancelado_ = true; });
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { detencion_.Pedir(); });
     cmdCancelPrn->show();
     cmdCancelPrn->setFocus(Qt::OtherFocusReason);
     return true;
@@ -87,7 +88,7 @@ bool VentanaMesIB::EmpezarCorrida() {
 
 void VentanaMesIB::TerminarCorrida() {
     corrida_.reset();
-    cancelado_ = false;
+    detencion_.Reiniciar();
     cmdCancelPrn->hide();
     enCurso_ = false;
     turno_.reset();
@@ -100,8 +101,26 @@ void VentanaMesIB::MostrarCancelada() {
 
 std::function<bool()> VentanaMesIB::Cancelacion() {
     return [this] {
+        // On the worker this runs the tests' events hook only.
         AtenderEventos();
-        return cancelado_;
+        return detencion_.Pedida();
+    };
+}
+
+bool VentanaMesIB::EnHilo(const std::function<void()>& trabajo) {
+    try {
+        CorrerEnHilo(detencion_, trabajo);
+    } catch (const CorridaDetenida&) {
+        return false;
+    }
+    return true;
+}
+
+std::function<void(const QString&)> VentanaMesIB::EstadoDesdeHilo() {
+    return [ventana = QPointer<VentanaMesIB>(this)](const QString& texto) {
+        AvisarVentana([ventana, texto] {
+            if (ventana) MostrarEstado(ventana->Estado, texto);
+        });
     };
 }
 
@@ -129,8 +148,8 @@ bool VentanaMesIB::TeclaDeVentana(const QKeyEvent* k) const {
 
 void VentanaMesIB::closeEvent(QCloseEvent* evento) {
     if (enCurso_) {
-        // The run stops at its next test and the window closes then.
-        cancelado_ = true;
+        // The run stops at once and the window closes then.
+        detencion_.Pedir();
         cerrarAlTerminar_ = true;
         evento->ignore();
         return;
