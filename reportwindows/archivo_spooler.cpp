@@ -182,6 +182,11 @@ ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QStri
             return ResultadoSpooler::SinRegistros;
         }
     }
+    // A run stopped while the text was written leaves no file.
+    if (DetencionPedida()) {
+        QFile::remove(destino);
+        return ResultadoSpooler::Cancelado;
+    }
     if (sinRegistros) {
         espera.Cerrar();
         FlechaParaMensaje();

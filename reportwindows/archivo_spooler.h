@@ -62,7 +62,8 @@ enum class ResultadoSpooler {
     Escrito,       // the file holds the report
     SinRegistros,  // nothing to print: the engine said so, no file
     Rechazado,     // folder, template or old file refused with a message; no file
-    Cancelado,     // the report failed and the user chose Cancel at the retry prompt
+    Cancelado,     // the report failed and the user chose Cancel at the retry prompt, or the
+                   // run was stopped meanwhile (no file)
 };
 
 // What the engine reads for the text: the data file (the scratch database), its main table

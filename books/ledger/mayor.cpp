@@ -244,7 +244,9 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
         antesDeMostrar();
         const ResultadoSpooler r =
             EscribirArchivoSpooler(texto, plantilla, p.carpetaSpooler, kPrefijoArchivoMayor);
-        if (r == ResultadoSpooler::Rechazado) {
+        if (r == ResultadoSpooler::Cancelado && DetencionPedida()) {
+            fin = FinMayor::Cancelado;
+        } else if (r == ResultadoSpooler::Rechazado) {
             fin = FinMayor::Rechazado;
         } else if (r != ResultadoSpooler::Escrito) {
             fin = FinMayor::SinArchivo;

@@ -1,0 +1,221 @@
+// The ledger on a large year: its work table and its text file are written by a worker while the
+// window answers, the viewer's later blocks come without holding the window's thread, and a stop
+// by Esc or CANCELAR ends the run at once, with "Proceso cancelado" kept in the status line.
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "archivo_spooler.h"
+#include "frmInfMayor.h"
+#include "generador.h"
+#include "pausas.h"
+#include "prueba_libros.h"
+#include "reporte_visor.h"
+
+namespace {
+
+// Entries of the generated year (five lines each): a run lasts seconds in the test build.
+constexpr int kAsientos = 30000;
+
+class MayorGrande : public EntornoPrueba {
+  protected:
+    void SetUp() override {
+        EntornoPrueba::SetUp();
+        PrepararBaseTemporal();
+        ruta = CrearEjercicio(1, QStringLiteral("Empresa Demo S.A."), QStringLiteral("2026"));
+        // Generated once for the cases of the program, then copied.
+        static QTemporaryDir guardado;
+        const QString copia = guardado.filePath(QStringLiteral("Generado.db"));
+        if (!QFile::exists(copia)) {
+            {
+                auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+                OpcionesGenerador o;
+                o.asientos = kAsientos;
+                o.cuentas = 400;
+                GenerarEjercicio(*db, o);
+            }
+            ASSERT_TRUE(QFile::copy(ruta, copia));
+        } else {
+            ASSERT_TRUE(QFile::remove(ruta));
+            ASSERT_TRUE(QFile::copy(copia, ruta));
+        }
+        AbrirBaseEjercicio(ruta);
+        CargarRutaEjercicio(1);
+        gNombreEmpresa = QStringLiteral("Empresa Demo S.A.");
+        gNombreEjercicio = QStringLiteral("2026");
+        gNumeroEjercicio = 1;
+        gFechaInicioEjercicio = QDate(2025, 1, 1);
+        gFechaFinEjercicio = QDate(2025, 12, 31);
+        ASSERT_GT(CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
+                                   QDir(CarpetaPrograma()).filePath(QStringLiteral("Reports"))),
+                  0);
+        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
+    }
+    void TearDown() override {
+        InstalarAvisoFallaProgramacion(anterior_);
+        ReiniciarControlInforme();
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        gDbEjercicio.reset();
+        gDbTemporal.reset();
+        gDbRutas.reset();
+        EntornoPrueba::TearDown();
+    }
+
+    std::unique_ptr<frmInfMayor> Ventana() {
+        gParamIntercambio.clear();
+        auto v = std::make_unique<frmInfMayor>();
+        v->show();
+        QApplication::setActiveWindow(v.get());
+        QCoreApplication::processEvents();
+        return v;
+    }
+    QByteArray Huella() const {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    long long Valor(const QString& sql) { return gDbEjercicio->Valor(sql).toLongLong(); }
+
+    QString ruta;
+    QStringList fallas;
+
+  private:
+    std::function<void(const QString&)> anterior_;
+};
+
+// On screen: the run, the viewer's first page and the count of every page (the later blocks
+// written meanwhile) never hold the window's thread for a quarter of a second, and the window's
+// connection is never used from another thread.
+TEST_F(MayorGrande, EnPantallaLaVentanaNoSeDetiene) {
+    auto v = Ventana();
+    MedidorPausas pausas;
+    long long registros = -1;
+    int paginas = 0;
+    QTimer vigia;
+    QElapsedTimer abierto;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* visor = qobject_cast<CR10*>(QApplication::activeModalWidget());
+        if (!visor) return;
+        if (!abierto.isValid()) abierto.start();
+        // The viewer counts its pages while the events run, asking for the later blocks.
+        if (!visor->Visor()->TotalConocido() && abierto.elapsed() < 300000) return;
+        paginas = visor->Visor()->PaginasContadas();
+        registros = Valor(QStringLiteral("SELECT count(*) FROM temporal.frmInfMayor"));
+        visor->close();
+    });
+    vigia.start(20);
+    pausas.Empezar();
+    EXPECT_TRUE(v->Aceptar());
+    pausas.Terminar();
+    vigia.stop();
+    EXPECT_EQ(v->UltimoFin(), FinMayor::Mostrado);
+    // Every line of the year reached the table.
+    EXPECT_EQ(registros, Valor(QStringLiteral("SELECT count(*) FROM AsiReng")));
+    EXPECT_GT(paginas, 100);
+    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+    EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+}
+
+// The text file for Spoolex is written by the worker: the window answers all along.
+TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
+    const QString spool = Ruta(QStringLiteral("Spool"));
+    QDir().mkpath(spool);
+    auto v = Ventana();
+    v->chkSpoolex->setChecked(true);
+    v->txtCarpetaSpooler->setText(spool);
+    MedidorPausas pausas;
+    pausas.Empezar();
+    EXPECT_TRUE(v->Aceptar());
+    pausas.Terminar();
+    EXPECT_EQ(v->UltimoFin(), FinMayor::Escrito);
+    EXPECT_EQ(mensajes->Textos(), QStringList{"El archivo MAYOR.TXT " + NombreEquipo() +
+                                              " ya esta listo para imprimir"});
+    QFile f(QDir(spool).filePath("MAYOR.TXT " + NombreEquipo()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count("SALDO FINAL:"),
+              Valor(QStringLiteral("SELECT count(DISTINCT Cuenta) FROM AsiReng")));
+    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+}
+
+struct ParadaMayor {
+    const char* nombre;
+    int ms;      // after "Aceptar"
+    bool tecla;  // Esc in "Hasta Fecha"; otherwise a click on CANCELAR
+    bool spoolex;
+};
+
+class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {};
+
+// A stop at the start of the run or in its middle (reading the year, writing the table or the
+// text file) ends it within a second and a half: no viewer, no file, no message, the year as it
+// was, and "Proceso cancelado" stays in the status line when a field with a hint takes the focus.
+TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
+    const ParadaMayor& p = GetParam();
+    const QString spool = Ruta(QStringLiteral("Spool"));
+    QDir().mkpath(spool);
+    auto v = Ventana();
+    v->chkSpoolex->setChecked(p.spoolex);
+    v->txtCarpetaSpooler->setText(spool);
+    v->medFechaH->setFocus(Qt::OtherFocusReason);
+    const QByteArray antes = Huella();
+    bool visor = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<CR10*>(QApplication::activeModalWidget())) {
+            visor = true;
+            w->close();
+        }
+    });
+    vigia.start(20);
+    QElapsedTimer desdeLaParada;
+    QTimer::singleShot(p.ms, v.get(), [&] {
+        desdeLaParada.start();
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                v->medFechaH, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTest::mouseClick(v->cmdCancelPrn, Qt::LeftButton);
+    });
+    MedidorPausas pausas;
+    pausas.Empezar();
+    EXPECT_FALSE(v->Aceptar());
+    pausas.Terminar();
+    vigia.stop();
+    ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
+    EXPECT_LT(desdeLaParada.elapsed(), 1500);
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_FALSE(visor);
+    EXPECT_EQ(v->UltimoFin(), FinMayor::Cancelado);
+    EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+    EXPECT_TRUE(QDir(spool).isEmpty());
+    EXPECT_EQ(Huella(), antes);
+    EXPECT_FALSE(v->cmdCancelPrn->isVisible());
+    EXPECT_EQ(v->Estado->text(), "Proceso cancelado");
+    // A field's hint does not replace it.
+    v->medFechaD->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->Estado->text(), "Proceso cancelado");
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+}
+
+const ParadaMayor kParadasMayor[] = {
+    {"EscAlComienzo", 0, true, false},     {"ClicAlComienzo", 0, false, false},
+    {"EscEnLaTabla", 300, true, true},     {"ClicEnLaTabla", 300, false, true},
+    {"ClicEnElArchivo", 900, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mayor, ParadasMayor, ::testing::ValuesIn(kParadasMayor),
+                         [](const ::testing::TestParamInfo<ParadaMayor>& i) {
+                             return std::string(i.param.nombre);
+                         });
+
+}  // namespace
