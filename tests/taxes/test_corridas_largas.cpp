@@ -4,11 +4,14 @@
 // shared work tables belong to one run at a time. Every run is opened as the main window opens
 // it, by its registered name.
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -18,7 +21,9 @@
 #include "basedatos.h"
 #include "cryReport.h"
 #include "editor_asiento.h"
+#include "generador.h"
 #include "partes.h"
+#include "pausas.h"
 #include "prueba_iva.h"
 #include "reporte_visor.h"
 #include "turno_trabajo.h"
@@ -449,4 +454,206 @@ INSTANTIATE_TEST_SUITE_P(ParadasMesIB, CadaParadaMesIB, ::testing::ValuesIn(kPar
                                     std::to_string(i.param.sondeo) + "_" +
                                     (i.param.control ? "Esc_" + std::string(i.param.control)
                                                      : std::string("Clic"));
+                         });
+
+namespace {
+
+// A large year with VAT vouchers and gross income (generated once for the program's cases): the
+// VAT book and the month's gross-income windows work on a worker while the window answers.
+class CorridasGrandes : public EntornoPrueba {
+  protected:
+    void SetUp() override {
+        EntornoPrueba::SetUp();
+        PrepararBaseTemporal();
+        ruta = CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2025"));
+        static QTemporaryDir guardado;
+        const QString copia = guardado.filePath(QStringLiteral("Generado.db"));
+        if (!QFile::exists(copia)) {
+            {
+                auto db = BaseDatos::Abrir(ruta, kClavePrueba);
+                OpcionesGenerador o;
+                o.asientos = 40000;
+                o.cuentas = 400;
+                o.comprobantesIva = true;
+                o.ingresosBrutos = true;
+                GenerarEjercicio(*db, o);
+                // Headers without a voucher date: the book fills them, its one write.
+                db->Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = NULL"));
+            }
+            ASSERT_TRUE(QFile::copy(ruta, copia));
+        } else {
+            ASSERT_TRUE(QFile::remove(ruta));
+            ASSERT_TRUE(QFile::copy(copia, ruta));
+        }
+        AbrirBaseEjercicio(ruta);
+        CargarRutaEjercicio(1);
+        gNombreEmpresa = QStringLiteral("Acme SA");
+        gNombreEjercicio = QStringLiteral("2025");
+        gNumeroEjercicio = 1;
+        gFechaInicioEjercicio = QDate(2025, 1, 1);
+        gFechaFinEjercicio = QDate(2025, 12, 31);
+        ASSERT_GT(
+            CopiarPlantillas(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports"),
+                             QDir(CarpetaPrograma()).filePath(kCarpetaReports)),
+            0);
+        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
+    }
+    void TearDown() override {
+        FijarGanchoEventos({});
+        InstalarAvisoFallaProgramacion(anterior_);
+        ReiniciarControlInforme();
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+        gDbEjercicio.reset();
+        gDbTemporal.reset();
+        gDbRutas.reset();
+        EntornoPrueba::TearDown();
+    }
+    std::unique_ptr<QWidget> Ventana(const char* nombre) {
+        std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(nombre)));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        return w;
+    }
+    QByteArray Huella() const {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    long long SinFecha() {
+        return gDbEjercicio
+            ->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE FComp IS "
+                                   "NULL"))
+            .toLongLong();
+    }
+
+    QString ruta;
+    QStringList fallas;
+
+  private:
+    std::function<void(const QString&)> anterior_;
+};
+
+struct CorridaGrande {
+    const char* nombre;
+    const char* ventana;
+    std::function<void(QWidget*)> preparar;
+};
+
+class CadaCorridaGrande : public CorridasGrandes,
+                          public ::testing::WithParamInterface<CorridaGrande> {};
+
+}  // namespace
+
+// Every phase of the run, the book's one write included, leaves the window's thread handling
+// events at least every quarter of a second; the run completes with its outcome.
+TEST_P(CadaCorridaGrande, LaVentanaNoSeDetiene) {
+    const CorridaGrande& c = GetParam();
+    auto w = Ventana(c.ventana);
+    if (c.preparar) c.preparar(w.get());
+    MedidorPausas pausas;
+    pausas.Empezar();
+    Boton(w.get(), "cmdBotones_0")->click();
+    pausas.Terminar();
+    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+    EXPECT_FALSE(Boton(w.get(), "cmdCancelPrn")->isVisible());
+    EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("Estado"))->text(), "Proceso cancelado");
+    EXPECT_TRUE(!ControlInforme().VistasAbiertas().empty() || !mensajes->Textos().isEmpty());
+}
+
+const CorridaGrande kCorridasGrandes[] = {
+    {"LibroIvaEnPantalla", "frmInfIvaVentas", {}},
+    {"LibroIvaEnArchivo", "frmInfIvaCompras",
+     [](QWidget* w) {
+         QDir().mkpath(QDir::temp().filePath("tallyra-spool-prueba"));
+         w->findChild<QCheckBox*>(QStringLiteral("chkSpoolex"))->setChecked(true);
+         Texto(w, "txtCarpetaSpooler", QDir::temp().filePath("tallyra-spool-prueba"));
+     }},
+    {"ControlDelMes", "frmInfControlIB",
+     [](QWidget* w) {
+         Texto(w, "medMes", QStringLiteral("03"));
+         Texto(w, "medYear", QStringLiteral("2025"));
+     }},
+    {"ProcesoDelMes", "frmInfListIB",
+     [](QWidget* w) {
+         Texto(w, "medMes", QStringLiteral("03"));
+         Texto(w, "medYear", QStringLiteral("2025"));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grandes, CadaCorridaGrande, ::testing::ValuesIn(kCorridasGrandes),
+                         [](const ::testing::TestParamInfo<CorridaGrande>& i) {
+                             return std::string(i.param.nombre);
+                         });
+
+namespace {
+
+struct ParadaLibro {
+    const char* nombre;
+    int ms;      // after "Aceptar"
+    bool tecla;  // Esc in "Fecha Hasta"; otherwise a click on CANCELAR
+    bool antes;  // the stop comes before the point of no return (the book's write is its first
+                 // step: at the start the stop reaches the run while it reads, right before it)
+};
+
+class ParadasLibro : public CorridasGrandes, public ::testing::WithParamInterface<ParadaLibro> {};
+
+}  // namespace
+
+// A stop before the book's write to the company file leaves the year byte for byte as it was;
+// one after it leaves the write whole and no book. Either way no report, no message, and
+// "Proceso cancelado" stays in the status line when a field with a hint takes the focus.
+TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
+    const ParadaLibro& p = GetParam();
+    auto w = Ventana("frmInfIvaVentas");
+    auto* hasta = w->findChild<QLineEdit*>(QStringLiteral("medFechaH"));
+    auto* desde = w->findChild<QLineEdit*>(QStringLiteral("medFechaD"));
+    auto* estado = w->findChild<QLabel*>(QStringLiteral("Estado"));
+    QPushButton* cancelar = Boton(w.get(), "cmdCancelPrn");
+    hasta->setFocus(Qt::OtherFocusReason);
+    const long long sinFecha = SinFecha();
+    ASSERT_GT(sinFecha, 0);
+    const QByteArray antes = Huella();
+    QElapsedTimer desdeLaParada;
+    QTimer::singleShot(p.ms, w.get(), [&] {
+        desdeLaParada.start();
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                hasta, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+    });
+    MedidorPausas pausas;
+    pausas.Empezar();
+    Boton(w.get(), "cmdBotones_0")->click();
+    pausas.Terminar();
+    ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
+    EXPECT_LT(desdeLaParada.elapsed(), 1500);
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+    if (p.antes) {
+        EXPECT_EQ(Huella(), antes);
+    } else {
+        EXPECT_EQ(SinFecha(), 0);  // the write is whole
+    }
+    EXPECT_FALSE(cancelar->isVisible());
+    EXPECT_EQ(estado->text(), "Proceso cancelado");
+    desde->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(estado->text(), "Proceso cancelado");
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+}
+
+const ParadaLibro kParadasLibro[] = {
+    {"EscAlComienzo", 0, true, true},
+    {"ClicAlComienzo", 0, false, true},
+    {"EscEnElMedio", 1500, true, false},
+    {"ClicEnElMedio", 1500, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Libro, ParadasLibro, ::testing::ValuesIn(kParadasLibro),
+                         [](const ::testing::TestParamInfo<ParadaLibro>& i) {
+                             return std::string(i.param.nombre);
                          });
