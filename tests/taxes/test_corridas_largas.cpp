@@ -649,8 +649,8 @@ TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
 const ParadaLibro kParadasLibro[] = {
     {"EscAlComienzo", 0, true, true},
     {"ClicAlComienzo", 0, false, true},
-    {"EscEnElMedio", 1500, true, false},
-    {"ClicEnElMedio", 1500, false, false},
+    {"EscEnElMedio", 600, true, false},
+    {"ClicEnElMedio", 600, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Libro, ParadasLibro, ::testing::ValuesIn(kParadasLibro),
