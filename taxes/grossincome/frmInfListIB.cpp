@@ -180,8 +180,14 @@ bool frmInfListIB::Procesar() {
     if (gDbEjercicio) {
         // The pages and the work table on the run's worker; a step given up because of the
         // stop is a stop.
-        if (!EnHilo([&] { r = ProcesarIngresosBrutos(DbEjercicio(), pedido, avisos); }) ||
-            (r.fin == FinProcesoIB::Interrumpido && Detenida()))
+        const bool corrida = EnHilo([&] {
+            // The run's connection opens like any step (another workstation may hold the
+            // file for a moment).
+            BaseDatos* db = nullptr;
+            if (ConReintento([&] { db = &DbEjercicio(); }))
+                r = ProcesarIngresosBrutos(*db, pedido, avisos);
+        });
+        if (!corrida || (r.fin == FinProcesoIB::Interrumpido && Detenida()))
             r.fin = FinProcesoIB::Cancelado;
     }
     HabilitarEntrada(true);

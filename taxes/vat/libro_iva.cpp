@@ -139,7 +139,6 @@ class ArmadoLibroIva {
 };
 
 ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
-    db_ = &DbEjercicio();
     ResultadoLibroIva r;
     auto cancelar = [&] {
         OcultarProgreso();
@@ -160,6 +159,9 @@ ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
         r.carpetaRechazada = true;
         return r;
     }
+    // The run's connection to the year, opened like any step (another workstation may hold
+    // the file for a moment).
+    if (!Paso([&] { db_ = &DbEjercicio(); })) return abandonar();
     const QDate d = LeerFecha(p_.fechaDesde);
     const QDate h = LeerFecha(p_.fechaHasta);
     desde_ = d.isValid() ? FechaSql(d).toString() : QString();
@@ -234,9 +236,10 @@ ArmadoLibroIva::Fechas ArmadoLibroIva::CompletarFechasComprobante() {
         }))
         return Fechas::Abandonado;
     if (!faltan) return Fechas::Completas;
-    // The write to the company file: a stop asked until now is honoured; the write itself is
-    // one statement that the window says cannot be interrupted while it lasts.
-    if (!PuntoSinRetorno()) return Fechas::Detenido;
+    // The write to the company file: a stop asked until now (by the last poll, or with input
+    // the window has not handled yet) is honoured; the write itself is one statement that the
+    // window says cannot be interrupted while it lasts.
+    if (Cancelado() || !PuntoSinRetorno()) return Fechas::Detenido;
     struct Aviso {
         const AvisosLibroIva& a;
         explicit Aviso(const AvisosLibroIva& avisos) : a(avisos) {

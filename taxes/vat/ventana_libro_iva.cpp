@@ -209,6 +209,9 @@ void VentanaLibroIva::Aceptar() {
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
     avisos.detencion = &detencion_;
     avisos.ininterrumpible = [this](bool empieza) {
+        // Set first: the notice lets the events run before the write, and a stop they bring
+        // already waits for the write.
+        grabando_ = empieza;
         if (empieza) {
             ininterrumpible_ = std::make_unique<PasoIninterrumpible>(
                 cmdCancelPrn, [this](const QString& t) { MostrarEstado(Estado, t); });
@@ -223,6 +226,7 @@ void VentanaLibroIva::Aceptar() {
         CursorEspera espera;
         resultado_ = ArmarLibroIva(Pedido(), avisos);
     }
+    grabando_ = false;
     ininterrumpible_.reset();
     fraBotones->setEnabled(true);
     detencion_.Reiniciar();
@@ -240,7 +244,7 @@ void VentanaLibroIva::Aceptar() {
 void VentanaLibroIva::Cancelar() {
     if (!corriendo_) return;
     // The write that cannot stop finishes first; the stop follows it.
-    if (ininterrumpible_) {
+    if (grabando_) {
         detenerDespues_ = true;
         return;
     }

@@ -96,6 +96,7 @@ class VentanaLibroIva : public VentanaAgrega {
     bool corriendo_ = false;
     DetencionCorrida detencion_;
     std::unique_ptr<PasoIninterrumpible> ininterrumpible_;
+    bool grabando_ = false;          // the step that cannot stop is under way
     bool detenerDespues_ = false;    // a stop asked during the step that cannot stop
     bool canceladaVisible_ = false;  // "Proceso cancelado" stays until the next run
     bool centrada_ = false;
