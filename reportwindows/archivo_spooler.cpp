@@ -149,6 +149,8 @@ ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QStri
         MsgExclamacion(MensajeNoExisteArchivo(rutaPlantilla));
         return ResultadoSpooler::Rechazado;
     }
+    // A run stopped by now writes nothing and leaves the earlier file.
+    if (DetencionPedida()) return ResultadoSpooler::Cancelado;
     const QString nombre = NombreArchivoSpooler(prefijo);
     const QString destino = QDir(carpeta).filePath(nombre);
     // An earlier file of this workstation, whatever the case of its name.

@@ -84,7 +84,9 @@ struct InformeTexto {
 // ends it with MensajeNoExisteArchivo. With no row to print the engine says "El informe no
 // tiene registros." and writes nothing (SinRegistros). The report runs under `regla` (a
 // failure asks to retry; Cancel gives Cancelado); without a rule a failure is said once as the
-// viewer says it (MensajeInformeNoGenerado) and gives SinRegistros. Any thread.
+// viewer says it (MensajeInformeNoGenerado) and gives SinRegistros. Any thread; on a run's
+// worker a stop asked before the text is begun leaves the old file and writes nothing, and one
+// asked while it is written (the engine does not read it) removes the file once it is done.
 ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QString& plantilla,
                                         const QString& carpeta, const QString& prefijo,
                                         ReglaReintento* regla = nullptr);

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -112,27 +113,24 @@ class ProductorMayor {
     void Esperar(long long pedido) {
         QEventLoop bucle;
         e_->esperas.emplace_back(pedido, &bucle);
-        {
-            const NivelEventos nivel;
-            // The loop ends once the block is in (or when the program ends).
-            if (!Hecho(pedido)) bucle.exec(QEventLoop::ExcludeUserInputEvents);
-        }
+        const NivelEventos nivel;
+        // The loop ends once the block is in (or when the program ends).
+        if (!Hecho(pedido)) bucle.exec(QEventLoop::ExcludeUserInputEvents);
         std::erase_if(e_->esperas, [&](const auto& p) { return p.second == &bucle; });
-        // Ended from outside: the block is waited for without handling events.
-        std::unique_lock<std::mutex> l(e_->m);
-        e_->cambio.wait(l, [&] { return e_->hechos >= pedido; });
+        // Ended from outside (the program ends): the block is still waited for, with the events
+        // other than input running (a retry prompt of the block shows through them).
+        while (!Hecho(pedido)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            std::unique_lock<std::mutex> l(e_->m);
+            e_->cambio.wait_for(l, std::chrono::milliseconds(10),
+                                [&] { return e_->hechos >= pedido; });
+        }
     }
 
     static void Trabajar(const std::shared_ptr<Estado>& estado) {
         Estado& e = *estado;
         std::shared_ptr<BaseDatos> db;
         std::exception_ptr error;
-        try {
-            db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
-            e.armado->UsarConexion(*db);
-        } catch (...) {
-            error = std::current_exception();
-        }
         for (;;) {
             {
                 std::unique_lock<std::mutex> l(e.m);
@@ -142,8 +140,15 @@ class ProductorMayor {
             bool quedan = false;
             if (!error) {
                 ReglaReintento regla;
-                if (!regla.Ejecutar(
-                        [&] { quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor); }))
+                if (!regla.Ejecutar([&] {
+                        // The connection opens at the first block, like any step (another
+                        // workstation may hold the file for a moment).
+                        if (!db) {
+                            db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
+                            e.armado->UsarConexion(*db);
+                        }
+                        quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
+                    }))
                     error = std::make_exception_ptr(regla.UltimoError());
             }
             long long hechos = 0;
@@ -196,12 +201,10 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
     bool quedan = true;
     // The table (and the file) on the run's connection.
     auto construir = [&] {
-        BaseDatos& db = DbEjercicio();
-        armado = std::make_shared<ArmadoMayor>(db, p);
         // The progress is told when the account changes; the poll runs at every slice.
         int cuentaAvisada = -1;
         std::function<bool()> sondeo = [&] {
-            if (avisos.progreso && armado->IndiceCuentaActual() != cuentaAvisada) {
+            if (avisos.progreso && armado && armado->IndiceCuentaActual() != cuentaAvisada) {
                 cuentaAvisada = armado->IndiceCuentaActual();
                 avisos.progreso(armado->CuentaActual());
             }
@@ -216,7 +219,12 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
             return;
         }
         ReglaReintento regla;
-        if (!regla.Ejecutar([&] { armado->Preparar(); })) {
+        // The run's connection to the year opens like any step (another workstation may hold
+        // the file for a moment).
+        if (!regla.Ejecutar([&] {
+                if (!armado) armado = std::make_shared<ArmadoMayor>(DbEjercicio(), p);
+                armado->Preparar();
+            })) {
             fin = abandonado();
             return;
         }
@@ -226,7 +234,7 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
         const long long primero = p.spoolex ? kBloqueMayor : kPrimerBloqueMayor;
         do {
             if (!sondeo()) {
-                ConReintento([&] { VaciarTablasTrabajo(db, {kTablaMayor}); });
+                ConReintento([&] { VaciarTablasTrabajo(DbEjercicio(), {kTablaMayor}); });
                 fin = FinMayor::Cancelado;
                 return;
             }
