@@ -14,10 +14,12 @@
 
 #include "archivo_spooler.h"
 #include "frmInfMayor.h"
+#include "frmMess.h"
 #include "generador.h"
 #include "pausas.h"
 #include "prueba_libros.h"
 #include "reporte_visor.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -146,57 +148,95 @@ TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
 }
 
+// Where the ledger is stopped on the large year: at the frame's first poll, at a poll while the
+// table is written (well into it), at the wait window's poll right before the text file is
+// begun (an earlier file of this workstation is there), or once the text file is being written.
+enum class FaseMayor { Comienzo, Tabla, AntesDelArchivo, Archivo };
+
 struct ParadaMayor {
     const char* nombre;
-    int ms;      // after "Aceptar"
+    FaseMayor fase;
     bool tecla;  // Esc in "Hasta Fecha"; otherwise a click on CANCELAR
     bool spoolex;
 };
 
-class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {};
+class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {
+  protected:
+    void TearDown() override {
+        FijarGanchoEventos({});
+        MayorGrande::TearDown();
+    }
+};
 
-// A stop at the start of the run or in its middle (reading the year, writing the table or the
-// text file) ends it within a second and a half: no viewer, no file, no message, the year as it
-// was, and "Proceso cancelado" stays in the status line when a field with a hint takes the focus.
+// The run stops within a second and a half of the stop: no viewer, no new file, no message,
+// the year as it was, an earlier file kept unless the text was under way, and "Proceso
+// cancelado" stays in the status line when a field with a hint takes the focus.
 TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
     const ParadaMayor& p = GetParam();
     const QString spool = Ruta(QStringLiteral("Spool"));
     QDir().mkpath(spool);
+    const QString anterior = QDir(spool).filePath("MAYOR.TXT " + NombreEquipo());
+    if (p.fase == FaseMayor::AntesDelArchivo) {
+        QFile f(anterior);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("listado anterior\r\n");
+    }
     auto v = Ventana();
     v->chkSpoolex->setChecked(p.spoolex);
     v->txtCarpetaSpooler->setText(spool);
     v->medFechaH->setFocus(Qt::OtherFocusReason);
     const QByteArray antes = Huella();
     bool visor = false;
+    QElapsedTimer desdeLaParada;
+    auto parar = [&] {
+        if (desdeLaParada.isValid()) return;
+        desdeLaParada.start();
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                v->medFechaH, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, v->cmdCancelPrn,
+                               [&] { QTest::mouseClick(v->cmdCancelPrn, Qt::LeftButton); });
+    };
+    int sondeos = 0;
+    FijarGanchoEventos([&] {
+        ++sondeos;
+        const bool espera = frmMess::Existe() && frmMess::Ventana()->isVisible();
+        if ((p.fase == FaseMayor::Comienzo && sondeos == 1) ||
+            (p.fase == FaseMayor::Tabla && sondeos == 5) ||
+            (p.fase == FaseMayor::AntesDelArchivo && espera))
+            parar();
+    });
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (auto* w = qobject_cast<CR10*>(QApplication::activeModalWidget())) {
             visor = true;
             w->close();
         }
+        // The text is being written: its temporary file is in the folder.
+        if (p.fase == FaseMayor::Archivo && !QDir(spool).isEmpty()) parar();
     });
-    vigia.start(20);
-    QElapsedTimer desdeLaParada;
-    QTimer::singleShot(p.ms, v.get(), [&] {
-        desdeLaParada.start();
-        if (p.tecla)
-            QCoreApplication::postEvent(
-                v->medFechaH, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        else
-            QTest::mouseClick(v->cmdCancelPrn, Qt::LeftButton);
-    });
+    vigia.start(2);
     MedidorPausas pausas;
     pausas.Empezar();
     EXPECT_FALSE(v->Aceptar());
     pausas.Terminar();
     vigia.stop();
+    FijarGanchoEventos({});
     ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
     EXPECT_LT(desdeLaParada.elapsed(), 1500);
     EXPECT_LT(pausas.MayorPausaMs(), 250);
     EXPECT_FALSE(visor);
     EXPECT_EQ(v->UltimoFin(), FinMayor::Cancelado);
     EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
-    EXPECT_TRUE(QDir(spool).isEmpty());
+    if (p.fase == FaseMayor::AntesDelArchivo) {
+        EXPECT_EQ(QDir(spool).entryList(QDir::Files), QStringList{"MAYOR.TXT " + NombreEquipo()});
+        QFile f(anterior);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("listado anterior\r\n"));
+    } else {
+        EXPECT_TRUE(QDir(spool).isEmpty()) << QDir(spool).entryList().join('|').toStdString();
+    }
     EXPECT_EQ(Huella(), antes);
     EXPECT_FALSE(v->cmdCancelPrn->isVisible());
     EXPECT_EQ(v->Estado->text(), "Proceso cancelado");
@@ -208,9 +248,13 @@ TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
 }
 
 const ParadaMayor kParadasMayor[] = {
-    {"EscAlComienzo", 0, true, false},     {"ClicAlComienzo", 0, false, false},
-    {"EscEnLaTabla", 300, true, true},     {"ClicEnLaTabla", 300, false, true},
-    {"ClicEnElArchivo", 900, false, true},
+    {"EscAlComienzo", FaseMayor::Comienzo, true, false},
+    {"ClicAlComienzo", FaseMayor::Comienzo, false, false},
+    {"EscEnLaTabla", FaseMayor::Tabla, true, true},
+    {"ClicEnLaTabla", FaseMayor::Tabla, false, true},
+    {"EscAntesDelArchivo", FaseMayor::AntesDelArchivo, true, true},
+    {"ClicAntesDelArchivo", FaseMayor::AntesDelArchivo, false, true},
+    {"ClicEnElArchivo", FaseMayor::Archivo, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mayor, ParadasMayor, ::testing::ValuesIn(kParadasMayor),

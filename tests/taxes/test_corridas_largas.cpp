@@ -589,12 +589,20 @@ INSTANTIATE_TEST_SUITE_P(Grandes, CadaCorridaGrande, ::testing::ValuesIn(kCorrid
 
 namespace {
 
+// Where the book is stopped on the large year, whose first step fills the missing voucher
+// dates (its one write to the company file, the point of no return):
+enum class FaseLibro {
+    Comienzo,       // the stop is sent before "Aceptar": the first input the run's window handles
+    AntesDeGrabar,  // at the last poll before the write
+    Grabando,       // at the notice of the write (the events it lets run before the write)
+    Medio,          // at the third poll after the write, while the book is read
+};
+enum class ComoParar { Esc, Clic, Cierre };
+
 struct ParadaLibro {
     const char* nombre;
-    int ms;      // after "Aceptar"
-    bool tecla;  // Esc in "Fecha Hasta"; otherwise a click on CANCELAR
-    bool antes;  // the stop comes before the point of no return (the book's write is its first
-                 // step: at the start the stop reaches the run while it reads, right before it)
+    FaseLibro fase;
+    ComoParar como;  // Esc in "Fecha Hasta", a click on CANCELAR, or closing the window
 };
 
 class ParadasLibro : public CorridasGrandes, public ::testing::WithParamInterface<ParadaLibro> {};
@@ -602,8 +610,10 @@ class ParadasLibro : public CorridasGrandes, public ::testing::WithParamInterfac
 }  // namespace
 
 // A stop before the book's write to the company file leaves the year byte for byte as it was;
-// one after it leaves the write whole and no book. Either way no report, no message, and
-// "Proceso cancelado" stays in the status line when a field with a hint takes the focus.
+// one during it waits for the write (the window says it cannot be interrupted, CANCELAR is
+// disabled) and stops the book right after it; one after it leaves the write whole. Either way
+// no report, no message, the window open, and "Proceso cancelado" stays in the status line
+// when a field with a hint takes the focus.
 TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
     const ParadaLibro& p = GetParam();
     auto w = Ventana("frmInfIvaVentas");
@@ -616,28 +626,63 @@ TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
     ASSERT_GT(sinFecha, 0);
     const QByteArray antes = Huella();
     QElapsedTimer desdeLaParada;
-    QTimer::singleShot(p.ms, w.get(), [&] {
+    QWidget* ventana = w.get();
+    auto parar = [&] {
         desdeLaParada.start();
-        if (p.tecla)
-            QCoreApplication::postEvent(
-                hasta, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        else
-            QTest::mouseClick(cancelar, Qt::LeftButton);
+        switch (p.como) {
+            case ComoParar::Esc:
+                QCoreApplication::postEvent(
+                    hasta, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                break;
+            case ComoParar::Clic:
+                QTimer::singleShot(0, cancelar,
+                                   [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+                break;
+            case ComoParar::Cierre:
+                QTimer::singleShot(0, ventana, [ventana] { ventana->close(); });
+                break;
+        }
+    };
+    const QString grabando = QStringLiteral("Grabando: este paso no puede interrumpirse");
+    bool vioGrabando = false, cancelarHabilitado = true;
+    int sondeos = 0, despues = 0;
+    FijarGanchoEventos([&] {
+        if (desdeLaParada.isValid()) return;
+        ++sondeos;
+        const bool ahora = estado->text() == grabando;
+        vioGrabando = vioGrabando || ahora;
+        if (vioGrabando && !ahora) ++despues;
+        if ((p.fase == FaseLibro::AntesDeGrabar && sondeos == 1 && !vioGrabando) ||
+            (p.fase == FaseLibro::Grabando && ahora) ||
+            (p.fase == FaseLibro::Medio && despues == 3)) {
+            cancelarHabilitado = cancelar->isEnabled();
+            parar();
+        }
     });
+    if (p.fase == FaseLibro::Comienzo) parar();
     MedidorPausas pausas;
     pausas.Empezar();
     Boton(w.get(), "cmdBotones_0")->click();
     pausas.Terminar();
+    FijarGanchoEventos({});
     ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
-    EXPECT_LT(desdeLaParada.elapsed(), 1500);
+    // The write that cannot be interrupted lasts what it lasts; any other stop is at once.
+    if (p.fase != FaseLibro::Grabando) {
+        EXPECT_LT(desdeLaParada.elapsed(), 1500);
+    }
     EXPECT_LT(pausas.MayorPausaMs(), 250);
     EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
-    if (p.antes) {
+    if (p.fase == FaseLibro::Comienzo || p.fase == FaseLibro::AntesDeGrabar) {
         EXPECT_EQ(Huella(), antes);
+        EXPECT_FALSE(vioGrabando);
     } else {
+        EXPECT_TRUE(vioGrabando);
         EXPECT_EQ(SinFecha(), 0);  // the write is whole
     }
+    // During the write CANCELAR is there but cannot be pressed.
+    EXPECT_EQ(cancelarHabilitado, p.fase != FaseLibro::Grabando);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(cancelar->isVisible());
     EXPECT_EQ(estado->text(), "Proceso cancelado");
     desde->setFocus(Qt::OtherFocusReason);
@@ -647,10 +692,14 @@ TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
 }
 
 const ParadaLibro kParadasLibro[] = {
-    {"EscAlComienzo", 0, true, true},
-    {"ClicAlComienzo", 0, false, true},
-    {"EscEnElMedio", 600, true, false},
-    {"ClicEnElMedio", 600, false, false},
+    {"EscAlComienzo", FaseLibro::Comienzo, ComoParar::Esc},
+    {"ClicAlComienzo", FaseLibro::Comienzo, ComoParar::Clic},
+    {"EscAntesDeGrabar", FaseLibro::AntesDeGrabar, ComoParar::Esc},
+    {"ClicAntesDeGrabar", FaseLibro::AntesDeGrabar, ComoParar::Clic},
+    {"EscGrabando", FaseLibro::Grabando, ComoParar::Esc},
+    {"CierreGrabando", FaseLibro::Grabando, ComoParar::Cierre},
+    {"EscEnElMedio", FaseLibro::Medio, ComoParar::Esc},
+    {"ClicEnElMedio", FaseLibro::Medio, ComoParar::Clic},
 };
 
 INSTANTIATE_TEST_SUITE_P(Libro, ParadasLibro, ::testing::ValuesIn(kParadasLibro),
