@@ -154,16 +154,10 @@ bool frmInfListIB::Procesar() {
     AvisosProcesoIB avisos;
     avisos.cancelado = Cancelacion();
     avisos.estado = EstadoDesdeHilo();
+    avisos.barraJurisdicciones = BarraDesdeHilo(Barra1);
+    avisos.barraProductos = BarraDesdeHilo(Barra2);
+    // Every listed jurisdiction is added, in order.
     const QPointer<frmInfListIB> ventana(this);
-    auto barra = [ventana](QProgressBar* frmInfListIB::*b) {
-        return [ventana, b](int v) {
-            AvisarVentana([ventana, b, v] {
-                if (ventana) (ventana->*b)->setValue(v);
-            });
-        };
-    };
-    avisos.barraJurisdicciones = barra(&frmInfListIB::Barra1);
-    avisos.barraProductos = barra(&frmInfListIB::Barra2);
     avisos.conMovimiento = [ventana](const QString& nombre, const QString& archivo) {
         AvisarVentana([ventana, nombre, archivo] {
             if (!ventana) return;

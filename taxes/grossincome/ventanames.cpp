@@ -5,7 +5,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "corrida_larga.h"
 #include "estado.h"
@@ -116,12 +121,46 @@ bool VentanaMesIB::EnHilo(const std::function<void()>& trabajo) {
     return true;
 }
 
-std::function<void(const QString&)> VentanaMesIB::EstadoDesdeHilo() {
-    return [ventana = QPointer<VentanaMesIB>(this)](const QString& texto) {
-        AvisarVentana([ventana, texto] {
-            if (ventana) MostrarEstado(ventana->Estado, texto);
+namespace {
+// A notice from the worker shown on the window's thread by at most one queued call at a time,
+// which shows the latest value: a run that tells its progress faster than the window paints it
+// (each value is painted at once) does not pile up paints in the window's queue.
+template <class T>
+std::function<void(const T&)> UltimoEnVentana(std::function<void(const T&)> mostrar) {
+    struct Pendiente {
+        std::mutex m;
+        std::optional<T> valor;
+    };
+    auto p = std::make_shared<Pendiente>();
+    return [p, mostrar = std::move(mostrar)](const T& valor) {
+        {
+            const std::lock_guard<std::mutex> l(p->m);
+            const bool enCola = p->valor.has_value();
+            p->valor = valor;
+            if (enCola) return;
+        }
+        AvisarVentana([p, mostrar] {
+            std::optional<T> v;
+            {
+                const std::lock_guard<std::mutex> l(p->m);
+                v = std::exchange(p->valor, std::nullopt);
+            }
+            if (v) mostrar(*v);
         });
     };
+}
+}  // namespace
+
+std::function<void(const QString&)> VentanaMesIB::EstadoDesdeHilo() {
+    return UltimoEnVentana<QString>([ventana = QPointer<VentanaMesIB>(this)](const QString& t) {
+        if (ventana) MostrarEstado(ventana->Estado, t);
+    });
+}
+
+std::function<void(int)> VentanaMesIB::BarraDesdeHilo(QProgressBar* barra) {
+    return UltimoEnVentana<int>([barra = QPointer<QProgressBar>(barra)](const int& v) {
+        if (barra) barra->setValue(v);
+    });
 }
 
 bool VentanaMesIB::Tecla(QWidget* origen, int tecla) {

@@ -20,6 +20,7 @@ class CorridaLarga;
 class PistasEstado;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class TurnoTablasTrabajo;
 
@@ -63,8 +64,10 @@ class VentanaMesIB : public VentanaTeclas {
     // (DbEjercicio() there) while the window answers; false when a stop interrupted it.
     bool EnHilo(const std::function<void()>& trabajo);
     bool Detenida() const { return detencion_.Pedida(); }
-    // The status line, from the worker (shown when the window's thread next handles events).
+    // The status line and a progress bar, from the worker (the latest value is shown when the
+    // window's thread next handles events).
     std::function<void(const QString&)> EstadoDesdeHilo();
+    std::function<void(int)> BarraDesdeHilo(QProgressBar* barra);
 
     bool Tecla(QWidget* origen, int tecla) override;
     // Shift passes too.
