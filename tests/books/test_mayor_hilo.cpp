@@ -2,7 +2,6 @@
 // window answers, the viewer's later blocks come without holding the window's thread, and a stop
 // by Esc or CANCELAR ends the run at once, with "Proceso cancelado" kept in the status line.
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,12 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include "archivo_spooler.h"
+#include "ejercicio_grande.h"
 #include "frmInfMayor.h"
 #include "frmMess.h"
-#include "generador.h"
 #include "pausas.h"
 #include "prueba_libros.h"
 #include "reporte_visor.h"
@@ -26,48 +24,16 @@ namespace {
 // Entries of the generated year (five lines each): a run lasts seconds in the test build.
 constexpr int kAsientos = 30000;
 
-class MayorGrande : public EntornoPrueba {
+class MayorGrande : public EjercicioGrande {
   protected:
     void SetUp() override {
-        EntornoPrueba::SetUp();
-        PrepararBaseTemporal();
-        ruta = CrearEjercicio(1, QStringLiteral("Empresa Demo S.A."), QStringLiteral("2026"));
-        // Generated once for the cases of the program, then copied.
-        static QTemporaryDir guardado;
-        const QString copia = guardado.filePath(QStringLiteral("Generado.db"));
-        if (!QFile::exists(copia)) {
-            {
-                auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-                OpcionesGenerador o;
-                o.asientos = kAsientos;
-                o.cuentas = 400;
-                GenerarEjercicio(*db, o);
-            }
-            ASSERT_TRUE(QFile::copy(ruta, copia));
-        } else {
-            ASSERT_TRUE(QFile::remove(ruta));
-            ASSERT_TRUE(QFile::copy(copia, ruta));
-        }
-        AbrirBaseEjercicio(ruta);
-        CargarRutaEjercicio(1);
-        gNombreEmpresa = QStringLiteral("Empresa Demo S.A.");
-        gNombreEjercicio = QStringLiteral("2026");
-        gNumeroEjercicio = 1;
-        gFechaInicioEjercicio = QDate(2025, 1, 1);
-        gFechaFinEjercicio = QDate(2025, 12, 31);
-        ASSERT_GT(CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
-                                   QDir(CarpetaPrograma()).filePath(QStringLiteral("Reports"))),
-                  0);
-        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
-    }
-    void TearDown() override {
-        InstalarAvisoFallaProgramacion(anterior_);
-        ReiniciarControlInforme();
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        gDbEjercicio.reset();
-        gDbTemporal.reset();
-        gDbRutas.reset();
-        EntornoPrueba::TearDown();
+        EjercicioGrande::SetUp();
+        DatosEjercicioGrande datos;
+        datos.nombre = QStringLiteral("Mayor");
+        datos.opciones.asientos = kAsientos;
+        datos.opciones.cuentas = 400;
+        datos.ejercicio = QStringLiteral("2026");
+        ASSERT_NO_FATAL_FAILURE(PrepararEjercicio(datos));
     }
 
     std::unique_ptr<frmInfMayor> Ventana() {
@@ -78,18 +44,7 @@ class MayorGrande : public EntornoPrueba {
         QCoreApplication::processEvents();
         return v;
     }
-    QByteArray Huella() const {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
     long long Valor(const QString& sql) { return gDbEjercicio->Valor(sql).toLongLong(); }
-
-    QString ruta;
-    QStringList fallas;
-
-  private:
-    std::function<void(const QString&)> anterior_;
 };
 
 // On screen: the run, the viewer's first page and the count of every page (the later blocks
@@ -160,13 +115,7 @@ struct ParadaMayor {
     bool spoolex;
 };
 
-class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {
-  protected:
-    void TearDown() override {
-        FijarGanchoEventos({});
-        MayorGrande::TearDown();
-    }
-};
+class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {};
 
 // The run stops within a second and a half of the stop: no viewer, no new file, no message,
 // the year as it was, an earlier file kept unless the text was under way, and "Proceso

@@ -4,14 +4,12 @@
 // shared work tables belong to one run at a time. Every run is opened as the main window opens
 // it, by its registered name.
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -21,7 +19,7 @@
 #include "basedatos.h"
 #include "cryReport.h"
 #include "editor_asiento.h"
-#include "generador.h"
+#include "ejercicio_grande.h"
 #include "partes.h"
 #include "pausas.h"
 #include "prueba_iva.h"
@@ -460,53 +458,22 @@ namespace {
 
 // A large year with VAT vouchers and gross income (generated once for the program's cases): the
 // VAT book and the month's gross-income windows work on a worker while the window answers.
-class CorridasGrandes : public EntornoPrueba {
+class CorridasGrandes : public EjercicioGrande {
   protected:
     void SetUp() override {
-        EntornoPrueba::SetUp();
-        PrepararBaseTemporal();
-        ruta = CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2025"));
-        static QTemporaryDir guardado;
-        const QString copia = guardado.filePath(QStringLiteral("Generado.db"));
-        if (!QFile::exists(copia)) {
-            {
-                auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-                OpcionesGenerador o;
-                o.asientos = 40000;
-                o.cuentas = 400;
-                o.comprobantesIva = true;
-                o.ingresosBrutos = true;
-                GenerarEjercicio(*db, o);
-                // Headers without a voucher date: the book fills them, its one write.
-                db->Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = NULL"));
-            }
-            ASSERT_TRUE(QFile::copy(ruta, copia));
-        } else {
-            ASSERT_TRUE(QFile::remove(ruta));
-            ASSERT_TRUE(QFile::copy(copia, ruta));
-        }
-        AbrirBaseEjercicio(ruta);
-        CargarRutaEjercicio(1);
-        gNombreEmpresa = QStringLiteral("Acme SA");
-        gNombreEjercicio = QStringLiteral("2025");
-        gNumeroEjercicio = 1;
-        gFechaInicioEjercicio = QDate(2025, 1, 1);
-        gFechaFinEjercicio = QDate(2025, 12, 31);
-        ASSERT_GT(
-            CopiarPlantillas(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../Reports"),
-                             QDir(CarpetaPrograma()).filePath(kCarpetaReports)),
-            0);
-        anterior_ = InstalarAvisoFallaProgramacion([this](const QString& f) { fallas << f; });
-    }
-    void TearDown() override {
-        FijarGanchoEventos({});
-        InstalarAvisoFallaProgramacion(anterior_);
-        ReiniciarControlInforme();
-        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-        gDbEjercicio.reset();
-        gDbTemporal.reset();
-        gDbRutas.reset();
-        EntornoPrueba::TearDown();
+        EjercicioGrande::SetUp();
+        DatosEjercicioGrande datos;
+        datos.nombre = QStringLiteral("IvaIB");
+        datos.opciones.asientos = 40000;
+        datos.opciones.cuentas = 400;
+        datos.opciones.comprobantesIva = true;
+        datos.opciones.ingresosBrutos = true;
+        datos.empresa = QStringLiteral("Acme SA");
+        // Headers without a voucher date: the book fills them, its one write.
+        datos.despues = [](BaseDatos& db) {
+            db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = NULL"));
+        };
+        ASSERT_NO_FATAL_FAILURE(PrepararEjercicio(datos));
     }
     std::unique_ptr<QWidget> Ventana(const char* nombre) {
         std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(nombre)));
@@ -515,23 +482,11 @@ class CorridasGrandes : public EntornoPrueba {
         QCoreApplication::processEvents();
         return w;
     }
-    QByteArray Huella() const {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
     long long SinFecha() {
         return gDbEjercicio
-            ->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE FComp IS "
-                                   "NULL"))
+            ->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE FComp IS NULL"))
             .toLongLong();
     }
-
-    QString ruta;
-    QStringList fallas;
-
-  private:
-    std::function<void(const QString&)> anterior_;
 };
 
 struct CorridaGrande {
