@@ -282,8 +282,10 @@ PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool mar
 bool frmInfMayor::Generar() {
     ultimoFin_ = FinMayor::Cancelado;
     // The folder is kept for the next time whatever this run does; one that cannot be kept is
-    // said at once and the ledger is not built.
-    if (!GuardarCarpetaSpooler(kSeccionSpoolerMayor, txtCarpetaSpooler->text())) {
+    // said at once and the ledger is not built. The file is written through to the disk: on
+    // the worker.
+    const QString carpeta = txtCarpetaSpooler->text();
+    if (!EnHilo<bool>([&] { return GuardarCarpetaSpooler(kSeccionSpoolerMayor, carpeta); })) {
         ultimoFin_ = FinMayor::Rechazado;
         txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
         return false;

@@ -189,15 +189,6 @@ void VentanaLibroIva::Aceptar() {
             return;
         }
     }
-    // The folder is kept for the next time whatever the run does; one that cannot be kept is
-    // said at once and the book is not run.
-    if (!GuardarCarpetaSpooler(DefinicionLibro(libro_).seccionSpooler, txtCarpetaSpooler->text())) {
-        resultado_ = ResultadoLibroIva();
-        resultado_.fin = FinLibroIva::Rechazado;
-        resultado_.carpetaRechazada = true;
-        txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     corriendo_ = true;
     detencion_.Reiniciar();
     detenerDespues_ = false;
@@ -224,7 +215,22 @@ void VentanaLibroIva::Aceptar() {
         // Esc from any control stops the book, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
-        resultado_ = ArmarLibroIva(Pedido(), avisos);
+        // The folder is kept for the next time whatever the run does; one that cannot be kept
+        // is said at once and the book is not run. The file is written through to the disk: on
+        // a worker.
+        const QString seccion = DefinicionLibro(libro_).seccionSpooler;
+        const QString carpeta = txtCarpetaSpooler->text();
+        bool guardada = false;
+        CorrerEnHilo(detencion_, [&] { guardada = GuardarCarpetaSpooler(seccion, carpeta); });
+        resultado_ = ResultadoLibroIva();
+        if (!guardada) {
+            resultado_.fin = FinLibroIva::Rechazado;
+            resultado_.carpetaRechazada = true;
+        } else if (detencion_.Pedida()) {
+            resultado_.fin = FinLibroIva::Cancelado;
+        } else {
+            resultado_ = ArmarLibroIva(Pedido(), avisos);
+        }
     }
     grabando_ = false;
     ininterrumpible_.reset();
