@@ -464,7 +464,10 @@ class CorridasGrandes : public EjercicioGrande {
         EjercicioGrande::SetUp();
         DatosEjercicioGrande datos;
         datos.nombre = QStringLiteral("IvaIB");
-        datos.opciones.asientos = 40000;
+        // Every entry in March, the month the gross-income windows are run on.
+        datos.opciones.asientos = 100000;
+        datos.opciones.inicio = datos.inicio = QDate(2025, 3, 1);
+        datos.opciones.fin = datos.fin = QDate(2025, 3, 31);
         datos.opciones.cuentas = 400;
         datos.opciones.comprobantesIva = true;
         datos.opciones.ingresosBrutos = true;
