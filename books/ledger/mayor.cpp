@@ -139,17 +139,22 @@ class ProductorMayor {
             }
             bool quedan = false;
             if (!error) {
-                ReglaReintento regla;
-                if (!regla.Ejecutar([&] {
-                        // The connection opens at the first block, like any step (another
-                        // workstation may hold the file for a moment).
-                        if (!db) {
-                            db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
-                            e.armado->UsarConexion(*db);
-                        }
-                        quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
-                    }))
-                    error = std::make_exception_ptr(regla.UltimoError());
+                try {
+                    ReglaReintento regla;
+                    if (!regla.Ejecutar([&] {
+                            // The connection opens at the first block, like any step (another
+                            // workstation may hold the file for a moment).
+                            if (!db) {
+                                db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
+                                e.armado->UsarConexion(*db);
+                            }
+                            quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
+                        }))
+                        error = std::make_exception_ptr(regla.UltimoError());
+                } catch (...) {
+                    // Whatever the rule's prompt threw goes to the viewer too.
+                    error = std::current_exception();
+                }
             }
             long long hechos = 0;
             {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "asientos.h"
 #include "basedatos.h"
@@ -180,15 +181,17 @@ TEST_F(CorridasLargas, UnListadoNoEntraMientrasSeArmaUnLibroDeIva) {
     std::unique_ptr<QWidget> libro(CrearVentana(QStringLiteral("frmInfIvaVentas")));
     std::unique_ptr<QWidget> listado(CrearVentana(QStringLiteral("frmInfTiposDeComprobantes")));
     libro->show();
+    // At the book's first poll.
     bool atendido = false;
-    QTimer::singleShot(0, libro.get(), [&] {
-        atendido = true;
+    FijarGanchoEventos([&] {
+        if (std::exchange(atendido, true)) return;
         Boton(listado.get(), "cmdBotones_0")->click();
         // A filling that does not ask for the turn is refused at the table.
         mensajes->Responder(Respuesta::Cancelar);
         EXPECT_FALSE(ConReintento([&] { CrearInformePartes(Db()); }));
     });
     Boton(libro.get(), "cmdBotones_0")->click();
+    FijarGanchoEventos({});
     ASSERT_TRUE(atendido);
     EXPECT_EQ(Mostrados(),
               (QStringList{"Hay otro libro de I.V.A. en proceso. Espere a que termine.",
