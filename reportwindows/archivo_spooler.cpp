@@ -177,6 +177,8 @@ ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QStri
     } else {
         try {
             escribir();
+        } catch (const CorridaDetenida&) {
+            return ResultadoSpooler::Cancelado;
         } catch (const ErrorOperacion& e) {
             espera.Cerrar();
             FlechaParaMensaje();
@@ -184,7 +186,7 @@ ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QStri
             return ResultadoSpooler::SinRegistros;
         }
     }
-    // A run stopped while the text was written leaves no file.
+    // A run stopped once the text was written leaves no file.
     if (DetencionPedida()) {
         QFile::remove(destino);
         return ResultadoSpooler::Cancelado;

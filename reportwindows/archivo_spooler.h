@@ -86,7 +86,7 @@ struct InformeTexto {
 // failure asks to retry; Cancel gives Cancelado); without a rule a failure is said once as the
 // viewer says it (MensajeInformeNoGenerado) and gives SinRegistros. Any thread; on a run's
 // worker a stop asked before the text is begun leaves the old file and writes nothing, and one
-// asked while it is written (the engine does not read it) removes the file once it is done.
+// asked while it is written ends it without a file (Cancelado).
 ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QString& plantilla,
                                         const QString& carpeta, const QString& prefijo,
                                         ReglaReintento* regla = nullptr);

@@ -9,13 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "archivo_spooler.h"
 #include "ejercicio_grande.h"
@@ -115,55 +108,6 @@ TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
 // begun (an earlier file of this workstation is there), or once the text file is under way.
 enum class FaseMayor { Comienzo, Tabla, AntesDelArchivo, Archivo };
 
-// A template the report engine reads from a pipe: once the engine has opened it, `abierta` runs
-// (on another thread) and the template's text is given only when `seguir` answers true, so the
-// test acts while the engine is known to be at work.
-class PlantillaEnTubo {
-  public:
-    PlantillaEnTubo(const QString& ruta, std::function<void()> abierta,
-                    std::function<bool()> seguir) {
-        QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) return;
-        const QByteArray texto = f.readAll();
-        f.close();
-        const QByteArray nombre = QFile::encodeName(ruta);
-        if (!QFile::remove(ruta) || ::mkfifo(nombre.constData(), 0600) != 0) return;
-        hilo_ = std::thread([this, nombre, texto, abierta, seguir] {
-            // The engine opens it for reading; give up after a minute.
-            int fd = -1;
-            for (int i = 0; i < 60000 && fd < 0 && !fin_; ++i) {
-                fd = ::open(nombre.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            if (fd < 0) return;
-            abierta();
-            while (!fin_ && !seguir()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-            for (qsizetype hecho = 0; hecho < texto.size();) {
-                const ssize_t n = ::write(fd, texto.constData() + hecho,
-                                          static_cast<size_t>(texto.size() - hecho));
-                if (n <= 0) break;
-                hecho += n;
-            }
-            ::close(fd);
-            leida_ = true;
-        });
-    }
-    ~PlantillaEnTubo() {
-        fin_ = true;
-        if (hilo_.joinable()) hilo_.join();
-    }
-    PlantillaEnTubo(const PlantillaEnTubo&) = delete;
-    PlantillaEnTubo& operator=(const PlantillaEnTubo&) = delete;
-    // Whether the engine read the template.
-    bool Leida() const { return leida_; }
-
-  private:
-    std::thread hilo_;
-    std::atomic<bool> fin_{false};
-    std::atomic<bool> leida_{false};
-};
-
 struct ParadaMayor {
     const char* nombre;
     FaseMayor fase;
@@ -173,7 +117,7 @@ struct ParadaMayor {
 
 class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {};
 
-// The run stops within a second and a half of the stop (a text under way once it is written):
+// The run stops within a second and a half of the stop, a text under way included:
 // no viewer, no new file, no message, the year as it was, an earlier file kept unless the text
 // was under way, and "Proceso cancelado" stays in the status line when a field with a hint
 // takes the focus.
@@ -213,22 +157,16 @@ TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
             (p.fase == FaseMayor::AntesDelArchivo && espera))
             parar();
     });
-    // Once the text is under way (the engine reads its template) the stop is asked; the engine
-    // goes on only then.
-    std::unique_ptr<PlantillaEnTubo> tubo;
-    if (p.fase == FaseMayor::Archivo)
-        tubo = std::make_unique<PlantillaEnTubo>(
-            QDir(CarpetaPrograma()).filePath("Reports/" + PlantillaMayor(false, false, true)),
-            [&] { QMetaObject::invokeMethod(v.get(), parar, Qt::QueuedConnection); },
-            [&] { return v->Detenida(); });
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         if (auto* w = qobject_cast<CR10*>(QApplication::activeModalWidget())) {
             visor = true;
             w->close();
         }
+        // The text is being written: its temporary file is in the folder.
+        if (p.fase == FaseMayor::Archivo && !QDir(spool).isEmpty()) parar();
     });
-    vigia.start(20);
+    vigia.start(2);
     MedidorPausas pausas;
     pausas.Empezar();
     EXPECT_FALSE(v->Aceptar());
@@ -236,13 +174,7 @@ TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
     vigia.stop();
     FijarGanchoEventos({});
     ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
-    // The text the engine writes is finished before the stop is seen (then it is removed);
-    // any other stop is at once.
-    if (p.fase == FaseMayor::Archivo) {
-        EXPECT_TRUE(tubo->Leida());
-    } else {
-        EXPECT_LT(desdeLaParada.elapsed(), 1500);
-    }
+    EXPECT_LT(desdeLaParada.elapsed(), 1500);
     EXPECT_LT(pausas.MayorPausaMs(), 250);
     EXPECT_FALSE(visor);
     EXPECT_EQ(v->UltimoFin(), FinMayor::Cancelado);

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <utility>
 
 #include "basedatos.h"
 #include "cryReport.h"
+#include "ejercicio_generado.h"
 #include "globales.h"
 #include "reporte_plantilla.h"
 #include "rutas.h"
@@ -21,19 +21,10 @@
 void EjercicioGrande::PrepararEjercicio(const DatosEjercicioGrande& datos) {
     PrepararBaseTemporal();
     ruta = CrearEjercicio(1, datos.empresa, datos.ejercicio);
-    static QTemporaryDir guardados;
-    const QString copia = guardados.filePath(datos.nombre + QStringLiteral(".db"));
-    if (!QFile::exists(copia)) {
-        {
-            auto db = BaseDatos::Abrir(ruta, kClavePrueba);
-            GenerarEjercicio(*db, datos.opciones);
-            if (datos.despues) datos.despues(*db);
-        }
-        ASSERT_TRUE(QFile::copy(ruta, copia));
-    } else {
-        ASSERT_TRUE(QFile::remove(ruta));
-        ASSERT_TRUE(QFile::copy(copia, ruta));
-    }
+    const QString generado =
+        EjercicioGenerado(datos.nombre + QStringLiteral(".db"), datos.opciones, datos.despues);
+    ASSERT_TRUE(QFile::remove(ruta));
+    ASSERT_TRUE(QFile::copy(generado, ruta));
     AbrirBaseEjercicio(ruta);
     CargarRutaEjercicio(1);
     gNombreEmpresa = datos.empresa;

@@ -1,6 +1,6 @@
 #pragma once
-// A large year for the tests of the long runs: made by the benchmarks' generator once per test
-// program (and name), then copied for each case and opened as the program opens a year, with
+// A large year for the tests of the long runs: the generated year of ejercicio_generado.h (one
+// per test program and name), copied for each case and opened as the program opens a year, with
 // the report templates in the program folder. The programming faults reported meanwhile (a
 // connection used from another thread ...) are kept in `fallas`.
 
