@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <unistd.h>
 
 #include "archivo_spooler.h"
 #include "ejercicio_grande.h"
@@ -108,6 +111,21 @@ TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
 // begun (an earlier file of this workstation is there), or once the text file is under way.
 enum class FaseMayor { Comienzo, Tabla, AntesDelArchivo, Archivo };
 
+// Whether this process has a file of `carpeta` open (the text's file is open while it is
+// written, before any name of it shows in the folder).
+bool ArchivoAbiertoEn(const QString& carpeta) {
+    const QByteArray prefijo = QFile::encodeName(QFileInfo(carpeta).canonicalFilePath() + '/');
+    const QDir fd(QStringLiteral("/proc/self/fd"));
+    for (const QString& e :
+         fd.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        char destino[4096];
+        const ssize_t n =
+            ::readlink(QFile::encodeName(fd.filePath(e)).constData(), destino, sizeof destino);
+        if (n > 0 && QByteArray(destino, n).startsWith(prefijo)) return true;
+    }
+    return false;
+}
+
 struct ParadaMayor {
     const char* nombre;
     FaseMayor fase;
@@ -163,8 +181,8 @@ TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
             visor = true;
             w->close();
         }
-        // The text is being written: its temporary file is in the folder.
-        if (p.fase == FaseMayor::Archivo && !QDir(spool).isEmpty()) parar();
+        // The text is being written: its file is open.
+        if (p.fase == FaseMayor::Archivo && ArchivoAbiertoEn(spool)) parar();
     });
     vigia.start(2);
     MedidorPausas pausas;
