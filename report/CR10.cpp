@@ -62,6 +62,10 @@ QString ConExtension(QString nombre, const QString& extension) {
 }
 }  // namespace
 
+QString MensajeInformeNoGenerado(const QString& descripcion) {
+    return QStringLiteral("No se pudo generar el informe.\n%1").arg(descripcion);
+}
+
 CR10::CR10(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("CR10"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
@@ -151,7 +155,7 @@ bool CR10::PrepararInforme() {
         informe_.reset();
         CerrarEspera();
         espera.Restaurar();
-        MsgCritico(QStringLiteral("No se pudo generar el informe.\n%1").arg(e.descripcion));
+        MsgCritico(MensajeInformeNoGenerado(e.descripcion));
         return false;
     }
 }
@@ -193,7 +197,7 @@ int CR10::PrintReport() {
                 }
             } catch (const ErrorOperacion& e) {
                 CerrarEspera();
-                MsgCritico(QStringLiteral("No se pudo generar el informe.\n%1").arg(e.descripcion));
+                MsgCritico(MensajeInformeNoGenerado(e.descripcion));
             }
         } else {
             bool mostrado = false;
@@ -202,7 +206,7 @@ int CR10::PrintReport() {
                 mostrado = true;
             } catch (const ErrorOperacion& e) {
                 CerrarEspera();
-                MsgCritico(QStringLiteral("No se pudo generar el informe.\n%1").arg(e.descripcion));
+                MsgCritico(MensajeInformeNoGenerado(e.descripcion));
             }
             CerrarEspera();
             if (mostrado) exec();

@@ -30,6 +30,10 @@ class QLabel;
 class QRadioButton;
 class VisorInforme;
 
+// How the viewer says a report it could not build or write: "No se pudo generar el informe."
+// and, on the next line, the reason.
+QString MensajeInformeNoGenerado(const QString& descripcion);
+
 class CR10 : public QDialog {
     Q_OBJECT
   public:

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 
+#include "hilo_corrida.h"
 #include "reporte_error.h"
 #include "reporte_informe.h"
 #include "reporte_paginador.h"
@@ -54,7 +55,9 @@ class Escritor {
     // file at the end has little left to wait for, and waits only for what lies more than
     // kVentana behind it: the file's unwritten pages stay bounded, while the disk's pace under
     // load does not hold up every block.
+    // A run's stop ends the text here (the file is not kept): CorridaDetenida.
     void Vaciar() {
+        if (DetencionPedida()) throw CorridaDetenida();
         Esperar();
         std::swap(bufer_, escribiendo_);
         bufer_.resize(0);  // keeps the capacity

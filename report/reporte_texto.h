@@ -1,6 +1,7 @@
 #pragma once
 // Text outputs of a report. Every file is written whole or not at all (a failed run leaves
-// any earlier file of that name as it was).
+// any earlier file of that name as it was). On a long run's worker a stop ends the writing
+// within a block of the file, with no file, by CorridaDetenida (hilo_corrida.h).
 //
 // Plain text is the dot-matrix contract: single-byte text (characters outside Latin-1 become
 // '?'), every line ended by CR LF, no form feeds nor other control characters, blanks at the

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -195,6 +196,8 @@ VisorInforme::VisorInforme(QWidget* padre) : QWidget(padre) {
     temporizador_ = new QTimer(this);
     temporizador_->setInterval(0);
     connect(temporizador_, &QTimer::timeout, this, [this] {
+        // A producer that waits for its rows lets events run: the count goes on afterwards.
+        if (contando_) return;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 40 && ContarPaginas(20)) {
@@ -248,6 +251,9 @@ void VisorInforme::Limpiar() {
 
 bool VisorInforme::ContarPaginas(int cuantas) {
     if (!contador_) return false;
+    // Not inside itself (see the timer).
+    if (contando_) return false;
+    const QScopedValueRollback<bool> contando(contando_, true);
     try {
         for (int i = 0; i < cuantas && !completo_; ++i) {
             const EstadoPaginador inicio = contador_->Estado();
@@ -275,6 +281,7 @@ void VisorInforme::Fallar(const ErrorOperacion& e) {
 }
 
 void VisorInforme::CompletarPaginas() {
+    if (contando_) return;
     while (ContarPaginas(1000)) {
     }
     temporizador_->stop();

@@ -1,7 +1,9 @@
 #pragma once
 // The preview of a report: the page on screen with page navigation, zoom and printing.
 // Pages are laid out when they are shown; the number of pages is counted while the event loop
-// is idle (calling the window's producer of rows for the blocks it has not written yet),
+// is idle (calling the window's producer of rows for the blocks it has not written yet; a
+// producer may let events other than input run while it waits, and the count is not entered
+// again meanwhile),
 // keeping only the layout state at the start of each page, so the first page of a long report
 // shows at once and memory does not grow with the rows. A failure found while counting (a
 // value that is not a number) is shown once and the viewer then reports `fallo`.
@@ -88,6 +90,7 @@ class VisorInforme : public QWidget {
     std::unique_ptr<Paginador> lector_;
     std::vector<EstadoPaginador> inicios_;  // state at the start of each counted page
     bool completo_ = false;
+    bool contando_ = false;  // a count is under way (its producer may let events run)
     int actual_ = 0;
     int zoom_ = 100;
     double escala_ = 1;

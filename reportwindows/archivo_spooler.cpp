@@ -6,17 +6,22 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <functional>
+#include <utility>
 
 #include "CR10.h"
 #include "archivos.h"
 #include "cInifile.h"
 #include "constantes.h"
-#include "cryReport.h"
 #include "frmMess.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reporte_error.h"
+#include "reporte_informe.h"
 #include "reporte_plantilla.h"
+#include "reporte_salida.h"
+#include "reporte_texto.h"
 
 QString MensajeNoExisteCarpeta(const QString& carpeta) {
     return QStringLiteral("No existe la carpeta ") + carpeta;
@@ -45,23 +50,41 @@ cInifile IniSeccion(const QString& seccion) {
     return ini;
 }
 
-// The arrow pointer before a message, whatever hourglasses the callers have set.
+// The arrow pointer before a message, whatever hourglasses the callers have set (on the
+// window's thread, from any thread).
 void FlechaParaMensaje() {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    EnVentana([] {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+        while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    });
 }
 
-// Wait window for the length of a scope.
+// Wait window for the length of a scope; a window, so it lives on the window's thread.
 struct EsperaArchivo {
     EsperaArchivo() {
-        frmMess* m = frmMess::Ventana();
-        m->Mensaje(kMensajeGenerandoArchivo);
-        m->Mostrar();
+        EnVentana([] {
+            frmMess* m = frmMess::Ventana();
+            m->Mensaje(kMensajeGenerandoArchivo);
+            m->Mostrar();
+        });
+        abierta_ = true;
     }
-    ~EsperaArchivo() { Cerrar(); }
+    ~EsperaArchivo() {
+        try {
+            Cerrar();
+        } catch (...) {
+            // The program ends and no longer waits for this run.
+        }
+    }
     void Cerrar() {
-        if (frmMess::Existe()) frmMess::Ventana()->Cerrar();
+        if (!std::exchange(abierta_, false)) return;
+        EnVentana([] {
+            if (frmMess::Existe()) frmMess::Ventana()->Cerrar();
+        });
     }
+
+  private:
+    bool abierta_ = false;
 };
 }  // namespace
 
@@ -113,12 +136,9 @@ bool ComprobarCarpetaSpooler(const QString& carpeta) {
     return true;
 }
 
-namespace {
-// The road shared by both outputs: the folder, the template, the old file; `imprimir` writes
-// the text at the path it is given and answers false when its retry prompt was cancelled.
-ResultadoSpooler EscribirEnCarpeta(
-    const QString& plantilla, const QString& carpeta, const QString& prefijo,
-    const std::function<bool(const QString& plantilla, const QString& destino)>& imprimir) {
+ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QString& plantilla,
+                                        const QString& carpeta, const QString& prefijo,
+                                        ReglaReintento* regla) {
     if (!ComprobarCarpetaSpooler(carpeta)) return ResultadoSpooler::Rechazado;
     EsperaArchivo espera;
     const QString rutaPlantilla = gCarpetaPrograma + u'/' + kCarpetaReports + u'/' + plantilla;
@@ -129,6 +149,8 @@ ResultadoSpooler EscribirEnCarpeta(
         MsgExclamacion(MensajeNoExisteArchivo(rutaPlantilla));
         return ResultadoSpooler::Rechazado;
     }
+    // A run stopped by now writes nothing and leaves the earlier file.
+    if (DetencionPedida()) return ResultadoSpooler::Cancelado;
     const QString nombre = NombreArchivoSpooler(prefijo);
     const QString destino = QDir(carpeta).filePath(nombre);
     // An earlier file of this workstation, whatever the case of its name.
@@ -141,33 +163,39 @@ ResultadoSpooler EscribirEnCarpeta(
             return ResultadoSpooler::Rechazado;
         }
     }
-    if (!imprimir(encontrada, destino)) return ResultadoSpooler::Cancelado;
+    // The engine's text output: no window is involved.
+    bool sinRegistros = false;
+    auto escribir = [&] {
+        auto inf = Informe::Abrir(encontrada, informe.datos, informe.tabla);
+        for (const QString& f : informe.formulas) inf->AplicarFormula(f);
+        if (informe.todasLasFilas) inf->FijarSeleccion(QString());
+        sinRegistros = inf->SinContenido();
+        if (!sinRegistros) EscribirTextoPlano(inf, destino);
+    };
+    if (regla) {
+        if (!regla->Ejecutar(escribir)) return ResultadoSpooler::Cancelado;
+    } else {
+        try {
+            escribir();
+        } catch (const CorridaDetenida&) {
+            return ResultadoSpooler::Cancelado;
+        } catch (const ErrorOperacion& e) {
+            espera.Cerrar();
+            FlechaParaMensaje();
+            MsgCritico(MensajeInformeNoGenerado(e.descripcion));
+            return ResultadoSpooler::SinRegistros;
+        }
+    }
+    // A run stopped once the text was written leaves no file.
+    if (DetencionPedida()) {
+        QFile::remove(destino);
+        return ResultadoSpooler::Cancelado;
+    }
+    if (sinRegistros) {
+        espera.Cerrar();
+        FlechaParaMensaje();
+        MsgInformacion(kMensajeInformeSinRegistros);
+        return ResultadoSpooler::SinRegistros;
+    }
     return QFileInfo::exists(destino) ? ResultadoSpooler::Escrito : ResultadoSpooler::SinRegistros;
-}
-}  // namespace
-
-ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
-                                        const QString& carpeta, const QString& prefijo,
-                                        ReglaReintento& regla) {
-    return EscribirEnCarpeta(plantilla, carpeta, prefijo,
-                             [&](const QString& encontrada, const QString& destino) {
-                                 r.ReportFileName = encontrada;
-                                 r.Destination = 2;
-                                 r.PrintFileType = 2;
-                                 r.PrintFileName = destino;
-                                 return regla.Ejecutar([&] { r.PrintReport(); });
-                             });
-}
-
-ResultadoSpooler EscribirArchivoSpooler(CR10& v, const QString& plantilla, const QString& carpeta,
-                                        const QString& prefijo) {
-    return EscribirEnCarpeta(plantilla, carpeta, prefijo,
-                             [&](const QString& encontrada, const QString& destino) {
-                                 v.ReportFileName = encontrada;
-                                 v.Destination = QStringLiteral("2");
-                                 v.PrintFileType = QStringLiteral("2");
-                                 v.PrintFileName = destino;
-                                 v.PrintReport();
-                                 return true;
-                             });
 }

@@ -2,18 +2,21 @@
 // The text road to Spoolex, shared by the books that print on dot-matrix printers (the VAT
 // books, the general ledger): each report keeps the folder its text goes to in
 // ConfigPrinter.ini of the program folder (section of the report, key "CARPETA SPOOLER"), and
-// the report control writes the book's plain text there as "<REPORT>.TXT <computer name>",
+// the report engine writes the book's plain text there as "<REPORT>.TXT <computer name>",
 // the name by whose beginning Spoolex recognises it.
 //
 //   if (!GuardarCarpetaSpooler("IVA VENTAS", txtCarpetaSpooler->text())) return;
 //   if (!ComprobarCarpetaSpooler(carpeta)) return;          // before the book is built
-//   ... work tables, formulas, title and data file set on the report control ...
-//   EscribirArchivoSpooler(r, "ivaventa_matriz.rpt", carpeta, "IVAVENTAS.TXT", regla);
+//   ... work tables ...
+//   EscribirArchivoSpooler({gRutaTemporal, {}, formulas}, "ivaventa_matriz.rpt", carpeta,
+//                          "IVAVENTAS.TXT", &regla);
+//
+// The road needs no window: a long run writes the file on its worker (hilo_corrida.h). Its
+// messages and the wait window show on the window's thread meanwhile.
 
 #include <QString>
+#include <vector>
 
-class CR10;
-class cryReport;
 class ReglaReintento;
 
 inline const QString kArchivoConfigPrinter = QStringLiteral("ConfigPrinter.ini");
@@ -59,20 +62,31 @@ enum class ResultadoSpooler {
     Escrito,       // the file holds the report
     SinRegistros,  // nothing to print: the engine said so, no file
     Rechazado,     // folder, template or old file refused with a message; no file
-    Cancelado,     // the report failed and the user chose Cancel at the retry prompt
+    Cancelado,     // the report failed and the user chose Cancel at the retry prompt, or the
+                   // run was stopped meanwhile (no file)
 };
 
-// Writes the report set up on `r` (formulas, title, data file) through the template
-// `plantilla` of the program's Reports folder as plain text into `carpeta`, under
-// NombreArchivoSpooler(prefijo), showing the wait window meanwhile. An old file of that name
-// (any case) is removed first; one that cannot be removed ends the run with
-// MensajeNoSePudoCrear. A missing template ends it with MensajeNoExisteArchivo. The report
-// runs under `regla`. Sets ReportFileName, Destination, PrintFileType and PrintFileName.
-ResultadoSpooler EscribirArchivoSpooler(cryReport& r, const QString& plantilla,
-                                        const QString& carpeta, const QString& prefijo,
-                                        ReglaReintento& regla);
+// What the engine reads for the text: the data file (the scratch database), its main table
+// (empty: the one the template names) and the formulas ("Nombre = valor"; empty ones are
+// skipped). `todasLasFilas` drops the template's selection, as the viewer CR10 does; otherwise
+// it stays, as the report control keeps it.
+struct InformeTexto {
+    QString datos;
+    QString tabla;
+    std::vector<QString> formulas;
+    bool todasLasFilas = false;
+};
 
-// The same road through the report viewer (destination "2", plain text): the viewer shows its
-// own failures, so a report that could not be written gives SinRegistros after its message.
-ResultadoSpooler EscribirArchivoSpooler(CR10& v, const QString& plantilla, const QString& carpeta,
-                                        const QString& prefijo);
+// Writes `informe` through the template `plantilla` of the program's Reports folder as plain
+// text into `carpeta`, under NombreArchivoSpooler(prefijo), with the wait window
+// (kMensajeGenerandoArchivo) shown meanwhile. An old file of that name (any case) is removed
+// first; one that cannot be removed ends the road with MensajeNoSePudoCrear. A missing template
+// ends it with MensajeNoExisteArchivo. With no row to print the engine says "El informe no
+// tiene registros." and writes nothing (SinRegistros). The report runs under `regla` (a
+// failure asks to retry; Cancel gives Cancelado); without a rule a failure is said once as the
+// viewer says it (MensajeInformeNoGenerado) and gives SinRegistros. Any thread; on a run's
+// worker a stop asked before the text is begun leaves the old file and writes nothing, and one
+// asked while it is written ends it without a file (Cancelado).
+ResultadoSpooler EscribirArchivoSpooler(const InformeTexto& informe, const QString& plantilla,
+                                        const QString& carpeta, const QString& prefijo,
+                                        ReglaReintento* regla = nullptr);

@@ -326,7 +326,7 @@ struct Marca {
 }  // namespace
 
 struct ArmadoMayor::Datos {
-    BaseDatos& db;
+    BaseDatos* db;  // the connection the armado works on (UsarConexion)
     PedidoMayor p;
     std::vector<CuentaMayor> cuentas;
     IndiceCuentas indiceCuenta;
@@ -362,7 +362,7 @@ struct ArmadoMayor::Datos {
     bool cancelado = false;
     long long filasPorTramo = kFilasPorTramoDefecto;
 
-    Datos(BaseDatos& base, const PedidoMayor& pedido) : db(base), p(pedido) {}
+    Datos(BaseDatos& base, const PedidoMayor& pedido) : db(&base), p(pedido) {}
 
     Marca Marcar() const {
         return {c,
@@ -400,6 +400,8 @@ struct ArmadoMayor::Datos {
     // Writes rows up to `meta` in the open slice; true when it stopped because the slice is
     // over (rows or time) with rows still to write before `meta`.
     bool EscribirTramo(long long meta, const QElapsedTimer* reloj);
+    // Escribir and EscribirDurante (`limite` in milliseconds, -1 for none).
+    bool Escribir(long long filas, const std::function<bool()>* sondeo, qint64 limite);
     bool EscribirFilas(long long meta, const QElapsedTimer* reloj, LoteMayor& lote);
 
     QString FiltroFechas(const QString& columna, int& n) const {
@@ -506,7 +508,7 @@ void ArmadoMayor::Datos::LeerCuentas() {
         if (!w.isEmpty()) sql += QStringLiteral(" WHERE ") + w.join(QStringLiteral(" AND "));
     }
     sql += QStringLiteral(" ORDER BY Numero");
-    SentenciaPreparada s(db, sql);
+    SentenciaPreparada s(*db, sql);
     for (size_t i = 0; i < valores.size(); ++i) s.TextoCopia(static_cast<int>(i) + 1, valores[i]);
     const QString acumulado = p.desde.isValid() ? QStringLiteral("(Acumulado hasta ") +
                                                       FormatoFecha(p.desde) + QStringLiteral(")")
@@ -537,14 +539,15 @@ void ArmadoMayor::Datos::LeerAperturas() {
     // then the sums before the "from" date of each spelling of a chosen account, by a seek on
     // (Cuenta, Fecha): the lines of the year after that date are never read. Each spelling's
     // lines are summed in the index's order, as a grouped pass over the index sums them.
-    const LecturaAgrupada lectura(db);
+    const LecturaAgrupada lectura(*db);
     std::vector<std::pair<std::string, int>> usadas;
     {
         SentenciaPreparada s(
-            db, QStringLiteral("WITH RECURSIVE d(c) AS (SELECT min(Cuenta) FROM AsiReng UNION ALL "
-                               "SELECT (SELECT min(Cuenta) FROM AsiReng WHERE Cuenta > d.c) FROM d "
-                               "WHERE d.c IS NOT NULL) SELECT c FROM d WHERE c IS NOT NULL"));
-        const ConexionTomada tomada(db.Sql());
+            *db,
+            QStringLiteral("WITH RECURSIVE d(c) AS (SELECT min(Cuenta) FROM AsiReng UNION ALL "
+                           "SELECT (SELECT min(Cuenta) FROM AsiReng WHERE Cuenta > d.c) FROM d "
+                           "WHERE d.c IS NOT NULL) SELECT c FROM d WHERE c IS NOT NULL"));
+        const ConexionTomada tomada(db->Sql());
         while (s.Paso()) {
             const std::string_view cuenta = s.LeerTexto(0);
             auto it = indiceCuenta.find(ClaveTexto(cuenta));
@@ -552,10 +555,11 @@ void ArmadoMayor::Datos::LeerAperturas() {
         }
     }
     SentenciaPreparada s(
-        db, QStringLiteral("SELECT total(unidad), total(PreUni), sum(Debe), sum(Haber), "
-                           "total(unidad * PreUni) FROM AsiReng WHERE Cuenta = ?1 AND Fecha < ?2"));
+        *db,
+        QStringLiteral("SELECT total(unidad), total(PreUni), sum(Debe), sum(Haber), "
+                       "total(unidad * PreUni) FROM AsiReng WHERE Cuenta = ?1 AND Fecha < ?2"));
     s.TextoCopia(2, p.desde.toString(QStringLiteral("yyyy-MM-dd")));
-    const ConexionTomada tomada(db.Sql());
+    const ConexionTomada tomada(db->Sql());
     for (const auto& [cuenta, indice] : usadas) {
         s.Reiniciar();
         s.Texto(1, cuenta);
@@ -597,7 +601,7 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     // dates are tested on the rows it gives).
     const QString fechas = FiltroFechas(QStringLiteral("+r.Fecha"), n);
     SentenciaPreparada s(
-        db,
+        *db,
         QStringLiteral("SELECT r.rowid, r.Fecha, r.Asiento, r.Debe, r.Haber, r.unidad, r.PreUni, "
                        "r.CuenDesc, c.Asiento, c.TComp, c.LComp, c.BComp, c.NComp FROM AsiReng r "
                        "LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento WHERE ") +
@@ -606,7 +610,7 @@ void ArmadoMayor::Datos::LeerPorIndice(int cuenta) {
     const std::string numero = ClaveTexto(cuentas[static_cast<size_t>(cuenta)].numero);
     s.Texto(1, numero);
     AtarFechas(s, 2);
-    const ConexionTomada tomada(db.Sql());
+    const ConexionTomada tomada(db->Sql());
     while (s.Paso()) {
         Linea l;
         l.orden = static_cast<uint32_t>(lineasCuenta.size());
@@ -637,8 +641,9 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     ordenadas = cabeceras.size();
     {
         SentenciaPreparada s(
-            db, QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp FROM AsiCabeza ORDER BY "
-                               "Asiento"));
+            *db,
+            QStringLiteral("SELECT Asiento, TComp, LComp, BComp, NComp FROM AsiCabeza ORDER BY "
+                           "Asiento"));
         while (s.Paso()) AgregarCabecera(s.LeerEntero(0), s, 1);
     }
     // The lines of the period of the accounts not yet written, in one pass over the table.
@@ -647,15 +652,15 @@ void ArmadoMayor::Datos::Escanear(int desdeCuenta) {
     QString fechas = FiltroFechas(QStringLiteral("Fecha"), n);
     if (!fechas.isEmpty()) fechas = QStringLiteral(" WHERE ") + fechas.mid(5);
     SentenciaPreparada s(
-        db, QStringLiteral("SELECT Cuenta, Fecha, Asiento, Debe, Haber, unidad, PreUni, CuenDesc "
-                           "FROM AsiReng NOT INDEXED") +
-                fechas);
+        *db, QStringLiteral("SELECT Cuenta, Fecha, Asiento, Debe, Haber, unidad, PreUni, CuenDesc "
+                            "FROM AsiReng NOT INDEXED") +
+                 fechas);
     AtarFechas(s, 1);
     std::string bufer;
     const size_t cuentasEscaneadas = cuentas.size() - static_cast<size_t>(desdeCuenta);
     std::vector<size_t> cantidades(cuentasEscaneadas, 0);
     uint32_t orden = 0;
-    const ConexionTomada tomada(db.Sql());
+    const ConexionTomada tomada(db->Sql());
     while (s.Paso()) {
         const std::string_view cuenta = s.LeerTexto(0);
         auto it = indiceCuenta.find(ClaveTexto(cuenta, bufer));
@@ -772,7 +777,7 @@ const TextosFecha& ArmadoMayor::Datos::Fecha(int fecha) {
 double ArmadoMayor::Datos::Cotizacion(int fecha) {
     auto it = cotizaciones.find(fecha);
     if (it != cotizaciones.end()) return it->second;
-    const double tasa = CotizacionDelDia(db, p.moneda, FechaDeEntera(fecha));
+    const double tasa = CotizacionDelDia(*db, p.moneda, FechaDeEntera(fecha));
     cotizaciones.emplace(fecha, tasa);
     return tasa;
 }
@@ -786,8 +791,8 @@ void ArmadoMayor::Preparar() {
     Datos& d = *d_;
     d.lote.reset();
     {
-        Transaccion t(d.db, TipoTransaccion::Trabajo);
-        CrearTablaTrabajo(d.db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
+        Transaccion t(*d.db, TipoTransaccion::Trabajo);
+        CrearTablaTrabajo(*d.db, kTablaMayor, QString::fromLatin1(kColumnasMayor));
         t.Confirmar();
     }
     d.LeerCuentas();
@@ -853,7 +858,7 @@ void CabezaSoloEnLaPrimera(FilaMayor& f) {
 }  // namespace
 
 bool ArmadoMayor::Datos::EscribirTramo(long long meta, const QElapsedTimer* reloj) {
-    if (!lote) lote = std::make_unique<LoteMayor>(db);
+    if (!lote) lote = std::make_unique<LoteMayor>(*db);
     const bool pausa = EscribirFilas(meta, reloj, *lote);
     lote->Vaciar();
     return pausa;
@@ -1014,29 +1019,51 @@ void ArmadoMayor::FijarFilasPorTramo(long long filas) {
 }
 
 bool ArmadoMayor::Escribir(long long filas, const std::function<bool()>& sondeo) {
-    Datos& d = *d_;
+    return d_->Escribir(filas, sondeo ? &sondeo : nullptr, -1);
+}
+
+bool ArmadoMayor::EscribirDurante(long long filas, qint64 ms) {
+    return d_->Escribir(filas, nullptr, std::max<qint64>(0, ms));
+}
+
+void ArmadoMayor::UsarConexion(BaseDatos& db) {
+    d_->lote.reset();
+    d_->db = &db;
+}
+
+void ArmadoMayor::SoltarConexion() {
+    d_->lote.reset();
+}
+
+bool ArmadoMayor::Datos::Escribir(long long filas, const std::function<bool()>* sondeo,
+                                  qint64 limite) {
+    Datos& d = *this;
     if (!d.preparado || d.cancelado) return false;
     const long long meta = d.c.filas + filas;
     Marca marca = d.Marcar();
+    QElapsedTimer total;
+    total.start();
     try {
         for (;;) {
             QElapsedTimer reloj;
             reloj.start();
             bool pausa = false;
             {
-                Transaccion t(d.db, TipoTransaccion::Trabajo);
-                const ConexionTomada tomada(d.db.Sql());
-                pausa = d.EscribirTramo(meta, sondeo ? &reloj : nullptr);
+                Transaccion t(*d.db, TipoTransaccion::Trabajo);
+                const ConexionTomada tomada(d.db->Sql());
+                pausa = d.EscribirTramo(meta, sondeo || limite >= 0 ? &reloj : nullptr);
                 t.Confirmar();
             }
             marca = d.Marcar();
             d.SoltarEscritas(d.c.cuenta);
             for (const QString& aviso : std::exchange(d.avisos, {})) MsgExclamacion(aviso);
             if (!pausa) break;
-            if (sondeo && !sondeo()) {
+            // The time of the block is over: the rest goes in the next one.
+            if (limite >= 0 && total.elapsed() >= limite) break;
+            if (sondeo && !(*sondeo)()) {
                 // Cancelled: the rows of the run go, nothing else.
                 d.cancelado = true;
-                VaciarTablasTrabajo(d.db, {kTablaMayor});
+                VaciarTablasTrabajo(*d.db, {kTablaMayor});
                 return false;
             }
         }

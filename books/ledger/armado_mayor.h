@@ -5,9 +5,10 @@
 // opening row for a postable account with an opening balance and no line in the period.
 //
 // The table is written in blocks, so a report can be handed over after the first block while
-// the rest is written on demand. A block is written in short slices, each its own committed
-// work-table transaction; the poll runs between slices, with nothing open. The first lines are
-// read account by account through the index on (Cuenta, Fecha); past a few thousand lines
+// the rest is written on demand (on another connection to the year when the first block was
+// written by a run's worker: UsarConexion). A block is written in short slices, each its own
+// committed work-table transaction; the poll runs between slices, with nothing open. The first
+// lines are read account by account through the index on (Cuenta, Fecha); past a few thousand lines
 // the rest of the period is read in one pass over the lines and sorted in memory, with the
 // entry headers read once. Both roads take a line under its account without the blanks
 // around the stored text, as the opening sums do, so the ledger does not depend on its size.
@@ -22,6 +23,7 @@
 // over the same dates. Units, prices and their averages are REAL.
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -49,8 +51,19 @@ class ArmadoMayor {
     // and the reading back where they stood at the last commit, and throws ErrorOperacion; the
     // next call goes on from there.
     bool Escribir(long long filas, const std::function<bool()>& sondeo = {});
+    // Writes the next `filas` rows as Escribir does without a poll, but ends the block after the
+    // committed slice that passes `ms` milliseconds (at least one slice); answers whether rows
+    // remain.
+    bool EscribirDurante(long long filas, qint64 ms);
     // Writes the rest.
     bool Completar(const std::function<bool()>& sondeo = {});
+
+    // From now on the armado works on `db` (another connection to the same year, with the same
+    // scratch database attached): what it kept prepared on the old one is let go. Nothing may
+    // be open on the old connection.
+    void UsarConexion(BaseDatos& db);
+    // Lets go of what the armado keeps prepared on its connection (before it closes).
+    void SoltarConexion();
 
     // How many lines are read through the index before the rest is read in one pass (20,000
     // unless set; 0 reads everything in one pass).

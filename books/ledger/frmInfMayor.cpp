@@ -282,15 +282,17 @@ PedidoMayor frmInfMayor::Pedido(const QDate& desde, const QDate& hasta, bool mar
 bool frmInfMayor::Generar() {
     ultimoFin_ = FinMayor::Cancelado;
     // The folder is kept for the next time whatever this run does; one that cannot be kept is
-    // said at once and the ledger is not built.
-    if (!GuardarCarpetaSpooler(kSeccionSpoolerMayor, txtCarpetaSpooler->text())) {
+    // said at once and the ledger is not built. The file is written through to the disk: on
+    // the worker.
+    const QString carpeta = txtCarpetaSpooler->text();
+    if (!EnHilo<bool>([&] { return GuardarCarpetaSpooler(kSeccionSpoolerMayor, carpeta); })) {
         ultimoFin_ = FinMayor::Rechazado;
         txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
         return false;
     }
     QDate desde, hasta;
     if (!LeerRangoFechas(medFechaD, medFechaH, desde, hasta)) return false;
-    // The marks as the work table holds them now.
+    // The marks of the pick list as its work table holds them now (the list is the window's).
     long long marcadas = 0;
     if (Db() && !ConReintento([&] {
             marcadas = Db()->Valor(QStringLiteral("SELECT count(*) FROM temporal.Mayor_CuenTmp "
@@ -308,6 +310,7 @@ bool frmInfMayor::Generar() {
         MostrarEstadoTexto(QStringLiteral("Procesando cuenta ") + cuenta);
     };
     avisos.antesDeMostrar = [this] { PunteroNormal(); };
+    avisos.enHilo = [this](const std::function<void()>& trabajo) { EnHilo(trabajo); };
     ultimoFin_ = GenerarMayor(Pedido(desde, hasta, marcadas > 0), avisos, this);
     MostrarEstadoTexto(QString());
     if (ultimoFin_ == FinMayor::Rechazado) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);

@@ -3,11 +3,16 @@
 // hands it to the report viewer with one of five templates, or writes it through the text
 // template as "MAYOR.TXT <computer>" into the spooler folder for Spoolex.
 //
-// On screen the viewer opens as soon as the first block of rows is written and the rest is
-// written while the viewer lays out its pages. The text file gets the whole table.
+// The table and the text file are written by the run's worker (AvisosMayor::enHilo) while the
+// window answers. On screen the viewer opens (on the window's thread) as soon as the first
+// block of rows is written, and the rest is written while the viewer lays out its pages, on a
+// thread of its own with a connection of its own to the year: the viewer waits for each block
+// handling every event but input, which it takes once the block is in. The text file gets the
+// whole table.
 
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QWidget;
@@ -53,6 +58,9 @@ struct AvisosMayor {
     std::function<void(const QString& cuenta)> progreso;
     // Right before the viewer or a message shows (the window puts the arrow pointer back).
     std::function<void()> antesDeMostrar;
+    // Runs the run's database and file work, on a worker (VentanaInforme::EnHilo); in place
+    // when empty. A stop that interrupted it comes out of it as CorridaDetenida.
+    std::function<void(const std::function<void()>&)> enHilo;
 };
 
 enum class FinMayor {
@@ -64,10 +72,14 @@ enum class FinMayor {
     Abandonado,  // Cancel at a retry prompt
 };
 
-// Builds and prints the ledger on gDbEjercicio. The viewer is modal over `padre`.
+// Builds and prints the ledger on the open year (the run's connection on a worker). The
+// sondeo, progreso and antesDeMostrar notices are called from the worker. The viewer is modal
+// over `padre`.
 FinMayor GenerarMayor(const PedidoMayor& pedido, const AvisosMayor& avisos = {},
                       QWidget* padre = nullptr);
 
 // Rows written per block after the hand-over, and in the first block.
 inline constexpr long long kBloqueMayor = 50000;
 inline constexpr long long kPrimerBloqueMayor = 2000;
+// A block after the hand-over ends after this long too, so that input waits no longer.
+inline constexpr qint64 kMsBloqueMayor = 100;

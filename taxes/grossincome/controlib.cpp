@@ -57,9 +57,8 @@ std::unordered_map<std::string, Tasa> LeerTasas(BaseDatos& db) {
         std::string clave =
             ClaveTasa(q.LeerTextoComoConsulta(0, b0), q.LeerTextoComoConsulta(1, b1));
         if (tasas.count(clave)) continue;
-        tasas.emplace(std::move(clave),
-                      Tasa{std::string(q.LeerTextoComoConsulta(2, b2)),
-                           TextoTasa(q.EsNulo(3) ? 0 : q.LeerReal(3))});
+        tasas.emplace(std::move(clave), Tasa{std::string(q.LeerTextoComoConsulta(2, b2)),
+                                             TextoTasa(q.EsNulo(3) ? 0 : q.LeerReal(3))});
     }
     return tasas;
 }
@@ -69,8 +68,8 @@ std::unordered_map<std::string, Tasa> LeerTasas(BaseDatos& db) {
 void AgregarConCeros(std::string& destino, const SentenciaPreparada& q, int i, int ancho) {
     const long long v = q.LeerEntero(i);
     if (sqlite3_column_type(q.st(), i) != SQLITE_INTEGER || v < 0 || v >= 1000000000000000LL) {
-        destino += Formato(q.LeerReal(i), QString(static_cast<qsizetype>(ancho), u'0'))
-                       .toStdString();
+        destino +=
+            Formato(q.LeerReal(i), QString(static_cast<qsizetype>(ancho), u'0')).toStdString();
         return;
     }
     char t[24];
@@ -146,7 +145,7 @@ ResultadoControlIB ArmarInformeControlIB(BaseDatos& db, int mes, int anio,
     if (cabeceras.empty()) return ResultadoControlIB::SinDatos;
 
     // Written a slice of entries at a time, each slice its own committed work transaction; the
-    // cancel check (which lets events run) comes between slices, with nothing open.
+    // cancel check comes between slices, with nothing open.
     SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.Informe (Asiento, Importe, Fecha, TC, Comp, Prod, "
                            "Alic, Art2, Art13) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));

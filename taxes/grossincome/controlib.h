@@ -15,8 +15,9 @@ inline const QString kMsgSinDatosControlIB = QStringLiteral("No hay datos para c
 inline const QString kPlantillaControlIB = QStringLiteral("ContrIB.Rpt");
 inline const QString kTituloControlIB = QStringLiteral("Control de Ingresos Brutos");  // 3071
 
+// The notices are called on the thread that builds the report (a run's worker).
 struct AvisosControlIB {
-    std::function<bool()> cancelado;  // serves pending events; true once CANCELAR was pressed
+    std::function<bool()> cancelado;  // the poll: true once the run was stopped
     std::function<void(const QString&)> estado;
 };
 

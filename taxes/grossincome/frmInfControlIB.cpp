@@ -77,11 +77,20 @@ bool frmInfControlIB::ArmarControlIB() {
     medYear->setEnabled(false);
     AvisosControlIB avisos;
     avisos.cancelado = Cancelacion();
-    avisos.estado = [this](const QString& texto) { MostrarEstado(Estado, texto); };
+    avisos.estado = EstadoDesdeHilo();
     ResultadoControlIB resultado = ResultadoControlIB::Cancelado;
-    bool hecho = ConReintento([&] {
-        resultado = ArmarInformeControlIB(DbEjercicio(), mesAnio->mes, mesAnio->anio, avisos);
+    bool hecho = false;
+    // The work table on the run's worker, the preview on the window's thread.
+    const bool corrida = EnHilo([&] {
+        hecho = ConReintento([&] {
+            resultado = ArmarInformeControlIB(DbEjercicio(), mesAnio->mes, mesAnio->anio, avisos);
+        });
     });
+    // A step given up because of the stop is a stop.
+    if (!corrida || (!hecho && Detenida())) {
+        hecho = true;
+        resultado = ResultadoControlIB::Cancelado;
+    }
     if (hecho && resultado == ResultadoControlIB::Armado)
         hecho = ImprimirInforme(kTituloControlIB, kPlantillaControlIB);
     cursor.Restaurar();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -149,24 +150,40 @@ bool frmInfListIB::Procesar() {
     pedido.carpeta = CarpetaPaginas();
     pedido.momento = ahora();
 
+    // The run's notices come from its worker: the window shows them on its own thread.
     AvisosProcesoIB avisos;
     avisos.cancelado = Cancelacion();
-    avisos.estado = [this](const QString& texto) { MostrarEstado(Estado, texto); };
-    avisos.barraJurisdicciones = [this](int v) { Barra1->setValue(v); };
-    avisos.barraProductos = [this](int v) { Barra2->setValue(v); };
-    avisos.conMovimiento = [this](const QString& nombre, const QString& archivo) {
-        auto* it = new QListWidgetItem(nombre, List1);
-        it->setData(Qt::UserRole, archivo);
+    avisos.estado = EstadoDesdeHilo();
+    avisos.barraJurisdicciones = BarraDesdeHilo(Barra1);
+    avisos.barraProductos = BarraDesdeHilo(Barra2);
+    // Every listed jurisdiction is added, in order.
+    const QPointer<frmInfListIB> ventana(this);
+    avisos.conMovimiento = [ventana](const QString& nombre, const QString& archivo) {
+        AvisarVentana([ventana, nombre, archivo] {
+            if (!ventana) return;
+            auto* it = new QListWidgetItem(nombre, ventana->List1);
+            it->setData(Qt::UserRole, archivo);
+        });
     };
 
     if (!EmpezarCorrida()) return false;
     List1->clear();
     HabilitarEntrada(false);
     ResultadoProcesoIB r;
-    if (!gDbEjercicio)
-        r.fin = FinProcesoIB::Interrumpido;
-    else
-        r = ProcesarIngresosBrutos(*gDbEjercicio, pedido, avisos);
+    r.fin = FinProcesoIB::Interrumpido;
+    if (gDbEjercicio) {
+        // The pages and the work table on the run's worker; a step given up because of the
+        // stop is a stop.
+        const bool corrida = EnHilo([&] {
+            // The run's connection opens like any step (another workstation may hold the
+            // file for a moment).
+            BaseDatos* db = nullptr;
+            if (ConReintento([&] { db = &DbEjercicio(); }))
+                r = ProcesarIngresosBrutos(*db, pedido, avisos);
+        });
+        if (!corrida || (r.fin == FinProcesoIB::Interrumpido && Detenida()))
+            r.fin = FinProcesoIB::Cancelado;
+    }
     HabilitarEntrada(true);
     Barra1->setValue(0);
     Barra2->setValue(0);

@@ -145,7 +145,7 @@ void Proceso::LeerMes() {
         QString tipo, produce, comercializa, producto;  // keys
         Importe importe;
     };
-    // Read at once, so that no read of the company file stays open while events run.
+    // Read at once, so that no read of the company file stays open while the month is summed.
     std::vector<Venta> ventas;
     if (!Paso([&] {
             ventas.clear();

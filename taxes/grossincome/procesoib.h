@@ -37,8 +37,9 @@ struct PedidoProcesoIB {
     QDateTime momento;  // the date and time the pages show
 };
 
+// The notices are called on the thread that runs the process (a run's worker).
 struct AvisosProcesoIB {
-    std::function<bool()> cancelado;  // serves pending events; true once CANCELAR was pressed
+    std::function<bool()> cancelado;  // the poll: true once the run was stopped
     std::function<void(const QString&)> estado;
     std::function<void(int)> barraJurisdicciones;  // per cent, 0 to 100
     std::function<void(int)> barraProductos;

@@ -4,7 +4,13 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "corrida_larga.h"
 #include "estado.h"
@@ -36,7 +42,7 @@ VentanaMesIB::VentanaMesIB(const QString& nombre, const QString& titulo, QWidget
     cmdCancelPrn->hide();
     Estado = CrearEstado(this);
     connect(cmdBotones[1], &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { cancelado_ = true; });
+    connect(cmdCancelPrn, &QPushButton::clicked, this, [this] { detencion_.Pedir(); });
 }
 
 VentanaMesIB::~VentanaMesIB() = default;
@@ -77,9 +83,9 @@ bool VentanaMesIB::EmpezarCorrida() {
         return false;
     }
     enCurso_ = true;
-    cancelado_ = false;
+    detencion_.Reiniciar();
     // Esc from any control stops the run, as CANCELAR does.
-    corrida_ = std::make_unique<CorridaLarga>(this, [this] { cancelado_ = true; });
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { detencion_.Pedir(); });
     cmdCancelPrn->show();
     cmdCancelPrn->setFocus(Qt::OtherFocusReason);
     return true;
@@ -87,7 +93,7 @@ bool VentanaMesIB::EmpezarCorrida() {
 
 void VentanaMesIB::TerminarCorrida() {
     corrida_.reset();
-    cancelado_ = false;
+    detencion_.Reiniciar();
     cmdCancelPrn->hide();
     enCurso_ = false;
     turno_.reset();
@@ -100,9 +106,61 @@ void VentanaMesIB::MostrarCancelada() {
 
 std::function<bool()> VentanaMesIB::Cancelacion() {
     return [this] {
+        // On the worker this runs the tests' events hook only.
         AtenderEventos();
-        return cancelado_;
+        return detencion_.Pedida();
     };
+}
+
+bool VentanaMesIB::EnHilo(const std::function<void()>& trabajo) {
+    try {
+        CorrerEnHilo(detencion_, trabajo);
+    } catch (const CorridaDetenida&) {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// A notice from the worker shown on the window's thread by at most one queued call at a time,
+// which shows the latest value: a run that tells its progress faster than the window paints it
+// (each value is painted at once) does not pile up paints in the window's queue.
+template <class T>
+std::function<void(const T&)> UltimoEnVentana(std::function<void(const T&)> mostrar) {
+    struct Pendiente {
+        std::mutex m;
+        std::optional<T> valor;
+    };
+    auto p = std::make_shared<Pendiente>();
+    return [p, mostrar = std::move(mostrar)](const T& valor) {
+        {
+            const std::lock_guard<std::mutex> l(p->m);
+            const bool enCola = p->valor.has_value();
+            p->valor = valor;
+            if (enCola) return;
+        }
+        AvisarVentana([p, mostrar] {
+            std::optional<T> v;
+            {
+                const std::lock_guard<std::mutex> l(p->m);
+                v = std::exchange(p->valor, std::nullopt);
+            }
+            if (v) mostrar(*v);
+        });
+    };
+}
+}  // namespace
+
+std::function<void(const QString&)> VentanaMesIB::EstadoDesdeHilo() {
+    return UltimoEnVentana<QString>([ventana = QPointer<VentanaMesIB>(this)](const QString& t) {
+        if (ventana) MostrarEstado(ventana->Estado, t);
+    });
+}
+
+std::function<void(int)> VentanaMesIB::BarraDesdeHilo(QProgressBar* barra) {
+    return UltimoEnVentana<int>([barra = QPointer<QProgressBar>(barra)](const int& v) {
+        if (barra) barra->setValue(v);
+    });
 }
 
 bool VentanaMesIB::Tecla(QWidget* origen, int tecla) {
@@ -129,8 +187,8 @@ bool VentanaMesIB::TeclaDeVentana(const QKeyEvent* k) const {
 
 void VentanaMesIB::closeEvent(QCloseEvent* evento) {
     if (enCurso_) {
-        // The run stops at its next test and the window closes then.
-        cancelado_ = true;
+        // The run stops at once and the window closes then.
+        detencion_.Pedir();
         cerrarAlTerminar_ = true;
         evento->ignore();
         return;

@@ -2,15 +2,17 @@
 // Frame of the gross-income windows that work over a month: the month and year fields with
 // their labels, the standard button pair ("Aceptar" runs, "Salir" closes), "CANCELAR" and the
 // status line, with their hints; Enter moves to the field the window names, Esc closes from the
-// month or year and goes back to the month elsewhere. A run serves pending events so that
-// "CANCELAR", or Esc from any control of the window (CorridaLarga), can stop it; closing the
-// window cancels the run and closes the window once the run has stopped. A stopped run says
-// "Proceso cancelado" in the status line (MostrarCancelada).
+// month or year and goes back to the month elsewhere. A run does its database and file work on
+// a worker thread (EnHilo) while the window answers: "CANCELAR", or Esc from any control of the
+// window (CorridaLarga), stops it at once; closing the window stops the run and closes the
+// window once the run has stopped. A stopped run says "Proceso cancelado" in the status line
+// (MostrarCancelada) until the next run.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "hilo_corrida.h"
 #include "mesanio.h"
 #include "ventanateclas.h"
 
@@ -18,6 +20,7 @@ class CorridaLarga;
 class PistasEstado;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class TurnoTablasTrabajo;
 
@@ -54,8 +57,17 @@ class VentanaMesIB : public VentanaTeclas {
     // (once the focus has moved, so that no control's hint covers it).
     void MostrarCancelada();
     bool EnCurso() const { return enCurso_; }
-    // Serves pending events; true once CANCELAR was pressed (or the window asked to close).
+    // The poll of the run's worker: true once CANCELAR was pressed, Esc typed or the window
+    // asked to close.
     std::function<bool()> Cancelacion();
+    // Runs the run's database and file work on a worker thread with a connection of its own
+    // (DbEjercicio() there) while the window answers; false when a stop interrupted it.
+    bool EnHilo(const std::function<void()>& trabajo);
+    bool Detenida() const { return detencion_.Pedida(); }
+    // The status line and a progress bar, from the worker (the latest value is shown when the
+    // window's thread next handles events).
+    std::function<void(const QString&)> EstadoDesdeHilo();
+    std::function<void(int)> BarraDesdeHilo(QProgressBar* barra);
 
     bool Tecla(QWidget* origen, int tecla) override;
     // Shift passes too.
@@ -70,6 +82,6 @@ class VentanaMesIB : public VentanaTeclas {
     std::unique_ptr<TurnoTablasTrabajo> turno_;
     std::unique_ptr<CorridaLarga> corrida_;
     bool enCurso_ = false;
-    bool cancelado_ = false;
+    DetencionCorrida detencion_;
     bool cerrarAlTerminar_ = false;
 };

@@ -16,6 +16,7 @@
 #include "estado.h"
 #include "formato.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "turno_trabajo.h"
@@ -59,13 +60,25 @@ struct CabeceraIva {
     OcasionalIva ocasional;
 };
 
-// The run of one book.
+// The main window's progress bar, from any thread.
+void Progreso(int valor, int maximo) {
+    AvisarVentana([valor, maximo] { ProgresoMostrar(valor, maximo); });
+}
+void OcultarProgreso() {
+    AvisarVentana([] { ProgresoOcultar(); });
+}
+
+// The run of one book: Ejecutar on the run's worker, then Mostrar on the window's thread.
 class ArmadoLibroIva {
   public:
     ArmadoLibroIva(const PedidoLibroIva& p, const AvisosLibroIva& a)
-        : p_(p), a_(a), def_(DefinicionLibro(p.libro)), db_(*gDbEjercicio) {}
+        : p_(p), a_(a), def_(DefinicionLibro(p.libro)) {}
 
+    // Everything but the preview: reading, work tables, the text file. Terminado with
+    // `mostrar_` when the preview is to be handed over.
     ResultadoLibroIva Ejecutar();
+    // The report control's settings and, on screen, the preview.
+    FinLibroIva Mostrar();
 
   private:
     // One step under the retry rule; each step has its own 5 seconds of quiet retries, so a
@@ -74,17 +87,19 @@ class ArmadoLibroIva {
         regla_.Reiniciar();
         return regla_.Ejecutar(paso);
     }
+    // The status line, on the window's thread.
     void Estado(const QString& texto) {
-        if (a_.estado) a_.estado(texto);
+        if (a_.estado) AvisarVentana([estado = a_.estado, texto] { estado(texto); });
     }
-    // Lets pending events run, then asks whether the user cancelled.
+    // The poll: asks whether the run was stopped.
     bool Cancelado() {
         AtenderEventos();
-        return a_.cancelado && a_.cancelado();
+        return DetencionPedida() || (a_.cancelado && a_.cancelado());
     }
     void Avance(long long asiento, bool forzar);
 
-    bool CompletarFechasComprobante();
+    enum class Fechas { Completas, Abandonado, Detenido };
+    Fechas CompletarFechasComprobante();
     void CrearTablas();
     void LeerMaestros();
     void LeerFechas(std::vector<QVariant>& fechas);
@@ -95,13 +110,14 @@ class ArmadoLibroIva {
                        long long& escritas, TasasLibroIva& tasas);
     std::vector<RenglonIva> Renglones(long long asiento);
     void LlenarInforme();
-    FinLibroIva Informar();
+    FinLibroIva EscribirTexto();
 
     const PedidoLibroIva& p_;
     const AvisosLibroIva& a_;
     const DefinicionLibroIva& def_;
-    BaseDatos& db_;
+    BaseDatos* db_ = nullptr;  // the run's connection (Ejecutar)
     ReglaReintento regla_;
+    std::vector<QString> formulas_;
 
     QString desde_;  // stored form YYYY-MM-DD; empty: open
     QString hasta_;
@@ -124,15 +140,17 @@ class ArmadoLibroIva {
 
 ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
     ResultadoLibroIva r;
-    auto abandonar = [&] {
-        ProgresoOcultar();
-        Estado(kTextoConfirmar);
-        r.fin = FinLibroIva::Abandonado;
+    auto cancelar = [&] {
+        OcultarProgreso();
+        r.fin = FinLibroIva::Cancelado;
         return r;
     };
-    auto cancelar = [&] {
-        ProgresoOcultar();
-        r.fin = FinLibroIva::Cancelado;
+    auto abandonar = [&] {
+        // A step given up because the run was stopped is a stop.
+        if (DetencionPedida()) return cancelar();
+        OcultarProgreso();
+        Estado(kTextoConfirmar);
+        r.fin = FinLibroIva::Abandonado;
         return r;
     };
 
@@ -141,6 +159,9 @@ ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
         r.carpetaRechazada = true;
         return r;
     }
+    // The run's connection to the year, opened like any step (another workstation may hold
+    // the file for a moment).
+    if (!Paso([&] { db_ = &DbEjercicio(); })) return abandonar();
     const QDate d = LeerFecha(p_.fechaDesde);
     const QDate h = LeerFecha(p_.fechaHasta);
     desde_ = d.isValid() ? FechaSql(d).toString() : QString();
@@ -148,7 +169,14 @@ ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
     sumaPercepcion_ = LeerValor(def_.opcionPercepciones) == kSi;
     buscarCuenta_ = LeerValor(kOpcBuscarCuentaEnAsiento) == kSi;
 
-    if (!CompletarFechasComprobante()) return abandonar();
+    switch (CompletarFechasComprobante()) {
+        case Fechas::Completas:
+            break;
+        case Fechas::Abandonado:
+            return abandonar();
+        case Fechas::Detenido:
+            return cancelar();
+    }
     Estado(kTextoEspere);
     if (!Paso([&] { CrearTablas(); })) return abandonar();
     if (!Paso([&] { LeerMaestros(); })) return abandonar();
@@ -179,11 +207,13 @@ ResultadoLibroIva ArmadoLibroIva::Ejecutar() {
     }
     if (Cancelado()) return cancelar();
     if (!Paso([&] { LlenarInforme(); })) return abandonar();
-    ProgresoOcultar();
+    OcultarProgreso();
     MsgInformacion(kTextoProcesoFinalizado);
 
     r.comprobantes = escritas_;
-    r.fin = Informar();
+    formulas_ = FormulasLibroIva(p_, escritas_, tasas_.Filas(p_.libro == LibroIva::Compras));
+    if (!p_.spooler) return r;  // the preview, on the window's thread
+    r.fin = EscribirTexto();
     if (r.fin == FinLibroIva::Abandonado) return abandonar();
     Estado(kTextoConfirmar);
     return r;
@@ -193,37 +223,57 @@ void ArmadoLibroIva::Avance(long long asiento, bool forzar) {
     if (!forzar && refresco_.elapsed() < kMsRefresco) return;
     refresco_.restart();
     Estado(def_.textoProcesando + QString::number(asiento));
-    ProgresoMostrar(static_cast<int>(std::min<long long>(procesadas_, INT_MAX)),
-                    static_cast<int>(std::min<long long>(std::max(total_, 1LL), INT_MAX)));
+    Progreso(static_cast<int>(std::min<long long>(procesadas_, INT_MAX)),
+             static_cast<int>(std::min<long long>(std::max(total_, 1LL), INT_MAX)));
 }
 
-bool ArmadoLibroIva::CompletarFechasComprobante() {
+ArmadoLibroIva::Fechas ArmadoLibroIva::CompletarFechasComprobante() {
     bool faltan = false;
     if (!Paso([&] {
-            faltan = db_.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE FComp IS NULL "
-                                              "LIMIT 1"))
+            faltan = db_->Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE FComp IS NULL "
+                                               "LIMIT 1"))
                          .isValid();
         }))
-        return false;
-    if (!faltan) return true;
+        return Fechas::Abandonado;
+    if (!faltan) return Fechas::Completas;
+    // The write to the company file: a stop asked until now (by the last poll, or with input
+    // the window has not handled yet) is honoured; the write itself is one statement that the
+    // window says cannot be interrupted while it lasts.
+    if (Cancelado() || !PuntoSinRetorno()) return Fechas::Detenido;
+    struct Aviso {
+        const AvisosLibroIva& a;
+        explicit Aviso(const AvisosLibroIva& avisos) : a(avisos) {
+            if (a.ininterrumpible) EnVentana([&] { a.ininterrumpible(true); });
+        }
+        ~Aviso() {
+            if (!a.ininterrumpible) return;
+            try {
+                EnVentana([&] { a.ininterrumpible(false); });
+            } catch (...) {
+                // The program ends and no longer waits for this run.
+            }
+        }
+    } aviso(a_);
     regla_.Reiniciar();
     return EscribirConReintento(
-               db_,
+               *db_,
                [&] {
-                   db_.Ejecutar(
+                   db_->Ejecutar(
                        QStringLiteral("UPDATE AsiCabeza SET FComp = Fecha WHERE FComp IS NULL"));
                    return true;
                },
-               &regla_) == ResultadoEscritura::Confirmada;
+               &regla_) == ResultadoEscritura::Confirmada
+               ? Fechas::Completas
+               : Fechas::Abandonado;
 }
 
 void ArmadoLibroIva::CrearTablas() {
     const QString columnas = p_.libro == LibroIva::Ventas ? kColumnasVentas : kColumnasCompras;
-    Transaccion t(db_, TipoTransaccion::Trabajo);
-    CrearTablaTrabajo(db_, QStringLiteral("Informe"), columnas);
-    CrearTablaTrabajo(db_, QStringLiteral("Informe2"),
+    Transaccion t(*db_, TipoTransaccion::Trabajo);
+    CrearTablaTrabajo(*db_, QStringLiteral("Informe"), columnas);
+    CrearTablaTrabajo(*db_, QStringLiteral("Informe2"),
                       columnas + QStringLiteral(", ") + kColumnaOrden);
-    CrearTablaTrabajo(db_, QStringLiteral("Tasas"),
+    CrearTablaTrabajo(*db_, QStringLiteral("Tasas"),
                       QStringLiteral("Tasa INTEGER, Importe INTEGER"));
     t.Confirmar();
     const QString nombres = NombresColumnas(columnas + QStringLiteral(", ") + kColumnaOrden);
@@ -233,31 +283,31 @@ void ArmadoLibroIva::CrearTablas() {
 }
 
 void ArmadoLibroIva::LeerMaestros() {
-    cuentas_.emplace(p_.libro, CuentasDatosIva(db_, p_.libro));
-    tasasCuenta_ = TasasIvaPorCuenta(db_);
+    cuentas_.emplace(p_.libro, CuentasDatosIva(*db_, p_.libro));
+    tasasCuenta_ = TasasIvaPorCuenta(*db_);
     subdiarios_.clear();
     {
-        Consulta q = db_.Preparar(QStringLiteral("SELECT Codigo, Subdiario FROM TipoComp"));
+        Consulta q = db_->Preparar(QStringLiteral("SELECT Codigo, Subdiario FROM TipoComp"));
         while (q.Siguiente()) subdiarios_.insert(ClaveTexto(q.Texto(0)), q.Texto(1).trimmed());
     }
     partes_ = PartesIva();
     {
         Consulta q =
-            db_.Preparar(QStringLiteral("SELECT Numero, Nombre, TipoCuenta FROM "
-                                        "PlanCuentas"));
+            db_->Preparar(QStringLiteral("SELECT Numero, Nombre, TipoCuenta FROM "
+                                         "PlanCuentas"));
         while (q.Siguiente())
             partes_.plan.insert(ClaveTexto(q.Texto(0)), {q.Texto(1), q.Texto(2).trimmed()});
     }
     for (auto [tabla, destino] : {std::pair{QStringLiteral("Deudores"), &partes_.deudores},
                                   std::pair{QStringLiteral("Proveedores"), &partes_.proveedores}}) {
-        if (!db_.ExisteTabla(tabla)) continue;
-        Consulta q = db_.Preparar(QStringLiteral("SELECT Numero, CUIT FROM %1").arg(tabla));
+        if (!db_->ExisteTabla(tabla)) continue;
+        Consulta q = db_->Preparar(QStringLiteral("SELECT Numero, CUIT FROM %1").arg(tabla));
         while (q.Siguiente()) destino->insert(ClaveTexto(q.Texto(0)), q.Texto(1));
     }
     cobroCo_.clear();
     pagoCo_.clear();
-    if (db_.ExisteTabla(QStringLiteral("DefComp"))) {
-        Consulta q = db_.Preparar(
+    if (db_->ExisteTabla(QStringLiteral("DefComp"))) {
+        Consulta q = db_->Preparar(
             QStringLiteral("SELECT CobroCo, PagoCo FROM DefComp ORDER BY rowid LIMIT 1"));
         if (q.Siguiente()) {
             cobroCo_ = ClaveTexto(q.Texto(0));
@@ -281,9 +331,9 @@ void ArmadoLibroIva::LeerFechas(std::vector<QVariant>& fechas) {
                                                 : QStringLiteral(" WHERE ") +
                                                       condiciones.join(QStringLiteral(" AND "));
     total_ =
-        db_.Valor(QStringLiteral("SELECT COUNT(*) FROM AsiCabeza") + donde, valores).toLongLong();
+        db_->Valor(QStringLiteral("SELECT COUNT(*) FROM AsiCabeza") + donde, valores).toLongLong();
     fechas.clear();
-    Consulta q = db_.Preparar(
+    Consulta q = db_->Preparar(
         QStringLiteral("SELECT DISTINCT Fecha FROM AsiCabeza%1 ORDER BY Fecha").arg(donde),
         valores);
     while (q.Siguiente()) fechas.push_back(q.EsNulo(0) ? QVariant() : QVariant(q.Texto(0)));
@@ -296,7 +346,7 @@ void ArmadoLibroIva::LeerCabeceras(const QVariant& fecha, std::vector<CabeceraIv
                               : QStringLiteral("c.Asiento");
     const QString condicion =
         fecha.isNull() ? QStringLiteral("c.Fecha IS NULL") : QStringLiteral("c.Fecha = ?");
-    Consulta q = db_.Preparar(
+    Consulta q = db_->Preparar(
         QStringLiteral("SELECT c.Asiento, c.FComp, c.Cuenta, c.TComp, c.LComp, c.BComp, "
                        "c.NComp, o.Asiento IS NOT NULL, o.Nombre, o.CUIT FROM AsiCabeza c "
                        "LEFT JOIN Ocasionales o ON o.Asiento = c.Asiento WHERE %1 ORDER BY %2")
@@ -322,9 +372,9 @@ void ArmadoLibroIva::LeerCabeceras(const QVariant& fecha, std::vector<CabeceraIv
 
 std::vector<RenglonIva> ArmadoLibroIva::Renglones(long long asiento) {
     std::vector<RenglonIva> renglones;
-    Consulta q = db_.Preparar(QStringLiteral("SELECT Cuenta, IVA, Debe, Haber FROM "
-                                             "AsiReng WHERE Asiento = ? ORDER BY rowid"),
-                              {asiento});
+    Consulta q = db_->Preparar(QStringLiteral("SELECT Cuenta, IVA, Debe, Haber FROM "
+                                              "AsiReng WHERE Asiento = ? ORDER BY rowid"),
+                               {asiento});
     while (q.Siguiente()) {
         RenglonIva r;
         r.cuenta = q.Texto(0);
@@ -339,7 +389,7 @@ std::vector<RenglonIva> ArmadoLibroIva::Renglones(long long asiento) {
 void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, size_t desde,
                                    size_t hasta, long long& escritas, TasasLibroIva& tasas) {
     const bool ventas = p_.libro == LibroIva::Ventas;
-    Transaccion t(db_, TipoTransaccion::Trabajo);
+    Transaccion t(*db_, TipoTransaccion::Trabajo);
     for (size_t i = desde; i < hasta; ++i) {
         const CabeceraIva& c = cabeceras[i];
         const QString tipo = ClaveTexto(c.tcomp);
@@ -396,7 +446,7 @@ void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, si
         }
         fila.push_back(m(v.Total(p_.libro, sumaPercepcion_)));
         fila.push_back(FechaSql(c.fcomp));
-        db_.Ejecutar(insertar_, fila);
+        db_->Ejecutar(insertar_, fila);
         ++escritas;
     }
     t.Confirmar();
@@ -405,19 +455,19 @@ void ArmadoLibroIva::ProcesarTramo(const std::vector<CabeceraIva>& cabeceras, si
 void ArmadoLibroIva::LlenarInforme() {
     const QString nombres =
         NombresColumnas(p_.libro == LibroIva::Ventas ? kColumnasVentas : kColumnasCompras);
-    Transaccion t(db_, TipoTransaccion::Trabajo);
-    db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Informe"));
-    db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (%1) SELECT %1 FROM "
-                                "temporal.Informe2 ORDER BY FechaReal, rowid")
-                     .arg(nombres));
-    db_.Ejecutar(QStringLiteral("DELETE FROM temporal.Tasas"));
+    Transaccion t(*db_, TipoTransaccion::Trabajo);
+    db_->Ejecutar(QStringLiteral("DELETE FROM temporal.Informe"));
+    db_->Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (%1) SELECT %1 FROM "
+                                 "temporal.Informe2 ORDER BY FechaReal, rowid")
+                      .arg(nombres));
+    db_->Ejecutar(QStringLiteral("DELETE FROM temporal.Tasas"));
     for (const FilaTasaIva& f : tasas_.Filas(p_.libro == LibroIva::Compras))
-        db_.Ejecutar(QStringLiteral("INSERT INTO temporal.Tasas (Tasa, Importe) VALUES (?, ?)"),
-                     {f.tasa.Diezmilesimos(), f.importe.Diezmilesimos()});
+        db_->Ejecutar(QStringLiteral("INSERT INTO temporal.Tasas (Tasa, Importe) VALUES (?, ?)"),
+                      {f.tasa.Diezmilesimos(), f.importe.Diezmilesimos()});
     t.Confirmar();
 }
 
-FinLibroIva ArmadoLibroIva::Informar() {
+FinLibroIva ArmadoLibroIva::Mostrar() {
     cryReport& r = ControlInforme();
     r.Formulas.fill(QString());
     r.WindowTitle = def_.titulo;
@@ -431,25 +481,30 @@ FinLibroIva ArmadoLibroIva::Informar() {
     r.DataFiles[0] = gRutaTemporal;
     r.ReportFileName = gCarpetaPrograma + u'/' + kCarpetaReports + u'/' + def_.plantilla;
     r.WindowState = 2;
-    const std::vector<QString> formulas =
-        FormulasLibroIva(p_, escritas_, tasas_.Filas(p_.libro == LibroIva::Compras));
-    for (size_t i = 0; i < formulas.size() && i < r.Formulas.size(); ++i)
-        r.Formulas[i] = formulas[i];
+    for (size_t i = 0; i < formulas_.size() && i < r.Formulas.size(); ++i)
+        r.Formulas[i] = formulas_[i];
+    r.Destination = 0;
+    const FinLibroIva fin =
+        Paso([&] { r.PrintReport(); }) ? FinLibroIva::Terminado : FinLibroIva::Abandonado;
+    if (fin == FinLibroIva::Abandonado) ProgresoOcultar();
+    if (a_.estado) a_.estado(kTextoConfirmar);
+    return fin;
+}
 
-    if (!p_.spooler) {
-        r.Destination = 0;
-        return Paso([&] { r.PrintReport(); }) ? FinLibroIva::Terminado : FinLibroIva::Abandonado;
-    }
+FinLibroIva ArmadoLibroIva::EscribirTexto() {
     // Names are cut for the narrow text layout.
     if (!Paso([&] {
-            Transaccion t(db_, TipoTransaccion::Trabajo);
-            db_.Ejecutar(QStringLiteral("UPDATE temporal.Informe SET Prov = substr(Prov, 1, 24)"));
+            Transaccion t(*db_, TipoTransaccion::Trabajo);
+            db_->Ejecutar(QStringLiteral("UPDATE temporal.Informe SET Prov = substr(Prov, 1, 24)"));
             t.Confirmar();
         }))
         return FinLibroIva::Abandonado;
+    InformeTexto texto;
+    texto.datos = gRutaTemporal;
+    texto.formulas = formulas_;
     regla_.Reiniciar();
-    switch (EscribirArchivoSpooler(r, def_.plantillaMatriz, p_.carpetaSpooler, def_.prefijoArchivo,
-                                   regla_)) {
+    switch (EscribirArchivoSpooler(texto, def_.plantillaMatriz, p_.carpetaSpooler,
+                                   def_.prefijoArchivo, &regla_)) {
         case ResultadoSpooler::Escrito:
         case ResultadoSpooler::SinRegistros:
             return FinLibroIva::Terminado;
@@ -521,5 +576,18 @@ ResultadoLibroIva ArmarLibroIva(const PedidoLibroIva& pedido, const AvisosLibroI
     const TurnoTablasTrabajo turno(kCorridaLibroIva);
     if (!turno) return rechazado;
     ArmadoLibroIva armado(pedido, avisos);
-    return armado.Ejecutar();
+    DetencionCorrida propia;
+    DetencionCorrida& detencion = avisos.detencion ? *avisos.detencion : propia;
+    ResultadoLibroIva r;
+    try {
+        CorrerEnHilo(detencion, [&] { r = armado.Ejecutar(); });
+    } catch (const CorridaDetenida&) {
+        // A statement of the run was interrupted by the stop.
+        ProgresoOcultar();
+        r = ResultadoLibroIva();
+        r.fin = FinLibroIva::Cancelado;
+        return r;
+    }
+    if (r.fin == FinLibroIva::Terminado && !pedido.spooler) r.fin = armado.Mostrar();
+    return r;
 }

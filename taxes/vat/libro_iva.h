@@ -10,10 +10,13 @@
 // text of "ivaventa_matriz.rpt" / "ivacomp_matriz.rpt" into the spooler folder as
 // "IVAVENTAS.TXT <computer>" / "IVACOMPRAS.TXT <computer>".
 //
-// Before reading, headers without a voucher date get their entry date (one statement). Every
-// step runs under the retry rule: Cancel at its prompt abandons the run with no report. The
-// company file is read in short steps (a day of headers at a time), so other workstations can
-// commit between them; the run lets events run between steps and stops when told to.
+// Before reading, headers without a voucher date get their entry date (one statement, the
+// run's one write to the company file: a stop asked before it is honoured, and while it runs
+// the window says it cannot be interrupted). Every step runs under the retry rule: Cancel at
+// its prompt abandons the run with no report. The company file is read in short steps (a day
+// of headers at a time), so other workstations can commit between them. The work (reading,
+// work tables, the text file) runs on a worker thread with its own connection while the
+// window answers (hilo_corrida.h); the preview is handed over on the window's thread after it.
 
 #include <QString>
 #include <functional>
@@ -65,9 +68,17 @@ struct PedidoLibroIva {
     QString carpetaSpooler;
 };
 
+class DetencionCorrida;
+
 struct AvisosLibroIva {
-    std::function<void(const QString&)> estado;  // the window's status line
-    std::function<bool()> cancelado;             // asked after events have run
+    // The window's status line; called on the window's thread.
+    std::function<void(const QString&)> estado;
+    // Asked by the run at its polls, on the run's worker.
+    std::function<bool()> cancelado;
+    // The window's stop (Esc, CANCELAR, closing the window); null: the run's own.
+    DetencionCorrida* detencion = nullptr;
+    // On the window's thread: the write that cannot stop begins (true) and ends (false).
+    std::function<void(bool)> ininterrumpible;
 };
 
 enum class FinLibroIva {
@@ -83,6 +94,7 @@ struct ResultadoLibroIva {
     bool carpetaRechazada = false;  // the spooler folder was refused (or could not be kept)
 };
 
+// The run, from the window's thread (it waits for the worker while events run).
 ResultadoLibroIva ArmarLibroIva(const PedidoLibroIva& pedido, const AvisosLibroIva& avisos = {});
 
 // The formulas handed to the report, by index (0 "Empresa", 1 "DesdeHoja", 2 "TotalRec",

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
@@ -188,39 +189,72 @@ void VentanaLibroIva::Aceptar() {
             return;
         }
     }
-    // The folder is kept for the next time whatever the run does; one that cannot be kept is
-    // said at once and the book is not run.
-    if (!GuardarCarpetaSpooler(DefinicionLibro(libro_).seccionSpooler, txtCarpetaSpooler->text())) {
-        resultado_ = ResultadoLibroIva();
-        resultado_.fin = FinLibroIva::Rechazado;
-        resultado_.carpetaRechazada = true;
-        txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
-        return;
-    }
     corriendo_ = true;
-    cancelar_ = false;
+    detencion_.Reiniciar();
+    detenerDespues_ = false;
+    canceladaVisible_ = false;
+    cmdCancelPrn->setEnabled(true);
     cmdCancelPrn->show();
     fraBotones->setEnabled(false);
     AvisosLibroIva avisos;
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
-    avisos.cancelado = [this] { return cancelar_; };
+    avisos.detencion = &detencion_;
+    avisos.ininterrumpible = [this](bool empieza) {
+        // Set first: the notice lets the events run before the write, and a stop they bring
+        // already waits for the write.
+        grabando_ = empieza;
+        if (empieza) {
+            ininterrumpible_ = std::make_unique<PasoIninterrumpible>(
+                cmdCancelPrn, [this](const QString& t) { MostrarEstado(Estado, t); });
+            return;
+        }
+        ininterrumpible_.reset();
+        if (std::exchange(detenerDespues_, false)) Cancelar();
+    };
     {
         // Esc from any control stops the book, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); });
         CursorEspera espera;
-        resultado_ = ArmarLibroIva(Pedido(), avisos);
+        // The folder is kept for the next time whatever the run does; one that cannot be kept
+        // is said at once and the book is not run. The file is written through to the disk: on
+        // a worker.
+        const QString seccion = DefinicionLibro(libro_).seccionSpooler;
+        const QString carpeta = txtCarpetaSpooler->text();
+        bool guardada = false;
+        CorrerEnHilo(detencion_, [&] { guardada = GuardarCarpetaSpooler(seccion, carpeta); });
+        resultado_ = ResultadoLibroIva();
+        if (!guardada) {
+            resultado_.fin = FinLibroIva::Rechazado;
+            resultado_.carpetaRechazada = true;
+        } else if (detencion_.Pedida()) {
+            resultado_.fin = FinLibroIva::Cancelado;
+        } else {
+            resultado_ = ArmarLibroIva(Pedido(), avisos);
+        }
     }
+    grabando_ = false;
+    ininterrumpible_.reset();
     fraBotones->setEnabled(true);
-    cancelar_ = false;
+    detencion_.Reiniciar();
     cmdCancelPrn->hide();
     corriendo_ = false;
-    // After the focus has left the hidden CANCELAR (its new control shows its hint).
-    if (resultado_.fin == FinLibroIva::Cancelado) MostrarEstado(Estado, kTextoProcesoCancelado);
+    // After the focus has left the hidden CANCELAR; no control's hint replaces it until the
+    // next run.
+    if (resultado_.fin == FinLibroIva::Cancelado) {
+        MostrarEstado(Estado, kTextoProcesoCancelado);
+        canceladaVisible_ = true;
+    }
     if (resultado_.carpetaRechazada) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
 }
 
 void VentanaLibroIva::Cancelar() {
-    cancelar_ = true;
+    if (!corriendo_) return;
+    // The write that cannot stop finishes first; the stop follows it.
+    if (grabando_) {
+        detenerDespues_ = true;
+        return;
+    }
+    detencion_.Pedir();
     ProgresoOcultar();
 }
 
@@ -277,6 +311,8 @@ bool VentanaLibroIva::Tecla(QWidget* origen, int tecla) {
 }
 
 void VentanaLibroIva::FocoEntra(QWidget* control) {
+    // A stopped run's "Proceso cancelado" stays until the next run.
+    if (canceladaVisible_) return;
     if (control == medFechaD || control == medFechaH)
         MostrarEstado(Estado, kHintFechas);
     else if (control == medHoja)

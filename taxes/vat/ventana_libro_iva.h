@@ -10,7 +10,11 @@
 // about the party's kind), "Estado" (status line).
 //
 // Keys: Esc moves to "Fecha Desde", and closes the window from "Fecha Desde" or the page field;
-// while the book runs, Esc from any control stops it as "CANCELAR" does.
+// while the book runs, Esc from any control stops it as "CANCELAR" does (and so does closing
+// the window), at once: the book works on a worker thread while the window answers. While the
+// book fills missing voucher dates (its one write to the company file) the window says that
+// step cannot be interrupted, and a stop asked then takes effect once it is over. A stopped
+// book says "Proceso cancelado" in the status line until the next run.
 // Enter in a date checks it ("La fecha es incorrecta" empties it) and moves on; leaving an
 // empty date puts the fiscal year's start (or end) back, and a date outside the fiscal year
 // keeps the focus ("La fecha no corresponde al ejercicio"). Enter in the page field moves on
@@ -18,10 +22,13 @@
 // dot-matrix option moves to "Aceptar".
 
 #include <QString>
+#include <memory>
 
+#include "hilo_corrida.h"
 #include "libro_iva.h"
 #include "ventanaagrega.h"
 
+class PasoIninterrumpible;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -59,7 +66,7 @@ class VentanaLibroIva : public VentanaAgrega {
     // window's fields. A folder that cannot be written is said ("No se pudo guardar la carpeta
     // de impresión en ...") and the book is not run (Rechazado).
     void Aceptar();
-    // "CANCELAR": the running book stops at its next step.
+    // "CANCELAR": the running book stops at once (after the step that cannot stop, during it).
     void Cancelar();
     bool Corriendo() const { return corriendo_; }
     const ResultadoLibroIva& UltimoResultado() const { return resultado_; }
@@ -87,7 +94,11 @@ class VentanaLibroIva : public VentanaAgrega {
     QString ejerFecha1_;  // fiscal year as "dd/mm/yyyy"; empty when not a date
     QString ejerFecha2_;
     bool corriendo_ = false;
-    bool cancelar_ = false;
+    DetencionCorrida detencion_;
+    std::unique_ptr<PasoIninterrumpible> ininterrumpible_;
+    bool grabando_ = false;          // the step that cannot stop is under way
+    bool detenerDespues_ = false;    // a stop asked during the step that cannot stop
+    bool canceladaVisible_ = false;  // "Proceso cancelado" stays until the next run
     bool centrada_ = false;
     ResultadoLibroIva resultado_;
 };

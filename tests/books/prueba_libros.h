@@ -20,6 +20,7 @@
 #include "cryReport.h"
 #include "entorno.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mayor.h"
 #include "reporte_plantilla.h"
 #include "reporte_salida.h"
@@ -137,12 +138,16 @@ class PruebaLibros : public EntornoPrueba {
         QCoreApplication::processEvents();
     }
 
-    // Runs `paso` on the report viewer once it is open, then closes it.
+    // Runs `paso` on the report viewer once it is open, then closes it. The tries are counted
+    // once no run is on its worker.
     static void AlAbrirVisor(std::function<void(CR10*)> paso, int intentos = 400) {
         QTimer::singleShot(0, [paso, intentos] {
             auto* v = qobject_cast<CR10*>(QApplication::activeModalWidget());
             if (!v) {
-                if (intentos > 0) AlAbrirVisor(paso, intentos - 1);
+                if (CorridasEnHilo() > 0)
+                    QTimer::singleShot(5, [paso, intentos] { AlAbrirVisor(paso, intentos); });
+                else if (intentos > 0)
+                    AlAbrirVisor(paso, intentos - 1);
                 return;
             }
             paso(v);

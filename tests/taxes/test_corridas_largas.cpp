@@ -4,6 +4,7 @@
 // shared work tables belong to one run at a time. Every run is opened as the main window opens
 // it, by its registered name.
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +14,15 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "asientos.h"
 #include "basedatos.h"
 #include "cryReport.h"
 #include "editor_asiento.h"
+#include "ejercicio_grande.h"
 #include "partes.h"
+#include "pausas.h"
 #include "prueba_iva.h"
 #include "reporte_visor.h"
 #include "turno_trabajo.h"
@@ -177,15 +181,17 @@ TEST_F(CorridasLargas, UnListadoNoEntraMientrasSeArmaUnLibroDeIva) {
     std::unique_ptr<QWidget> libro(CrearVentana(QStringLiteral("frmInfIvaVentas")));
     std::unique_ptr<QWidget> listado(CrearVentana(QStringLiteral("frmInfTiposDeComprobantes")));
     libro->show();
+    // At the book's first poll.
     bool atendido = false;
-    QTimer::singleShot(0, libro.get(), [&] {
-        atendido = true;
+    FijarGanchoEventos([&] {
+        if (std::exchange(atendido, true)) return;
         Boton(listado.get(), "cmdBotones_0")->click();
         // A filling that does not ask for the turn is refused at the table.
         mensajes->Responder(Respuesta::Cancelar);
         EXPECT_FALSE(ConReintento([&] { CrearInformePartes(Db()); }));
     });
     Boton(libro.get(), "cmdBotones_0")->click();
+    FijarGanchoEventos({});
     ASSERT_TRUE(atendido);
     EXPECT_EQ(Mostrados(),
               (QStringList{"Hay otro libro de I.V.A. en proceso. Espere a que termine.",
@@ -463,4 +469,215 @@ INSTANTIATE_TEST_SUITE_P(ParadasMesIB, CadaParadaMesIB, ::testing::ValuesIn(kPar
                                     std::to_string(i.param.sondeo) + "_" +
                                     (i.param.control ? "Esc_" + std::string(i.param.control)
                                                      : std::string("Clic"));
+                         });
+
+namespace {
+
+// A large year with VAT vouchers and gross income (generated once for the program's cases): the
+// VAT book and the month's gross-income windows work on a worker while the window answers.
+class CorridasGrandes : public EjercicioGrande {
+  protected:
+    void SetUp() override {
+        EjercicioGrande::SetUp();
+        DatosEjercicioGrande datos;
+        datos.nombre = QStringLiteral("IvaIB");
+        // Every entry in March, the month the gross-income windows are run on.
+        datos.opciones.asientos = 100000;
+        datos.opciones.inicio = datos.inicio = QDate(2025, 3, 1);
+        datos.opciones.fin = datos.fin = QDate(2025, 3, 31);
+        datos.opciones.cuentas = 400;
+        datos.opciones.comprobantesIva = true;
+        datos.opciones.ingresosBrutos = true;
+        datos.empresa = QStringLiteral("Acme SA");
+        // Headers without a voucher date: the book fills them, its one write.
+        datos.despues = [](BaseDatos& db) {
+            db.Ejecutar(QStringLiteral("UPDATE AsiCabeza SET FComp = NULL"));
+        };
+        ASSERT_NO_FATAL_FAILURE(PrepararEjercicio(datos));
+    }
+    std::unique_ptr<QWidget> Ventana(const char* nombre) {
+        std::unique_ptr<QWidget> w(CrearVentana(QString::fromLatin1(nombre)));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QCoreApplication::processEvents();
+        return w;
+    }
+    long long SinFecha() {
+        return gDbEjercicio
+            ->Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza WHERE FComp IS NULL"))
+            .toLongLong();
+    }
+};
+
+struct CorridaGrande {
+    const char* nombre;
+    const char* ventana;
+    std::function<void(QWidget*)> preparar;
+};
+
+class CadaCorridaGrande : public CorridasGrandes,
+                          public ::testing::WithParamInterface<CorridaGrande> {};
+
+}  // namespace
+
+// Every phase of the run, the book's one write included, leaves the window's thread handling
+// events at least every quarter of a second; the run completes with its outcome.
+TEST_P(CadaCorridaGrande, LaVentanaNoSeDetiene) {
+    const CorridaGrande& c = GetParam();
+    auto w = Ventana(c.ventana);
+    if (c.preparar) c.preparar(w.get());
+    MedidorPausas pausas;
+    pausas.Empezar();
+    Boton(w.get(), "cmdBotones_0")->click();
+    pausas.Terminar();
+    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+    EXPECT_FALSE(Boton(w.get(), "cmdCancelPrn")->isVisible());
+    EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("Estado"))->text(), "Proceso cancelado");
+    EXPECT_TRUE(!ControlInforme().VistasAbiertas().empty() || !mensajes->Textos().isEmpty());
+}
+
+const CorridaGrande kCorridasGrandes[] = {
+    {"LibroIvaEnPantalla", "frmInfIvaVentas", {}},
+    {"LibroIvaEnArchivo", "frmInfIvaCompras",
+     [](QWidget* w) {
+         QDir().mkpath(QDir::temp().filePath("tallyra-spool-prueba"));
+         w->findChild<QCheckBox*>(QStringLiteral("chkSpoolex"))->setChecked(true);
+         Texto(w, "txtCarpetaSpooler", QDir::temp().filePath("tallyra-spool-prueba"));
+     }},
+    {"ControlDelMes", "frmInfControlIB",
+     [](QWidget* w) {
+         Texto(w, "medMes", QStringLiteral("03"));
+         Texto(w, "medYear", QStringLiteral("2025"));
+     }},
+    {"ProcesoDelMes", "frmInfListIB",
+     [](QWidget* w) {
+         Texto(w, "medMes", QStringLiteral("03"));
+         Texto(w, "medYear", QStringLiteral("2025"));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grandes, CadaCorridaGrande, ::testing::ValuesIn(kCorridasGrandes),
+                         [](const ::testing::TestParamInfo<CorridaGrande>& i) {
+                             return std::string(i.param.nombre);
+                         });
+
+namespace {
+
+// Where the book is stopped on the large year, whose first step fills the missing voucher
+// dates (its one write to the company file, the point of no return):
+enum class FaseLibro {
+    Comienzo,       // the stop is sent before "Aceptar": the first input the run's window handles
+    AntesDeGrabar,  // at the last poll before the write
+    Grabando,       // at the notice of the write (the events it lets run before the write)
+    Medio,          // at the third poll after the write, while the book is read
+};
+enum class ComoParar { Esc, Clic, Cierre };
+
+struct ParadaLibro {
+    const char* nombre;
+    FaseLibro fase;
+    ComoParar como;  // Esc in "Fecha Hasta", a click on CANCELAR, or closing the window
+};
+
+class ParadasLibro : public CorridasGrandes, public ::testing::WithParamInterface<ParadaLibro> {};
+
+}  // namespace
+
+// A stop before the book's write to the company file leaves the year byte for byte as it was;
+// one during it waits for the write (the window says it cannot be interrupted, CANCELAR is
+// disabled) and stops the book right after it; one after it leaves the write whole. Either way
+// no report, no message, the window open, and "Proceso cancelado" stays in the status line
+// when a field with a hint takes the focus.
+TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
+    const ParadaLibro& p = GetParam();
+    auto w = Ventana("frmInfIvaVentas");
+    auto* hasta = w->findChild<QLineEdit*>(QStringLiteral("medFechaH"));
+    auto* desde = w->findChild<QLineEdit*>(QStringLiteral("medFechaD"));
+    auto* estado = w->findChild<QLabel*>(QStringLiteral("Estado"));
+    QPushButton* cancelar = Boton(w.get(), "cmdCancelPrn");
+    hasta->setFocus(Qt::OtherFocusReason);
+    const long long sinFecha = SinFecha();
+    ASSERT_GT(sinFecha, 0);
+    const QByteArray antes = Huella();
+    QElapsedTimer desdeLaParada;
+    QWidget* ventana = w.get();
+    auto parar = [&] {
+        desdeLaParada.start();
+        switch (p.como) {
+            case ComoParar::Esc:
+                QCoreApplication::postEvent(
+                    hasta, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                break;
+            case ComoParar::Clic:
+                QTimer::singleShot(0, cancelar,
+                                   [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
+                break;
+            case ComoParar::Cierre:
+                QTimer::singleShot(0, ventana, [ventana] { ventana->close(); });
+                break;
+        }
+    };
+    const QString grabando = QStringLiteral("Grabando: este paso no puede interrumpirse");
+    bool vioGrabando = false, cancelarHabilitado = true;
+    int sondeos = 0, despues = 0;
+    FijarGanchoEventos([&] {
+        if (desdeLaParada.isValid()) return;
+        ++sondeos;
+        const bool ahora = estado->text() == grabando;
+        vioGrabando = vioGrabando || ahora;
+        if (vioGrabando && !ahora) ++despues;
+        if ((p.fase == FaseLibro::AntesDeGrabar && sondeos == 1 && !vioGrabando) ||
+            (p.fase == FaseLibro::Grabando && ahora) ||
+            (p.fase == FaseLibro::Medio && despues == 3)) {
+            cancelarHabilitado = cancelar->isEnabled();
+            parar();
+        }
+    });
+    if (p.fase == FaseLibro::Comienzo) parar();
+    MedidorPausas pausas;
+    pausas.Empezar();
+    Boton(w.get(), "cmdBotones_0")->click();
+    pausas.Terminar();
+    FijarGanchoEventos({});
+    ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
+    // The write that cannot be interrupted lasts what it lasts; any other stop is at once.
+    if (p.fase != FaseLibro::Grabando) {
+        EXPECT_LT(desdeLaParada.elapsed(), 1500);
+    }
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+    EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
+    if (p.fase == FaseLibro::Comienzo || p.fase == FaseLibro::AntesDeGrabar) {
+        EXPECT_EQ(Huella(), antes);
+        EXPECT_FALSE(vioGrabando);
+    } else {
+        EXPECT_TRUE(vioGrabando);
+        EXPECT_EQ(SinFecha(), 0);  // the write is whole
+    }
+    // During the write CANCELAR is there but cannot be pressed.
+    EXPECT_EQ(cancelarHabilitado, p.fase != FaseLibro::Grabando);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(cancelar->isVisible());
+    EXPECT_EQ(estado->text(), "Proceso cancelado");
+    desde->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(estado->text(), "Proceso cancelado");
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+}
+
+const ParadaLibro kParadasLibro[] = {
+    {"EscAlComienzo", FaseLibro::Comienzo, ComoParar::Esc},
+    {"ClicAlComienzo", FaseLibro::Comienzo, ComoParar::Clic},
+    {"EscAntesDeGrabar", FaseLibro::AntesDeGrabar, ComoParar::Esc},
+    {"ClicAntesDeGrabar", FaseLibro::AntesDeGrabar, ComoParar::Clic},
+    {"EscGrabando", FaseLibro::Grabando, ComoParar::Esc},
+    {"CierreGrabando", FaseLibro::Grabando, ComoParar::Cierre},
+    {"EscEnElMedio", FaseLibro::Medio, ComoParar::Esc},
+    {"ClicEnElMedio", FaseLibro::Medio, ComoParar::Clic},
+};
+
+INSTANTIATE_TEST_SUITE_P(Libro, ParadasLibro, ::testing::ValuesIn(kParadasLibro),
+                         [](const ::testing::TestParamInfo<ParadaLibro>& i) {
+                             return std::string(i.param.nombre);
                          });

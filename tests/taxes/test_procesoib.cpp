@@ -12,12 +12,14 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
+#include <utility>
 
 #include "frmInfListIB.h"
 #include "frmWebReport.h"
 #include "paginaib.h"
 #include "procesoib.h"
 #include "prueba_movimientosib.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -428,22 +430,35 @@ TEST_F(VentanaProcesoIB, CancelarDetieneElProcesoSinMensaje) {
     Activar(w);
     w.medMes->setText("03");
     w.medYear->setText("2025");
-    // CANCELAR pressed once the first jurisdiction is listed.
-    QObject::connect(w.List1->model(), &QAbstractItemModel::rowsInserted, &w, [&] {
+    // CANCELAR pressed at the run's first poll once the first jurisdiction is listed.
+    bool pulsado = false;
+    FijarGanchoEventos([&] {
+        if (pulsado || w.List1->count() != 1) return;
+        pulsado = true;
         EXPECT_TRUE(w.cmdCancelPrn->isVisible());
         EXPECT_FALSE(w.cmdBotones[0]->isEnabled());
         QTimer::singleShot(0, w.cmdCancelPrn, [&] { w.cmdCancelPrn->click(); });
     });
     EXPECT_FALSE(w.Procesar());
+    FijarGanchoEventos({});
+    EXPECT_TRUE(pulsado);
     EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_EQ(Items(w), QStringList{"Alfa|IBTmp1.htm"});
     EXPECT_FALSE(QFile::exists(Carpeta() + "/IBTmp2.htm"));
     EXPECT_FALSE(w.cmdCancelPrn->isVisible());
     EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
-    // Closing the window during a run cancels it, and the window closes when it stops.
-    QTimer::singleShot(0, &w, [&] { w.close(); });
+    // Closing the window during a run (at its first poll) cancels it, and the window closes
+    // when it stops.
+    bool cerrado = false;
+    FijarGanchoEventos([&] {
+        if (std::exchange(cerrado, true)) return;
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+    });
     EXPECT_FALSE(w.Procesar());
+    FijarGanchoEventos({});
+    EXPECT_TRUE(cerrado);
     EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Items(w), QStringList());
     EXPECT_TRUE(Mostrados().isEmpty());
 }
 
