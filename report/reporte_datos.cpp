@@ -72,8 +72,22 @@ sqlite3* ArchivoDatos::Filas() {
 }
 
 void ArchivoDatos::CerrarFilas() {
+    for (const auto& [sql, st] : sentencias_) sqlite3_finalize(st);
+    sentencias_.clear();
     sqlite3_close_v2(filas_);
     filas_ = nullptr;
+}
+
+sqlite3_stmt* ArchivoDatos::SentenciaFilas(const QByteArray& sql) {
+    for (const auto& [texto, st] : sentencias_)
+        if (texto == sql) return st;
+    sqlite3* h = Filas();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(h, sql.constData(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) throw SQLite::Exception(h, rc);
+    sentencias_.emplace_back(sql, st);
+    return st;
 }
 
 namespace {
@@ -386,13 +400,12 @@ inline void PonerNulo(QVariant& v) {
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque,
                                        const std::vector<bool>* comoTexto) {
     if (!enBloque) comoTexto = nullptr;
-    // The statement is made and finished for each block: nothing stays open between blocks.
-    sqlite3* h = archivo_->Filas();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, consulta_.constData(), static_cast<int>(consulta_.size()), &st,
-                                nullptr);
-    if (rc != SQLITE_OK) throw SQLite::Exception(h, rc);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_finalize);
+    // The statement is prepared once and reset after each block: nothing stays open between
+    // blocks.
+    sqlite3_stmt* st = archivo_->SentenciaFilas(consulta_);
+    sqlite3* h = sqlite3_db_handle(st);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_reset);
+    int rc = SQLITE_OK;
     sqlite3_bind_int64(st, 1, despuesDe);
     sqlite3_bind_int(st, 2, maximo);
     // Each row on its own unless asked: a preview keeps the few rows its page starts hold, not

@@ -16,6 +16,7 @@
 
 class BaseDatos;
 struct sqlite3;
+struct sqlite3_stmt;
 class QTemporaryDir;
 struct ReservaBloquesFilas;
 
@@ -65,6 +66,9 @@ class ArchivoDatos {
     bool CopiaEnMemoria() const { return fijado_ && !copia_; }
     // What is read: the data file, its private copy or (CopiaEnMemoria) the copy's URI.
     const QString& RutaLeida() const { return rutaLeida_; }
+    // The statement `sql` prepared on Filas() once and kept, reset, for the next call (by the
+    // thread that uses Filas()); finalized when that connection closes. Throws SQLite::Exception.
+    sqlite3_stmt* SentenciaFilas(const QByteArray& sql);
 
   private:
     ArchivoDatos() = default;
@@ -78,6 +82,7 @@ class ArchivoDatos {
     QString ruta_;
     QString rutaLeida_;
     sqlite3* filas_ = nullptr;
+    std::vector<std::pair<QByteArray, sqlite3_stmt*>> sentencias_;  // of filas_
 };
 
 // Up to this many rows a report's private copy of its tables lives in memory (a few MB at

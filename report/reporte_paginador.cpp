@@ -19,6 +19,9 @@ namespace {
 constexpr int kPrimerBloque = 128;
 constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
+// The blocks read on the layout's thread (LeerEnBloques): two of them, used in turn, stay in
+// the processor's cache.
+constexpr int kBloqueEnLinea = 256;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
     const bool na = ValorNulo(a), nb = ValorNulo(b);
@@ -143,9 +146,16 @@ FilaPtr Paginador::SiguienteFila() {
             bufer_.clear();
             // A block read ahead comes without its computed fields: they are worked out here,
             // row by row, while the second thread reads the next block.
-            porCompletar_ = adelanto_ != nullptr;
-            if (porCompletar_) {
+            porCompletar_ = adelanto_ != nullptr || enBloques_;
+            if (adelanto_) {
                 bufer_ = adelanto_->Tomar();
+            } else if (enBloques_) {
+                if (comoTexto_ && parteTexto_ != e_.parte) {
+                    columnasTexto_ = inf_->ColumnasSoloTexto(e_.parte);
+                    parteTexto_ = e_.parte;
+                }
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueEnLinea, true,
+                                    comoTexto_ ? &columnasTexto_ : nullptr);
             } else {
                 bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, bloque_);
                 bloque_ = std::min(kBloqueFilas, bloque_ * 2);
@@ -155,7 +165,8 @@ FilaPtr Paginador::SiguienteFila() {
             // The next blocks on a second thread: only a complete table is read there (the
             // producer belongs to the window's thread), and this thread reads no rows while it
             // runs, so the source is never used by two threads at once.
-            if (!adelanto_ && adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe())
+            if (!adelanto_ && adelantar_ && !enBloques_ && inf_->DatosCompletos() &&
+                sqlite3_threadsafe())
                 adelanto_ = std::make_unique<LecturaAdelantada>(
                     &inf_->Datos(e_.parte), bufer_.back()->rowid,
                     comoTexto_ ? inf_->ColumnasSoloTexto(e_.parte) : std::vector<bool>());
@@ -556,8 +567,8 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
             } else {
                 LineaInforme l;
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
-                // The page outlives the blocks of rows read ahead: its texts are its own.
-                if (adelantar_)
+                // The page outlives the blocks of rows: its texts are its own.
+                if (adelantar_ || enBloques_)
                     for (CeldaInforme& c : l.celdas)
                         if (!c.texto.isDetached() && !c.texto.isNull())
                             c.texto = QString(c.texto.constData(), c.texto.size());

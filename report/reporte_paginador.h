@@ -135,8 +135,14 @@ class Paginador {
     // For outputs that go through the whole report in order: while a block of rows is laid
     // out, the next one is read on a second thread (once the table is complete).
     void LeerPorAdelantado() { adelantar_ = true; }
-    // For the plain text (with LeerPorAdelantado and lines to a SumideroTexto): the blocks read
-    // ahead keep the texts of the columns only printed as their bytes.
+    // For an output that goes through the whole report in order and lays out a row in about
+    // the time it takes to read it (the plain text): the rows are read on this thread in blocks
+    // of a few hundred, whose memory the next blocks use again. A second thread would cost
+    // more than it saves there: its start and hand-overs on a small report, and on a busy
+    // machine the wait for a free processor.
+    void LeerEnBloques() { enBloques_ = true; }
+    // For the plain text (with LeerEnBloques and lines to a SumideroTexto): the blocks keep the
+    // texts of the columns only printed as their bytes.
     void LeerComoTexto() { comoTexto_ = true; }
     const Maquetacion& maquetacion() const { return m_; }
 
@@ -179,7 +185,10 @@ class Paginador {
     int bloque_ = 0;             // rows of the next read
     bool porCompletar_ = false;  // bufer_ was read ahead: its computed fields are to be filled
     bool adelantar_ = false;
+    bool enBloques_ = false;
     bool comoTexto_ = false;
+    std::vector<bool> columnasTexto_;              // of the part being read (comoTexto_)
+    int parteTexto_ = -1;                          // the part columnasTexto_ belongs to
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
