@@ -337,11 +337,33 @@ struct BloqueFilas {
         for (i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(t[i]);
         return QString::fromRawData(reinterpret_cast<const QChar*>(d), bytes);
     }
-    // The bytes copied into the block's memory.
-    const char* Bytes(const char* t, int bytes) {
-        char* d = utf8.Tomar(static_cast<size_t>(bytes));
-        std::memcpy(d, t, static_cast<size_t>(bytes));
-        return d;
+    // The bytes of a text copied into the block's memory, eight at a time, and whether a text
+    // element shows them as they are (FilaDatos::TextoCrudo::talCual).
+    FilaDatos::TextoCrudo Bytes(const char* t, int bytes) {
+        const size_t n = static_cast<size_t>(bytes);
+        char* d = utf8.Tomar(n);
+        uint64_t malos = 0;
+        uint64_t ocho;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&ocho, t + i, 8);
+            std::memcpy(d + i, &ocho, 8);
+            malos |= NoImprimibles(ocho);
+        }
+        if (i < n) {
+            if (n >= 8) {
+                // The last eight bytes again (they overlap what was copied).
+                std::memcpy(&ocho, t + n - 8, 8);
+                std::memcpy(d + n - 8, &ocho, 8);
+            } else {
+                // A short text, padded with blanks (printable) for the check.
+                ocho = 0x2020202020202020ULL;
+                char* o = reinterpret_cast<char*>(&ocho);
+                for (size_t k = 0; k < n; ++k) d[k] = o[k] = t[k];
+            }
+            malos |= NoImprimibles(ocho);
+        }
+        return {d, bytes, TextoAsciiTalCual(d, bytes, malos)};
     }
     // Empty, its memory kept.
     void Vaciar() {
@@ -442,8 +464,9 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
     } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
-    QVarLengthArray<bool, 64> crudo(n);  // the columns whose texts stay as bytes
-    for (int i = 0; i < n; ++i) crudo[i] = comoTexto && (*comoTexto)[i];
+    QVarLengthArray<bool, 64> columnasCrudas(n);  // the columns whose texts stay as bytes
+    for (int i = 0; i < n; ++i) columnasCrudas[i] = comoTexto && (*comoTexto)[i];
+    const bool* crudo = columnasCrudas.constData();
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FilaDatos* f;
         if (bloque) {
@@ -460,13 +483,22 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         QVariant* valores = f->valores.data() + reservadas_;
         const qsizetype nTextos = comoTexto ? reservadas_ + n : 0;
         if (f->textos.size() != nTextos) f->textos.resize(nTextos);
-        FilaDatos::TextoCrudo* textos = f->textos.data() + reservadas_;
+        FilaDatos::TextoCrudo* textos = comoTexto ? f->textos.data() + reservadas_ : nullptr;
         // Each column's value is taken once and read from there (the connection is this
         // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
-            if (comoTexto) textos[i].bytes = -1;
-            switch (sqlite3_value_type(v)) {
+            const int tipo = sqlite3_value_type(v);
+            if (tipo == SQLITE_TEXT && crudo[i]) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int bytes = sqlite3_value_bytes(v);
+                PonerNulo(valores[i]);
+                textos[i] =
+                    bytes > 0 ? bloque->Bytes(t, bytes) : FilaDatos::TextoCrudo{"", 0, true};
+                continue;
+            }
+            if (textos) textos[i].bytes = -1;
+            switch (tipo) {
                 case SQLITE_NULL:
                     PonerNulo(valores[i]);
                     break;
@@ -484,11 +516,6 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                 default: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     const int bytes = sqlite3_value_bytes(v);
-                    if (crudo[i]) {
-                        PonerNulo(valores[i]);
-                        textos[i] = {bytes > 0 ? bloque->Bytes(t, bytes) : "", bytes};
-                        continue;
-                    }
                     Repeticion& r = repeticiones_[i];
                     // Kept up while at least one text in four repeats (and over the first rows).
                     if (r.lecturas < 64 || r.aciertos * 4 >= r.lecturas) {

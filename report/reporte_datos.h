@@ -35,6 +35,8 @@ struct FilaDatos {
     struct TextoCrudo {
         const char* datos = nullptr;
         int bytes = -1;
+        bool talCual = false;  // printable ASCII that a text element shows as it is
+                               // (TextoAsciiTalCual)
     };
     QVarLengthArray<TextoCrudo, 16> textos;
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <QDate>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -32,6 +33,8 @@ bool MismaClave(const QVariant& a, const QVariant& b) {
     if (EsValorNumerico(a) && EsValorNumerico(b)) return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
 }
+
+const std::vector<ElementoPlantilla> kSinElementos;
 
 bool Agrega(long long& total, long long v) {
     return !__builtin_add_overflow(total, v, &total);
@@ -116,6 +119,12 @@ Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
     const Plantilla& p = inf_->plantilla();
     e_.acumulados.resize(inf_->Acumuladores().size());
     e_.anteriores.resize(inf_->Acumuladores().size());
+    acumuladoresParte_.resize(static_cast<size_t>(inf_->Partes()));
+    for (size_t i = 0; i < inf_->Acumuladores().size(); ++i) {
+        const DefinicionAcumulador& d = inf_->Acumuladores()[i];
+        acumuladoresParte_[static_cast<size_t>(d.parte)].push_back(
+            {i, d.indice, d.funcion == TipoElemento::Suma, d.importe});
+    }
     altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
     numeroInicial_ = inf_->NumeroInicial();
     fecha_ = FormatoFecha(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
@@ -301,13 +310,20 @@ int Paginador::AltoEncabezadoConSiguiente(int pagina) const {
 
 void Paginador::Acumular(int parte, const FilaDatos& f) {
     const auto& defs = inf_->Acumuladores();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        const auto& d = defs[i];
-        if (d.parte != parte) continue;
-        auto& a = e_.acumulados[i];
+    for (const AcumuladorParte& p : acumuladoresParte_[static_cast<size_t>(parte)]) {
+        auto& a = e_.acumulados[p.slot];
+        // The usual case, a sum of a column of whole numbers (ten-thousandths for money),
+        // first.
+        const long long* entero = p.columna >= 0 ? EnteroCelda(f.valores[p.columna]) : nullptr;
+        if (entero && p.suma && (p.importe || !a.real)) {
+            if (!Agrega(a.entero, *entero)) FallarSumaExcedida(defs[p.slot].columna);
+            ++a.cuenta;
+            continue;
+        }
+        const auto& d = defs[p.slot];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        const long long* entero = EnteroCelda(v);
+        if (d.indice < 0) entero = EnteroCelda(v);
         if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) continue;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
@@ -332,11 +348,7 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                     ok = Agrega(a.entero, n.entero);
                 }
             }
-            if (!ok)
-                throw ErrorInforme(kErrorValorInforme,
-                                   QStringLiteral("Plantilla %1: la suma de la columna %2 excede "
-                                                  "el máximo.")
-                                       .arg(inf_->NombrePlantilla(), d.columna));
+            if (!ok) FallarSumaExcedida(d.columna);
         }
         ++a.cuenta;
         // Kept past the row: with a text of its own.
@@ -345,11 +357,25 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
     }
 }
 
+void Paginador::FallarSumaExcedida(const QString& columna) const {
+    throw ErrorInforme(kErrorValorInforme,
+                       QStringLiteral("Plantilla %1: la suma de la columna %2 excede el máximo.")
+                           .arg(inf_->NombrePlantilla(), columna));
+}
+
 void Paginador::ReiniciarGrupo(int parte, int g) {
     const auto& defs = inf_->Acumuladores();
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].parte == parte && defs[i].ambito == Ambito::Grupo && defs[i].grupo >= g)
             e_.acumulados[i] = {};
+}
+
+const long long* Paginador::EnteroAcumulado(int slot) const {
+    const auto& d = inf_->Acumuladores()[slot];
+    const auto& a = d.ambito == Ambito::Anterior ? e_.anteriores[slot] : e_.acumulados[slot];
+    if (d.funcion == TipoElemento::Cuenta) return &a.cuenta;
+    if (d.funcion == TipoElemento::Suma && !a.real) return &a.entero;
+    return nullptr;
 }
 
 QVariant Paginador::ValorAcumulado(int slot) const {
@@ -475,13 +501,11 @@ void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fi
 
 void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
                            QByteArray& b) const {
-    if (blanca) return;
-    qsizetype largo = 0;
-    for (const auto& e : lp.elementos) largo = std::max<qsizetype>(largo, e.columna - 1 + e.ancho);
+    qsizetype largo = blanca ? 0 : lp.ancho;
     const qsizetype desde = b.size();
-    b.resize(desde + largo);
+    b.resize(desde + largo + 2);
     char* d = b.data() + desde;
-    std::fill(d, d + largo, ' ');
+    std::memset(d, ' ', static_cast<size_t>(largo));
     // From here to the end the line holds only the blanks it was filled with: a cell there
     // with blanks for its fill writes its characters alone.
     qsizetype enBlanco = 0;
@@ -493,38 +517,69 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
             const qsizetype antes = a == Alineacion::Derecha  ? falta
                                     : a == Alineacion::Centro ? falta / 2
                                                               : 0;
-            char* destino = d + inicio + antes;
-            for (qsizetype k = 0; k < n; ++k) destino[k] = t.datos[k];
+            if (n > 0) std::memcpy(d + inicio + antes, t.datos, static_cast<size_t>(n));
         } else {
             ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.datos, t.largo);
         }
         enBlanco = std::max<qsizetype>(enBlanco, inicio + e.ancho);
     };
+    // A number's alignment unless the element has one.
+    auto numero = [](const ElementoPlantilla& e, const TextoUnByte& t) {
+        return e.alineacion != Alineacion::Defecto ? e.alineacion
+               : t.esNumero                        ? Alineacion::Derecha
+                                                   : Alineacion::Izquierda;
+    };
+    const int crudos = fila ? static_cast<int>(fila->textos.size()) : 0;
     TextoUnByte t;
-    for (const auto& e : lp.elementos) {
-        QVariant propio;
-        const QVariant* v;
-        if (e.tipo == TipoElemento::Campo && fila &&
-            e.indice < static_cast<int>(fila->textos.size()) && fila->textos[e.indice].bytes >= 0) {
-            // A text kept as its bytes: straight into the line, or read as a QString for the
-            // long road.
-            const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
-            if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
-                colocar(e,
-                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
-                        t);
+    QVariant propio;  // a value made here, for one element at a time
+    for (const ElementoPlantilla& e : blanca ? kSinElementos : lp.elementos) {
+        // The usual cells first: a text kept as its bytes, a whole number or money in the row,
+        // a sum or count of whole numbers.
+        const long long* entero = nullptr;
+        if (e.tipo == TipoElemento::Campo && fila) {
+            if (e.indice < crudos && fila->textos[e.indice].bytes >= 0) {
+                const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
+                // Printable ASCII goes in as it is (the short road of TextoUtf8UnByte, whose
+                // check the reading made).
+                if (x.talCual && e.ancho >= 0 && e.ancho <= static_cast<int>(sizeof t.texto)) {
+                    t.datos = x.datos;
+                    t.largo = std::min(x.bytes, e.ancho);
+                    t.esNumero = false;
+                    colocar(e,
+                            e.alineacion != Alineacion::Defecto ? e.alineacion
+                                                                : Alineacion::Izquierda,
+                            t);
+                    continue;
+                }
+                if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
+                    colocar(e,
+                            e.alineacion != Alineacion::Defecto ? e.alineacion
+                                                                : Alineacion::Izquierda,
+                            t);
+                    continue;
+                }
+                // Read as a QString for the long road.
+                propio = QString::fromUtf8(x.datos, x.bytes);
+                if (TextoValorUnByte(propio, e, separadores_, &t)) {
+                    colocar(e, numero(e, t), t);
+                } else {
+                    Celda(e, fila, pagina, celdaTexto_, &propio);
+                    ColocarCeldaUnByte(d, celdaTexto_);
+                    enBlanco = largo;
+                }
                 continue;
             }
-            propio = QString::fromUtf8(x.datos, x.bytes);
-            v = &propio;
-        } else {
-            v = ValorElemento(e, fila, pagina, propio);
+            entero = EnteroCelda(fila->valores[e.indice]);
+        } else if (e.tipo == TipoElemento::Suma || e.tipo == TipoElemento::Cuenta) {
+            entero = EnteroAcumulado(e.acumulador);
         }
+        if (entero && TextoEnteroUnByte(*entero, e, separadores_, &t)) {
+            colocar(e, numero(e, t), t);
+            continue;
+        }
+        const QVariant* v = ValorElemento(e, fila, pagina, propio);
         if (v && TextoValorUnByte(*v, e, separadores_, &t)) {
-            const Alineacion a = e.alineacion != Alineacion::Defecto ? e.alineacion
-                                 : t.esNumero                        ? Alineacion::Derecha
-                                                                     : Alineacion::Izquierda;
-            colocar(e, a, t);
+            colocar(e, numero(e, t), t);
         } else {
             // Whatever the short road does not take (and the errors) as the other outputs
             // have it; what it writes is not followed, so no cell after it skips its fill.
@@ -534,7 +589,9 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
         }
     }
     while (largo > 0 && d[largo - 1] == ' ') --largo;
-    b.truncate(desde + largo);
+    d[largo] = '\r';
+    d[largo + 1] = '\n';
+    b.truncate(desde + largo + 2);
 }
 
 bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
@@ -559,7 +616,6 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
             if (!(vis.lineas >> i & 1)) continue;
             if (texto) {
                 LineaTexto(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, *texto->bufer);
-                texto->bufer->append("\r\n", 2);
                 texto->lineaHecha();
             } else if (sumidero) {
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);

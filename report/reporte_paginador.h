@@ -161,6 +161,7 @@ class Paginador {
     Visibles Calcular(const EventoInforme& ev, int pagina, bool ultima) const;
     int AltoEncabezadoConSiguiente(int pagina) const;
     void Acumular(int parte, const FilaDatos& f);
+    [[noreturn]] void FallarSumaExcedida(const QString& columna) const;
     void ReiniciarGrupo(int parte, int g);
     void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                LineaInforme& linea) const;
@@ -169,10 +170,14 @@ class Paginador {
                const QVariant* valor = nullptr) const;
     const QVariant* ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                                   QVariant& propio) const;
+    // The line as single-byte text ended by CR LF, added at the end of `bufer`.
     void LineaTexto(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                     QByteArray& bufer) const;
     void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
     QVariant ValorAcumulado(int slot) const;
+    // The whole number an aggregate shows (a count, or a sum of whole numbers); nullptr for
+    // any other.
+    const long long* EnteroAcumulado(int slot) const;
     bool Cambia(const FilaDatos& f, int grupo) const;
 
     std::shared_ptr<Informe> inf_;
@@ -190,6 +195,14 @@ class Paginador {
     std::vector<bool> columnasTexto_;              // of the part being read (comoTexto_)
     int parteTexto_ = -1;                          // the part columnasTexto_ belongs to
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
+    // The aggregates of each part, with what their usual case needs.
+    struct AcumuladorParte {
+        size_t slot = 0;
+        int columna = -1;  // the row's value summed or counted; -1 counts rows
+        bool suma = false;
+        bool importe = false;
+    };
+    std::vector<std::vector<AcumuladorParte>> acumuladoresParte_;
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it
