@@ -562,11 +562,15 @@ int main(int argc, char** argv) {
             "piso C plano (mismos bytes con C y SQLite, archivo temporal, sync y rename)");
         bench::Pareja rondas;
         // The processor seconds of each round on each side (every thread of the process).
-        std::vector<double> cpuTexto, cpuPlano;
-        auto conCpu = [](std::vector<double>& cpu, const std::function<double()>& medir) {
+        struct Cpu {
+            std::vector<double> total, sistema;
+        } cpuTexto, cpuPlano;
+        auto conCpu = [](Cpu& cpu, const std::function<double()>& medir) {
             const double antes = bench::SegundosCpuProceso();
+            const double sistema = bench::SegundosSistemaProceso();
             const double s = medir();
-            cpu.push_back(bench::SegundosCpuProceso() - antes);
+            cpu.total.push_back(bench::SegundosCpuProceso() - antes);
+            cpu.sistema.push_back(bench::SegundosSistemaProceso() - sistema);
             return s;
         };
         for (int v = 1; v <= vueltas && (conTexto || conPlano); ++v) {
@@ -597,12 +601,14 @@ int main(int argc, char** argv) {
                     .arg(rondas.nuestro.size())
                     .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")),
                 pisoTexto, {2.0, 1.5});
-            const double cpu = bench::Mediana(cpuTexto), cpuPiso = bench::Mediana(cpuPlano);
-            Salida(QStringLiteral("CPU por informe de texto, mediana de %1: programa %2; piso %3; "
-                                  "razón %4; %5 (1.3)")
-                       .arg(cpuTexto.size())
-                       .arg(bench::Tiempo(cpu), bench::Tiempo(cpuPiso), bench::Razon(cpu, cpuPiso),
-                            bench::Limite(cpu <= 1.3 * cpuPiso)));
+            const double cpu = bench::Mediana(cpuTexto.total);
+            const double cpuPiso = bench::Mediana(cpuPlano.total);
+            Salida(QStringLiteral("CPU por informe de texto, mediana de %1: programa %2 (sistema "
+                                  "%3); piso %4 (sistema %5); razón %6; %7 (1.3)")
+                       .arg(cpuTexto.total.size())
+                       .arg(bench::Tiempo(cpu), bench::Tiempo(bench::Mediana(cpuTexto.sistema)),
+                            bench::Tiempo(cpuPiso), bench::Tiempo(bench::Mediana(cpuPlano.sistema)),
+                            bench::Razon(cpu, cpuPiso), bench::Limite(cpu <= 1.3 * cpuPiso)));
         }
         if (todo || medir == QLatin1String("bloques"))
             MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")),

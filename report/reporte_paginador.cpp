@@ -180,7 +180,8 @@ FilaPtr Paginador::SiguienteFila() {
                     &inf_->Datos(e_.parte), bufer_.back()->rowid,
                     comoTexto_ ? inf_->ColumnasSoloTexto(e_.parte) : std::vector<bool>());
         }
-        FilaPtr f = bufer_[pos_++];
+        // Taken out of the block's list: whoever keeps the row holds it from here.
+        FilaPtr f = std::move(bufer_[pos_++]);
         if (porCompletar_) inf_->Datos(e_.parte).Completar(*f);
         e_.ultimoRowid = f->rowid;
         if (inf_->Selecciona(e_.parte, *f)) return f;
@@ -244,7 +245,7 @@ void Paginador::Generar() {
         for (int g = desde; g <= grupos; ++g)
             e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, k, g, f});
         e_.pendientes.push_back({TipoBanda::Detalle, k, 0, f});
-        e_.filaAnterior = f;
+        e_.filaAnterior = std::move(f);
     }
 }
 
@@ -616,7 +617,7 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
             if (!(vis.lineas >> i & 1)) continue;
             if (texto) {
                 LineaTexto(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, *texto->bufer);
-                texto->lineaHecha();
+                if (texto->bufer->size() >= texto->limite) texto->lineaHecha();
             } else if (sumidero) {
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);
                 (*sumidero)(linea_, pie);
@@ -686,7 +687,7 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
     if (texto && paginado) {
         for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) {
             texto->bufer->append("\r\n", 2);
-            texto->lineaHecha();
+            if (texto->bufer->size() >= texto->limite) texto->lineaHecha();
         }
     } else if (sumidero && paginado) {
         const LineaInforme blanca;

@@ -109,10 +109,11 @@ class LecturaAdelantada;
 using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
 // Receives the lines as single-byte text (characters outside Latin-1 become '?'), each as
 // ComponerLinea composes it and ended by CR LF, added at the end of `bufer`; `lineaHecha` runs
-// after each line (the receiver may take what is there). The values go straight from the rows
-// into the bytes.
+// after a line that leaves `bufer` with `limite` bytes or more (the receiver takes what is
+// there). The values go straight from the rows into the bytes.
 struct SumideroTexto {
     QByteArray* bufer = nullptr;
+    qsizetype limite = 0;
     std::function<void()> lineaHecha;
 };
 

@@ -33,8 +33,10 @@ class Escritor {
         *d = '\n';
         if (bufer_.size() >= kBufer) Vaciar();
     }
-    // For lines composed straight into the buffer: the buffer, and a call after each line.
+    // For lines composed straight into the buffer: the buffer, and a call after a line that
+    // leaves Limite() bytes or more in it.
     QByteArray& Bufer() { return bufer_; }
+    static constexpr qsizetype Limite() { return kBufer; }
     void LineaHecha() {
         if (bufer_.size() >= kBufer) Vaciar();
     }
@@ -97,7 +99,7 @@ void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& 
     Paginador pag(informe, informe->MaquetacionTexto());
     pag.LeerEnBloques();
     pag.LeerComoTexto();
-    const SumideroTexto s{&w.Bufer(), [&w] { w.LineaHecha(); }};
+    const SumideroTexto s{&w.Bufer(), w.Limite(), [&w] { w.LineaHecha(); }};
     while (pag.Siguiente(nullptr, nullptr, &s)) {
     }
     w.Cerrar();

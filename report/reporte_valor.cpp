@@ -183,6 +183,19 @@ inline char CaracterDe(QChar c, char*) {
     return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
 }
 
+// Two digits written backwards ending at `d`, from the pairs "00" to "99"; the new end.
+template <typename Caracter>
+inline Caracter* DosDigitos(Caracter* d, unsigned v) {
+    static constexpr char kPares[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
+    static_assert(sizeof kPares == 201);
+    *--d = static_cast<Caracter>(kPares[2 * v + 1]);
+    *--d = static_cast<Caracter>(kPares[2 * v]);
+    return d;
+}
+
 // The amount with `decimales` decimals (0 to 4), its thousands grouped or not (separators of
 // one character), written backwards ending at `fin` (48 characters of room, UTF-16 or
 // single-byte); returns how many characters.
@@ -200,23 +213,34 @@ int DigitosImporte(const Importe& valor, bool miles, int decimales, const Separa
     unsigned long long entero = q / escala;
     unsigned long long fraccion = q % escala;
     Caracter* d = fin;
-    for (int k = 0; k < decimales; ++k) {
-        *--d = static_cast<Caracter>('0' + fraccion % 10);
-        fraccion /= 10;
+    if (decimales == 2) {
+        d = DosDigitos(d, static_cast<unsigned>(fraccion));
+    } else {
+        for (int k = 0; k < decimales; ++k) {
+            *--d = static_cast<Caracter>('0' + fraccion % 10);
+            fraccion /= 10;
+        }
     }
     if (decimales > 0) *--d = CaracterDe(sep.decimal, fin);
-    const bool agrupar = miles && !sep.miles.isNull();
-    const Caracter separador = CaracterDe(sep.miles, fin);
-    int digitos = 0;
-    do {
-        if (agrupar && digitos == 3) {
+    // Groups of three digits with their separator while more digits follow, then the rest.
+    if (miles && !sep.miles.isNull()) {
+        const Caracter separador = CaracterDe(sep.miles, fin);
+        while (entero >= 1000) {
+            const unsigned grupo = static_cast<unsigned>(entero % 1000);
+            entero /= 1000;
+            d = DosDigitos(d, grupo % 100);
+            *--d = static_cast<Caracter>('0' + grupo / 100);
             *--d = separador;
-            digitos = 0;
         }
-        *--d = static_cast<Caracter>('0' + entero % 10);
-        entero /= 10;
-        ++digitos;
-    } while (entero > 0);
+    }
+    while (entero >= 100) {
+        d = DosDigitos(d, static_cast<unsigned>(entero % 100));
+        entero /= 100;
+    }
+    if (entero >= 10)
+        d = DosDigitos(d, static_cast<unsigned>(entero));
+    else
+        *--d = static_cast<Caracter>('0' + entero);
     if (v < 0 && q != 0) *--d = '-';
     return static_cast<int>(fin - d);
 }
