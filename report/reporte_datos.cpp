@@ -72,22 +72,30 @@ sqlite3* ArchivoDatos::Filas() {
 }
 
 void ArchivoDatos::CerrarFilas() {
-    for (const auto& [sql, st] : sentencias_) sqlite3_finalize(st);
+    for (const SentenciaGuardada& s : sentencias_) sqlite3_finalize(s.st);
     sentencias_.clear();
     sqlite3_close_v2(filas_);
     filas_ = nullptr;
 }
 
-sqlite3_stmt* ArchivoDatos::SentenciaFilas(const QByteArray& sql) {
-    for (const auto& [texto, st] : sentencias_)
-        if (texto == sql) return st;
+sqlite3_stmt* ArchivoDatos::SentenciaFilas(const void* dueno, const QByteArray& sql) {
+    for (const SentenciaGuardada& s : sentencias_)
+        if (s.dueno == dueno && s.sql == sql) return s.st;
     sqlite3* h = Filas();
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v3(h, sql.constData(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) throw SQLite::Exception(h, rc);
-    sentencias_.emplace_back(sql, st);
+    sentencias_.push_back({dueno, sql, st});
     return st;
+}
+
+void ArchivoDatos::SoltarSentencias(const void* dueno) {
+    std::erase_if(sentencias_, [dueno](const SentenciaGuardada& s) {
+        if (s.dueno != dueno) return false;
+        sqlite3_finalize(s.st);
+        return true;
+    });
 }
 
 namespace {
@@ -225,6 +233,15 @@ std::shared_ptr<FuenteDatos> FuenteDatos::Abrir(std::shared_ptr<ArchivoDatos> ar
     while (c.Siguiente()) f->columnasTabla_ << c.Texto(0);
     f->Preparar();
     return f;
+}
+
+FuenteDatos::~FuenteDatos() {
+    if (archivo_) archivo_->SoltarSentencias(this);
+}
+
+void FuenteDatos::TerminarLectura() {
+    if (abierta_) sqlite3_reset(abierta_);
+    abierta_ = nullptr;
 }
 
 bool FuenteDatos::TieneColumna(const QString& columna) const {
@@ -420,16 +437,30 @@ inline void PonerNulo(QVariant& v) {
 }  // namespace
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque,
-                                       const std::vector<bool>* comoTexto) {
+                                       const std::vector<bool>* comoTexto, bool seguir) {
     if (!enBloque) comoTexto = nullptr;
-    // The statement is prepared once and reset after each block: nothing stays open between
-    // blocks.
-    sqlite3_stmt* st = archivo_->SentenciaFilas(consulta_);
+    // The statement is prepared once and reset after each block (nothing stays open between
+    // blocks), unless the caller goes on reading (see `seguir`).
+    sqlite3_stmt* st = archivo_->SentenciaFilas(this, consulta_);
     sqlite3* h = sqlite3_db_handle(st);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_reset);
-    int rc = SQLITE_OK;
-    sqlite3_bind_int64(st, 1, despuesDe);
-    sqlite3_bind_int(st, 2, maximo);
+    const bool sigue =
+        seguir && abierta_ == st && ultimaAbierta_ == despuesDe && sqlite3_stmt_busy(st);
+    if (!sigue) TerminarLectura();
+    abierta_ = nullptr;
+    // Reset when the call ends, unless it is left open for the next one.
+    struct Cierre {
+        sqlite3_stmt* st;
+        bool abierta = false;
+        ~Cierre() {
+            if (!abierta) sqlite3_reset(st);
+        }
+    } cierre{st};
+    int rc = SQLITE_DONE;
+    if (!sigue) {
+        sqlite3_bind_int64(st, 1, despuesDe);
+        sqlite3_bind_int(st, 2, seguir ? kFilasPorLectura : maximo);
+        leidasAbierta_ = 0;
+    }
     // Each row on its own unless asked: a preview keeps the few rows its page starts hold, not
     // their block.
     std::vector<FilaPtr> filas;
@@ -467,7 +498,9 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
     QVarLengthArray<bool, 64> columnasCrudas(n);  // the columns whose texts stay as bytes
     for (int i = 0; i < n; ++i) columnasCrudas[i] = comoTexto && (*comoTexto)[i];
     const bool* crudo = columnasCrudas.constData();
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int leidas = 0;
+    while (leidas < maximo && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++leidas;
         FilaDatos* f;
         if (bloque) {
             if (bloque->usadas == bloque->filas.size()) bloque->filas.emplace_back();
@@ -540,7 +573,18 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
         if (completar_ && !bloque) completar_(*f);
     }
-    if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
+    leidasAbierta_ += leidas;
+    if (leidas == maximo && rc == SQLITE_ROW) {
+        // The rows go on past this block, unless the open read gave all it may (an empty
+        // answer must only ever mean the end of the table).
+        if (seguir && leidasAbierta_ < kFilasPorLectura) {
+            cierre.abierta = true;
+            abierta_ = st;
+            ultimaAbierta_ = sqlite3_column_int64(st, 0);
+        }
+    } else if (rc != SQLITE_DONE) {
+        throw SQLite::Exception(h, rc);
+    }
     if (bloque) {
         for (size_t k = 0; k < bloque->usadas; ++k) filas.emplace_back(bloque, &bloque->filas[k]);
     }

@@ -145,6 +145,8 @@ void Paginador::Restaurar(const EstadoPaginador& e) {
 
 void Paginador::DescartarAdelanto() {
     adelanto_.reset();
+    // A read left open for the next block (LeerEnBloques) ends here.
+    if (enBloques_ && e_.parte < inf_->Partes()) inf_->Datos(e_.parte).TerminarLectura();
 }
 
 FilaPtr Paginador::SiguienteFila() {
@@ -164,7 +166,7 @@ FilaPtr Paginador::SiguienteFila() {
                     parteTexto_ = e_.parte;
                 }
                 bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueEnLinea, true,
-                                    comoTexto_ ? &columnasTexto_ : nullptr);
+                                    comoTexto_ ? &columnasTexto_ : nullptr, true);
             } else {
                 bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, bloque_);
                 bloque_ = std::min(kBloqueFilas, bloque_ * 2);
@@ -546,17 +548,17 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
                     t.datos = x.datos;
                     t.largo = std::min(x.bytes, e.ancho);
                     t.esNumero = false;
-                    colocar(e,
-                            e.alineacion != Alineacion::Defecto ? e.alineacion
-                                                                : Alineacion::Izquierda,
-                            t);
+                    colocar(
+                        e,
+                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
+                        t);
                     continue;
                 }
                 if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
-                    colocar(e,
-                            e.alineacion != Alineacion::Defecto ? e.alineacion
-                                                                : Alineacion::Izquierda,
-                            t);
+                    colocar(
+                        e,
+                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
+                        t);
                     continue;
                 }
                 // Read as a QString for the long road.

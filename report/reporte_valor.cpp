@@ -359,10 +359,9 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
         r->esNumero = true;
         if (e.blancoSiCero && imp.importe.EsCero()) return true;
         char* const fin = r->texto + sizeof r->texto;
-        const int n =
-            e.formato.isEmpty()
-                ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, fin) : -1)
-                : DigitosImporteBreve(imp.importe, e.formato, sep, fin);
+        const int n = e.formato.isEmpty()
+                          ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, fin) : -1)
+                          : DigitosImporteBreve(imp.importe, e.formato, sep, fin);
         if (n < 0) return false;
         r->datos = fin - n;
         CortarNumero(e, n, r);
