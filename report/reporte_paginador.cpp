@@ -25,6 +25,12 @@ constexpr int kBloqueAdelantado = 10000;
 constexpr int kBloqueEnLinea = 256;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
+    // Texts first: a key repeated down the rows shares one string (see FuenteDatos::Leer).
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return (x.size() == y.size() && x.constData() == y.constData()) || x == y;
+    }
     const bool na = ValorNulo(a), nb = ValorNulo(b);
     if (na || nb) return na == nb;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
@@ -122,8 +128,15 @@ Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
     acumuladoresParte_.resize(static_cast<size_t>(inf_->Partes()));
     for (size_t i = 0; i < inf_->Acumuladores().size(); ++i) {
         const DefinicionAcumulador& d = inf_->Acumuladores()[i];
-        acumuladoresParte_[static_cast<size_t>(d.parte)].push_back(
-            {i, d.indice, d.funcion == TipoElemento::Suma, d.importe});
+        PlanAcumulados& plan = acumuladoresParte_[static_cast<size_t>(d.parte)];
+        if (d.funcion != TipoElemento::Suma || d.indice < 0) {
+            plan.otros.push_back(i);
+            continue;
+        }
+        auto c = std::find_if(plan.sumas.begin(), plan.sumas.end(),
+                              [&](const SumasColumna& x) { return x.columna == d.indice; });
+        if (c == plan.sumas.end()) c = plan.sumas.insert(plan.sumas.end(), {d.indice, {}});
+        c->sumas.push_back({i, d.importe});
     }
     altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
     numeroInicial_ = inf_->NumeroInicial();
@@ -312,22 +325,33 @@ int Paginador::AltoEncabezadoConSiguiente(int pagina) const {
 }
 
 void Paginador::Acumular(int parte, const FilaDatos& f) {
-    const auto& defs = inf_->Acumuladores();
-    for (const AcumuladorParte& p : acumuladoresParte_[static_cast<size_t>(parte)]) {
-        auto& a = e_.acumulados[p.slot];
-        // The usual case, a sum of a column of whole numbers (ten-thousandths for money),
-        // first.
-        const long long* entero = p.columna >= 0 ? EnteroCelda(f.valores[p.columna]) : nullptr;
-        if (entero && p.suma && (p.importe || !a.real)) {
-            if (!Agrega(a.entero, *entero)) FallarSumaExcedida(defs[p.slot].columna);
-            ++a.cuenta;
-            continue;
+    const PlanAcumulados& plan = acumuladoresParte_[static_cast<size_t>(parte)];
+    // The usual case first: sums of a column of whole numbers (ten-thousandths for money),
+    // the column read once for all its sums.
+    for (const SumasColumna& c : plan.sumas) {
+        const long long* entero = EnteroCelda(f.valores[c.columna]);
+        for (const SumaColumna& s : c.sumas) {
+            auto& a = e_.acumulados[s.slot];
+            if (entero && (s.importe || !a.real)) {
+                if (!Agrega(a.entero, *entero))
+                    FallarSumaExcedida(inf_->Acumuladores()[s.slot].columna);
+                ++a.cuenta;
+            } else {
+                AcumularValor(s.slot, f);
+            }
         }
-        const auto& d = defs[p.slot];
+    }
+    for (const size_t slot : plan.otros) AcumularValor(slot, f);
+}
+
+void Paginador::AcumularValor(size_t slot, const FilaDatos& f) {
+    {
+        const auto& d = inf_->Acumuladores()[slot];
+        auto& a = e_.acumulados[slot];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
-        if (d.indice < 0) entero = EnteroCelda(v);
-        if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) continue;
+        const long long* entero = EnteroCelda(v);
+        if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) return;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
             if (entero && (d.importe || !a.real)) {
@@ -335,13 +359,13 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                 ok = Agrega(a.entero, *entero);
             } else if (d.importe) {
                 const ImporteLeido imp = LeerImporteValor(v);
-                if (imp.estado == ImporteLeido::Estado::Vacio) continue;
+                if (imp.estado == ImporteLeido::Estado::Vacio) return;
                 if (imp.estado == ImporteLeido::Estado::NoNumero)
                     FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
                 ok = Agrega(a.entero, imp.importe.Diezmilesimos());
             } else {
                 const NumeroLeido n = LeerNumeroValor(v);
-                if (n.estado == NumeroLeido::Estado::Vacio) continue;
+                if (n.estado == NumeroLeido::Estado::Vacio) return;
                 if (n.estado == NumeroLeido::Estado::NoNumero)
                     FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
                 if (n.estado == NumeroLeido::Estado::Real || a.real) {

@@ -162,6 +162,8 @@ class Paginador {
     Visibles Calcular(const EventoInforme& ev, int pagina, bool ultima) const;
     int AltoEncabezadoConSiguiente(int pagina) const;
     void Acumular(int parte, const FilaDatos& f);
+    // One aggregate of a row, whatever its function and value.
+    void AcumularValor(size_t slot, const FilaDatos& f);
     [[noreturn]] void FallarSumaExcedida(const QString& columna) const;
     void ReiniciarGrupo(int parte, int g);
     void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
@@ -196,14 +198,20 @@ class Paginador {
     std::vector<bool> columnasTexto_;              // of the part being read (comoTexto_)
     int parteTexto_ = -1;                          // the part columnasTexto_ belongs to
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
-    // The aggregates of each part, with what their usual case needs.
-    struct AcumuladorParte {
+    // The aggregates of each part: the sums, by the column they add up, and the others.
+    struct SumaColumna {
         size_t slot = 0;
-        int columna = -1;  // the row's value summed or counted; -1 counts rows
-        bool suma = false;
         bool importe = false;
     };
-    std::vector<std::vector<AcumuladorParte>> acumuladoresParte_;
+    struct SumasColumna {
+        int columna = -1;
+        std::vector<SumaColumna> sumas;
+    };
+    struct PlanAcumulados {
+        std::vector<SumasColumna> sumas;
+        std::vector<size_t> otros;
+    };
+    std::vector<PlanAcumulados> acumuladoresParte_;
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it
