@@ -40,7 +40,27 @@ bool MismaClave(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
-const std::vector<ElementoPlantilla> kSinElementos;
+// `n` bytes copied (none when `n` is not above 0): a cell's few characters without a call.
+inline void CopiarCorto(char* d, const char* s, int n) {
+    if (n > 16) {
+        std::memcpy(d, s, static_cast<size_t>(n));
+    } else if (n >= 8) {
+        // Two moves of eight that overlap in the middle.
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        for (int k = 0; k < n; ++k) d[k] = s[k];
+    }
+}
 
 bool Agrega(long long& total, long long v) {
     return !__builtin_add_overflow(total, v, &total);
@@ -526,6 +546,35 @@ void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fi
         Celda(lp.elementos[i], fila, pagina, l.celdas[i]);
 }
 
+const std::vector<Paginador::CeldaTexto>& Paginador::PlanTexto(const LineaPlantilla& l) const {
+    if (&l == ultimaLineaTexto_) return *ultimoPlanTexto_;
+    auto [it, nuevo] = planesTexto_.try_emplace(&l);
+    if (nuevo) {
+        for (const ElementoPlantilla& e : l.elementos) {
+            CeldaTexto c;
+            c.e = &e;
+            if (e.tipo == TipoElemento::Campo) {
+                c.via = CeldaTexto::Via::Campo;
+                c.indice = e.indice;
+            } else if (e.tipo == TipoElemento::Suma || e.tipo == TipoElemento::Cuenta) {
+                c.via = CeldaTexto::Via::Acumulado;
+                c.indice = e.acumulador;
+            }
+            c.libre = e.relleno.isNull() || e.relleno == u' ';
+            c.corto = e.ancho >= 0 && e.ancho <= static_cast<int>(sizeof(TextoUnByte::texto));
+            c.texto = e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda;
+            c.numero = e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Derecha;
+            c.inicio = e.columna - 1;
+            c.ancho = e.ancho;
+            c.fin = c.inicio + e.ancho;
+            it->second.push_back(c);
+        }
+    }
+    ultimaLineaTexto_ = &l;
+    ultimoPlanTexto_ = &it->second;
+    return it->second;
+}
+
 void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
                            QByteArray& b) const {
     qsizetype largo = blanca ? 0 : lp.ancho;
@@ -536,84 +585,70 @@ void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDato
     // From here to the end the line holds only the blanks it was filled with: a cell there
     // with blanks for its fill writes its characters alone.
     qsizetype enBlanco = 0;
-    auto colocar = [&](const ElementoPlantilla& e, Alineacion a, const TextoUnByte& t) {
-        const qsizetype inicio = e.columna - 1;
-        if (inicio >= enBlanco && (e.relleno.isNull() || e.relleno == u' ')) {
-            const qsizetype n = std::min<qsizetype>(t.largo, e.ancho);
-            const qsizetype falta = e.ancho - n;
-            const qsizetype antes = a == Alineacion::Derecha  ? falta
-                                    : a == Alineacion::Centro ? falta / 2
-                                                              : 0;
-            if (n > 0) std::memcpy(d + inicio + antes, t.datos, static_cast<size_t>(n));
+    // The `n` characters at `datos` into the cell (a number to the right unless the element
+    // says otherwise).
+    auto colocar = [&](const CeldaTexto& c, bool esNumero, const char* datos, int n) {
+        const Alineacion a = esNumero ? c.numero : c.texto;
+        if (c.libre && c.inicio >= enBlanco) {
+            n = std::min(n, c.ancho);
+            const int falta = c.ancho - n;
+            const int antes = a == Alineacion::Derecha  ? falta
+                              : a == Alineacion::Centro ? falta / 2
+                                                        : 0;
+            CopiarCorto(d + c.inicio + antes, datos, n);
         } else {
-            ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.datos, t.largo);
+            ColocarTextoUnByte(d, c.e->columna, c.ancho, a, c.e->relleno, datos, n);
         }
-        enBlanco = std::max<qsizetype>(enBlanco, inicio + e.ancho);
-    };
-    // A number's alignment unless the element has one.
-    auto numero = [](const ElementoPlantilla& e, const TextoUnByte& t) {
-        return e.alineacion != Alineacion::Defecto ? e.alineacion
-               : t.esNumero                        ? Alineacion::Derecha
-                                                   : Alineacion::Izquierda;
+        enBlanco = std::max<qsizetype>(enBlanco, c.fin);
     };
     const int crudos = fila ? static_cast<int>(fila->textos.size()) : 0;
     TextoUnByte t;
     QVariant propio;  // a value made here, for one element at a time
-    for (const ElementoPlantilla& e : blanca ? kSinElementos : lp.elementos) {
+    // Whatever the short roads do not take (and the errors) as the other outputs have it; what
+    // it writes is not followed, so no cell after it skips its fill.
+    auto caminoLargo = [&](const ElementoPlantilla& e, const QVariant* v) {
+        Celda(e, fila, pagina, celdaTexto_, v);
+        ColocarCeldaUnByte(d, celdaTexto_);
+        enBlanco = largo;
+    };
+    static const std::vector<CeldaTexto> kSinCeldas;
+    for (const CeldaTexto& c : blanca ? kSinCeldas : PlanTexto(lp)) {
+        const ElementoPlantilla& e = *c.e;
         // The usual cells first: a text kept as its bytes, a whole number or money in the row,
         // a sum or count of whole numbers.
         const long long* entero = nullptr;
-        if (e.tipo == TipoElemento::Campo && fila) {
-            if (e.indice < crudos && fila->textos[e.indice].bytes >= 0) {
-                const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
+        if (c.via == CeldaTexto::Via::Campo && fila) {
+            if (c.indice < crudos && fila->textos[c.indice].bytes >= 0) {
+                const FilaDatos::TextoCrudo& x = fila->textos[c.indice];
                 // Printable ASCII goes in as it is (the short road of TextoUtf8UnByte, whose
                 // check the reading made).
-                if (x.talCual && e.ancho >= 0 && e.ancho <= static_cast<int>(sizeof t.texto)) {
-                    t.datos = x.datos;
-                    t.largo = std::min(x.bytes, e.ancho);
-                    t.esNumero = false;
-                    colocar(
-                        e,
-                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
-                        t);
-                    continue;
-                }
-                if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
-                    colocar(
-                        e,
-                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
-                        t);
-                    continue;
-                }
-                // Read as a QString for the long road.
-                propio = QString::fromUtf8(x.datos, x.bytes);
-                if (TextoValorUnByte(propio, e, separadores_, &t)) {
-                    colocar(e, numero(e, t), t);
+                if (x.talCual && c.corto) {
+                    colocar(c, false, x.datos, x.bytes);
+                } else if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
+                    colocar(c, t.esNumero, t.datos, t.largo);
                 } else {
-                    Celda(e, fila, pagina, celdaTexto_, &propio);
-                    ColocarCeldaUnByte(d, celdaTexto_);
-                    enBlanco = largo;
+                    // Read as a QString for the long road.
+                    propio = QString::fromUtf8(x.datos, x.bytes);
+                    if (TextoValorUnByte(propio, e, separadores_, &t))
+                        colocar(c, t.esNumero, t.datos, t.largo);
+                    else
+                        caminoLargo(e, &propio);
                 }
                 continue;
             }
-            entero = EnteroCelda(fila->valores[e.indice]);
-        } else if (e.tipo == TipoElemento::Suma || e.tipo == TipoElemento::Cuenta) {
-            entero = EnteroAcumulado(e.acumulador);
+            entero = EnteroCelda(fila->valores[c.indice]);
+        } else if (c.via == CeldaTexto::Via::Acumulado) {
+            entero = EnteroAcumulado(c.indice);
         }
         if (entero && TextoEnteroUnByte(*entero, e, separadores_, &t)) {
-            colocar(e, numero(e, t), t);
+            colocar(c, t.esNumero, t.datos, t.largo);
             continue;
         }
         const QVariant* v = ValorElemento(e, fila, pagina, propio);
-        if (v && TextoValorUnByte(*v, e, separadores_, &t)) {
-            colocar(e, numero(e, t), t);
-        } else {
-            // Whatever the short road does not take (and the errors) as the other outputs
-            // have it; what it writes is not followed, so no cell after it skips its fill.
-            Celda(e, fila, pagina, celdaTexto_, v);
-            ColocarCeldaUnByte(d, celdaTexto_);
-            enBlanco = largo;
-        }
+        if (v && TextoValorUnByte(*v, e, separadores_, &t))
+            colocar(c, t.esNumero, t.datos, t.largo);
+        else
+            caminoLargo(e, v);
     }
     while (largo > 0 && d[largo - 1] == ' ') --largo;
     d[largo] = '\r';

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -173,6 +174,18 @@ class Paginador {
                const QVariant* valor = nullptr) const;
     const QVariant* ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                                   QVariant& propio) const;
+    // How LineaTexto writes an element of a template line, decided once for the line.
+    struct CeldaTexto {
+        const ElementoPlantilla* e = nullptr;
+        enum class Via : unsigned char { Campo, Acumulado, Otra } via = Via::Otra;
+        bool libre = false;  // its fill is blank: its characters alone are written
+        bool corto = false;  // a width TextoUnByte holds (0 to 256)
+        Alineacion texto = Alineacion::Izquierda;
+        Alineacion numero = Alineacion::Derecha;
+        int indice = -1;  // the row's slot (Campo) or the aggregate (Acumulado)
+        int inicio = 0, ancho = 0, fin = 0;
+    };
+    const std::vector<CeldaTexto>& PlanTexto(const LineaPlantilla& l) const;
     // The line as single-byte text ended by CR LF, added at the end of `bufer`.
     void LineaTexto(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                     QByteArray& bufer) const;
@@ -218,4 +231,8 @@ class Paginador {
     SeparadoresInforme separadores_;
     LineaInforme linea_;               // reused from line to line when the lines go to a sink
     mutable CeldaInforme celdaTexto_;  // reused by the cells of single-byte lines
+    // The plans of the template lines written as single-byte text, and the last one used.
+    mutable std::unordered_map<const LineaPlantilla*, std::vector<CeldaTexto>> planesTexto_;
+    mutable const LineaPlantilla* ultimaLineaTexto_ = nullptr;
+    mutable const std::vector<CeldaTexto>* ultimoPlanTexto_ = nullptr;
 };

@@ -196,32 +196,31 @@ inline Caracter* DosDigitos(Caracter* d, unsigned v) {
     return d;
 }
 
-// The amount with `decimales` decimals (0 to 4), its thousands grouped or not (separators of
+// The amount with `Decimales` decimals (0 to 4), its thousands grouped or not (separators of
 // one character), written backwards ending at `fin` (48 characters of room, UTF-16 or
-// single-byte); returns how many characters.
-template <typename Caracter>
-int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
-                   Caracter* fin) {
+// single-byte); returns how many characters. The divisors are constants of each count of
+// decimals (no division instruction).
+template <int Decimales, typename Caracter>
+int DigitosImporteCon(long long v, bool miles, const SeparadoresInforme& sep, Caracter* fin) {
     static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
-    const long long v = valor.Diezmilesimos();
+    constexpr unsigned long long paso = kPotencias[4 - Decimales];
+    constexpr unsigned long long escala = kPotencias[Decimales];
     const unsigned long long absoluto =
         v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    const unsigned long long paso = kPotencias[4 - decimales];
     unsigned long long q = absoluto / paso;
     if (2 * (absoluto % paso) >= paso) ++q;
-    const unsigned long long escala = kPotencias[decimales];
     unsigned long long entero = q / escala;
     unsigned long long fraccion = q % escala;
     Caracter* d = fin;
-    if (decimales == 2) {
+    if constexpr (Decimales == 2) {
         d = DosDigitos(d, static_cast<unsigned>(fraccion));
     } else {
-        for (int k = 0; k < decimales; ++k) {
+        for (int k = 0; k < Decimales; ++k) {
             *--d = static_cast<Caracter>('0' + fraccion % 10);
             fraccion /= 10;
         }
     }
-    if (decimales > 0) *--d = CaracterDe(sep.decimal, fin);
+    if constexpr (Decimales > 0) *--d = CaracterDe(sep.decimal, fin);
     // Groups of three digits with their separator while more digits follow, then the rest.
     if (miles && !sep.miles.isNull()) {
         const Caracter separador = CaracterDe(sep.miles, fin);
@@ -243,6 +242,25 @@ int DigitosImporte(const Importe& valor, bool miles, int decimales, const Separa
         *--d = static_cast<Caracter>('0' + entero);
     if (v < 0 && q != 0) *--d = '-';
     return static_cast<int>(fin - d);
+}
+
+// The same for `decimales` given at run time (0 to 4).
+template <typename Caracter>
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   Caracter* fin) {
+    const long long v = valor.Diezmilesimos();
+    switch (decimales) {
+        case 0:
+            return DigitosImporteCon<0>(v, miles, sep, fin);
+        case 1:
+            return DigitosImporteCon<1>(v, miles, sep, fin);
+        case 2:
+            return DigitosImporteCon<2>(v, miles, sep, fin);
+        case 3:
+            return DigitosImporteCon<3>(v, miles, sep, fin);
+        default:
+            return DigitosImporteCon<4>(v, miles, sep, fin);
+    }
 }
 
 // The characters of FormatoImporteBreve written backwards ending at `fin` (48 characters of
