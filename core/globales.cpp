@@ -2,9 +2,13 @@
 
 #include "basedatos.h"
 #include "configuracion.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 BaseDatos& DbEjercicio() {
+    // A run's worker works on a connection of its own.
+    if (!EnHiloVentanas())
+        if (const std::shared_ptr<BaseDatos> propia = ConexionEjercicioCorrida()) return *propia;
     if (!gDbEjercicio) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     return *gDbEjercicio;
 }
@@ -16,6 +20,8 @@ void LimpiarIntercambio() {
 }
 
 void ReiniciarGlobales() {
+    // The long runs' kept connections belong to the year being forgotten.
+    SoltarConexionesCorridas();
     // The settings store may have moved (tests and benchmarks point it elsewhere first).
     OlvidarOpcionesLeidas();
     gNombreEmpresa.clear();

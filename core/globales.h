@@ -28,7 +28,8 @@ inline QString gRutaBaseRuta;  // gRutaServidor/Baseruta.db, set by the load
 
 // Open databases. gDbEjercicio has the scratch database attached as schema "temporal".
 inline std::shared_ptr<BaseDatos> gDbEjercicio;
-// The open company database; throws ErrorOperacion when no year is open.
+// The open company database; throws ErrorOperacion when no year is open. On a long run's
+// worker, the run's own connection to it (hilo_corrida.h).
 BaseDatos& DbEjercicio();
 inline std::shared_ptr<BaseDatos> gDbRutas;
 inline std::shared_ptr<BaseDatos> gDbTemporal;

@@ -5,9 +5,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <utility>
 
 #include "basedatos.h"
 #include "constantes.h"
+#include "hilo_corrida.h"
 #include "turno_trabajo.h"
 
 namespace {
@@ -115,6 +117,13 @@ class PresentadorQt : public PresentadorMensajes {
     }
 };
 
+// What the thread that asked for the message being shown held open on its connections, when
+// that thread is a run's worker (the message shows on the window's thread).
+QString& AbiertoEnQuienPregunta() {
+    static QString abierto;
+    return abierto;
+}
+
 std::shared_ptr<PresentadorMensajes>& Presentador() {
     static std::shared_ptr<PresentadorMensajes> p = std::make_shared<PresentadorQt>();
     return p;
@@ -139,6 +148,23 @@ Respuesta BotonPorDefecto(const Mensaje& m) {
 
 Respuesta MsgBox(const Mensaje& m) {
     CerrarLecturasAgrupadas();
+    if (!EnHiloVentanas()) {
+        // A run's worker: the message shows on the window's thread while the worker waits.
+        const QString abierto = AbiertoEnConexiones();
+        Respuesta r = Respuesta::Ninguna;
+        EnVentana([&] {
+            const NivelEventos nivel;
+            const QString antes = std::exchange(AbiertoEnQuienPregunta(), abierto);
+            try {
+                r = Presentador()->Presentar(m);
+            } catch (...) {
+                AbiertoEnQuienPregunta() = antes;
+                throw;
+            }
+            AbiertoEnQuienPregunta() = antes;
+        });
+        return r;
+    }
     // What the user starts while the message waits runs inside the routine that asked.
     const NivelEventos nivel;
     return Presentador()->Presentar(m);
@@ -180,8 +206,9 @@ std::shared_ptr<PresentadorMensajes> InstalarPresentador(std::shared_ptr<Present
 
 Respuesta MensajesGuion::Presentar(const Mensaje& m) {
     mostrados.push_back(m);
-    if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty())
-        conTransaccionAbierta << m.texto + QStringLiteral(" [") + abierto + u']';
+    for (const QString& abierto : {AbiertoEnConexiones(), AbiertoEnQuienPregunta()})
+        if (!abierto.isEmpty())
+            conTransaccionAbierta << m.texto + QStringLiteral(" [") + abierto + u']';
     if (alMostrar) alMostrar(m);
     if (guion_.empty() && m.botones == Botones::ReintentarCancelar) {
         // A retry prompt nobody expected: answering Retry could repeat it for ever.

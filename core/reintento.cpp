@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "basedatos.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 
 ErrorOperacion::ErrorOperacion(int n, const QString& d, bool t, const QString& f)
@@ -160,6 +161,8 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
             falla = std::current_exception();
             ultimo_ = ErrorActual();
         }
+        // A run asked to stop gives up at once: nothing is repeated and nobody is asked.
+        if (DetencionPedida()) return false;
         // Quiet repetition of transient failures while the clock is within the limit.
         const ErrorOperacion& e = *ultimo_;
         if (e.transitorio && !e.danada && reloj_.Ahora() - inicio_ <= limite_) {
@@ -170,8 +173,10 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
         // write lock, and the prompt would let other windows act inside it): the rule that
         // runs the whole transaction asks after its roll-back.
         if (!AbiertoEnConexiones(false).isEmpty()) std::rethrow_exception(falla);
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        EnVentana([] {
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+        });
         if (e.danada) {
             MsgCritico(MensajeBaseDanada(e));
             return false;

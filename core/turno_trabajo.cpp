@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <atomic>
+
 #include "basedatos.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 
 namespace {
@@ -28,11 +31,24 @@ std::function<void()>& Gancho() {
     static std::function<void()> g;
     return g;
 }
+// Whether a hook is installed, for the workers (the hook itself is read on the window's thread).
+std::atomic<bool> hayGancho{false};
 
 }  // namespace
 
 bool AtenderEventos() {
     CerrarLecturasAgrupadas();
+    if (!EnHiloVentanas()) {
+        // A run's worker: the window's thread handles its own events. The tests' hook runs
+        // there, and the input it sends is handled before the run goes on.
+        if (hayGancho.load())
+            EnVentana([] {
+                const NivelEventos nivel;
+                if (const std::function<void()> gancho = Gancho()) gancho();
+                QCoreApplication::processEvents();
+            });
+        return true;
+    }
     if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty()) {
         AvisarFallaProgramacion(
             QStringLiteral("Se pidió atender eventos con %1 abierta").arg(abierto));
@@ -45,6 +61,7 @@ bool AtenderEventos() {
 }
 
 void FijarGanchoEventos(std::function<void()> gancho) {
+    hayGancho.store(static_cast<bool>(gancho));
     Gancho() = std::move(gancho);
 }
 
@@ -71,6 +88,8 @@ TurnoTablasTrabajo::~TurnoTablasTrabajo() {
 }
 
 QString TurnoTablasTrabajo::Ocupante() {
+    // A worker works for the run that took the turn on the window's thread before it began.
+    if (!EnHiloVentanas()) return {};
     const Ocupacion& o = Actual();
     return o.tomada && Nivel() > o.nivel ? o.corrida : QString();
 }

@@ -17,6 +17,8 @@
 
 // Lets pending events run. With a transaction or a read open on a connection of this thread
 // that is a programming fault: it is reported and the events wait for the next call (false).
+// On a long run's worker (hilo_corrida.h) it lets nothing run there: the window's thread
+// handles its own events; only the hook below runs, on the window's thread.
 bool AtenderEventos();
 // Called each time AtenderEventos lets events run, before they run: tests stop a run at a
 // chosen poll by posting input there. Empty to remove it.

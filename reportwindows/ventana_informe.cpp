@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -142,6 +143,16 @@ VentanaInforme::VentanaInforme(const char* nombre, const QString& titulo, Varian
 }
 
 VentanaInforme::~VentanaInforme() = default;
+
+BaseDatos* VentanaInforme::Db() const {
+    return DbCompartida().get();
+}
+
+std::shared_ptr<BaseDatos> VentanaInforme::DbCompartida() const {
+    if (!EnHiloVentanas())
+        if (std::shared_ptr<BaseDatos> propia = ConexionEjercicioCorrida()) return propia;
+    return db_;
+}
 
 void VentanaInforme::FijarTitulo(const QString& titulo) {
     titulo_ = titulo;
@@ -310,7 +321,7 @@ void VentanaInforme::Preparar() {
     }
     setWindowTitle(CaptionVentana(titulo_));
     if (cmdCancelPrn) cmdCancelPrn->hide();
-    cancelar_ = false;
+    detencion_.Reiniciar();
     FiltroCampos* filtro = FiltroCampos::Instalar(this);
     for (QLineEdit* e : orden_) filtro->Agregar(e, FiltroCampos::Trato::Mascara);
     // The window's other masked boxes ("med...": a year, a first number) look alike on focus.
@@ -327,7 +338,8 @@ bool VentanaInforme::Aceptar() {
     const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(titulo_));
     if (!turno) return false;
     corriendo_ = true;
-    cancelar_ = false;
+    detencion_.Reiniciar();
+    canceladaVisible_ = false;
     primerSondeo_ = true;
     bool entregado = false;
     const std::vector<VistaPreviaInforme*> vistasAntes = ControlInforme().VistasAbiertas();
@@ -345,23 +357,27 @@ bool VentanaInforme::Aceptar() {
         Agrega->setEnabled(false);
         // The running state is on screen, and CANCELAR answers, before the first step.
         AtenderEventos();
-        try {
-            // A cancel already pressed is seen at the procedure's first poll, which records
-            // how the run ended.
-            entregado = Generar();
-        } catch (...) {
+        auto terminar = [&] {
             espera_ = nullptr;
             Agrega->setEnabled(true);
             if (cmdCancelPrn) cmdCancelPrn->hide();
-            cancelar_ = false;
+        };
+        try {
+            // A stop already asked is seen at the procedure's first poll, which records how
+            // the run ended.
+            entregado = Generar();
+        } catch (const CorridaDetenida&) {
+            // The worker's statement was interrupted by the stop.
+            entregado = false;
+        } catch (...) {
+            terminar();
+            detencion_.Reiniciar();
             corriendo_ = false;
             throw;
         }
-        espera_ = nullptr;
-        Agrega->setEnabled(true);
-        if (cmdCancelPrn) cmdCancelPrn->hide();
-        if (cancelar_ && !entregado) MostrarCancelada();
-        cancelar_ = false;
+        terminar();
+        if (detencion_.Pedida() && !entregado) MostrarCancelada();
+        detencion_.Reiniciar();
     }
     corriendo_ = false;
     // The preview this run opened, if any.
@@ -396,16 +412,18 @@ void DescartarApartadasDespues(const std::shared_ptr<BaseDatos>& db, QWidget* vi
 bool VentanaInforme::Sondear() {
     if (primerSondeo_ || !sondeo_.isValid() || sondeo_.elapsed() >= kIntervaloSondeoMs) {
         primerSondeo_ = false;
+        // On the worker this only runs the tests' hook on the window's thread.
         AtenderEventos();
         sondeo_.restart();
     }
-    return !cancelar_;
+    return !detencion_.Pedida();
 }
 
 void VentanaInforme::MostrarCancelada() {
     // In the status line; a window without one shows it where CANCELAR was, until the next run.
     if (Estado) {
         MostrarEstadoTexto(kTextoProcesoCancelado);
+        canceladaVisible_ = true;
     } else if (cmdCancelPrn) {
         cmdCancelPrn->setText(kTextoProcesoCancelado);
         cmdCancelPrn->setAccessibleName(kTextoProcesoCancelado);
@@ -415,10 +433,22 @@ void VentanaInforme::MostrarCancelada() {
 }
 
 void VentanaInforme::PunteroNormal() {
+    if (!EnHiloVentanas()) {
+        AvisarVentana([ventana = QPointer<VentanaInforme>(this)] {
+            if (ventana) ventana->PunteroNormal();
+        });
+        return;
+    }
     if (espera_) espera_->Restaurar();
 }
 
 void VentanaInforme::MostrarEstadoTexto(const QString& texto) {
+    if (!EnHiloVentanas()) {
+        AvisarVentana([ventana = QPointer<VentanaInforme>(this), texto] {
+            if (ventana) ventana->MostrarEstadoTexto(texto);
+        });
+        return;
+    }
     if (Estado) MostrarEstado(Estado, texto);
 }
 
@@ -612,8 +642,9 @@ bool VentanaInforme::eventFilter(QObject* objeto, QEvent* evento) {
     const Campo* c = DatosCampo(w);
     switch (evento->type()) {
         case QEvent::FocusIn: {
+            // A stopped run's "Proceso cancelado" stays until the next run.
             auto it = pistas_.constFind(w);
-            if (it != pistas_.constEnd()) MostrarEstadoTexto(*it);
+            if (it != pistas_.constEnd() && !canceladaVisible_) MostrarEstadoTexto(*it);
             FocoEntra(w);
             break;
         }
@@ -678,7 +709,7 @@ void VentanaInforme::keyPressEvent(QKeyEvent* evento) {
 
 void VentanaInforme::closeEvent(QCloseEvent* evento) {
     if (corriendo_) {
-        cancelar_ = true;
+        Cancelar();
         evento->ignore();
         return;
     }

@@ -28,12 +28,15 @@
 //
 // Run ("Aceptar"): hourglass, "CANCELAR" shown, the button frame disabled, the events run once
 // (the window paints and answers before the first step), Generar(), the frame enabled, the
-// cancel flag cleared, "CANCELAR" hidden. During the run Esc from any control stops it as
-// "CANCELAR" does (CorridaLarga); a stopped run says "Proceso cancelado" (MostrarCancelada).
-// Closing the window during a run cancels the run instead. A run begun while another run
-// holds the shared work tables is refused with "Hay otro <run> en proceso. Espere a que
-// termine." (turno_trabajo.h). The poll lets events run only between the run's committed
-// slices, with nothing open.
+// stop cleared, "CANCELAR" hidden. Generar reads the window's fields and asks its questions on
+// the window's thread and does its database and file work on a worker (EnHilo, hilo_corrida.h)
+// while the window answers. During the run Esc from any control stops it as "CANCELAR" does
+// (CorridaLarga): the worker's poll (Sondear) sees it at once and its running statement is
+// interrupted. A stopped run says "Proceso cancelado" (MostrarCancelada), which stays in the
+// status line until the next run (a field's hint does not replace it). Closing the window
+// during a run stops the run instead. A run begun while another run holds the shared work
+// tables is refused with "Hay otro <run> en proceso. Espere a que termine."
+// (turno_trabajo.h).
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -42,10 +45,12 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "filtro_cuentas.h"
+#include "hilo_corrida.h"
 
 class BaseDatos;
 class CR10;
@@ -138,13 +143,16 @@ class VentanaInforme : public QWidget {
 
     // "Aceptar": the run. True when Generar handed a report over.
     bool Aceptar();
-    // "CANCELAR": the running procedure stops at its next poll.
-    void Cancelar() { cancelar_ = true; }
+    // "CANCELAR": the running procedure stops at its next poll; a statement its worker runs
+    // is interrupted. Any thread.
+    void Cancelar() { detencion_.Pedir(); }
     bool Corriendo() const { return corriendo_; }
-    // The poll of the generating procedure: lets pending events run (at most every few
-    // hundredths of a second, always at the first poll of a run) and answers false once the
-    // cancel button was pressed.
+    // The poll of the generating procedure, from the window's thread or the run's worker:
+    // answers false once the run was asked to stop. On the window's thread it also lets pending
+    // events run (at most every few hundredths of a second, always at the first poll of a run).
     bool Sondear();
+    // Whether the run in progress (or the last one) was asked to stop.
+    bool Detenida() const { return detencion_.Pedida(); }
 
     // Enter in a range field, as the keyboard does it (the focus moves on unless refused).
     void EnterEnCampo(QLineEdit* campo);
@@ -160,8 +168,9 @@ class VentanaInforme : public QWidget {
     VentanaInforme(const char* nombre, const QString& titulo, Variante variante, QWidget* padre,
                    std::shared_ptr<BaseDatos> db = {});
 
-    BaseDatos* Db() const { return db_.get(); }
-    const std::shared_ptr<BaseDatos>& DbCompartida() const { return db_; }
+    // The window's database: on the run's worker, the run's own connection to the same file.
+    BaseDatos* Db() const;
+    std::shared_ptr<BaseDatos> DbCompartida() const;
     const QString& Titulo() const { return titulo_; }
     void FijarTitulo(const QString& titulo);
 
@@ -219,8 +228,20 @@ class VentanaInforme : public QWidget {
     QLineEdit* PrimerCampo() const;
     // Where Esc outside the fields that close the window takes the focus.
     virtual QLineEdit* CampoDeEscape() const { return PrimerCampo(); }
-    // The arrow pointer during the run (before the viewer or a message shows).
+    // Runs the run's database and file work on a worker thread with a connection of its own
+    // (DbEjercicio() there); the window answers meanwhile. `trabajo` touches no widget: it
+    // reports through Sondear, MostrarEstadoTexto and PunteroNormal, which may be called from
+    // the worker. A stop that interrupted it comes out as CorridaDetenida, which Aceptar takes
+    // as a stopped run.
+    void EnHilo(const std::function<void()>& trabajo) { CorrerEnHilo(detencion_, trabajo, db_); }
+    template <class T>
+    T EnHilo(const std::function<T()>& trabajo) {
+        return CorrerEnHilo<T>(detencion_, trabajo, db_);
+    }
+    DetencionCorrida& Detencion() { return detencion_; }
+    // The arrow pointer during the run (before the viewer or a message shows). Any thread.
     void PunteroNormal();
+    // Any thread (from a worker it is shown when the window's thread next handles events).
     void MostrarEstadoTexto(const QString& texto);
     // A run stopped by CANCELAR or Esc: "Proceso cancelado" in the status line, or in place of
     // CANCELAR in a window without one.
@@ -255,7 +276,8 @@ class VentanaInforme : public QWidget {
     QHash<const QObject*, QString> pistas_;
     DefectosInforme defectos_;
     QString textoCancelar_ = kTextoCancelarInforme;
-    bool cancelar_ = false;
+    DetencionCorrida detencion_;
+    bool canceladaVisible_ = false;  // "Proceso cancelado" stays until the next run
     bool corriendo_ = false;
     bool enCheck_ = false;  // a leaving check or a lookup is under way
     bool controlSolo_ = false;

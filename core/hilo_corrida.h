@@ -1,0 +1,131 @@
+#pragma once
+// Long runs on a worker thread.
+//
+// A long run (a report, a book, an import, a backup or a restore, a compaction, a console
+// statement) does its database and file work on a worker thread, with connections of its own,
+// while the window's thread goes on handling events: it paints, takes input, answers the
+// accessibility bus and lets the user work in other windows. The window's code calls
+// CorrerEnHilo and waits for the run in a local event loop, so the run still reads as one call.
+//
+// On the worker:
+//  - DbEjercicio() (and ConexionEjercicioCorrida) give the run's own connection to the open
+//    year, with the scratch database attached as "temporal" like the window's connection. It is
+//    opened at its first use and closed when the run ends. The window thread's connection is
+//    never used from a worker: its write transactions and the worker's are two workstations'
+//    for the file's locks (a save from another window meets the busy rule while the run writes).
+//  - A message (MsgBox) shows on the window's thread and the worker waits for the answer; the
+//    rules about messages stay (none while the worker holds a write transaction).
+//  - AtenderEventos lets nothing run on the worker (the window's thread handles its own
+//    events); the events hook of the tests runs on the window's thread and its input is handled
+//    before the worker goes on.
+//  - Nothing touches a widget. EnVentana runs a function on the window's thread and waits for
+//    it; AvisarVentana queues one (progress).
+//
+// A stop (DetencionCorrida::Pedir: Esc, the cancel button, closing the window) reaches the
+// worker at once: a flag the run reads between its steps, and the connections registered with
+// the run (ConexionInterrumpible; the year's connection always is) have their running statement
+// interrupted, and any statement they begin afterwards too. The retry rule of a stopped run
+// gives up quietly instead of asking. Before its point of no return a run calls
+// PuntoSinRetorno, which handles the input already sent to the window first: a stop asked
+// before that point is always honoured.
+
+#include <QString>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class BaseDatos;
+struct sqlite3;
+
+// The stop of one run, shared by its window and its worker.
+class DetencionCorrida {
+  public:
+    DetencionCorrida() = default;
+    DetencionCorrida(const DetencionCorrida&) = delete;
+    DetencionCorrida& operator=(const DetencionCorrida&) = delete;
+
+    // Any thread: asks the run to stop and interrupts the statements of its connections.
+    void Pedir();
+    bool Pedida() const { return pedida_.load(std::memory_order_acquire); }
+    // A new run: the stop is cleared (no connection may still be registered).
+    void Reiniciar();
+
+  private:
+    friend class ConexionInterrumpible;
+    void Agregar(sqlite3* c);
+    void Quitar(sqlite3* c);
+    std::mutex m_;
+    std::atomic<bool> pedida_{false};
+    std::vector<sqlite3*> conexiones_;
+};
+
+// While it lives, a stop of `detencion` interrupts the statements of `db` (the one running and
+// every later one). Without a run (null) it does nothing.
+class ConexionInterrumpible {
+  public:
+    ConexionInterrumpible(DetencionCorrida* detencion, BaseDatos& db);
+    ~ConexionInterrumpible();
+    ConexionInterrumpible(const ConexionInterrumpible&) = delete;
+    ConexionInterrumpible& operator=(const ConexionInterrumpible&) = delete;
+
+  private:
+    DetencionCorrida* detencion_;
+    sqlite3* conexion_;
+};
+
+// What a run threw when its work ended by a stop (an interrupted statement, a rule that gave
+// up): CorrerEnHilo throws it in place of the interruption's error.
+class CorridaDetenida : public std::runtime_error {
+  public:
+    CorridaDetenida() : std::runtime_error("Proceso cancelado") {}
+};
+
+// True on the thread that runs the windows (the application's thread), and when there is no
+// application.
+bool EnHiloVentanas();
+// The stop of the run this thread works for; null on the window's thread and outside runs.
+DetencionCorrida* DetencionActual();
+// Whether the run this thread works for was asked to stop (false outside runs).
+bool DetencionPedida();
+
+// Runs `trabajo` on a worker thread and lets this thread's events run until it ends (see
+// above); what it threw is thrown here (CorridaDetenida for a stop that interrupted it). On a
+// worker it just runs `trabajo` (a run inside a run). The window's connections must hold
+// nothing open (a programming fault otherwise, reported). The run's year connection opens the
+// file of `base` (the open year, gDbEjercicio, when null) with the installation's password and
+// the scratch database attached.
+void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trabajo,
+                  const std::shared_ptr<BaseDatos>& base = {});
+template <class T>
+T CorrerEnHilo(DetencionCorrida& detencion, const std::function<T()>& trabajo,
+               const std::shared_ptr<BaseDatos>& base = {}) {
+    std::optional<T> resultado;
+    CorrerEnHilo(detencion, std::function<void()>([&] { resultado.emplace(trabajo()); }), base);
+    return std::move(*resultado);
+}
+
+// The run's own connection to its year (opened at its first use); null outside a run's worker
+// or when the run has no year. A worker keeps its thread and this connection for the next run
+// of the same year (its page cache stays warm), unless the run left a transaction or another
+// database attached on it.
+std::shared_ptr<BaseDatos> ConexionEjercicioCorrida();
+// The connections the idle workers keep are closed, and none kept now is used again (the year,
+// the scratch database or the password changes). The window's thread.
+void SoltarConexionesCorridas();
+
+// Runs `f` on the window's thread and waits for it (at once when called there).
+void EnVentana(const std::function<void()>& f);
+// Queues `f` to the window's thread (at once when called there).
+void AvisarVentana(std::function<void()> f);
+
+// Called by a run right before its point of no return: the input already sent to the window
+// is handled first; true when the run may go on (no stop asked).
+bool PuntoSinRetorno();
+
+// How many runs are on their worker now (the window's thread; tests and the program's end).
+int CorridasEnHilo();
