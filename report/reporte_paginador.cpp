@@ -40,23 +40,25 @@ bool MismaClave(const QVariant& a, const QVariant& b) {
     return a.toString() == b.toString();
 }
 
+// `n` bytes (between sizeof(T) and twice that) copied as two moves of T that overlap in the
+// middle.
+template <typename T>
+inline void CopiarSolapado(char* d, const char* s, int n) {
+    T a, b;
+    std::memcpy(&a, s, sizeof(T));
+    std::memcpy(&b, s + n - sizeof(T), sizeof(T));
+    std::memcpy(d, &a, sizeof(T));
+    std::memcpy(d + n - sizeof(T), &b, sizeof(T));
+}
+
 // `n` bytes copied (none when `n` is not above 0): a cell's few characters without a call.
 inline void CopiarCorto(char* d, const char* s, int n) {
     if (n > 16) {
         std::memcpy(d, s, static_cast<size_t>(n));
     } else if (n >= 8) {
-        // Two moves of eight that overlap in the middle.
-        uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
+        CopiarSolapado<uint64_t>(d, s, n);
     } else if (n >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
+        CopiarSolapado<uint32_t>(d, s, n);
     } else {
         for (int k = 0; k < n; ++k) d[k] = s[k];
     }
