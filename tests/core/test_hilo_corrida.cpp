@@ -226,7 +226,7 @@ TEST_F(HiloCorridaPrueba, LaConexionDelHiloSirveALaCorridaSiguiente) {
     EXPECT_FALSE(CorrerEnHilo<bool>(detencion, [] { return DbEjercicio().EnTransaccion(); }));
 
     // Another year: the kept connection is not that year's.
-    const QString ruta = CrearEjercicio(1, "Empresa", "2027");
+    const QString ruta = CrearEjercicio(2, "Empresa", "2027");
     AbrirBaseEjercicio(ruta);
     EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }), ruta);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
