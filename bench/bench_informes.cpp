@@ -12,7 +12,9 @@
 //   - the whole report as plain text, beside the same bytes written by plain C over SQLite and
 //     committed as the program commits its text (a temporary file in the same folder, written in
 //     blocks, synced, renamed over the final name; the two files compared), alternating for
-//     --vueltas rounds, their medians and ratio (target 1.5);
+//     --vueltas rounds, their medians and ratio (target 1.5), and the medians of the processor
+//     time each side took (every thread; target 1.3). The targets hold at every size: the text
+//     is measured at 20,000, 200,000 and 1,000,000 rows (--filas);
 //   - the first 100 pages as PDF (no plain floor: laying out PDF pages has no equivalent in
 //     SQLite or plain C, the line says so);
 //   - the peak memory of the run.
@@ -506,9 +508,11 @@ void MedirPdf(const QString& plantilla, const QString& datos, const QString& sal
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QCommandLineOption opcionFilas =
-        OpcionNumero(QStringLiteral("filas"),
-                     QStringLiteral("Rows of the work table (default 1000000)."), 1000000);
+    const QCommandLineOption opcionFilas = OpcionNumero(
+        QStringLiteral("filas"),
+        QStringLiteral("Rows of the work table (default 1000000). The text's goals hold at "
+                       "every size: run --medir texto at 20000, 200000 and 1000000."),
+        1000000);
     const QCommandLineOption soloGenerar = OpcionSoloGenerar();
     const QCommandLineOption opcionMedir(
         QStringLiteral("medir"),
@@ -557,10 +561,26 @@ int main(int argc, char** argv) {
         const QString pisoTexto = QStringLiteral(
             "piso C plano (mismos bytes con C y SQLite, archivo temporal, sync y rename)");
         bench::Pareja rondas;
+        // The processor seconds of each round on each side (every thread of the process).
+        struct Cpu {
+            std::vector<double> total, sistema;
+        } cpuTexto, cpuPlano;
+        auto conCpu = [](Cpu& cpu, const std::function<double()>& medir) {
+            const double antes = bench::SegundosCpuProceso();
+            const double sistema = bench::SegundosSistemaProceso();
+            const double s = medir();
+            cpu.total.push_back(bench::SegundosCpuProceso() - antes);
+            cpu.sistema.push_back(bench::SegundosSistemaProceso() - sistema);
+            return s;
+        };
         for (int v = 1; v <= vueltas && (conTexto || conPlano); ++v) {
-            rondas.Vuelta(conTexto ? [&] { return MedirTexto(plantilla, datos, texto); }
+            rondas.Vuelta(conTexto ? [&] {
+                return conCpu(cpuTexto, [&] { return MedirTexto(plantilla, datos, texto); });
+            }
                                    : std::function<double()>(),
-                          [&] { return MedirPlano(datos, textoPlano); });
+                          [&] {
+                              return conCpu(cpuPlano, [&] { return MedirPlano(datos, textoPlano); });
+                          });
             const std::vector<double>& textos = rondas.nuestro;
             const std::vector<double>& planos = rondas.plano;
             const QString que = QStringLiteral("Texto plano (%1 MB), vuelta %2")
@@ -581,6 +601,14 @@ int main(int argc, char** argv) {
                     .arg(rondas.nuestro.size())
                     .arg(iguales ? QStringLiteral("idénticos") : QStringLiteral("DISTINTOS")),
                 pisoTexto, {2.0, 1.5});
+            const double cpu = bench::Mediana(cpuTexto.total);
+            const double cpuPiso = bench::Mediana(cpuPlano.total);
+            Salida(QStringLiteral("CPU por informe de texto, mediana de %1: programa %2 (sistema "
+                                  "%3); piso %4 (sistema %5); razón %6; %7 (1.3)")
+                       .arg(cpuTexto.total.size())
+                       .arg(bench::Tiempo(cpu), bench::Tiempo(bench::Mediana(cpuTexto.sistema)),
+                            bench::Tiempo(cpuPiso), bench::Tiempo(bench::Mediana(cpuPlano.sistema)),
+                            bench::Razon(cpu, cpuPiso), bench::Limite(cpu <= 1.3 * cpuPiso)));
         }
         if (todo || medir == QLatin1String("bloques"))
             MedirBloques(plantilla, QDir(raiz).filePath(QStringLiteral("Bloques.db")),

@@ -19,6 +19,19 @@ double Medir(const std::function<void()>& paso) {
     return Segundos(t);
 }
 
+double SegundosCpuProceso() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+double SegundosSistemaProceso() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_stime.tv_sec) + static_cast<double>(r.ru_stime.tv_usec) / 1e6;
+}
+
 bool Cifra(const QString& que, double nuestro, const QString& piso, double plano, Limites limites) {
     QString linea = QStringLiteral("%1: %2; %3: %4; razón %5")
                         .arg(que, Tiempo(nuestro), piso, Tiempo(plano), Razon(nuestro, plano));

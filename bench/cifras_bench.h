@@ -26,6 +26,10 @@ double Mediana(std::vector<double> v);
 double MemoriaPicoMb();
 // Seconds `paso` takes.
 double Medir(const std::function<void()>& paso);
+// Processor seconds (user and system) of every thread of the process so far.
+double SegundosCpuProceso();
+// The same, the system's part alone.
+double SegundosSistemaProceso();
 // The limits of one figure: ours in seconds and ours over the floor (0: none).
 struct Limites {
     double segundos = 0;

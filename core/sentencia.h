@@ -216,3 +216,16 @@ class SentenciaPreparada {
     std::vector<Atado> atados_;       // by parameter number, from 1
     std::vector<QByteArray> textos_;  // the texts Ejecutar(valores) bound, until its next run
 };
+
+// Resets a statement when it goes, however the read of its rows ends: a statement left running
+// would not take new values at its next use.
+class ReinicioAlSalir {
+  public:
+    explicit ReinicioAlSalir(SentenciaPreparada& q) : q_(q) {}
+    ~ReinicioAlSalir() { q_.Reiniciar(); }
+    ReinicioAlSalir(const ReinicioAlSalir&) = delete;
+    ReinicioAlSalir& operator=(const ReinicioAlSalir&) = delete;
+
+  private:
+    SentenciaPreparada& q_;
+};

@@ -3,6 +3,7 @@
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "frmMess.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -27,19 +28,23 @@ const QString kTotalesActuales = QStringLiteral(
     "COALESCE(t.Total, 0) AS Total FROM AsiCabeza c LEFT JOIN t ON t.Asiento = c.Asiento) x "
     "WHERE AsiCabeza.Asiento = x.Asiento AND AsiCabeza.Pagado IS NOT x.Total");
 
+// One current-year voucher: the sums are read once, then written where they differ (a voucher
+// whose applied amount is already right is not written). Both statements run inside the
+// caller's write transaction.
+const QString& SumaActual() {
+    static const QString kSuma = QStringLiteral("SELECT %1").arg(kTotalActual);
+    return kSuma;
+}
+const QString kEscribirPagado =
+    QStringLiteral("UPDATE AsiCabeza SET Pagado = ?2 WHERE Asiento = ?1 AND Pagado IS NOT ?2");
+
 void RecomponerActuales(BaseDatos& db, long long asiento) {
     if (asiento == kTodosLosAsientos) {
         db.Ejecutar(kTotalesActuales);
         return;
     }
-    // Every save recomposes several vouchers this way: the sums are read once, then written
-    // where they differ (a voucher whose applied amount is already right is not written). Both
-    // statements run inside the caller's write transaction.
-    static const QString kSuma = QStringLiteral("SELECT %1").arg(kTotalActual);
-    const QVariant total = db.Valor(kSuma, {asiento});
-    db.Ejecutar(
-        QStringLiteral("UPDATE AsiCabeza SET Pagado = ?2 WHERE Asiento = ?1 AND Pagado IS NOT ?2"),
-        {asiento, total});
+    const QVariant total = db.Valor(SumaActual(), {asiento});
+    db.Ejecutar(kEscribirPagado, {asiento, total});
 }
 
 void RecomponerTransportados(BaseDatos& db, long long asiento, long long ejercicio) {
@@ -105,6 +110,34 @@ void RecomponerSaldosPagados(Transaccion& t, long long asiento,
         RecomponerTransportados(t.Db(), asiento, *ejercicio);
     else
         RecomponerActuales(t.Db(), asiento);
+}
+
+struct RecomposicionActual::Sentencias {
+    explicit Sentencias(BaseDatos& db) : suma(db, SumaActual()), escribir(db, kEscribirPagado) {}
+    SentenciaPreparada suma, escribir;
+};
+
+RecomposicionActual::RecomposicionActual(BaseDatos& db) : s_(std::make_unique<Sentencias>(db)) {}
+
+RecomposicionActual::~RecomposicionActual() = default;
+
+void RecomposicionActual::Recomponer(long long asiento) {
+    SentenciaPreparada& suma = s_->suma;
+    SentenciaPreparada& escribir = s_->escribir;
+    suma.Entero(1, asiento);
+    escribir.Entero(1, asiento);
+    {
+        const ReinicioAlSalir reinicio(suma);
+        // The total as the sums give it: a whole number, or a real when a MONTO was one.
+        const int tipo = suma.Paso() ? sqlite3_column_type(suma.st(), 0) : SQLITE_NULL;
+        if (tipo == SQLITE_INTEGER)
+            escribir.Entero(2, suma.LeerEntero(0));
+        else if (tipo == SQLITE_FLOAT)
+            escribir.Real(2, suma.LeerReal(0));
+        else
+            escribir.Nulo(2);
+    }
+    escribir.Ejecutar();
 }
 
 bool HayComprobantes(BaseDatos& db) {

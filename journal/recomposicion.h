@@ -10,6 +10,7 @@
 // PagadoOriginal for a carried voucher.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class BaseDatos;
@@ -35,8 +36,24 @@ bool RecomponerSaldosPagados(BaseDatos& db, long long asiento, std::optional<lon
                              bool progreso = false);
 // The same as a step of the caller's write transaction `t` (a roll-back of the caller undoes
 // it); a failure is thrown on to the caller's rule.
-void RecomponerSaldosPagados(Transaccion& t, long long asiento,
-                             std::optional<long long> ejercicio);
+void RecomponerSaldosPagados(Transaccion& t, long long asiento, std::optional<long long> ejercicio);
+
+// The recomposition of current-year vouchers one at a time, as RecomponerSaldosPagados does it,
+// through its two statements prepared once on `db` and kept: for a save that recomposes several
+// vouchers at each run. Each call runs inside the caller's write transaction. It must go before
+// the connection.
+class RecomposicionActual {
+  public:
+    explicit RecomposicionActual(BaseDatos& db);
+    ~RecomposicionActual();
+    RecomposicionActual(const RecomposicionActual&) = delete;
+    RecomposicionActual& operator=(const RecomposicionActual&) = delete;
+    void Recomponer(long long asiento);
+
+  private:
+    struct Sentencias;
+    std::unique_ptr<Sentencias> s_;
+};
 
 // True when the year holds voucher headers or carried vouchers. Throws.
 bool HayComprobantes(BaseDatos& db);

@@ -72,8 +72,30 @@ sqlite3* ArchivoDatos::Filas() {
 }
 
 void ArchivoDatos::CerrarFilas() {
+    for (const SentenciaGuardada& s : sentencias_) sqlite3_finalize(s.st);
+    sentencias_.clear();
     sqlite3_close_v2(filas_);
     filas_ = nullptr;
+}
+
+sqlite3_stmt* ArchivoDatos::SentenciaFilas(const void* dueno, const QByteArray& sql) {
+    for (const SentenciaGuardada& s : sentencias_)
+        if (s.dueno == dueno && s.sql == sql) return s.st;
+    sqlite3* h = Filas();
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(h, sql.constData(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) throw SQLite::Exception(h, rc);
+    sentencias_.push_back({dueno, sql, st});
+    return st;
+}
+
+void ArchivoDatos::SoltarSentencias(const void* dueno) {
+    std::erase_if(sentencias_, [dueno](const SentenciaGuardada& s) {
+        if (s.dueno != dueno) return false;
+        sqlite3_finalize(s.st);
+        return true;
+    });
 }
 
 namespace {
@@ -213,6 +235,15 @@ std::shared_ptr<FuenteDatos> FuenteDatos::Abrir(std::shared_ptr<ArchivoDatos> ar
     return f;
 }
 
+FuenteDatos::~FuenteDatos() {
+    if (archivo_) archivo_->SoltarSentencias(this);
+}
+
+void FuenteDatos::TerminarLectura() {
+    if (abierta_) sqlite3_reset(abierta_);
+    abierta_ = nullptr;
+}
+
 bool FuenteDatos::TieneColumna(const QString& columna) const {
     return columnasTabla_.contains(columna.trimmed(), Qt::CaseInsensitive);
 }
@@ -323,11 +354,33 @@ struct BloqueFilas {
         for (i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(t[i]);
         return QString::fromRawData(reinterpret_cast<const QChar*>(d), bytes);
     }
-    // The bytes copied into the block's memory.
-    const char* Bytes(const char* t, int bytes) {
-        char* d = utf8.Tomar(static_cast<size_t>(bytes));
-        std::memcpy(d, t, static_cast<size_t>(bytes));
-        return d;
+    // The bytes of a text copied into the block's memory, eight at a time, and whether a text
+    // element shows them as they are (FilaDatos::TextoCrudo::talCual).
+    FilaDatos::TextoCrudo Bytes(const char* t, int bytes) {
+        const size_t n = static_cast<size_t>(bytes);
+        char* d = utf8.Tomar(n);
+        uint64_t malos = 0;
+        uint64_t ocho;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::memcpy(&ocho, t + i, 8);
+            std::memcpy(d + i, &ocho, 8);
+            malos |= NoImprimibles(ocho);
+        }
+        if (i < n) {
+            if (n >= 8) {
+                // The last eight bytes again (they overlap what was copied).
+                std::memcpy(&ocho, t + n - 8, 8);
+                std::memcpy(d + n - 8, &ocho, 8);
+            } else {
+                // A short text, padded with blanks (printable) for the check.
+                ocho = 0x2020202020202020ULL;
+                char* o = reinterpret_cast<char*>(&ocho);
+                for (size_t k = 0; k < n; ++k) d[k] = o[k] = t[k];
+            }
+            malos |= NoImprimibles(ocho);
+        }
+        return {d, bytes, TextoAsciiTalCual(d, bytes, malos)};
     }
     // Empty, its memory kept.
     void Vaciar() {
@@ -384,17 +437,30 @@ inline void PonerNulo(QVariant& v) {
 }  // namespace
 
 std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enBloque,
-                                       const std::vector<bool>* comoTexto) {
+                                       const std::vector<bool>* comoTexto, bool seguir) {
     if (!enBloque) comoTexto = nullptr;
-    // The statement is made and finished for each block: nothing stays open between blocks.
-    sqlite3* h = archivo_->Filas();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, consulta_.constData(), static_cast<int>(consulta_.size()), &st,
-                                nullptr);
-    if (rc != SQLITE_OK) throw SQLite::Exception(h, rc);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> sentencia(st, sqlite3_finalize);
-    sqlite3_bind_int64(st, 1, despuesDe);
-    sqlite3_bind_int(st, 2, maximo);
+    // The statement is prepared once and reset after each block (nothing stays open between
+    // blocks), unless the caller goes on reading (see `seguir`).
+    sqlite3_stmt* st = archivo_->SentenciaFilas(this, consulta_);
+    sqlite3* h = sqlite3_db_handle(st);
+    const bool sigue =
+        seguir && abierta_ == st && ultimaAbierta_ == despuesDe && sqlite3_stmt_busy(st);
+    if (!sigue) TerminarLectura();
+    abierta_ = nullptr;
+    // Reset when the call ends, unless it is left open for the next one.
+    struct Cierre {
+        sqlite3_stmt* st;
+        bool abierta = false;
+        ~Cierre() {
+            if (!abierta) sqlite3_reset(st);
+        }
+    } cierre{st};
+    int rc = SQLITE_DONE;
+    if (!sigue) {
+        sqlite3_bind_int64(st, 1, despuesDe);
+        sqlite3_bind_int(st, 2, seguir ? kFilasPorLectura : maximo);
+        leidasAbierta_ = 0;
+    }
     // Each row on its own unless asked: a preview keeps the few rows its page starts hold, not
     // their block.
     std::vector<FilaPtr> filas;
@@ -429,9 +495,12 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
     } alSalir{enBloque ? std::function<void()>(olvidar) : std::function<void()>()};
     const int n = static_cast<int>(usadas_.size());
-    QVarLengthArray<bool, 64> crudo(n);  // the columns whose texts stay as bytes
-    for (int i = 0; i < n; ++i) crudo[i] = comoTexto && (*comoTexto)[i];
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    QVarLengthArray<bool, 64> columnasCrudas(n);  // the columns whose texts stay as bytes
+    for (int i = 0; i < n; ++i) columnasCrudas[i] = comoTexto && (*comoTexto)[i];
+    const bool* crudo = columnasCrudas.constData();
+    int leidas = 0;
+    while (leidas < maximo && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++leidas;
         FilaDatos* f;
         if (bloque) {
             if (bloque->usadas == bloque->filas.size()) bloque->filas.emplace_back();
@@ -447,13 +516,22 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         QVariant* valores = f->valores.data() + reservadas_;
         const qsizetype nTextos = comoTexto ? reservadas_ + n : 0;
         if (f->textos.size() != nTextos) f->textos.resize(nTextos);
-        FilaDatos::TextoCrudo* textos = f->textos.data() + reservadas_;
+        FilaDatos::TextoCrudo* textos = comoTexto ? f->textos.data() + reservadas_ : nullptr;
         // Each column's value is taken once and read from there (the connection is this
         // thread's alone while the block is read).
         for (int i = 0; i < n; ++i) {
             sqlite3_value* v = sqlite3_column_value(st, i + 1);
-            if (comoTexto) textos[i].bytes = -1;
-            switch (sqlite3_value_type(v)) {
+            const int tipo = sqlite3_value_type(v);
+            if (tipo == SQLITE_TEXT && crudo[i]) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int bytes = sqlite3_value_bytes(v);
+                PonerNulo(valores[i]);
+                textos[i] =
+                    bytes > 0 ? bloque->Bytes(t, bytes) : FilaDatos::TextoCrudo{"", 0, true};
+                continue;
+            }
+            if (textos) textos[i].bytes = -1;
+            switch (tipo) {
                 case SQLITE_NULL:
                     PonerNulo(valores[i]);
                     break;
@@ -471,11 +549,6 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
                 default: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                     const int bytes = sqlite3_value_bytes(v);
-                    if (crudo[i]) {
-                        PonerNulo(valores[i]);
-                        textos[i] = {bytes > 0 ? bloque->Bytes(t, bytes) : "", bytes};
-                        continue;
-                    }
                     Repeticion& r = repeticiones_[i];
                     // Kept up while at least one text in four repeats (and over the first rows).
                     if (r.lecturas < 64 || r.aciertos * 4 >= r.lecturas) {
@@ -500,7 +573,18 @@ std::vector<FilaPtr> FuenteDatos::Leer(long long despuesDe, int maximo, bool enB
         }
         if (completar_ && !bloque) completar_(*f);
     }
-    if (rc != SQLITE_DONE) throw SQLite::Exception(h, rc);
+    leidasAbierta_ += leidas;
+    if (leidas == maximo && rc == SQLITE_ROW) {
+        // The rows go on past this block, unless the open read gave all it may (an empty
+        // answer must only ever mean the end of the table).
+        if (seguir && leidasAbierta_ < kFilasPorLectura) {
+            cierre.abierta = true;
+            abierta_ = st;
+            ultimaAbierta_ = sqlite3_column_int64(st, 0);
+        }
+    } else if (rc != SQLITE_DONE) {
+        throw SQLite::Exception(h, rc);
+    }
     if (bloque) {
         for (size_t k = 0; k < bloque->usadas; ++k) filas.emplace_back(bloque, &bloque->filas[k]);
     }

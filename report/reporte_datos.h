@@ -16,6 +16,7 @@
 
 class BaseDatos;
 struct sqlite3;
+struct sqlite3_stmt;
 class QTemporaryDir;
 struct ReservaBloquesFilas;
 
@@ -34,6 +35,8 @@ struct FilaDatos {
     struct TextoCrudo {
         const char* datos = nullptr;
         int bytes = -1;
+        bool talCual = false;  // printable ASCII that a text element shows as it is
+                               // (TextoAsciiTalCual)
     };
     QVarLengthArray<TextoCrudo, 16> textos;
 };
@@ -65,6 +68,11 @@ class ArchivoDatos {
     bool CopiaEnMemoria() const { return fijado_ && !copia_; }
     // What is read: the data file, its private copy or (CopiaEnMemoria) the copy's URI.
     const QString& RutaLeida() const { return rutaLeida_; }
+    // The statement `sql` of `dueno` prepared on Filas() once and kept for its next calls (by
+    // the thread that uses Filas()); finalized when that connection closes or by
+    // SoltarSentencias. Throws SQLite::Exception.
+    sqlite3_stmt* SentenciaFilas(const void* dueno, const QByteArray& sql);
+    void SoltarSentencias(const void* dueno);
 
   private:
     ArchivoDatos() = default;
@@ -78,6 +86,12 @@ class ArchivoDatos {
     QString ruta_;
     QString rutaLeida_;
     sqlite3* filas_ = nullptr;
+    struct SentenciaGuardada {
+        const void* dueno;
+        QByteArray sql;
+        sqlite3_stmt* st;
+    };
+    std::vector<SentenciaGuardada> sentencias_;  // of filas_
 };
 
 // Up to this many rows a report's private copy of its tables lives in memory (a few MB at
@@ -115,12 +129,22 @@ class FuenteDatos {
     // With `comoTexto` (only in a block: one flag per used column) the texts of the columns
     // flagged stay as their UTF-8 bytes in the block's memory (FilaDatos::textos), for an
     // output that only prints them as text.
+    // With `seguir` the statement may stay open past the call, its read transaction held, so
+    // that the next call with `seguir` for the rows after the last one goes on from there: a
+    // reader that goes through the table in small blocks on one thread, with nothing but its
+    // own layout between them, takes the file's lock once per kFilasPorLectura rows. Such a
+    // reader calls TerminarLectura when it stops before the end.
     std::vector<FilaPtr> Leer(long long despuesDe, int maximo, bool enBloque = false,
-                              const std::vector<bool>* comoTexto = nullptr);
+                              const std::vector<bool>* comoTexto = nullptr, bool seguir = false);
+    void TerminarLectura();
     // Fills the computed fields of a row read in a block, not yet read by anyone else.
     void Completar(const FilaDatos& f) const {
         if (completar_) completar_(const_cast<FilaDatos&>(f));
     }
+
+    ~FuenteDatos();
+    FuenteDatos(const FuenteDatos&) = delete;
+    FuenteDatos& operator=(const FuenteDatos&) = delete;
 
   private:
     FuenteDatos() = default;
@@ -146,4 +170,12 @@ class FuenteDatos {
     // Blocks of rows read ahead whose rows are all gone, for the next blocks (their memory is
     // used again rather than given back and asked for anew).
     std::shared_ptr<ReservaBloquesFilas> reserva_;
+    // A read left open by Leer with `seguir`: its statement and the last rowid it gave.
+    sqlite3_stmt* abierta_ = nullptr;
+    long long ultimaAbierta_ = 0;
+    long long leidasAbierta_ = 0;  // rows the read has given since it began
 };
+
+// The rows one open read of FuenteDatos::Leer with `seguir` goes through before it lets the
+// file's lock go (a few milliseconds of reading).
+inline constexpr int kFilasPorLectura = 8192;

@@ -300,12 +300,13 @@ void Informe::CompletarDatos() {
     }
 }
 
-std::vector<FilaPtr> Informe::Leer(int parte, long long despuesDe, int maximo) {
-    auto filas = datos_[parte]->Leer(despuesDe, maximo);
+std::vector<FilaPtr> Informe::Leer(int parte, long long despuesDe, int maximo, bool enBloque,
+                                   const std::vector<bool>* comoTexto, bool seguir) {
+    auto filas = datos_[parte]->Leer(despuesDe, maximo, enBloque, comoTexto, seguir);
     while (filas.empty() && parte == 0 && productor_ && !completo_) {
         completo_ = !productor_();
         if (completo_ && fijarAlCompletar_) archivo_->Fijar(TablasLeidas());
-        filas = datos_[parte]->Leer(despuesDe, maximo);
+        filas = datos_[parte]->Leer(despuesDe, maximo, enBloque, comoTexto, seguir);
     }
     return filas;
 }

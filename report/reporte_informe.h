@@ -83,8 +83,10 @@ class Informe {
     // as bytes (FuenteDatos::Leer).
     std::vector<bool> ColumnasSoloTexto(int parte) const;
     // The rows of a part after `despuesDe`, in written order (pulling the producer for the
-    // main part); empty at the end.
-    std::vector<FilaPtr> Leer(int parte, long long despuesDe, int maximo);
+    // main part); empty at the end. `enBloque`, `comoTexto` and `seguir` as FuenteDatos::Leer
+    // takes them.
+    std::vector<FilaPtr> Leer(int parte, long long despuesDe, int maximo, bool enBloque = false,
+                              const std::vector<bool>* comoTexto = nullptr, bool seguir = false);
 
     // The number of the first page; nothing when pages are not numbered (a first number
     // below 1, as a book's DesdeHoja of -1 gives).

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <QDate>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -19,8 +20,17 @@ namespace {
 constexpr int kPrimerBloque = 128;
 constexpr int kBloqueFilas = 2000;
 constexpr int kBloqueAdelantado = 10000;
+// The blocks read on the layout's thread (LeerEnBloques): two of them, used in turn, stay in
+// the processor's cache.
+constexpr int kBloqueEnLinea = 256;
 
 bool MismaClave(const QVariant& a, const QVariant& b) {
+    // Texts first: a key repeated down the rows shares one string (see FuenteDatos::Leer).
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return (x.size() == y.size() && x.constData() == y.constData()) || x == y;
+    }
     const bool na = ValorNulo(a), nb = ValorNulo(b);
     if (na || nb) return na == nb;
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
@@ -28,6 +38,30 @@ bool MismaClave(const QVariant& a, const QVariant& b) {
                *static_cast<const QString*>(b.constData());
     if (EsValorNumerico(a) && EsValorNumerico(b)) return a.toDouble() == b.toDouble();
     return a.toString() == b.toString();
+}
+
+// `n` bytes (between sizeof(T) and twice that) copied as two moves of T that overlap in the
+// middle.
+template <typename T>
+inline void CopiarSolapado(char* d, const char* s, int n) {
+    T a, b;
+    std::memcpy(&a, s, sizeof(T));
+    std::memcpy(&b, s + n - sizeof(T), sizeof(T));
+    std::memcpy(d, &a, sizeof(T));
+    std::memcpy(d + n - sizeof(T), &b, sizeof(T));
+}
+
+// `n` bytes copied (none when `n` is not above 0): a cell's few characters without a call.
+inline void CopiarCorto(char* d, const char* s, int n) {
+    if (n > 16) {
+        std::memcpy(d, s, static_cast<size_t>(n));
+    } else if (n >= 8) {
+        CopiarSolapado<uint64_t>(d, s, n);
+    } else if (n >= 4) {
+        CopiarSolapado<uint32_t>(d, s, n);
+    } else {
+        for (int k = 0; k < n; ++k) d[k] = s[k];
+    }
 }
 
 bool Agrega(long long& total, long long v) {
@@ -113,6 +147,19 @@ Paginador::Paginador(std::shared_ptr<Informe> informe, const Maquetacion& m)
     const Plantilla& p = inf_->plantilla();
     e_.acumulados.resize(inf_->Acumuladores().size());
     e_.anteriores.resize(inf_->Acumuladores().size());
+    acumuladoresParte_.resize(static_cast<size_t>(inf_->Partes()));
+    for (size_t i = 0; i < inf_->Acumuladores().size(); ++i) {
+        const DefinicionAcumulador& d = inf_->Acumuladores()[i];
+        PlanAcumulados& plan = acumuladoresParte_[static_cast<size_t>(d.parte)];
+        if (d.funcion != TipoElemento::Suma || d.indice < 0) {
+            plan.otros.push_back(i);
+            continue;
+        }
+        auto c = std::find_if(plan.sumas.begin(), plan.sumas.end(),
+                              [&](const SumasColumna& x) { return x.columna == d.indice; });
+        if (c == plan.sumas.end()) c = plan.sumas.insert(plan.sumas.end(), {d.indice, {}});
+        c->sumas.push_back({i, d.importe});
+    }
     altoPie_ = m_.usarAlto ? p.piePagina.altoGrilla : p.piePagina.altoLineas;
     numeroInicial_ = inf_->NumeroInicial();
     fecha_ = FormatoFecha(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
@@ -133,6 +180,8 @@ void Paginador::Restaurar(const EstadoPaginador& e) {
 
 void Paginador::DescartarAdelanto() {
     adelanto_.reset();
+    // A read left open for the next block (LeerEnBloques) ends here.
+    if (enBloques_ && e_.parte < inf_->Partes()) inf_->Datos(e_.parte).TerminarLectura();
 }
 
 FilaPtr Paginador::SiguienteFila() {
@@ -143,9 +192,16 @@ FilaPtr Paginador::SiguienteFila() {
             bufer_.clear();
             // A block read ahead comes without its computed fields: they are worked out here,
             // row by row, while the second thread reads the next block.
-            porCompletar_ = adelanto_ != nullptr;
-            if (porCompletar_) {
+            porCompletar_ = adelanto_ != nullptr || enBloques_;
+            if (adelanto_) {
                 bufer_ = adelanto_->Tomar();
+            } else if (enBloques_) {
+                if (comoTexto_ && parteTexto_ != e_.parte) {
+                    columnasTexto_ = inf_->ColumnasSoloTexto(e_.parte);
+                    parteTexto_ = e_.parte;
+                }
+                bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, kBloqueEnLinea, true,
+                                    comoTexto_ ? &columnasTexto_ : nullptr, true);
             } else {
                 bufer_ = inf_->Leer(e_.parte, e_.ultimoRowid, bloque_);
                 bloque_ = std::min(kBloqueFilas, bloque_ * 2);
@@ -155,12 +211,14 @@ FilaPtr Paginador::SiguienteFila() {
             // The next blocks on a second thread: only a complete table is read there (the
             // producer belongs to the window's thread), and this thread reads no rows while it
             // runs, so the source is never used by two threads at once.
-            if (!adelanto_ && adelantar_ && inf_->DatosCompletos() && sqlite3_threadsafe())
+            if (!adelanto_ && adelantar_ && !enBloques_ && inf_->DatosCompletos() &&
+                sqlite3_threadsafe())
                 adelanto_ = std::make_unique<LecturaAdelantada>(
                     &inf_->Datos(e_.parte), bufer_.back()->rowid,
                     comoTexto_ ? inf_->ColumnasSoloTexto(e_.parte) : std::vector<bool>());
         }
-        FilaPtr f = bufer_[pos_++];
+        // Taken out of the block's list: whoever keeps the row holds it from here.
+        FilaPtr f = std::move(bufer_[pos_++]);
         if (porCompletar_) inf_->Datos(e_.parte).Completar(*f);
         e_.ultimoRowid = f->rowid;
         if (inf_->Selecciona(e_.parte, *f)) return f;
@@ -224,7 +282,7 @@ void Paginador::Generar() {
         for (int g = desde; g <= grupos; ++g)
             e_.pendientes.push_back({TipoBanda::EncabezadoGrupo, k, g, f});
         e_.pendientes.push_back({TipoBanda::Detalle, k, 0, f});
-        e_.filaAnterior = f;
+        e_.filaAnterior = std::move(f);
     }
 }
 
@@ -289,15 +347,33 @@ int Paginador::AltoEncabezadoConSiguiente(int pagina) const {
 }
 
 void Paginador::Acumular(int parte, const FilaDatos& f) {
-    const auto& defs = inf_->Acumuladores();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        const auto& d = defs[i];
-        if (d.parte != parte) continue;
-        auto& a = e_.acumulados[i];
+    const PlanAcumulados& plan = acumuladoresParte_[static_cast<size_t>(parte)];
+    // The usual case first: sums of a column of whole numbers (ten-thousandths for money),
+    // the column read once for all its sums.
+    for (const SumasColumna& c : plan.sumas) {
+        const long long* entero = EnteroCelda(f.valores[c.columna]);
+        for (const SumaColumna& s : c.sumas) {
+            auto& a = e_.acumulados[s.slot];
+            if (entero && (s.importe || !a.real)) {
+                if (!Agrega(a.entero, *entero))
+                    FallarSumaExcedida(inf_->Acumuladores()[s.slot].columna);
+                ++a.cuenta;
+            } else {
+                AcumularValor(s.slot, f);
+            }
+        }
+    }
+    for (const size_t slot : plan.otros) AcumularValor(slot, f);
+}
+
+void Paginador::AcumularValor(size_t slot, const FilaDatos& f) {
+    {
+        const auto& d = inf_->Acumuladores()[slot];
+        auto& a = e_.acumulados[slot];
         static const QVariant uno(1);
         const QVariant& v = d.indice >= 0 ? f.valores[d.indice] : uno;
         const long long* entero = EnteroCelda(v);
-        if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) continue;
+        if (!entero && TipoNoNulo(v) == QMetaType::UnknownType) return;
         if (d.funcion == TipoElemento::Suma) {
             bool ok = true;
             if (entero && (d.importe || !a.real)) {
@@ -305,13 +381,13 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                 ok = Agrega(a.entero, *entero);
             } else if (d.importe) {
                 const ImporteLeido imp = LeerImporteValor(v);
-                if (imp.estado == ImporteLeido::Estado::Vacio) continue;
+                if (imp.estado == ImporteLeido::Estado::Vacio) return;
                 if (imp.estado == ImporteLeido::Estado::NoNumero)
                     FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
                 ok = Agrega(a.entero, imp.importe.Diezmilesimos());
             } else {
                 const NumeroLeido n = LeerNumeroValor(v);
-                if (n.estado == NumeroLeido::Estado::Vacio) continue;
+                if (n.estado == NumeroLeido::Estado::Vacio) return;
                 if (n.estado == NumeroLeido::Estado::NoNumero)
                     FallarValorNoNumerico(inf_->NombrePlantilla(), d.columna, f.rowid, v);
                 if (n.estado == NumeroLeido::Estado::Real || a.real) {
@@ -321,11 +397,7 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
                     ok = Agrega(a.entero, n.entero);
                 }
             }
-            if (!ok)
-                throw ErrorInforme(kErrorValorInforme,
-                                   QStringLiteral("Plantilla %1: la suma de la columna %2 excede "
-                                                  "el máximo.")
-                                       .arg(inf_->NombrePlantilla(), d.columna));
+            if (!ok) FallarSumaExcedida(d.columna);
         }
         ++a.cuenta;
         // Kept past the row: with a text of its own.
@@ -334,11 +406,25 @@ void Paginador::Acumular(int parte, const FilaDatos& f) {
     }
 }
 
+void Paginador::FallarSumaExcedida(const QString& columna) const {
+    throw ErrorInforme(kErrorValorInforme,
+                       QStringLiteral("Plantilla %1: la suma de la columna %2 excede el máximo.")
+                           .arg(inf_->NombrePlantilla(), columna));
+}
+
 void Paginador::ReiniciarGrupo(int parte, int g) {
     const auto& defs = inf_->Acumuladores();
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].parte == parte && defs[i].ambito == Ambito::Grupo && defs[i].grupo >= g)
             e_.acumulados[i] = {};
+}
+
+const long long* Paginador::EnteroAcumulado(int slot) const {
+    const auto& d = inf_->Acumuladores()[slot];
+    const auto& a = d.ambito == Ambito::Anterior ? e_.anteriores[slot] : e_.acumulados[slot];
+    if (d.funcion == TipoElemento::Cuenta) return &a.cuenta;
+    if (d.funcion == TipoElemento::Suma && !a.real) return &a.entero;
+    return nullptr;
 }
 
 QVariant Paginador::ValorAcumulado(int slot) const {
@@ -462,68 +548,114 @@ void Paginador::Linea(const LineaPlantilla& lp, bool blanca, const FilaDatos* fi
         Celda(lp.elementos[i], fila, pagina, l.celdas[i]);
 }
 
+const std::vector<Paginador::CeldaTexto>& Paginador::PlanTexto(const LineaPlantilla& l) const {
+    if (&l == ultimaLineaTexto_) return *ultimoPlanTexto_;
+    auto [it, nuevo] = planesTexto_.try_emplace(&l);
+    if (nuevo) {
+        for (const ElementoPlantilla& e : l.elementos) {
+            CeldaTexto c;
+            c.e = &e;
+            if (e.tipo == TipoElemento::Campo) {
+                c.via = CeldaTexto::Via::Campo;
+                c.indice = e.indice;
+            } else if (e.tipo == TipoElemento::Suma || e.tipo == TipoElemento::Cuenta) {
+                c.via = CeldaTexto::Via::Acumulado;
+                c.indice = e.acumulador;
+            }
+            c.libre = e.relleno.isNull() || e.relleno == u' ';
+            c.corto = e.ancho >= 0 && e.ancho <= static_cast<int>(sizeof(TextoUnByte::texto));
+            c.texto = e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda;
+            c.numero = e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Derecha;
+            c.inicio = e.columna - 1;
+            c.ancho = e.ancho;
+            c.fin = c.inicio + e.ancho;
+            it->second.push_back(c);
+        }
+    }
+    ultimaLineaTexto_ = &l;
+    ultimoPlanTexto_ = &it->second;
+    return it->second;
+}
+
 void Paginador::LineaTexto(const LineaPlantilla& lp, bool blanca, const FilaDatos* fila, int pagina,
                            QByteArray& b) const {
-    if (blanca) return;
-    qsizetype largo = 0;
-    for (const auto& e : lp.elementos) largo = std::max<qsizetype>(largo, e.columna - 1 + e.ancho);
+    qsizetype largo = blanca ? 0 : lp.ancho;
     const qsizetype desde = b.size();
-    b.resize(desde + largo);
+    b.resize(desde + largo + 2);
     char* d = b.data() + desde;
-    std::fill(d, d + largo, ' ');
+    std::memset(d, ' ', static_cast<size_t>(largo));
     // From here to the end the line holds only the blanks it was filled with: a cell there
     // with blanks for its fill writes its characters alone.
     qsizetype enBlanco = 0;
-    auto colocar = [&](const ElementoPlantilla& e, Alineacion a, const TextoUnByte& t) {
-        const qsizetype inicio = e.columna - 1;
-        if (inicio >= enBlanco && (e.relleno.isNull() || e.relleno == u' ')) {
-            const qsizetype n = std::min<qsizetype>(t.largo, e.ancho);
-            const qsizetype falta = e.ancho - n;
-            const qsizetype antes = a == Alineacion::Derecha  ? falta
-                                    : a == Alineacion::Centro ? falta / 2
-                                                              : 0;
-            char* destino = d + inicio + antes;
-            for (qsizetype k = 0; k < n; ++k) destino[k] = t.datos[k];
+    // The `n` characters at `datos` into the cell (a number to the right unless the element
+    // says otherwise).
+    auto colocar = [&](const CeldaTexto& c, bool esNumero, const char* datos, int n) {
+        const Alineacion a = esNumero ? c.numero : c.texto;
+        if (c.libre && c.inicio >= enBlanco) {
+            n = std::min(n, c.ancho);
+            const int falta = c.ancho - n;
+            const int antes = a == Alineacion::Derecha  ? falta
+                              : a == Alineacion::Centro ? falta / 2
+                                                        : 0;
+            CopiarCorto(d + c.inicio + antes, datos, n);
         } else {
-            ColocarTextoUnByte(d, e.columna, e.ancho, a, e.relleno, t.datos, t.largo);
+            ColocarTextoUnByte(d, c.e->columna, c.ancho, a, c.e->relleno, datos, n);
         }
-        enBlanco = std::max<qsizetype>(enBlanco, inicio + e.ancho);
+        enBlanco = std::max<qsizetype>(enBlanco, c.fin);
     };
+    const int crudos = fila ? static_cast<int>(fila->textos.size()) : 0;
     TextoUnByte t;
-    for (const auto& e : lp.elementos) {
-        QVariant propio;
-        const QVariant* v;
-        if (e.tipo == TipoElemento::Campo && fila &&
-            e.indice < static_cast<int>(fila->textos.size()) && fila->textos[e.indice].bytes >= 0) {
-            // A text kept as its bytes: straight into the line, or read as a QString for the
-            // long road.
-            const FilaDatos::TextoCrudo& x = fila->textos[e.indice];
-            if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
-                colocar(e,
-                        e.alineacion != Alineacion::Defecto ? e.alineacion : Alineacion::Izquierda,
-                        t);
+    QVariant propio;  // a value made here, for one element at a time
+    // Whatever the short roads do not take (and the errors) as the other outputs have it; what
+    // it writes is not followed, so no cell after it skips its fill.
+    auto caminoLargo = [&](const ElementoPlantilla& e, const QVariant* v) {
+        Celda(e, fila, pagina, celdaTexto_, v);
+        ColocarCeldaUnByte(d, celdaTexto_);
+        enBlanco = largo;
+    };
+    static const std::vector<CeldaTexto> kSinCeldas;
+    for (const CeldaTexto& c : blanca ? kSinCeldas : PlanTexto(lp)) {
+        const ElementoPlantilla& e = *c.e;
+        // The usual cells first: a text kept as its bytes, a whole number or money in the row,
+        // a sum or count of whole numbers.
+        const long long* entero = nullptr;
+        if (c.via == CeldaTexto::Via::Campo && fila) {
+            if (c.indice < crudos && fila->textos[c.indice].bytes >= 0) {
+                const FilaDatos::TextoCrudo& x = fila->textos[c.indice];
+                // Printable ASCII goes in as it is (the short road of TextoUtf8UnByte, whose
+                // check the reading made).
+                if (x.talCual && c.corto) {
+                    colocar(c, false, x.datos, x.bytes);
+                } else if (TextoUtf8UnByte(x.datos, x.bytes, e.ancho, &t)) {
+                    colocar(c, t.esNumero, t.datos, t.largo);
+                } else {
+                    // Read as a QString for the long road.
+                    propio = QString::fromUtf8(x.datos, x.bytes);
+                    if (TextoValorUnByte(propio, e, separadores_, &t))
+                        colocar(c, t.esNumero, t.datos, t.largo);
+                    else
+                        caminoLargo(e, &propio);
+                }
                 continue;
             }
-            propio = QString::fromUtf8(x.datos, x.bytes);
-            v = &propio;
-        } else {
-            v = ValorElemento(e, fila, pagina, propio);
+            entero = EnteroCelda(fila->valores[c.indice]);
+        } else if (c.via == CeldaTexto::Via::Acumulado) {
+            entero = EnteroAcumulado(c.indice);
         }
-        if (v && TextoValorUnByte(*v, e, separadores_, &t)) {
-            const Alineacion a = e.alineacion != Alineacion::Defecto ? e.alineacion
-                                 : t.esNumero                        ? Alineacion::Derecha
-                                                                     : Alineacion::Izquierda;
-            colocar(e, a, t);
-        } else {
-            // Whatever the short road does not take (and the errors) as the other outputs
-            // have it; what it writes is not followed, so no cell after it skips its fill.
-            Celda(e, fila, pagina, celdaTexto_, v);
-            ColocarCeldaUnByte(d, celdaTexto_);
-            enBlanco = largo;
+        if (entero && TextoEnteroUnByte(*entero, e, separadores_, &t)) {
+            colocar(c, t.esNumero, t.datos, t.largo);
+            continue;
         }
+        const QVariant* v = ValorElemento(e, fila, pagina, propio);
+        if (v && TextoValorUnByte(*v, e, separadores_, &t))
+            colocar(c, t.esNumero, t.datos, t.largo);
+        else
+            caminoLargo(e, v);
     }
     while (largo > 0 && d[largo - 1] == ' ') --largo;
-    b.truncate(desde + largo);
+    d[largo] = '\r';
+    d[largo + 1] = '\n';
+    b.truncate(desde + largo + 2);
 }
 
 bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
@@ -548,16 +680,15 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
             if (!(vis.lineas >> i & 1)) continue;
             if (texto) {
                 LineaTexto(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, *texto->bufer);
-                texto->bufer->append("\r\n", 2);
-                texto->lineaHecha();
+                if (texto->bufer->size() >= texto->limite) texto->lineaHecha();
             } else if (sumidero) {
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, linea_);
                 (*sumidero)(linea_, pie);
             } else {
                 LineaInforme l;
                 Linea(vis.banda->lineas[i], vis.blancas >> i & 1, fila, numero, l);
-                // The page outlives the blocks of rows read ahead: its texts are its own.
-                if (adelantar_)
+                // The page outlives the blocks of rows: its texts are its own.
+                if (adelantar_ || enBloques_)
                     for (CeldaInforme& c : l.celdas)
                         if (!c.texto.isDetached() && !c.texto.isNull())
                             c.texto = QString(c.texto.constData(), c.texto.size());
@@ -619,7 +750,7 @@ bool Paginador::Siguiente(PaginaInforme* pagina, const SumideroLineas* sumidero,
     if (texto && paginado) {
         for (int i = usado + visPie.alto; i < m_.lineasPorPagina; ++i) {
             texto->bufer->append("\r\n", 2);
-            texto->lineaHecha();
+            if (texto->bufer->size() >= texto->limite) texto->lineaHecha();
         }
     } else if (sumidero && paginado) {
         const LineaInforme blanca;

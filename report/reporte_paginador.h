@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,10 +110,11 @@ class LecturaAdelantada;
 using SumideroLineas = std::function<void(const LineaInforme& linea, bool pie)>;
 // Receives the lines as single-byte text (characters outside Latin-1 become '?'), each as
 // ComponerLinea composes it and ended by CR LF, added at the end of `bufer`; `lineaHecha` runs
-// after each line (the receiver may take what is there). The values go straight from the rows
-// into the bytes.
+// after a line that leaves `bufer` with `limite` bytes or more (the receiver takes what is
+// there). The values go straight from the rows into the bytes.
 struct SumideroTexto {
     QByteArray* bufer = nullptr;
+    qsizetype limite = 0;
     std::function<void()> lineaHecha;
 };
 
@@ -135,8 +137,14 @@ class Paginador {
     // For outputs that go through the whole report in order: while a block of rows is laid
     // out, the next one is read on a second thread (once the table is complete).
     void LeerPorAdelantado() { adelantar_ = true; }
-    // For the plain text (with LeerPorAdelantado and lines to a SumideroTexto): the blocks read
-    // ahead keep the texts of the columns only printed as their bytes.
+    // For an output that goes through the whole report in order and lays out a row in about
+    // the time it takes to read it (the plain text): the rows are read on this thread in blocks
+    // of a few hundred, whose memory the next blocks use again. A second thread would cost
+    // more than it saves there: its start and hand-overs on a small report, and on a busy
+    // machine the wait for a free processor.
+    void LeerEnBloques() { enBloques_ = true; }
+    // For the plain text (with LeerEnBloques and lines to a SumideroTexto): the blocks keep the
+    // texts of the columns only printed as their bytes.
     void LeerComoTexto() { comoTexto_ = true; }
     const Maquetacion& maquetacion() const { return m_; }
 
@@ -155,6 +163,9 @@ class Paginador {
     Visibles Calcular(const EventoInforme& ev, int pagina, bool ultima) const;
     int AltoEncabezadoConSiguiente(int pagina) const;
     void Acumular(int parte, const FilaDatos& f);
+    // One aggregate of a row, whatever its function and value.
+    void AcumularValor(size_t slot, const FilaDatos& f);
+    [[noreturn]] void FallarSumaExcedida(const QString& columna) const;
     void ReiniciarGrupo(int parte, int g);
     void Linea(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                LineaInforme& linea) const;
@@ -163,10 +174,26 @@ class Paginador {
                const QVariant* valor = nullptr) const;
     const QVariant* ValorElemento(const ElementoPlantilla& e, const FilaDatos* fila, int pagina,
                                   QVariant& propio) const;
+    // How LineaTexto writes an element of a template line, decided once for the line.
+    struct CeldaTexto {
+        const ElementoPlantilla* e = nullptr;
+        enum class Via : unsigned char { Campo, Acumulado, Otra } via = Via::Otra;
+        bool libre = false;  // its fill is blank: its characters alone are written
+        bool corto = false;  // a width TextoUnByte holds (0 to 256)
+        Alineacion texto = Alineacion::Izquierda;
+        Alineacion numero = Alineacion::Derecha;
+        int indice = -1;  // the row's slot (Campo) or the aggregate (Acumulado)
+        int inicio = 0, ancho = 0, fin = 0;
+    };
+    const std::vector<CeldaTexto>& PlanTexto(const LineaPlantilla& l) const;
+    // The line as single-byte text ended by CR LF, added at the end of `bufer`.
     void LineaTexto(const LineaPlantilla& l, bool blanca, const FilaDatos* fila, int pagina,
                     QByteArray& bufer) const;
     void ValidarImportes(const Visibles& v, const FilaDatos* fila) const;
     QVariant ValorAcumulado(int slot) const;
+    // The whole number an aggregate shows (a count, or a sum of whole numbers); nullptr for
+    // any other.
+    const long long* EnteroAcumulado(int slot) const;
     bool Cambia(const FilaDatos& f, int grupo) const;
 
     std::shared_ptr<Informe> inf_;
@@ -179,12 +206,33 @@ class Paginador {
     int bloque_ = 0;             // rows of the next read
     bool porCompletar_ = false;  // bufer_ was read ahead: its computed fields are to be filled
     bool adelantar_ = false;
+    bool enBloques_ = false;
     bool comoTexto_ = false;
+    std::vector<bool> columnasTexto_;              // of the part being read (comoTexto_)
+    int parteTexto_ = -1;                          // the part columnasTexto_ belongs to
     std::unique_ptr<LecturaAdelantada> adelanto_;  // the blocks after bufer_
+    // The aggregates of each part: the sums, by the column they add up, and the others.
+    struct SumaColumna {
+        size_t slot = 0;
+        bool importe = false;
+    };
+    struct SumasColumna {
+        int columna = -1;
+        std::vector<SumaColumna> sumas;
+    };
+    struct PlanAcumulados {
+        std::vector<SumasColumna> sumas;
+        std::vector<size_t> otros;
+    };
+    std::vector<PlanAcumulados> acumuladoresParte_;
     int altoPie_ = 0;
     std::optional<int> numeroInicial_;
     QString fecha_;  // today, as the `fecha` elements of the default format show it
     SeparadoresInforme separadores_;
     LineaInforme linea_;               // reused from line to line when the lines go to a sink
     mutable CeldaInforme celdaTexto_;  // reused by the cells of single-byte lines
+    // The plans of the template lines written as single-byte text, and the last one used.
+    mutable std::unordered_map<const LineaPlantilla*, std::vector<CeldaTexto>> planesTexto_;
+    mutable const LineaPlantilla* ultimaLineaTexto_ = nullptr;
+    mutable const std::vector<CeldaTexto>* ultimoPlanTexto_ = nullptr;
 };

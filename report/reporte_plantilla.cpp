@@ -737,6 +737,7 @@ class Lector {
                 if (e.columna + e.ancho - 1 > p_.columnas)
                     Fallar(QStringLiteral("el elemento pasa de la columna %1 del informe")
                                .arg(p_.columnas));
+                l.ancho = std::max(l.ancho, e.columna - 1 + e.ancho);
                 if (e.ambito == Ambito::Grupo &&
                     e.grupo > static_cast<int>(pagina ? grupos : parte.grupos.size()))
                     Fallar(QStringLiteral("el informe no tiene grupo %1").arg(e.grupo));

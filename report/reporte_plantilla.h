@@ -76,6 +76,7 @@ struct ElementoPlantilla {
 struct LineaPlantilla {
     std::vector<ElementoPlantilla> elementos;
     int alto = 1;
+    int ancho = 0;  // set when the template is read: the last column an element reaches
     std::optional<Expresion> suprimir;
     std::optional<Expresion> blanquear;
     int lineaSuprimir = 0, lineaBlanquear = 0;  // lines of the template file

@@ -5,7 +5,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
-#include <future>
 
 #include "hilo_corrida.h"
 #include "reporte_error.h"
@@ -13,13 +12,14 @@
 #include "reporte_paginador.h"
 
 namespace {
-// Buffered single-byte writer over a QSaveFile.
+// Buffered single-byte writer over a QSaveFile. The buffer grows with what is written, up to
+// kBufer, and is used again for every block after: a small report touches only what it writes.
+// Each block is written on this thread (the kernel copies it in a fraction of the time its
+// lines take to make).
 class Escritor {
   public:
     explicit Escritor(const QString& ruta) : f_(ruta) {
-        bufer_.reserve(kBufer + 4096);
-        escribiendo_.reserve(kBufer + 4096);
-        if (!f_.open(QIODevice::WriteOnly))
+        if (!f_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw ErrorInforme(
                 kErrorSalidaInforme,
                 QStringLiteral("No se puede crear el archivo %1: %2").arg(ruta, f_.errorString()));
@@ -32,16 +32,17 @@ class Escritor {
         for (QChar c : s) *d++ = c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
         *d++ = '\r';
         *d = '\n';
-        if (bufer_.size() > kBufer) Vaciar();
+        if (bufer_.size() >= kBufer) Vaciar();
     }
-    // For lines composed straight into the buffer: the buffer, and a call after each line.
+    // For lines composed straight into the buffer: the buffer, and a call after a line that
+    // leaves Limite() bytes or more in it.
     QByteArray& Bufer() { return bufer_; }
+    static constexpr qsizetype Limite() { return kBufer; }
     void LineaHecha() {
-        if (bufer_.size() > kBufer) Vaciar();
+        if (bufer_.size() >= kBufer) Vaciar();
     }
     void Cerrar() {
         Vaciar();
-        Esperar();
         if (!f_.commit())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo grabar el archivo "
                                                                    "%1: %2")
@@ -49,50 +50,37 @@ class Escritor {
     }
 
   private:
-    // The full buffer is written on a second thread while the next one fills (one write at a
-    // time: the file is only touched by the write under way).
-    // Each write starts the disk's writeback of what it wrote, so that the sync of the whole
-    // file at the end has little left to wait for, and waits only for what lies more than
-    // kVentana behind it: the file's unwritten pages stay bounded, while the disk's pace under
-    // load does not hold up every block.
+    // The buffer written out. Each write starts the disk's writeback of what it wrote, so that
+    // the sync of the whole file at the end has little left to wait for, and waits only for
+    // what lies more than kVentana behind it: the file's unwritten pages stay bounded.
     // A run's stop ends the text here (the file is not kept): CorridaDetenida.
     void Vaciar() {
         if (DetencionPedida()) throw CorridaDetenida();
-        Esperar();
-        std::swap(bufer_, escribiendo_);
-        bufer_.resize(0);  // keeps the capacity
-        escritura_ = std::async(std::launch::async, [this] {
-            const qint64 desde = escrito_;
-            if (f_.write(escribiendo_) != escribiendo_.size()) return false;
-            escrito_ += escribiendo_.size();
-            // A failure to write out the buffer shows only here (commit() would not tell).
-            if (!f_.flush()) return false;
-            if (f_.handle() >= 0) {
-                ::sync_file_range(f_.handle(), desde, escribiendo_.size(), SYNC_FILE_RANGE_WRITE);
-                if (desde - esperado_ > kVentana) {
-                    const qint64 hasta = desde - kVentana;
-                    ::sync_file_range(f_.handle(), esperado_, hasta - esperado_,
-                                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                          SYNC_FILE_RANGE_WAIT_AFTER);
-                    esperado_ = hasta;
-                }
-            }
-            return true;
-        });
-    }
-    void Esperar() {
-        if (escritura_.valid() && !escritura_.get())
+        if (bufer_.isEmpty()) return;
+        const qint64 desde = escrito_;
+        if (f_.write(bufer_) != bufer_.size())
             throw ErrorInforme(kErrorSalidaInforme, QStringLiteral("No se pudo escribir el archivo "
                                                                    "%1: %2")
                                                         .arg(f_.fileName(), f_.errorString()));
+        escrito_ += bufer_.size();
+        if (f_.handle() >= 0) {
+            ::sync_file_range(f_.handle(), desde, bufer_.size(), SYNC_FILE_RANGE_WRITE);
+            if (desde - esperado_ > kVentana) {
+                const qint64 hasta = desde - kVentana;
+                ::sync_file_range(f_.handle(), esperado_, hasta - esperado_,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                      SYNC_FILE_RANGE_WAIT_AFTER);
+                esperado_ = hasta;
+            }
+        }
+        bufer_.resize(0);  // keeps the capacity
     }
     QSaveFile f_;
     static constexpr qsizetype kBufer = 1 << 20;
     static constexpr qint64 kVentana = qint64(64) << 20;
-    QByteArray bufer_, escribiendo_;
-    qint64 escrito_ = 0;           // bytes handed to the file (by the write under way only)
-    qint64 esperado_ = 0;          // bytes known on disk (by the write under way only)
-    std::future<bool> escritura_;  // last: a write under way ends before the file goes
+    QByteArray bufer_;
+    qint64 escrito_ = 0;   // bytes handed to the file
+    qint64 esperado_ = 0;  // bytes known on disk
 };
 
 std::vector<const CeldaInforme*> EnOrden(const LineaInforme& l) {
@@ -112,9 +100,9 @@ QString TextoLineaInforme(const LineaInforme& linea) {
 void EscribirTextoPlano(const std::shared_ptr<Informe>& informe, const QString& ruta) {
     Escritor w(ruta);
     Paginador pag(informe, informe->MaquetacionTexto());
-    pag.LeerPorAdelantado();
+    pag.LeerEnBloques();
     pag.LeerComoTexto();
-    const SumideroTexto s{&w.Bufer(), [&w] { w.LineaHecha(); }};
+    const SumideroTexto s{&w.Bufer(), w.Limite(), [&w] { w.LineaHecha(); }};
     while (pag.Siguiente(nullptr, nullptr, &s)) {
     }
     w.Cerrar();

@@ -175,13 +175,99 @@ SeparadoresInforme SeparadoresInforme::Actuales() {
 }
 
 namespace {
+// The character of a separator: itself, or as single-byte text ('?' outside Latin-1).
+inline char16_t CaracterDe(QChar c, char16_t*) {
+    return c.unicode();
+}
+inline char CaracterDe(QChar c, char*) {
+    return c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+}
+
+// Two digits written backwards ending at `d`, from the pairs "00" to "99"; the new end.
+template <typename Caracter>
+inline Caracter* DosDigitos(Caracter* d, unsigned v) {
+    static constexpr char kPares[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
+    static_assert(sizeof kPares == 201);
+    *--d = static_cast<Caracter>(kPares[2 * v + 1]);
+    *--d = static_cast<Caracter>(kPares[2 * v]);
+    return d;
+}
+
+// The amount with `Decimales` decimals (0 to 4), its thousands grouped or not (separators of
+// one character), written backwards ending at `fin` (48 characters of room, UTF-16 or
+// single-byte); returns how many characters. The divisors are constants of each count of
+// decimals (no division instruction).
+template <int Decimales, typename Caracter>
+int DigitosImporteCon(long long v, bool miles, const SeparadoresInforme& sep, Caracter* fin) {
+    static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
+    constexpr unsigned long long paso = kPotencias[4 - Decimales];
+    constexpr unsigned long long escala = kPotencias[Decimales];
+    const unsigned long long absoluto =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    unsigned long long q = absoluto / paso;
+    if (2 * (absoluto % paso) >= paso) ++q;
+    unsigned long long entero = q / escala;
+    unsigned long long fraccion = q % escala;
+    Caracter* d = fin;
+    if constexpr (Decimales == 2) {
+        d = DosDigitos(d, static_cast<unsigned>(fraccion));
+    } else {
+        for (int k = 0; k < Decimales; ++k) {
+            *--d = static_cast<Caracter>('0' + fraccion % 10);
+            fraccion /= 10;
+        }
+    }
+    if constexpr (Decimales > 0) *--d = CaracterDe(sep.decimal, fin);
+    // Groups of three digits with their separator while more digits follow, then the rest.
+    if (miles && !sep.miles.isNull()) {
+        const Caracter separador = CaracterDe(sep.miles, fin);
+        while (entero >= 1000) {
+            const unsigned grupo = static_cast<unsigned>(entero % 1000);
+            entero /= 1000;
+            d = DosDigitos(d, grupo % 100);
+            *--d = static_cast<Caracter>('0' + grupo / 100);
+            *--d = separador;
+        }
+    }
+    while (entero >= 100) {
+        d = DosDigitos(d, static_cast<unsigned>(entero % 100));
+        entero /= 100;
+    }
+    if (entero >= 10)
+        d = DosDigitos(d, static_cast<unsigned>(entero));
+    else
+        *--d = static_cast<Caracter>('0' + entero);
+    if (v < 0 && q != 0) *--d = '-';
+    return static_cast<int>(fin - d);
+}
+
+// The same for `decimales` given at run time (0 to 4).
+template <typename Caracter>
+int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
+                   Caracter* fin) {
+    const long long v = valor.Diezmilesimos();
+    switch (decimales) {
+        case 0:
+            return DigitosImporteCon<0>(v, miles, sep, fin);
+        case 1:
+            return DigitosImporteCon<1>(v, miles, sep, fin);
+        case 2:
+            return DigitosImporteCon<2>(v, miles, sep, fin);
+        case 3:
+            return DigitosImporteCon<3>(v, miles, sep, fin);
+        default:
+            return DigitosImporteCon<4>(v, miles, sep, fin);
+    }
+}
+
 // The characters of FormatoImporteBreve written backwards ending at `fin` (48 characters of
 // room); returns how many, or -1 for a pattern it does not take.
-int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
-                   char16_t* fin);
-
+template <typename Caracter>
 int DigitosImporteBreve(const Importe& valor, QStringView patron, const SeparadoresInforme& sep,
-                        char16_t* fin) {
+                        Caracter* fin) {
     if (!sep.simples) return -1;
     // "#,##0" or "0", then "." and up to four "0".
     QStringView p = patron;
@@ -203,38 +289,6 @@ int DigitosImporteBreve(const Importe& valor, QStringView patron, const Separado
     }
     return DigitosImporte(valor, miles, decimales, sep, fin);
 }
-
-// The amount with `decimales` decimals (0 to 4), its thousands grouped or not (separators of
-// one character), written backwards ending at `fin`; returns how many characters.
-int DigitosImporte(const Importe& valor, bool miles, int decimales, const SeparadoresInforme& sep,
-                   char16_t* fin) {
-    static constexpr unsigned long long kPotencias[] = {1, 10, 100, 1000, 10000};
-    const long long v = valor.Diezmilesimos();
-    const unsigned long long absoluto =
-        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    const unsigned long long paso = kPotencias[4 - decimales];
-    unsigned long long q = absoluto / paso;
-    if (2 * (absoluto % paso) >= paso) ++q;
-    const unsigned long long escala = kPotencias[decimales];
-    unsigned long long entero = q / escala;
-    unsigned long long fraccion = q % escala;
-    char16_t* d = fin;
-    for (int k = 0; k < decimales; ++k) {
-        *--d = static_cast<char16_t>(u'0' + fraccion % 10);
-        fraccion /= 10;
-    }
-    if (decimales > 0) *--d = sep.decimal.unicode();
-    int digitos = 0;
-    do {
-        if (miles && digitos > 0 && digitos % 3 == 0 && !sep.miles.isNull())
-            *--d = sep.miles.unicode();
-        *--d = static_cast<char16_t>(u'0' + entero % 10);
-        entero /= 10;
-        ++digitos;
-    } while (entero > 0);
-    if (v < 0 && q != 0) *--d = u'-';
-    return static_cast<int>(fin - d);
-}
 }  // namespace
 
 bool FormatoImporteBreve(const Importe& valor, const QString& patron, const SeparadoresInforme& sep,
@@ -254,52 +308,44 @@ char UnByte(char16_t c) {
 }
 }  // namespace
 
-bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
-                      TextoUnByte* r) {
+namespace {
+// Ends a number's `n` characters, which lie at `r->datos`: a number wider than the element
+// shows as asterisks.
+inline void CortarNumero(const ElementoPlantilla& e, int n, TextoUnByte* r) {
+    r->esNumero = true;
+    if (n > e.ancho) {
+        n = std::max(0, e.ancho);
+        std::fill(r->texto, r->texto + n, '*');
+        r->datos = r->texto;
+    }
+    r->largo = n;
+}
+}  // namespace
+
+bool TextoEnteroUnByte(long long x, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                       TextoUnByte* r) {
     r->datos = r->texto;
     r->largo = 0;
     r->esNumero = false;
-    const int tipo = TipoNoNulo(v);
-    if (tipo == QMetaType::UnknownType) return true;
-    const auto cortarNumero = [&](int n) {
-        r->esNumero = true;
-        if (n > e.ancho) {
-            n = std::max(0, e.ancho);
-            std::fill(r->texto, r->texto + n, '*');
-        }
-        r->largo = n;
-    };
+    // The characters are written backwards from the end of `r->texto`.
+    char* const fin = r->texto + sizeof r->texto;
+    int n;
     if (e.importe) {
-        ImporteLeido imp;
-        if (const long long* x = EnteroCelda(v)) {  // the money columns: read in place
-            imp.estado = ImporteLeido::Estado::Valido;
-            imp.importe = Importe::DesdeDiezmilesimos(*x);
-        } else {
-            imp = LeerImporteValor(v);
-        }
-        if (imp.estado == ImporteLeido::Estado::NoNumero || e.letras) return false;
-        if (imp.estado == ImporteLeido::Estado::Vacio) return true;
+        if (e.letras) return false;
         r->esNumero = true;
-        if (e.blancoSiCero && imp.importe.EsCero()) return true;
-        char16_t bufer[48];
+        if (e.blancoSiCero && x == 0) return true;
         // The default "#,##0.00" without reading the pattern.
-        const int n =
-            e.formato.isEmpty()
-                ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, bufer + 48) : -1)
-                : DigitosImporteBreve(imp.importe, e.formato, sep, bufer + 48);
+        const Importe importe = Importe::DesdeDiezmilesimos(x);
+        n = e.formato.isEmpty() ? (sep.simples ? DigitosImporte(importe, true, 2, sep, fin) : -1)
+                                : DigitosImporteBreve(importe, e.formato, sep, fin);
         if (n < 0) return false;
-        for (int k = 0; k < n; ++k) r->texto[k] = UnByte(bufer[48 - n + k]);
-        cortarNumero(n);
-        return true;
-    }
-    if (const long long* entero = EnteroCelda(v); entero && e.formato.isEmpty()) {
-        const long long x = *entero;
+    } else {
+        if (!e.formato.isEmpty()) return false;
         if (e.blancoSiCero && x == 0) {
             r->esNumero = true;
             return true;
         }
-        char bufer[24];
-        char* d = bufer + sizeof bufer;
+        char* d = fin;
         unsigned long long a =
             x < 0 ? 0ULL - static_cast<unsigned long long>(x) : static_cast<unsigned long long>(x);
         do {
@@ -307,9 +353,36 @@ bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const Separ
             a /= 10;
         } while (a);
         if (x < 0) *--d = '-';
-        const int n = static_cast<int>(bufer + sizeof bufer - d);
-        std::copy(d, bufer + sizeof bufer, r->texto);
-        cortarNumero(n);
+        n = static_cast<int>(fin - d);
+    }
+    r->datos = fin - n;
+    CortarNumero(e, n, r);
+    return true;
+}
+
+bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                      TextoUnByte* r) {
+    // The money columns and whole numbers: read in place.
+    if (const long long* x = EnteroCelda(v); x && (e.importe || e.formato.isEmpty()))
+        return TextoEnteroUnByte(*x, e, sep, r);
+    r->datos = r->texto;
+    r->largo = 0;
+    r->esNumero = false;
+    const int tipo = TipoNoNulo(v);
+    if (tipo == QMetaType::UnknownType) return true;
+    if (e.importe) {
+        const ImporteLeido imp = LeerImporteValor(v);
+        if (imp.estado == ImporteLeido::Estado::NoNumero || e.letras) return false;
+        if (imp.estado == ImporteLeido::Estado::Vacio) return true;
+        r->esNumero = true;
+        if (e.blancoSiCero && imp.importe.EsCero()) return true;
+        char* const fin = r->texto + sizeof r->texto;
+        const int n = e.formato.isEmpty()
+                          ? (sep.simples ? DigitosImporte(imp.importe, true, 2, sep, fin) : -1)
+                          : DigitosImporteBreve(imp.importe, e.formato, sep, fin);
+        if (n < 0) return false;
+        r->datos = fin - n;
+        CortarNumero(e, n, r);
         return true;
     }
     if (tipo != QMetaType::QString) return false;
@@ -403,16 +476,29 @@ bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r) {
     const int maximo = std::min<int>(std::max(0, ancho), static_cast<int>(sizeof r->texto));
     // Printable ASCII (no byte below a blank, DEL or above), eight bytes at a time: copied as
     // it is.
-    constexpr uint64_t kUnos = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+    constexpr uint64_t kUnos = 0x0101010101010101ULL;
+    const auto malo = NoImprimibles;
     uint64_t malos = 0;
-    int k = 0;
-    for (; k + 8 <= bytes; k += 8) {
-        uint64_t x;
-        std::memcpy(&x, t + k, 8);
-        malos |= x | ((x - 0x20 * kUnos) & ~x) | ((x ^ 0x7F * kUnos) - kUnos);
+    if (bytes >= 8) {
+        int k = 0;
+        for (; k + 8 <= bytes; k += 8) {
+            uint64_t x;
+            std::memcpy(&x, t + k, 8);
+            malos |= malo(x);
+        }
+        // The last eight bytes again (they overlap what was read).
+        if (k < bytes) {
+            uint64_t x;
+            std::memcpy(&x, t + bytes - 8, 8);
+            malos |= malo(x);
+        }
+    } else {
+        // A short text padded with blanks, which pass.
+        uint64_t x = 0x20 * kUnos;
+        std::memcpy(&x, t, static_cast<size_t>(std::max(0, bytes)));
+        malos = malo(x);
     }
-    for (; k < bytes; ++k) malos |= t[k] < 32 || t[k] >= 127 ? kAltos : 0;
-    if (!(malos & kAltos)) {
+    if (!malos) {
         if (bytes > 0 && t[bytes - 1] == ' ') return false;
         if (ancho > maximo && bytes > maximo) return false;
         r->largo = std::min(bytes, maximo);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <optional>
 
 #include "importe.h"
@@ -112,19 +113,38 @@ void TextoValorInforme(const QVariant& v, const ElementoPlantilla& e, std::optio
 // which also reports a value that is not a number).
 struct TextoUnByte {
     char texto[256];
-    // Where the `largo` characters lie: `texto`, or the bytes given to TextoUtf8UnByte when
-    // they are printable ASCII (not copied).
+    // Where the `largo` characters lie: in `texto` (a number at its end), or the bytes given
+    // to TextoUtf8UnByte when they are printable ASCII (not copied).
     const char* datos = texto;
     int largo = 0;
     bool esNumero = false;
 };
 bool TextoValorUnByte(const QVariant& v, const ElementoPlantilla& e, const SeparadoresInforme& sep,
                       TextoUnByte* r);
+// The same for a value that holds the whole number `x` (ten-thousandths when the element is
+// money), without a QVariant.
+bool TextoEnteroUnByte(long long x, const ElementoPlantilla& e, const SeparadoresInforme& sep,
+                       TextoUnByte* r);
 // The same for a text given as its UTF-8 bytes shown by an element of width `ancho` that is not
 // money: true for a text of ASCII and two-byte characters that is not a date and holds no
 // control character nor ends in a blank; false for any other (the caller reads it as a
 // QString). Printable ASCII is left where it is (`r->datos` points into `datos`).
 bool TextoUtf8UnByte(const char* datos, int bytes, int ancho, TextoUnByte* r);
+
+// Of eight bytes of a text, the high bit of each one that is not printable ASCII (below a
+// blank, DEL or above).
+inline uint64_t NoImprimibles(uint64_t ocho) {
+    constexpr uint64_t kUnos = 0x0101010101010101ULL;
+    return (ocho | ((ocho - 0x20 * kUnos) & ~ocho) | ((ocho ^ 0x7F * kUnos) - kUnos)) &
+           (0x80 * kUnos);
+}
+// Whether a text of printable ASCII (`noImprimibles`: NoImprimibles of all its bytes together,
+// 0) goes into a line as it is, as TextoUtf8UnByte takes it: it does not end in a blank and is
+// not shaped like a date.
+inline bool TextoAsciiTalCual(const char* datos, int bytes, uint64_t noImprimibles) {
+    return noImprimibles == 0 && (bytes <= 0 || datos[bytes - 1] != ' ') &&
+           !(bytes >= 10 && datos[4] == '-' && datos[7] == '-');
+}
 
 // The text without control characters (they become blanks) nor trailing blanks.
 QString SinControlesInforme(QString s);

@@ -6,6 +6,7 @@
 #include "formato.h"
 #include "recibo.h"
 #include "recomposicion.h"
+#include "sentencias_recibo.h"
 
 namespace {
 
@@ -38,7 +39,15 @@ Importe Centavos(const Importe& v) {
 
 QString Digitos(const Consulta& q, int i, int cifras) {
     if (q.EsNulo(i)) return QString();
-    return QStringLiteral("%1").arg(q.Entero(i), cifras, 10, QLatin1Char('0'));
+    const long long n = q.Entero(i);
+    if (n < 0) return QStringLiteral("%1").arg(n, cifras, 10, QLatin1Char('0'));
+    // The digits with zeros on the left up to `cifras`, as that pattern writes them.
+    char t[24];
+    int k = sizeof t;
+    for (unsigned long long a = static_cast<unsigned long long>(n); a > 0 || k == sizeof t; a /= 10)
+        t[--k] = static_cast<char>('0' + a % 10);
+    while (static_cast<int>(sizeof t) - k < cifras && k > 0) t[--k] = '0';
+    return QString::fromLatin1(t + k, static_cast<qsizetype>(sizeof t) - k);
 }
 
 Importe Columna(const Consulta& q, int i) {
@@ -267,8 +276,11 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 
 std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
                                                              const QString& cuenta,
-                                                             const std::vector<FilaCtaCte>& filas) {
+                                                             const std::vector<FilaCtaCte>& filas,
+                                                             SentenciasRecibo& s) {
     const QString c = cuenta.trimmed();
+    TextosRecibo textos;
+    const std::string_view cuentaSql = textos(c);
     // One row per voucher among the rows that stay.
     for (size_t i = 0; i < filas.size(); ++i) {
         const FilaCtaCte& a = filas[i];
@@ -283,40 +295,50 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
             continue;
         // The voucher's pending amount (none when it is not found) and what this receipt
         // already applies to it, in one statement.
-        Consulta q =
-            f.Transportada()
-                ? db.Preparar(
-                      QStringLiteral(
-                          "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
-                          "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE Asiento = ?2 AND "
-                          "trim(Cuenta) = ?3 AND (?4 < 0 OR Ejercicio = ?4) ORDER BY Ejercicio "
-                          "LIMIT 1), (SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUALPEND WHERE "
-                          "APLICANTE = ?1 AND APLICADO = ?2 AND (?4 < 0 OR EJERCICIO = ?4))"),
-                      {aplicante, f.asiento, c, f.ejercicio})
-                : db.Preparar(
-                      QStringLiteral("SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) "
-                                     "FROM AsiCabeza WHERE Asiento = ?2 AND trim(Cuenta) = ?3), "
-                                     "(SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUAL WHERE "
-                                     "APLICANTE = ?1 AND APLICADO = ?2)"),
-                      {aplicante, f.asiento, c});
-        q.Siguiente();
-        const Importe pendiente = Columna(q, 0);
-        const Importe propio = Columna(q, 1);
+        Importe pendiente, propio;
+        if (f.Transportada()) {
+            Consulta q = db.Preparar(
+                QStringLiteral(
+                    "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) - "
+                    "COALESCE(PagadoOriginal, 0) FROM SaldosPend WHERE Asiento = ?2 AND "
+                    "trim(Cuenta) = ?3 AND (?4 < 0 OR Ejercicio = ?4) ORDER BY Ejercicio "
+                    "LIMIT 1), (SELECT COALESCE(SUM(MONTO), 0) FROM APLIC_ACTUALPEND WHERE "
+                    "APLICANTE = ?1 AND APLICADO = ?2 AND (?4 < 0 OR EJERCICIO = ?4))"),
+                {aplicante, f.asiento, c, f.ejercicio});
+            q.Siguiente();
+            pendiente = Columna(q, 0);
+            propio = Columna(q, 1);
+        } else {
+            SentenciaPreparada& q = s.Sentencia(
+                db, SentenciasRecibo::Pendiente,
+                "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza WHERE "
+                "Asiento = ?2 AND trim(Cuenta) = ?3), (SELECT COALESCE(SUM(MONTO), 0) FROM "
+                "APLIC_ACTUAL WHERE APLICANTE = ?1 AND APLICADO = ?2)");
+            q.Entero(1, aplicante);
+            q.Entero(2, f.asiento);
+            q.Texto(3, cuentaSql);
+            const ReinicioAlSalir reinicio(q);
+            if (q.Paso()) {
+                pendiente = Importe::DesdeDiezmilesimos(q.LeerEntero(0));
+                propio = Importe::DesdeDiezmilesimos(q.LeerEntero(1));
+            }
+        }
         if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
             return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
     }
     return std::nullopt;
 }
 
-std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
-                                                          long long aplicante,
-                                                          const QString& cuenta,
-                                                          bool cuentaReemplazada,
-                                                          const std::vector<FilaCtaCte>& filas) {
+std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
+    Transaccion& t, int toper, long long aplicante, const QString& cuenta, bool cuentaReemplazada,
+    const std::vector<FilaCtaCte>& filas, SentenciasRecibo& s) {
     if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
-    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas)) return rechazo;
+    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas, s))
+        return rechazo;
+    TextosRecibo textos;
+    const std::string_view cuentaSql = textos(c);
     std::vector<ComprobanteAplicado> recomponer;
     auto quitar = [&](const FilaCtaCte& f) {
         if (f.Transportada()) {
@@ -324,9 +346,12 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int to
                                        "APLICADO = ? AND (? < 0 OR EJERCICIO = ?)"),
                         {aplicante, f.asiento, f.ejercicio, f.ejercicio});
         } else {
-            db.Ejecutar(
-                QStringLiteral("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND APLICADO = ?"),
-                {aplicante, f.asiento});
+            SentenciaPreparada& q =
+                s.Sentencia(db, SentenciasRecibo::QuitarAplicacion,
+                            "DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND APLICADO = ?");
+            q.Entero(1, aplicante);
+            q.Entero(2, f.asiento);
+            q.Ejecutar();
         }
         recomponer.push_back(
             {f.asiento, f.Transportada() ? std::optional<long long>(
@@ -353,13 +378,20 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int to
             db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "
                                        "APLICADO, EJERCICIO, MONTO) VALUES (?, ?, ?, ?, ?)"),
                         {c, aplicante, f.asiento, f.ejercicio, importe});
-        else
-            db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, "
-                                       "MONTO) VALUES (?, ?, ?, ?)"),
-                        {c, aplicante, f.asiento, importe});
+        else {
+            SentenciaPreparada& q = s.Sentencia(
+                db, SentenciasRecibo::Aplicar,
+                "INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, APLICADO, MONTO) VALUES (?, ?, ?, "
+                "?)");
+            q.Texto(1, cuentaSql);
+            q.Entero(2, aplicante);
+            q.Entero(3, f.asiento);
+            q.Entero(4, importe);
+            q.Ejecutar();
+        }
     }
     recomponer.push_back({aplicante, std::nullopt});
-    RecomponerComprobantes(t, recomponer);
+    RecomponerComprobantes(t, recomponer, s);
     return std::nullopt;
 }
 
@@ -380,13 +412,17 @@ std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long 
     return r;
 }
 
-void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes) {
+void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes,
+                            SentenciasRecibo& s) {
     std::set<std::pair<long long, long long>> hechos;
     for (const ComprobanteAplicado& c : comprobantes) {
         // Current-year vouchers take a year below every real one.
         const long long clave = c.ejercicio ? *c.ejercicio : -2;
         if (!hechos.insert({c.asiento, clave}).second) continue;
-        RecomponerSaldosPagados(t, c.asiento, c.ejercicio);
+        if (c.ejercicio || c.asiento == kTodosLosAsientos)
+            RecomponerSaldosPagados(t, c.asiento, c.ejercicio);
+        else
+            s.Recomposicion(t.Db()).Recomponer(c.asiento);
     }
 }
 

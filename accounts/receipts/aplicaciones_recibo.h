@@ -17,6 +17,7 @@
 #include "referencia_comprobante.h"
 
 class BaseDatos;
+class SentenciasRecibo;
 class Transaccion;
 
 inline const QString kTablaCtaCte = QStringLiteral("CtaTmpCtaCte");
@@ -116,7 +117,8 @@ struct RechazoAplicacion {
 // save's transaction, so no other workstation changes the vouchers meanwhile).
 std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
                                                              const QString& cuenta,
-                                                             const std::vector<FilaCtaCte>& filas);
+                                                             const std::vector<FilaCtaCte>& filas,
+                                                             SentenciasRecibo& s);
 
 // Writes the grid's rows `filas` (as LeerFilasCtaCte reads them) for the receipt's entry
 // `aplicante` on `cuenta`, after checking every row
@@ -126,11 +128,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
 // voucher total or amount is 0 is not written, so a refused or emptied amount only removes),
 // leaves the saved rows that are not marked as they are, and recomposes the applied amount of
 // every voucher concerned and of the receipt. A transfer writes nothing.
-std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(Transaccion& t, int toper,
-                                                          long long aplicante,
-                                                          const QString& cuenta,
-                                                          bool cuentaReemplazada,
-                                                          const std::vector<FilaCtaCte>& filas);
+std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
+    Transaccion& t, int toper, long long aplicante, const QString& cuenta, bool cuentaReemplazada,
+    const std::vector<FilaCtaCte>& filas, SentenciasRecibo& s);
 
 // The vouchers the entry applies to, both tables (used by the deletion before the cascade
 // takes the rows).
@@ -140,6 +140,7 @@ struct ComprobanteAplicado {
 };
 std::vector<ComprobanteAplicado> ComprobantesAplicados(BaseDatos& db, long long aplicante);
 // Recomposes the applied amount of each voucher once, inside the caller's transaction.
-void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes);
+void RecomponerComprobantes(Transaccion& t, const std::vector<ComprobanteAplicado>& comprobantes,
+                            SentenciasRecibo& s);
 // True when another voucher applies to the entry (an APLIC_ACTUAL row names it as applied).
 bool TieneImputacionesRecibidas(BaseDatos& db, long long asiento);

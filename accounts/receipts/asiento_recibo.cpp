@@ -7,6 +7,7 @@
 #include "formato.h"
 #include "globales.h"
 #include "reintento.h"
+#include "sentencias_recibo.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
 }
 
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
-                                       const Importe& pagado, const QDate& hoy) {
+                                       const Importe& pagado, const QDate& hoy,
+                                       SentenciasRecibo& s) {
     EscrituraRecibo e;
     const DatosOperacion* op = Operacion(c.operacion);
     const long long numero = c.Numero();
@@ -78,6 +80,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
     if (!op || numero <= 0 || !fecha.isValid() || !fComp.isValid())
         throw ErrorOperacion(0, QStringLiteral("Recibo sin operación, número o fechas válidos"));
     const QVariant hoySql = FechaSql(hoy);
+    TextosRecibo textos;
 
     // 1. The entry's number.
     long long asiento = c.Existente() ? c.asiento : -1;
@@ -88,8 +91,15 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
             e.resultado = EscrituraRecibo::NumeroAsientoInvalido;
             return e;
         }
-        if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {asiento})
-                .isValid()) {
+        SentenciaPreparada& existe = s.Sentencia(db, SentenciasRecibo::ExisteAsiento,
+                                                 "SELECT 1 FROM AsiCabeza WHERE Asiento = ?");
+        existe.Entero(1, asiento);
+        bool existente;
+        {
+            const ReinicioAlSalir reinicio(existe);
+            existente = existe.Paso();
+        }
+        if (existente) {
             e.resultado = EscrituraRecibo::AsientoExistente;
             return e;
         }
@@ -119,18 +129,6 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
     const long long nComp = c.NumeroRetencion() != 0 ? c.NumeroRetencion() : numero;
     const QString cuentaDest = c.cuentaDest.trimmed();
     const QString campo = gCodigoCampo.trimmed();
-    const Parametros cabecera{campo,
-                              FechaSql(fecha),
-                              FechaSql(fComp),
-                              FechaSql(fecha),
-                              c.detalle,
-                              c.tipoComp.trimmed(),
-                              nComp,
-                              cuentaDest,
-                              total.Diezmilesimos(),
-                              pagado.Diezmilesimos(),
-                              hoySql,
-                              asiento};
     int cambiadas = 0;
     if (!e.asientoNuevo)
         cambiadas = db.Ejecutar(
@@ -138,25 +136,53 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
                            "FVenc = ?, Detalle = ?, TComp = ?, LComp = '', BComp = 0, NComp = ?, "
                            "JProd = '', JCom = '', Prod = '', Cuenta = ?, Monto = ?, Pagado = ?, "
                            "Modificado = ?11, Carga = COALESCE(Carga, ?11) WHERE Asiento = ?12"),
-            cabecera);
-    if (cambiadas == 0)
-        db.Ejecutar(
-            QStringLiteral("INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, "
-                           "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, "
-                           "Pagado, Modificado, Carga, Asiento) VALUES (?1, 2, ?2, ?3, ?4, ?5, ?6, "
-                           "'', 0, ?7, '', '', '', ?8, ?9, ?10, ?11, ?11, ?12)"),
-            cabecera);
+            {campo, FechaSql(fecha), FechaSql(fComp), FechaSql(fecha), c.detalle,
+             c.tipoComp.trimmed(), nComp, cuentaDest, total.Diezmilesimos(), pagado.Diezmilesimos(),
+             hoySql, asiento});
+    if (cambiadas == 0) {
+        SentenciaPreparada& q = s.Sentencia(
+            db, SentenciasRecibo::Cabecera,
+            "INSERT INTO AsiCabeza (CodCampo, Origen, Fecha, FComp, FVenc, Detalle, TComp, LComp, "
+            "BComp, NComp, JProd, JCom, Prod, Cuenta, Monto, Pagado, Modificado, Carga, Asiento) "
+            "VALUES (?1, 2, ?2, ?3, ?4, ?5, ?6, '', 0, ?7, '', '', '', ?8, ?9, ?10, ?11, ?11, "
+            "?12)");
+        q.Texto(1, textos(campo));
+        textos.Fecha(q, 2, fecha);
+        textos.Fecha(q, 3, fComp);
+        textos.Fecha(q, 4, fecha);
+        q.Texto(5, textos(c.detalle));
+        q.Texto(6, textos(c.tipoComp.trimmed()));
+        q.Entero(7, nComp);
+        q.Texto(8, textos(cuentaDest));
+        q.Entero(9, total.Diezmilesimos());
+        q.Entero(10, pagado.Diezmilesimos());
+        textos.Fecha(q, 11, hoy);
+        q.Entero(12, asiento);
+        q.Ejecutar();
+    }
 
-    db.Ejecutar(QStringLiteral("DELETE FROM AsiReng WHERE Asiento = ?"), {asiento});
-    const QString cuenDesc = c.detalle.left(30);
+    SentenciaPreparada& borrar =
+        s.Sentencia(db, SentenciasRecibo::BorrarRenglones, "DELETE FROM AsiReng WHERE Asiento = ?");
+    borrar.Entero(1, asiento);
+    borrar.Ejecutar();
+    SentenciaPreparada& renglon = s.Sentencia(
+        db, SentenciasRecibo::Renglon,
+        "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, PreUni, "
+        "CAMP, IVA, IB, Debe, Haber, Conciliado) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, '', '', "
+        "'', ?8, ?9, 0)");
+    const std::string_view cuenDesc = textos(c.detalle.left(30));
     Importe debe, haber;
     for (const RenglonRecibo& r : RenglonesRecibo(c)) {
-        db.Ejecutar(QStringLiteral("INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, "
-                                   "CuenDesc, unidad, PreUni, CAMP, IVA, IB, Debe, Haber, "
-                                   "Conciliado) VALUES (?, ?, ?, ?, ?, ?, ?, 0, '', '', '', ?, ?, "
-                                   "0)"),
-                    {asiento, FechaSql(fecha), FechaSql(fComp), FechaSql(fecha), r.cuenta, cuenDesc,
-                     r.unidad, r.debe.Diezmilesimos(), r.haber.Diezmilesimos()});
+        renglon.Entero(1, asiento);
+        textos.Fecha(renglon, 2, fecha);
+        textos.Fecha(renglon, 3, fComp);
+        textos.Fecha(renglon, 4, fecha);
+        renglon.Texto(5, textos(r.cuenta));
+        renglon.Texto(6, cuenDesc);
+        renglon.Real(7, r.unidad);
+        renglon.Entero(8, r.debe.Diezmilesimos());
+        renglon.Entero(9, r.haber.Diezmilesimos());
+        renglon.Ejecutar();
         debe += r.debe;
         haber += r.haber;
     }
@@ -172,27 +198,6 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
 
     // 4. The receipt's row: a changed receipt keeps the day it was first recorded.
     const Importe impDisp = c.ImporteCampo(0);
-    const Parametros recibo{asiento,
-                            FechaSql(fecha),
-                            FechaSql(fComp),
-                            c.detalle,
-                            c.cuentas[0].trimmed(),
-                            c.cuentas[1].trimmed(),
-                            c.cuentas[2].trimmed(),
-                            c.cuentas[3].trimmed(),
-                            c.NumeroRetencion(),
-                            cuentaDest,
-                            impDisp.Diezmilesimos(),
-                            c.ImporteCampo(1).Diezmilesimos(),
-                            c.ImporteCampo(2).Diezmilesimos(),
-                            c.ImporteCampo(3).Diezmilesimos(),
-                            c.moneda,
-                            c.cheque.trimmed(),
-                            c.banco,
-                            impDisp.Diezmilesimos(),
-                            op->ie,
-                            c.operacion,
-                            numero};
     cambiadas = 0;
     if (c.Existente())
         cambiadas = db.Ejecutar(
@@ -201,19 +206,53 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
                            "NUMRET = ?, cuentadest = ?, ImpDisp = ?, ImpRet1 = ?, ImpRet2 = ?, "
                            "ImpRet3 = ?, Moneda = ?, CHEQUE = ?, Banco = ?, ImpCheque = ?, IE = ? "
                            "WHERE TOper = ? AND NumRec = ?"),
-            recibo);
+            {asiento,
+             FechaSql(fecha),
+             FechaSql(fComp),
+             c.detalle,
+             c.cuentas[0].trimmed(),
+             c.cuentas[1].trimmed(),
+             c.cuentas[2].trimmed(),
+             c.cuentas[3].trimmed(),
+             c.NumeroRetencion(),
+             cuentaDest,
+             impDisp.Diezmilesimos(),
+             c.ImporteCampo(1).Diezmilesimos(),
+             c.ImporteCampo(2).Diezmilesimos(),
+             c.ImporteCampo(3).Diezmilesimos(),
+             c.moneda,
+             c.cheque.trimmed(),
+             c.banco,
+             impDisp.Diezmilesimos(),
+             op->ie,
+             c.operacion,
+             numero});
     if (cambiadas == 0) {
-        Parametros nuevo = recibo;
-        nuevo.push_back(hoySql);
+        SentenciaPreparada& q = s.Sentencia(
+            db, SentenciasRecibo::Recibo,
+            "INSERT INTO FonCabeza (Asiento, Fecha, FComp, Detalle, cuentadisp, CuentaRet1, "
+            "CuentaRet2, CuentaRet3, NUMRET, cuentadest, ImpDisp, ImpRet1, ImpRet2, ImpRet3, "
+            "Moneda, CHEQUE, Banco, ImpCheque, IE, TOper, NumRec, Carga) VALUES (?1, ?2, ?3, ?4, "
+            "?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)");
+        q.Entero(1, asiento);
+        textos.Fecha(q, 2, fecha);
+        textos.Fecha(q, 3, fComp);
+        q.Texto(4, textos(c.detalle));
+        for (int i = 0; i < 4; ++i) q.Texto(5 + i, textos(c.cuentas[i].trimmed()));
+        q.Entero(9, c.NumeroRetencion());
+        q.Texto(10, textos(cuentaDest));
+        q.Entero(11, impDisp.Diezmilesimos());
+        for (int i = 1; i <= 3; ++i) q.Entero(11 + i, c.ImporteCampo(i).Diezmilesimos());
+        q.Entero(15, c.moneda);
+        q.Texto(16, textos(c.cheque.trimmed()));
+        q.Texto(17, textos(c.banco));
+        q.Entero(18, impDisp.Diezmilesimos());
+        q.Texto(19, textos(op->ie));
+        q.Entero(20, c.operacion);
+        q.Entero(21, numero);
+        textos.Fecha(q, 22, hoy);
         try {
-            db.Ejecutar(
-                QStringLiteral(
-                    "INSERT INTO FonCabeza (Asiento, Fecha, FComp, Detalle, cuentadisp, "
-                    "CuentaRet1, CuentaRet2, CuentaRet3, NUMRET, cuentadest, ImpDisp, ImpRet1, "
-                    "ImpRet2, ImpRet3, Moneda, CHEQUE, Banco, ImpCheque, IE, TOper, NumRec, "
-                    "Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?)"),
-                nuevo);
+            q.Ejecutar();
         } catch (const SQLite::Exception& ex) {
             if (!EsClaveDuplicada(ex)) throw;
             e.resultado = EscrituraRecibo::ReciboExistente;

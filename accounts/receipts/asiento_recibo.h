@@ -12,6 +12,7 @@
 #include "recibo.h"
 
 class BaseDatos;
+class SentenciasRecibo;
 
 inline const QString kModoReciboAgregar = QStringLiteral("Agregar");
 inline const QString kModoReciboModificar = QStringLiteral("Modificar");
@@ -88,10 +89,11 @@ struct EscrituraRecibo {
 
 // Writes the receipt on the open write transaction: the entry (a new number for a new receipt,
 // the loaded one otherwise), its lines, the FonCabeza row, the counters. `pagado` is the
-// applications total; `hoy` the day of the save. The applications and the allocation are the
-// caller's.
+// applications total; `hoy` the day of the save; `s` the statements the editor keeps. The
+// applications and the allocation are the caller's.
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
-                                       const Importe& pagado, const QDate& hoy);
+                                       const Importe& pagado, const QDate& hoy,
+                                       SentenciasRecibo& s);
 // The counters after the save of the applications: "Próximo Comprobante" "Ultimo" sets the
 // operation's counter to the receipt's number; otherwise the receipt counters of the three
 // operations are set to the highest numbers in use and the entry counter follows "Próximo

@@ -11,6 +11,7 @@
 #include "impresion.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "sentencias_recibo.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ QString TextoFecha(const QDate& d) {
 
 }  // namespace
 
-EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
+EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db)
+    : db_(std::move(db)), sentencias_(std::make_unique<SentenciasRecibo>()) {
     if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     const ParametrosAsientos p = LeerParametrosAsientos(*db_);
     ejercicioDesde = FechaDeSql(p.ejerFecha1);
@@ -42,6 +44,8 @@ EditorRecibo::EditorRecibo(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
 }
 
 EditorRecibo::EditorRecibo() : EditorRecibo(gDbEjercicio) {}
+
+EditorRecibo::~EditorRecibo() = default;
 
 void EditorRecibo::Enfocar(const QString& control) {
     if (enfocar) enfocar(control);
@@ -332,13 +336,13 @@ bool EditorRecibo::Grabar() {
     // A refusal's reason is in escritura_.
     const ResultadoEscritura escrito = EscribirConReintento(db, [&](Transaccion& t) {
         escritura_ = EscrituraRecibo{};
-        escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia);
+        escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia, *sentencias_);
         if (escritura_.resultado != EscrituraRecibo::Grabado) return false;
         const long long asiento = escritura_.asiento;
         // Every row of the applications grid is checked again here, against the vouchers as
         // they stand now.
-        if (const auto rechazo = GrabarAplicacionesRecibo(t, c.operacion, asiento, c.cuentaDest,
-                                                          c.destinoReemplazado, filas)) {
+        if (const auto rechazo = GrabarAplicacionesRecibo(
+                t, c.operacion, asiento, c.cuentaDest, c.destinoReemplazado, filas, *sentencias_)) {
             escritura_.resultado = rechazo->motivo == RechazoAplicacion::Repetida
                                        ? EscrituraRecibo::AplicacionRepetida
                                        : EscrituraRecibo::AplicacionSuperaPendiente;
@@ -348,7 +352,7 @@ bool EditorRecibo::Grabar() {
         GrabarFinanzasRecibo(db,
                              {asiento, c.operacion, c.Numero(), LeerFecha(c.fecha),
                               LeerFecha(c.fComp), c.moneda, c.cuentas[0]},
-                             finanzas);
+                             finanzas, *sentencias_);
         ActualizarContadoresRecibo(db, c.operacion, c.Numero(),
                                    escritura_.asientoNuevo ? asiento : 0,
                                    gProximoComprobanteUltimo);
@@ -455,7 +459,7 @@ bool EditorRecibo::Borrar() {
         db.Ejecutar(QStringLiteral("DELETE FROM FonCabeza WHERE TOper = ? AND NumRec = ? AND "
                                    "(Asiento = ? OR Asiento IS NULL)"),
                     {c.operacion, c.Numero(), asiento});
-        RecomponerComprobantes(t, aplicados);
+        RecomponerComprobantes(t, aplicados, *sentencias_);
         // The supplier's last withholding of the month is current again.
         db.Ejecutar(QStringLiteral("UPDATE Reten_Archivo SET ANULADO = 'N' WHERE rowid = (SELECT "
                                    "rowid FROM Reten_Archivo WHERE trim(PROV) = ? AND "

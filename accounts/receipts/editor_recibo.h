@@ -25,6 +25,7 @@
 #include "importe.h"
 
 class BaseDatos;
+class SentenciasRecibo;
 class SuperficieImpresion;
 struct FilaCtaCte;
 
@@ -34,6 +35,7 @@ class EditorRecibo {
     // Cta Cte", written "No" when missing) and creates the work tables. Throws ErrorOperacion.
     explicit EditorRecibo(std::shared_ptr<BaseDatos> db);
     EditorRecibo();  // on gDbEjercicio
+    ~EditorRecibo();
 
     CabeceraRecibo cabecera;
     QDate ejercicioDesde;  // invalid when the parameter is empty
@@ -53,6 +55,8 @@ class EditorRecibo {
     std::function<std::shared_ptr<SuperficieImpresion>()> abrirImpresora;
 
     BaseDatos& Db() { return *db_; }
+    // The statements the saves run, kept for the editor's life.
+    SentenciasRecibo& Sentencias() { return *sentencias_; }
     const std::shared_ptr<BaseDatos>& DbCompartida() const { return db_; }
 
     // ---- Operation and number
@@ -100,5 +104,6 @@ class EditorRecibo {
     QDate Hoy() const;
 
     std::shared_ptr<BaseDatos> db_;
+    std::unique_ptr<SentenciasRecibo> sentencias_;  // after db_: it goes first
     EscrituraRecibo escritura_;
 };

@@ -3,6 +3,7 @@
 #include "basedatos.h"
 #include "formato.h"
 #include "recibo.h"
+#include "sentencias_recibo.h"
 
 namespace {
 
@@ -175,10 +176,11 @@ std::optional<std::pair<QString, QString>> LeerCuentaFinanzas(BaseDatos& db,
 }
 
 void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r,
-                          const std::vector<FilaFinanzas>& filas) {
+                          const std::vector<FilaFinanzas>& filas, SentenciasRecibo& s) {
     const QVariant fecha = FechaSql(r.fecha);
     const QVariant fComp = FechaSql(r.fComp);
     const QString moneda = QString::number(r.moneda);
+    TextosRecibo textos;
     for (const FilaFinanzas& f : filas) {
         Importe monto = f.ImporteAsignado();
         if (monto < Importe()) monto = -monto;
@@ -200,10 +202,21 @@ void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r,
         } else if (quitar) {
             continue;
         }
-        db.Ejecutar(QStringLiteral("INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, "
-                                   "NumRec, CenCos, CuentaFin, Moneda, Monto, CuentaDisp) VALUES "
-                                   "(0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {r.asiento, fecha, fComp, r.toper, r.numRec, f.cenCos.trimmed(),
-                     f.cuentaFin.trimmed(), moneda, monto.Diezmilesimos(), r.cuentaDisp.trimmed()});
+        SentenciaPreparada& q =
+            s.Sentencia(db, SentenciasRecibo::Finanzas,
+                        "INSERT INTO FonFinan (Origen, Asiento, Fecha, FComp, TOper, NumRec, "
+                        "CenCos, CuentaFin, Moneda, Monto, CuentaDisp) VALUES (0, ?1, ?2, ?3, ?4, "
+                        "?5, ?6, ?7, ?8, ?9, ?10)");
+        q.Entero(1, r.asiento);
+        textos.Fecha(q, 2, r.fecha);
+        textos.Fecha(q, 3, r.fComp);
+        q.Entero(4, r.toper);
+        q.Entero(5, r.numRec);
+        q.Texto(6, textos(f.cenCos.trimmed()));
+        q.Texto(7, textos(f.cuentaFin.trimmed()));
+        q.Texto(8, textos(moneda));
+        q.Entero(9, monto.Diezmilesimos());
+        q.Texto(10, textos(r.cuentaDisp.trimmed()));
+        q.Ejecutar();
     }
 }

@@ -20,6 +20,7 @@
 class Transaccion;
 
 class BaseDatos;
+class SentenciasRecibo;
 
 inline const QString kTablaFinanzas = QStringLiteral("FinTmpCtaCte");
 
@@ -118,4 +119,4 @@ struct ReciboFinanzas {
 // deleted meanwhile), a new row with an amount is inserted. Amounts are written positive for a
 // collection and negative otherwise.
 void GrabarFinanzasRecibo(BaseDatos& db, const ReciboFinanzas& r,
-                          const std::vector<FilaFinanzas>& filas);
+                          const std::vector<FilaFinanzas>& filas, SentenciasRecibo& s);

@@ -105,7 +105,7 @@ bool PasoRetencion(EditorRecibo& ed) {
                                         "Asiento = ?"),
                          {c.asiento})
                     .toLongLong());
-            escritura = EscribirAsientoYRecibo(db, reescrita, pagado, hoy);
+            escritura = EscribirAsientoYRecibo(db, reescrita, pagado, hoy, ed.Sentencias());
             return escritura.resultado == EscrituraRecibo::Grabado;
         },
         &regla);

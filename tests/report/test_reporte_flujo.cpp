@@ -1,17 +1,18 @@
 // A report read while its window still writes the table (the viewer on the first page at
 // once), and reports whose layout fails: one message, no file.
+#include <sqlite3.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QTimer>
-#include <sqlite3.h>
 
 #include "CR10.h"
 #include "cryReport.h"
 #include "formato.h"
-#include "reporte_paginador.h"
 #include "reporte_error.h"
+#include "reporte_paginador.h"
 #include "reporte_salida.h"
 #include "reporte_texto.h"
 #include "reporte_visor.h"
@@ -99,9 +100,10 @@ class FlujoInforme : public ReportePrueba {
                                         const QString& fila) {
         CrearTablaTrabajo(*db, "Mov", columnas, "main");
         Transaccion t(*db);
-        db->Ejecutar("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
-                     "< 25000) INSERT INTO Mov SELECT " +
-                     fila + " FROM n");
+        db->Ejecutar(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 "
+            "< 25000) INSERT INTO Mov SELECT " +
+            fila + " FROM n");
         t.Confirmar();
         return Informe::Abrir(RutaReports(plantilla), gRutaTemporal, "Mov");
     }
@@ -410,28 +412,34 @@ linea
 
     // What the bytes are: accents in the file's single-byte encoding, Null and empty texts
     // blank, negative and zero amounts, the group's running total.
-    EXPECT_TRUE(texto.startsWith("Grupo G000   \xC1rea 0\r\n"
-                                 "                   -37.037,04     -37.037,04\r\n"
-                                 "                   -24.691,36     -61.728,39\r\n"
-                                 "Pe\xF1" "a 2             -12.345,68     -74.074,07\r\n"
-                                 "Linea 3                  0,00     -74.074,07\r\n"))
+    EXPECT_TRUE(
+        texto.startsWith("Grupo G000   \xC1rea 0\r\n"
+                         "                   -37.037,04     -37.037,04\r\n"
+                         "                   -24.691,36     -61.728,39\r\n"
+                         "Pe\xF1"
+                         "a 2             -12.345,68     -74.074,07\r\n"
+                         "Linea 3                  0,00     -74.074,07\r\n"))
         << texto.left(300).toStdString();
     // The first group (rows 0 to 3,000) ends in the second block read ahead; its last row has
     // a Null text and its first an empty one: the footer's first text is blank, its last is
     // the row before, and 3,001 rows of the cycle -3..3 of 12.345,6789 from -3 come to
     // -5 x 12.345,6789.
-    EXPECT_TRUE(texto.contains("\r\n\xC1rea 0                      Linea 2999         -61.728,39\r\n"
-                               "Grupo G001   Zona 1\r\n"))
+    EXPECT_TRUE(
+        texto.contains("\r\n\xC1rea 0                      Linea 2999         -61.728,39\r\n"
+                       "Grupo G001   Zona 1\r\n"))
         << texto.mid(texto.indexOf("Grupo G001") - 200, 300).toStdString();
     // A group that starts in one block and ends in the next (rows 12,004 to 15,004).
-    EXPECT_TRUE(texto.contains("\r\n\xC1rea 4       Linea 12004    Linea 15004        -37.037,04\r\n"))
+    EXPECT_TRUE(
+        texto.contains("\r\n\xC1rea 4       Linea 12004    Linea 15004        -37.037,04\r\n"))
         << texto.mid(texto.indexOf("Grupo G005") - 200, 300).toStdString();
 
     // The tab-separated text and the Word document read ahead too: the same footers.
     EscribirTextoSeparado(inf, Ruta("grupos.tab"));
     const QByteArray tab = Leer(Ruta("grupos.tab"));
     EXPECT_TRUE(tab.contains("\r\n\xC1rea 4\tLinea 12004\tLinea 15004\t-37.037,04\r\n"));
-    EXPECT_TRUE(tab.contains("\r\nPe\xF1" "a 24997\t-37.037,04\t"));
+    EXPECT_TRUE(
+        tab.contains("\r\nPe\xF1"
+                     "a 24997\t-37.037,04\t"));
     EscribirRtf(inf, Ruta("grupos.rtf"));
     const QByteArray rtf = Leer(Ruta("grupos.rtf"));
     EXPECT_TRUE(rtf.contains("\\u193?rea 4       Linea 12004    Linea 15004"));
@@ -468,15 +476,16 @@ linea
         neto += n;
     }
     EXPECT_EQ(texto.count("\r\n"), filas + 1);
-    EXPECT_TRUE(texto.startsWith("       3           3,00             3,00\r\n"
-                                 "       4           3,00             6,00\r\n"
-                                 "       5          -2,00             4,00\r\n"))
+    EXPECT_TRUE(
+        texto.startsWith("       3           3,00             3,00\r\n"
+                         "       4           3,00             6,00\r\n"
+                         "       5          -2,00             4,00\r\n"))
         << texto.left(200).toStdString();
-    EXPECT_TRUE(texto.endsWith(QStringLiteral("%1%2\r\n")
-                                   .arg(filas, 8)
-                                   .arg(FormatoImporte(Importe::DesdeDiezmilesimos(neto * 10000)),
-                                        24 + 16 - 8)
-                                   .toLatin1()))
+    EXPECT_TRUE(texto.endsWith(
+        QStringLiteral("%1%2\r\n")
+            .arg(filas, 8)
+            .arg(FormatoImporte(Importe::DesdeDiezmilesimos(neto * 10000)), 24 + 16 - 8)
+            .toLatin1()))
         << texto.right(200).toStdString();
 }
 
@@ -485,8 +494,8 @@ linea
 // to their width, amounts of INTEGER, REAL and text, zero blank or not, negative, rounded,
 // too wide for their cell, Null, whole numbers, REAL numbers, ISO dates, formats, alignments
 // and fill characters, a cell over another, computed fields and running sums, page numbers,
-// group headers and footers, blanked lines) gives the bytes the page model gives, in one continuous page and in
-// pages of seven lines, in the rows read one block at a time and in those read ahead.
+// group headers and footers, blanked lines) gives the bytes the page model gives, in one continuous
+// page and in pages of seven lines, in the rows read one block at a time and in those read ahead.
 TEST_F(FlujoInforme, ElTextoPlanoDaLoQueDanLasPaginasConCadaClaseDeValor) {
     const QString plantilla = QStringLiteral(R"([informe]
 columnas = 64
@@ -658,9 +667,7 @@ linea
         }
         t.Confirmar();
     }
-    auto importe = [](long long diez) {
-        return FormatoImporte(Importe::DesdeDiezmilesimos(diez));
-    };
+    auto importe = [](long long diez) { return FormatoImporte(Importe::DesdeDiezmilesimos(diez)); };
     auto linea = [](const QString& primero, const QString& debe, const QString& haber,
                     const QString& neto) {
         QString l = primero.leftJustified(9);
@@ -732,6 +739,23 @@ TEST_F(FlujoInforme, UnValorQueNoEsNumeroMasAdelanteCierraElVisorConUnMensaje) {
     // Moving on does not repeat the message.
     v.Visor()->Ultima();
     EXPECT_EQ(mensajes->mostrados.size(), 1u);
+}
+
+// The plain text reads its rows in small blocks while it holds one read of the file for
+// thousands of them; stopped midway by a value that is not a number, it lets that read go:
+// the window writes its work table at once, with the report still open.
+TEST_F(FlujoInforme, UnTextoQueSeDetieneNoDejaLaTablaTomada) {
+    Escribir(*db, 0, 6000);
+    db->Ejecutar("UPDATE Informe SET Importe = 'x' WHERE Numero = 3000");
+    const auto inf = Informe::Abrir(RutaReports("Listado.rpt"), gRutaTemporal, "Informe");
+    EXPECT_THROW(EscribirTextoPlano(inf, Ruta("LISTADO.TXT")), ErrorInforme);
+    EXPECT_FALSE(QFile::exists(Ruta("LISTADO.TXT")));
+    // A file still held would be waited for (5 s) and then refused.
+    QElapsedTimer reloj;
+    reloj.start();
+    Escribir(*db, 6000, 6010);
+    EXPECT_LT(reloj.elapsed(), 1000);
+    EXPECT_EQ(Filas(), 6010);
 }
 
 TEST_F(FlujoInforme, UnaExportacionQueFallaDejaElArchivoAnterior) {
