@@ -418,7 +418,8 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         {"EOAF", QStringLiteral("Estado de origen y aplicación de fondos"), "frmInfEOAF", F, Nor,
          QStyle::SP_BrowserReload, false},
     };
-    for (const Boton& b : botones) {
+    // A button that opens its form.
+    auto agregar = [&](const Boton& b) {
         QAction* a = barra->addAction(estilo->standardIcon(b.icono), QString());
         Constructor::Nombrar(a, b.clave);
         a->setToolTip(b.ayuda);
@@ -430,21 +431,15 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
             ventana.AbrirFormulario(form, chequeo, frmAAAPrincipal::Apertura::Normal, estado);
         });
         if (b.separadorDespues) barra->addSeparator();
-    }
+        return a;
+    };
+    for (const Boton& b : botones) agregar(b);
 
     // The two VAT books, each with its account set-up in the drop-down.
     auto botonIva = [&](const char* clave, const QString& ayuda, const char* libro,
                         const char* claveCuentas, const char* cuentas,
                         QStyle::StandardPixmap icono) {
-        QAction* a = barra->addAction(estilo->standardIcon(icono), QString());
-        Constructor::Nombrar(a, clave);
-        a->setToolTip(ayuda);
-        const QString form = QString::fromLatin1(libro);
-        a->setProperty(kPropiedadFormulario, form);
-        QObject::connect(a, &QAction::triggered, &ventana, [&ventana, form] {
-            ventana.AbrirFormulario(form, Chequeo::Fechas, frmAAAPrincipal::Apertura::Normal,
-                                    EstadoVentana::Normal);
-        });
+        QAction* a = agregar({clave, ayuda, libro, F, Nor, icono, false});
         auto* menu = new QMenu(&ventana);
         Constructor::Nombrar(menu, clave);
         QAction* e = menu->addAction(QStringLiteral("Cuentas"));
@@ -486,19 +481,7 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         {"Parametros", QStringLiteral("Parámetros del sistema"), "frmActuParametros", N, Nor,
          QStyle::SP_ComputerIcon, false},
     };
-    for (const Boton& b : finales) {
-        QAction* a = barra->addAction(estilo->standardIcon(b.icono), QString());
-        Constructor::Nombrar(a, b.clave);
-        a->setToolTip(b.ayuda);
-        const QString form = QString::fromLatin1(b.formulario);
-        a->setProperty(kPropiedadFormulario, form);
-        const EstadoVentana estado = b.estado;
-        QObject::connect(a, &QAction::triggered, &ventana, [&ventana, form, estado] {
-            ventana.AbrirFormulario(form, Chequeo::Ninguno, frmAAAPrincipal::Apertura::Normal,
-                                    estado);
-        });
-        if (b.separadorDespues) barra->addSeparator();
-    }
+    for (const Boton& b : finales) agregar(b);
     NombrarBotonesSinTexto(barra);
     return anios;
 }

@@ -14,6 +14,7 @@
 #include "cursorespera.h"
 #include "globales.h"
 #include "mensajes.h"
+#include "rango_fechas_cuentas.h"
 #include "reintento.h"
 
 namespace {
@@ -40,17 +41,9 @@ frmInfSumas::frmInfSumas(QWidget* padre)
     Frame1_1 = new QGroupBox(QStringLiteral("Filtro del Informe"), this);
     Frame1_1->setObjectName(QStringLiteral("Frame1_1"));
     auto* rango = new QGridLayout(Frame1_1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Desde Fecha:"), medFechaD), 0, 0);
-    rango->addWidget(medFechaD, 0, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Hasta Fecha:"), medFechaH), 1, 0);
-    rango->addWidget(medFechaH, 1, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 2, 0);
-    rango->addWidget(medCuentaD, 2, 1);
-    rango->addWidget(lblCuentaD, 2, 2);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 3, 0);
-    rango->addWidget(medCuentaH, 3, 1);
-    rango->addWidget(lblCuentaH, 3, 2);
-    rango->setColumnStretch(2, 1);
+    DisponerRangoFechasCuentas(
+        rango, {medFechaD, medFechaH, medCuentaD, lblCuentaD, medCuentaH, lblCuentaH},
+        [this](const QString& texto, QWidget* campo) { return CrearEtiqueta(texto, campo); });
 
     auto* pie = new QHBoxLayout;
     pie->addWidget(cmdCancelPrn);

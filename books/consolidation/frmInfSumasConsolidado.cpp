@@ -16,6 +16,7 @@
 #include "formato.h"
 #include "globales.h"
 #include "mensajes.h"
+#include "rango_fechas_cuentas.h"
 #include "reintento.h"
 #include "reporte_informe.h"
 #include "rutinas.h"
@@ -56,21 +57,13 @@ frmInfSumasConsolidado::frmInfSumasConsolidado(QWidget* padre, std::shared_ptr<B
     CrearEstado();
 
     auto* rango = new QGridLayout(Frame1_0);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Desde Fecha:"), medFechaD), 0, 0);
-    rango->addWidget(medFechaD, 0, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Hasta Fecha:"), medFechaH), 1, 0);
-    rango->addWidget(medFechaH, 1, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 2, 0);
-    rango->addWidget(medCuentaD, 2, 1);
-    rango->addWidget(lblCuentaD, 2, 2);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 3, 0);
-    rango->addWidget(medCuentaH, 3, 1);
-    rango->addWidget(lblCuentaH, 3, 2);
+    DisponerRangoFechasCuentas(
+        rango, {medFechaD, medFechaH, medCuentaD, lblCuentaD, medCuentaH, lblCuentaH},
+        [this](const QString& texto, QWidget* campo) { return CrearEtiqueta(texto, campo); });
     rango->addWidget(
         CrearEtiqueta(QStringLiteral("&Vencimientos anteriores a la fecha:"), medFechaVencidos), 4,
         0);
     rango->addWidget(medFechaVencidos, 4, 1);
-    rango->setColumnStretch(2, 1);
     auto* pie = new QHBoxLayout;
     pie->addWidget(cmdCancelPrn);
     pie->addStretch();

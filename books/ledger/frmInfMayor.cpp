@@ -25,6 +25,7 @@
 #include "grilla_marcas.h"
 #include "indices.h"
 #include "monedas.h"
+#include "rango_fechas_cuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
 
@@ -139,17 +140,9 @@ void frmInfMayor::ConstruirControles() {
     CrearEstado();
 
     auto* rango = new QGridLayout;
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Desde Fecha:"), medFechaD), 0, 0);
-    rango->addWidget(medFechaD, 0, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("&Hasta Fecha:"), medFechaH), 1, 0);
-    rango->addWidget(medFechaH, 1, 1);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 2, 0);
-    rango->addWidget(medCuentaD, 2, 1);
-    rango->addWidget(lblCuentaD, 2, 2);
-    rango->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 3, 0);
-    rango->addWidget(medCuentaH, 3, 1);
-    rango->addWidget(lblCuentaH, 3, 2);
-    rango->setColumnStretch(2, 1);
+    DisponerRangoFechasCuentas(
+        rango, {medFechaD, medFechaH, medCuentaD, lblCuentaD, medCuentaH, lblCuentaH},
+        [this](const QString& texto, QWidget* campo) { return CrearEtiqueta(texto, campo); });
 
     auto* lista = new QHBoxLayout;
     lista->addWidget(grdCuentas, 1);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <array>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,6 +66,54 @@ CodigosDefComp CodigosDelAnio(BaseDatos& db) {
     std::optional<CodigosDefComp> c;
     LeerDelAnio([&] { c = LeerDefComp(db); });
     return c.value_or(CodigosDefComp{});
+}
+
+// A reader's run: the progress bar on and the take-over's captions; `leer` reads on the
+// run's worker.
+void EjecutarLectura(MarcoLectura& marco, const std::function<void()>& leer) {
+    marco.ConProgreso(true);
+    marco.Ejecutar(kTitulos, leer);
+}
+
+// The records of `t` whose field `clave` is not Null, in file order: `registro` gets each
+// one's ordinal among them (from 1) and the count of the file's live records.
+template <class Registro>
+void PorRegistro(TablaDbase& t, int clave, Registro registro) {
+    const int total = t.RegistrosVigentes();
+    int k = 0;
+    while (t.Siguiente()) {
+        if (t.EsNulo(clave)) continue;
+        registro(++k, total);
+    }
+}
+
+// The caption of a record that names its voucher number.
+QString TituloPase(int k, int total, const QString& pase) {
+    return QStringLiteral("Importando registro %1 de %2 (Pase: %3)...").arg(k).arg(total).arg(pase);
+}
+
+// What a reader of a movements file (AFLOW.DBF, AFFINAN.DBF) starts from: the automatic-voucher
+// codes and the fields those files open with.
+struct InicioMovimientos {
+    CodigosDefComp codigos;
+    int tc = 0, rec = 0, fecha = 0, fechaRel = 0;
+};
+
+// A movements reader's run: the codes are read before the chosen file is opened, the first
+// fields looked up in this order; `leer` reads the file.
+template <class Leer>
+void LeerMovimientos(MarcoLectura& marco, const QString& ruta, Leer leer) {
+    EjecutarLectura(marco, [&] {
+        InicioMovimientos m;
+        m.codigos = CodigosDelAnio(marco.Db());
+        auto archivo = marco.Abrir(ruta);
+        const TablaDbase& t = *archivo;
+        m.tc = t.Campo(QStringLiteral("F_TC"));
+        m.rec = t.Campo(QStringLiteral("F_REC"));
+        m.fecha = t.Campo(QStringLiteral("F_FECHEMI"));
+        m.fechaRel = t.Campo(QStringLiteral("F_FECHREL"));
+        leer(*archivo, m);
+    });
 }
 
 // The year's entries by voucher identity and by type and number, read once. Keys are compared
@@ -133,8 +182,7 @@ QString ClaveContraparte(const QString& tc, const QString& numero) {
 
 void ImportarContadoDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
     const QDate hoy = marco.Hoy();
-    marco.ConProgreso(true);
-    marco.Ejecutar(kTitulos, [&] {
+    EjecutarLectura(marco, [&] {
         const QString carpeta = QFileInfo(ruta).path();
         auto lineas = marco.Abrir(ruta);
         auto cabeceras = marco.Abrir(carpeta, kArchivoCabecerasContado);
@@ -169,24 +217,15 @@ void ImportarContadoDOS(MarcoLectura& marco, const QString& ruta, const QString&
             QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
                            "VALUES (?, ?, ?, ?, ?)"),
             5, 2, QStringLiteral("Comprobante"));
-        const int totalCabeceras = c.RegistrosVigentes();
-        int k = 0;
-        while (cabeceras->Siguiente()) {
-            if (c.EsNulo(cRec)) continue;
-            ++k;
-            marco.Avance(k, totalCabeceras, [&] {
-                return QStringLiteral("Importando registro %1 de %2 (Pase: %3)...")
-                    .arg(k)
-                    .arg(totalCabeceras)
-                    .arg(c.Texto(cRec));
-            });
+        PorRegistro(*cabeceras, cRec, [&](int k, int total) {
+            marco.Avance(k, total, [&] { return TituloPase(k, total, c.Texto(cRec)); });
             filasCabecera.Entero(OperacionContado(TextoDos(c, cTc)))
                 .Entero(EnteroDos(c, cRec))
                 .Fecha(c.Fecha(cFecha))
                 .Fecha(c.Fecha(cFechaRel))
                 .Texto(TextoDos(c, cDisp, QStringLiteral("0")))
                 .FinFila();
-        }
+        });
 
         // Second pass: the lines, with their counterparty when it exists.
         static const char* const kTextos[] = {"F_DISP", "F_CTAGTO", "F_LETRA"};
@@ -210,17 +249,8 @@ void ImportarContadoDOS(MarcoLectura& marco, const QString& ruta, const QString&
                            "Cheque) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, 0, ?, ?, ?, ?, ?)"),
             24, 18, QStringLiteral("Comprobante"));
-        const int totalLineas = l.RegistrosVigentes();
-        k = 0;
-        while (lineas->Siguiente()) {
-            if (l.EsNulo(lRec)) continue;
-            ++k;
-            marco.Avance(k, totalLineas, [&] {
-                return QStringLiteral("Importando registro %1 de %2 (Pase: %3)...")
-                    .arg(k)
-                    .arg(totalLineas)
-                    .arg(l.Texto(lRec));
-            });
+        PorRegistro(*lineas, lRec, [&](int k, int total) {
+            marco.Avance(k, total, [&] { return TituloPase(k, total, l.Texto(lRec)); });
             const QString tc = TextoDos(l, lTc);
             const QDate fecha = l.Fecha(lFecha);
             filasLinea.Fecha(fecha).Fecha(fecha).Fecha(hoy).Entero(OperacionContado(tc));
@@ -245,7 +275,7 @@ void ImportarContadoDOS(MarcoLectura& marco, const QString& ruta, const QString&
                 for (int i = 0; i < 5; ++i) filasLinea.Nulo();
             }
             filasLinea.FinFila();
-        }
+        });
     });
 }
 
@@ -253,15 +283,8 @@ void ImportarContadoDOS(MarcoLectura& marco, const QString& ruta, const QString&
 
 void ImportarMovimientosCtaCteDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
     const QDate hoy = marco.Hoy();
-    marco.ConProgreso(true);
-    marco.Ejecutar(kTitulos, [&] {
-        const CodigosDefComp codigos = CodigosDelAnio(marco.Db());
-        auto archivo = marco.Abrir(ruta);
-        const TablaDbase& t = *archivo;
-        const int tc = t.Campo(QStringLiteral("F_TC")), rec = t.Campo(QStringLiteral("F_REC")),
-                  fecha = t.Campo(QStringLiteral("F_FECHEMI")),
-                  fechaRel = t.Campo(QStringLiteral("F_FECHREL")),
-                  desc = t.Campo(QStringLiteral("F_DESC")),
+    LeerMovimientos(marco, ruta, [&](TablaDbase& t, const InicioMovimientos& m) {
+        const int desc = t.Campo(QStringLiteral("F_DESC")),
                   monto = t.Campo(QStringLiteral("F_MONTO")),
                   montoRet1 = t.Campo(QStringLiteral("F_MONRE1")),
                   montoRet2 = t.Campo(QStringLiteral("F_MONRE2")),
@@ -290,32 +313,23 @@ void ImportarMovimientosCtaCteDOS(MarcoLectura& marco, const QString& ruta, cons
                            "ImpRet1, ImpRet2, Moneda, CHEQUE, Banco, IE, ImpCheque) VALUES (?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             19, 7, QStringLiteral("Comprobante"));
-        const int total = t.RegistrosVigentes();
-        int k = 0;
         int i = 0;
-        while (archivo->Siguiente()) {
-            if (t.EsNulo(rec)) continue;
-            ++k;
-            const auto operacion = OperacionCtaCte(TextoDos(t, tc));
-            const long long numero = EnteroDos(t, rec);
+        PorRegistro(t, m.rec, [&](int k, int total) {
+            const auto operacion = OperacionCtaCte(TextoDos(t, m.tc));
+            const long long numero = EnteroDos(t, m.rec);
             const bool tomado = operacion && !(*operacion == 2 && transferencias.count(numero) > 0);
             if (tomado) ++i;
-            marco.Avance(k, total, [&] {
-                return QStringLiteral("Importando registro %1 de %2 (Pase: %3)...")
-                    .arg(i)
-                    .arg(total)
-                    .arg(t.Texto(rec));
-            });
-            if (!tomado) continue;
-            const QString& codigo = codigos[static_cast<size_t>(*operacion)];
-            const long long asiento = asientos.PorTipoNumero(codigo, NumeroClave(t, rec));
-            if (asiento == 0) continue;
+            marco.Avance(k, total, [&] { return TituloPase(i, total, t.Texto(m.rec)); });
+            if (!tomado) return;
+            const QString& codigo = m.codigos[static_cast<size_t>(*operacion)];
+            const long long asiento = asientos.PorTipoNumero(codigo, NumeroClave(t, m.rec));
+            if (asiento == 0) return;
             if (*operacion == 2) transferencias.insert(numero);
             const Importe importe = MontoDos(t, monto);
             filas.Entero(*operacion)
                 .Entero(asiento)
-                .Fecha(t.Fecha(fecha))
-                .Fecha(t.Fecha(fechaRel))
+                .Fecha(t.Fecha(m.fecha))
+                .Fecha(t.Fecha(m.fechaRel))
                 .Texto(TextoDos(t, desc))
                 .Fecha(hoy)
                 .Entero(numero);
@@ -326,7 +340,7 @@ void ImportarMovimientosCtaCteDOS(MarcoLectura& marco, const QString& ruta, cons
                 .Entero(EnteroDos(t, moneda));  // an empty currency is position 0
             for (int campo : cheque) filas.Texto(TextoDos(t, campo));
             filas.Monto(importe).FinFila();
-        }
+        });
     });
 }
 
@@ -334,15 +348,8 @@ void ImportarMovimientosCtaCteDOS(MarcoLectura& marco, const QString& ruta, cons
 
 void ImportarImputacionesFinancierasDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
     const QDate hoy = marco.Hoy();
-    marco.ConProgreso(true);
-    marco.Ejecutar(kTitulos, [&] {
-        const CodigosDefComp codigos = CodigosDelAnio(marco.Db());
-        auto archivo = marco.Abrir(ruta);
-        const TablaDbase& t = *archivo;
-        const int tc = t.Campo(QStringLiteral("F_TC")), rec = t.Campo(QStringLiteral("F_REC")),
-                  fecha = t.Campo(QStringLiteral("F_FECHEMI")),
-                  fechaRel = t.Campo(QStringLiteral("F_FECHREL")),
-                  disp = t.Campo(QStringLiteral("F_DISP")), nro = t.Campo(QStringLiteral("F_NRO")),
+    LeerMovimientos(marco, ruta, [&](TablaDbase& t, const InicioMovimientos& m) {
+        const int disp = t.Campo(QStringLiteral("F_DISP")), nro = t.Campo(QStringLiteral("F_NRO")),
                   cencos = t.Campo(QStringLiteral("F_CENCOS")),
                   cat = t.Campo(QStringLiteral("F_CAT")), base = t.Campo(QStringLiteral("F_BASE")),
                   monto = t.Campo(QStringLiteral("F_MONTO")),
@@ -355,42 +362,37 @@ void ImportarImputacionesFinancierasDOS(MarcoLectura& marco, const QString& ruta
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             13);
         const QString cero = QStringLiteral("0");
-        const int total = t.RegistrosVigentes();
-        int k = 0;
-        while (archivo->Siguiente()) {
-            if (t.EsNulo(rec)) continue;
-            ++k;
+        PorRegistro(t, m.rec, [&](int k, int total) {
             marco.Avance(k, total, [&] {
                 return QStringLiteral("Importando registro %1 de %2...").arg(k).arg(total);
             });
-            const int operacion = OperacionImputacion(TextoDos(t, tc));
+            const int operacion = OperacionImputacion(TextoDos(t, m.tc));
             const QString deBase = TextoDos(t, base);
             // Without F_BASE the voucher is a current-account one, with it a cash one.
             const size_t codigo =
                 deBase.isEmpty() ? (operacion == 0 ? 0 : 1) : (operacion == 0 ? 3 : 4);
-            filas.Fecha(t.Fecha(fecha))
-                .Fecha(t.Fecha(fechaRel))
+            filas.Fecha(t.Fecha(m.fecha))
+                .Fecha(t.Fecha(m.fechaRel))
                 .Entero(operacion)
-                .Entero(EnteroDos(t, rec))
+                .Entero(EnteroDos(t, m.rec))
                 .Texto(TextoDos(t, disp, cero))
                 .Entero(EnteroDos(t, nro))
                 .Texto(TextoDos(t, cencos, cero))
                 .Texto(TextoDos(t, cat, cero))
                 .Entero(deBase.isEmpty() || deBase == u"F" ? 0 : 1)
-                .Entero(asientos.PorComprobante(codigos[codigo], {}, 0, NumeroClave(t, rec)))
+                .Entero(asientos.PorComprobante(m.codigos[codigo], {}, 0, NumeroClave(t, m.rec)))
                 .Monto(MontoDos(t, monto))
                 .Texto(TextoDos(t, moneda, cero))
                 .Fecha(hoy)
                 .FinFila();
-        }
+        });
     });
 }
 
 // ---- Applications
 
 void ImportarAplicacionesDOS(MarcoLectura& marco, const QString& ruta, const QString&) {
-    marco.ConProgreso(true);
-    marco.Ejecutar(kTitulos, [&] {
+    EjecutarLectura(marco, [&] {
         auto archivo = marco.Abrir(ruta);
         const TablaDbase& t = *archivo;
         const int cuenta = t.Campo(QStringLiteral("F_CUENTA")),
@@ -413,24 +415,20 @@ void ImportarAplicacionesDOS(MarcoLectura& marco, const QString& ruta, const QSt
             marco.Lote().Tabla(QStringLiteral("INSERT INTO APLIC_ACTUAL (CUENTA, APLICANTE, "
                                               "APLICADO, MONTO) VALUES (?, ?, ?, ?)"),
                                4);
-        const int total = t.RegistrosVigentes();
-        int k = 0;
-        while (archivo->Siguiente()) {
-            if (t.EsNulo(cuenta)) continue;
-            ++k;
+        PorRegistro(*archivo, cuenta, [&](int k, int total) {
             marco.Avance(k, total, [&] {
                 return QStringLiteral("Importando movimiento %1 de %2...").arg(k).arg(total);
             });
             const long long deAplicante = asientoDe(aplicante);
-            if (deAplicante == 0) continue;
+            if (deAplicante == 0) return;
             const long long deAplicado = asientoDe(aplicado);
-            if (deAplicado == 0) continue;
+            if (deAplicado == 0) return;
             filas.Texto(TextoDos(t, cuenta))
                 .Entero(deAplicante)
                 .Entero(deAplicado)
                 .Monto(MontoDos(t, monto))
                 .FinFila();
-        }
+        });
     });
 }
 

@@ -13,6 +13,7 @@
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "grilla_marcas.h"
+#include "rango_fechas_cuentas.h"
 #include "reintento.h"
 
 namespace {
@@ -71,17 +72,10 @@ frmInfMovFinan::frmInfMovFinan(QWidget* padre)
             [this] { cmdBotones[0]->setFocus(Qt::TabFocusReason); });
 
     auto* g = new QGridLayout(rango);
-    g->addWidget(CrearEtiqueta(QStringLiteral("&Desde Fecha:"), medFechaD), 0, 0);
-    g->addWidget(medFechaD, 0, 1, Qt::AlignLeft);
-    g->addWidget(CrearEtiqueta(QStringLiteral("&Hasta Fecha:"), medFechaH), 1, 0);
-    g->addWidget(medFechaH, 1, 1, Qt::AlignLeft);
-    g->addWidget(CrearEtiqueta(QStringLiteral("Desde &Cuenta:"), medCuentaD), 2, 0);
-    g->addWidget(medCuentaD, 2, 1, Qt::AlignLeft);
-    g->addWidget(lblCuentaD, 2, 2);
-    g->addWidget(CrearEtiqueta(QStringLiteral("Hasta C&uenta:"), medCuentaH), 3, 0);
-    g->addWidget(medCuentaH, 3, 1, Qt::AlignLeft);
-    g->addWidget(lblCuentaH, 3, 2);
-    g->setColumnStretch(2, 1);
+    DisponerRangoFechasCuentas(
+        g, {medFechaD, medFechaH, medCuentaD, lblCuentaD, medCuentaH, lblCuentaH},
+        [this](const QString& texto, QWidget* campo) { return CrearEtiqueta(texto, campo); },
+        Qt::AlignLeft);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(rango);
