@@ -294,6 +294,10 @@ std::shared_ptr<BaseDatos> ConexionEjercicioCorrida() {
     return c->ejercicio;
 }
 
+unsigned long GeneracionConexionesCorridas() {
+    return Generacion().load();
+}
+
 void SoltarConexionesCorridas() {
     Generacion().fetch_add(1);
     Reserva::Una().EnLibres([](Trabajador& t) {

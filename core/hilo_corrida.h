@@ -133,6 +133,9 @@ std::shared_ptr<BaseDatos> ConexionEjercicioCorrida();
 // The connections the idle workers keep are closed, and none kept now is used again (the year,
 // the scratch database or the password changes). The window's thread.
 void SoltarConexionesCorridas();
+// The count SoltarConexionesCorridas moves on: a connection to a year kept elsewhere for later
+// use (another thread's) is used again only under the count it was opened under.
+unsigned long GeneracionConexionesCorridas();
 
 // Runs `f` on the window's thread and waits for it (at once when called there).
 void EnVentana(const std::function<void()>& f);

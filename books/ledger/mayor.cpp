@@ -44,6 +44,45 @@ QString MensajeArchivoMayorListo() {
 
 namespace {
 
+// The producers' connection to the year, kept from one viewer's producer to the next so that a
+// ledger opened again finds its pages cached; it is used again only for the same year, password
+// and scratch database, and not once the year was let go (GeneracionConexionesCorridas).
+struct ConexionProductorMayor {
+    std::mutex m;
+    std::shared_ptr<BaseDatos> db;
+    QString ruta, clave, temporal;
+    unsigned long generacion = 0;
+
+    static ConexionProductorMayor& Una() {
+        static ConexionProductorMayor c;
+        return c;
+    }
+    std::shared_ptr<BaseDatos> Tomar(const QString& r, const QString& c, const QString& t) {
+        std::shared_ptr<BaseDatos> tomada;
+        {
+            const std::lock_guard<std::mutex> l(m);
+            tomada = std::move(db);
+            db.reset();
+            if (tomada && ruta == r && clave == c && temporal == t &&
+                generacion == GeneracionConexionesCorridas())
+                return tomada;
+        }
+        return nullptr;  // one kept for something else closes here
+    }
+    void Devolver(std::shared_ptr<BaseDatos> d, const QString& r, const QString& c,
+                  const QString& t, unsigned long g) {
+        if (!d || d->EnTransaccion() || g != GeneracionConexionesCorridas()) return;
+        std::shared_ptr<BaseDatos> anterior;
+        const std::lock_guard<std::mutex> l(m);
+        anterior = std::move(db);
+        db = std::move(d);
+        ruta = r;
+        clave = c;
+        temporal = t;
+        generacion = g;
+    }
+};
+
 // The viewer's producer of the blocks after the first. The run's connection closed with the
 // run and the window's connection belongs to the window's thread, so the armado goes on on a
 // thread of its own with a connection of its own to the year (opened and closed there). The
@@ -130,6 +169,7 @@ class ProductorMayor {
     static void Trabajar(const std::shared_ptr<Estado>& estado) {
         Estado& e = *estado;
         std::shared_ptr<BaseDatos> db;
+        unsigned long generacion = 0;
         std::exception_ptr error;
         for (;;) {
             {
@@ -145,7 +185,10 @@ class ProductorMayor {
                             // The connection opens at the first block, like any step (another
                             // workstation may hold the file for a moment).
                             if (!db) {
-                                db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
+                                generacion = GeneracionConexionesCorridas();
+                                db = ConexionProductorMayor::Una().Tomar(e.ruta, e.clave,
+                                                                         e.temporal);
+                                if (!db) db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
                                 e.armado->UsarConexion(*db);
                             }
                             quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
@@ -173,7 +216,13 @@ class ProductorMayor {
                 Qt::QueuedConnection);
         }
         // What the armado holds on the connection goes before it closes, on this thread.
-        if (db) e.armado->SoltarConexion();
+        if (db) {
+            e.armado->SoltarConexion();
+            // Kept for the next viewer when it is whole (the armado let go of what it held).
+            if (!error)
+                ConexionProductorMayor::Una().Devolver(std::move(db), e.ruta, e.clave, e.temporal,
+                                                       generacion);
+        }
         db.reset();
     }
 
