@@ -7,57 +7,38 @@
 #include "frmActuCtaCte.h"
 #include "prueba_recibos.h"
 #include "recibo.h"
-#include "teclas_texto.h"
+#include "tipos_campo_prueba.h"
 
 namespace {
 
 class ReciboTiposCampo : public RecibosPrueba {};
 
-struct CasoTeclas {
-    const char* campo;
-    const char*
-        antes;  // the field's text before typing (the cursor at its end; a masked one at its start)
-    const char* teclas;  // UTF-8
-    const char* texto;   // what the field holds
-};
-
 TEST_F(ReciboTiposCampo, CadaCampoTomaLoQueSuClaseAdmite) {
     Abrir();
     Operacion(kCobro);
     ASSERT_EQ(NombreFoco(), "medFecha");
-    const CasoTeclas casos[] = {
-        // Amounts: ASCII digits, "." as a comma, one comma (also first), "-" in front once.
-        {"txtImp_0", "", "12.5", "12,5"},
-        {"txtImp_0", "", "1٣2a3", "123"},
-        {"txtImp_0", "", ",5", ",5"},
-        {"txtImp_0", "", "-", ""},
-        {"txtImp_0", "12,5", "-", "-12,5"},
-        {"txtImp_0", "-12,5", "-", "-12,5"},
-        {"txtImp_1", "1,2", ".3", "1,23"},
-        {"txtImp_2", "", "٠٧", ""},
-        // Cheque number: digits and points.
-        {"txtCheque", "", "12.3a٣4", "12.34"},
-        // Dates: ASCII digits; the mask writes the bars.
-        {"medFecha", "", "1٥5062025", "15/06/2025"},
-        {"medFComp", "", "2007x2025", "20/07/2025"},
-        // Accounts: no digit of another script.
-        {"txtCuentas_0", "", "11٠01", "1101"},
-        {"txtCuentaDest", "", "13٠01", "1301"},
-        // Plain text takes anything.
-        {"txtBanco", "", "Banco ٣", "Banco ٣"},
-    };
-    for (const CasoTeclas& c : casos) {
-        SCOPED_TRACE(std::string(c.campo) + " [" + c.antes + "] " + c.teclas);
-        auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
-        ASSERT_NE(e, nullptr);
-        e->setFocus(Qt::OtherFocusReason);
-        e->setText(QString::fromUtf8(c.antes));
-        // A masked field is typed from its start.
-        e->setCursorPosition(e->inputMask().isEmpty() ? static_cast<int>(e->text().size()) : 0);
-        TeclearTexto(e, QString::fromUtf8(c.teclas));
-        EXPECT_EQ(e->text(), QString::fromUtf8(c.texto));
-        e->setText(QString());
-    }
+    ProbarTeclas(
+        *w, {
+                // Amounts: ASCII digits, "." as a comma, one comma (also first), "-" in front once.
+                {"txtImp_0", "", "12.5", "12,5"},
+                {"txtImp_0", "", "1٣2a3", "123"},
+                {"txtImp_0", "", ",5", ",5"},
+                {"txtImp_0", "", "-", ""},
+                {"txtImp_0", "12,5", "-", "-12,5"},
+                {"txtImp_0", "-12,5", "-", "-12,5"},
+                {"txtImp_1", "1,2", ".3", "1,23"},
+                {"txtImp_2", "", "٠٧", ""},
+                // Cheque number: digits and points.
+                {"txtCheque", "", "12.3a٣4", "12.34"},
+                // Dates: ASCII digits; the mask writes the bars.
+                {"medFecha", "", "1٥5062025", "15/06/2025"},
+                {"medFComp", "", "2007x2025", "20/07/2025"},
+                // Accounts: no digit of another script.
+                {"txtCuentas_0", "", "11٠01", "1101"},
+                {"txtCuentaDest", "", "13٠01", "1301"},
+                // Plain text takes anything.
+                {"txtBanco", "", "Banco ٣", "Banco ٣"},
+            });
 }
 
 // The receipt number: digits only.
@@ -101,8 +82,7 @@ TEST_F(ReciboTiposCampo, UnEjercicioSinFechasCierraLaVentana) {
 TEST_F(ReciboTiposCampo, ElOrdenDeTabulacionEsElDeclarado) {
     Abrir();
     const std::vector<QWidget*> orden = w->OrdenCampos();
-    QStringList nombres;
-    for (QWidget* c : orden) nombres << c->objectName();
+    const QStringList nombres = NombresDe(orden);
     EXPECT_EQ(nombres,
               (QStringList{"cboTOper",         "txtNumero",    "medFecha",      "medFComp",
                            "txtDetalle",       "txtCuentas_0", "txtImp_0",      "txtCuentas_1",
@@ -110,11 +90,7 @@ TEST_F(ReciboTiposCampo, ElOrdenDeTabulacionEsElDeclarado) {
                            "txtNumRet",        "txtImp_3",     "txtCuentaDest", "cboMoneda",
                            "txtCheque",        "txtBanco",     "grdGrilla1",    "grdGrilla2",
                            "cmdCargarFinAutom"}));
-    QStringList cadena;
-    for (QWidget* x = orden.front()->nextInFocusChain(); x && x != orden.front();
-         x = x->nextInFocusChain())
-        if (std::find(orden.begin(), orden.end(), x) != orden.end()) cadena << x->objectName();
-    EXPECT_EQ(cadena, nombres.mid(1));
+    EXPECT_EQ(CadenaDeFoco(orden), nombres.mid(1));
     // Enter and Up in a plain field follow the order.
     Operacion(kCobro);
     w->txtDetalle->setFocus(Qt::OtherFocusReason);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <functional>
 
 #include "campos_comprobante.h"
 #include "entorno.h"
@@ -13,32 +14,22 @@ namespace {
 
 class CamposComprobante : public EntornoPrueba {};
 
-enum class Regla { Ninguna, Recibo, Control, Puntos, Letras };
-
-ReglaCampo Hacer(Regla r) {
-    ReglaCampo regla;
-    switch (r) {
-        case Regla::Recibo:
-            regla.menosAdelante = regla.comaEnVacio = regla.ceroConEnter = true;
-            break;
-        case Regla::Control:
-            regla.otrosCaracteres = true;
-            break;
-        case Regla::Puntos:
-            regla.otros = QStringLiteral(".");
-            break;
-        case Regla::Letras:
-            regla.letras = true;
-            break;
-        case Regla::Ninguna:
-            break;
-    }
-    return regla;
+// The exceptions the editors declare.
+ReglaCampo Con(const std::function<void(ReglaCampo&)>& poner) {
+    ReglaCampo r;
+    poner(r);
+    return r;
 }
+const ReglaCampo kRecibo =
+    Con([](ReglaCampo& r) { r.menosAdelante = r.comaEnVacio = r.ceroConEnter = true; });
+const ReglaCampo kControl = Con([](ReglaCampo& r) { r.otrosCaracteres = true; });
+const ReglaCampo kPuntos = Con([](ReglaCampo& r) { r.otros = QStringLiteral("."); });
+const ReglaCampo kLetras = Con([](ReglaCampo& r) { r.letras = true; });
+const ReglaCampo kNinguna;
 
 struct Caso {
     TipoCampo tipo;
-    Regla regla;
+    ReglaCampo regla;
     const char* mascara;
     const char* antes;
     const char* teclas;  // UTF-8
@@ -56,24 +47,23 @@ QString Teclear(QLineEdit& e, TipoCampo tipo, const ReglaCampo& regla, const QSt
 
 TEST_F(CamposComprobante, CadaClaseDejaPasarLoSuyo) {
     const Caso casos[] = {
-        {TipoCampo::Importe, Regla::Ninguna, "", "", "12.5", "12,5"},
-        {TipoCampo::Importe, Regla::Ninguna, "", "", ",", ""},
-        {TipoCampo::Importe, Regla::Ninguna, "", "", "-3", "-3"},
-        {TipoCampo::Importe, Regla::Ninguna, "", "4", "-", "4"},
-        {TipoCampo::Importe, Regla::Ninguna, "", "", "1٣a", "1"},
-        {TipoCampo::Importe, Regla::Recibo, "", "", ",5", ",5"},
-        {TipoCampo::Importe, Regla::Recibo, "", "", "-", ""},
-        {TipoCampo::Importe, Regla::Recibo, "", "4,5", "-", "-4,5"},
-        {TipoCampo::Importe, Regla::Recibo, "", "-4", "-", "-4"},
-        {TipoCampo::Importe, Regla::Control, "", "", "1a٣", "1a"},
-        {TipoCampo::Numero, Regla::Ninguna, "", "", "1a٣2-3", "123"},
-        {TipoCampo::Numero, Regla::Puntos, "", "", "1.2a٣", "1.2"},
-        {TipoCampo::Numero, Regla::Letras, "", "", "1a٣", "1a"},
-        {TipoCampo::Numero, Regla::Ninguna, "99-99999999-9; ", "", "2٠0a123456789",
-         "20-12345678-9"},
-        {TipoCampo::Fecha, Regla::Ninguna, "99/99/9999; ", "", "1٣506x2025", "15/06/2025"},
-        {TipoCampo::Cuenta, Regla::Ninguna, "", "", "11٠0A", "110A"},
-        {TipoCampo::Otro, Regla::Ninguna, "", "", "a٣", "a٣"},
+        {TipoCampo::Importe, kNinguna, "", "", "12.5", "12,5"},
+        {TipoCampo::Importe, kNinguna, "", "", ",", ""},
+        {TipoCampo::Importe, kNinguna, "", "", "-3", "-3"},
+        {TipoCampo::Importe, kNinguna, "", "4", "-", "4"},
+        {TipoCampo::Importe, kNinguna, "", "", "1٣a", "1"},
+        {TipoCampo::Importe, kRecibo, "", "", ",5", ",5"},
+        {TipoCampo::Importe, kRecibo, "", "", "-", ""},
+        {TipoCampo::Importe, kRecibo, "", "4,5", "-", "-4,5"},
+        {TipoCampo::Importe, kRecibo, "", "-4", "-", "-4"},
+        {TipoCampo::Importe, kControl, "", "", "1a٣", "1a"},
+        {TipoCampo::Numero, kNinguna, "", "", "1a٣2-3", "123"},
+        {TipoCampo::Numero, kPuntos, "", "", "1.2a٣", "1.2"},
+        {TipoCampo::Numero, kLetras, "", "", "1a٣", "1a"},
+        {TipoCampo::Numero, kNinguna, "99-99999999-9; ", "", "2٠0a123456789", "20-12345678-9"},
+        {TipoCampo::Fecha, kNinguna, "99/99/9999; ", "", "1٣506x2025", "15/06/2025"},
+        {TipoCampo::Cuenta, kNinguna, "", "", "11٠0A", "110A"},
+        {TipoCampo::Otro, kNinguna, "", "", "a٣", "a٣"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.antes) + " + " + c.teclas);
@@ -83,7 +73,7 @@ TEST_F(CamposComprobante, CadaClaseDejaPasarLoSuyo) {
         e.setText(QString::fromUtf8(c.antes));
         // A masked field is typed from its start.
         e.setCursorPosition(e.inputMask().isEmpty() ? static_cast<int>(e.text().size()) : 0);
-        EXPECT_EQ(Teclear(e, c.tipo, Hacer(c.regla), QString::fromUtf8(c.teclas)),
+        EXPECT_EQ(Teclear(e, c.tipo, c.regla, QString::fromUtf8(c.teclas)),
                   QString::fromUtf8(c.texto));
     }
 }

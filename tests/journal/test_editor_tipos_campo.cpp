@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "teclas_texto.h"
 #include "test_editor_fixture.h"
+#include "tipos_campo_prueba.h"
 
 namespace {
 
@@ -26,28 +26,22 @@ class EditorTiposCampo : public EditorPrueba {
     }
 };
 
-struct CasoTeclas {
-    const char* campo;
-    const char* teclas;  // UTF-8
-    const char* texto;   // what the field holds (text(): a mask's blanks left out)
-};
-
 TEST_F(EditorTiposCampo, CadaCampoTomaLoQueSuClaseAdmite) {
     const CasoTeclas casos[] = {
         // Dates and numbers: ASCII digits only; the mask writes its separators.
-        {"medFecha", "15٣072025", "15/07/2025"},
-        {"medFComp", "3١11a22025", "31/12/2025"},
-        {"medFVenc", "0٠1082025", "01/08/2025"},
-        {"medBComp", "1٣2x3", "123"},
-        {"medNComp", "٠٠45-6", "456"},
+        {"medFecha", "", "15٣072025", "15/07/2025"},
+        {"medFComp", "", "3١11a22025", "31/12/2025"},
+        {"medFVenc", "", "0٠1082025", "01/08/2025"},
+        {"medBComp", "", "1٣2x3", "123"},
+        {"medNComp", "", "٠٠45-6", "456"},
         // An account: digits of another script are not typed.
-        {"txtCuenta", "13٠01", "1301"},
+        {"txtCuenta", "", "13٠01", "1301"},
         // The letter: upper case, no digit of any script.
-        {"txtLComp", "b", "B"},
-        {"txtLComp", "7", ""},
-        {"txtLComp", "٣", ""},
+        {"txtLComp", "", "b", "B"},
+        {"txtLComp", "", "7", ""},
+        {"txtLComp", "", "٣", ""},
         // Plain text takes anything.
-        {"txtDetalle", "Pago ٣ cuotas", "Pago ٣ cuotas"},
+        {"txtDetalle", "", "Pago ٣ cuotas", "Pago ٣ cuotas"},
     };
     for (const CasoTeclas& c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " " + c.teclas);
@@ -109,17 +103,12 @@ TEST_F(EditorTiposCampo, UnEjercicioSinFechasNoContieneNingunaFecha) {
 TEST_F(EditorTiposCampo, ElOrdenDeTabulacionEsElDeclarado) {
     Abrir();
     const std::vector<QWidget*> orden = w->OrdenCampos();
-    QStringList nombres;
-    for (QWidget* c : orden) nombres << c->objectName();
+    const QStringList nombres = NombresDe(orden);
     EXPECT_EQ(nombres,
               (QStringList{"txtNumero", "medFecha", "medFComp", "medFVenc", "txtTComp",
                            "txtDetalle", "txtLComp", "medBComp", "medNComp", "txtCuenta",
                            "txtJProd", "txtJCom", "txtProd", "grdGrilla", "txtCuentaDesc"}));
-    QStringList cadena;
-    for (QWidget* x = orden.front()->nextInFocusChain(); x && x != orden.front();
-         x = x->nextInFocusChain())
-        if (std::find(orden.begin(), orden.end(), x) != orden.end()) cadena << x->objectName();
-    EXPECT_EQ(cadena, nombres.mid(1));
+    EXPECT_EQ(CadenaDeFoco(orden), nombres.mid(1));
     // Tab and Enter in a plain field go to the next one; Up comes back.
     Numero("57");
     w->txtDetalle->setFocus(Qt::OtherFocusReason);

@@ -7,59 +7,44 @@
 
 #include "frmActuContado.h"
 #include "prueba_contado.h"
-#include "teclas_texto.h"
+#include "tipos_campo_prueba.h"
 
 namespace {
 
 class ContadoTiposCampo : public ContadoPrueba {};
 
-struct CasoTeclas {
-    const char* campo;
-    const char*
-        antes;  // the field's text before typing (the cursor at its end; a masked one at its start)
-    const char* teclas;  // UTF-8
-    const char* texto;   // what the field holds
-};
-
 TEST_F(ContadoTiposCampo, CadaCampoTomaLoQueSuClaseAdmite) {
     NuevoCobro();
     w->cmdEdit->click();  // the control amount opens for typing
     ASSERT_TRUE(w->Text[4]->isEnabled());
-    const CasoTeclas casos[] = {
-        // The control amount: ASCII digits, "." as a comma, a comma only after something,
-        // "-" only into an empty field; letters as typed.
-        {"Text_4", "", "12.5", "12,5"},
-        {"Text_4", "", "1٣2", "12"},
-        {"Text_4", "", ",", ""},
-        {"Text_4", "", "-", "-"},
-        {"Text_4", "12", "-", "12"},
-        {"Text_4", "1,5", ",", "1,5"},
-        {"Text_4", "", "1a", "1a"},
-        // The CUIT: ASCII digits; the mask writes the dashes.
-        {"Med_2", "", "20٣123456789", "20-12345678-9"},
-        // Cheque number: digits and points.
-        {"Text_3", "", "1.2a٣3", "1.23"},
-        // Dates: ASCII digits.
-        {"Med_1", "", "0٢1082025", "01/08/2025"},
-        {"Med_3", "", "02082025", "02/08/2025"},
-        // Accounts: no digit of another script.
-        {"Text_1", "", "13٠01", "1301"},
-        // Plain text takes anything.
-        {"Text_5", "", "Cuota ٣", "Cuota ٣"},
-    };
-    for (const CasoTeclas& c : casos) {
-        SCOPED_TRACE(std::string(c.campo) + " [" + c.antes + "] " + c.teclas);
-        auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
-        ASSERT_NE(e, nullptr);
-        if (!e->isEnabled()) w->cmdEdit->click();
-        e->setFocus(Qt::OtherFocusReason);
-        e->setText(QString::fromUtf8(c.antes));
-        // A masked field is typed from its start.
-        e->setCursorPosition(e->inputMask().isEmpty() ? static_cast<int>(e->text().size()) : 0);
-        TeclearTexto(e, QString::fromUtf8(c.teclas));
-        EXPECT_EQ(e->text(), QString::fromUtf8(c.texto));
-        e->setText(QString());
-    }
+    ProbarTeclas(
+        *w,
+        {
+            // The control amount: ASCII digits, "." as a comma, a comma only after something,
+            // "-" only into an empty field; letters as typed.
+            {"Text_4", "", "12.5", "12,5"},
+            {"Text_4", "", "1٣2", "12"},
+            {"Text_4", "", ",", ""},
+            {"Text_4", "", "-", "-"},
+            {"Text_4", "12", "-", "12"},
+            {"Text_4", "1,5", ",", "1,5"},
+            {"Text_4", "", "1a", "1a"},
+            // The CUIT: ASCII digits; the mask writes the dashes.
+            {"Med_2", "", "20٣123456789", "20-12345678-9"},
+            // Cheque number: digits and points.
+            {"Text_3", "", "1.2a٣3", "1.23"},
+            // Dates: ASCII digits.
+            {"Med_1", "", "0٢1082025", "01/08/2025"},
+            {"Med_3", "", "02082025", "02/08/2025"},
+            // Accounts: no digit of another script.
+            {"Text_1", "", "13٠01", "1301"},
+            // Plain text takes anything.
+            {"Text_5", "", "Cuota ٣", "Cuota ٣"},
+        },
+        // The control amount closes when it is left: opened again for its next case.
+        [this](QLineEdit* e) {
+            if (!e->isEnabled()) w->cmdEdit->click();
+        });
 }
 
 // The voucher number: digits only.
@@ -89,16 +74,11 @@ TEST_F(ContadoTiposCampo, EnterEnLasFechasSigueSinProbarlas) {
 TEST_F(ContadoTiposCampo, ElOrdenDeTabulacionEsElDeclarado) {
     AbrirVentana();
     const std::vector<QWidget*> orden = w->OrdenCampos();
-    QStringList nombres;
-    for (QWidget* c : orden) nombres << c->objectName();
+    const QStringList nombres = NombresDe(orden);
     EXPECT_EQ(nombres,
               (QStringList{"cboTOper", "Med_0", "Med_1", "Med_3", "Text_0", "Text_1", "Text_2",
                            "Med_2", "Text_3", "cboIVA", "Text_5", "Text_4", "grdGrilla1"}));
-    QStringList cadena;
-    for (QWidget* x = orden.front()->nextInFocusChain(); x && x != orden.front();
-         x = x->nextInFocusChain())
-        if (std::find(orden.begin(), orden.end(), x) != orden.end()) cadena << x->objectName();
-    EXPECT_EQ(cadena, nombres.mid(1));
+    EXPECT_EQ(CadenaDeFoco(orden), nombres.mid(1));
     // Enter and Up in a plain field follow the order.
     Operacion(kContadoCobro);
     Numero("42");
