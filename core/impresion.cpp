@@ -234,3 +234,9 @@ void SuperficieGrabada::NuevaPagina() {
     x_ = 0;
     y_ = 0;
 }
+
+void TextoComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
+                      const QString& fuente, double tamanio, bool negrita, bool subrayado) {
+    ImprimirTextoAlineado(s, x, static_cast<int>(y), texto, false, {}, fuente, tamanio, negrita,
+                          subrayado);
+}

@@ -63,6 +63,12 @@ void ImprimirTextoAlineado(SuperficieImpresion& s, int& x, int y, const QString&
                            const QString& fuente = {}, double tamanio = 0, bool negrita = false,
                            bool subrayado = false, bool centrar = false);
 
+// The voucher printouts' text: at (x, y), in the font given (Arial 9 by default).
+inline const QString kFuenteComprobante = QStringLiteral("Arial");
+void TextoComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
+                      const QString& fuente = kFuenteComprobante, double tamanio = 9,
+                      bool negrita = false, bool subrayado = false);
+
 // Prints one text at (x + desplazamiento, y). With alinearDerecha, x moves left by the text's
 // width, so the text ends at x + desplazamiento, and a given font name becomes "Courier New".
 // With centrar, x is the middle between the offset and limiteDerecho less half the text's

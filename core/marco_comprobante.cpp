@@ -9,9 +9,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "cursorespera.h"
+#include "formato.h"
+#include "frmInputBox.h"
 #include "globales.h"
+#include "reintento.h"
 #include "rutinas.h"
 #include "transicion.h"
 
@@ -43,6 +49,54 @@ QAction* MarcoComprobante::Accion(QMenu* menu, const char* nombre, const QString
     QAction* a = menu->addAction(texto);
     a->setObjectName(QString::fromLatin1(nombre));
     return a;
+}
+
+QAction* MarcoComprobante::AccionLocalizarCheque(QMenu* menu) {
+    mnuLocalizarCheque = Accion(menu, "mnuLocalizarCheque", kTituloLocalizarCheque);
+    connect(mnuLocalizarCheque, &QAction::triggered, this, &MarcoComprobante::LocalizarCheque);
+    return mnuLocalizarCheque;
+}
+
+QPushButton* MarcoComprobante::BotonCheque(const char* nombre, QWidget* padre) {
+    auto* b = new QPushButton(QStringLiteral("..."), padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(kTituloLocalizarCheque);
+    b->setAccessibleName(kTituloLocalizarCheque);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + Pixeles(240));
+    connect(b, &QPushButton::clicked, this, &MarcoComprobante::LocalizarCheque);
+    return b;
+}
+
+QLineEdit* MarcoComprobante::Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
+                                   const QString& mascara) {
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    if (mascara.isEmpty())
+        e->setMaxLength(largo);
+    else
+        e->setInputMask(mascara);
+    if (ancho > 0) e->setFixedWidth(Pixeles(ancho));
+    return e;
+}
+
+void MarcoComprobante::DeclararCampos(std::initializer_list<CampoDeclarado> campos) {
+    campos_.assign(campos.begin(), campos.end());
+    for (size_t i = 0; i + 1 < campos_.size(); ++i)
+        setTabOrder(campos_[i].control, campos_[i + 1].control);
+}
+
+std::vector<QWidget*> MarcoComprobante::OrdenCampos() const {
+    std::vector<QWidget*> orden;
+    for (const CampoDeclarado& c : campos_) orden.push_back(c.control);
+    return orden;
+}
+
+const CampoDeclarado* MarcoComprobante::Declaracion(const QWidget* control) const {
+    for (const CampoDeclarado& c : campos_)
+        if (c.control == control) return &c;
+    return nullptr;
 }
 
 void MarcoComprobante::ConstruirMenus(const MenusComprobante& menus) {
@@ -88,12 +142,36 @@ void MarcoComprobante::InstalarFiltros() {
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
+void MarcoComprobante::PasoCarga(const std::function<void()>& paso) {
+    try {
+        paso();
+    } catch (...) {
+        erroresCarga_ << ErrorActual().descripcion;
+    }
+}
+
+void MarcoComprobante::FinCarga(CursorEspera& espera, std::initializer_list<QWidget*> sinEditor) {
+    if (!Activo()) {
+        Campos[0]->setEnabled(false);
+        for (QWidget* w : sinEditor) w->setEnabled(false);
+        for (QAction* a :
+             {mnuNuevo, mnuGrabar, mnuCancelar, mnuImprimir, mnuEliminar, mnuLocalizarCheque})
+            if (a) a->setEnabled(false);
+    }
+    espera.Restaurar();
+    const QStringList errores = std::exchange(erroresCarga_, {});
+    if (!errores.isEmpty()) MsgExclamacion(errores.join(QLatin1Char('\n')));
+}
+
 // ---- Default hooks
 
-bool MarcoComprobante::TeclaEntrada(QKeyEvent* k) {
-    if (k->key() != Qt::Key_Escape) return false;
-    close();
-    return true;
+void MarcoComprobante::EnterEntrada() {
+    const std::vector<QWidget*> orden = OrdenCampos();
+    for (size_t i = 0; i + 1 < orden.size(); ++i)
+        if (orden[i] == CampoEntrada()) {
+            Enfocar(orden[i + 1]);
+            return;
+        }
 }
 
 bool MarcoComprobante::EsTeclaFormulario(int tecla) const {
@@ -110,28 +188,52 @@ bool MarcoComprobante::TeclaCampo(QWidget*, QKeyEvent*) {
 
 void MarcoComprobante::EntraCampo(QWidget*) {}
 
-bool MarcoComprobante::RecibeFoco(QWidget* campo, QFocusEvent*) {
-    EntraCampo(campo);
-    return false;
-}
+void MarcoComprobante::DejaCampo(QWidget*) {}
 
 bool MarcoComprobante::FocoSinEditor() const {
     return false;
 }
 
+void MarcoComprobante::LimpiarComprobante() {}
+
+bool MarcoComprobante::BorrarComprobante() {
+    return false;
+}
+
+void MarcoComprobante::TrasBorrar() {}
+
+PeriodoEjercicio MarcoComprobante::Ejercicio() const {
+    return {};
+}
+
+bool MarcoComprobante::RecibeFoco(QWidget* w, QFocusEvent* evento) {
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    if (campo) FocoDelCampo(campo, evento);
+    EntraCampo(w);
+    return campo != nullptr;
+}
+
+// A line field's own handling and look run on every focus-out, a move to another window
+// included; its leave checks only within the window.
 bool MarcoComprobante::SaleCampo(QWidget* w, QFocusEvent* evento) {
     auto* campo = qobject_cast<QLineEdit*>(w);
+    if (campo) FocoDelCampo(campo, evento);
+    DejaCampo(w);
     if (!campo) return false;
     const auto razon = evento->reason();
-    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-        razon == Qt::MenuBarFocusReason || transicion_ > 0 || !isVisible())
-        return false;
-    // The field's own focus handling runs first.
-    FocoDelCampo(campo, evento);
-    Transicion t(transicion_);
-    SalirCampo(w);
+    const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
+                             razon == Qt::PopupFocusReason || razon == Qt::MenuBarFocusReason;
+    if (!otraVentana && transicion_ == 0 && isVisible() && Activo()) Quieto([&] { SalirCampo(w); });
     return true;
 }
+
+bool MarcoComprobante::ConfirmarEdiciones() {
+    return true;
+}
+
+void MarcoComprobante::SincronizarCampos() {}
+
+void MarcoComprobante::AbrirCheque(const QString&) {}
 
 void MarcoComprobante::MenuEdicion(QMenu*) {}
 void MarcoComprobante::MenuImpresion(QMenu*) {}
@@ -139,6 +241,10 @@ void MarcoComprobante::MenuAyuda(QMenu*) {}
 
 void MarcoComprobante::MenuNuevo() {
     NuevoComprobante();
+}
+
+void MarcoComprobante::NuevoComprobante() {
+    if (Activo()) Quieto([this] { LimpiarComprobante(); });
 }
 
 void MarcoComprobante::MenuCancelar() {
@@ -169,7 +275,7 @@ void MarcoComprobante::Grabar() {
     // Told only once the write is committed.
     const QString mensaje = MensajeGrabado();
     if (!mensaje.isEmpty()) MsgInformacion(mensaje);
-    TrasGrabar();
+    Quieto([this] { TrasGrabar(); });
 }
 
 void MarcoComprobante::Imprimir() {
@@ -183,7 +289,27 @@ void MarcoComprobante::Imprimir() {
 
 void MarcoComprobante::Cancelar() {
     if (!Activo() || !MsgPreguntaSi(kMsgCancelarOperacion)) return;
-    TrasCancelar();
+    Quieto([this] { TrasCancelar(); });
+}
+
+void MarcoComprobante::Borrar() {
+    if (!Activo() || !ConfirmarEdiciones()) return;
+    SincronizarCampos();
+    if (!BorrarComprobante()) return;
+    Quieto([this] { TrasBorrar(); });
+}
+
+void MarcoComprobante::LocalizarCheque() {
+    if (!Activo()) return;
+    const QString texto =
+        PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
+    activateWindow();
+    Quieto([&] { AbrirCheque(texto); });
+}
+
+void MarcoComprobante::Quieto(const std::function<void()>& cambio) {
+    Transicion t(transicion_);
+    cambio();
 }
 
 void MarcoComprobante::FocoDelCampo(QLineEdit* campo, QFocusEvent* evento) {
@@ -204,6 +330,67 @@ void MarcoComprobante::Enfocar(QWidget* campo) {
 
 void MarcoComprobante::EnfocarControl(const QString& nombre) {
     Enfocar(findChild<QWidget*>(nombre));
+}
+
+// ---- Field kinds
+
+bool MarcoComprobante::TeclaDeTipo(QWidget* w, QKeyEvent* k) {
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    const CampoDeclarado* d = Declaracion(w);
+    if (!campo || !d) return false;
+    const bool simple = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                            Qt::AltModifier | Qt::MetaModifier));
+    if (simple && EsEnter(k->key())) {
+        EnterCampo(campo, *d);
+        return true;
+    }
+    if (simple && k->key() == Qt::Key_Up) {
+        MoverFoco(campo, false);
+        return true;
+    }
+    return FiltrarTeclaDeclarada(w, k);
+}
+
+bool MarcoComprobante::FiltrarTeclaDeclarada(QWidget* w, QKeyEvent* k) {
+    auto* campo = qobject_cast<QLineEdit*>(w);
+    const CampoDeclarado* d = Declaracion(w);
+    return campo && d && FiltrarTeclaCampo(campo, d->tipo, d->regla, k);
+}
+
+// Enter moves on as Tab does; an amount drops its selection first (an empty one may take "0"),
+// a date goes only when it is one (rewritten dd/mm/yyyy, tested against the year when declared).
+void MarcoComprobante::EnterCampo(QLineEdit* campo, const CampoDeclarado& d) {
+    if (d.tipo == TipoCampo::Importe) {
+        campo->deselect();
+        if (d.regla.ceroConEnter && campo->text().isEmpty()) campo->setText(QStringLiteral("0"));
+    } else if (d.tipo == TipoCampo::Fecha && !d.regla.enterLibre && !EnterFecha(campo, d.regla)) {
+        return;
+    }
+    MoverFoco(campo, true);
+}
+
+bool MarcoComprobante::EnterFecha(QLineEdit* campo, const ReglaCampo& regla) {
+    const QDate fecha = LeerFecha(campo->displayText());
+    if (!fecha.isValid()) return false;
+    if (regla.ejercicio) {
+        const PeriodoEjercicio periodo = Ejercicio();
+        if (!periodo.Definido() && regla.sinEjercicioCierra) {
+            MsgExclamacion(kMsgFaltanFechasEjercicio);
+            close();
+            return false;
+        }
+        campo->setText(FormatoFecha(fecha));
+        if (!periodo.Contiene(fecha)) {
+            MsgExclamacion(periodo.MensajeFuera());
+            campo->setText(QString());
+            Enfocar(campo);
+            ColorCampoConFoco(campo);
+            return false;
+        }
+        return true;
+    }
+    campo->setText(FormatoFecha(fecha));
+    return true;
 }
 
 // ---- Keys and events
@@ -239,14 +426,22 @@ bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
             if (!Activo()) break;
             auto* k = static_cast<QKeyEvent*>(evento);
             const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
-            // The entry field sees no window keys.
+            // The entry field sees no window keys: Esc closes the window, Enter moves on.
             if (w == CampoEntrada()) {
-                if (m != Qt::NoModifier) break;
-                if (TeclaEntrada(k) || EsTeclaFormulario(k->key())) return true;
+                if (m == Qt::NoModifier && k->key() == Qt::Key_Escape) {
+                    close();
+                    return true;
+                }
+                if (m == Qt::NoModifier && EsEnter(k->key())) {
+                    EnterEntrada();
+                    return true;
+                }
+                if (m == Qt::NoModifier && EsTeclaFormulario(k->key())) return true;
+                if (FiltrarTeclaDeclarada(w, k)) return true;
                 break;
             }
             if (m == Qt::NoModifier && TeclaFormulario(k->key())) return true;
-            if (TeclaCampo(w, k)) return true;
+            if (TeclaCampo(w, k) || TeclaDeTipo(w, k)) return true;
             break;
         }
         case QEvent::FocusIn:

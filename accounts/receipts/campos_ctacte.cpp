@@ -26,7 +26,6 @@
 #include "plancuentas.h"
 #include "reintento.h"
 #include "rutinas.h"
-#include "transicion.h"
 
 namespace {
 
@@ -50,28 +49,13 @@ const QString kPistaImporteFinanciero =
 const QString kPistaImporteRetencion = QStringLiteral("Ingresar el Importe de la Retención");
 const QString kPistaNumeroRetencion = QStringLiteral("Ingresar el Nro de Comprobante de Retención");
 
-// Digits, "." and Backspace only (cheque and certificate numbers).
-bool SoloNumeroConPuntos(QKeyEvent* k) {
-    const QString t = k->text();
-    if (t.size() != 1 || !t[0].isPrint()) return false;
-    return !(t[0].isDigit() || t[0] == u'.');
-}
-
 }  // namespace
 
 // ---- Keys and hints
 
+// The window's own keys; the fields' kinds take the rest (Enter, Up, what each field takes).
 bool frmActuCtaCte::TeclaCampo(QWidget* campo, QKeyEvent* k) {
     const int tecla = k->key();
-    const bool sinModificador = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (campo == medFecha && EsEnter(tecla)) {
-        EnterFecha();
-        return true;
-    }
-    if (campo == medFComp && EsEnter(tecla)) {
-        EnterRealizacion();
-        return true;
-    }
     if ((campo == txtCuentaDest || campo == cboMoneda) && EsEnter(tecla)) {
         Enfocar(txtCheque);
         return true;
@@ -86,52 +70,15 @@ bool frmActuCtaCte::TeclaCampo(QWidget* campo, QKeyEvent* k) {
         }
         return true;
     }
-    if (campo == txtNumRet && EsEnter(tecla)) {
-        Enfocar(txtImp[3]);
-        return true;
-    }
-    if ((campo == txtCheque || campo == txtNumRet) && sinModificador) return SoloNumeroConPuntos(k);
-    for (QLineEdit* imp : txtImp)
-        if (campo == imp) return TeclaImporte(imp, k);
+    // F9 in an amount: the calculator.
+    const auto m = k->modifiers() & ~Qt::KeypadModifier;
+    if (tecla == Qt::Key_F9 && (m == Qt::NoModifier || m == Qt::ShiftModifier))
+        for (QLineEdit* imp : txtImp)
+            if (campo == imp) {
+                AbrirCalculadora(imp);
+                return true;
+            }
     return false;
-}
-
-// Backspace passes; Enter puts "0" into an empty field and moves on; "-" goes in front of the
-// amount once; "." is a comma; one comma; digits; nothing else. F9 opens the calculator.
-bool frmActuCtaCte::TeclaImporte(QLineEdit* campo, QKeyEvent* k) {
-    const int tecla = k->key();
-    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier &&
-        (k->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
-        return false;
-    if (tecla == Qt::Key_F9) {
-        AbrirCalculadora(campo);
-        return true;
-    }
-    if (EsEnter(tecla)) {
-        campo->deselect();
-        if (campo->text().isEmpty()) campo->setText(QStringLiteral("0"));
-        MoverFoco(campo, true);
-        return true;
-    }
-    const QString t = k->text();
-    if (t.size() != 1 || !t[0].isPrint()) return false;
-    const QChar c = t[0];
-    QString resto = campo->text();
-    if (campo->hasSelectedText())
-        resto.remove(campo->selectionStart(), campo->selectedText().size());
-    if (c == u'-') {
-        const QString texto = campo->text();
-        if (!texto.isEmpty() && !texto.contains(u'-')) {
-            campo->setText(u'-' + texto);
-            campo->setCursorPosition(campo->text().size());
-        }
-        return true;
-    }
-    if (c == u'.' || c == u',') {
-        if (!resto.contains(u',')) campo->insert(QStringLiteral(","));
-        return true;
-    }
-    return !c.isDigit();
 }
 
 void frmActuCtaCte::EntraCampo(QWidget* campo) {
@@ -197,7 +144,6 @@ void frmActuCtaCte::SalirCampo(QWidget* campo) {
 // the workstation's range.
 void frmActuCtaCte::ConfirmarNumero() {
     if (busqueda_ || BusquedaAbierta() || !txtNumero->isEnabled()) return;
-    Transicion t(transicion_);
     SincronizarCabecera();
     const EditorRecibo::Confirmacion r = editor_->ConfirmarNumero();
     txtNumero->setText(editor_->cabecera.numero);
@@ -238,34 +184,6 @@ void frmActuCtaCte::ConfirmarNumero() {
     MenusConfirmado();
     if (!existente && (focusWidget() == txtNumero || focusWidget() == cboTOper || !focusWidget()))
         Enfocar(medFecha);
-}
-
-void frmActuCtaCte::EnterFecha() {
-    const QDate fecha = LeerFecha(medFecha->displayText());
-    if (!fecha.isValid()) return;
-    const QDate desde = editor_->ejercicioDesde;
-    const QDate hasta = editor_->ejercicioHasta;
-    if (!desde.isValid() || !hasta.isValid()) {
-        MsgExclamacion(kMsgFaltanFechasEjercicio);
-        close();
-        return;
-    }
-    medFecha->setText(FormatoFecha(fecha));
-    if (fecha >= desde && fecha <= hasta) {
-        Enfocar(medFComp);
-        return;
-    }
-    MsgExclamacion(MensajeFechaFueraDePeriodo(FormatoFecha(desde), FormatoFecha(hasta)));
-    medFecha->setText(QString());
-    Enfocar(medFecha);
-    ColorCampoConFoco(medFecha);
-}
-
-void frmActuCtaCte::EnterRealizacion() {
-    const QDate fecha = LeerFecha(medFComp->displayText());
-    if (!fecha.isValid()) return;
-    medFComp->setText(FormatoFecha(fecha));
-    Enfocar(txtDetalle);
 }
 
 bool frmActuCtaCte::SalirRealizacion() {
@@ -436,17 +354,23 @@ QString frmActuCtaCte::BuscarNumero() {
 
 bool frmActuCtaCte::ComprobarCampoActual() {
     QWidget* w = focusWidget();
-    Transicion t(transicion_);
-    if (w == txtNumero && txtNumero->isEnabled()) {
-        // The number is confirmed first, as leaving it would; the save waits for the next F2.
-        ConfirmarNumero();
-        return false;
-    }
-    if (w == txtCuentaDest) return SalirDestino();
-    if (w == medFComp) return SalirRealizacion();
-    for (int i = 0; i < 4; ++i) {
-        if (w == txtCuentas[i]) return SalirCuenta(i);
-        if (w == txtImp[i]) SalirImporte();
-    }
-    return true;
+    bool sigue = true;
+    Quieto([&] {
+        if (w == txtNumero && txtNumero->isEnabled()) {
+            // The number is confirmed first, as leaving it would; the save waits for the next
+            // F2.
+            ConfirmarNumero();
+            sigue = false;
+        } else if (w == txtCuentaDest) {
+            sigue = SalirDestino();
+        } else if (w == medFComp) {
+            sigue = SalirRealizacion();
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                if (w == txtCuentas[i]) sigue = SalirCuenta(i);
+                if (w == txtImp[i]) SalirImporte();
+            }
+        }
+    });
+    return sigue;
 }

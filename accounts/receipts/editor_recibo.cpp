@@ -3,6 +3,7 @@
 #include "aplicaciones_recibo.h"
 #include "asientos.h"
 #include "basedatos.h"
+#include "campos_comprobante.h"
 #include "configuracion.h"
 #include "cursorespera.h"
 #include "finanzas_recibo.h"
@@ -199,9 +200,7 @@ Importe EditorRecibo::TotalFinanzas() {
 // ---- F2
 
 bool EditorRecibo::FechaEnEjercicio() const {
-    const QDate f = LeerFecha(cabecera.fecha);
-    return f.isValid() && ejercicioDesde.isValid() && ejercicioHasta.isValid() &&
-           f >= ejercicioDesde && f <= ejercicioHasta;
+    return PeriodoEjercicio::DeFechas(ejercicioDesde, ejercicioHasta).Contiene(cabecera.fecha);
 }
 
 // The dates, the two accounts that every receipt needs, the rows of the applications grid, and

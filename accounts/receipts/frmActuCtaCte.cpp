@@ -20,7 +20,6 @@
 #include "formato.h"
 #include "frmAAAPrincipal.h"
 #include "frmActuAsientos.h"
-#include "frmInputBox.h"
 #include "globales.h"
 #include "grilla_ctacte.h"
 #include "grilla_finanzas.h"
@@ -29,7 +28,6 @@
 #include "reintento.h"
 #include "retencion_recibo.h"
 #include "rutinas.h"
-#include "transicion.h"
 
 QString TextoTeclasRecibo() {
     return QStringLiteral(
@@ -39,18 +37,6 @@ QString TextoTeclasRecibo() {
 }
 
 namespace {
-
-QLineEdit* Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
-                 const QString& mascara = {}) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(nombre);
-    if (mascara.isEmpty())
-        e->setMaxLength(largo);
-    else
-        e->setInputMask(mascara);
-    if (ancho > 0) e->setFixedWidth(Pixeles(ancho));
-    return e;
-}
 
 // A panel that shows an amount.
 QLabel* PanelImporte(const char* nombre, const QString& accesible, QWidget* padre) {
@@ -169,14 +155,7 @@ void frmActuCtaCte::ConstruirControles() {
     cboMoneda = new QComboBox(p);
     cboMoneda->setObjectName(QStringLiteral("cboMoneda"));
     txtCheque = Campo(QStringLiteral("txtCheque"), 10, 1400, p);
-    cmdCheque = new QPushButton(QStringLiteral("..."), p);
-    cmdCheque->setObjectName(QStringLiteral("cmdCheque"));
-    cmdCheque->setToolTip(kTituloLocalizarCheque);
-    cmdCheque->setAccessibleName(kTituloLocalizarCheque);
-    cmdCheque->setFocusPolicy(Qt::NoFocus);
-    cmdCheque->setAutoDefault(false);
-    cmdCheque->setFixedWidth(cmdCheque->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
-                             Pixeles(240));
+    cmdCheque = BotonCheque("cmdCheque", p);
     txtBanco = Campo(QStringLiteral("txtBanco"), 20, 2800, p);
     auto* fila7 = new QHBoxLayout;
     fila7->addWidget(EtiquetaCampo(QStringLiteral("Mon&eda:"), p, cboMoneda));
@@ -236,12 +215,40 @@ void frmActuCtaCte::ConstruirControles() {
     abajo->addWidget(Estado);
     raiz->addWidget(Campos[1]);
 
-    QWidget* orden[] = {cboTOper,         txtNumero,     medFecha,      medFComp,   txtDetalle,
-                        txtCuentas[0],    txtImp[0],     txtCuentas[1], txtImp[1],  txtCuentas[2],
-                        txtImp[2],        txtCuentas[3], txtNumRet,     txtImp[3],  txtCuentaDest,
-                        cboMoneda,        txtCheque,     txtBanco,      grdGrilla1, grdGrilla2,
-                        cmdCargarFinAutom};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    // The tab order with each field's kind. The header's amounts put "-" in front of what is
+    // typed, take a comma into an empty field and "0" with Enter; Enter in the date of the
+    // operation tests the year, and a year without dates closes the window. Cheque and
+    // certificate numbers take points.
+    ReglaCampo importe;
+    importe.menosAdelante = true;
+    importe.comaEnVacio = true;
+    importe.ceroConEnter = true;
+    ReglaCampo fecha;
+    fecha.ejercicio = true;
+    fecha.sinEjercicioCierra = true;
+    ReglaCampo conPuntos;
+    conPuntos.otros = QStringLiteral(".");
+    DeclararCampos({{cboTOper},
+                    {txtNumero, TipoCampo::Numero},
+                    {medFecha, TipoCampo::Fecha, fecha},
+                    {medFComp, TipoCampo::Fecha},
+                    {txtDetalle},
+                    {txtCuentas[0], TipoCampo::Cuenta},
+                    {txtImp[0], TipoCampo::Importe, importe},
+                    {txtCuentas[1], TipoCampo::Cuenta},
+                    {txtImp[1], TipoCampo::Importe, importe},
+                    {txtCuentas[2], TipoCampo::Cuenta},
+                    {txtImp[2], TipoCampo::Importe, importe},
+                    {txtCuentas[3], TipoCampo::Cuenta},
+                    {txtNumRet, TipoCampo::Numero, conPuntos},
+                    {txtImp[3], TipoCampo::Importe, importe},
+                    {txtCuentaDest, TipoCampo::Cuenta},
+                    {cboMoneda},
+                    {txtCheque, TipoCampo::Numero, conPuntos},
+                    {txtBanco},
+                    {grdGrilla1},
+                    {grdGrilla2},
+                    {cmdCargarFinAutom}});
 
     grdGrilla1->lblTotal = lblTotCtaCte;
     grdGrilla1->lblTransportado = lblTransportado;
@@ -258,7 +265,6 @@ void frmActuCtaCte::ConstruirControles() {
          {static_cast<GrillaRecibo*>(grdGrilla1), static_cast<GrillaRecibo*>(grdGrilla2)})
         connect(g, &GrillaRecibo::Pista, this,
                 [this](const QString& texto) { MostrarEstado(this, texto); });
-    connect(cmdCheque, &QPushButton::clicked, this, &frmActuCtaCte::LocalizarCheque);
     connect(cmdCargarFinAutom, &QPushButton::clicked, this,
             &frmActuCtaCte::CargarFinanzasAutomaticas);
     connect(cboTOper, &QComboBox::activated, this, &frmActuCtaCte::ElegirOperacion);
@@ -300,8 +306,7 @@ void frmActuCtaCte::ConstruirMenus() {
 }
 
 void frmActuCtaCte::MenuEdicion(QMenu* archivo) {
-    mnuLocalizarCheque = Accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
-    connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuCtaCte::LocalizarCheque);
+    AccionLocalizarCheque(archivo);
 }
 
 void frmActuCtaCte::MenuImpresion(QMenu* archivo) {
@@ -313,20 +318,16 @@ void frmActuCtaCte::MenuImpresion(QMenu* archivo) {
 // Every step's error is kept and shown at the end.
 void frmActuCtaCte::FormLoad() {
     CursorEspera espera;
-    QString error;
     AplicarAspecto(kTituloCtaCte, {grdGrilla1, grdGrilla2});
-    try {
+    PasoCarga([&] {
         editor_ = std::make_unique<EditorRecibo>(db_);
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
         InstalarRetencionEImpresion(*editor_);
-    } catch (...) {
-        error = ErrorActual().descripcion;
-    }
+    });
     LeerConDefecto(kOpcAlertaAplicaciones, kSi);
     LeerConDefecto(QStringLiteral("Editar Aplicaciones Financieras Cuenta Corriente"), kNo);
     cboMoneda->addItem(QStringLiteral("Pesos"));
-    {
-        Transicion t(transicion_);
+    Quieto([&] {
         cboTOper->setCurrentIndex(kIndiceSinOperacion);
         for (QLineEdit* i : txtImp) i->setText(kImporteCero);
         lblImporte->setText(Formato(Importe(), kPatronTotal));
@@ -335,18 +336,11 @@ void frmActuCtaCte::FormLoad() {
             grdGrilla1->Refrescar();
             grdGrilla2->Refrescar();
         }
-    }
+    });
     MenusTrasLimpiar();
     mnuNuevo->setEnabled(false);
     mnuCancelar->setEnabled(false);
-    if (!editor_) {
-        for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(grdGrilla1),
-                           static_cast<QWidget*>(grdGrilla2)})
-            w->setEnabled(false);
-        mnuLocalizarCheque->setEnabled(false);
-    }
-    espera.Restaurar();
-    if (!error.isEmpty()) MsgExclamacion(error);
+    FinCarga(espera, {grdGrilla1, grdGrilla2});
 }
 
 // ---- Menus
@@ -436,16 +430,17 @@ void frmActuCtaCte::MostrarTotales() {
 
 void frmActuCtaCte::ElegirOperacion(int indice) {
     if (!editor_) return;
-    Transicion t(transicion_);
-    const int toper = indice >= 0 && indice < kIndiceSinOperacion ? indice : kSinOperacion;
-    if (!editor_->ElegirOperacion(toper)) return;
-    MostrarFilaIva();
-    grdGrilla1->setEnabled(toper != kTransferencia);
-    NuevoComprobante();
-    if (toper == kSinOperacion) return;
-    // The proposed number is confirmed at once and the focus goes on to the date.
-    Enfocar(txtNumero);
-    ConfirmarNumero();
+    Quieto([&] {
+        const int toper = indice >= 0 && indice < kIndiceSinOperacion ? indice : kSinOperacion;
+        if (!editor_->ElegirOperacion(toper)) return;
+        MostrarFilaIva();
+        grdGrilla1->setEnabled(toper != kTransferencia);
+        NuevoComprobante();
+        if (toper == kSinOperacion) return;
+        // The proposed number is confirmed at once and the focus goes on to the date.
+        Enfocar(txtNumero);
+        ConfirmarNumero();
+    });
 }
 
 void frmActuCtaCte::ProximoRecibo() {
@@ -453,9 +448,7 @@ void frmActuCtaCte::ProximoRecibo() {
     txtCuentaDest->setEnabled(true);
 }
 
-void frmActuCtaCte::NuevoComprobante() {
-    if (!editor_) return;
-    Transicion t(transicion_);
+void frmActuCtaCte::LimpiarComprobante() {
     cboTOper->setEnabled(true);
     if (editor_->cabecera.operacion == kSinOperacion) {
         Enfocar(cboTOper);
@@ -488,13 +481,12 @@ bool frmActuCtaCte::ComprobarAntesDeGrabar() {
 
 bool frmActuCtaCte::Escribir() {
     const bool grabado = editor_->Grabar();
-    {
-        Transicion t(transicion_);
+    Quieto([&] {
         for (int i = 0; i < 4; ++i) txtImp[i]->setText(editor_->cabecera.importes[i]);
         txtNumero->setText(editor_->cabecera.numero);
         MostrarTotales();
         MostrarAsiento();
-    }
+    });
     // A receipt committed whose later step failed stays on screen, stored.
     if (!grabado && editor_->cabecera.Existente()) MenusConfirmado();
     return grabado;
@@ -513,12 +505,12 @@ void frmActuCtaCte::ImprimirConstancia() {
     if (editor_ && editor_->imprimirConstancia) editor_->imprimirConstancia(*editor_);
 }
 
-void frmActuCtaCte::Borrar() {
-    if (!editor_) return;
-    if (!grdGrilla1->ConfirmarEdicion() || !grdGrilla2->ConfirmarEdicion()) return;
-    SincronizarCabecera();
-    if (!editor_->Borrar()) return;
-    ProximoRecibo();
+bool frmActuCtaCte::ConfirmarEdiciones() {
+    return grdGrilla1->ConfirmarEdicion() && grdGrilla2->ConfirmarEdicion();
+}
+
+bool frmActuCtaCte::BorrarComprobante() {
+    return editor_->Borrar();
 }
 
 void frmActuCtaCte::IrAGrilla() {
@@ -533,11 +525,7 @@ void frmActuCtaCte::IrAGrilla2() {
     grdGrilla2->IrA(0, GrillaFinanzas::kCentro);
 }
 
-void frmActuCtaCte::LocalizarCheque() {
-    if (!editor_) return;
-    const QString texto =
-        PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
-    activateWindow();
+void frmActuCtaCte::AbrirCheque(const QString& texto) {
     const auto numero = LeerNumero(texto.trimmed());
     if (!numero) return;
     std::optional<std::pair<int, long long>> hallado;
@@ -551,7 +539,6 @@ void frmActuCtaCte::LocalizarCheque() {
         MsgInformacion(kMsgChequeInexistente);
         return;
     }
-    Transicion t(transicion_);
     cboTOper->setEnabled(true);
     cboTOper->setCurrentIndex(hallado->first);
     if (!editor_->ElegirOperacion(hallado->first)) return;
@@ -583,13 +570,6 @@ QWidget* frmActuCtaCte::CampoEntrada() const {
     return cboTOper;
 }
 
-// Enter in the operation list goes to the number.
-bool frmActuCtaCte::TeclaEntrada(QKeyEvent* k) {
-    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
-    Enfocar(txtNumero);
-    return true;
-}
-
 bool frmActuCtaCte::EsTeclaFormulario(int tecla) const {
     return tecla == Qt::Key_F7 || tecla == Qt::Key_F11 ||
            MarcoComprobante::EsTeclaFormulario(tecla);
@@ -604,4 +584,8 @@ bool frmActuCtaCte::TeclaPropia(int tecla) {
     else
         return false;
     return true;
+}
+
+PeriodoEjercicio frmActuCtaCte::Ejercicio() const {
+    return PeriodoEjercicio::DeFechas(editor_->ejercicioDesde, editor_->ejercicioHasta);
 }

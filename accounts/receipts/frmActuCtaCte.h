@@ -43,8 +43,7 @@ class frmActuCtaCte : public MarcoComprobante {
     explicit frmActuCtaCte(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
     ~frmActuCtaCte() override;
 
-    // ---- Controls (the menu bar, the panels and Estado are the frame's)
-    QAction* mnuLocalizarCheque = nullptr;
+    // ---- Controls (the menu bar, the panels, "Localizar cheque" and Estado are the frame's)
     QAction* mnuImprimirRetencion = nullptr;
 
     QComboBox* cboTOper = nullptr;
@@ -79,13 +78,9 @@ class frmActuCtaCte : public MarcoComprobante {
     // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     // Choosing an entry of the operation list (as a click does).
     void ElegirOperacion(int indice);
-    // Clears the receipt for the next one of the same operation.
-    void NuevoComprobante() override;
-    void Borrar() override;     // F3
     void IrAGrilla() override;  // F6: the vouchers' grid
     void IrAGrilla2();          // F7: the allocations' grid
     void ImprimirConstancia();  // F11
-    void LocalizarCheque();
     void CargarFinanzasAutomaticas();
     void TeclasRapidas() override;
 
@@ -94,13 +89,15 @@ class frmActuCtaCte : public MarcoComprobante {
     // Keys: the operation list takes Enter (to the number) and Esc (closes); F7 and F11 are
     // this window's own.
     QWidget* CampoEntrada() const override;
-    bool TeclaEntrada(QKeyEvent* k) override;
     bool EsTeclaFormulario(int tecla) const override;
     bool TeclaPropia(int tecla) override;
     bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
     // Fields: the hint on entering, the checks on leaving (campos_ctacte.cpp).
     void EntraCampo(QWidget* campo) override;
     void SalirCampo(QWidget* campo) override;
+    PeriodoEjercicio Ejercicio() const override;
+    // Clears the receipt for the next one of the same operation.
+    void LimpiarComprobante() override;
     // Menus: "Localizar cheque" and "Imprimir constancia de retención" join the frame's.
     void MenuEdicion(QMenu* archivo) override;
     void MenuImpresion(QMenu* archivo) override;
@@ -110,6 +107,13 @@ class frmActuCtaCte : public MarcoComprobante {
     bool Escribir() override;
     void TrasGrabar() override { ProximoRecibo(); }
     void TrasCancelar() override { ProximoRecibo(); }
+    // F3: both grids' edits confirmed; then the next receipt.
+    bool ConfirmarEdiciones() override;
+    void SincronizarCampos() override { SincronizarCabecera(); }
+    bool BorrarComprobante() override;
+    void TrasBorrar() override { ProximoRecibo(); }
+    // The cheque search: the receipt whose cheque has the number typed.
+    void AbrirCheque(const QString& texto) override;
     // Print: no question; nothing happens while no printing is provided.
     bool PrepararImpresion() override;
     void ImprimirComprobante() override;
@@ -132,14 +136,11 @@ class frmActuCtaCte : public MarcoComprobante {
 
     // campos_ctacte.cpp
     void ConfirmarNumero();
-    void EnterFecha();
-    void EnterRealizacion();
     bool SalirRealizacion();
     bool SalirCuenta(int indice);
     bool SalirDestino();
     void SalirImporte();
     void SalirNumeroRetencion();
-    bool TeclaImporte(QLineEdit* campo, QKeyEvent* k);
     QString BuscarNumero();
     // The check of a field typed and not yet left (before F2): false when it refused.
     bool ComprobarCampoActual();

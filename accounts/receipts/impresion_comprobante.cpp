@@ -7,12 +7,6 @@
 #include "mensajes.h"
 #include "reintento.h"
 
-void TextoComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
-                      const QString& fuente, double tamanio, bool negrita, bool subrayado) {
-    ImprimirTextoAlineado(s, x, static_cast<int>(y), texto, false, {}, fuente, tamanio, negrita,
-                          subrayado);
-}
-
 void ImporteComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
                         bool negrita) {
     ImprimirTextoEn(s, x, static_cast<int>(y), texto, true, kFuenteImportesComprobante, 9, negrita);

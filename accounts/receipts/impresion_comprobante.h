@@ -12,17 +12,13 @@
 
 #include "finanzas_recibo.h"
 #include "importe.h"
+#include "impresion.h"
 
 class SuperficieImpresion;
 
-inline const QString kFuenteComprobante = QStringLiteral("Arial");
 inline const QString kFuenteTituloComprobante = QStringLiteral("Ms Sans Serif");
 inline const QString kFuenteImportesComprobante = QStringLiteral("Courier New");
 
-// A text at (x, y) in the font given (Arial 9 by default).
-void TextoComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
-                      const QString& fuente = kFuenteComprobante, double tamanio = 9,
-                      bool negrita = false, bool subrayado = false);
 // A text right-aligned to end at x in Courier New 9.
 void ImporteComprobante(SuperficieImpresion& s, int x, double y, const QString& texto,
                         bool negrita = false);

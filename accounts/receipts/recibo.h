@@ -84,14 +84,10 @@ inline const QString kMsgIngresarDeTodasFormas =
 inline const QString kMsgCuentaNoFinanciera = QStringLiteral("La Cuenta no debe ser Financiera");
 inline const QString kMsgRealizacionAnterior =
     QStringLiteral("La fecha de realización no puede ser anterior a la de la operación");
-inline const QString kMsgFaltanFechasEjercicio =
-    QStringLiteral("Falta definir las fechas del ejercicio");
 inline const QString kMsgTransferenciaSinFinanzas =
     QStringLiteral("Transferencia entre cuentas financieras no tiene aplicación financiera.");
 inline const QString kMsgCargarFinanzasAutomatico =
     QStringLiteral("¿Desea cargar las finanzas automáticamente?");
-inline const QString kTituloLocalizarCheque = QStringLiteral("Localizar cheque");
-inline const QString kPreguntaCheque = QStringLiteral("Ingresar el número de cheque a localizar:");
 inline const QString kTextoAutomatico = QStringLiteral("Cargar Aplicación Financiera Automática");
 
 // "Se ha generado el asiento nro. N"

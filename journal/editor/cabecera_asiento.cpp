@@ -30,11 +30,6 @@
 
 // ---- Texts
 
-QString MensajeFechaFueraDePeriodo(const QString& desde, const QString& hasta) {
-    return QStringLiteral("La fecha no corresponde al período ") + desde + QStringLiteral(" - ") +
-           hasta;
-}
-
 QString MensajeComprobanteExistente(const QString& cuenta) {
     return kMsgComprobanteExistente + QLatin1Char(' ') + cuenta;
 }
@@ -203,27 +198,13 @@ void frmActuAsientos::PrepararCabecera() {
     });
 }
 
+// The header's own keys; Enter in the other fields, Up and the digits are the field kinds'.
 bool frmActuAsientos::TeclaCabecera(QWidget* campo, QKeyEvent* k) {
     const int tecla = k->key();
-    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-    if (enter) {
-        if (campo == medFecha) {
-            EnterFecha();
-        } else if (campo == medFComp) {
-            EnterFechaComp(medFComp, medFVenc);
-        } else if (campo == medFVenc) {
-            EnterFechaComp(medFVenc, nullptr);
-        } else if (campo == txtTComp) {
-            Enfocar(txtDetalle);
-        } else if (campo == txtDetalle) {
-            Enfocar(txtLComp);
-        } else if (campo == txtLComp) {
-            Enfocar(medBComp);
-        } else if (campo == medBComp) {
-            Enfocar(medNComp);
-        } else if (campo == medNComp) {
+    if (EsEnter(tecla)) {
+        if (campo == medNComp) {
             EnterNumeroComprobante();
-        } else if (campo == txtCuenta) {
+        } else if (campo == txtCuenta || campo == txtCuentaDesc) {
             Enfocar(grdGrilla);
         } else if (campo == txtJProd) {
             ValidarJurisdiccion(txtJProd, lblJProd, true);
@@ -231,16 +212,9 @@ bool frmActuAsientos::TeclaCabecera(QWidget* campo, QKeyEvent* k) {
             ValidarJurisdiccion(txtJCom, lblJCom, true);
         } else if (campo == txtProd) {
             ValidarProducto(true);
-        } else if (campo == txtCuentaDesc) {
-            Enfocar(grdGrilla);
         } else {
             return false;
         }
-        return true;
-    }
-    if (tecla == Qt::Key_Up && k->modifiers() == Qt::NoModifier &&
-        qobject_cast<QLineEdit*>(campo)) {
-        MoverFoco(campo, false);
         return true;
     }
     if (tecla == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
@@ -255,12 +229,12 @@ bool frmActuAsientos::TeclaCabecera(QWidget* campo, QKeyEvent* k) {
         return false;
     }
     if (campo == txtLComp) {
-        // Backspace passes; digits are refused; anything else is upper-cased.
+        // Backspace passes; a digit (of any script) is refused; anything else is upper-cased.
         const QString t = k->text();
         if (t.size() != 1 || !t[0].isPrint() ||
             (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
-        if (!t[0].isDigit()) txtLComp->insert(t.toUpper());
+        if (!t[0].isNumber()) txtLComp->insert(t.toUpper());
         return true;
     }
     return false;
@@ -281,34 +255,6 @@ void frmActuAsientos::SalirCampo(QWidget* campo) {
         SalirTipo();
     else if (campo == txtCuenta)
         SalirCuenta();
-}
-
-void frmActuAsientos::EnterFecha() {
-    const QDate fecha = LeerFecha(medFecha->displayText());
-    if (!fecha.isValid()) return;
-    medFecha->setText(FormatoFecha(fecha));
-    const ParametrosAsientos& p = editor_->parametros;
-    const QDate desde = FechaDeSql(p.ejerFecha1);
-    const QDate hasta = FechaDeSql(p.ejerFecha2);
-    if (desde.isValid() && hasta.isValid() && fecha >= desde && fecha <= hasta) {
-        Enfocar(medFComp);
-        return;
-    }
-    MsgExclamacion(
-        MensajeFechaFueraDePeriodo(desde.isValid() ? FormatoFecha(desde) : p.ejerFecha1,
-                                   hasta.isValid() ? FormatoFecha(hasta) : p.ejerFecha2));
-    medFecha->setText(QString());
-    ColorCampoConFoco(medFecha);
-}
-
-void frmActuAsientos::EnterFechaComp(QLineEdit* campo, QWidget* siguiente) {
-    const QDate fecha = LeerFecha(campo->displayText());
-    if (!fecha.isValid()) return;
-    campo->setText(FormatoFecha(fecha));
-    if (siguiente)
-        Enfocar(siguiente);
-    else
-        MoverFoco(campo, true);
 }
 
 void frmActuAsientos::SalirFecha() {

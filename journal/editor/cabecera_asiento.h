@@ -41,8 +41,6 @@ inline const QString kMsgCuentaImputable = QStringLiteral("La cuenta debe ser im
 inline const QString kMsgLetras = QStringLiteral(
     "[A] Facturas Tipo 'A' \n[M] Facturas Tipo 'M' \n[B] Facturas Tipo 'B' \n[C] Facturas Tipo "
     "'C' ");
-// "La fecha no corresponde al período <desde> - <hasta>"
-QString MensajeFechaFueraDePeriodo(const QString& desde, const QString& hasta);
 // 3219, a blank and the account.
 QString MensajeComprobanteExistente(const QString& cuenta);
 

@@ -14,6 +14,7 @@
 
 #include "basedatos.h"
 #include "cabecera_asiento.h"
+#include "campos_comprobante.h"
 #include "cuentas_iva.h"
 #include "cursorespera.h"
 #include "formato.h"
@@ -280,13 +281,13 @@ bool EditorAsiento::ControlarFechaEjercicio() {
         Enfocar(QStringLiteral("medFecha"));
         return false;
     }
-    const QDate desde = FechaDeSql(parametros.ejerFecha1);
-    const QDate hasta = FechaDeSql(parametros.ejerFecha2);
-    if (!desde.isValid() || !hasta.isValid()) {
+    const PeriodoEjercicio periodo =
+        PeriodoEjercicio::DeParametros(parametros.ejerFecha1, parametros.ejerFecha2);
+    if (!periodo.Definido()) {
         MsgExclamacion(kMsgFechasEjercicioSinDefinir);
         return false;
     }
-    if (fecha < desde || fecha > hasta) {
+    if (!periodo.Contiene(fecha)) {
         MsgExclamacion(kMsgFechaFueraDeEjercicio);
         return false;
     }

@@ -27,7 +27,6 @@
 #include "numeracion.h"
 #include "reintento.h"
 #include "rutinas.h"
-#include "transicion.h"
 
 QString MensajeNumeroLargo(const QString& numero) {
     return QStringLiteral("El asiento ") + numero +
@@ -60,16 +59,6 @@ QLabel* Etiqueta(const QString& texto, QWidget* padre, QWidget* compania = nullp
     auto* l = new QLabel(texto, padre);
     if (compania) l->setBuddy(compania);
     return l;
-}
-
-QLineEdit* Campo(const char* nombre, int largo, QWidget* padre, const QString& mascara = {}) {
-    auto* e = new QLineEdit(padre);
-    e->setObjectName(QString::fromLatin1(nombre));
-    if (mascara.isEmpty())
-        e->setMaxLength(largo);
-    else
-        e->setInputMask(mascara);
-    return e;
 }
 
 QLabel* Nombre(const char* nombre, QWidget* padre) {
@@ -106,11 +95,11 @@ void frmActuAsientos::ConstruirControles() {
     // Upper panel: entry number and voucher header.
     auto* arriba = new QVBoxLayout(ConstruirPanel(0));
 
-    txtNumero = Campo("txtNumero", 9, Campos[0]);
-    medFecha = Campo("medFecha", 10, Campos[0], QStringLiteral("99/99/9999; "));
-    medFComp = Campo("medFComp", 10, Campos[0], QStringLiteral("99/99/9999; "));
-    medFVenc = Campo("medFVenc", 10, Campos[0], QStringLiteral("99/99/9999; "));
-    for (QLineEdit* f : {txtNumero, medFecha, medFComp, medFVenc}) f->setFixedWidth(Pixeles(1300));
+    const QString mascaraFecha = QStringLiteral("99/99/9999; ");
+    txtNumero = Campo(QStringLiteral("txtNumero"), 9, 1300, Campos[0]);
+    medFecha = Campo(QStringLiteral("medFecha"), 10, 1300, Campos[0], mascaraFecha);
+    medFComp = Campo(QStringLiteral("medFComp"), 10, 1300, Campos[0], mascaraFecha);
+    medFVenc = Campo(QStringLiteral("medFVenc"), 10, 1300, Campos[0], mascaraFecha);
     auto* fila1 = new QHBoxLayout;
     fila1->addWidget(Etiqueta(QStringLiteral("Asiento Nº:"), Campos[0], txtNumero));
     fila1->addWidget(txtNumero);
@@ -134,10 +123,9 @@ void frmActuAsientos::ConstruirControles() {
     fila1->addWidget(Image1[0]);
     arriba->addLayout(fila1);
 
-    txtTComp = Campo("txtTComp", 2, Campos[0]);
-    txtTComp->setFixedWidth(Pixeles(500));
+    txtTComp = Campo(QStringLiteral("txtTComp"), 2, 500, Campos[0]);
     lblTComp = Nombre("lblTComp", Campos[0]);
-    txtDetalle = Campo("txtDetalle", 30, Campos[0]);
+    txtDetalle = Campo(QStringLiteral("txtDetalle"), 30, 0, Campos[0]);
     auto* fila2 = new QHBoxLayout;
     fila2->addWidget(Etiqueta(QStringLiteral("&Tipo Comp:"), Campos[0], txtTComp));
     fila2->addWidget(txtTComp);
@@ -146,14 +134,10 @@ void frmActuAsientos::ConstruirControles() {
     fila2->addWidget(txtDetalle, 1);
     arriba->addLayout(fila2);
 
-    txtLComp = Campo("txtLComp", 1, Campos[0]);
-    txtLComp->setFixedWidth(Pixeles(400));
-    medBComp = Campo("medBComp", 4, Campos[0], QStringLiteral("9999; "));
-    medBComp->setFixedWidth(Pixeles(700));
-    medNComp = Campo("medNComp", 8, Campos[0], QStringLiteral("99999999; "));
-    medNComp->setFixedWidth(Pixeles(1200));
-    txtCuenta = Campo("txtCuenta", 8, Campos[0]);
-    txtCuenta->setFixedWidth(Pixeles(1200));
+    txtLComp = Campo(QStringLiteral("txtLComp"), 1, 400, Campos[0]);
+    medBComp = Campo(QStringLiteral("medBComp"), 4, 700, Campos[0], QStringLiteral("9999; "));
+    medNComp = Campo(QStringLiteral("medNComp"), 8, 1200, Campos[0], QStringLiteral("99999999; "));
+    txtCuenta = Campo(QStringLiteral("txtCuenta"), 8, 1200, Campos[0]);
     lblCuenta = Nombre("lblCuenta", Campos[0]);
     lblMonto = new QLabel(Campos[0]);
     lblMonto->setObjectName(QStringLiteral("lblMonto"));
@@ -178,9 +162,9 @@ void frmActuAsientos::ConstruirControles() {
 
     frIIBB = new QGroupBox(QStringLiteral("Ingresos Brutos"), Campos[0]);
     frIIBB->setObjectName(QStringLiteral("frIIBB"));
-    txtJProd = Campo("txtJProd", 2, frIIBB);
-    txtJCom = Campo("txtJCom", 2, frIIBB);
-    txtProd = Campo("txtProd", 2, frIIBB);
+    txtJProd = Campo(QStringLiteral("txtJProd"), 2, 0, frIIBB);
+    txtJCom = Campo(QStringLiteral("txtJCom"), 2, 0, frIIBB);
+    txtProd = Campo(QStringLiteral("txtProd"), 2, 0, frIIBB);
     lblJProd = Nombre("lblJProd", frIIBB);
     lblJCom = Nombre("lblJCom", frIIBB);
     lblProd = Nombre("lblProd", frIIBB);
@@ -205,7 +189,7 @@ void frmActuAsientos::ConstruirControles() {
 
     // Lower panel: the line's remark and account name, the totals, the status line.
     auto* abajo = new QVBoxLayout(ConstruirPanel(1));
-    txtCuentaDesc = Campo("txtCuentaDesc", 25, Campos[1]);
+    txtCuentaDesc = Campo(QStringLiteral("txtCuentaDesc"), 25, 0, Campos[1]);
     lblNombreCuenta = Nombre("lblNombreCuenta", Campos[1]);
     lblTotalDebe = new QLabel(QStringLiteral("0,00"), Campos[1]);
     lblTotalDebe->setObjectName(QStringLiteral("lblTotalDebe"));
@@ -242,10 +226,27 @@ void frmActuAsientos::ConstruirControles() {
     grdGrilla->lblTotalHaber = lblTotalHaber;
     grdGrilla->lblDiferencia = lblDiferencia;
 
-    QWidget* orden[] = {txtNumero,  medFecha, medFComp, medFVenc,  txtTComp,
-                        txtDetalle, txtLComp, medBComp, medNComp,  txtCuenta,
-                        txtJProd,   txtJCom,  txtProd,  grdGrilla, txtCuentaDesc};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    // The tab order with each field's kind. The entry number takes any text: a number that is
+    // not one is refused when the field is left. Enter in the entry date tests the year.
+    ReglaCampo numeroAsiento;
+    numeroAsiento.letras = true;
+    ReglaCampo fechaAsiento;
+    fechaAsiento.ejercicio = true;
+    DeclararCampos({{txtNumero, TipoCampo::Numero, numeroAsiento},
+                    {medFecha, TipoCampo::Fecha, fechaAsiento},
+                    {medFComp, TipoCampo::Fecha},
+                    {medFVenc, TipoCampo::Fecha},
+                    {txtTComp},
+                    {txtDetalle},
+                    {txtLComp},
+                    {medBComp, TipoCampo::Numero},
+                    {medNComp, TipoCampo::Numero},
+                    {txtCuenta, TipoCampo::Cuenta},
+                    {txtJProd},
+                    {txtJCom},
+                    {txtProd},
+                    {grdGrilla},
+                    {txtCuentaDesc}});
 
     connect(grdGrilla->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { Acomodar(); });
@@ -281,17 +282,9 @@ void frmActuAsientos::MenuAyuda(QMenu* ayuda) {
 // Every step's error is kept and shown at the end.
 void frmActuAsientos::FormLoad() {
     CursorEspera espera;
-    QStringList errores;
-    auto paso = [&](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (...) {
-            errores << ErrorActual().descripcion;
-        }
-    };
     setWindowTitle(kTituloAsientos);
     AplicarColorFondo(frIIBB, gColorFondoFormularios);
-    paso([&] {
+    PasoCarga([&] {
         editor_ = std::make_unique<EditorAsiento>(db_);
         editor_->ventana = this;
         editor_->hoy = [this] { return hoy(); };
@@ -323,15 +316,7 @@ void frmActuAsientos::FormLoad() {
     Image1[0]->setToolTip(kMsgNoGenerado);
     Image1[1]->setToolTip(kMsgOtroCampo);
     grdGrilla->setColumnHidden(GrillaAsiento::kCamp, true);
-    if (!editor_) {
-        for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(Campos[1]),
-                           static_cast<QWidget*>(grdGrilla)})
-            w->setEnabled(false);
-        for (QAction* a : {mnuNuevo, mnuGrabar, mnuCancelar, mnuImprimir, mnuEliminar})
-            a->setEnabled(false);
-    }
-    espera.Restaurar();
-    if (!errores.isEmpty()) MsgExclamacion(errores.join(QLatin1Char('\n')));
+    FinCarga(espera, {Campos[1], grdGrilla});
 }
 
 // ---- State
@@ -369,7 +354,10 @@ void frmActuAsientos::MostrarMonto(const QString& texto) {
 void frmActuAsientos::NuevoAsiento(bool fechas) {
     sinCabecera_ = false;
     if (!editor_) return;
-    Transicion t(transicion_);
+    Quieto([&] { ReiniciarAsiento(fechas); });
+}
+
+void frmActuAsientos::ReiniciarAsiento(bool fechas) {
     CursorEspera espera;
     CabeceraAsiento& cab = editor_->cabecera;
     cab.tieneAplicaciones = false;
@@ -445,13 +433,6 @@ QString frmActuAsientos::BuscarNumero() {
     return NumeroAsientoTexto(r.toLongLong());
 }
 
-// Enter in the number field goes to the date.
-bool frmActuAsientos::TeclaEntrada(QKeyEvent* k) {
-    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
-    Enfocar(medFecha);
-    return true;
-}
-
 void frmActuAsientos::SalirNumero() {
     if (busqueda_ || !editor_) return;
     QuitarSeleccion(txtNumero);
@@ -504,15 +485,12 @@ void frmActuAsientos::ActualizarMenus() {
 
 // ---- Form keys and actions
 
-void frmActuAsientos::NuevoComprobante() {
-    if (!editor_) return;
-    Transicion t(transicion_);
+void frmActuAsientos::LimpiarComprobante() {
     NuevoAsiento(true);
     Enfocar(txtNumero);
 }
 
 void frmActuAsientos::TrasCancelar() {
-    Transicion t(transicion_);
     NuevoAsiento(true);
     txtNumero->setEnabled(true);
     Enfocar(txtNumero);
@@ -531,16 +509,23 @@ bool frmActuAsientos::Escribir() {
 }
 
 void frmActuAsientos::TrasGrabar() {
-    Transicion t(transicion_);
     NuevoAsiento(false);
     Enfocar(txtNumero);
 }
 
-void frmActuAsientos::Borrar() {
-    if (!editor_ || !grdGrilla->ConfirmarEdicion()) return;
+bool frmActuAsientos::ConfirmarEdiciones() {
+    return grdGrilla->ConfirmarEdicion();
+}
+
+void frmActuAsientos::SincronizarCampos() {
     SincronizarCabecera();
-    if (!editor_->Borrar()) return;
-    Transicion t(transicion_);
+}
+
+bool frmActuAsientos::BorrarComprobante() {
+    return editor_->Borrar();
+}
+
+void frmActuAsientos::TrasBorrar() {
     NuevoAsiento(true);
     Enfocar(txtNumero);
 }
@@ -608,29 +593,18 @@ bool frmActuAsientos::FocoSinEditor() const {
     return true;
 }
 
-bool frmActuAsientos::RecibeFoco(QWidget* w, QFocusEvent* evento) {
-    auto* campo = qobject_cast<QLineEdit*>(w);
-    if (!campo) return false;
-    FocoDelCampo(campo, evento);
-    MostrarPista(campo);
-    return true;
+void frmActuAsientos::EntraCampo(QWidget* campo) {
+    if (qobject_cast<QLineEdit*>(campo)) MostrarPista(campo);
 }
 
-// A field's own handling runs on every focus-out, a move to another window included; the
-// remark is kept in its line then too. The leave checks run only within the window.
-bool frmActuAsientos::SaleCampo(QWidget* w, QFocusEvent* evento) {
-    auto* campo = qobject_cast<QLineEdit*>(w);
-    if (!campo) return false;
-    FocoDelCampo(campo, evento);
+// The remark is kept in its line on every focus-out, a move to another window included.
+void frmActuAsientos::DejaCampo(QWidget* campo) {
     if (campo == txtCuentaDesc) grdGrilla->GuardarObservacion();
-    const auto razon = evento->reason();
-    const bool otraVentana = razon == Qt::ActiveWindowFocusReason ||
-                             razon == Qt::PopupFocusReason || razon == Qt::MenuBarFocusReason;
-    if (!otraVentana && transicion_ == 0 && isVisible() && editor_) {
-        Transicion t(transicion_);
-        SalirCampo(campo);
-    }
-    return true;
+}
+
+PeriodoEjercicio frmActuAsientos::Ejercicio() const {
+    const ParametrosAsientos& p = editor_->parametros;
+    return PeriodoEjercicio::DeParametros(p.ejerFecha1, p.ejerFecha2);
 }
 
 void frmActuAsientos::resizeEvent(QResizeEvent* evento) {

@@ -97,13 +97,11 @@ class frmActuAsientos : public MarcoComprobante {
     // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     // The reset for a new entry; `fechas` also resets the three dates.
     void NuevoAsiento(bool fechas);
-    void NuevoComprobante() override;  // "Nuevo asiento"
     // Loads the entry of the number field into the header and the grid. False when the user
     // cancelled a retry prompt (the load ends where it stood).
     bool CargarAsiento();
     // Puts the voucher type's entry template into the grid.
     void CargarModelo();
-    void Borrar() override;  // F3
     // Prints what the window shows on the surface of `abrirImpresora`. False when there is
     // no printer or the user cancelled a retry prompt.
     bool ImprimirAsientoDirecto();
@@ -119,12 +117,14 @@ class frmActuAsientos : public MarcoComprobante {
   protected:
     bool Activo() const override;
     QWidget* CampoEntrada() const override;
-    bool TeclaEntrada(QKeyEvent* k) override;
     bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
-    bool RecibeFoco(QWidget* campo, QFocusEvent* evento) override;
+    // The hint of the field on entering; leaving the remark keeps it in its line.
+    void EntraCampo(QWidget* campo) override;
+    void DejaCampo(QWidget* campo) override;
     bool FocoSinEditor() const override;
-    bool SaleCampo(QWidget* campo, QFocusEvent* evento) override;
     void SalirCampo(QWidget* campo) override;  // cabecera_asiento.cpp
+    PeriodoEjercicio Ejercicio() const override;
+    void LimpiarComprobante() override;  // "Nuevo asiento"
     void MenuAyuda(QMenu* ayuda) override;
     // F2: the grid's edit is confirmed, the save chain writes, a new entry follows.
     bool ComprobarAntesDeGrabar() override;
@@ -135,6 +135,11 @@ class frmActuAsientos : public MarcoComprobante {
     QString PreguntaImprimir() const override;
     void ImprimirComprobante() override;
     void TrasCancelar() override;  // Esc: a new entry
+    // F3: the grid's edit is confirmed, the delete chain runs, a new entry follows.
+    bool ConfirmarEdiciones() override;
+    void SincronizarCampos() override;
+    bool BorrarComprobante() override;
+    void TrasBorrar() override;
 
     void resizeEvent(QResizeEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
@@ -144,6 +149,7 @@ class frmActuAsientos : public MarcoComprobante {
     void ConstruirControles();
     void ConstruirMenus();
     void FormLoad();
+    void ReiniciarAsiento(bool fechas);
     void SalirNumero();
     QString BuscarNumero();
     void ActualizarMenus();
@@ -156,8 +162,6 @@ class frmActuAsientos : public MarcoComprobante {
     // cabecera_asiento.cpp
     void PrepararCabecera();
     bool TeclaCabecera(QWidget* campo, QKeyEvent* k);
-    void EnterFecha();
-    void EnterFechaComp(QLineEdit* campo, QWidget* siguiente);
     void SalirFecha();
     void SalirVencimiento();
     void SalirBoca();

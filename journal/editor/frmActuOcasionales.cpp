@@ -11,6 +11,7 @@
 #include "accesibilidad.h"
 #include "asientos.h"
 #include "basedatos.h"
+#include "campos_comprobante.h"
 #include "disposicion.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
@@ -35,7 +36,7 @@ QString PatronContiene(const QString& texto) {
 QString CuitConMascara(const QString& cuit) {
     QString digitos;
     for (QChar c : cuit)
-        if (c.isDigit()) digitos += c;
+        if (EsDigitoAscii(c)) digitos += c;
     if (digitos.size() != 11) return cuit;
     return digitos.left(2) + u'-' + digitos.mid(2, 8) + u'-' + digitos.right(1);
 }
@@ -295,6 +296,8 @@ bool frmActuOcasionales::eventFilter(QObject* objeto, QEvent* evento) {
             Salir();
             return true;
         }
+        // The CUIT takes digits only (0 to 9).
+        if (objeto == medCUIT && FiltrarTeclaCampo(medCUIT, TipoCampo::Numero, {}, k)) return true;
         if (objeto == txtNombre) {
             if (EsEnter(tecla)) {
                 EnterEnCampo(Campo::Nombre);

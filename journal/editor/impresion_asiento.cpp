@@ -16,22 +16,14 @@
 
 namespace {
 
-const QString kArial = QStringLiteral("Arial");
 const QString kPatronColumna = QStringLiteral("##########0.00");
 constexpr int kDerecha = 10900;
 constexpr int kAltoRenglon = 180;
 
-// Prints a text at (x, y) in Arial 9 (or the given size and style).
-void Texto(SuperficieImpresion& s, int x, double y, const QString& texto, double tamanio = 9,
-           bool negrita = false, bool subrayado = false, const QString& fuente = kArial) {
-    ImprimirTextoAlineado(s, x, static_cast<int>(y), texto, false, {}, fuente, tamanio, negrita,
-                          subrayado);
-}
-
 // An amount column: right-aligned where "##########0.00" started at x would end.
 void Columna(SuperficieImpresion& s, int x, double y, const QString& texto, bool negrita = false) {
-    ImprimirTextoAlineado(s, x, static_cast<int>(y), texto, true, kPatronColumna, kArial, 9,
-                          negrita, false);
+    ImprimirTextoAlineado(s, x, static_cast<int>(y), texto, true, kPatronColumna,
+                          kFuenteComprobante, 9, negrita, false);
 }
 
 // A quantity or price cell in the column format when it reads as a number, as it stands
@@ -75,49 +67,52 @@ std::vector<RenglonImpresion> LeerRenglonesImpresion(BaseDatos& db) {
 
 double ImprimirEncabezadoAsiento(SuperficieImpresion& s, const DatosImpresionAsiento& d,
                                  int pagina) {
-    Texto(s, 200, 100, d.empresa, 9, true, true);
-    Texto(s, 4400, 100, QStringLiteral("ASIENTO CONTABLE"), 11, true, true,
-          QStringLiteral("Ms Sans Serif"));
-    Texto(s, 10000, 100, QStringLiteral("Página ") + QString::number(pagina));
+    TextoComprobante(s, 200, 100, d.empresa, kFuenteComprobante, 9, true, true);
+    TextoComprobante(s, 4400, 100, QStringLiteral("ASIENTO CONTABLE"),
+                     QStringLiteral("Ms Sans Serif"), 11, true, true);
+    TextoComprobante(s, 10000, 100, QStringLiteral("Página ") + QString::number(pagina));
 
     const double a = s.ActualY() + 300;
-    Texto(s, 200, a, QStringLiteral("ASIENTO: ") + d.numero, 10, true);
-    Texto(s, 2600, a, QStringLiteral("Fecha: ") + d.fecha);
-    Texto(s, 4300, a, QStringLiteral("F.Comp: ") + d.fComp);
-    Texto(s, 6200, a, QStringLiteral("Detalle: ") + d.detalle);
+    TextoComprobante(s, 200, a, QStringLiteral("ASIENTO: ") + d.numero, kFuenteComprobante, 10,
+                     true);
+    TextoComprobante(s, 2600, a, QStringLiteral("Fecha: ") + d.fecha);
+    TextoComprobante(s, 4300, a, QStringLiteral("F.Comp: ") + d.fComp);
+    TextoComprobante(s, 6200, a, QStringLiteral("Detalle: ") + d.detalle);
     const double regla = a + 300;
     s.Linea(200, regla, kDerecha, regla);
 
     const double b = regla + 50;
-    Texto(s, 200, b, QStringLiteral("T.Comp.: ") + d.tComp);
-    Texto(s, 1800, b, d.nombreTComp);
-    Texto(s, 4500, b, QStringLiteral("Nro. Comprobante: "));
-    Texto(s, 6100, b, d.lComp);
-    Texto(s, 6300, b, d.bComp + QStringLiteral("-"));
-    Texto(s, 6800, b, d.nComp);
-    Texto(s, 8000, b, QStringLiteral("F.Venc: ") + d.fVenc);
+    TextoComprobante(s, 200, b, QStringLiteral("T.Comp.: ") + d.tComp);
+    TextoComprobante(s, 1800, b, d.nombreTComp);
+    TextoComprobante(s, 4500, b, QStringLiteral("Nro. Comprobante: "));
+    TextoComprobante(s, 6100, b, d.lComp);
+    TextoComprobante(s, 6300, b, d.bComp + QStringLiteral("-"));
+    TextoComprobante(s, 6800, b, d.nComp);
+    TextoComprobante(s, 8000, b, QStringLiteral("F.Venc: ") + d.fVenc);
 
     const double c = b + 300;
-    Texto(s, 200, c, QStringLiteral("J.Prod: ") + d.jProd);
-    Texto(s, 1200, c, d.nombreJProd);
-    Texto(s, 4500, c, QStringLiteral("J.Com: ") + d.jCom);
-    Texto(s, 5400, c, d.nombreJCom);
-    Texto(s, 8000, c, QStringLiteral("Alic. Prod: ") + d.prod);
-    Texto(s, 9300, c, d.nombreProd);
+    TextoComprobante(s, 200, c, QStringLiteral("J.Prod: ") + d.jProd);
+    TextoComprobante(s, 1200, c, d.nombreJProd);
+    TextoComprobante(s, 4500, c, QStringLiteral("J.Com: ") + d.jCom);
+    TextoComprobante(s, 5400, c, d.nombreJCom);
+    TextoComprobante(s, 8000, c, QStringLiteral("Alic. Prod: ") + d.prod);
+    TextoComprobante(s, 9300, c, d.nombreProd);
 
     const double dd = c + 300;
-    Texto(s, 200, dd, QStringLiteral("Cuenta: ") + d.cuenta);
-    Texto(s, 1800, dd, d.nombreCuenta);
-    Texto(s, 8000, dd, QStringLiteral("Importe: "));
+    TextoComprobante(s, 200, dd, QStringLiteral("Cuenta: ") + d.cuenta);
+    TextoComprobante(s, 1800, dd, d.nombreCuenta);
+    TextoComprobante(s, 8000, dd, QStringLiteral("Importe: "));
     const Importe monto = LeerImporte(d.monto.trimmed()).value_or(Importe());
-    Texto(s, 9000, dd, Formato(monto, QStringLiteral("#############0.00")).trimmed(), 9, true);
+    TextoComprobante(s, 9000, dd, Formato(monto, QStringLiteral("#############0.00")).trimmed(),
+                     kFuenteComprobante, 9, true);
 
     const double e = s.ActualY() + 100;
     static const int kX[] = {200, 1000, 3200, 5200, 6200, 7200, 7500, 7900, 9000, 10400};
     static const char* const kTitulos[] = {
         "Cuenta", "Nombre", "Descripción Renglón", "Unidad 1", "Unidad 2", "C", "IVA", "IB",
         "Debe",   "Haber"};
-    for (int i = 0; i < 10; ++i) Texto(s, kX[i], e, QString::fromUtf8(kTitulos[i]), 9, true);
+    for (int i = 0; i < 10; ++i)
+        TextoComprobante(s, kX[i], e, QString::fromUtf8(kTitulos[i]), kFuenteComprobante, 9, true);
     const double debajo = s.ActualY() + 100;
     s.Linea(200, debajo, kDerecha, debajo);
     return debajo + 300;
@@ -137,14 +132,14 @@ bool ImprimirAsiento(SuperficieImpresion& s, const DatosImpresionAsiento& d) {
         if (r.cuentaNula) continue;
         if (!regla.Ejecutar([&] {
                 if (!r.cuenta.trimmed().isEmpty()) {
-                    Texto(s, 200, y, r.cuenta);
-                    Texto(s, 1000, y, r.nombre.left(21));
-                    Texto(s, 3200, y, r.cuenDesc.left(21));
+                    TextoComprobante(s, 200, y, r.cuenta);
+                    TextoComprobante(s, 1000, y, r.nombre.left(21));
+                    TextoComprobante(s, 3200, y, r.cuenDesc.left(21));
                     Columna(s, 4650, y, Numero(r.unidad));
                     Columna(s, 5730, y, Numero(r.preUni));
-                    Texto(s, 7200, y, r.camp);
-                    Texto(s, 7550, y, r.iva);
-                    Texto(s, 7900, y, r.ib);
+                    TextoComprobante(s, 7200, y, r.camp);
+                    TextoComprobante(s, 7550, y, r.iva);
+                    TextoComprobante(s, 7900, y, r.ib);
                     Columna(s, 8250, y, ImporteColumna(r.debe));
                     Columna(s, 9600, y, ImporteColumna(r.haber));
                     totalDebe += LeerImporte(r.debe).value_or(Importe());

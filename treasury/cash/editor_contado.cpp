@@ -233,6 +233,10 @@ bool EditorContado::LocalizarCheque(const QString& respuesta) {
     return true;
 }
 
+PeriodoEjercicio EditorContado::Ejercicio() const {
+    return PeriodoEjercicio::DeParametros(parametros.ejerFecha1, parametros.ejerFecha2);
+}
+
 // ---- F3
 
 // In this order: the date within the fiscal year (3241), the closed VAT period (by the date the
@@ -241,10 +245,7 @@ bool EditorContado::LocalizarCheque(const QString& respuesta) {
 bool EditorContado::Borrar() {
     CabeceraContado& c = cabecera;
     const QDate fecha = LeerFecha(c.fecha);
-    const QDate desde = FechaDeSql(parametros.ejerFecha1);
-    const QDate hasta = FechaDeSql(parametros.ejerFecha2);
-    if (fecha.isValid() &&
-        (!desde.isValid() || !hasta.isValid() || fecha < desde || fecha > hasta)) {
+    if (fecha.isValid() && !Ejercicio().Contiene(fecha)) {
         MsgExclamacion(kMsgFechaEjercicioContado);
         return false;
     }
@@ -294,8 +295,7 @@ bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lin
 
 bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPasa) {
     CabeceraContado& c = cabecera;
-    const QDate desde = FechaDeSql(parametros.ejerFecha1);
-    const QDate hasta = FechaDeSql(parametros.ejerFecha2);
+    const PeriodoEjercicio periodo = Ejercicio();
     if (parametros.ejerFecha1.trimmed().isEmpty() || parametros.ejerFecha2.trimmed().isEmpty()) {
         MsgExclamacion(kMsgFaltanFechasEjercicio);
         return false;
@@ -318,9 +318,8 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
     for (const auto& [texto, control] : fechas) {
         const QDate d = LeerFecha(*texto);
         *texto = FormatoFecha(d);
-        if (d < desde || d > hasta) {
-            MsgExclamacion(QStringLiteral("La fecha no corresponde al período ") +
-                           FormatoFecha(desde) + QStringLiteral(" - ") + FormatoFecha(hasta));
+        if (!periodo.Contiene(d)) {
+            MsgExclamacion(periodo.MensajeFuera());
             *texto = kFechaVaciaContado;
             Enfocar(QString::fromLatin1(control));
             return false;

@@ -18,6 +18,7 @@
 
 #include "asiento_contado.h"
 #include "asientos.h"
+#include "campos_comprobante.h"
 #include "contado.h"
 #include "cuentas_iva_contado.h"
 #include "importe.h"
@@ -34,6 +35,8 @@ class EditorContado {
     CabeceraContado cabecera;
     CuentasIvaContado iva;
     ParametrosAsientos parametros;
+    // The fiscal year of `parametros`.
+    PeriodoEjercicio Ejercicio() const;
     bool editarFinanzas = false;  // "Editar Aplicaciones Financieras Contado" is "Si"
 
     std::function<void(const QString& control)> enfocar;

@@ -24,7 +24,6 @@
 #include "frmActuContado_Finan.h"
 #include "frmActuOcasionales.h"
 #include "frmBuscarDetallesContado.h"
-#include "frmInputBox.h"
 #include "globales.h"
 #include "grilla_contado.h"
 #include "impresion_contado.h"
@@ -32,7 +31,6 @@
 #include "recibo.h"
 #include "reintento.h"
 #include "rutinas.h"
-#include "transicion.h"
 
 QString TextoTeclasContado() {
     return QStringLiteral(
@@ -45,18 +43,6 @@ namespace {
 
 const QString kPistaOperacionContado = QStringLiteral("Ingresar el tipo de operación");  // 3008
 const QString kPatronTotalContado = QStringLiteral("#############,##0.00");
-
-// A field of the window: CampoTexto, with an input mask when one is given.
-QLineEdit* Campo(const QString& nombre, int largo, int ancho, QWidget* padre,
-                 const QString& mascara = {}) {
-    QLineEdit* e = CampoTexto(nombre.toLatin1().constData(), largo, ancho, padre);
-    if (!mascara.isEmpty()) e->setInputMask(mascara);
-    if (ancho <= 0) {
-        e->setMinimumWidth(0);
-        e->setMaximumWidth(QWIDGETSIZE_MAX);
-    }
-    return e;
-}
 
 struct Pista {
     const char* control;
@@ -132,14 +118,7 @@ void frmActuContado::ConstruirControles() {
     Text[1] = Campo(QStringLiteral("Text_1"), 8, 1200, p);
     Text[2] = Campo(QStringLiteral("Text_2"), 30, 3200, p);
     Text[3] = Campo(QStringLiteral("Text_3"), 10, 1400, p);
-    cmdBuscarCheque = new QPushButton(QStringLiteral("..."), p);
-    cmdBuscarCheque->setObjectName(QStringLiteral("cmdBuscarCheque"));
-    cmdBuscarCheque->setToolTip(kTituloLocalizarCheque);
-    cmdBuscarCheque->setAccessibleName(kTituloLocalizarCheque);
-    cmdBuscarCheque->setFocusPolicy(Qt::NoFocus);
-    cmdBuscarCheque->setAutoDefault(false);
-    cmdBuscarCheque->setFixedWidth(
-        cmdBuscarCheque->fontMetrics().horizontalAdvance(QStringLiteral("...")) + Pixeles(240));
+    cmdBuscarCheque = BotonCheque("cmdBuscarCheque", p);
     auto* fila3 = new QHBoxLayout;
     fila3->addWidget(EtiquetaCampo(QStringLiteral("&Cta .Con:"), p, Text[1]));
     fila3->addWidget(Text[1]);
@@ -221,9 +200,28 @@ void frmActuContado::ConstruirControles() {
     abajo->addWidget(Estado);
     raiz->addWidget(Campos[1]);
 
-    QWidget* orden[] = {cboTOper, Med[0],  Med[1], Med[3],  Text[0], Text[1],   Text[2],
-                        Med[2],   Text[3], cboIVA, Text[5], Text[4], grdGrilla1};
-    for (size_t i = 0; i + 1 < std::size(orden); ++i) setTabOrder(orden[i], orden[i + 1]);
+    // The tab order with each field's kind. Enter in the dates moves on whatever they hold
+    // (they are tested when saving); the control amount takes other characters as typed (its
+    // leave rewrites a number and the save zeroes anything else); cheque numbers take points.
+    ReglaCampo fecha;
+    fecha.enterLibre = true;
+    ReglaCampo control;
+    control.otrosCaracteres = true;
+    ReglaCampo conPuntos;
+    conPuntos.otros = QStringLiteral(".");
+    DeclararCampos({{cboTOper},
+                    {Med[0], TipoCampo::Numero},
+                    {Med[1], TipoCampo::Fecha, fecha},
+                    {Med[3], TipoCampo::Fecha, fecha},
+                    {Text[0], TipoCampo::Cuenta},
+                    {Text[1], TipoCampo::Cuenta},
+                    {Text[2]},
+                    {Med[2], TipoCampo::Numero},
+                    {Text[3], TipoCampo::Numero, conPuntos},
+                    {cboIVA},
+                    {Text[5]},
+                    {Text[4], TipoCampo::Importe, control},
+                    {grdGrilla1}});
 
     grdGrilla1->lblTotal = lblTotMov;
     grdGrilla1->fechaComprobante = [this] { return LeerFecha(Med[1]->displayText()); };
@@ -238,7 +236,6 @@ void frmActuContado::ConstruirControles() {
     connect(grdGrilla1, &GrillaContado::LineaCompletada, this, [this] { Enfocar(Text[1]); });
     connect(grdGrilla1, &GrillaContado::LineaActual, this,
             [this] { grdGrilla1->RefrescarTituloIva(); });
-    connect(cmdBuscarCheque, &QPushButton::clicked, this, &frmActuContado::LocalizarCheque);
     connect(cmdEdit, &QPushButton::clicked, this, [this] {
         if (Text[4]->isEnabled()) {
             Text[4]->setEnabled(false);
@@ -249,7 +246,7 @@ void frmActuContado::ConstruirControles() {
     });
     connect(cboTOper, &QComboBox::activated, this, &frmActuContado::ElegirOperacion);
     connect(cboIVA, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (transicion_ > 0) return;
+        if (EnCambio()) return;
         cboTasa->setCurrentIndex(i);
         GuardarLinea();
         grdGrilla1->RefrescarTituloIva();
@@ -287,9 +284,8 @@ void frmActuContado::ConstruirMenus() {
 
 void frmActuContado::MenuEdicion(QMenu* archivo) {
     mnuFinanzas = Accion(archivo, "mnuFinanzas", QStringLiteral("Editar imputaciones financieras"));
-    mnuLocalizarCheque = Accion(archivo, "mnuLocalizarCheque", QStringLiteral("Localizar cheque"));
+    AccionLocalizarCheque(archivo);
     connect(mnuFinanzas, &QAction::triggered, this, &frmActuContado::EditarFinanzas);
-    connect(mnuLocalizarCheque, &QAction::triggered, this, &frmActuContado::LocalizarCheque);
 }
 
 void frmActuContado::MenuCancelar() {
@@ -300,29 +296,21 @@ void frmActuContado::MenuCancelar() {
 // Every step's error is kept and shown at the end.
 void frmActuContado::FormLoad() {
     CursorEspera espera;
-    QString error;
     AplicarAspecto(kTituloContado, {grdGrilla1});
-    try {
+    PasoCarga([&] {
         editor_ = std::make_unique<EditorContado>(db_);
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
-    } catch (...) {
-        error = ErrorActual().descripcion;
-    }
+    });
     mnuFinanzas->setEnabled(false);
     Text[4]->setEnabled(false);
-    if (editor_) {
-        Transicion t(transicion_);
-        MostrarCabecera();
-        cboTOper->setCurrentIndex(kContadoSinOperacion);
-        ElegirOperacion(kContadoSinOperacion);
-        Med[0]->setEnabled(false);
-    } else {
-        for (QWidget* w : {static_cast<QWidget*>(Campos[0]), static_cast<QWidget*>(grdGrilla1)})
-            w->setEnabled(false);
-        mnuLocalizarCheque->setEnabled(false);
-    }
-    espera.Restaurar();
-    if (!error.isEmpty()) MsgExclamacion(error);
+    if (editor_)
+        Quieto([&] {
+            MostrarCabecera();
+            cboTOper->setCurrentIndex(kContadoSinOperacion);
+            ElegirOperacion(kContadoSinOperacion);
+            Med[0]->setEnabled(false);
+        });
+    FinCarga(espera, {grdGrilla1});
 }
 
 // ---- Menus and fields
@@ -342,7 +330,6 @@ void frmActuContado::SincronizarCabecera() {
 }
 
 void frmActuContado::MostrarCabecera() {
-    Transicion t(transicion_);
     const CabeceraContado& c = editor_->cabecera;
     Med[0]->setText(c.numero);
     Med[1]->setText(c.fecha);
@@ -353,16 +340,17 @@ void frmActuContado::MostrarCabecera() {
 }
 
 void frmActuContado::MostrarListasIva() {
-    Transicion t(transicion_);
     const CuentasIvaContado& iva = editor_->iva;
-    cboIVA->clear();
-    cboTasa->clear();
-    cboIVA->addItems(iva.textos);
-    cboTasa->addItems(iva.tasas);
-    if (cboIVA->count() > 0) {
-        cboIVA->setCurrentIndex(0);
-        cboTasa->setCurrentIndex(0);
-    }
+    Quieto([&] {
+        cboIVA->clear();
+        cboTasa->clear();
+        cboIVA->addItems(iva.textos);
+        cboTasa->addItems(iva.tasas);
+        if (cboIVA->count() > 0) {
+            cboIVA->setCurrentIndex(0);
+            cboTasa->setCurrentIndex(0);
+        }
+    });
     lblCtaRet->setText(iva.ctaRet);
     lblCtaPer->setText(iva.ctaPer);
 }
@@ -374,29 +362,25 @@ void frmActuContado::MostrarLinea(int fila) {
     const bool nueva = fila != filaLinea_;
     filaLinea_ = fila;
     FilaContado f = grdGrilla1->Fila(fila);
-    {
-        Transicion t(transicion_);
-        Text[1]->setText(f.cuentaCon);
-        Text[2]->setText(f.nombreCon);
-        Med[2]->setText(f.numDoc);
-        Text[3]->setText(f.cheque);
-        Text[5]->setText(f.detalle);
-        lblAsiento->setText(f.asiento > 0 ? QString::number(f.asiento) : QString());
-        lblCuentaGto->setText(f.nombre);
-    }
+    Text[1]->setText(f.cuentaCon);
+    Text[2]->setText(f.nombreCon);
+    Med[2]->setText(f.numDoc);
+    Text[3]->setText(f.cheque);
+    Text[5]->setText(f.detalle);
+    lblAsiento->setText(f.asiento > 0 ? QString::number(f.asiento) : QString());
+    lblCuentaGto->setText(f.nombre);
     if (cboIVA->count() == 0) return;
-    if (f.alicuota < 0) {
-        f.alicuota = 0;
-        grdGrilla1->CambiarLinea(fila, f);
-        Transicion t(transicion_);
-        cboIVA->setCurrentIndex(0);
-        cboTasa->setCurrentIndex(0);
-    } else if (f.alicuota + 1 > cboIVA->count()) {
+    if (f.alicuota + 1 > cboIVA->count()) {
         if (nueva) MsgExclamacion(kMsgAlicuotaIncorrecta);
     } else {
-        Transicion t(transicion_);
-        cboIVA->setCurrentIndex(f.alicuota);
-        cboTasa->setCurrentIndex(f.alicuota);
+        if (f.alicuota < 0) {
+            f.alicuota = 0;
+            grdGrilla1->CambiarLinea(fila, f);
+        }
+        Quieto([&] {
+            cboIVA->setCurrentIndex(f.alicuota);
+            cboTasa->setCurrentIndex(f.alicuota);
+        });
     }
     grdGrilla1->RefrescarTituloIva();
 }
@@ -430,25 +414,28 @@ void frmActuContado::RefrescarGrilla() {
 
 void frmActuContado::ElegirOperacion(int indice) {
     if (!editor_) return;
-    Transicion t(transicion_);
-    const int toper = indice >= 0 && indice < kContadoSinOperacion ? indice : kContadoSinOperacion;
-    SincronizarCabecera();
-    editor_->ElegirOperacion(toper);
-    MostrarListasIva();
-    grdGrilla1->setEnabled(toper != kContadoSinOperacion);
-    cboTOper->setEnabled(true);
-    Med[0]->setEnabled(true);
-    MostrarCabecera();
-    RefrescarGrilla();
-    MenusAbiertos(false);
+    Quieto([&] {
+        const int toper =
+            indice >= 0 && indice < kContadoSinOperacion ? indice : kContadoSinOperacion;
+        SincronizarCabecera();
+        editor_->ElegirOperacion(toper);
+        MostrarListasIva();
+        grdGrilla1->setEnabled(toper != kContadoSinOperacion);
+        cboTOper->setEnabled(true);
+        Med[0]->setEnabled(true);
+        MostrarCabecera();
+        RefrescarGrilla();
+        MenusAbiertos(false);
+    });
 }
 
-void frmActuContado::Limpiar() {
-    Transicion t(transicion_);
-    SincronizarCabecera();
-    editor_->cabecera.fComp = editor_->cabecera.fecha;
+void frmActuContado::Limpiar(bool cabecera) {
+    if (cabecera) {
+        SincronizarCabecera();
+        editor_->cabecera.fComp = editor_->cabecera.fecha;
+    }
     editor_->Nuevo();
-    editor_->LimpiarCabecera();
+    if (cabecera) editor_->LimpiarCabecera();
     cboTOper->setEnabled(true);
     Med[0]->setEnabled(true);
     MostrarCabecera();
@@ -458,33 +445,27 @@ void frmActuContado::Limpiar() {
     Enfocar(cboTOper);
 }
 
-void frmActuContado::NuevoComprobante() {
-    if (editor_) Limpiar();
+void frmActuContado::LimpiarComprobante() {
+    Limpiar(true);
 }
 
 void frmActuContado::TrasCancelar() {
-    Limpiar();
+    Limpiar(true);
 }
 
 void frmActuContado::ConfirmarNumero() {
     SincronizarCabecera();
     const EditorContado::Confirmacion r = editor_->ConfirmarNumero();
-    {
-        Transicion t(transicion_);
-        MostrarCabecera();
-    }
+    MostrarCabecera();
     if (r == EditorContado::Confirmacion::Invalido ||
         r == EditorContado::Confirmacion::FueraDeRango ||
         r == EditorContado::Confirmacion::Cancelado) {
         Enfocar(Med[0]);
         return;
     }
-    {
-        Transicion t(transicion_);
-        Text[4]->setEnabled(false);
-        cboTOper->setEnabled(false);
-        Med[0]->setEnabled(false);
-    }
+    Text[4]->setEnabled(false);
+    cboTOper->setEnabled(false);
+    Med[0]->setEnabled(false);
     RefrescarGrilla();
     MenusAbiertos(true);
 }
@@ -528,34 +509,33 @@ bool frmActuContado::Escribir() {
     saltar_ = true;
     const bool grabado = editor_->Grabar();
     saltar_ = false;
-    {
-        Transicion t(transicion_);
-        MostrarCabecera();
-    }
+    MostrarCabecera();
     grdGrilla1->Refrescar();
     filaLinea_ = -1;
     MostrarLinea(grdGrilla1->FilaActual() < 0 ? 0 : grdGrilla1->FilaActual());
     return grabado;
 }
 
+// The next voucher of the same operation keeps the dates and the cash account.
 void frmActuContado::TrasGrabar() {
-    // The next voucher of the same operation keeps the dates and the cash account.
-    Transicion t(transicion_);
-    editor_->Nuevo();
-    cboTOper->setEnabled(true);
-    Med[0]->setEnabled(true);
-    MostrarCabecera();
-    Text[3]->clear();
-    RefrescarGrilla();
-    MenusAbiertos(false);
-    Enfocar(cboTOper);
+    Limpiar(false);
 }
 
-void frmActuContado::Borrar() {
-    if (!editor_ || !grdGrilla1->ConfirmarEdicion()) return;
+bool frmActuContado::ConfirmarEdiciones() {
+    return grdGrilla1->ConfirmarEdicion();
+}
+
+void frmActuContado::SincronizarCampos() {
     GuardarLinea();
     SincronizarCabecera();
-    if (editor_->Borrar()) Limpiar();
+}
+
+bool frmActuContado::BorrarComprobante() {
+    return editor_->Borrar();
+}
+
+void frmActuContado::TrasBorrar() {
+    Limpiar(true);
 }
 
 bool frmActuContado::PrepararImpresion() {
@@ -576,13 +556,8 @@ void frmActuContado::ImprimirComprobante() {
     ImprimirComprobanteDirecto(*editor_);
 }
 
-void frmActuContado::LocalizarCheque() {
-    if (!editor_) return;
-    const QString texto =
-        PedirTexto(kPreguntaCheque, kTituloLocalizarCheque, {}, {}, false, 0, this);
-    activateWindow();
+void frmActuContado::AbrirCheque(const QString& texto) {
     if (!editor_->LocalizarCheque(texto)) return;
-    Transicion t(transicion_);
     cboTOper->setEnabled(true);
     cboTOper->setCurrentIndex(editor_->cabecera.operacion);
     MostrarListasIva();
@@ -694,26 +669,8 @@ void frmActuContado::SalirCampo(QWidget* campo) {
     if (campo == Text[2] || campo == Med[2] || campo == Text[3] || campo == Text[5]) GuardarLinea();
 }
 
+// The VAT list's own keys; the fields' kinds take the rest.
 bool frmActuContado::TeclaCampo(QWidget* campo, QKeyEvent* k) {
-    const QString t = k->text();
-    const bool caracter = t.size() == 1 && t[0].isPrint();
-    if (campo == Text[3] && caracter && !(t[0].isDigit() || t[0] == u'.')) return true;
-    if (campo == Text[4] && caracter) {
-        const QString actual = Text[4]->text();
-        QChar c = t[0];
-        if (actual.size() >= 16) return true;
-        if (c == u'-') {
-            if (actual.trimmed().isEmpty()) Text[4]->setText(QStringLiteral("-"));
-            return true;
-        }
-        if (c == u'.') c = u',';
-        if (c == u',') {
-            if (actual.trimmed().isEmpty() || actual.contains(u',')) return true;
-            Text[4]->insert(QStringLiteral(","));
-            return true;
-        }
-        return false;
-    }
     if (campo == cboIVA) {
         if (k->key() == Qt::Key_Up) {
             Enfocar(Text[3]);
@@ -737,15 +694,11 @@ QWidget* frmActuContado::CampoEntrada() const {
     return cboTOper;
 }
 
-// Enter in the operation list goes to the number.
-bool frmActuContado::TeclaEntrada(QKeyEvent* k) {
-    if (!EsEnter(k->key())) return MarcoComprobante::TeclaEntrada(k);
-    if (Med[0]->isEnabled()) {
-        editor_->cabecera.fComp = kFechaVaciaContado;
-        Med[3]->setText(kFechaVaciaContado);
-        Enfocar(Med[0]);
-    }
-    return true;
+void frmActuContado::EnterEntrada() {
+    if (!Med[0]->isEnabled()) return;
+    editor_->cabecera.fComp = kFechaVaciaContado;
+    Med[3]->setText(kFechaVaciaContado);
+    Enfocar(Med[0]);
 }
 
 void frmActuContado::EntraCampo(QWidget* w) {
@@ -760,11 +713,8 @@ void frmActuContado::EntraCampo(QWidget* w) {
     }
 }
 
-bool frmActuContado::SaleCampo(QWidget* w, QFocusEvent* evento) {
-    if (w == grdGrilla1) {
-        mnuFinanzas->setEnabled(false);
-        MostrarEstado(this, QStringLiteral("[F2] Grabar"));
-        return false;
-    }
-    return MarcoComprobante::SaleCampo(w, evento);
+void frmActuContado::DejaCampo(QWidget* w) {
+    if (w != grdGrilla1) return;
+    mnuFinanzas->setEnabled(false);
+    MostrarEstado(this, QStringLiteral("[F2] Grabar"));
 }

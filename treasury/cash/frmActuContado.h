@@ -42,9 +42,8 @@ class frmActuContado : public MarcoComprobante {
     explicit frmActuContado(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
     ~frmActuContado() override;
 
-    // ---- Controls (the menu bar, the panels and Estado are the frame's)
+    // ---- Controls (the menu bar, the panels, "Localizar cheque" and Estado are the frame's)
     QAction* mnuFinanzas = nullptr;
-    QAction* mnuLocalizarCheque = nullptr;
 
     QComboBox* cboTOper = nullptr;
     QLineEdit* Med[4] = {};   // number, date, CUIT, realisation date
@@ -67,11 +66,8 @@ class frmActuContado : public MarcoComprobante {
 
     // ---- Actions (keys and menus call these; F2, F4 and Esc are the frame's)
     void ElegirOperacion(int indice);
-    void NuevoComprobante() override;  // "Nuevo comprobante"
-    void Borrar() override;            // F3
-    void IrAGrilla() override;         // F6
-    void EditarFinanzas();             // F8 and "Editar imputaciones financieras"
-    void LocalizarCheque();
+    void IrAGrilla() override;  // F6
+    void EditarFinanzas();      // F8 and "Editar imputaciones financieras"
     void TeclasRapidas() override;
     // The allocation window for a line of the grid.
     void AbrirFinanzas(int fila);
@@ -79,17 +75,26 @@ class frmActuContado : public MarcoComprobante {
   protected:
     bool Activo() const override;
     QWidget* CampoEntrada() const override;
-    bool TeclaEntrada(QKeyEvent* k) override;
+    // Enter in the operation list: the realisation date emptied, to the number.
+    void EnterEntrada() override;
     bool TeclaCampo(QWidget* campo, QKeyEvent* k) override;
     void EntraCampo(QWidget* campo) override;
-    bool SaleCampo(QWidget* campo, QFocusEvent* evento) override;
+    void DejaCampo(QWidget* campo) override;
     void SalirCampo(QWidget* campo) override;
+    void LimpiarComprobante() override;  // "Nuevo comprobante"
     void MenuEdicion(QMenu* archivo) override;
     void MenuCancelar() override;
     bool ComprobarAntesDeGrabar() override;
     bool Escribir() override;
     void TrasGrabar() override;
     void TrasCancelar() override;
+    // F3: the grid's edit and the line's fields first; then a new voucher.
+    bool ConfirmarEdiciones() override;
+    void SincronizarCampos() override;
+    bool BorrarComprobante() override;
+    void TrasBorrar() override;
+    // The cheque search: the voucher of the first line that carries the cheque.
+    void AbrirCheque(const QString& texto) override;
     bool PrepararImpresion() override;
     QString PreguntaImprimir() const override;
     Respuesta DefectoImprimir() const override;
@@ -105,7 +110,10 @@ class frmActuContado : public MarcoComprobante {
     void MostrarListasIva();
     void MostrarLinea(int fila);
     void GuardarLinea();
-    void Limpiar();  // NuevoComprobanteContado + LimpiarCabeceraContado, focus to cboTOper
+    // The next voucher of the same operation, focus to cboTOper (NuevoComprobanteContado); with
+    // `cabecera` the header is cleared too (LimpiarCabeceraContado), otherwise the dates and the
+    // cash account stay.
+    void Limpiar(bool cabecera);
     void RefrescarGrilla();
 
     // Leaving fields.
