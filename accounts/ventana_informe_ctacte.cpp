@@ -42,10 +42,20 @@ bool VentanaInformeCtaCte::Armar(const std::function<FinInformeCtaCte(const Avan
     if (!Db()) return false;
     MostrarEstadoTexto(kEspere);
     FinInformeCtaCte fin = FinInformeCtaCte::Cancelado;
-    const AvanceInforme avance = Avance();
-    const bool hecho = ConReintento([&] { fin = armar(avance); });
+    bool hecho = false;
+    try {
+        // The work tables are built on the run's worker, on its own connection.
+        hecho = EnHilo<bool>([&] {
+            const AvanceInforme avance = Avance();
+            return ConReintento([&] { fin = armar(avance); });
+        });
+    } catch (const CorridaDetenida&) {
+        MostrarEstadoTexto(kTextoComenzarListadoInforme);
+        throw;
+    }
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
-    if (!hecho) return false;
+    // A stop asked after the last poll is still honoured: nothing is handed over.
+    if (!hecho || Detenida()) return false;
     ultimoFin_ = fin;
     PunteroNormal();
     switch (fin) {

@@ -1,7 +1,8 @@
 #pragma once
-// The report-window frame as the current-account reports use it: the run's poll with the
-// progress text (shown at most every tenth of a second), the messages of a run that ends
-// without a report, the marked-account list with its search frame, and the window's layout.
+// The report-window frame as the current-account reports use it: the building of the work
+// tables on the run's worker with its poll and progress text (shown at most every tenth of a
+// second), the messages of a run that ends without a report, the marked-account list with its
+// search frame, and the window's layout.
 
 #include <QElapsedTimer>
 #include <initializer_list>
@@ -25,13 +26,14 @@ class VentanaInformeCtaCte : public VentanaInforme {
   protected:
     using VentanaInforme::VentanaInforme;
 
-    // The poll handed to the building routine: lets events run, shows the progress text now
-    // and then, answers false once "CANCELAR" was pressed.
+    // The poll handed to the building routine (on the run's worker): shows the progress text
+    // now and then, answers false once the run was asked to stop.
     AvanceInforme Avance();
-    // Runs `armar` under the retry rule with "Espere, por favor.." shown, then tells the user
-    // why there is no report ("No hay cuentas" / "No hay movimientos" with the icon given).
-    // True when the work table is complete. The status line ends with "Comenzar con el
-    // listado".
+    // Runs `armar` on the run's worker (its connection is Db() there) under the retry rule
+    // with "Espere, por favor.." shown while the window answers, then, on the window's thread,
+    // tells the user why there is no report ("No hay cuentas" / "No hay movimientos" with the
+    // icon given). True when the work table is complete and no stop was asked. The status line
+    // ends with "Comenzar con el listado".
     bool Armar(const std::function<FinInformeCtaCte(const AvanceInforme&)>& armar,
                bool sinMovimientosExclamacion);
 

@@ -57,7 +57,7 @@ Tiempos Nuestro(const QString& raiz, const QString& origen, BaseDatos& fuente) {
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
     QElapsedTimer t;
     VistaBench vista(t);
-    MarcoLectura marco(vista, *db);
+    MarcoLectura marco(vista, db);
     t.start();
     ImportarAsientosMdb(marco, origen, {});
     const Tiempos s{vista.lectura, Segundos(t) - vista.lectura};

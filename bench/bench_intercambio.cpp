@@ -7,8 +7,9 @@
 //                             [--generados N] [--vueltas R]
 //
 // preparar: generates the year once (the others do it too when it is missing).
-// backup:   the snapshot through SQLite's backup API and its zip at level 9 (target: at most 1.5
-//           times what `zip -9` of the same file takes, timed beside it in the same call).
+// backup:   the snapshot through SQLite's backup API and its zip at level 9, on a worker thread
+//           as the window runs them (target: at most 1.5 times what the zip library alone takes
+//           for the same file at level 9, timed beside it in the same call).
 // zip:      the year file zipped at level 9 by the zip library alone (the yardstick when no zip
 //           program is installed).
 // exportar: the package of every entry of the year (target 30 s), as a whole (the copy of the
@@ -34,6 +35,7 @@
 #include "esquema.h"
 #include "generador.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "importacion_paquete.h"
 #include "numeracion.h"
 #include "paquete_exportacion.h"
@@ -147,10 +149,13 @@ int main(int argc, char** argv) {
             const QString zip = RutaBackup(destino);
             QDir().mkpath(CarpetaBackup(destino));
             QFile::remove(zip);
+            const QString temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal);
+            // As the window runs it: on a worker thread, from the run's own connection.
+            DetencionCorrida detencion;
             t.start();
-            const ResultadoBackup r =
-                HacerBackup(*gDbEjercicio, zip, gArchivoEjercicio,
-                            QDir(gCarpetaPrograma).filePath(kCarpetaTemporal));
+            const ResultadoBackup r = CorrerEnHilo<ResultadoBackup>(detencion, [&] {
+                return HacerBackup(DbEjercicio(), zip, gArchivoEjercicio, temporal);
+            });
             const double s = bench::Segundos(t);
             bien = r.estado == ResultadoBackup::Estado::Hecho;
             // The floor: the year file zipped at level 9 by the zip library alone.

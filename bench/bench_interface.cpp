@@ -157,7 +157,7 @@ double Nuestro(const QString& raiz, const QString& carpetaDos, const Conjunto& c
     const QString ruta = AnioVacio(raiz, QStringLiteral("Nuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
     const double s = TiempoImportacion(
-        *db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
+        db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
             ImportarAsientosDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("SDMOVIM.DBF")),
                                 QStringLiteral("OPA6"));
         });

@@ -173,7 +173,7 @@ double ContadoNuestro(const QString& raiz, const QString& carpetaDos, long long 
     const QString ruta = AnioVacioBench(raiz, QStringLiteral("ContadoNuestro"));
     auto db = BaseDatos::Abrir(ruta, kClaveBench);
     const double s = TiempoImportacion(
-        *db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
+        db, QStringLiteral("lectura de los archivos DOS"), [&](MarcoLectura& marco) {
             ImportarContadoDOS(marco, QDir(carpetaDos).filePath(QStringLiteral("AFMOVCON.DBF")),
                                {});
         });
@@ -262,12 +262,13 @@ long long Contar(BaseDatos& db, const char* tabla) {
         .toLongLong();
 }
 
-double GrabarNuestro(BaseDatos& db, const QString& carpetaDos) {
+double GrabarNuestro(const std::shared_ptr<BaseDatos>& anio, const QString& carpetaDos) {
+    BaseDatos& db = *anio;
     DosVacios(carpetaDos);
     VistaLecturaSilenciosa vista;
     QElapsedTimer t;
     t.start();
-    const ResultadoGrabarOpa r = GrabarEnOPA(vista, db, carpetaDos);
+    const ResultadoGrabarOpa r = GrabarEnOPA(vista, anio, carpetaDos);
     const double s = Segundos(t);
     if (r.fin != ResultadoGrabarOpa::Fin::Terminada)
         Fallar(QStringLiteral("La grabación no terminó: ") + r.motivo);
@@ -372,7 +373,7 @@ int main(int argc, char** argv) {
                 bench::Pareja rondas;
                 {
                     auto db = BaseDatos::Abrir(ruta, kClaveBench);
-                    rondas = opciones.Rondas([&] { return GrabarNuestro(*db, carpetaDos); },
+                    rondas = opciones.Rondas([&] { return GrabarNuestro(db, carpetaDos); },
                                              [&] { return GrabarPlano(ruta); });
                 }
                 QDir(carpetaDos).removeRecursively();

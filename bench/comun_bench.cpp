@@ -239,7 +239,7 @@ void VistaBench::Etapa(EtapaLectura e) {
     VistaLecturaSilenciosa::Etapa(e);
 }
 
-double TiempoImportacion(BaseDatos& db, const QString& lectura,
+double TiempoImportacion(const std::shared_ptr<BaseDatos>& db, const QString& lectura,
                          const std::function<void(MarcoLectura&)>& importar) {
     QElapsedTimer t;
     VistaBench vista(t);

@@ -152,7 +152,7 @@ struct VistaBench : VistaLecturaSilenciosa {
 // Times one interface import on `db` through `importar` (a reader's call on the frame given)
 // and says how long the reading (`lectura`, such as "lectura de los archivos DOS") and the
 // writing took. The seconds of the whole run.
-double TiempoImportacion(BaseDatos& db, const QString& lectura,
+double TiempoImportacion(const std::shared_ptr<BaseDatos>& db, const QString& lectura,
                          const std::function<void(MarcoLectura&)>& importar);
 
 // An option of a number: --<nombre> N, `porDefecto` unless told.

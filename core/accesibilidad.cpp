@@ -33,6 +33,9 @@
 
 namespace {
 
+// A field the user types into that shows its text as the read-only fields do.
+constexpr const char* kMostrarEntero = "tallyraMostrarEntero";
+
 // The program's own forms: a Qt window (a message box, a file dialog) keeps Qt's ways.
 bool FormularioPropio(const QWidget* w) {
     return w->metaObject()->className()[0] != 'Q';
@@ -190,13 +193,19 @@ class Comportamiento : public QObject {
                 break;
             case QEvent::Move:
             case QEvent::Resize:
-                // The window system has framed the window: placed again by its frame.
+                // The window system may have moved or framed the window: its placement looked
+                // at again.
                 if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
                     static_cast<QWidget*>(o)->isVisible())
                     RevisarColocacion(static_cast<QWidget*>(o));
                 break;
             case QEvent::Paint:
-                if (o->isWidgetType()) TextoEntero(static_cast<QWidget*>(o));
+                if (o->isWidgetType()) {
+                    auto* w = static_cast<QWidget*>(o);
+                    TextoEntero(w);
+                    // A frame may be told without a move: a window's paint looks at it too.
+                    if (w->isWindow()) RevisarColocacionLuego(w);
+                }
                 if (QAccessible::isActive()) {
                     if (auto* l = qobject_cast<QLabel*>(o))
                         AnunciarValor(l, l->text());
@@ -232,9 +241,10 @@ class Comportamiento : public QObject {
         QAccessible::updateAccessibility(&evento);
     }
 
-    // A panel, a list or a field the user cannot type into whose text does not fit shows its
-    // beginning, and tells the whole text as its tooltip and accessible description (a tooltip
-    // or description of the program's own is kept).
+    // A panel, a list or a field the user cannot type into (or one marked MostrarTextoEntero)
+    // whose text does not fit shows its beginning (a field once it does not have the focus),
+    // and tells the whole text as its tooltip and accessible description (a tooltip or
+    // description of the program's own is kept).
     static void TextoEntero(QWidget* w) {
         QString texto;
         int disponible = 0;
@@ -244,7 +254,7 @@ class Comportamiento : public QObject {
             disponible = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             const QWidget* padre = e->parentWidget();
-            if ((e->isEnabled() && !e->isReadOnly()) ||
+            if ((e->isEnabled() && !e->isReadOnly() && !e->property(kMostrarEntero).toBool()) ||
                 (padre && (qobject_cast<const QComboBox*>(padre) ||
                            qobject_cast<const QAbstractSpinBox*>(padre))))
                 return;
@@ -363,6 +373,10 @@ void NombrarBotonIcono(QAbstractButton* boton, const QString& texto) {
     if (!boton) return;
     if (boton->toolTip().isEmpty()) boton->setToolTip(texto);
     if (boton->accessibleName().isEmpty()) boton->setAccessibleName(boton->toolTip());
+}
+
+void MostrarTextoEntero(QLineEdit* campo) {
+    if (campo) campo->setProperty(kMostrarEntero, true);
 }
 
 void NombrarBotonesSinTexto(QWidget* raiz) {

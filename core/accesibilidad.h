@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 // A caption without its mnemonic marks ("&&" stays as "&").
@@ -39,6 +40,11 @@ void NombrarBotonValor(QAbstractButton* boton, const QString& nombre);
 
 // An icon-only button: `texto` becomes its tooltip (unless it has one) and its accessible name.
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto);
+
+// A field the user may type into that shows a value it was given (a path a window opens with)
+// shows it as the read-only fields do: from its beginning whenever the field does not have the
+// focus and, when it does not fit, whole as its tooltip and accessible description.
+void MostrarTextoEntero(QLineEdit* campo);
 
 // Every button under `raiz` that shows no caption and has no accessible name takes its tooltip,
 // or its action's text, as its name (toolbars built from actions).

@@ -4,6 +4,7 @@
 
 #include "basedatos.h"
 #include "clave.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 namespace {
@@ -12,6 +13,14 @@ ArchivoVerificado Falla(FallaArchivo falla, const QString& detalle) {
     ArchivoVerificado r;
     r.falla = falla;
     r.detalle = detalle;
+    return r;
+}
+
+// A failure whose cause the engine told: the program's words, then its text in parentheses.
+ArchivoVerificado FallaDelMotor(FallaArchivo falla, const QString& motivo, const QString& tecnico) {
+    ArchivoVerificado r = Falla(falla, QStringLiteral("%1 (%2)").arg(motivo, tecnico));
+    r.motivo = motivo;
+    r.tecnico = tecnico;
     return r;
 }
 
@@ -24,8 +33,8 @@ ArchivoVerificado Juicio(FallaArchivo falla, const QString& detalle) {
         case FallaArchivo::FaltanTablas:
             return Falla(falla, QStringLiteral("le faltan las tablas %1").arg(detalle));
         case FallaArchivo::Danado:
-            return Falla(falla,
-                         QStringLiteral("no pasó la verificación de integridad (%1)").arg(detalle));
+            return FallaDelMotor(falla, QStringLiteral("no pasó la verificación de integridad"),
+                                 detalle);
         default:
             return Falla(falla, detalle);
     }
@@ -46,9 +55,11 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
                 // A read-only connection of its own: nothing is written into the file while it
                 // is being judged. The open compares the verifier when there is one.
                 auto db = BaseDatos::Abrir(ruta, clave, true);
+                // A stop of the run this thread works for interrupts the check.
+                const ConexionInterrumpible detenible(DetencionActual(), *db);
                 QString detalle;
-                const FallaArchivo falla =
-                    JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
+                FallaArchivo falla;
+                falla = JuzgarBase(*db, tablas, Comprobacion::Completa, &detalle);
                 if (falla != FallaArchivo::Ninguna) {
                     r = Juicio(falla, detalle);
                     return;
@@ -57,6 +68,7 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
             },
             &cancelado);
     } catch (...) {
+        if (DetencionPedida()) throw CorridaDetenida();
         const ErrorOperacion e = ErrorActual();
         if (cancelado) return Falla(FallaArchivo::Ocupado, e.descripcion);
         if (e.numero == 3031)
@@ -65,9 +77,11 @@ ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& cla
         if (e.danada && e.descripcion == kMotivoVerificadorNoValido)
             return Falla(FallaArchivo::SinVerificador, e.descripcion);
         if (e.danada)
-            return Falla(FallaArchivo::NoEsBase,
-                         QStringLiteral("no es una base de datos (%1)").arg(e.descripcion));
+            return FallaDelMotor(FallaArchivo::NoEsBase, QStringLiteral("no es una base de datos"),
+                                 e.descripcion);
         return Falla(FallaArchivo::NoEsBase, e.descripcion);
     }
+    // A check the stop interrupted says nothing of the file.
+    if (!r.Valido() && DetencionPedida()) throw CorridaDetenida();
     return r;
 }

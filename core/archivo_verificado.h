@@ -18,12 +18,18 @@ struct ArchivoVerificado {
     std::shared_ptr<BaseDatos> db;  // open when the file passed
     FallaArchivo falla = FallaArchivo::Ninguna;
     QString detalle;  // what failed, in words for a message
+    // For a file that is no database or failed the integrity check: the failure in the
+    // program's words alone, and the engine's own text (both also in `detalle`), for a message
+    // that shows the engine's text apart as the technical detail.
+    QString motivo;
+    QString tecnico;
     bool Valido() const { return falla == FallaArchivo::Ninguna; }
 };
 
 // Checks the file at `ruta` against the password `clave` and the tables `tablas` (names
 // compared without regard to case), in that order, and opens it (read-only unless asked) when
 // it passes. A file another workstation holds is waited for under the retry rule (Ocupado
-// after a Cancel), never taken for a damaged one. Never throws.
+// after a Cancel), never taken for a damaged one. On a long run's worker (hilo_corrida.h) the
+// run's stop interrupts the check, which then throws CorridaDetenida; it throws nothing else.
 ArchivoVerificado AbrirArchivoVerificado(const QString& ruta, const QString& clave,
                                          const QStringList& tablas, bool soloLectura = true);

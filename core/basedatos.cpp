@@ -1,6 +1,7 @@
 #include "basedatos.h"
 
 #include <sqlite3.h>
+#include <xxhash.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -188,49 +188,38 @@ constexpr size_t kMaximoCopias = 4;
 }  // namespace
 
 namespace {
-// The SQL texts are long and hashed on every statement run: the hash reads the length and at
-// most the first and last 32 characters (texts of the code differ there, mostly at the end),
-// eight bytes at a time; equal hashes are told apart by comparing the whole text.
-struct HashSql {
-    size_t operator()(const QString& s) const noexcept {
-        const char* d = reinterpret_cast<const char*>(s.constData());
-        const size_t bytes = static_cast<size_t>(s.size()) * sizeof(char16_t);
-        uint64_t h = bytes * 0x9E3779B97F4A7C15ULL;
-        const auto mezclar = [&h](const char* p, size_t n) {
-            uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
-            h ^= h >> 29;
-        };
-        constexpr size_t kExtremo = 64;  // bytes at each end
-        if (bytes <= 2 * kExtremo) {
-            for (size_t i = 0; i < bytes; i += 8) mezclar(d + i, std::min<size_t>(8, bytes - i));
-        } else {
-            for (size_t i = 0; i < kExtremo; i += 8) mezclar(d + i, 8);
-            for (size_t i = bytes - kExtremo; i < bytes; i += 8) mezclar(d + i, 8);
-        }
-        return static_cast<size_t>(h);
-    }
-};
+// The hash of an SQL text: xxHash (XXH3, 64 bits) over its whole UTF-16 text, so that texts of
+// one length with the same beginning and end (the code's often differ only in the middle) have
+// hashes of their own.
+uint64_t HashSql(const QString& s) {
+    return XXH3_64bits(s.constData(), static_cast<size_t>(s.size()) * sizeof(char16_t));
+}
 }  // namespace
 
 struct CacheSentencias {
-    // Keyed by the code's SQL text as given, so a hit costs no conversion.
-    std::unordered_map<QString, std::vector<std::unique_ptr<SQLite::Statement>>, HashSql> libres;
-    // Counts the times `libres` was emptied: a Consulta keeps the place of its text's entry,
+    using Libres = std::vector<std::unique_ptr<SQLite::Statement>>;
+    struct Entrada {
+        QString sql;  // the code's SQL text as given, so a hit costs no conversion
+        Libres libres;
+    };
+    // By the text's hash; texts of one hash are told apart by comparing them whole.
+    std::unordered_multimap<uint64_t, Entrada> entradas;
+    // Counts the times `entradas` was emptied: a Consulta keeps the place of its text's entry,
     // valid while no emptying happened since it was taken.
     unsigned long generacion = 0;
+    BaseDatos::CuentasCache cuentas;
 
-    std::vector<std::unique_ptr<SQLite::Statement>>& Lugar(const QString& sql) {
-        auto it = libres.find(sql);
-        if (it == libres.end()) {
-            if (static_cast<size_t>(libres.size()) >= kMaximoTextos) {
-                libres.clear();
-                ++generacion;
-            }
-            it = libres.emplace(sql, std::vector<std::unique_ptr<SQLite::Statement>>{}).first;
+    Libres& Lugar(const QString& sql) {
+        const uint64_t h = HashSql(sql);
+        for (auto [it, fin] = entradas.equal_range(h); it != fin; ++it) {
+            if (it->second.sql == sql) return it->second.libres;
+            ++cuentas.comparacionesAjenas;
         }
-        return it->second;
+        if (entradas.size() >= kMaximoTextos) {
+            entradas.clear();
+            ++generacion;
+        }
+        return entradas.emplace(h, Entrada{sql, {}})->second.libres;
     }
 };
 
@@ -604,6 +593,10 @@ void BaseDatos::ComprobarHilo() const {
             QStringLiteral("La conexión de %1 se usó desde otro hilo").arg(ruta_));
 }
 
+BaseDatos::CuentasCache BaseDatos::CuentasCacheSentencias() const {
+    return cache_->cuentas;
+}
+
 Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
     ComprobarHilo();
     std::unique_ptr<SQLite::Statement> st;
@@ -613,6 +606,7 @@ Consulta BaseDatos::Preparar(const QString& sql, const Parametros& params) {
         libres.pop_back();
     } else {
         st = EnArchivo(ruta_, [&] { return std::make_unique<SQLite::Statement>(*db_, U8(sql)); });
+        ++cache_->cuentas.preparadas;
     }
     Consulta c(std::move(st), sql, cache_, ruta_);
     c.lugar_ = &libres;

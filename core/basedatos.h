@@ -7,6 +7,13 @@
 // takes the write lock at its first statement (BEGIN IMMEDIATE), so two workstations never
 // deadlock on a read-then-write; work tables live in the scratch database, attached as
 // "temporal" without durable commits, and never lock the company file.
+//
+// Threads: the window's thread keeps its connections (the open year's, gDbEjercicio, is bound
+// to it: a use from another thread is reported as a programming fault) and never holds a
+// transaction or a read while events run (AtenderEventos, messages, a long run's wait). A long
+// run works on a worker with connections of its own (hilo_corrida.h): for the file's locks they
+// are another workstation's, so a save from a window meets the busy rule while the run writes,
+// and nothing is ever written half.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -157,6 +164,15 @@ class BaseDatos {
     QVariant Valor(const QString& sql, const Parametros& params = {});
     long long UltimoId() const;
 
+    // What the connection's statement cache has done so far: statements prepared (texts not
+    // found kept), and texts compared whole with another text of the same hash while looking
+    // one up (none while the hash tells the texts apart).
+    struct CuentasCache {
+        unsigned long long preparadas = 0;
+        unsigned long long comparacionesAjenas = 0;
+    };
+    CuentasCache CuentasCacheSentencias() const;
+
     // Catalogue probes; the answers are kept until this connection changes a schema.
     bool ExisteTabla(const QString& tabla, const QString& esquema = QStringLiteral("main"));
     bool ExisteColumna(const QString& tabla, const QString& columna,
@@ -167,6 +183,8 @@ class BaseDatos {
     // memory (its tables are rebuilt at every start).
     void AdjuntarTrabajo(const QString& ruta, const QString& esquema);
     void Separar(const QString& esquema);
+    // Forgets the catalogue probes' answers (another connection may have changed a schema).
+    void OlvidarCatalogo();
     bool EnTransaccion() const;
     bool SoloLectura() const { return soloLectura_; }
     // A Transaccion of the program is open on this connection.
@@ -211,7 +229,6 @@ class BaseDatos {
     static std::shared_ptr<BaseDatos> AbrirArchivo(const QString& ruta, const QString& clave,
                                                    bool soloLectura, bool exigirVerificador);
     void Preparar();
-    void OlvidarCatalogo();
     // The statement that takes the write lock of the main file alone (see Transaccion);
     // empty when BEGIN IMMEDIATE does it.
     const QString& CerrojoPrincipal();

@@ -25,6 +25,7 @@
 #include "reintento.h"
 #include "rutas.h"
 #include "rutinas.h"
+#include "temporales.h"
 #include "validacion.h"
 #include "ventanas.h"
 #include "verificacionregional.h"
@@ -153,8 +154,11 @@ Bucle BucleEjercicio(std::shared_ptr<BaseDatos>& ejercicio) {
         bool danada = false;
         if (!cancelado && !fila)
             MsgCritico(MensajeEjercicioSinRuta(gNumeroEjercicio));
-        else if (!cancelado)
+        else if (!cancelado) {
+            // What a compaction or a restore killed in its hold of the year left beside it.
+            BarrerRestosEjercicio(ruta);
             ejercicio = AbrirEjercicioMostrandoError(ruta, gClaveBase, &danada);
+        }
         if (ejercicio) return Bucle::Abierto;
 
         // A year found damaged was found: the question says why it does not open.

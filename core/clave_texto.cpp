@@ -47,7 +47,7 @@ bool BordeBlancoNoAscii(std::string_view s) {
 }  // namespace
 
 QString ClaveTexto(QStringView texto) {
-    QString r = texto.trimmed().toString();
+    QString r = SinEspaciosAlBorde(texto).toString();
     for (QChar& c : r) c = QChar(Plegar(c.unicode()));
     return r;
 }
@@ -69,9 +69,9 @@ std::string ClaveTexto(std::string_view texto) {
 }
 
 std::string_view ClaveTexto(std::string_view texto, std::string& bufer) {
-    const std::string_view r = Recortado(texto, bufer);
+    const std::string_view r = SinEspaciosAlBorde(texto);
     if (std::none_of(r.begin(), r.end(), EsMayusculaAscii<char>)) return r;
-    if (r.data() != bufer.data()) bufer.assign(r);
+    bufer.assign(r);
     for (char& c : bufer) c = Plegar(c);
     return bufer;
 }
@@ -108,13 +108,13 @@ int CompararComoLaBase(QStringView a, QStringView b, bool sinCaso) {
 }
 
 int CompararClaves(const QString& a, const QString& b) {
-    // The keys compared in place: the trimmed texts with the ASCII letters folded as they are
-    // read, which orders them as their keys order.
-    return CompararComoLaBase(SinBlancosAlBorde(a), SinBlancosAlBorde(b), true);
+    // The keys compared in place: the texts without their spaces around, with the ASCII letters
+    // folded as they are read, which orders them as their keys order.
+    return CompararComoLaBase(SinEspaciosAlBorde(a), SinEspaciosAlBorde(b), true);
 }
 
 bool MismaClave(const QString& a, const QString& b) {
-    const QStringView x = SinBlancosAlBorde(a), y = SinBlancosAlBorde(b);
+    const QStringView x = SinEspaciosAlBorde(a), y = SinEspaciosAlBorde(b);
     // Folding keeps the length: texts of different lengths never have one key.
     if (x.size() != y.size()) return false;
     for (qsizetype i = 0; i < x.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "compactacion.h"
 
 #include <sqlite3.h>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,10 @@
 #include "archivos.h"
 #include "basedatos.h"
 #include "copia_base.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "esquema.h"
+#include "frmAAAPrincipal.h"
 #include "globales.h"
 #include "mensajes.h"
 #include "reintento.h"
@@ -135,7 +138,59 @@ void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const Q
     Fallar(QStringLiteral("la base reemplazada no pasó la verificación (%1)").arg(despues));
 }
 
-ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString& clave) {
+ParadaReemplazo::ParadaReemplazo(QAbstractButton* boton, std::function<void(const QString&)> aviso)
+    : boton_(boton), aviso_(std::move(aviso)) {}
+
+ParadaReemplazo::~ParadaReemplazo() = default;
+
+void ParadaReemplazo::Pedir() {
+    if (!reemplazando_) detencion_.Pedir();
+}
+
+void ParadaReemplazo::Escritura(bool empieza) {
+    EnVentana([this, empieza] {
+        if (!empieza) {
+            paso_.reset();
+            reemplazando_ = false;
+            return;
+        }
+        // Stops are ignored from here on, also the ones the notice's own events bring.
+        reemplazando_ = true;
+        paso_ = std::make_unique<PasoIninterrumpible>(boton_, aviso_);
+    });
+}
+
+PasoReemplazo::PasoReemplazo(std::function<void(bool)> escritura)
+    : escritura_(std::move(escritura)) {}
+
+PasoReemplazo::~PasoReemplazo() {
+    Terminar();
+}
+
+bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
+    if (!PuntoSinRetorno() || detenido()) return false;
+    if (escritura_) {
+        escritura_(true);
+        avisado_ = true;
+    }
+    // A stop asked between the point and the notice is still honoured.
+    if (!detenido() && !DetencionPedida()) return true;
+    Terminar();
+    return false;
+}
+
+void PasoReemplazo::Terminar() {
+    if (!avisado_) return;
+    avisado_ = false;
+    try {
+        escritura_(false);
+    } catch (const CorridaDetenida&) {
+        // The window no longer waits for the run (the program ends): nothing to take back.
+    }
+}
+
+ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString& clave,
+                                         const std::function<void(bool)>& escritura) {
     ResultadoCompactacion r;
     const QFileInfo fi(rutaDada);
     if (rutaDada.isEmpty() || !fi.isFile()) {
@@ -144,7 +199,8 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
     }
     const QString ruta = fi.absoluteFilePath();
     const QString compactada = RutaCompactada(ruta);
-    if (gDbEjercicio && gDbEjercicio->EnTransaccion()) {
+    // On a run's worker the window's connections hold nothing (CorrerEnHilo sees to it).
+    if (EnHiloVentanas() && gDbEjercicio && gDbEjercicio->EnTransaccion()) {
         r.error = QStringLiteral("hay una operación en curso sobre el ejercicio");
         return r;
     }
@@ -153,58 +209,106 @@ ResultadoCompactacion CompactarBaseDatos(const QString& rutaDada, const QString&
     ReglaReintento regla;
     std::shared_ptr<BaseDatos> bloqueo = BloquearBaseExclusiva(ruta, clave, regla);
     if (!bloqueo) {
-        r.cancelada = true;
+        // A stopped run gives the wait up without asking.
+        r.detenida = DetencionPedida();
+        r.cancelada = !r.detenida;
         r.error = regla.UltimoError().descripcion;
         return r;
     }
 
     Reemplazo reemplazo;
+    std::shared_ptr<BaseDatos> nueva;
     try {
         BorrarArchivoBase(compactada);
-        try {
-            bloqueo->Ejecutar(QStringLiteral("VACUUM main INTO ?"), {compactada});
-        } catch (...) {
-            Fallar(QStringLiteral("no se pudo compactar (%1)").arg(ErrorActual().descripcion));
+        {
+            // Until the replacement a stop interrupts the copy and its check.
+            const ConexionInterrumpible interrumpible(DetencionActual(), *bloqueo);
+            try {
+                bloqueo->Ejecutar(QStringLiteral("VACUUM main INTO ?"), {compactada});
+            } catch (...) {
+                Fallar(QStringLiteral("no se pudo compactar (%1)").arg(ErrorActual().descripcion));
+            }
+            try {
+                nueva = BaseDatos::Abrir(compactada, clave, true);
+            } catch (...) {
+                Fallar(QStringLiteral("la copia compactada no se pudo abrir (%1)")
+                           .arg(ErrorActual().descripcion));
+            }
+            const ConexionInterrumpible interrumpibleCopia(DetencionActual(), *nueva);
+            const QString verificacion = Integridad(*nueva, "PRAGMA integrity_check");
+            if (verificacion != QLatin1String("ok"))
+                Fallar(QStringLiteral("la copia compactada no pasó la verificación (%1)")
+                           .arg(verificacion));
+            CompararContenido(*bloqueo, *nueva);
         }
-        std::shared_ptr<BaseDatos> nueva;
-        try {
-            nueva = BaseDatos::Abrir(compactada, clave);
-        } catch (...) {
-            Fallar(QStringLiteral("la copia compactada no se pudo abrir (%1)")
-                       .arg(ErrorActual().descripcion));
+        PasoReemplazo paso(escritura);
+        if (paso.Comenzar([] { return DetencionPedida(); })) {
+            ReemplazarEjercicioDesdeCopia(*bloqueo, *nueva, clave, reemplazo);
+            r.compactada = true;
+        } else {
+            r.detenida = true;
         }
-        const QString verificacion = Integridad(*nueva, "PRAGMA integrity_check");
-        if (verificacion != QLatin1String("ok"))
-            Fallar(QStringLiteral("la copia compactada no pasó la verificación (%1)")
-                       .arg(verificacion));
-        CompararContenido(*bloqueo, *nueva);
-        ReemplazarEjercicioDesdeCopia(*bloqueo, *nueva, clave, reemplazo);
-        r.compactada = true;
     } catch (...) {
         r.error = ErrorActual().descripcion;
+        // An interrupted statement, or a step that gave up, of a run asked to stop.
+        r.detenida = DetencionPedida() && reemplazo.copiaSeguridad.isEmpty();
     }
     r.copiaSeguridad = reemplazo.copiaSeguridad;
     r.originalIntacto = reemplazo.originalIntacto;
-    bloqueo.reset();
+    // The copy goes while the year is still held: what the hold leaves is the hold's.
+    nueva.reset();
     BorrarArchivoBase(compactada);
+    bloqueo.reset();
     return r;
 }
 
-void CompactarEjercicio() {
+void CompactarEjercicio(frmAAAPrincipal* ventana) {
+    static bool enCurso = false;
+    if (enCurso) return;
     MsgInformacion(kTextoAntesDeCompactar);
     if (MsgBox(kTextoConfirmarCompactar, Icono::Pregunta, Botones::SiNo, Respuesta::Si) !=
         Respuesta::Si)
         return;
+    if (!ventana) ventana = VentanaPrincipalSiExiste();
+    const QPointer<frmAAAPrincipal> principal = ventana;
+    auto estado = [principal](const QString& texto) {
+        if (principal) principal->FijarEstado(texto);
+    };
     ResultadoCompactacion r;
-    {
+    if (gCarpetaEjercicio.isEmpty() || gArchivoEjercicio.isEmpty()) {
+        r.error = QStringLiteral("no hay un ejercicio abierto");
+    } else if (gDbEjercicio && gDbEjercicio->EnTransaccion()) {
+        r.error = QStringLiteral("hay una operación en curso sobre el ejercicio");
+    } else {
+        struct EnCurso {
+            EnCurso() { enCurso = true; }
+            ~EnCurso() { enCurso = false; }
+        } marca;
+        estado(QString());
+        const QString ruta = BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio);
+        const QString clave = gClaveBase;
         CursorEspera espera;
-        if (gCarpetaEjercicio.isEmpty() || gArchivoEjercicio.isEmpty())
-            r.error = QStringLiteral("no hay un ejercicio abierto");
-        else
-            r = CompactarBaseDatos(BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio), gClaveBase);
+        ParadaReemplazo parada(nullptr, estado);
+        {
+            // Esc from any control of the main window stops the run until the replacement.
+            const CorridaLarga corrida(principal, [&parada] { parada.Pedir(); });
+            try {
+                r = CorrerEnHilo<ResultadoCompactacion>(parada.Detencion(), [&] {
+                    return CompactarBaseDatos(
+                        ruta, clave, [&parada](bool empieza) { parada.Escritura(empieza); });
+                });
+            } catch (const CorridaDetenida&) {
+                r = {};
+                r.detenida = true;
+            }
+        }
     }
     if (r.compactada) {
         MsgInformacion(kTextoCompactada);
+        return;
+    }
+    if (r.detenida) {
+        estado(kTextoProcesoCancelado);
         return;
     }
     if (r.cancelada) return;

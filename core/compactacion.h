@@ -9,16 +9,29 @@
 // pages written into the original through SQLite's backup API: one journaled transaction, so
 // the replacement is atomic and every open connection (gDbEjercicio included) keeps working on
 // the compacted file without a reload. Any failure leaves the original as it was.
+//
+// The menu command runs the compaction on a worker thread (hilo_corrida.h) while the main window
+// answers: Esc there stops it, and the file is as it was, until the replacement begins; from
+// then on the status panel says that step cannot be interrupted. Other windows that read or
+// write the year meanwhile meet the busy rule, as if another workstation held it.
 
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "hilo_corrida.h"
+
 class BaseDatos;
+class PasoIninterrumpible;
+class QAbstractButton;
 class ReglaReintento;
+class frmAAAPrincipal;
 
 struct ResultadoCompactacion {
     bool compactada = false;
     bool cancelada = false;       // the user cancelled at the retry prompt
+    bool detenida = false;        // the run was stopped before the replacement: nothing changed
     QString error;                // what failed
     QString copiaSeguridad;       // the .bak kept of the original
     bool originalIntacto = true;  // false only when a failed replacement could not be undone
@@ -68,10 +81,61 @@ struct Reemplazo {
 void ReemplazarEjercicioDesdeCopia(BaseDatos& bloqueo, BaseDatos& copia, const QString& clave,
                                    Reemplazo& r);
 
-// Compacts the database at `ruta` (see above). Shows only the retry prompt of a busy file.
-ResultadoCompactacion CompactarBaseDatos(const QString& ruta, const QString& clave);
+// ---- The replacement of a held year past a run's point of no return (compaction, restore)
+
+// The window's side of such a run, made on the window's thread for one run: until the
+// replacement begins, the window's stop (Pedir: Esc, its cancel button, closing it) stops the
+// run; from then on the window says the step cannot be interrupted (PasoIninterrumpible on
+// `boton` and `aviso`) and its stops are ignored.
+class ParadaReemplazo {
+  public:
+    ParadaReemplazo(QAbstractButton* boton, std::function<void(const QString&)> aviso);
+    ~ParadaReemplazo();
+    ParadaReemplazo(const ParadaReemplazo&) = delete;
+    ParadaReemplazo& operator=(const ParadaReemplazo&) = delete;
+
+    DetencionCorrida& Detencion() { return detencion_; }
+    void Pedir();
+    // From the run, on any thread: true when the replacement begins, false when it ends.
+    void Escritura(bool empieza);
+
+  private:
+    DetencionCorrida detencion_;
+    QPointer<QAbstractButton> boton_;
+    std::function<void(const QString&)> aviso_;
+    std::unique_ptr<PasoIninterrumpible> paso_;
+    bool reemplazando_ = false;
+};
+
+// The run's side, right before it replaces the year: Comenzar calls PuntoSinRetorno (the
+// input already sent to the window is handled first) and then tells `escritura` that the
+// uninterruptible step begins; false - the notice taken back - when a stop (`detenido`, or the
+// run's own) was asked before the notice showed: nothing may be changed then. Terminar (or the
+// end of the object) tells that the step ended.
+class PasoReemplazo {
+  public:
+    explicit PasoReemplazo(std::function<void(bool)> escritura);
+    ~PasoReemplazo();
+    PasoReemplazo(const PasoReemplazo&) = delete;
+    PasoReemplazo& operator=(const PasoReemplazo&) = delete;
+
+    bool Comenzar(const std::function<bool()>& detenido);
+    void Terminar();
+
+  private:
+    std::function<void(bool)> escritura_;
+    bool avisado_ = false;
+};
+
+// Compacts the database at `ruta` (see above). Shows only the retry prompt of a busy file. On
+// a run's worker a stop interrupts the copy and its check and is honoured up to the
+// replacement (detenida); `escritura` is told when the replacement begins and ends.
+ResultadoCompactacion CompactarBaseDatos(const QString& ruta, const QString& clave,
+                                         const std::function<void(bool)>& escritura = {});
 
 // The menu command on <gCarpetaEjercicio>/<gArchivoEjercicio>: the notice about other users,
-// the question (Yes preselected; any other answer does nothing), the compaction, then
-// "La base de datos ha sido compactada" or what failed in a critical box.
-void CompactarEjercicio();
+// the question (Yes preselected; any other answer does nothing), the compaction on a worker
+// (see above; the main window `ventana`, or the program's when null, takes Esc and shows the
+// state in its status panel, "Proceso cancelado" after a stop), then "La base de datos ha sido
+// compactada" or what failed in a critical box. A second request while one runs does nothing.
+void CompactarEjercicio(frmAAAPrincipal* ventana = nullptr);

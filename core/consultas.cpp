@@ -1,15 +1,15 @@
 #include "consultas.h"
 
 namespace {
-// Stored values that begin with a blank sort in this range, before every account.
+// Stored values that begin with a space sort in this range, before every account.
 QString ConBlancoDelante(const QString& columna) {
     return QStringLiteral("(%1 >= ' ' AND %1 < '!')").arg(columna);
 }
 }  // namespace
 
 QString CondicionCuentaIgual(const QString& columna, const QString& parametro) {
-    // A value that is the account followed by blanks sorts from the account up to the account
-    // followed by '!', the character after the blank.
+    // A value that is the account followed by spaces sorts from the account up to the account
+    // followed by '!', the character after the space.
     return QStringLiteral("((%1 >= %2 AND %1 < %2 || '!') OR %3) AND trim(%1) = %2 COLLATE NOCASE")
         .arg(columna, parametro, ConBlancoDelante(columna));
 }

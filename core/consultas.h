@@ -9,13 +9,14 @@
 #include "basedatos.h"
 #include "importe.h"
 
-// Account columns compared as the books compare accounts: without the blanks around the stored
-// text and without regard to case. Lines taken over from older systems may carry an account
-// padded with blanks ("11 "); every book counts them under their account. The conditions are
-// written so that an index on the column still serves them: the account's own range (where
-// its trailing-blank spellings sort) and the few values that start with a blank, then the
-// trimmed test. `parametro`, `desde` and `hasta` are numbered parameters ("?1"), each bound to
-// an account number without blanks; an empty bound of a range is open.
+// Account columns compared as the books compare accounts, by the keys' rule (clave_texto.h):
+// without the spaces around the stored text (SQL trim(); a tab or a no-break space is part of
+// the account) and without regard to case. Lines taken over from older systems may carry an
+// account padded with spaces ("11 "); every book counts them under their account. The
+// conditions are written so that an index on the column still serves them: the account's own
+// range (where its trailing-space spellings sort) and the few values that start with a space,
+// then the trimmed test. `parametro`, `desde` and `hasta` are numbered parameters ("?1"), each
+// bound to an account number without spaces around it; an empty bound of a range is open.
 QString CondicionCuentaIgual(const QString& columna, const QString& parametro);
 QString CondicionCuentaEntre(const QString& columna, const QString& desde, const QString& hasta);
 

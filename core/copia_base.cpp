@@ -18,6 +18,7 @@
 
 #include "archivos.h"
 #include "basedatos.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 namespace {
@@ -90,9 +91,10 @@ class Salida {
     int error_ = 0;
 };
 
-// Writes the whole content of a file open through SQLite's file layer into `destino`.
-void CopiarContenido(sqlite3_file* origen, const QString& archivo, const QString& destino,
-                     bool durable) {
+// Writes the whole content of a file open through SQLite's file layer into `destino`; false
+// when `entreBloques` stopped it (`destino` is left for the caller to remove).
+bool CopiarContenido(sqlite3_file* origen, const QString& archivo, const QString& destino,
+                     bool durable, const std::function<bool(int)>& entreBloques = {}) {
     sqlite3_int64 tamano = 0;
     int rc = origen->pMethods->xFileSize(origen, &tamano);
     if (rc != SQLITE_OK) FallarCopia(rc, archivo, Descripcion(rc));
@@ -108,8 +110,12 @@ void CopiarContenido(sqlite3_file* origen, const QString& archivo, const QString
             FallarCopia(rc, archivo, Descripcion(rc));
         if (!salida.Escribir(bloque.data(), static_cast<size_t>(n)))
             FallarCopia(salida.Codigo(), archivo, salida.Error());
+        if (entreBloques &&
+            !entreBloques(static_cast<int>((desde + n) * 100 / std::max<sqlite3_int64>(tamano, 1))))
+            return false;
     }
     if (!salida.Cerrar(durable)) FallarCopia(salida.Codigo(), archivo, salida.Error());
+    return true;
 }
 
 // Puts a complete copy in its place.
@@ -212,7 +218,8 @@ QString RutaCopiaParcial(const QString& destino) {
     return destino + QStringLiteral(".parcial");
 }
 
-void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable) {
+bool CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable,
+                       const std::function<bool(int)>& entreBloques) {
     const char* nombre = sqlite3_db_filename(conexion, "main");
     const QString archivo = nombre ? QString::fromUtf8(nombre) : QString();
     sqlite3_file* f = nullptr;
@@ -225,6 +232,7 @@ void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable) 
     BorrarArchivoBase(parcial);
     QFile::remove(copiaDiario);
 
+    bool completa = true;
     try {
         CerrojoCopia cerrojo(conexion, f, archivo);
         // Under the shared lock a pending journal stays as it is (rolling it back takes the
@@ -233,13 +241,19 @@ void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable) 
             ArchivoSqlite j(diario);
             if (j.Abierto()) CopiarContenido(j.Archivo(), diario, copiaDiario, durable);
         }
-        CopiarContenido(f, archivo, parcial, durable);
+        completa = CopiarContenido(f, archivo, parcial, durable, entreBloques);
     } catch (...) {
         BorrarArchivoBase(parcial);
         QFile::remove(copiaDiario);
         throw;
     }
+    if (!completa) {
+        BorrarArchivoBase(parcial);
+        QFile::remove(copiaDiario);
+        return false;
+    }
     Colocar(parcial, destino, durable, archivo);
+    return true;
 }
 
 namespace {
@@ -351,15 +365,17 @@ bool CopiarBaseEnPasos(sqlite3* conexion, const QString& destino,
     }
     if (enUnPaso) {
         BorrarArchivoBase(parcial);
-        CopiarArchivoBase(conexion, destino, false);
-        return true;
+        // Under one read lock nothing else runs between its blocks; a stop of the run still
+        // ends it there.
+        return CopiarArchivoBase(conexion, destino, false, [](int) { return !DetencionPedida(); });
     }
     Colocar(parcial, destino, false, archivo);
     return true;
 }
 
-void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable) {
-    CopiarArchivoBase(conexion.Sql().getHandle(), destino, durable);
+bool CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable,
+                       const std::function<bool(int)>& entreBloques) {
+    return CopiarArchivoBase(conexion.Sql().getHandle(), destino, durable, entreBloques);
 }
 
 QByteArray LeerPrincipioArchivo(const QString& ruta, int n) {

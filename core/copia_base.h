@@ -26,10 +26,14 @@ class BaseDatos;
 // handle itself, and its rollback journal is copied beside the copy (`destino` + "-journal").
 // The copy is written under a name of its own ("<destino>.parcial", removed first when a
 // killed run left it) and renamed over `destino` only when complete; `durable` syncs it to
-// the disk first. Throws ErrorOperacion: a file busy with another workstation's commit is
-// transient, for the retry rule; a full disk names the folder.
-void CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable);
-void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable);
+// the disk first. Between its blocks `entreBloques`, when given, runs with the percent of bytes
+// copied; when it returns false the copy stops, its partial file is removed and false is
+// returned (the copy of a run that was asked to stop). Throws ErrorOperacion: a file busy with
+// another workstation's commit is transient, for the retry rule; a full disk names the folder.
+bool CopiarArchivoBase(sqlite3* conexion, const QString& destino, bool durable,
+                       const std::function<bool(int porcentaje)>& entreBloques = {});
+bool CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable,
+                       const std::function<bool(int porcentaje)>& entreBloques = {});
 
 // Copies the main database of `conexion` into `destino` (replaced when it exists) with SQLite's
 // backup API from that connection, kPaginasPorPaso pages a step, each step under a read lock
@@ -37,7 +41,8 @@ void CopiarArchivoBase(BaseDatos& conexion, const QString& destino, bool durable
 // copied; when it returns false the copy stops, its partial file is removed and false is
 // returned. A commit of another connection restarts the copy; after kReiniciosCopia restarts
 // (a workstation writing all along) the copy is made by CopiarArchivoBase in one step, as it is
-// for a file the backup API cannot read. The result is one committed state of the file, written
+// for a file the backup API cannot read (a stop of the run it works for ends it between its
+// blocks; false then, as for `entrePasos`). The result is one committed state of the file, written
 // under RutaCopiaParcial(destino) and renamed when complete. Throws as CopiarArchivoBase.
 inline constexpr int kPaginasPorPaso = 256;
 inline constexpr int kReiniciosCopia = 3;

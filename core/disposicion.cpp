@@ -12,6 +12,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -108,6 +109,18 @@ namespace {
 constexpr const char* kColocacion = "tallyraColocacion";
 constexpr const char* kPedida = "tallyraColocacionPedida";
 constexpr const char* kMarcoUsado = "tallyraMarcoUsado";
+// While the rule places the window: the moves and resizes it makes are its own.
+constexpr const char* kAplicando = "tallyraColocando";
+// The watch of a placement (Vigilar): the inner rectangle the window got, the placements the
+// watch made and its looks on the timer.
+constexpr const char* kPuesta = "tallyraColocacionPuesta";
+constexpr const char* kAplicaciones = "tallyraColocacionAplicaciones";
+constexpr const char* kVueltas = "tallyraColocacionVueltas";
+constexpr const char* kVigia = "tallyraVigiaColocacion";
+constexpr const char* kRevisionPedida = "tallyraColocacionRevisionPedida";
+constexpr int kIntervaloVigia = 50;    // ms between the timer's looks
+constexpr int kVueltasVigia = 60;      // the watch ends after 3 s even when never confirmed
+constexpr int kAplicacionesVigia = 8;  // never a fight with a window manager that insists
 
 // The frame as the window system tells it; nothing while it has not said.
 std::optional<QMargins> MarcoConocido(const QWidget* w) {
@@ -137,31 +150,42 @@ const QWidget* Principal(const QWidget* ventana) {
     return p;
 }
 
-// Places the window by the rule it keeps.
-void Aplicar(QWidget* ventana) {
+bool Maximizada(const QWidget* ventana) {
+    return ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// Places the window by the rule it keeps; the inner rectangle the window has then, none when
+// the rule left its geometry to the window system (maximised) or there is no screen.
+std::optional<QRect> Aplicar(QWidget* ventana) {
+    struct Aplicando {
+        QWidget* v;
+        explicit Aplicando(QWidget* w) : v(w) { v->setProperty(kAplicando, true); }
+        ~Aplicando() { v->setProperty(kAplicando, QVariant()); }
+    } aplicando(ventana);
     const auto colocacion = static_cast<Colocacion>(ventana->property(kColocacion).toInt());
     if (colocacion == Colocacion::Maximizada) {
         ventana->setWindowState((ventana->windowState() & ~Qt::WindowFullScreen) |
                                 Qt::WindowMaximized);
-        return;
+        return std::nullopt;
     }
     const Qt::WindowStates estado = ventana->windowState();
     if (estado & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         // Maximised on the main window's screen.
         const QWidget* principal = Principal(ventana);
-        if (!principal || !principal->screen() || ventana->screen() == principal->screen()) return;
+        if (!principal || !principal->screen() || ventana->screen() == principal->screen())
+            return std::nullopt;
         ventana->setWindowState(estado & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         QRect r = ventana->geometry();
         r.moveCenter(principal->screen()->availableGeometry().center());
         ventana->setGeometry(r);
         ventana->setWindowState(estado);
-        return;
+        return std::nullopt;
     }
     const QWidget* principal = colocacion == Colocacion::Centrada ? Principal(ventana) : nullptr;
     const QScreen* pantalla = principal ? principal->screen() : PantallaDe(ventana);
-    if (!pantalla) return;
+    if (!pantalla) return std::nullopt;
     const QRect area = pantalla->availableGeometry();
-    if (area.isEmpty()) return;
+    if (area.isEmpty()) return std::nullopt;
     const QMargins marco = MarcoVentana(ventana);
     ventana->setProperty(kMarcoUsado, Empacar(marco));
     const QRect util = area.marginsRemoved(marco);  // where the inner rectangle may go
@@ -184,6 +208,86 @@ void Aplicar(QWidget* ventana) {
         ventana->setFixedSize(r.size());
     // The inner rectangle: the frame goes around it where the window system has said.
     if (r != ventana->geometry()) ventana->setGeometry(r);
+    return ventana->geometry();
+}
+
+// ---- The watch of a placement
+//
+// The window system tells a window's frame when it likes: before the window is shown, after
+// the last move it reports, or twice; it may tell it without any event at all, and it may put
+// the window at a place of its own before it has taken the rule's. So a placement is watched
+// until the window system has confirmed it: the frame known and the one the rule used, and the
+// window where the rule put it. Until then every look (each move, resize or paint of the window,
+// and a timer) applies the rule again when the frame known now is another one or the window is
+// not where it was put; a window the user moves after that stays where it is.
+
+QTimer* Vigia(const QWidget* ventana) {
+    return ventana->findChild<QTimer*>(QLatin1String(kVigia), Qt::FindDirectChildrenOnly);
+}
+
+bool Vigilada(const QWidget* ventana) {
+    return ventana->property(kPuesta).isValid();
+}
+
+void Terminar(QWidget* ventana) {
+    if (QTimer* t = Vigia(ventana)) t->stop();
+    ventana->setProperty(kPuesta, QVariant());
+}
+
+void Mirar(QWidget* ventana, bool vuelta);
+
+// Watches the placement that left the window at `puesta`.
+void Vigilar(QWidget* ventana, const std::optional<QRect>& puesta) {
+    if (!puesta) {
+        Terminar(ventana);
+        return;
+    }
+    ventana->setProperty(kPuesta, *puesta);
+    ventana->setProperty(kAplicaciones, 0);
+    ventana->setProperty(kVueltas, 0);
+    QTimer* t = Vigia(ventana);
+    if (!t) {
+        t = new QTimer(ventana);
+        t->setObjectName(QLatin1String(kVigia));
+        t->setInterval(kIntervaloVigia);
+        QObject::connect(t, &QTimer::timeout, ventana, [ventana] { Mirar(ventana, true); });
+    }
+    t->start();
+}
+
+// One look of the watch; `vuelta` for the timer's.
+void Mirar(QWidget* ventana, bool vuelta) {
+    if (!ventana->isVisible() || Maximizada(ventana)) {
+        Terminar(ventana);
+        return;
+    }
+    const auto marco = MarcoConocido(ventana);
+    const bool otroMarco = marco && Empacar(*marco) != ventana->property(kMarcoUsado).toRect();
+    const bool movida = ventana->geometry() != ventana->property(kPuesta).toRect();
+    if (marco && !otroMarco && !movida) {
+        Terminar(ventana);  // confirmed
+        return;
+    }
+    const int aplicaciones = ventana->property(kAplicaciones).toInt();
+    if ((otroMarco || movida) && aplicaciones < kAplicacionesVigia) {
+        const std::optional<QRect> puesta = Aplicar(ventana);
+        if (!puesta) {
+            Terminar(ventana);
+            return;
+        }
+        ventana->setProperty(kPuesta, *puesta);
+        ventana->setProperty(kAplicaciones, aplicaciones + 1);
+    }
+    if (!vuelta) return;
+    const int vueltas = ventana->property(kVueltas).toInt() + 1;
+    ventana->setProperty(kVueltas, vueltas);
+    if (vueltas >= kVueltasVigia) Terminar(ventana);
+}
+
+// Applies the rule and, on a window shown, watches the placement.
+void Colocar(QWidget* ventana) {
+    const std::optional<QRect> puesta = Aplicar(ventana);
+    if (ventana->isVisible()) Vigilar(ventana, puesta);
 }
 
 }  // namespace
@@ -201,7 +305,7 @@ void ColocarVentana(QWidget* ventana, Colocacion colocacion, const QRect& pedida
     if (!ventana) return;
     ventana->setProperty(kColocacion, static_cast<int>(colocacion));
     ventana->setProperty(kPedida, pedida);
-    Aplicar(ventana);
+    Colocar(ventana);
 }
 
 void ColocarAlMostrar(QWidget* ventana) {
@@ -213,15 +317,31 @@ void ColocarAlMostrar(QWidget* ventana) {
         else
             ventana->setProperty(kColocacion, static_cast<int>(Colocacion::Centrada));
     }
-    Aplicar(ventana);
+    Colocar(ventana);
 }
 
 void RevisarColocacion(QWidget* ventana) {
     if (!ventana || !ventana->isWindow() || !ventana->property(kColocacion).isValid()) return;
-    if (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    if (ventana->property(kAplicando).isValid() || Maximizada(ventana)) return;
+    if (Vigilada(ventana)) {
+        Mirar(ventana, false);
+        return;
+    }
+    // Confirmed before: only a frame told anew places it again.
     const auto marco = MarcoConocido(ventana);
     if (!marco || Empacar(*marco) == ventana->property(kMarcoUsado).toRect()) return;
-    Aplicar(ventana);
+    Colocar(ventana);
+}
+
+void RevisarColocacionLuego(QWidget* ventana) {
+    if (!ventana || !ventana->property(kColocacion).isValid() ||
+        ventana->property(kRevisionPedida).isValid())
+        return;
+    ventana->setProperty(kRevisionPedida, true);
+    QTimer::singleShot(0, ventana, [ventana] {
+        ventana->setProperty(kRevisionPedida, QVariant());
+        RevisarColocacion(ventana);
+    });
 }
 
 int AnchoTitulo(const QWidget* ventana) {

@@ -20,9 +20,11 @@ QRect AreaDisponible(const QWidget* ventana);
 // window system has not said.
 QMargins MarcoVentana(const QWidget* ventana);
 
-// The one routine that places a top-level window. The rule is kept on the window and applied
-// again when the window system tells its frame (title bar and borders), which it may do only
-// after the window is shown, so that the frame itself ends inside the available area:
+// The one routine that places a top-level window. The rule is kept on the window; once the
+// window is shown its placement is watched until the window system has confirmed it (the frame,
+// title bar and borders, known and the window where the rule put it), and applied again when
+// the window system tells another frame, or puts or sizes the window otherwise first, so that
+// the frame itself ends inside the available area:
 //  - Centrada: the one rule of the program: the frame centred over the main window (over its
 //    screen's available area when the main window is not shown);
 //  - Actual: where it is, or at `pedida` (the inner rectangle wished for, in the coordinates of
@@ -40,10 +42,14 @@ inline void CentrarVentana(QWidget* ventana) {
 // The rule a window keeps (Centrada for a window that was given none); applied when the window
 // is first shown.
 void ColocarAlMostrar(QWidget* ventana);
-// Applies the window's rule again when its frame is now known or has changed since it was last
-// placed (the window system has framed it); nothing otherwise, so that a window the user moved
-// stays where it is.
+// A look at a window the window system may have moved, sized or framed (called on its moves,
+// resizes and paints): while its placement is watched, the rule is applied again when the
+// frame known now is another one or the window is not where the rule put it; once confirmed,
+// only when the frame has changed since, so that a window the user moved stays where it is.
 void RevisarColocacion(QWidget* ventana);
+// The same at the next turn of the event loop (from a paint, while the window is not to be
+// moved); several calls before then make one look.
+void RevisarColocacionLuego(QWidget* ventana);
 
 // The width of window the title bar needs for the window's title: the title in the bold
 // application font, the window's icon and its three buttons.

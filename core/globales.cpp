@@ -20,6 +20,8 @@ void LimpiarIntercambio() {
 }
 
 void ReiniciarGlobales() {
+    // The long runs' kept connections belong to the year being forgotten.
+    SoltarConexionesCorridas();
     // The settings store may have moved (tests and benchmarks point it elsewhere first).
     OlvidarOpcionesLeidas();
     gNombreEmpresa.clear();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <thread>
@@ -26,11 +28,126 @@ int DetenerSiPedida(void* detencion) {
     return static_cast<const DetencionCorrida*>(detencion)->Pedida() ? 1 : 0;
 }
 
+// Free memory the allocator keeps after a run above which it is given back to the system: a
+// run's worker allocates from an arena of its own, which the window's thread does not reuse.
+constexpr size_t kLibreParaDevolver = 32u << 20;
+
+// A worker kept between runs: its thread (and the allocator's arena that thread uses) and its
+// connection to the last run's year, whose page cache the next run of the same year finds warm.
+struct Trabajador {
+    std::thread hilo;
+    std::mutex m;
+    std::condition_variable cambio;
+    std::function<void()> tarea;  // the next task, taken by the thread
+    bool salir = false;
+    // Used on the worker's thread only.
+    std::shared_ptr<BaseDatos> ejercicio;
+    QString ruta, clave, rutaTemporal;
+    unsigned long generacion = 0;
+};
+
+// Changes whenever the open year, the scratch database or the password may have changed: a
+// kept connection of an older generation is not used again.
+std::atomic<unsigned long>& Generacion() {
+    static std::atomic<unsigned long> g{1};
+    return g;
+}
+
+// The workers of the process. A run takes an idle one (the last one used first) or starts one.
+class Reserva {
+  public:
+    static Reserva& Una() {
+        static Reserva r;
+        return r;
+    }
+    ~Reserva() {
+        for (auto& t : todos_) {
+            {
+                const std::lock_guard<std::mutex> l(t->m);
+                t->salir = true;
+            }
+            t->cambio.notify_all();
+            if (t->hilo.joinable()) t->hilo.join();
+        }
+    }
+    Trabajador* Tomar() {
+        const std::lock_guard<std::mutex> l(m_);
+        if (!libres_.empty()) {
+            Trabajador* t = libres_.back();
+            libres_.pop_back();
+            return t;
+        }
+        todos_.push_back(std::make_unique<Trabajador>());
+        Trabajador* t = todos_.back().get();
+        t->hilo = std::thread([t] { Bucle(t); });
+        return t;
+    }
+    void Devolver(Trabajador* t) {
+        const std::lock_guard<std::mutex> l(m_);
+        libres_.push_back(t);
+    }
+    static void Enviar(Trabajador* t, std::function<void()> tarea) {
+        {
+            const std::lock_guard<std::mutex> l(t->m);
+            t->tarea = std::move(tarea);
+        }
+        t->cambio.notify_all();
+    }
+    // Runs `f` on every idle worker's thread and waits for them.
+    void EnLibres(const std::function<void(Trabajador&)>& f) {
+        std::vector<Trabajador*> libres;
+        {
+            const std::lock_guard<std::mutex> l(m_);
+            libres.swap(libres_);
+        }
+        for (Trabajador* t : libres) {
+            std::mutex m;
+            std::condition_variable hecho;
+            bool listo = false;
+            Enviar(t, [&] {
+                f(*t);
+                const std::lock_guard<std::mutex> l(m);
+                listo = true;
+                hecho.notify_all();
+            });
+            std::unique_lock<std::mutex> l(m);
+            hecho.wait(l, [&] { return listo; });
+        }
+        const std::lock_guard<std::mutex> l(m_);
+        libres_.insert(libres_.end(), libres.begin(), libres.end());
+    }
+
+  private:
+    static void Bucle(Trabajador* t) {
+        for (;;) {
+            std::function<void()> tarea;
+            {
+                std::unique_lock<std::mutex> l(t->m);
+                t->cambio.wait(l, [t] { return t->tarea || t->salir; });
+                if (!t->tarea) break;
+                tarea = std::move(t->tarea);
+                t->tarea = nullptr;
+            }
+            tarea();
+        }
+        // The kept connection closes on the thread that used it.
+        try {
+            t->ejercicio.reset();
+        } catch (...) {
+        }
+    }
+    std::mutex m_;
+    std::vector<std::unique_ptr<Trabajador>> todos_;
+    std::vector<Trabajador*> libres_;
+};
+
 // What a run's worker knows of its run.
 struct ContextoCorrida {
     DetencionCorrida* detencion = nullptr;
-    // The open year as the window's connection has it, read on the window's thread.
+    Trabajador* trabajador = nullptr;
+    // The run's year as the window's thread read it when the run began.
     QString rutaEjercicio, clave, rutaTemporal;
+    unsigned long generacion = 0;
     std::shared_ptr<BaseDatos> ejercicio;
     std::unique_ptr<ConexionInterrumpible> ejercicioInterrumpible;
     // The window's thread no longer waits for the run (the program ends): whatever the worker
@@ -38,7 +155,20 @@ struct ContextoCorrida {
     std::mutex m;
     std::condition_variable cambio;
     bool abandonada = false;
+    bool terminada = false;  // the run's task has ended on the worker
 };
+
+// Whether a connection a run used can serve the next one: nothing left open or attached.
+bool Reutilizable(BaseDatos& db) {
+    try {
+        return !db.EnTransaccion() &&
+               db.Valor(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name "
+                                       "NOT IN ('main', 'temp', 'temporal')"))
+                       .toLongLong() == 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 thread_local ContextoCorrida* tContexto = nullptr;
 
@@ -121,11 +251,37 @@ std::shared_ptr<BaseDatos> ConexionEjercicioCorrida() {
     ContextoCorrida* c = tContexto;
     if (!c || c->rutaEjercicio.isEmpty()) return nullptr;
     if (!c->ejercicio) {
-        c->ejercicio = AbrirBaseEmpresa(c->rutaEjercicio, c->clave, c->rutaTemporal);
+        Trabajador* t = c->trabajador;
+        if (t && t->ejercicio && t->generacion == c->generacion && t->ruta == c->rutaEjercicio &&
+            t->clave == c->clave && t->rutaTemporal == c->rutaTemporal) {
+            c->ejercicio = t->ejercicio;
+            // The window's connection may have made or dropped work tables since.
+            c->ejercicio->OlvidarCatalogo();
+        } else {
+            if (t) t->ejercicio.reset();
+            c->ejercicio = AbrirBaseEmpresa(c->rutaEjercicio, c->clave, c->rutaTemporal);
+            if (t) {
+                t->ejercicio = c->ejercicio;
+                t->ruta = c->rutaEjercicio;
+                t->clave = c->clave;
+                t->rutaTemporal = c->rutaTemporal;
+                t->generacion = c->generacion;
+            }
+        }
         c->ejercicioInterrumpible =
             std::make_unique<ConexionInterrumpible>(c->detencion, *c->ejercicio);
     }
     return c->ejercicio;
+}
+
+void SoltarConexionesCorridas() {
+    Generacion().fetch_add(1);
+    Reserva::Una().EnLibres([](Trabajador& t) {
+        try {
+            t.ejercicio.reset();
+        } catch (...) {
+        }
+    });
 }
 
 void EnVentana(const std::function<void()>& f) {
@@ -219,6 +375,7 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
             QStringLiteral("Se comenzó una corrida en otro hilo con %1 abierta").arg(abierto));
     auto contexto = std::make_shared<ContextoCorrida>();
     contexto->detencion = &detencion;
+    contexto->generacion = Generacion().load();
     if (const std::shared_ptr<BaseDatos>& ejercicio = base ? base : gDbEjercicio) {
         contexto->rutaEjercicio = ejercicio->Ruta();
         contexto->clave = gClaveBase;
@@ -232,8 +389,10 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
     auto fin = std::make_shared<Fin>();
     QEventLoop bucle;
     fin->bucle = &bucle;
+    Trabajador* trabajador = Reserva::Una().Tomar();
+    contexto->trabajador = trabajador;
     ++Corridas();
-    std::thread hilo([&trabajo, contexto, fin, app] {
+    Reserva::Enviar(trabajador, [&trabajo, contexto, fin, app] {
         tContexto = contexto.get();
         std::exception_ptr error;
         try {
@@ -241,13 +400,19 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
         } catch (...) {
             error = std::current_exception();
         }
-        // The run's connections close on the thread that used them.
+        // The year's connection stays with the worker for the next run when the run left
+        // nothing open on it; it closes on this thread otherwise.
         try {
             contexto->ejercicioInterrumpible.reset();
+            if (contexto->ejercicio && !Reutilizable(*contexto->ejercicio))
+                contexto->trabajador->ejercicio.reset();
             contexto->ejercicio.reset();
         } catch (...) {
         }
         tContexto = nullptr;
+        // What the run freed goes back to the system rather than staying in this thread's
+        // arena.
+        if (mallinfo2().fordblks > kLibreParaDevolver) malloc_trim(0);
         QMetaObject::invokeMethod(
             app,
             [fin, error] {
@@ -256,24 +421,28 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
                 if (fin->bucle) fin->bucle->quit();
             },
             Qt::QueuedConnection);
+        const std::lock_guard<std::mutex> l(contexto->m);
+        contexto->terminada = true;
+        contexto->cambio.notify_all();
     });
     {
         // What the user starts meanwhile runs inside this wait, like inside a message's.
         const NivelEventos nivel;
-        while (!fin->listo) {
-            bucle.exec();
-            if (fin->listo) break;
+        if (!fin->listo) bucle.exec();
+        if (!fin->listo) {
             // The loop was ended from outside (the program ends): the run stops and is waited
             // for, without asking this thread for anything more.
             detencion.Pedir();
-            {
-                const std::lock_guard<std::mutex> l(contexto->m);
-                contexto->abandonada = true;
-            }
-            break;
+            const std::lock_guard<std::mutex> l(contexto->m);
+            contexto->abandonada = true;
         }
     }
-    hilo.join();
+    {
+        // The task refers to `trabajo`: it has ended before this returns.
+        std::unique_lock<std::mutex> l(contexto->m);
+        contexto->cambio.wait(l, [&] { return contexto->terminada; });
+    }
+    Reserva::Una().Devolver(trabajador);
     --Corridas();
     if (!fin->listo) throw CorridaDetenida();
     if (!fin->error) return;

@@ -110,8 +110,13 @@ T CorrerEnHilo(DetencionCorrida& detencion, const std::function<T()>& trabajo,
 }
 
 // The run's own connection to its year (opened at its first use); null outside a run's worker
-// or when the run has no year.
+// or when the run has no year. A worker keeps its thread and this connection for the next run
+// of the same year (its page cache stays warm), unless the run left a transaction or another
+// database attached on it.
 std::shared_ptr<BaseDatos> ConexionEjercicioCorrida();
+// The connections the idle workers keep are closed, and none kept now is used again (the year,
+// the scratch database or the password changes). The window's thread.
+void SoltarConexionesCorridas();
 
 // Runs `f` on the window's thread and waits for it (at once when called there).
 void EnVentana(const std::function<void()>& f);

@@ -162,7 +162,11 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
     }
     const QString copia = carpeta.Archivo(QStringLiteral("ejercicio.db"));
     try {
-        CopiarArchivoBase(*BaseDatos::Abrir(c->archivo, clave, true), copia, false);
+        // A stop is seen between the copy's blocks: a new load does not wait for the copy.
+        if (!CopiarArchivoBase(*BaseDatos::Abrir(c->archivo, clave, true), copia, false,
+                               [&c](int) { return !c->cancelada; }))
+            return true;
+        if (c->cancelada) return true;
         auto db = BaseDatos::Abrir(copia, clave, true);
         {
             std::lock_guard<std::mutex> l(c->m);
@@ -187,6 +191,7 @@ bool Intentar(const std::shared_ptr<Comprobacion>& c, const QString& clave) {
         return !ocupada;
     } catch (...) {
         const ErrorOperacion e = ErrorActual();
+        if (c->cancelada) return true;
         if (e.danada) {
             c->problemas = e.descripcion;
         } else if ((e.numero & 0xFF) == SQLITE_FULL) {

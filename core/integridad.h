@@ -8,7 +8,9 @@
 // is refused) and the user is told which file and how to repair it, and, when this workstation
 // saved into it since the load, which entries it wrote. When there is no room for the copy the
 // live file is not checked (that would keep the other workstations waiting for seconds): the
-// user is told that the check could not be made, where and how much room it needs.
+// user is told that the check could not be made, where and how much room it needs. A stop (a
+// new load, a restore, the end of the program) ends the check at once, its copy included: the
+// window's thread does not wait for the copy or the check to run to their end.
 
 #include <QString>
 #include <memory>

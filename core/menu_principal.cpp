@@ -340,7 +340,7 @@ void ConstruirMenuPrincipal(frmAAAPrincipal& ventana) {
     c.Item(conf, "mnuBackup", QStringLiteral("Backup"), "frmBackUp", N, Normal, Ctrl(Qt::Key_U));
     c.Item(conf, "mnuRecuBackUp", QStringLiteral("Recuperar Backup"), "frmRestore", N, Modal);
     c.Comando(conf, "mnuCompactar", QStringLiteral("Compactar base de datos"),
-              [] { CompactarEjercicio(); });
+              [&ventana] { CompactarEjercicio(&ventana); });
     c.Item(conf, "mnuRepararBase", QStringLiteral("Reparar base de datos"), "frmErrorBase", N,
            Modal);
     QAction* mini = c.Comando(conf, "mnuMiniAccess", QStringLiteral("Mini Access"),

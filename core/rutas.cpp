@@ -9,6 +9,7 @@
 #include "basedatos.h"
 #include "constantes.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "reintento.h"
 #include "validacion.h"
@@ -159,6 +160,8 @@ void PrepararBaseTemporal() {
     gRutaTemporal =
         QDir(BuscarArchivo(gCarpetaPrograma, kCarpetaTemporal)).filePath(kArchivoTemporal);
     if (gDbTemporal) return;  // still open from the previous load: reuse it
+    // The long runs' kept connections must not keep the file about to be replaced.
+    SoltarConexionesCorridas();
     try {
         if (!QFileInfo(QFileInfo(gRutaTemporal).absolutePath()).isDir())
             throw ErrorOperacion(0, QStringLiteral("%1 no es una carpeta")
@@ -191,6 +194,8 @@ namespace {
 // The company connection in use lets the scratch database go before another one takes it
 // (it keeps the scratch file locked while attached), even when a window still holds it.
 void SoltarBaseEjercicio() {
+    // The long runs' kept connections go with the year they were opened on.
+    SoltarConexionesCorridas();
     if (!gDbEjercicio) return;
     try {
         gDbEjercicio->Separar(QStringLiteral("temporal"));

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -20,7 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "compactacion.h"
 #include "constantes.h"
+#include "copia_base.h"
 
 namespace {
 
@@ -329,4 +333,43 @@ void BarrerTemporalesAlIniciar(const QString& carpetaPrograma) {
     if (!carpetaPrograma.isEmpty())
         BarrerTemporales(QDir(carpetaPrograma).filePath(kCarpetaTemporal), PrefijosTemporales());
     BarrerTemporales(QDir::tempPath(), kTemporalComprobacion);
+}
+
+namespace {
+
+// A rollback journal SQLite would not play back: empty, or its header's first byte zero.
+bool DiarioAnulado(const QString& diario) {
+    QFile f(diario);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    char primero = 0;
+    return f.read(&primero, 1) <= 0 || primero == 0;
+}
+
+}  // namespace
+
+int BarrerRestosEjercicio(const QString& ruta) {
+    if (ruta.isEmpty()) return 0;
+    const QString diario = ruta + QStringLiteral("-journal");
+    const QString compactada = RutaCompactada(ruta);
+    const QStringList restos = {compactada + QStringLiteral("-journal"), compactada,
+                                RutaCopiaParcial(RutaCopiaSeguridad(ruta))};
+    if (!QFileInfo::exists(diario) &&
+        std::none_of(restos.cbegin(), restos.cend(),
+                     [](const QString& r) { return QFileInfo::exists(r); }))
+        return 0;
+    // Through SQLite only: its file layer keeps the locks of every connection of this process.
+    sqlite3* db = nullptr;
+    int quitados = 0;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // Nobody else holds the year or writes it until the lock goes; its read took back a
+        // journal that still had a transaction to undo.
+        for (const QString& r : restos)
+            if (QFile::remove(r)) ++quitados;
+        if (QFileInfo::exists(diario) && DiarioAnulado(diario) && QFile::remove(diario)) ++quitados;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return quitados;
 }

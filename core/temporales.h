@@ -85,3 +85,12 @@ bool EsCarpetaTemporal(const QString& ruta);
 // The sweep at start-up: the program's Temporal folder (every prefix of PrefijosTemporales) and
 // the system's temporary folder (the check's prefix).
 void BarrerTemporalesAlIniciar(const QString& carpetaPrograma);
+
+// The sweep of a year file `ruta` before it is loaded: what a compaction or a restore killed
+// while it held the year left beside it - the compacted copy "2<file>" and its journal, the
+// former content's copy in the making "<file>.bak.parcial", and the year's own journal with a
+// zeroed header (an exclusive hold keeps it until the connection closes; SQLite ignores it until
+// the next write). They go only while no process holds the year: its write lock is taken for
+// the moment (never waited for), and a journal that still holds a transaction to undo is left
+// to SQLite. The number of files removed.
+int BarrerRestosEjercicio(const QString& ruta);

@@ -102,6 +102,7 @@ class Escritor {
     void Renglon(const Renglones& g, const QByteArray& cuenta, const QByteArray& iva, double unidad,
                  const Importe& importe, bool debe);
     bool Duplicados(const std::vector<FilaContado>& lineas);
+    bool FilasSinAsientoVigentes(const std::vector<FilaContado>& lineas);
     bool ExisteAsiento(long long n);
     QVariant FilaSinAsiento(const FilaContado& f);
     void Finanzas(const std::vector<FilaContado>& lineas, const std::set<long long>& escritas,
@@ -156,7 +157,7 @@ EscrituraContado Escritor::Escribir() {
     }
     std::vector<FilaContado> lineas =
         e_.lineas ? *e_.lineas : LeerLineasContado(db_, s_.leerLineas);
-    if (!Duplicados(lineas)) return r_;
+    if (!Duplicados(lineas) || !FilasSinAsientoVigentes(lineas)) return r_;
 
     // Lines with an amount not marked for deletion; a saved line marked, or brought to 0,
     // loses its entry. None left: the voucher goes whole.
@@ -247,6 +248,32 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
         if (otro.isValid() && !propios.count(otro.toLongLong())) {
             r_.resultado = EscrituraContado::ComprobanteDuplicado;
             r_.asiento = otro.toLongLong();
+            r_.linea = f;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every saved line without an entry still has its stored row as it was loaded: a row another
+// workstation posted, changed or deleted since refuses the save (posting the stale line again
+// would post it twice), before anything is written. Identical lines need as many identical rows.
+bool Escritor::FilasSinAsientoVigentes(const std::vector<FilaContado>& lineas) {
+    std::map<QString, long long> libres;  // rows left per content, counted once
+    for (const FilaContado& f : lineas) {
+        if (!f.GuardadaSinAsiento()) continue;
+        auto it = libres.find(f.huellaMov);
+        if (it == libres.end()) {
+            const QVariant n =
+                db_.Valor(QStringLiteral("SELECT COUNT(*) FROM FonMovCon WHERE TOper = ? AND "
+                                         "NumRec = ? AND (Asiento IS NULL OR Asiento <= 0) AND "
+                                         "%1 = ?")
+                              .arg(kHuellaMovCon),
+                          {c_.operacion, numero_, f.huellaMov});
+            it = libres.emplace(f.huellaMov, n.toLongLong()).first;
+        }
+        if (it->second-- <= 0) {
+            r_.resultado = EscrituraContado::MovimientoCambiado;
             r_.linea = f;
             return false;
         }
@@ -695,6 +722,8 @@ QString MensajeEscrituraContado(const EscrituraContado& e, const CabeceraContado
         case EscrituraContado::AsientoInexistente:
             return QStringLiteral("Error: El asiento ") + QString::number(e.asiento) +
                    QStringLiteral(" ya no existe. Operación cancelada.");
+        case EscrituraContado::MovimientoCambiado:
+            return MensajeMovimientoCambiado(e.linea.lComp, e.linea.bComp, e.linea.nComp);
         case EscrituraContado::AlicuotaSinDefinir:
             return QStringLiteral(
                 "Usted incluyó un comprobante con una alícuota de IVA sin definir. Para definirla "

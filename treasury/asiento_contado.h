@@ -64,6 +64,9 @@ struct EscrituraContado {
         ConfirmarAsiento,       // a new line of a saved voucher needs another number
         AsientoFueraDeRango,
         AsientoInexistente,  // a posted line's entry no longer exists
+        // A line saved without an entry was posted, changed or deleted on another workstation
+        // since the voucher was loaded (`linea`).
+        MovimientoCambiado,
         AlicuotaSinDefinir,
         SinCuentaRetencion,
         SinCuentaPercepcion,
@@ -76,7 +79,7 @@ struct EscrituraContado {
     long long asiento = 0;             // the entry concerned
     long long item = 0;                // ConfirmarAsiento, DiaInvalido: the line
     Importe diferencia;                // NoBalancea: debit minus credit
-    FilaContado linea;                 // ComprobanteDuplicado: the line
+    FilaContado linea;                 // ComprobanteDuplicado, MovimientoCambiado: the line
     std::vector<long long> generados;  // entries posted, in order
 };
 

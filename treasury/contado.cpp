@@ -66,6 +66,15 @@ QString MensajeLineaSinAsiento(const QString& lComp, const QString& bComp, const
            QLatin1Char('-') + nComp + QStringLiteral(" no tiene un asiento relacionado!");
 }
 
+QString MensajeMovimientoCambiado(const QString& lComp, const QString& bComp,
+                                  const QString& nComp) {
+    return QStringLiteral("Error: El movimiento ") + lComp + QLatin1Char(' ') + bComp +
+           QLatin1Char('-') + nComp +
+           QStringLiteral(
+               " fue modificado desde otro puesto. Operación cancelada: se vuelve a cargar el "
+               "comprobante como está grabado.");
+}
+
 QString MensajeIvaCerradoContado(const QString& fecha, const QString& desde, const QString& hasta) {
     return QStringLiteral(
                "Este movimiento afecta la fechas del I.V.A. Cerrado. No se puede "

@@ -75,6 +75,9 @@ inline const QString kModoContadoModificar = QStringLiteral("Modificar");
 
 // "AVISO: El movimiento <L> <B>-<N> no tiene un asiento relacionado!"
 QString MensajeLineaSinAsiento(const QString& lComp, const QString& bComp, const QString& nComp);
+// "Error: El movimiento <L> <B>-<N> fue modificado desde otro puesto. ..." (the save is refused
+// and the voucher loaded again).
+QString MensajeMovimientoCambiado(const QString& lComp, const QString& bComp, const QString& nComp);
 // The closed-VAT-period refusal of a cash voucher.
 QString MensajeIvaCerradoContado(const QString& fecha, const QString& desde, const QString& hasta);
 

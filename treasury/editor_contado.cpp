@@ -484,10 +484,13 @@ bool EditorContado::Grabar() {
         const bool critico = r.resultado == EscrituraContado::AlicuotaSinDefinir ||
                              r.resultado == EscrituraContado::SinCuentaRetencion ||
                              r.resultado == EscrituraContado::SinCuentaPercepcion ||
-                             r.resultado == EscrituraContado::AsientoInexistente;
+                             r.resultado == EscrituraContado::AsientoInexistente ||
+                             r.resultado == EscrituraContado::MovimientoCambiado;
         critico ? MsgCritico(texto) : MsgExclamacion(texto);
         if (r.resultado == EscrituraContado::ComprobanteExistente)
             c.numero = NumeroReciboTexto(c.Numero() + 1);
+        // The stale copy cannot be saved: the voucher as the other workstation left it.
+        if (r.resultado == EscrituraContado::MovimientoCambiado) ConfirmarNumero();
         return false;
     }
     ultimoGrabadoConLineas = !r.generados.empty();

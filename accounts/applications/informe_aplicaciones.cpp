@@ -1,6 +1,5 @@
 #include "informe_aplicaciones.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -228,6 +227,10 @@ class Armado {
     QString Condicion(Parametros& params) const;
     Bloques<Comprobante> Listados();
     std::optional<Comprobante> Transportado(long long asiento);
+    // The carried vouchers of the applicants missing from this year's vouchers, read before the
+    // rows are written (the writing reads nothing of the year file).
+    void LeerTransportados();
+    const Comprobante* BuscarTransportado(long long asiento) const;
     // Whether column `i` of the row names a listed voucher.
     bool Listado(const SentenciaPreparada& q, int i) const {
         return sqlite3_column_type(q.st(), i) == SQLITE_INTEGER &&
@@ -252,6 +255,7 @@ class Armado {
     std::vector<long long> listados_;  // the listed vouchers' entries, sorted
     Listas aplicantes_, aplicados_, transportados_;
     Otros otrosActuales_, otrosTransportados_;
+    std::vector<std::pair<long long, Comprobante>> transportadosLeidos_;  // by entry, sorted
     // The account in hand: its key and its chart number and name as the report prints them.
     std::string clave_, numero_, nombre_;
     // The voucher in hand: its number without the dash and its identity (type, letter, number).
@@ -412,6 +416,28 @@ void Armado::LeerListas() {
         QStringLiteral("SELECT %1 FROM SaldosPend WHERE Ejercicio = ?1 AND Asiento = ?2")
             .arg(kColumnasComprobante),
         true);
+    if (p_.actual) LeerTransportados();
+}
+
+void Armado::LeerTransportados() {
+    std::vector<long long> asientos;
+    for (size_t i = 0; i < aplicantes_.filas.size(); ++i) {
+        const long long otro = aplicantes_.filas[i].otro;
+        if (!otrosActuales_.Buscar(0, otro)) asientos.push_back(otro);
+    }
+    std::sort(asientos.begin(), asientos.end());
+    asientos.erase(std::unique(asientos.begin(), asientos.end()), asientos.end());
+    for (long long asiento : asientos)
+        if (std::optional<Comprobante> c = Transportado(asiento))
+            transportadosLeidos_.emplace_back(asiento, std::move(*c));
+    transportado_.reset();
+}
+
+const Comprobante* Armado::BuscarTransportado(long long asiento) const {
+    const auto it = std::lower_bound(
+        transportadosLeidos_.begin(), transportadosLeidos_.end(), asiento,
+        [](const std::pair<long long, Comprobante>& x, long long a) { return x.first < a; });
+    return it != transportadosLeidos_.end() && it->first == asiento ? &it->second : nullptr;
 }
 
 size_t Armado::Lista(const Listas& listas, long long asiento, long long ejercicio) const {
@@ -425,13 +451,14 @@ void Armado::Escribir(const Comprobante& c, const Listas& listas, size_t primera
     SentenciaPreparada& ins = *insertar_;
     for (size_t i = primera; i != kNinguna; i = listas.filas[i].siguiente) {
         const Aplicacion& a = listas.filas[i];
-        std::optional<Comprobante> carried;
         const Comprobante* otro = cual == 3 ? otrosTransportados_.Buscar(a.ejercicioOtro, a.otro)
                                             : otrosActuales_.Buscar(0, a.otro);
+        bool pendiente = cual == 3;
         // An applicant missing from this year's vouchers may be a carried one.
-        const bool pendiente =
-            cual == 3 || (cual == 1 && !otro && (carried = Transportado(a.otro)));
-        if (!otro && carried) otro = &*carried;
+        if (cual == 1 && !otro) {
+            otro = BuscarTransportado(a.otro);
+            pendiente = otro != nullptr;
+        }
         if (!otro) continue;
         const bool primeraFila = primera_;
         if (primera_) {
@@ -514,52 +541,33 @@ FinInformeCtaCte Armado::Correr() {
 
     const auto cancelado = [&] {
         insertar_.reset();
-        transportado_.reset();
-        VaciarTablasTrabajo(db_, {QStringLiteral("Informe")});
         return FinInformeCtaCte::Cancelado;
     };
+    // The rows are written in one work transaction (a stop rolls it back); the poll runs
+    // before each account and every kComprobantesPorSondeo vouchers.
+    constexpr size_t kComprobantesPorSondeo = 2000;
+    Transaccion t(db_, TipoTransaccion::Trabajo);
     insertar_.emplace(db_, kInsertar);
-    // The rows are written in committed work transactions of a slice of vouchers (at most
-    // kComprobantesTramo, or what was written in kMsTramo); the poll runs between slices and
-    // before each account reached with no slice open, with nothing open.
-    constexpr size_t kComprobantesTramo = 2000;
-    constexpr qint64 kMsTramo = 50;
-    std::optional<Transaccion> t;
-    std::optional<ConexionTomada> tomada;
-    QElapsedTimer reloj;
-    size_t enTramo = 0;
-    const auto cerrar = [&] {
-        tomada.reset();
-        if (t) t->Confirmar();
-        t.reset();
-        enTramo = 0;
-    };
+    size_t hastaSondeo = kComprobantesPorSondeo;
     for (const CuentaElegida& cuenta : cuentas) {
         const QString estado = QStringLiteral("Procesando Cuenta ") + cuenta.numero;
-        if (t && (enTramo >= kComprobantesTramo || reloj.elapsed() >= kMsTramo)) cerrar();
-        if (!t && !avance_(estado)) return cancelado();
+        if (!avance_(estado)) return cancelado();
         b_ = t_ = 0;
         clave_ = ClaveTexto(cuenta.numero).toStdString();
         const auto it = porCuenta.find(clave_);
         if (it == porCuenta.end()) continue;
         nombre_ = cuenta.nombre.toStdString();
+        ConexionTomada tomada(db_.Sql());
         for (size_t i : it->second) {
-            if (t && (enTramo >= kComprobantesTramo || reloj.elapsed() >= kMsTramo)) {
-                cerrar();
+            if (--hastaSondeo == 0) {
+                hastaSondeo = kComprobantesPorSondeo;
                 if (!avance_(estado)) return cancelado();
             }
-            if (!t) {
-                t.emplace(db_, TipoTransaccion::Trabajo);
-                tomada.emplace(db_.Sql());
-                reloj.start();
-            }
             EscribirComprobante(listados[i]);
-            ++enTramo;
         }
     }
-    cerrar();
     insertar_.reset();
-    transportado_.reset();
+    t.Confirmar();
     return FinInformeCtaCte::Listo;
 }
 

@@ -39,6 +39,8 @@ struct PedidoAplicaciones {
 QStringList TiposCuentaAplicaciones();
 
 // Drops and creates Informe and fills it for the accounts of kTablaCuentasMovApli (the marked ones,
-// or all). Throws ErrorOperacion.
+// or all). Everything is read first; the rows are written in one work transaction, polling
+// `avance` before each account and now and then inside it (a run's worker polls there; it lets
+// no events run). Cancelado leaves Informe empty. Throws ErrorOperacion.
 FinInformeCtaCte ArmarInformeAplicaciones(BaseDatos& db, const PedidoAplicaciones& p,
                                           const AvanceInforme& avance);

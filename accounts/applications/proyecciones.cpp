@@ -1,6 +1,7 @@
 #include "proyecciones.h"
 
 #include <QDate>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,8 +20,8 @@ const QString kColumnasInforme = QStringLiteral(
     "Cuenta TEXT, Nombre TEXT, Fecha TEXT, Asiento INTEGER, Detalle TEXT, TComp TEXT, LComp "
     "TEXT, Comprob TEXT, Monto INTEGER, Saldo INTEGER");
 
-// Rows written in one committed slice; the poll runs between slices, with nothing open.
-constexpr size_t kTramoProyecciones = 4096;
+// Rows written between two polls of the run.
+constexpr size_t kFilasPorSondeo = 4096;
 
 // The text columns of a listed voucher, in the order of the INSERT.
 enum Texto { tCuenta, tNombre, tFecha, tDetalle, tTipo, tLetra, tComprob, kTextos };
@@ -43,8 +44,7 @@ struct Leidas {
 };
 
 // The voucher number "bbbb-nnnnnnnn" of the point of sale and number columns.
-void AgregarComprobante(std::string& destino, const SentenciaPreparada& s, int boca,
-                        int numero) {
+void AgregarComprobante(std::string& destino, const SentenciaPreparada& s, int boca, int numero) {
     destino += NumeroComprobante(s.LeerValor(boca), s.LeerValor(numero)).toStdString();
 }
 
@@ -75,13 +75,14 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
         const auto lado = lados.constFind(ClaveTipo(tipo));
         const QString signo =
             lado == lados.constEnd() || !lado->has_value() ? QStringLiteral("+") : **lado;
-        return tipos.emplace(std::string(guardado), Tipo{signo.toStdString() == buscado,
-                                                         tipo.toStdString()})
+        return tipos
+            .emplace(std::string(guardado),
+                     Tipo{signo.toStdString() == buscado, tipo.toStdString()})
             .first->second;
     };
 
     // One ordered read of the vouchers of the chart that are not fully applied, into memory;
-    // then written a slice at a time.
+    // then written in one work transaction.
     Leidas leidas;
     bool conComprobantes = false;
     {
@@ -95,8 +96,14 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
                 "?3) AND (?4 = '' OR c.Cuenta <= ?4) AND c.Monto <> c.Pagado ORDER BY c.Cuenta, "
                 "c.FVenc, c.Asiento"));
         const QVariant desde = FechaSql(p.desde), hasta = FechaSql(p.hasta);
-        if (desde.isNull()) q.Nulo(1); else q.TextoCopia(1, desde.toString());
-        if (hasta.isNull()) q.Nulo(2); else q.TextoCopia(2, hasta.toString());
+        if (desde.isNull())
+            q.Nulo(1);
+        else
+            q.TextoCopia(1, desde.toString());
+        if (hasta.isNull())
+            q.Nulo(2);
+        else
+            q.TextoCopia(2, hasta.toString());
         q.TextoCopia(3, p.cuentaD.trimmed());
         q.TextoCopia(4, p.cuentaH.trimmed());
         // The vouchers out of the chart count as read: only an empty range is "no movements".
@@ -142,39 +149,35 @@ FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
     }
 
     if (!avance(QString())) return FinInformeCtaCte::Cancelado;
+    // One work transaction; a stop rolls it back and leaves Informe empty.
+    Transaccion t(db, TipoTransaccion::Trabajo);
     SentenciaPreparada insertar(
         db, QStringLiteral("INSERT INTO temporal.Informe (Cuenta, Nombre, Fecha, Asiento, "
                            "Detalle, TComp, LComp, Comprob, Monto, Saldo) VALUES (?, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?)"));
-    const bool escrito = EscribirEnTramos(
-        db, leidas.filas.size(), kTramoProyecciones,
-        [&](size_t desde) {
-            const Fila& f = leidas.filas[desde];
-            return avance(QStringLiteral("Procesando Cuenta %1 - Asiento %2")
-                              .arg(QString::fromStdString(
-                                  std::string(leidas.Texto(f, tCuenta))))
-                              .arg(f.asiento));
-        },
-        [&](size_t desde, size_t hasta) {
-            ConexionTomada tomada(db.Sql());
-            for (size_t i = desde; i < hasta; ++i) {
-                const Fila& f = leidas.filas[i];
-                insertar.Texto(1, leidas.Texto(f, tCuenta));
-                insertar.Texto(2, leidas.Texto(f, tNombre));
-                insertar.Texto(3, leidas.Texto(f, tFecha));
-                insertar.Entero(4, f.asiento);
-                insertar.Texto(5, leidas.Texto(f, tDetalle));
-                insertar.Texto(6, leidas.Texto(f, tTipo));
-                insertar.Texto(7, leidas.Texto(f, tLetra));
-                insertar.Texto(8, leidas.Texto(f, tComprob));
-                insertar.Entero(9, f.monto);
-                insertar.Entero(10, f.saldo);
-                insertar.Ejecutar();
-            }
-        });
-    if (!escrito) {
-        VaciarTablasTrabajo(db, {QStringLiteral("Informe")});
-        return FinInformeCtaCte::Cancelado;
+    for (size_t desde = 0; desde < leidas.filas.size(); desde += kFilasPorSondeo) {
+        const Fila& primera = leidas.filas[desde];
+        if (!avance(QStringLiteral("Procesando Cuenta %1 - Asiento %2")
+                        .arg(QString::fromStdString(std::string(leidas.Texto(primera, tCuenta))))
+                        .arg(primera.asiento)))
+            return FinInformeCtaCte::Cancelado;
+        const size_t hasta = std::min(leidas.filas.size(), desde + kFilasPorSondeo);
+        ConexionTomada tomada(db.Sql());
+        for (size_t i = desde; i < hasta; ++i) {
+            const Fila& f = leidas.filas[i];
+            insertar.Texto(1, leidas.Texto(f, tCuenta));
+            insertar.Texto(2, leidas.Texto(f, tNombre));
+            insertar.Texto(3, leidas.Texto(f, tFecha));
+            insertar.Entero(4, f.asiento);
+            insertar.Texto(5, leidas.Texto(f, tDetalle));
+            insertar.Texto(6, leidas.Texto(f, tTipo));
+            insertar.Texto(7, leidas.Texto(f, tLetra));
+            insertar.Texto(8, leidas.Texto(f, tComprob));
+            insertar.Entero(9, f.monto);
+            insertar.Entero(10, f.saldo);
+            insertar.Ejecutar();
+        }
     }
+    t.Confirmar();
     return conComprobantes ? FinInformeCtaCte::Listo : FinInformeCtaCte::SinMovimientos;
 }

@@ -21,7 +21,8 @@ struct PedidoProyecciones {
 
 // Drops and creates Informe and fills it. A voucher whose account is not in the chart is left
 // out; the side of its type (CtaCte) chooses it ("+" when the type is unknown or has no side
-// recorded); purchase vouchers are listed with their total and pending amount negated. Throws
-// ErrorOperacion.
+// recorded); purchase vouchers are listed with their total and pending amount negated. The rows
+// are written in one work transaction, polling `avance` now and then inside it (a run's worker
+// polls there; it lets no events run). Cancelado leaves Informe empty. Throws ErrorOperacion.
 FinInformeCtaCte ArmarProyecciones(BaseDatos& db, const PedidoProyecciones& p,
                                    const AvanceInforme& avance);

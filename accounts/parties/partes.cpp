@@ -3,8 +3,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include "clave_texto.h"
 #include "basedatos.h"
+#include "clave_texto.h"
+#include "sentencia.h"
 
 namespace {
 
@@ -188,14 +189,21 @@ void CrearInformePartes(BaseDatos& db) {
 bool EscribirInformePartes(BaseDatos& db, const std::vector<FilaListadoParte>& filas,
                            const std::function<bool(int)>& antes) {
     auto valor = [](const std::optional<QString>& t) { return t ? QVariant(*t) : QVariant(); };
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    SentenciaPreparada insertar(
+        db, QStringLiteral("INSERT INTO temporal.Informe (Numero, Nombre, Domicilio, Localidad, "
+                           "Pcia, CUIT, Telefonos, Telefax) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    bool completo = true;
     for (size_t i = 0; i < filas.size(); ++i) {
-        if (antes && !antes(static_cast<int>(i))) return false;
+        if (antes && !antes(static_cast<int>(i))) {
+            completo = false;
+            break;
+        }
         const FilaListadoParte& f = filas[i];
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.Informe (Numero, Nombre, Domicilio, "
-                                   "Localidad, Pcia, CUIT, Telefonos, Telefax) VALUES (?, ?, ?, "
-                                   "?, ?, ?, ?, ?)"),
-                    {f.numero, f.nombre, f.domicilio, valor(f.localidad), valor(f.pcia),
-                     valor(f.cuit), valor(f.telefonos), valor(f.telefax)});
+        insertar.Ejecutar({f.numero, f.nombre, f.domicilio, valor(f.localidad), valor(f.pcia),
+                           valor(f.cuit), valor(f.telefonos), valor(f.telefax)});
     }
-    return true;
+    // A stopped listing keeps the rows written so far.
+    t.Confirmar();
+    return completo;
 }

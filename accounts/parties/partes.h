@@ -96,9 +96,10 @@ std::vector<FilaListadoParte> LeerListadoPartes(BaseDatos& db, TablaPartes tabla
                                                 const QString& hasta);
 // Drops and creates temporal.Informe with the listing's columns.
 void CrearInformePartes(BaseDatos& db);
-// Appends the rows to temporal.Informe in written order. `antes` is called before each row
-// with its index; when it gives false the run stops there (the rows written stay). Each row is
-// one statement outside any transaction, so `antes` may let pending events run (other windows
-// share the connection). False when it was stopped.
+// Appends the rows to temporal.Informe in written order, in one work transaction. `antes` is
+// called before each row with its index, inside that transaction (it must let no events run on
+// the window's thread: a run's worker polls there); when it gives false the run stops there and
+// the rows written so far are committed (a statement interrupted by a stop takes them back).
+// False when it was stopped.
 bool EscribirInformePartes(BaseDatos& db, const std::vector<FilaListadoParte>& filas,
                            const std::function<bool(int)>& antes = {});

@@ -2,12 +2,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 #include "cursorespera.h"
 #include "estado.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "ingresosbrutos.h"
 #include "mensajes.h"
 #include "pistas.h"
@@ -29,6 +31,7 @@ namespace {
 
 const QString kTextoComenzar = QStringLiteral("Comenzar con el listado");      // 3000
 const QString kTextoRango = QStringLiteral("Ingresar el rango de impresión");  // 3238
+constexpr qint64 kIntervaloProgresoMs = 100;
 
 }  // namespace
 
@@ -115,12 +118,16 @@ VentanaListadoPartes::VentanaListadoPartes(TablaPartes tabla, const QString& tit
         filtro->Agregar(c, FiltroCampos::Trato::Mascara);
     // After the field look, which takes the focus events of the fields.
     auto* pistas = new PistasEstado(Estado);
+    // A stopped listing's "Proceso cancelado" stays until the next run.
+    auto pista = [this](const QString& texto) {
+        return [this, texto] { return cancelada_ ? kTextoProcesoCancelado : texto; };
+    };
     for (QLineEdit* c : {medCuentaD, medCuentaH, txtLetraD, txtLetraH}) {
-        pistas->Agregar(c, kTextoRango);
+        pistas->Agregar(c, pista(kTextoRango));
         c->setFixedWidth(c->fontMetrics().horizontalAdvance(QString(c->maxLength() + 3, u'0')) + 8);
     }
-    pistas->Agregar(cmdBotones[0], kTextoComenzar);
-    pistas->Agregar(cmdBotones[1], kTextoVolverMenu);
+    pistas->Agregar(cmdBotones[0], pista(kTextoComenzar));
+    pistas->Agregar(cmdBotones[1], pista(kTextoVolverMenu));
     // Installed last, so the window sees keys before the field filters.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     ElegirOrden(0);
@@ -136,9 +143,10 @@ void VentanaListadoPartes::ElegirOrden(int orden) {
     txtLetraH->setEnabled(!porNumero);
 }
 
-bool VentanaListadoPartes::Cancelado() {
+bool VentanaListadoPartes::Detenido() {
+    // On the run's worker this only runs the tests' events hook on the window's thread.
     AtenderEventos();
-    return cancelar_;
+    return detencion_.Pedida();
 }
 
 bool VentanaListadoPartes::Listar() {
@@ -147,22 +155,34 @@ bool VentanaListadoPartes::Listar() {
     const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(titulo_));
     if (!turno) return false;
     corriendo_ = true;
-    cancelar_ = false;
+    cancelada_ = false;
+    detencion_.Reiniciar();
     fraBotones->setEnabled(false);
     cmdCancelar->show();
     bool hecho = false;
     {
         // Esc from any control stops the listing, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); });
-        hecho = Ejecutar();
+        try {
+            hecho = Ejecutar();
+        } catch (const CorridaDetenida&) {
+            hecho = false;
+        } catch (...) {
+            fraBotones->setEnabled(true);
+            cmdCancelar->hide();
+            detencion_.Reiniciar();
+            corriendo_ = false;
+            throw;
+        }
     }
-    const bool detenido = !hecho && cancelar_;
+    cancelada_ = !hecho && detencion_.Pedida();
     fraBotones->setEnabled(true);
-    cancelar_ = false;
+    detencion_.Reiniciar();
     cmdCancelar->hide();
     corriendo_ = false;
-    // After the focus has left the hidden CANCELAR (its new control shows its hint).
-    MostrarEstado(Estado, detenido ? kTextoProcesoCancelado : kTextoComenzar);
+    // After the focus has left the hidden CANCELAR (its new control shows its hint, which does
+    // not replace "Proceso cancelado").
+    MostrarEstado(Estado, cancelada_ ? kTextoProcesoCancelado : kTextoComenzar);
     return hecho;
 }
 
@@ -172,28 +192,44 @@ bool VentanaListadoPartes::Ejecutar() {
     const QString hasta = porNombre ? txtLetraH->text() : medCuentaH->text();
     const OrdenListado orden = porNombre ? OrdenListado::PorNombre : OrdenListado::PorNumero;
     CursorEspera cursor;
-    if (Cancelado() || !ConReintento([] { CrearInformePartes(DbEjercicio()); }) || Cancelado())
-        return false;
-    std::vector<FilaListadoParte> filas;
-    if (!ConReintento(
-            [&] { filas = LeerListadoPartes(DbEjercicio(), tabla_, orden, desde, hasta); }))
-        return false;
-    if (filas.empty()) {
+    enum class Fin { Listo, SinFilas, Interrumpido };
+    // The work table is written on the run's worker, on its own connection, while the window
+    // answers; the progress goes to the status line at most every tenth of a second.
+    const Fin fin = CorrerEnHilo<Fin>(detencion_, [&] {
+        BaseDatos& db = DbEjercicio();
+        if (Detenido() || !ConReintento([&] { CrearInformePartes(db); }) || Detenido())
+            return Fin::Interrumpido;
+        std::vector<FilaListadoParte> filas;
+        if (!ConReintento([&] { filas = LeerListadoPartes(db, tabla_, orden, desde, hasta); }))
+            return Fin::Interrumpido;
+        if (filas.empty()) return Fin::SinFilas;
+        bool completo = true;
+        QElapsedTimer reloj;
+        // The step writes the whole table again when it is retried.
+        if (!ConReintento([&] {
+                CrearInformePartes(db);
+                completo = EscribirInformePartes(db, filas, [&](int i) {
+                    if (!reloj.isValid() || reloj.elapsed() >= kIntervaloProgresoMs) {
+                        reloj.start();
+                        AvisarVentana([estado = QPointer<QLabel>(Estado),
+                                       texto = progreso_ + filas[static_cast<size_t>(i)].numero] {
+                            if (estado) MostrarEstado(estado, texto);
+                        });
+                    }
+                    return !Detenido();
+                });
+            }) ||
+            !completo || Detenido())
+            return Fin::Interrumpido;
+        return Fin::Listo;
+    });
+    if (fin == Fin::SinFilas && !detencion_.Pedida()) {
         cursor.Restaurar();
         MsgInformacion(sinFilas_);
         return false;
     }
-    bool completo = true;
-    // The step writes the whole table again when it is retried.
-    if (!ConReintento([&] {
-            CrearInformePartes(DbEjercicio());
-            completo = EscribirInformePartes(DbEjercicio(), filas, [&](int i) {
-                MostrarEstado(Estado, progreso_ + filas[static_cast<size_t>(i)].numero);
-                return !Cancelado();
-            });
-        }) ||
-        !completo || Cancelado())
-        return false;
+    // A stop asked after the last poll is still honoured: nothing is printed.
+    if (fin != Fin::Listo || detencion_.Pedida()) return false;
     return ImprimirInforme(titulo_, plantillas_[porNombre ? 1 : 0]);
 }
 
@@ -246,7 +282,7 @@ void VentanaListadoPartes::keyPressEvent(QKeyEvent* evento) {
 void VentanaListadoPartes::closeEvent(QCloseEvent* evento) {
     // Closing while a listing runs cancels it; the window closes once it has stopped.
     if (corriendo_) {
-        cancelar_ = true;
+        Cancelar();
         evento->ignore();
         return;
     }

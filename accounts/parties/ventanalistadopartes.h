@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "hilo_corrida.h"
 #include "partes.h"
 
 class QComboBox;
@@ -24,13 +25,15 @@ class QPushButton;
 class VentanaListadoPartes : public QDialog {
     Q_OBJECT
   public:
-    // "Aceptar": fills Informe and prints it. False when no account lies in the range (after
-    // its message), the run was cancelled ("CANCELAR" or a retry prompt) or printing failed.
-    // A run stopped by "CANCELAR" or Esc says "Proceso cancelado" in the status line.
+    // "Aceptar": fills Informe on the run's worker (its own connection to the year) while the
+    // window answers, then prints it. False when no account lies in the range (after its
+    // message), the run was cancelled ("CANCELAR" or a retry prompt) or printing failed. A run
+    // stopped by "CANCELAR", Esc or closing the window says "Proceso cancelado" in the status
+    // line until the next run (a control's hint does not replace it).
     bool Listar();
     // "CANCELAR", or Esc from any control while a listing runs: the listing stops before its
-    // next account.
-    void Cancelar() { cancelar_ = true; }
+    // next account (a statement it runs is interrupted). Any thread.
+    void Cancelar() { detencion_.Pedir(); }
     bool Corriendo() const { return corriendo_; }
 
     QComboBox* cboListado;
@@ -58,14 +61,15 @@ class VentanaListadoPartes : public QDialog {
     bool Tecla(QWidget* origen, int tecla);
     void ElegirOrden(int orden);
     bool Ejecutar();
-    // Lets pending events run; true when the listing was cancelled.
-    bool Cancelado();
+    // The run's poll (on its worker): true once the listing was asked to stop.
+    bool Detenido();
 
     const TablaPartes tabla_;
     const QString titulo_;
     const QString sinFilas_;
     const QString progreso_;
     const QString plantillas_[2];
-    bool cancelar_ = false;
+    DetencionCorrida detencion_;
+    bool cancelada_ = false;  // the last run was stopped
     bool corriendo_ = false;
 };

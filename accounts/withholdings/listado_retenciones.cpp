@@ -1,6 +1,7 @@
 #include "listado_retenciones.h"
 
 #include <QDate>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,8 @@ const QString kColumnasInforme = QStringLiteral(
     "Cuenta TEXT, Nombre TEXT, Mes INTEGER, Year INTEGER, Fecha TEXT, NumReten INTEGER, NumRec "
     "INTEGER, TComp TEXT, Monto INTEGER");
 
-// Rows written in one committed slice; the poll runs between slices, with nothing open.
-constexpr size_t kTramoRetenciones = 4096;
+// Rows written between two polls of the run (a multiple of the rows of one statement).
+constexpr size_t kFilasPorSondeo = 4096;
 
 struct Retencion {
     std::string fecha;
@@ -114,12 +115,13 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
         if (!avance(QStringLiteral("Procesando Cuenta ") + QString::fromStdString(c.numero)))
             return FinInformeCtaCte::Cancelado;
 
-    // Sixteen rows to a statement while a slice has as many left, then one at a time; the rows
-    // keep their order (and so their rowids).
+    // Sixteen rows to a statement while as many are left, then one at a time; the rows keep
+    // their order (and so their rowids).
     constexpr int kPorSentencia = 16;
     auto sqlInsertar = [](int filas) {
         QString sql = QStringLiteral(
-            "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) VALUES ");
+            "INSERT INTO temporal.INFORME (Cuenta, Nombre, Fecha, NumReten, NumRec, Monto) "
+            "VALUES ");
         for (int k = 0; k < filas; ++k)
             sql += (k ? QStringLiteral(", ") : QString()) + QStringLiteral("(?, ?, ?, ?, ?, ?)");
         return sql;
@@ -139,23 +141,22 @@ FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones&
             s.Nulo(desde + 5);
         s.Entero(desde + 6, r.monto);
     };
-    const bool escrito = EscribirEnTramos(
-        db, filas.size(), kTramoRetenciones, [&](size_t) { return avance(QString()); },
-        [&](size_t desde, size_t hasta) {
-            ConexionTomada tomada(db.Sql());
-            size_t i = desde;
-            for (; hasta - i >= kPorSentencia; i += kPorSentencia) {
-                for (int k = 0; k < kPorSentencia; ++k) atar(varios, k * 6, filas[i + k]);
-                varios.Ejecutar();
-            }
-            for (; i < hasta; ++i) {
-                atar(uno, 0, filas[i]);
-                uno.Ejecutar();
-            }
-        });
-    if (!escrito) {
-        VaciarTablasTrabajo(db, {QStringLiteral("INFORME")});
-        return FinInformeCtaCte::Cancelado;
+    // One work transaction; a stop rolls it back and leaves INFORME empty.
+    Transaccion t(db, TipoTransaccion::Trabajo);
+    for (size_t desde = 0; desde < filas.size(); desde += kFilasPorSondeo) {
+        if (!avance(QString())) return FinInformeCtaCte::Cancelado;
+        const size_t hasta = std::min(filas.size(), desde + kFilasPorSondeo);
+        ConexionTomada tomada(db.Sql());
+        size_t i = desde;
+        for (; hasta - i >= kPorSentencia; i += kPorSentencia) {
+            for (int k = 0; k < kPorSentencia; ++k) atar(varios, k * 6, filas[i + k]);
+            varios.Ejecutar();
+        }
+        for (; i < hasta; ++i) {
+            atar(uno, 0, filas[i]);
+            uno.Ejecutar();
+        }
     }
+    t.Confirmar();
     return FinInformeCtaCte::Listo;
 }

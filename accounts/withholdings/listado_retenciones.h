@@ -21,6 +21,8 @@ struct PedidoRetenciones {
 
 // Each row: the account and its name, the date, the number, the voucher number of the
 // withholding's entry (-1 when it has none; empty when the entry is not in AsiCabeza) and the
-// amount. Throws ErrorOperacion.
+// amount. The rows are written in one work transaction, polling `avance` now and then inside it
+// (a run's worker polls there; it lets no events run). Cancelado leaves INFORME empty. Throws
+// ErrorOperacion.
 FinInformeCtaCte ArmarListadoRetenciones(BaseDatos& db, const PedidoRetenciones& p,
                                          const AvanceInforme& avance);

@@ -49,11 +49,14 @@ void frmBackUp::Comenzar() {
         return;
     Carpeta->Recordar();
 
-    Empezar(kTextoAguarde);
-    const ResultadoBackup r =
-        HacerBackup(*gDbEjercicio, ruta, gArchivoEjercicio,
-                    QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Seguir());
-    Acabar();
+    const QString miembro = gArchivoEjercicio;
+    const QString temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal);
+    ResultadoBackup r;
+    // The snapshot comes from the run's own connection to the year.
+    if (!Correr(kTextoAguarde, [&](const Seguimiento& s) {
+            r = HacerBackup(DbEjercicio(), ruta, miembro, temporal, s);
+        }))
+        r.estado = ResultadoBackup::Estado::Detenido;
     switch (r.estado) {
         case ResultadoBackup::Estado::Hecho:
             pb->setValue(0);

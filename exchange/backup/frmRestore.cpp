@@ -49,11 +49,16 @@ void frmRestore::Comenzar() {
         if (!principal->CerrarVentanasTrabajo(this)) return;
     Carpeta->Recordar();
 
-    Empezar(kTextoAguarde);
-    const ResultadoRestauracion r = RestaurarBackup(
-        ruta, gArchivoEjercicio, BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio), gClaveBase,
-        QDir(gCarpetaPrograma).filePath(kCarpetaTemporal), Seguir());
-    Acabar();
+    const QString miembro = gArchivoEjercicio;
+    const QString ejercicio = BuscarArchivo(gCarpetaEjercicio, gArchivoEjercicio);
+    const QString clave = gClaveBase;
+    const QString temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal);
+    ResultadoRestauracion r;
+    // The year is held with a connection of the run's own; the window's stays open and idle.
+    if (!Correr(kTextoAguarde, [&](const Seguimiento& s) {
+            r = RestaurarBackup(ruta, miembro, ejercicio, clave, temporal, s);
+        }))
+        r.estado = ResultadoRestauracion::Estado::Detenido;
     pb->setValue(0);
     using Estado = ResultadoRestauracion::Estado;
     switch (r.estado) {

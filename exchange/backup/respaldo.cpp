@@ -9,6 +9,7 @@
 #include "compactacion.h"
 #include "constantes.h"
 #include "copia_base.h"
+#include "hilo_corrida.h"
 #include "integridad.h"
 #include "reintento.h"
 #include "temporales.h"
@@ -28,7 +29,9 @@ CarpetaTemporal CarpetaTemporalPropia(const QString& carpetaTemporal, const QStr
 ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString& miembro,
                             const QString& carpetaTemporal, const Seguimiento& seguimiento) {
     ResultadoBackup r;
-    const auto detenido = [&] { return seguimiento.cancelado && seguimiento.cancelado(); };
+    const auto detenido = [&] {
+        return (seguimiento.cancelado && seguimiento.cancelado()) || DetencionPedida();
+    };
     CarpetaTemporal dir = CarpetaTemporalPropia(carpetaTemporal, kTemporalBackup);
     if (!dir.Valida()) {
         r.estado = ResultadoBackup::Estado::ErrorCopia;
@@ -46,7 +49,8 @@ ResultadoBackup HacerBackup(BaseDatos& db, const QString& rutaZip, const QString
             return !detenido();
         });
     });
-    if (hecha && (!completa || detenido())) {
+    // A stopped run's retry rule gives up without asking.
+    if (!completa || detenido()) {
         r.estado = ResultadoBackup::Estado::Detenido;
         return r;
     }
@@ -79,7 +83,7 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     using Estado = ResultadoRestauracion::Estado;
     ResultadoRestauracion r;
     const auto detenido = [&] {
-        if (!seguimiento.cancelado || !seguimiento.cancelado()) return false;
+        if (!(seguimiento.cancelado && seguimiento.cancelado()) && !DetencionPedida()) return false;
         r.estado = Estado::Detenido;
         return true;
     };
@@ -104,7 +108,9 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
         return r;
     }
 
+    // The full check of the copy is one long statement: a stop interrupts it.
     ArchivoVerificado copia = AbrirArchivoVerificado(extraido, clave, TablasEmpresa());
+    if (detenido()) return r;
     if (copia.falla == FallaArchivo::Ocupado) {
         // The user gave up waiting for the extracted copy: nothing was done to the year.
         r.estado = Estado::ErrorReemplazo;
@@ -118,6 +124,7 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     }
     int version = 0;
     if (!ConReintento([&] { version = copia.db->VersionEsquema(); })) {
+        if (detenido()) return r;
         r.estado = Estado::Invalido;
         r.detalle = QStringLiteral("no se pudo leer su versión");
         return r;
@@ -132,20 +139,15 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
         return r;
     }
 
-    if (detenido()) return r;
-
-    // From here on the run does not stop: the year is held and replaced in one write.
-    struct Escritura {
-        const std::function<void(bool)>& aviso;
-        explicit Escritura(const std::function<void(bool)>& a) : aviso(a) {
-            if (aviso) aviso(true);
-        }
-        ~Escritura() {
-            if (aviso) aviso(false);
-        }
-    } escritura(seguimiento.escritura);
+    // From here on the run does not stop: the year is held and replaced in one write. A stop
+    // asked until the window says so is still honoured.
+    PasoReemplazo paso(seguimiento.escritura);
+    if (!paso.Comenzar([&] { return detenido(); })) {
+        r.estado = Estado::Detenido;
+        return r;
+    }
     // The check of a large year running on its own connection would keep the lock away.
-    CancelarComprobacionDiferida();
+    EnVentana([] { CancelarComprobacionDiferida(); });
     ReglaReintento regla;
     std::shared_ptr<BaseDatos> bloqueo = BloquearBaseExclusiva(rutaEjercicio, clave, regla);
     if (!bloqueo) {
@@ -162,5 +164,6 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     }
     r.originalIntacto = reemplazo.originalIntacto;
     r.copiaSeguridad = reemplazo.copiaSeguridad;
+    paso.Terminar();
     return r;
 }

@@ -7,10 +7,13 @@
 // commits are not in it) into a temporary file, which is zipped under the year file's name at
 // level 9 without a password.
 //
-// Both runs report progress and ask whether to stop (Seguimiento) between their steps, with
-// nothing held: a backup stops anywhere, leaving no snapshot and no archive; a restore stops
-// before the year is held, leaving the year as it was. Holding and replacing the year is one
-// step that cannot stop: `escritura` is told when it begins and when it ends.
+// Both run on a worker thread (hilo_corrida.h) while their window answers; the backup's
+// snapshot comes from the run's own connection to the year. They report progress and ask
+// whether to stop (Seguimiento, or the run's stop) between their steps, and a stop interrupts
+// their long statements: a backup stops anywhere, leaving no snapshot and no archive; a restore
+// stops before the year is held - its point of no return (PasoReemplazo) - leaving the year as
+// it was. Holding and replacing the year is one step that cannot stop: `escritura` is told when
+// it begins and when it ends.
 //
 // Restore: the member of the year file's name is extracted into a temporary file, which must
 // prove itself before anything is written: the password verifier of this installation, the
@@ -44,7 +47,7 @@ inline const QString kTextoEjercicioAbiertoPorOtro = QStringLiteral(
 inline const QString kTextoAguarde = QStringLiteral("AGUARDE, POR FAVOR...");
 
 struct Seguimiento {
-    ProgresoZip progreso;                 // percent of the current phase; may let events run
+    ProgresoZip progreso;                 // percent of the current phase (on the run's thread)
     CanceladoZip cancelado;               // true: the user stopped the run
     std::function<void(bool)> escritura;  // true before the uninterruptible step, false after
 };

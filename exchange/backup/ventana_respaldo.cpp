@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,9 +15,11 @@
 #include "accesibilidad.h"
 #include "basedatos.h"
 #include "campos_proceso.h"
+#include "compactacion.h"
 #include "constantes.h"
 #include "corrida_larga.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
 #include "turno_trabajo.h"
@@ -79,7 +82,13 @@ VentanaRespaldo::VentanaRespaldo(const Textos& textos, QWidget* padre)
         botones->addWidget(cmdBotones[i]);
     }
     botones->addStretch();
-    connect(cmdBotones[0], &QPushButton::clicked, this, [this] { Comenzar(); });
+    connect(cmdBotones[0], &QPushButton::clicked, this, [this] {
+        Comenzar();
+        if (cerrarAlAcabar_) {
+            cerrarAlAcabar_ = false;
+            close();
+        }
+    });
     connect(cmdBotones[1], &QPushButton::clicked, this, [this] {
         if (corriendo_)
             Cancelar();
@@ -113,7 +122,6 @@ void VentanaRespaldo::Terminar() {
 
 void VentanaRespaldo::Empezar(const QString& caption) {
     corriendo_ = true;
-    cancelar_ = false;
     lblEstado->clear();
     cmdBotones[0]->setEnabled(false);
     QPushButton* salir = cmdBotones[1];
@@ -125,29 +133,48 @@ void VentanaRespaldo::Empezar(const QString& caption) {
     salir->setAccessibleName(cancelar);
     salir->setToolTip(cancelar);
     salir->setFocus(Qt::OtherFocusReason);
+    parada_ = std::make_unique<ParadaReemplazo>(
+        salir, [ventana = QPointer<VentanaRespaldo>(this)](const QString& aviso) {
+            if (ventana) ventana->lblEstado->setText(aviso);
+        });
     corrida_ = std::make_unique<CorridaLarga>(this, [this] { Cancelar(); });
     setWindowTitle(caption);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void VentanaRespaldo::Acabar() {
-    escritura_.reset();
-    // Keys pressed while a step held the events belong to the run: Esc then stops nothing and
-    // does not close the window once the run is over.
-    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
     corrida_.reset();
+    parada_.reset();
     QPushButton* salir = cmdBotones[1];
     salir->setText(textoSalir_);
     salir->setAccessibleName(nombreSalir_);
     salir->setToolTip(pistaSalir_);
     for (QPushButton* b : cmdBotones) b->setEnabled(true);
     setWindowTitle(caption_);
-    QApplication::restoreOverrideCursor();
+    // The retry prompt may have cleared the pointer already.
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     corriendo_ = false;
 }
 
+bool VentanaRespaldo::Correr(const QString& caption,
+                             const std::function<void(const Seguimiento&)>& trabajo) {
+    Empezar(caption);
+    const Seguimiento seguimiento = Seguir();
+    bool hecho = true;
+    try {
+        CorrerEnHilo(parada_->Detencion(), [&] { trabajo(seguimiento); });
+    } catch (const CorridaDetenida&) {
+        hecho = false;
+    } catch (...) {
+        Acabar();
+        throw;
+    }
+    Acabar();
+    return hecho;
+}
+
 void VentanaRespaldo::Cancelar() {
-    if (corriendo_) cancelar_ = true;
+    if (corriendo_ && parada_) parada_->Pedir();
 }
 
 void VentanaRespaldo::MostrarCancelado() {
@@ -156,26 +183,24 @@ void VentanaRespaldo::MostrarCancelado() {
 
 Seguimiento VentanaRespaldo::Seguir() {
     Seguimiento s;
-    s.progreso = [this](int porcentaje) {
-        pb->setValue(porcentaje);
-        // Nothing is held between the run's steps: the window answers input, paints and
-        // answers the accessibility bus.
+    ParadaReemplazo* parada = parada_.get();
+    s.progreso = [ventana = QPointer<VentanaRespaldo>(this)](int porcentaje) {
+        AvisarVentana([ventana, porcentaje] {
+            if (ventana) ventana->pb->setValue(porcentaje);
+        });
+        // On the worker this only runs the tests' events hook, on the window's thread.
         AtenderEventos();
     };
-    s.cancelado = [this] { return cancelar_; };
-    s.escritura = [this](bool empieza) {
-        if (!empieza) {
-            escritura_.reset();
-            return;
-        }
-        escritura_ = std::make_unique<PasoIninterrumpible>(
-            cmdBotones[1], [this](const QString& aviso) { lblEstado->setText(aviso); });
-    };
+    s.cancelado = [parada] { return parada->Detencion().Pedida(); };
+    s.escritura = [parada](bool empieza) { parada->Escritura(empieza); };
     return s;
 }
 
 void VentanaRespaldo::closeEvent(QCloseEvent* e) {
     if (corriendo_) {
+        // Closing stops the run; the window goes once the run has ended.
+        Cancelar();
+        cerrarAlAcabar_ = true;
         e->ignore();
         return;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The frame shared by the backup and restore windows: the title label across the top, the
 // folder that holds the backups (Drive1 with its label), the year's name, the progress bar and
-// the two picture buttons (start, leave). Esc or the leave button close the window. While a run
-// is under way nothing closes it: the leave button, named "Cancelar" meanwhile, and Esc from any
-// control stop the run at its next step (CorridaLarga), and a stopped run says "Proceso
-// cancelado" under the bar; during a step that cannot stop the window says so.
+// the two picture buttons (start, leave). Esc or the leave button close the window. A run works
+// on a worker thread while the window answers (hilo_corrida.h): the leave button, named
+// "Cancelar" meanwhile, Esc from any control (CorridaLarga) and closing the window stop it at
+// once, and a stopped run says "Proceso cancelado" under the bar (a window closed meanwhile
+// closes once the run has ended); during a step that cannot stop the window says so.
 //
 // Controls: lblTitulo, lblCarpeta, Drive1 and cmdExaminar (SelectorCarpeta), lblNombre, pb,
 // lblEstado, cmdBotones_0, cmdBotones_1.
@@ -13,13 +14,14 @@
 #include <QStyle>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "respaldo.h"
 #include "zip_intercambio.h"
 
 class CorridaLarga;
-class PasoIninterrumpible;
+class ParadaReemplazo;
 
 class QLabel;
 class QProgressBar;
@@ -64,13 +66,12 @@ class VentanaRespaldo : public QWidget {
     // Lays the window out once the subclass has added its controls.
     void Terminar();
 
-    // The running state: the start button disabled, the leave button made the run's cancel,
-    // the caption, the hourglass.
-    void Empezar(const QString& caption);
-    void Acabar();
-    // What a run reports and asks between its steps: the bar, the events (input included), the
-    // cancel asked for, the uninterruptible step.
-    Seguimiento Seguir();
+    // Runs `trabajo` on a worker thread in the running state (the start button disabled, the
+    // leave button made the run's cancel, `caption`, the hourglass) and puts the window back
+    // afterwards; false when a stop interrupted the work. `trabajo` is given what the run
+    // reports and asks between its steps: the bar, the tests' events hook, the stop asked for,
+    // the uninterruptible step.
+    bool Correr(const QString& caption, const std::function<void(const Seguimiento&)>& trabajo);
     // The status of a run the user stopped.
     void MostrarCancelado();
 
@@ -78,13 +79,16 @@ class VentanaRespaldo : public QWidget {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    Seguimiento Seguir();
+    void Empezar(const QString& caption);
+    void Acabar();
     void Cancelar();
     QString caption_;
     QVBoxLayout* cuerpo_ = nullptr;
     bool corriendo_ = false;
-    bool cancelar_ = false;
+    bool cerrarAlAcabar_ = false;  // the window was closed while the run went on
+    std::unique_ptr<ParadaReemplazo> parada_;
     std::unique_ptr<CorridaLarga> corrida_;
-    std::unique_ptr<PasoIninterrumpible> escritura_;
     // The leave button as it was before a run made it the cancel.
     QString textoSalir_, nombreSalir_, pistaSalir_;
 };

@@ -10,13 +10,34 @@
 // VACUUM INTO is refused by looking at the statement's program. The connection also runs in
 // SQLite's defensive mode (no writable schema, no writes to a virtual table's own tables) with
 // extension loading and the two-argument fts3_tokenizer switched off.
+//
+// No single step of a statement runs for long: the connection takes no statement text, and
+// makes or reads no text or blob, longer than kLargoMaximoConsola bytes, and no LIKE or GLOB
+// pattern longer than kLargoMaximoPatronConsola, so that one function call (a replace over a
+// huge text, say) ends in a moment and a stop of the run (hilo_corrida.h: the console's Cancel,
+// Esc, closing it) ends the statement at once; SQLite then undoes what it had changed.
+//
+// A statement that reads the file and writes nothing runs on a copy of the file taken step by
+// step with SQLite's backup API (copia_base.h: each step under a read lock of its own, which
+// a commit of another workstation waits for at most one step), in a temporary folder of the
+// system's ("tallyra-consola-XXXXXX", removed afterwards; one a killed run left is removed by
+// the next statement). In the rollback journal the year files use, a reader holds its read
+// lock until its statement ends and a commit must wait for every reader: a long read on the
+// file itself would keep every other workstation's save waiting for as long as it runs. A
+// statement that writes runs on the file itself, as one statement of the engine: other
+// workstations wait for it as for any save. A plain VACUUM rewrites the whole file: it runs
+// under the exclusive hold of the compaction (compactacion.h), taken under the retry rule.
 
 #include <QString>
-#include <atomic>
 
 #include "reintento.h"
 
 class BaseDatos;
+
+// The longest statement text, text or blob of the console's connection (bytes).
+inline constexpr int kLargoMaximoConsola = 100000;
+// The longest LIKE or GLOB pattern of the console's connection.
+inline constexpr int kLargoMaximoPatronConsola = 100;
 
 struct ResultadoConsola {
     enum class Estado {
@@ -26,16 +47,16 @@ struct ResultadoConsola {
         Cancelado,    // stopped by the user (or a retry prompt cancelled): nothing changed
     };
     Estado estado = Estado::Hecho;
-    ErrorOperacion error{0, {}};
+    ErrorOperacion error{0, {}};  // the description is the program's sentence
+    QString tecnico;              // what the engine said in its own words, when it said it
 };
 
 // Opens `ruta` with the database password `clave` and runs `sql` as one statement, as the
-// engine executes it (autocommit). `cancelar`, when given, may be set from another thread while
-// the statement runs: the statement then stops, SQLite undoes whatever it had changed, and the
-// answer is Cancelado. The connection is closed, with no transaction left open, on return.
+// engine executes it (autocommit). On a run's worker (hilo_corrida.h) a stop of the run ends
+// the statement (or the copy it reads): SQLite undoes whatever it had changed, and the answer
+// is Cancelado. The connections are closed, with no transaction left open, on return.
 ResultadoConsola EjecutarInstruccionConsola(const QString& ruta, const QString& clave,
-                                            const QString& sql,
-                                            const std::atomic<bool>* cancelar = nullptr);
+                                            const QString& sql);
 // Opens `ruta` with `clave` and drops the view named `nombre` (without regard to case).
 ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& clave,
                                          const QString& nombre);
@@ -44,5 +65,6 @@ ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& cla
 // nothing: other rows, such as cash lines taken over from the DOS system, may carry it).
 ResultadoConsola EliminarAsientoConsola(BaseDatos& db, long long asiento);
 
-// "Se produjo el error N: descripción"
-QString TextoErrorConsola(const ErrorOperacion& e);
+// "Se produjo el error N: " and the description; what the engine said follows as the
+// technical detail.
+QString TextoErrorConsola(const ResultadoConsola& r);

@@ -1,6 +1,5 @@
 #include "frmMiniAccess.h"
 
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,21 +8,23 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <thread>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <utility>
 
+#include "accesibilidad.h"
 #include "basedatos.h"
 #include "campos_proceso.h"
 #include "claveinstalacion.h"
 #include "consola_mantenimiento.h"
-#include "cursorespera.h"
+#include "disposicion.h"
 #include "formato.h"
 #include "frmInputBox.h"
 #include "globales.h"
 #include "importe.h"
 #include "mensajes.h"
 #include "rutinas.h"
-#include "turno_trabajo.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ std::optional<long long> NumeroAsiento(const QString& respuesta) {
     const long long n = importe->Redondear(0, Redondeo::MitadPar).Diezmilesimos() / 10000;
     if (n < -2147483648LL || n > 2147483647LL) return std::nullopt;
     return n;
+}
+
+// The width a line edit needs to show `texto` whole.
+int AnchoParaTexto(const QLineEdit* e, const QString& texto) {
+    constexpr int kAncho = 1000;
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.rect = QRect(0, 0, kAncho, e->sizeHint().height());
+    const QRect contenido = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+    const QMargins m = e->textMargins();
+    // The edit's own inner margin on each side.
+    return QFontMetrics(e->font()).horizontalAdvance(texto) + (kAncho - contenido.width()) +
+           m.left() + m.right() + 2 * 4;
 }
 
 QPushButton* Boton(const char* nombre, const QString& texto, const QString& accesible,
@@ -80,6 +94,14 @@ void frmMiniAccess::ConstruirControles() {
     txtRutaBase->setObjectName(QStringLiteral("txtRutaBase"));
     txtRutaBase->setMaxLength(255);
     txtRutaBase->setMinimumWidth(Pixeles(5400));
+    MostrarTextoEntero(txtRutaBase);
+    // A path given to the field (by the opener, by "&Examinar"; not one being typed) shows
+    // from its beginning, whole where the screen has room for it.
+    connect(txtRutaBase, &QLineEdit::textChanged, this, [this] {
+        if (txtRutaBase->isModified()) return;
+        AjustarAnchoRuta();
+        txtRutaBase->setCursorPosition(0);
+    });
     lblBaseDatos = EtiquetaCampo(QStringLiteral("&Base de datos:"), this, txtRutaBase);
     lblBaseDatos->setObjectName(QStringLiteral("lblBaseDatos"));
 
@@ -131,7 +153,23 @@ void frmMiniAccess::ConstruirControles() {
     setTabOrder(cmdEliminarQRY, cmdEliminarAsi);
     setTabOrder(cmdEliminarAsi, cmdCancelar);
     setTabOrder(cmdCancelar, cmdSalir);
-    txtRutaBase->setFocus();
+    // The opener gives the path: the statement is what is typed first.
+    txtQuery->setFocus();
+}
+
+void frmMiniAccess::AjustarAnchoRuta() {
+    const int minimo = Pixeles(5400);
+    txtRutaBase->setMinimumWidth(minimo);
+    // What the window needs beside the field, and the most its screen gives it.
+    const int resto = layout()->totalMinimumSize().width() - minimo;
+    const QMargins marco = MarcoVentana(this);
+    const int tope = AreaDisponible(this).width() - marco.left() - marco.right() - resto;
+    const int deseado = AnchoParaTexto(txtRutaBase, txtRutaBase->text());
+    txtRutaBase->setMinimumWidth(std::max(minimo, std::min(deseado, tope)));
+    if (isVisible() && width() < minimumSizeHint().width()) {
+        resize(minimumSizeHint().width(), height());
+        ColocarVentana(this);
+    }
 }
 
 QString frmMiniAccess::fnInputBox2(const QString& prompt, const QString& titulo,
@@ -162,70 +200,44 @@ void frmMiniAccess::OperarSobreLaBase(
         return;
     }
     if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, Respuesta::Si) != Respuesta::Si) return;
-    const ResultadoConsola r = paso(txtRutaBase->text().trimmed(), txtQuery->toPlainText());
+    const ResultadoConsola r =
+        EnHilo([paso, ruta = txtRutaBase->text().trimmed(), texto = txtQuery->toPlainText()] {
+            return paso(ruta, texto);
+        });
     // The information only after success: a failure shows its error alone.
     if (r.estado == ResultadoConsola::Estado::Fallo) {
-        MsgCritico(TextoErrorConsola(r.error));
+        MsgCritico(TextoErrorConsola(r));
         return;
     }
     MsgInformacion(r.estado == ResultadoConsola::Estado::Cancelado ? kInstruccionCancelada : hecho);
     txtQuery->setFocus();
 }
 
-ResultadoConsola frmMiniAccess::EnSegundoPlano(
-    const std::function<ResultadoConsola(const std::atomic<bool>& cancelar)>& paso) {
-    // Events run below only with nothing open on this thread's connections (the statement's
-    // own connection belongs to its thread).
-    CerrarLecturasAgrupadas();
-    if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty()) {
-        AvisarFallaProgramacion(
-            QStringLiteral("La consola iba a esperar su instrucción con %1 abierta").arg(abierto));
-        ResultadoConsola r;
-        r.estado = ResultadoConsola::Estado::Fallo;
-        r.error = ErrorOperacion(kErrorTransaccionAbierta,
-                                 QStringLiteral("Hay una operación abierta en este puesto: la "
-                                                "instrucción no se ejecutó."));
-        return r;
-    }
-    std::atomic<bool> cancelar{false};
-    std::atomic<bool> terminado{false};
-    ResultadoConsola r;
-    QEventLoop espera;
-    cancelar_ = &cancelar;
+ResultadoConsola frmMiniAccess::EnHilo(const std::function<ResultadoConsola()>& paso,
+                                       const std::shared_ptr<BaseDatos>& base) {
+    corriendo_ = true;
+    detencion_.Reiniciar();
     MostrarEnCurso(true);
-    {
-        std::thread hilo([&] {
-            try {
-                r = paso(cancelar);
-            } catch (...) {
-                r.estado = ResultadoConsola::Estado::Fallo;
-                r.error = ErrorActual();
-            }
-            terminado = true;
-            QMetaObject::invokeMethod(
-                &espera, [&espera] { espera.quit(); }, Qt::QueuedConnection);
-        });
-        // The loop may also end with the program's end: the statement is then stopped. Either
-        // way the thread is waited for before anything it uses goes.
-        struct Esperar {
-            std::thread& hilo;
-            std::atomic<bool>& cancelar;
-            const std::atomic<bool>& terminado;
-            ~Esperar() {
-                if (!terminado) cancelar = true;
-                hilo.join();
-            }
-        } esperar{hilo, cancelar, terminado};
-        const NivelEventos nivel;
-        espera.exec();
+    ResultadoConsola r;
+    try {
+        r = CorrerEnHilo<ResultadoConsola>(detencion_, paso, base);
+    } catch (const CorridaDetenida&) {
+        r.estado = ResultadoConsola::Estado::Cancelado;
+    } catch (...) {
+        r.estado = ResultadoConsola::Estado::Fallo;
+        r.error = ErrorActual();
     }
-    cancelar_ = nullptr;
     MostrarEnCurso(false);
+    corriendo_ = false;
     return r;
 }
 
+void frmMiniAccess::CerrarSiSePidio() {
+    if (std::exchange(cerrarAlTerminar_, false)) QDialog::reject();
+}
+
 void frmMiniAccess::MostrarEnCurso(bool enCurso) {
-    // The fields stay as they are: the running statement and its file were copied.
+    // The fields stay as they are: the running operation and its file were copied.
     for (QPushButton* b : {cmdExaminar, cmdEjecutar, cmdEliminarQRY, cmdEliminarAsi, cmdSalir})
         b->setEnabled(!enCurso);
     cmdCancelar->setEnabled(enCurso);
@@ -239,8 +251,8 @@ void frmMiniAccess::MostrarEnCurso(bool enCurso) {
 }
 
 void frmMiniAccess::Cancelar() {
-    if (!cancelar_) return;
-    *cancelar_ = true;
+    if (!corriendo_) return;
+    detencion_.Pedir();
     cmdCancelar->setEnabled(false);
 }
 
@@ -257,24 +269,22 @@ void frmMiniAccess::Ejecutar() {
     if (EnCurso()) return;
     OperarSobreLaBase(
         QStringLiteral("La contraseña es incorrecta"), QStringLiteral("¿Confirma la consulta?"),
-        [this](const QString& ruta, const QString& sql) {
-            return EnSegundoPlano([ruta, sql, clave = gClaveBase](const std::atomic<bool>& c) {
-                return EjecutarInstruccionConsola(ruta, clave, sql, &c);
-            });
+        [clave = gClaveBase](const QString& ruta, const QString& sql) {
+            return EjecutarInstruccionConsola(ruta, clave, sql);
         },
         QStringLiteral("La instrucción ha sido ejecutada"));
-    if (std::exchange(cerrarAlTerminar_, false)) QDialog::reject();
+    CerrarSiSePidio();
 }
 
 void frmMiniAccess::EliminarConsulta() {
     if (EnCurso()) return;
     OperarSobreLaBase(
         QStringLiteral("Contraseña incorrecta"), QStringLiteral("¿Confirma la Eliminación?"),
-        [](const QString& ruta, const QString& nombre) {
-            const CursorEspera espera;
-            return EliminarConsultaConsola(ruta, gClaveBase, nombre);
+        [clave = gClaveBase](const QString& ruta, const QString& nombre) {
+            return EliminarConsultaConsola(ruta, clave, nombre);
         },
         QStringLiteral("La consulta ha sido eliminada"));
+    CerrarSiSePidio();
 }
 
 void frmMiniAccess::EliminarAsiento() {
@@ -293,11 +303,13 @@ void frmMiniAccess::EliminarAsiento() {
     if (MsgBox(QStringLiteral("ELIMINA el Asiento %1?").arg(*numero), Icono::Pregunta,
                Botones::SiNo, Respuesta::Si) != Respuesta::Si)
         return;
-    ResultadoConsola r;
-    {
-        CursorEspera espera;
-        r = EliminarAsientoConsola(*db_, *numero);
-    }
+    // On the run's own connection to the open year (the file of db_).
+    const ResultadoConsola r = EnHilo(
+        [n = *numero] {
+            const std::shared_ptr<BaseDatos> ejercicio = ConexionEjercicioCorrida();
+            return EliminarAsientoConsola(*ejercicio, n);
+        },
+        db_);
     switch (r.estado) {
         case ResultadoConsola::Estado::Hecho:
             MsgInformacion(QStringLiteral("Asiento %1 eliminado.").arg(*numero));
@@ -306,11 +318,12 @@ void frmMiniAccess::EliminarAsiento() {
             MsgExclamacion(QStringLiteral("Número de Asiento Inexistente"));
             break;
         case ResultadoConsola::Estado::Fallo:
-            MsgCritico(TextoErrorConsola(r.error));
+            MsgCritico(TextoErrorConsola(r));
             break;
         case ResultadoConsola::Estado::Cancelado:
-            break;  // the retry prompt named the error
+            break;  // the retry prompt named the error, or the user stopped it
     }
+    CerrarSiSePidio();
 }
 
 void frmMiniAccess::keyPressEvent(QKeyEvent* evento) {

@@ -7,19 +7,25 @@
 // Controls: lblBaseDatos "&Base de datos:" with txtRutaBase (255 characters), cmdExaminar
 // "&Examinar", txtQuery (the statement, or the query's name), cmdEjecutar "E&je&cutar",
 // cmdEliminarQRY "Eliminar QRY", cmdEliminarAsi "Eliminar Asiento", cmdCancelar "Cancelar"
-// (shown while a statement runs), cmdSalir "&Salir"; Esc closes it.
+// (shown while a statement runs), cmdSalir "&Salir"; Esc closes it. The focus starts in
+// txtQuery.
 //
-// The statement runs on a connection of its own on a second thread, while this window waits
-// in an event loop of its own with nothing open on its connections: it keeps repainting, and
-// "Cancelar" stops the statement (SQLite undoes what it had changed). Meanwhile no other action
-// of the console starts, and Esc or closing the window first stops the statement, then closes.
+// Each operation runs on a worker thread (hilo_corrida.h) with connections of its own, while
+// this window waits with nothing open on its connections: it keeps repainting and answering,
+// and "Cancelar" stops the operation at once (the running statement is interrupted and SQLite
+// undoes what it had changed). Meanwhile no other action of the console starts, and Esc or
+// closing the window first stops the operation, then closes.
+//
+// txtRutaBase shows the path it was given from its beginning: the window widens for it as far
+// as its screen lets it, and a path still longer is told whole by its tooltip and accessible
+// description, as the read-only fields of the program do (MostrarTextoEntero).
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <memory>
 
 #include "consola_mantenimiento.h"
+#include "hilo_corrida.h"
 
 class BaseDatos;
 class QLabel;
@@ -79,15 +85,20 @@ class frmMiniAccess : public QDialog {
         const QString& claveIncorrecta, const QString& pregunta,
         const std::function<ResultadoConsola(const QString& ruta, const QString& texto)>& paso,
         const QString& hecho);
-    // Runs `paso` on a second thread and waits for it with the window's events running and
-    // "Cancelar" shown; `paso` is handed the flag that "Cancelar" sets.
-    ResultadoConsola EnSegundoPlano(
-        const std::function<ResultadoConsola(const std::atomic<bool>& cancelar)>& paso);
+    // Runs `paso` on a worker thread (with a connection of its own to the file of `base`, when
+    // given) and waits for it with the window's events running and "Cancelar" shown.
+    ResultadoConsola EnHilo(const std::function<ResultadoConsola()>& paso,
+                            const std::shared_ptr<BaseDatos>& base = {});
+    // Closes the window when Esc or closing it came while an operation ran.
+    void CerrarSiSePidio();
+    // The path field as wide as its text needs, as far as the window's screen lets it.
+    void AjustarAnchoRuta();
     // The controls while a statement runs (only "Cancelar" acts) or once it has ended.
     void MostrarEnCurso(bool enCurso);
-    bool EnCurso() const { return cancelar_ != nullptr; }
+    bool EnCurso() const { return corriendo_; }
 
     std::shared_ptr<BaseDatos> db_;
-    std::atomic<bool>* cancelar_ = nullptr;  // the running statement's flag
-    bool cerrarAlTerminar_ = false;          // Esc or close came while it ran
+    DetencionCorrida detencion_;
+    bool corriendo_ = false;
+    bool cerrarAlTerminar_ = false;  // Esc or close came while it ran
 };

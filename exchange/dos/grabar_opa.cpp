@@ -24,13 +24,14 @@
 #include "clave_texto.h"
 #include "consultas.h"
 #include "escritor_dbase.h"
+#include "hilo_corrida.h"
 #include "marco_lectura.h"
 #include "reintento.h"
 #include "temporales.h"
 
 namespace {
 
-constexpr qint64 kIntervaloEventosMs = 50;
+constexpr qint64 kIntervaloSondeoMs = 50;
 // The copies being written, in a folder of their own beside the DOS files.
 const QString kTemporalArchivosDos = QStringLiteral("tallyra-dos");
 constexpr qint64 kBloqueCopia = 1 << 20;
@@ -194,8 +195,9 @@ class Corrida {
     void Abandonar();
 
   private:
-    // The caption (built only when shown) and events, at most every 50 ms; throws Cancelacion.
-    void Avance(const std::function<QString()>& titulo);
+    // The caption (built only when shown) and a poll of the view, at most every 50 ms and at
+    // the last step of a pass (`ultimo`); throws Cancelacion.
+    void Avance(const std::function<QString()>& titulo, bool ultimo = false);
     // Counts what was written when the time has come (or `ya`); the pending counters join the
     // totals once their records are counted by the files.
     void Confirmar(bool ya);
@@ -219,7 +221,7 @@ class Corrida {
     BaseDatos& db_;
     QString carpeta_;
     ResultadoGrabarOpa& total_;
-    QElapsedTimer eventos_;
+    QElapsedTimer sondeo_;
     QElapsedTimer confirmado_;
 
     CarpetaTemporal copias_;
@@ -241,11 +243,11 @@ class Corrida {
               deudoresPend_ = 0;
 };
 
-void Corrida::Avance(const std::function<QString()>& titulo) {
-    if (eventos_.isValid() && eventos_.elapsed() < kIntervaloEventosMs) return;
-    eventos_.restart();
+void Corrida::Avance(const std::function<QString()>& titulo, bool ultimo) {
+    if (!ultimo && sondeo_.isValid() && sondeo_.elapsed() < kIntervaloSondeoMs) return;
+    sondeo_.restart();
     if (titulo) vista_.FijarTitulo(titulo());
-    if (vista_.Cancelado()) throw Cancelacion{};
+    if (vista_.Sondear()) throw Cancelacion{};
 }
 
 // What was written into a file is on the disk before the file takes another's place.
@@ -603,7 +605,7 @@ void Corrida::GrabarCuentas() {
     });
     const CamposPlan& p = *cPlan_;
     for (const Cuenta& c : cuentas) {
-        Avance([&] { return QStringLiteral("Cuenta: ") + c.numero; });
+        Avance([&] { return QStringLiteral("Cuenta: ") + c.numero; }, &c == &cuentas.back());
         if (!enPlan_.insert(ClaveTexto(c.numero)).second) continue;
         RegistroDbase r = plan_->Nuevo();
         try {
@@ -646,7 +648,7 @@ void Corrida::GrabarPartes(const QString& tabla, EscritorDbase& archivo, const C
     // The VAT condition only goes into a column that holds more than 22 characters.
     const bool conIva = archivo.Ancho(f.iva) > 22;
     for (const Parte& p : partes) {
-        Avance([&] { return titulo + p.numero; });
+        Avance([&] { return titulo + p.numero; }, &p == &partes.back());
         if (!presentes.insert(ClaveTexto(p.numero)).second) continue;
         RegistroDbase r = archivo.Nuevo();
         try {
@@ -678,41 +680,52 @@ QString ConPunto(const QString& texto) {
 
 }  // namespace
 
-ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, BaseDatos& db, const QString& carpeta) {
+ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, const std::shared_ptr<BaseDatos>& db,
+                               const QString& carpeta) {
     ResultadoGrabarOpa r;
     std::optional<ResultadoGrabarOpa::Fin> fin;
-    ReglaReintento regla(std::chrono::seconds(5), ReglaReintento::Aviso::Fuente);
-    const bool hecho = regla.Ejecutar([&] {
-        fin.reset();
-        Corrida corrida(vista, db, carpeta, r);
-        try {
-            corrida.Abrir();
+    vista.Reiniciar();
+    const auto trabajo = [&] {
+        BaseDatos& anio = ConexionDeCorrida(*db);
+        ReglaReintento regla(std::chrono::seconds(5), ReglaReintento::Aviso::Fuente);
+        const bool hecho = regla.Ejecutar([&] {
+            fin.reset();
+            r = ResultadoGrabarOpa{};
+            Corrida corrida(vista, anio, carpeta, r);
             try {
-                corrida.Grabar();
-                fin = ResultadoGrabarOpa::Fin::Terminada;
-            } catch (const Detencion& d) {
-                fin = ResultadoGrabarOpa::Fin::Detenida;
-                r.motivo = d.motivo;
+                corrida.Abrir();
+                try {
+                    corrida.Grabar();
+                    fin = ResultadoGrabarOpa::Fin::Terminada;
+                } catch (const Detencion& d) {
+                    fin = ResultadoGrabarOpa::Fin::Detenida;
+                    r.motivo = d.motivo;
+                }
+                // What was written whole takes the files' place, also after a value that does
+                // not fit stopped the run; a stop asked until now leaves the files as they were.
+                if (!vista.CruzarPuntoSinRetorno()) throw Cancelacion{};
+                corrida.Cerrar();
             } catch (const Cancelacion&) {
                 // The DOS files stay as they were: the copies go.
                 corrida.Abandonar();
                 r = ResultadoGrabarOpa{};
                 fin = ResultadoGrabarOpa::Fin::Cancelada;
+            } catch (const ErrorDbase& e) {
+                // Nothing written since the last count is trusted: Retry starts again.
+                corrida.Abandonar();
+                throw ErrorOperacion(0, ConPunto(e.Mensaje()), false,
+                                     QStringLiteral("los archivos DOS"));
             }
-            // What was written whole takes the files' place, also after a value that does not
-            // fit stopped the run.
-            if (*fin != ResultadoGrabarOpa::Fin::Cancelada) corrida.Cerrar();
-        } catch (const Cancelacion&) {
-            corrida.Abandonar();
-            fin = ResultadoGrabarOpa::Fin::Cancelada;
-        } catch (const ErrorDbase& e) {
-            // Nothing written since the last count is trusted: Retry starts again.
-            corrida.Abandonar();
-            throw ErrorOperacion(0, ConPunto(e.Mensaje()), false,
-                                 QStringLiteral("los archivos DOS"));
-        }
-    });
-    r.fin = hecho && fin ? *fin : ResultadoGrabarOpa::Fin::Cancelada;
+        });
+        if (!hecho) r = ResultadoGrabarOpa{};
+        r.fin = hecho && fin ? *fin : ResultadoGrabarOpa::Fin::Cancelada;
+    };
+    try {
+        CorrerEnHilo(vista.Detencion(), trabajo, db);
+    } catch (const CorridaDetenida&) {
+        r = ResultadoGrabarOpa{};
+        r.fin = ResultadoGrabarOpa::Fin::Cancelada;
+    }
     return r;
 }
 

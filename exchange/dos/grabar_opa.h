@@ -8,7 +8,9 @@
 //   parties of SDASIENT and SDASISUJ whose entry SDMOVIM lacks (left by an interrupted run:
 //   they are marked deleted and written again), the account numbers of SDPLAN, SDPROVEE and
 //   SDDEUDOR (trimmed, without regard to case).
-// - The year is read in short slices of entries (no lock held while the files are written).
+// - The run works on a worker thread (hilo_corrida.h) with its own connection to the year, read
+//   in short slices of entries (no lock held while the files are written); the window keeps
+//   answering and its stop (VistaLectura::Detener) is seen at the run's next poll.
 // - Each entry is made whole first (a value wider than its DOS field stops the run naming the
 //   entry and the field; nothing of that entry is written); then its lines and party are
 //   written, and its header last. The files count what was written every few seconds, the line
@@ -17,12 +19,15 @@
 // - The run writes copies of the six files, made in a temporary folder beside them ("tallyra-dos-
 //   XXXXXX", swept by the next run when a killed run left it). Only at the end do the copies
 //   written into take the files' place, each by a rename (lines and parties before the headers),
-//   after a finished run or after a value that stopped it. A cancel (the window's "Cancelar",
-//   Esc, Cancel at a retry prompt) at any point before that leaves the DOS files as they were.
+//   after a finished run or after a value that stopped it: the run's point of no return. A stop
+//   (the window's "Cancelar", Esc, closing it) or Cancel at a retry prompt at any point before
+//   that leaves the DOS files as they were; from there on the view says the step cannot be
+//   interrupted.
 // - A failure of a DOS file (missing, a field missing, a production index, no room for the
 //   copies, a write that fails) goes to the retry prompt; Retry runs again from the start.
 
 #include <QString>
+#include <memory>
 
 class BaseDatos;
 class VistaLectura;
@@ -30,7 +35,7 @@ class VistaLectura;
 struct ResultadoGrabarOpa {
     enum class Fin {
         Terminada,
-        Cancelada,  // "Cancelar", or Cancel at a retry prompt
+        Cancelada,  // a stop, or Cancel at a retry prompt: the DOS files as they were
         Detenida,   // a value that does not fit its DOS field: `motivo` says which
     };
     Fin fin = Fin::Terminada;
@@ -42,9 +47,11 @@ struct ResultadoGrabarOpa {
     QString motivo;
 };
 
-// Writes back into the DOS files of `carpeta`. The view's caption shows the progress (its bar
-// is not moved); events run between steps, and the view's cancel ends the run.
-ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, BaseDatos& db, const QString& carpeta);
+// Writes back into the DOS files of `carpeta` what the year file of `db` holds. The view's
+// caption shows the progress (its bar is not moved); the view polls between steps, and its stop
+// ends the run.
+ResultadoGrabarOpa GrabarEnOPA(VistaLectura& vista, const std::shared_ptr<BaseDatos>& db,
+                               const QString& carpeta);
 
 // "Asientos Generados N", a blank line, "Cuentas Generadas N" ... "Ocasionales Generados N".
 QString TextoResumenGrabarOpa(const ResultadoGrabarOpa& r);

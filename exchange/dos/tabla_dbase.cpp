@@ -151,6 +151,13 @@ QString NombreDescriptor(const unsigned char* d) {
     return QString::fromLatin1(nombre, static_cast<qsizetype>(strnlen(nombre, 11))).trimmed();
 }
 
+// How a message names the field of a descriptor: by its name, or by its place (from 1) when
+// it has none.
+QString CampoDelDescriptor(const unsigned char* d, qsizetype numero) {
+    const QString nombre = NombreDescriptor(d);
+    return nombre.isEmpty() ? QStringLiteral("número %1 (sin nombre)").arg(numero) : nombre;
+}
+
 // The header read by hand before shapelib reads anything: its counts must fit the file, and
 // the fields the record.
 struct Encabezado {
@@ -199,14 +206,16 @@ Encabezado ComprobarEncabezado(const QString& ruta) {
     for (qsizetype i = 0; i + 32 <= campos.size(); i += 32) {
         const auto* d = reinterpret_cast<const unsigned char*>(campos.constData() + i);
         if (d[0] == 0x0D) break;
+        const qsizetype numero = i / 32 + 1;
         if (d[16] == 0)
-            throw ErrorDbase(
-                Danado(ruta, QStringLiteral("el campo %1 tiene largo 0").arg(NombreDescriptor(d))));
+            throw ErrorDbase(Danado(
+                ruta,
+                QStringLiteral("el campo %1 tiene largo 0").arg(CampoDelDescriptor(d, numero))));
         ancho += d[16];
         if (ancho > e.largoRegistro)
             throw ErrorDbase(Danado(ruta, QStringLiteral("el campo %1 no cabe en el largo de su "
                                                          "registro")
-                                              .arg(NombreDescriptor(d))));
+                                              .arg(CampoDelDescriptor(d, numero))));
     }
     if (ancho != e.largoRegistro)
         throw ErrorDbase(Danado(
@@ -366,7 +375,7 @@ void TablaDbase::ComprobarLegible(int campo) const {
         case 'M':
             throw ErrorDbase(QStringLiteral("El campo ") + NombreCampo(campo) +
                              QStringLiteral(" del archivo ") + Nombre() +
-                             QStringLiteral(" es un campo memo, que no se puede leer"));
+                             QStringLiteral(" es un campo memo, que no se puede leer."));
         default: {
             const auto tipo = static_cast<unsigned char>(TipoCampo(campo));
             const QString nombreTipo =
@@ -375,7 +384,7 @@ void TablaDbase::ComprobarLegible(int campo) const {
                     : QStringLiteral("0x%1").arg(tipo, 2, 16, QLatin1Char('0'));
             throw ErrorDbase(
                 QStringLiteral("El campo ") + NombreCampo(campo) + QStringLiteral(" del archivo ") +
-                Nombre() + QStringLiteral(" es de tipo %1, que no se puede leer").arg(nombreTipo));
+                Nombre() + QStringLiteral(" es de tipo %1, que no se puede leer.").arg(nombreTipo));
         }
     }
 }

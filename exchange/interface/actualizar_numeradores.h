@@ -4,7 +4,8 @@
 // numbering options say (RETENCION is not touched). The entry counter never takes the
 // closing or the inflation-adjustment entry (0 when the year holds no other entry); a voucher
 // counter whose vouchers are none is 0. Every counter is set to the value found, also when
-// that is lower than before.
+// that is lower than before; one that holds it already is not written (a year whose counters
+// follow its data stays as it is, byte for byte).
 
 class BaseDatos;
 

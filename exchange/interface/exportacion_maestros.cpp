@@ -10,6 +10,7 @@
 #include "basedatos.h"
 #include "carpetas_intercambio.h"
 #include "constantes.h"
+#include "hilo_corrida.h"
 #include "reintento.h"
 
 namespace {
@@ -104,6 +105,11 @@ ResultadoExportacion ExportarTablaMaestra(BaseDatos& db, int entrada, const QStr
         return {Estado::Cancelada, {}};
     }
 
+    // A stop asked until now leaves no file.
+    if (!PuntoSinRetorno()) {
+        BorrarArchivoBase(provisional);
+        return {Estado::Cancelada, {}};
+    }
     // The chosen name only now, and never over a file that appeared meanwhile.
     QFile archivo(provisional);
     if (QFileInfo::exists(ruta) || !archivo.rename(ruta)) {

@@ -7,7 +7,8 @@
 // database password; the year's table is copied whole into it through ATTACH, under its name in
 // capitals (every column and every row, without keys or indexes); then it is renamed to the
 // chosen path. An existing file is never replaced; a step that fails removes the partial file
-// and says what failed. Callable without a screen; the window asks and reports.
+// and says what failed, and so does a stop of the run asked before the rename. Callable without
+// a screen; the window asks and reports.
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +39,7 @@ struct ResultadoExportacion {
         Exportada,
         Existente,  // a file of that name is there already: nothing was written
         Fallida,    // `mensaje` says what failed; no file was left behind
-        Cancelada,  // the user cancelled the copy at the retry prompt; no file was left behind
+        Cancelada,  // cancelled at the retry prompt, or stopped: no file was left behind
     } estado = Estado::Exportada;
     QString mensaje;
 };

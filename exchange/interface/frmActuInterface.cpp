@@ -22,10 +22,10 @@
 #include "frmInputBox.h"
 #include "globales.h"
 #include "grabar_opa.h"
+#include "hilo_corrida.h"
 #include "lectores_importacion.h"
 #include "mensajes.h"
 #include "rutinas.h"
-#include "turno_trabajo.h"
 
 namespace {
 
@@ -233,13 +233,18 @@ void frmActuInterface::Importar() {
     {
         const CorridaEnCurso corrida(*this);
         if (lector) {
-            MarcoLectura marco(*this, *db_);
+            MarcoLectura marco(*this, db_);
             marco.FijarHoy(hoy());
             (*lector)(marco, ruta, QString::fromLatin1(linea.variante));
             fin = marco.Fin();
         }
-        // Also after a cancelled run: the counters follow what the year holds.
-        if (linea.numeradores) ActualizarNumeradores(*db_);
+        // Also after a stopped run: the counters follow what the year holds. One short write
+        // that nothing stops.
+        if (linea.numeradores) {
+            DetencionCorrida propia;
+            CorrerEnHilo(
+                propia, [] { ActualizarNumeradores(DbEjercicio()); }, db_);
+        }
     }
     // A run stopped by "Cancelar", Esc or the retry prompt's Cancel wrote nothing: it says so
     // once the window takes input again.
@@ -269,7 +274,7 @@ void frmActuInterface::GrabarEnOpa() {
         FijarTitulo(QStringLiteral("Espere, por favor.."));
         FijarProgreso(0);
         Etapa(EtapaLectura::Leyendo);
-        r = GrabarEnOPA(*this, *db_, carpeta_);
+        r = GrabarEnOPA(*this, db_, carpeta_);
     }
     FijarProgreso(0);
     switch (r.fin) {
@@ -306,13 +311,9 @@ frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
       corrida_(
           std::make_unique<CorridaLarga>(&ventana, [&ventana] { ventana.CancelarImportacion(); })) {
     ventana_.importando_ = true;
-    ventana_.cancelar_ = false;
 }
 
 frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
-    // Keys pressed while the write held the events are the run's: Esc then stops nothing and
-    // must not close the window once the run is over.
-    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
     ventana_.importando_ = false;
     ventana_.Etapa(EtapaLectura::Terminada);
     if (foco_ && foco_->isEnabled() && ventana_.isActiveWindow())
@@ -320,7 +321,7 @@ frmActuInterface::CorridaEnCurso::~CorridaEnCurso() {
 }
 
 void frmActuInterface::CancelarImportacion() {
-    if (importando_) cancelar_ = true;
+    if (importando_) Detener();
 }
 
 QString frmActuInterface::Titulo() const {
@@ -328,10 +329,22 @@ QString frmActuInterface::Titulo() const {
 }
 
 void frmActuInterface::FijarTitulo(const QString& titulo) {
+    if (!EnHiloVentanas()) {
+        AvisarVentana([ventana = QPointer<frmActuInterface>(this), titulo] {
+            if (ventana) ventana->FijarTitulo(titulo);
+        });
+        return;
+    }
     setWindowTitle(titulo);
 }
 
 void frmActuInterface::FijarProgreso(int porcentaje) {
+    if (!EnHiloVentanas()) {
+        AvisarVentana([ventana = QPointer<frmActuInterface>(this), porcentaje] {
+            if (ventana) ventana->FijarProgreso(porcentaje);
+        });
+        return;
+    }
     ProgressBar1->setValue(porcentaje);
 }
 
@@ -343,8 +356,8 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
         w->setEnabled(terminada);
     cmdCancelar->setVisible(!terminada);
     cmdCancelar->setEnabled(leyendo);
-    // The write is one transaction: "Cancelar" stays in sight and the window says why it does
-    // not answer until the write ends.
+    // The write is one transaction: "Cancelar" stays in sight and the window says why it no
+    // longer stops the run.
     if (etapa == EtapaLectura::Grabando && !escritura_) {
         escritura_ = std::make_unique<PasoIninterrumpible>(
             cmdCancelar, [this, previo = lblAviso->text()](const QString& aviso) {
@@ -357,15 +370,6 @@ void frmActuInterface::Etapa(EtapaLectura etapa) {
         cmdCancelar->setFocus(Qt::OtherFocusReason);
     else if (terminada && isActiveWindow())
         cmdImportar->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmActuInterface::Cancelado() {
-    AtenderEventos();
-    return cancelar_;
-}
-
-void frmActuInterface::Repintar() {
-    ProgressBar1->repaint();
 }
 
 bool frmActuInterface::eventFilter(QObject* objeto, QEvent* evento) {

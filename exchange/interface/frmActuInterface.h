@@ -11,9 +11,11 @@
 // warning), cmdGrabarEnOPA "Grabar en OPA NO USAR" (the write-back into the DOS files, behind the
 // maintenance password), cmdCancelar "Cancelar" (shown while a run reads its files or writes
 // back) and ProgressBar1 along the bottom edge.
-// Keys: Enter in a list moves to its "..."; Esc closes the window, or cancels a run that is
-// reading. While a run is on, the window takes no other input and refuses to close. A run that
-// was stopped (nothing written) says "Proceso cancelado" in lblAviso.
+// Keys: Enter in a list moves to its "..."; Esc closes the window, or stops a run that is
+// reading. A run does its file and database work on a worker thread (marco_lectura.h): the
+// window keeps answering, takes no other input and refuses to close while it lasts (closing
+// asks it to stop). A run that was stopped (nothing written) says "Proceso cancelado" in
+// lblAviso until the next run.
 
 #include <QDate>
 #include <QPointer>
@@ -46,8 +48,8 @@ class frmActuInterface : public QWidget, public VistaLectura {
     void Exportar();
     // "Grabar en OPA NO USAR": the write-back into the DOS files of a chosen folder.
     void GrabarEnOpa();
-    // "Cancelar" (or Esc) while a run reads: the run ends with nothing written (a write-back
-    // keeps what it wrote).
+    // "Cancelar" (or Esc, or closing the window) while a run reads: the run ends with nothing
+    // written. Not taken once the run is past its point of no return.
     void CancelarImportacion();
     bool Importando() const { return importando_; }
 
@@ -77,13 +79,11 @@ class frmActuInterface : public QWidget, public VistaLectura {
     // Rows of the window's grid, so that further controls (the export half) find their place.
     QGridLayout* grilla = nullptr;
 
-    // VistaLectura
+    // VistaLectura (caption and progress from the run's worker go to the window's thread)
     QString Titulo() const override;
     void FijarTitulo(const QString& titulo) override;
     void FijarProgreso(int porcentaje) override;
     void Etapa(EtapaLectura etapa) override;
-    bool Cancelado() override;
-    void Repintar() override;
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -116,7 +116,6 @@ class frmActuInterface : public QWidget, public VistaLectura {
 
     std::shared_ptr<BaseDatos> db_;
     bool importando_ = false;
-    bool cancelar_ = false;
     // The write of a run, while it lasts: it cannot stop, and the window says so.
     std::unique_ptr<PasoIninterrumpible> escritura_;
     QString carpeta_;             // the folder of the last file chosen

@@ -1,5 +1,5 @@
 // The export half of the interface window: the list of master tables and its "..."
-// (exportacion_maestros.h holds the export itself).
+// (exportacion_maestros.h holds the export itself, which runs on a worker thread).
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,6 +11,7 @@
 #include "exportacion_maestros.h"
 #include "frmActuInterface.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "rutinas.h"
 
@@ -65,10 +66,20 @@ void frmActuInterface::Exportar() {
     const QString ruta = RutaExportacion(elegida);
 
     ResultadoExportacion r;
+    // The notice of the chosen line, in place of a former run's end.
+    SeleccionarLinea(cboArchivo->currentIndex());
     {
         const CorridaEnCurso corrida(*this);
         CursorEspera espera;
-        r = ExportarTablaMaestra(*db_, entrada, ruta, gClaveBase);
+        Reiniciar();
+        Etapa(EtapaLectura::Leyendo);
+        try {
+            CorrerEnHilo(
+                Detencion(),
+                [&] { r = ExportarTablaMaestra(DbEjercicio(), entrada, ruta, gClaveBase); }, db_);
+        } catch (const CorridaDetenida&) {
+            r = {ResultadoExportacion::Estado::Cancelada, {}};
+        }
     }
     using Estado = ResultadoExportacion::Estado;
     switch (r.estado) {
@@ -82,6 +93,7 @@ void frmActuInterface::Exportar() {
             MsgCritico(r.mensaje);
             break;
         case Estado::Cancelada:
+            lblAviso->setText(kTextoProcesoCancelado);
             break;
     }
 }

@@ -5,11 +5,13 @@
 
 #include "basedatos.h"
 #include "cursorespera.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
+#include "turno_trabajo.h"
 
 namespace {
 
-constexpr qint64 kIntervaloEventosMs = 50;
+constexpr qint64 kIntervaloAvanceMs = 50;
 // Page cache of the year file while a run writes (KiB): the indexes of a large import stay in
 // memory instead of being read back from the file.
 constexpr long long kCacheEscrituraKib = 64 * 1024;
@@ -22,10 +24,48 @@ int Porcentaje(long long hechos, long long total) {
 
 }  // namespace
 
-MarcoLectura::MarcoLectura(VistaLectura& vista, BaseDatos& db)
-    : vista_(vista), db_(db), hoy_(QDate::currentDate()) {}
+bool VistaLectura::Sondear() {
+    // On the worker this only runs the tests' hook, on the window's thread.
+    AtenderEventos();
+    return Cancelado();
+}
+
+void VistaLectura::Detener() {
+    if (!sinRetorno_) detencion_.Pedir();
+}
+
+void VistaLectura::Reiniciar() {
+    detencion_.Reiniciar();
+    sinRetorno_ = false;
+}
+
+bool VistaLectura::CruzarPuntoSinRetorno() {
+    if (!PuntoSinRetorno()) return false;
+    bool sigue = false;
+    // Settled on the window's thread, where stops are asked: none slips in between.
+    EnVentana([&] {
+        sigue = !detencion_.Pedida();
+        if (!sigue) return;
+        sinRetorno_ = true;
+        Etapa(EtapaLectura::Grabando);
+    });
+    return sigue;
+}
+
+MarcoLectura::MarcoLectura(VistaLectura& vista, std::shared_ptr<BaseDatos> db)
+    : vista_(vista), db_(std::move(db)), hoy_(QDate::currentDate()) {}
 
 MarcoLectura::~MarcoLectura() = default;
+
+BaseDatos& ConexionDeCorrida(BaseDatos& base) {
+    if (!EnHiloVentanas())
+        if (const std::shared_ptr<BaseDatos> propia = ConexionEjercicioCorrida()) return *propia;
+    return base;
+}
+
+BaseDatos& MarcoLectura::Db() {
+    return ConexionDeCorrida(*db_);
+}
 
 std::unique_ptr<TablaDbase> MarcoLectura::Abrir(const QString& ruta) {
     const QFileInfo fi(ruta);
@@ -54,18 +94,18 @@ void MarcoLectura::Avance(long long hechos, long long total,
                           const std::function<QString()>& titulo) {
     // The first and the last step always show.
     if (!primerAvance_ && hechos < total && reloj_.isValid() &&
-        reloj_.elapsed() < kIntervaloEventosMs)
+        reloj_.elapsed() < kIntervaloAvanceMs)
         return;
     primerAvance_ = false;
     reloj_.restart();
     if (titulo) vista_.FijarTitulo(titulo());
     Mostrar(hechos, total);
-    if (vista_.Cancelado()) throw LecturaCancelada{};
+    if (vista_.Sondear()) throw LecturaCancelada{};
 }
 
 void MarcoLectura::Titulo(const QString& titulo) {
     vista_.FijarTitulo(titulo);
-    if (vista_.Cancelado()) throw LecturaCancelada{};
+    if (vista_.Sondear()) throw LecturaCancelada{};
 }
 
 void MarcoLectura::Terminar(const TitulosLectura& titulos, const QString& tituloInicial,
@@ -85,66 +125,92 @@ FinLectura MarcoLectura::Ejecutar(const TitulosLectura& titulos,
     return *fin_;
 }
 
+MarcoLectura::Desenlace MarcoLectura::Correr(const std::function<void()>& leer) {
+    // What the reader set up on the run's connection goes before it closes, however the run
+    // ended (a failure to let it go changes nothing: the connection closes after).
+    struct Finales {
+        std::vector<std::function<void()>>& f;
+        ~Finales() {
+            for (auto it = f.rbegin(); it != f.rend(); ++it) {
+                try {
+                    (*it)();
+                } catch (...) {
+                }
+            }
+            f.clear();
+        }
+    } finales{finales_};
+    try {
+        leer();
+    } catch (const LecturaCancelada&) {
+        return {FinLectura::Cancelada, {}, false};
+    } catch (const ErrorDbase& e) {
+        return {FinLectura::Rechazada, e.Mensaje(), false};
+    } catch (const ArchivoRechazado& e) {
+        return {FinLectura::Rechazada, e.mensaje, false};
+    }
+    if (lote_.Vacio()) return {};
+    return Grabar();
+}
+
+MarcoLectura::Desenlace MarcoLectura::Grabar() {
+    const long long total = lote_.TotalFilas();
+    auto avance = [&](long long hechas, long long) {
+        vista_.FijarTitulo(QStringLiteral("Grabando %1 de %2 registros...").arg(hechas).arg(total));
+        ultimoProgreso_ = -1;
+        Mostrar(hechas, total);
+    };
+    avance(0, total);
+    // Nothing of the year changes before this point: a stop asked until now is honoured.
+    if (!vista_.CruzarPuntoSinRetorno()) return {FinLectura::Cancelada, {}, false};
+    BaseDatos& db = Db();
+    std::optional<QString> rechazo;
+    const CacheAmpliada cache(db, kCacheEscrituraKib, {"main"});
+    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
+        rechazo.reset();
+        try {
+            lote_.Ejecutar(db, avance);
+        } catch (const EscrituraRechazada& e) {
+            // Rolled back by the caller; the message waits for the roll-back.
+            rechazo = e.mensaje;
+            return false;
+        }
+        return true;
+    });
+    if (escrito == ResultadoEscritura::Confirmada) return {};
+    if (escrito == ResultadoEscritura::Rechazada && rechazo)
+        return {FinLectura::Rechazada, *rechazo, true};
+    return {FinLectura::Cancelada, {}, false};
+}
+
 FinLectura MarcoLectura::EjecutarLectura(const TitulosLectura& titulos,
                                          const std::function<void()>& leer) {
     const QString tituloInicial = vista_.Titulo();
     CursorEspera espera;
     primerAvance_ = true;
     ultimoProgreso_ = -1;
+    vista_.Reiniciar();
     vista_.Etapa(EtapaLectura::Leyendo);
+    Desenlace d;
     try {
-        leer();
-    } catch (const LecturaCancelada&) {
-        espera.Restaurar();
-        Terminar(titulos, tituloInicial, false);
-        return FinLectura::Cancelada;
-    } catch (const ErrorDbase& e) {
-        espera.Restaurar();
-        Terminar(titulos, tituloInicial, false);
-        MsgExclamacion(e.Mensaje() + QStringLiteral("\n\nNo se importó ningún dato."));
-        return FinLectura::Rechazada;
-    } catch (const ArchivoRechazado& e) {
-        espera.Restaurar();
-        Terminar(titulos, tituloInicial, false);
-        MsgExclamacion(e.mensaje + QStringLiteral("\n\nNo se importó ningún dato."));
-        return FinLectura::Rechazada;
+        CorrerEnHilo(
+            vista_.Detencion(), [&] { d = Correr(leer); }, db_);
+    } catch (const CorridaDetenida&) {
+        // A statement of the run was interrupted by the stop: nothing was written.
+        d = {FinLectura::Cancelada, {}, false};
     }
-
-    if (!lote_.Vacio()) {
-        vista_.Etapa(EtapaLectura::Grabando);
-        const long long total = lote_.TotalFilas();
-        auto avance = [&](long long hechas, long long) {
-            vista_.FijarTitulo(
-                QStringLiteral("Grabando %1 de %2 registros...").arg(hechas).arg(total));
-            ultimoProgreso_ = -1;
-            Mostrar(hechas, total);
-            vista_.Repintar();
-        };
-        std::optional<QString> rechazo;
-        const CacheAmpliada cache(db_, kCacheEscrituraKib, {"main"});
-        const ResultadoEscritura escrito = EscribirConReintento(db_, [&] {
-            rechazo.reset();
-            try {
-                lote_.Ejecutar(db_, avance);
-            } catch (const EscrituraRechazada& e) {
-                // Rolled back by the caller; the message waits for the roll-back.
-                rechazo = e.mensaje;
-                return false;
-            }
-            return true;
-        });
-        if (escrito != ResultadoEscritura::Confirmada) {
-            espera.Restaurar();
-            Terminar(titulos, tituloInicial, false);
-            if (escrito == ResultadoEscritura::Rechazada && rechazo) {
-                MsgCritico(*rechazo);
-                return FinLectura::Rechazada;
-            }
-            return FinLectura::Cancelada;
+    espera.Restaurar();
+    if (d.fin != FinLectura::Finalizada) {
+        Terminar(titulos, tituloInicial, false);
+        if (d.fin == FinLectura::Rechazada) {
+            if (d.critico)
+                MsgCritico(d.mensaje);
+            else
+                MsgExclamacion(d.mensaje + QStringLiteral("\n\nNo se importó ningún dato."));
         }
+        return d.fin;
     }
     Terminar(titulos, tituloInicial, true);
-    espera.Restaurar();
     if (!mensajeFinal_) {
         vista_.FijarProgreso(0);
         return FinLectura::Finalizada;

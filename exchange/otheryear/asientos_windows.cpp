@@ -110,7 +110,6 @@ long long AnexarAsientos(BaseDatos& db, VistaLectura& vista, long long totalReng
         vista.FijarProgreso(totalRenglones > 0 ? static_cast<int>(std::min<long long>(
                                                      100, hechos * 100 / totalRenglones))
                                                : 0);
-        vista.Repintar();
     }
 
     // The party of each copied entry: the first of the file's rows for it.
@@ -179,17 +178,22 @@ std::vector<RenumeracionAsiento> RenumerarAsientos(const std::vector<long long>&
 
 void ImportarAsientosMdb(MarcoLectura& marco, const QString& ruta, const QString&) {
     const QString baseTrabajo = RutaBaseTrabajoInterface();
-    QDir().mkpath(QFileInfo(baseTrabajo).path());
-    if (!ConReintento([&] { CrearBaseTrabajo(baseTrabajo); })) return;
-
-    BaseDatos& db = marco.Db();
     std::unique_ptr<OrigenWindows> origen;
     std::optional<AdjuntoPaquete> fuente;
     std::optional<AdjuntoPaquete> trabajo;
+    // Attached to the run's connection, and let go on it.
+    marco.AlTerminar([&] {
+        trabajo.reset();
+        fuente.reset();
+        origen.reset();
+    });
     auto renumerados = std::make_shared<long long>(0);
     marco.ConProgreso(true);
     const FinLectura fin =
         marco.Ejecutar({QStringLiteral("Importación de datos"), std::nullopt}, [&] {
+            QDir().mkpath(QFileInfo(baseTrabajo).path());
+            if (!ConReintento([&] { CrearBaseTrabajo(baseTrabajo); })) throw LecturaCancelada{};
+            BaseDatos& db = marco.Db();
             origen = std::make_unique<OrigenWindows>(
                 marco, ruta, QStringList{"AsiCabeza", "AsiReng", "Ocasionales"}, gClaveBase);
             origen->ExigirColumnas(QStringLiteral("AsiCabeza"), kCamposCabecera);
@@ -205,8 +209,7 @@ void ImportarAsientosMdb(MarcoLectura& marco, const QString& ruta, const QString
                 totalRenglones =
                     origen->Db().Valor(QStringLiteral("SELECT count(*) FROM AsiReng")).toLongLong();
             } catch (...) {
-                throw ArchivoRechazado{TextoArchivoRechazado(
-                    ruta, QStringLiteral("no se pudo leer (%1).").arg(ErrorActual().descripcion))};
+                origen->RechazarLectura();
             }
             marco.Titulo(QStringLiteral("Importando 0 de %1 registros...").arg(totalRenglones));
             if (!ConReintento([&] {
@@ -224,8 +227,5 @@ void ImportarAsientosMdb(MarcoLectura& marco, const QString& ruta, const QString
                 },
                 totalRenglones);
         });
-    trabajo.reset();
-    fuente.reset();
-    origen.reset();
     if (fin == FinLectura::Finalizada && *renumerados > 0) ImprimirAsientosDuplicados(baseTrabajo);
 }

@@ -11,6 +11,7 @@
 #include "basedatos.h"
 #include "esquema.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "lectores_importacion.h"
 #include "lote_escritura.h"
 #include "marco_lectura.h"
@@ -83,9 +84,7 @@ std::vector<Fila> LeerFilas(OrigenWindows& origen, const QString& tabla,
             filas.push_back(std::move(f));
         }
     } catch (...) {
-        throw ArchivoRechazado{TextoArchivoRechazado(
-            origen.RutaElegida(),
-            QStringLiteral("no se pudo leer (%1).").arg(ErrorActual().descripcion))};
+        origen.RechazarLectura();
     }
     return filas;
 }
@@ -260,12 +259,14 @@ void ImportarPlanCuentasMdb(MarcoLectura& marco, const QString& ruta, const QStr
                 agregadas.insert(clave);
                 continue;
             }
-            Respuesta r;
-            {
+            Respuesta r = Respuesta::Ninguna;
+            const QString pregunta =
+                PreguntaSobreescribirCuenta(f[1].isNull() ? QString() : f[1].toString());
+            // Pointer and question on the window's thread; the run waits for the answer.
+            EnVentana([&] {
                 const PunteroNormal puntero;
-                r = MsgBox(PreguntaSobreescribirCuenta(f[1].isNull() ? QString() : f[1].toString()),
-                           Icono::Pregunta, Botones::SiNoCancelar, Respuesta::Si);
-            }
+                r = MsgBox(pregunta, Icono::Pregunta, Botones::SiNoCancelar, Respuesta::Si);
+            });
             if (r == Respuesta::Cancelar || r == Respuesta::Ninguna) throw LecturaCancelada{};
             if (r == Respuesta::Si) sobreescribir->emplace_back(clave, v);
         }

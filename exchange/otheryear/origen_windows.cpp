@@ -19,6 +19,7 @@
 #include "copia_base.h"
 #include "esquema.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "lote_escritura.h"
 #include "marco_lectura.h"
 #include "reintento.h"
@@ -282,7 +283,7 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
                     throw ArchivoRechazado{TextoArchivoRechazado(
                         ruta, QStringLiteral("le faltan las tablas %1.").arg(faltan))};
             }
-            db_ = std::move(v.db);
+            Usar(std::move(v.db));
             rutaBase_ = ruta;
             return;
         }
@@ -295,6 +296,7 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
             } catch (const LecturaCancelada&) {
                 throw;
             } catch (...) {
+                if (DetencionPedida()) throw LecturaCancelada{};
                 // The scratch copy failed (a full disk, a value it cannot take).
                 throw ArchivoRechazado{TextoArchivoRechazado(
                     ruta, QStringLiteral("no se pudo copiar: %1").arg(ErrorActual().descripcion))};
@@ -308,6 +310,7 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
 }
 
 OrigenWindows::~OrigenWindows() {
+    interrumpible_.reset();
     db_.reset();
     if (jet_ && !rutaBase_.isEmpty()) BorrarArchivoBase(rutaBase_);
 }
@@ -327,7 +330,7 @@ void OrigenWindows::CopiarJet(MarcoLectura& marco, const QStringList& tablas) {
 
     rutaBase_ = QDir(CarpetaTemporalPrograma()).filePath(kArchivoCopiaJet);
     BorrarArchivoBase(rutaBase_);
-    db_ = BaseDatos::Crear(rutaBase_, QString());
+    Usar(BaseDatos::Crear(rutaBase_, QString()));
 
     for (const QString& nombre : tablas) {
         TablaJet tabla(archivo.Tabla(nombre), archivo.TamanioEnlace());
@@ -392,6 +395,18 @@ void OrigenWindows::CopiarJet(MarcoLectura& marco, const QStringList& tablas) {
         lote.Ejecutar(*db_);
         t.Confirmar();
     }
+}
+
+void OrigenWindows::Usar(std::shared_ptr<BaseDatos> db) {
+    interrumpible_.reset();
+    db_ = std::move(db);
+    interrumpible_ = std::make_unique<ConexionInterrumpible>(DetencionActual(), *db_);
+}
+
+void OrigenWindows::RechazarLectura() const {
+    if (DetencionPedida()) throw LecturaCancelada{};
+    throw ArchivoRechazado{TextoArchivoRechazado(
+        ruta_, QStringLiteral("no se pudo leer (%1).").arg(ErrorActual().descripcion))};
 }
 
 QStringList OrigenWindows::Columnas(const QString& tabla) {

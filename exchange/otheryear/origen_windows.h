@@ -5,7 +5,8 @@
 // mdbtools). The kind is told by the file's first bytes, never by its name or extension.
 //
 // Either way the readers see one SQLite database, opened read-only, that holds the tables they
-// asked for:
+// asked for; it is opened, read and closed on the run's worker, and a stop of the run interrupts
+// its statements (the full check of a file of this system included):
 // - a file of this system is used as it is, once AbrirArchivoVerificado has passed it: the
 //   verifier of this installation's database password present and matching, the tables, the
 //   full integrity check; a file that holds more than the one table of an exported file is a
@@ -24,6 +25,7 @@
 #include <memory>
 
 class BaseDatos;
+class ConexionInterrumpible;
 class MarcoLectura;
 
 enum class FormatoArchivoWindows { Sqlite, Jet, Otro };
@@ -64,14 +66,21 @@ class OrigenWindows {
     QStringList Columnas(const QString& tabla);
     // Refuses the file (ArchivoRechazado) when the table lacks any of `columnas`.
     void ExigirColumnas(const QString& tabla, const QStringList& columnas);
+    // Inside a catch block of a read of the file that failed: refuses the file, naming what
+    // failed (ArchivoRechazado); a read that the run's stop interrupted ends the run instead
+    // (LecturaCancelada).
+    [[noreturn]] void RechazarLectura() const;
 
   private:
     void CopiarJet(MarcoLectura& marco, const QStringList& tablas);
+    // The file's connection from now on: a stop of the run interrupts its statements.
+    void Usar(std::shared_ptr<BaseDatos> db);
 
     QString ruta_;
     QString rutaBase_;
     bool jet_ = false;
     std::shared_ptr<BaseDatos> db_;
+    std::unique_ptr<ConexionInterrumpible> interrumpible_;
 };
 
 // "El archivo " + ruta + " " + detalle: the start of every refusal of a chosen file.

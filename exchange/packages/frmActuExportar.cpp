@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,79 +336,114 @@ bool frmActuExportar::Generar() {
         grdAsientos->grdGrilla->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    ExportarInformacion();
+    const bool hecha = ExportarInformacion();
     pb->setValue(0);
     FijarTitulo(kTituloExportacionTerminada);
-    return false;
+    return hecha;
 }
 
-void frmActuExportar::ExportarInformacion() {
-    if (!Db()) return;
-    SeleccionExportacion seleccion;
-    if (!LeerSeleccion(seleccion)) return;
+frmActuExportar::Exportacion frmActuExportar::Exportar(const PedidoExportacion& p) {
+    Exportacion r;
+    if (!CrearCarpetaIntercambio(CarpetaTrabajoPaquete(), kOperacionCarpetaExportacion)) return r;
+    const QString rutaBase =
+        QDir(CarpetaTrabajoPaquete()).filePath(kNombreBasePaquete + kExtensionBase);
+    BorrarArchivoBase(RutaBasePaquete());
+    if (p.clave != p.repeticion) {
+        r.estado = Exportacion::Estado::ClavesDistintas;
+        return r;
+    }
+    // The package database carries this installation's password verifier from its creation.
+    if (!CrearBasePaquete(*Db(), rutaBase, p.claveBase) || !Sondear()) return r;
+    const QPointer<frmActuExportar> ventana(this);
+    AvisosExportacion avisos;
+    avisos.caption = [ventana](const QString& c) {
+        AvisarVentana([ventana, c] {
+            if (ventana) ventana->setWindowTitle(c);
+        });
+    };
+    avisos.progreso = [this](int valor) { AvisarProgreso(valor); };
+    if (!LlenarPaquete(*Db(), rutaBase, p.seleccion, avisos) || !Sondear()) return r;
+    AvisarProgreso(0);
+
+    // Nothing is held while the archive is written: "Cancelar" or Esc stop the zip, which then
+    // leaves no archive behind. Each percent is a poll of the run (on the worker AtenderEventos
+    // only runs the tests' events hook).
+    r.zip = ComprimirArchivo(
+        p.rutaZip, rutaBase, kNombreBasePaquete + kExtensionBase, p.clave,
+        [this](int valor) {
+            AvisarProgreso(valor);
+            AtenderEventos();
+        },
+        [this] { return !Sondear(); });
+    if (!r.zip.Correcto()) return r;
+    // The log row is the point of no return: a stop the user asked for until now takes back
+    // the archive just written (none was there before), and nothing of the export is left.
+    // (On the worker AtenderEventos only runs the tests' hook: the run's last poll.)
+    AtenderEventos();
+    if (!PuntoSinRetorno()) {
+        QFile::remove(p.rutaZip);
+        r.zip.resultado = ResultadoZip::Cancelado;
+        return r;
+    }
+    r.estado = Exportacion::Estado::Escrita;
+    return r;
+}
+
+void frmActuExportar::AvisarProgreso(int valor) {
+    AvisarVentana([barra = QPointer<QProgressBar>(pb), valor] {
+        if (barra) barra->setValue(valor);
+    });
+}
+
+bool frmActuExportar::ExportarInformacion() {
+    if (!Db() || Detenida()) return false;
+    PedidoExportacion p;
+    if (!LeerSeleccion(p.seleccion)) return false;
     const QString carpeta = Destino->Carpeta();
     if (const QString problema = ProblemaCarpeta(carpeta); !problema.isEmpty()) {
         PunteroNormal();
         MostrarProblemaCarpeta(problema, kOperacionExportacion);
-        return;
+        return false;
     }
     // An existing package is never replaced.
-    const QString rutaZip = RutaPaquete(carpeta);
-    if (QFileInfo::exists(rutaZip)) {
+    p.rutaZip = RutaPaquete(carpeta);
+    if (QFileInfo::exists(p.rutaZip)) {
         PunteroNormal();
-        MsgExclamacion(kTextoExisteExportacion + u'\n' + QDir::toNativeSeparators(rutaZip) + u'\n' +
-                       kTextoNoSePudoRealizar + kOperacionExportacion);
-        return;
+        MsgExclamacion(kTextoExisteExportacion + u'\n' + QDir::toNativeSeparators(p.rutaZip) +
+                       u'\n' + kTextoNoSePudoRealizar + kOperacionExportacion);
+        return false;
     }
-    if (!CrearCarpetaIntercambio(CarpetaPaquete(carpeta), kOperacionCarpetaExportacion)) return;
+    if (!CrearCarpetaIntercambio(CarpetaPaquete(carpeta), kOperacionCarpetaExportacion))
+        return false;
     PunteroNormal();
-    if (MsgBox(kTextoPulsarAceptar, Icono::Exclamacion, Botones::AceptarCancelar) !=
-        Respuesta::Aceptar)
-        return;
+    if (Detenida() || MsgBox(kTextoPulsarAceptar, Icono::Exclamacion, Botones::AceptarCancelar) !=
+                          Respuesta::Aceptar)
+        return false;
     Destino->Recordar();
-    CursorEspera espera;
+    p.clave = txtClave1->text();
+    p.repeticion = txtClave2->text();
+    p.claveBase = gClaveBase;
+    const QString observaciones = txtObs->text();
+    const QDate proceso = hoy();
 
-    if (!CrearCarpetaIntercambio(CarpetaTrabajoPaquete(), kOperacionCarpetaExportacion)) return;
-    const QString rutaBase =
-        QDir(CarpetaTrabajoPaquete()).filePath(kNombreBasePaquete + kExtensionBase);
-    BorrarArchivoBase(RutaBasePaquete());
-    if (txtClave1->text() != txtClave2->text()) {
-        espera.Restaurar();
+    // The folders, the copy of the rows and the zip on the run's worker.
+    const Exportacion r = EnHilo<Exportacion>([&] { return Exportar(p); });
+    PunteroNormal();
+    if (r.estado == Exportacion::Estado::ClavesDistintas) {
         MsgCritico(kTextoClavesDistintas);
         MostrarPagina(kPaginaClave);
         txtClave2->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
-
-    // The package database carries this installation's password verifier from its creation.
-    if (!CrearBasePaquete(*Db(), rutaBase, gClaveBase)) return;
-    if (!Sondear()) return;
-    AvisosExportacion avisos;
-    avisos.caption = [this](const QString& c) { setWindowTitle(c); };
-    avisos.progreso = [this](int p) { pb->setValue(p); };
-    if (!LlenarPaquete(*Db(), rutaBase, seleccion, avisos)) return;
-    if (!Sondear()) return;
-    pb->setValue(0);
-
-    for (QPushButton* b : cmdBotones) b->setEnabled(false);
-    // Nothing is held while the archive is written: the window answers, and "Cancelar" or Esc
-    // stop the zip, which then leaves no archive behind.
-    const EstadoZip zip = ComprimirArchivo(
-        rutaZip, rutaBase, kNombreBasePaquete + kExtensionBase, txtClave1->text(),
-        [this](int p) {
-            pb->setValue(p);
-            AtenderEventos();
-        },
-        [this] { return !Sondear(); });
-    for (QPushButton* b : cmdBotones) b->setEnabled(true);
-    espera.Restaurar();
-    if (!zip.Correcto()) {
-        if (zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
-        MostrarErrorZip(zip);
-        return;
+    if (r.estado != Exportacion::Estado::Escrita) {
+        if (r.zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
+        MostrarErrorZip(r.zip);
+        return false;
     }
-    // The log tells only of packages that were written.
+    // The log tells only of packages that were written: one row of the window's connection,
+    // past the point of no return.
     pb->setValue(0);
-    RegistrarExportacion(*Db(), hoy(), seleccion, txtObs->text());
+    RegistrarExportacion(*Db(), proceso, p.seleccion, observaciones);
     MsgInformacion(kTextoExportacionFinalizada);
+    return true;
 }

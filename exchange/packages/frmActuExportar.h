@@ -10,8 +10,14 @@
 // medAsientoH in range mode, the marked-entry list over AsieTmpExportar in selection mode),
 // "&Destino" (Drive1: the folder) and "&Contraseña" (txtObs, txtClave1, txtClave2). Below them
 // cmdBotones_0 "Aceptar", cmdBotones_1 "Salir", cmdCancelPrn "Cancelar" (shown while the
-// export runs; it and Esc stop the copy and the compression, leaving no archive) and the
-// progress bar pb.
+// export runs) and the progress bar pb.
+//
+// The run reads the fields and asks its question on the window's thread, then makes the work
+// folder, copies the rows and writes the archive on a worker thread with a connection of its
+// own (EnHilo), while the window answers. "Cancelar", Esc or closing the window stop the copy
+// (its running statement is interrupted) or the compression at once, leaving no archive; "Proceso
+// cancelado" then stays where "Cancelar" was until the next run. The log row is the point of no
+// return: a stop asked until then takes back the archive just written.
 
 #include <QDate>
 #include <QString>
@@ -20,7 +26,9 @@
 #include <memory>
 
 #include "exportacion_maestros.h"  // kTextoExportacionFinalizada, shared with the interface
+#include "paquete_exportacion.h"
 #include "ventana_informe.h"
+#include "zip_intercambio.h"
 
 class GrillaMarcas;
 class QLabel;
@@ -49,8 +57,9 @@ class frmActuExportar : public VentanaInforme {
     // Re-creates the selection table and fills it with every entry of the year, unmarked.
     void CrearSeleccionAsientos();
     void CargarSeleccionAsientos();
-    // The export run of "Aceptar" (see paquete_exportacion.h); it reports every outcome.
-    void ExportarInformacion();
+    // The export run of "Aceptar" (see paquete_exportacion.h); it reports every outcome. True
+    // when the package was written.
+    bool ExportarInformacion();
 
     void MostrarPagina(int pagina);
     // Range mode (0) or selection mode (1).
@@ -89,7 +98,24 @@ class frmActuExportar : public VentanaInforme {
     // True when the date field holds, or would take on leaving, a date outside the year.
     bool FueraDelEjercicio(QLineEdit* campo) const;
     // The entries the run exports (an empty date takes the fiscal-year bound).
-    bool LeerSeleccion(struct SeleccionExportacion& s);
+    bool LeerSeleccion(SeleccionExportacion& s);
+
+    // What the run's worker is given, read from the window before it starts.
+    struct PedidoExportacion {
+        SeleccionExportacion seleccion;
+        QString rutaZip;
+        QString clave, repeticion;  // the two password fields
+        QString claveBase;          // the installation's database password
+    };
+    // How the worker's part ended.
+    struct Exportacion {
+        enum class Estado { Detenida, ClavesDistintas, Escrita } estado = Estado::Detenida;
+        EstadoZip zip;  // a failed or stopped zip; Correcto when it did not run
+    };
+    // The worker's part: the work folder, the package database, the copy and the archive.
+    Exportacion Exportar(const PedidoExportacion& p);
+    // The progress bar, from any thread.
+    void AvisarProgreso(int valor);
 
     QDate inicioEjercicio_;
     QDate finEjercicio_;

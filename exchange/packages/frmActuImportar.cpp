@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "accesibilidad.h"
 #include "archivos.h"
@@ -99,7 +101,7 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
     connect(cmdBotones[0], &QPushButton::clicked, this, &frmActuImportar::Aceptar);
     connect(cmdBotones[1], &QPushButton::clicked, this, [this] {
         if (corriendo_) {
-            cancelar_ = true;
+            PedirDetencion();
             return;
         }
         gParamIntercambio.clear();
@@ -133,7 +135,25 @@ frmActuImportar::frmActuImportar(QWidget* padre, std::shared_ptr<BaseDatos> db)
 frmActuImportar::~frmActuImportar() = default;
 
 void frmActuImportar::MostrarTexto(const QString& texto) {
+    if (!EnHiloVentanas()) {
+        AvisarVentana([ventana = QPointer<frmActuImportar>(this), texto] {
+            if (ventana) ventana->MostrarTexto(texto);
+        });
+        return;
+    }
     MostrarEstado(Label1_2, texto);
+}
+
+void frmActuImportar::AvisarProgreso(int valor) {
+    AvisarVentana([barra = QPointer<QProgressBar>(pb), valor] {
+        if (barra) barra->setValue(valor);
+    });
+}
+
+bool frmActuImportar::Sondear() {
+    // On the worker this only runs the tests' hook on the window's thread.
+    AtenderEventos();
+    return !DetencionPedida();
 }
 
 void frmActuImportar::Habilitar(bool si) {
@@ -141,11 +161,20 @@ void frmActuImportar::Habilitar(bool si) {
     cmdVer->setEnabled(si);
 }
 
+void frmActuImportar::PedirDetencion() {
+    // The write of the year, once begun, is not stopped: it ends as one transaction.
+    if (!corriendo_ || ininterrumpible_) return;
+    detencion_.Pedir();
+}
+
 void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     if (corriendo_) return;
+    // The work table Informe is this run's until it ends.
+    const TurnoTablasTrabajo turno(QStringLiteral("informe (%1)").arg(kTituloImportacion));
+    if (!turno) return;
     corriendo_ = true;
-    cancelar_ = false;
     detenido_ = false;
+    detencion_.Reiniciar();
     Habilitar(false);
     // "Salir" is the run's cancel meanwhile.
     QPushButton* salir = cmdBotones[1];
@@ -157,12 +186,11 @@ void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     salir->setAccessibleName(cancelar);
     salir->setToolTip(cancelar);
     salir->setEnabled(true);
-    corrida_ = std::make_unique<CorridaLarga>(this, [this] { cancelar_ = true; });
-    (this->*corrida)();
-    // Keys pressed while the write held the events belong to the run: Esc then stops nothing
-    // and does not close the window once the run is over.
-    if (AbiertoEnConexiones().isEmpty()) AtenderEventos();
-    corrida_.reset();
+    {
+        const CorridaLarga esc(this, [this] { PedirDetencion(); });
+        (this->*corrida)();
+    }
+    detencion_.Reiniciar();
     salir->setText(texto);
     salir->setAccessibleName(nombre);
     salir->setToolTip(pista);
@@ -170,10 +198,16 @@ void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     corriendo_ = false;
 }
 
-bool frmActuImportar::Detener() {
-    AtenderEventos();
-    if (cancelar_) detenido_ = true;
-    return detenido_;
+template <class T>
+std::optional<T> frmActuImportar::EnHilo(const std::function<T()>& trabajo) {
+    try {
+        std::optional<T> r = CorrerEnHilo<T>(detencion_, trabajo, db_);
+        if (detencion_.Pedida() && !ininterrumpible_) detenido_ = true;
+        return detenido_ ? std::nullopt : r;
+    } catch (const CorridaDetenida&) {
+        detenido_ = true;
+        return std::nullopt;
+    }
 }
 
 void frmActuImportar::Aceptar() {
@@ -206,29 +240,30 @@ bool frmActuImportar::DescomprimirExportacion() {
         return false;
     Origen->Recordar();
 
-    PaqueteDescomprimido paquete;
+    // The unzip and the package's verification on the run's worker.
+    std::optional<PaqueteDescomprimido> paquete;
     {
         CursorEspera espera;
-        paquete = DescomprimirPaquete(
-            rutaZip, txtClave1->text(), gClaveBase,
-            QDir(gCarpetaPrograma).filePath(kCarpetaTemporal),
-            QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete),
-            [this](int p) {
-                pb->setValue(p);
-                MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
-                // Nothing is held while the package is read: the window answers.
-                AtenderEventos();
-            },
-            [this] { return cancelar_; });
+        paquete = EnHilo<PaqueteDescomprimido>(
+            [this, rutaZip, clave = txtClave1->text(), claveBase = gClaveBase,
+             temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal),
+             destino = QDir(CarpetaTrabajoPaquete()).filePath(kMiembroPaquete)] {
+                return DescomprimirPaquete(
+                    rutaZip, clave, claveBase, temporal, destino,
+                    [this](int p) {
+                        AvisarProgreso(p);
+                        MostrarTexto(QStringLiteral("Leyendo Exportación %1%").arg(p));
+                    },
+                    [this] { return !Sondear(); });
+            });
     }
-    const EstadoZip& zip = paquete.zip;
-    const QString& problema = paquete.problema;
-    if (zip.resultado == ResultadoZip::Cancelado) {
+    if (!paquete || paquete->zip.resultado == ResultadoZip::Cancelado) {
         detenido_ = true;
         pb->setValue(0);
         MostrarTexto(QString());
         return false;
     }
+    const EstadoZip& zip = paquete->zip;
     if (!zip.Correcto()) {
         if (zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
         MostrarTexto(QString());
@@ -236,28 +271,33 @@ bool frmActuImportar::DescomprimirExportacion() {
         return false;
     }
     pb->setValue(0);
-    if (!problema.isEmpty()) {
+    if (!paquete->problema.isEmpty()) {
         MostrarTexto(QString());
-        MsgExclamacion(problema);
+        MsgExclamacion(paquete->problema);
         return false;
     }
-    return !Detener();
+    return true;
 }
 
 void frmActuImportar::VistaPreviaImportacion() {
     if (!db_ || !DescomprimirExportacion()) return;
-    long long asientos = 0;
-    ReglaReintento regla(std::chrono::seconds(1));
-    bool leido = false;
+    // -1: the user cancelled the retry prompt.
+    std::optional<long long> asientos;
     {
         CursorEspera espera;
-        leido = regla.Ejecutar(
-            [&] { asientos = LlenarVistaPreviaImportacion(*db_, RutaBasePaquete()); });
+        asientos = EnHilo<long long>([] {
+            long long n = -1;
+            ReglaReintento regla(std::chrono::seconds(1));
+            regla.Ejecutar([&] {
+                n = LlenarVistaPreviaImportacion(*ConexionEjercicioCorrida(), RutaBasePaquete());
+            });
+            return n;
+        });
     }
     pb->setValue(0);
     MostrarTexto(QString());
-    if (!leido || Detener()) return;
-    if (asientos == 0) {
+    if (!asientos || *asientos < 0) return;
+    if (*asientos == 0) {
         MsgInformacion(kTextoPaqueteSinAsientos);
         return;
     }
@@ -272,40 +312,85 @@ void frmActuImportar::ImprimirRechazados(const QString& desc1, const QString& de
 
 bool frmActuImportar::ControlarFechasImportacion() {
     if (!db_ || !DescomprimirExportacion()) return false;
-    ControlFechasPaquete control;
-    const bool leido = ConReintento([&] {
-        control = ControlarFechasPaquete(*db_, RutaBasePaquete(), inicioEjercicio_, finEjercicio_);
-    });
+    // Entries -1: the user cancelled the retry prompt.
+    const std::optional<ControlFechasPaquete> control =
+        EnHilo<ControlFechasPaquete>([inicio = inicioEjercicio_, fin = finEjercicio_] {
+            ControlFechasPaquete c;
+            c.asientos = -1;
+            ConReintento([&] {
+                c = ControlarFechasPaquete(*ConexionEjercicioCorrida(), RutaBasePaquete(), inicio,
+                                           fin);
+            });
+            return c;
+        });
     MostrarTexto(QString());
-    if (!leido || Detener()) return false;
-    if (control.asientos == 0) {
+    if (!control || control->asientos < 0) return false;
+    if (control->asientos == 0) {
         MsgInformacion(kTextoPaqueteSinAsientos);
         return false;
     }
-    if (control.rechazados > 0) {
+    if (control->rechazados > 0) {
         ImprimirRechazados(QStringLiteral("La fecha no corresponde al ejercicio"), QString());
         return false;
     }
     return true;
 }
 
+frmActuImportar::Escritura frmActuImportar::Escribir() {
+    Escritura e;
+    // A stop the user asked for until now is honoured; from here on the write is one
+    // transaction that is not stopped, and the window says so while it lasts.
+    if (!Sondear() || !PuntoSinRetorno()) return e;
+    EnVentana([this, &e] {
+        if (detencion_.Pedida()) return;
+        ininterrumpible_ = true;
+        e.empezada = true;
+        paso_ = std::make_unique<PasoIninterrumpible>(cmdBotones[1], [this](const QString& aviso) {
+            MostrarTexto(aviso.isEmpty() ? kTextoEspereImportacion : aviso);
+        });
+    });
+    if (!e.empezada) return e;
+    try {
+        BaseDatos& db = *ConexionEjercicioCorrida();
+        e.r = ImportarPaquete(db, RutaBasePaquete());
+        using Estado = ResultadoImportacion::Estado;
+        if (e.r.estado == Estado::AsientosEnUso)
+            // Nothing was written: the counters stay as they were.
+            ConReintento([&] { EscribirAsientosEnUso(db, e.r.enUso); });
+        if (e.r.estado == Estado::Importado) {
+            // The entry counter by the "Próximo Asiento" rule, the cash and the current-account
+            // counters to the highest numbers now in use.
+            RecalcularNumeros(db, kRecalculoContado, 0);
+            RecalcularNumeros(db, kRecalculoCtaCte, 0);
+        }
+    } catch (...) {
+        e.error = ErrorActual().descripcion;
+    }
+    return e;
+}
+
 void frmActuImportar::ImportarInformacion() {
     if (!ControlarFechasImportacion()) return;
     MostrarTexto(kTextoEspereImportacion);
-    ResultadoImportacion r;
-    try {
+    std::optional<Escritura> escrita;
+    {
         CursorEspera espera;
-        // One write transaction: it cannot stop, and the window says so while it lasts.
-        const PasoIninterrumpible escritura(cmdBotones[1], [this](const QString& aviso) {
-            MostrarTexto(aviso.isEmpty() ? kTextoEspereImportacion : aviso);
-        });
-        r = ImportarPaquete(*db_, RutaBasePaquete());
-    } catch (...) {
-        MostrarTexto(QString());
-        MsgExclamacion(ErrorActual().descripcion);
+        escrita = EnHilo<Escritura>([this] { return Escribir(); });
+    }
+    // The write is over: the window stops saying it cannot be interrupted.
+    paso_.reset();
+    ininterrumpible_ = false;
+    pb->setValue(0);
+    if (!escrita || !escrita->empezada) {
+        detenido_ = true;
         return;
     }
-    pb->setValue(0);
+    if (!escrita->error.isEmpty()) {
+        MostrarTexto(QString());
+        MsgExclamacion(escrita->error);
+        return;
+    }
+    const ResultadoImportacion& r = escrita->r;
     using Estado = ResultadoImportacion::Estado;
     switch (r.estado) {
         case Estado::CuentaInexistente:
@@ -318,18 +403,12 @@ void frmActuImportar::ImportarInformacion() {
         case Estado::Cancelado:
             return;
         case Estado::AsientosEnUso:
-            // Nothing was written: the counters stay as they were.
-            ConReintento([&] { EscribirAsientosEnUso(*db_, r.enUso); });
             ImprimirRechazados(QStringLiteral("Ultima modificación del original"),
                                QStringLiteral("Ultima modificación del importado"));
             MsgInformacion(kTextoImportacionFinalizada + QStringLiteral("\n\n") +
                            kTextoNadaImportado);
             return;
         case Estado::Importado:
-            // The entry counter by the "Próximo Asiento" rule, the cash and the current-account
-            // counters to the highest numbers now in use.
-            RecalcularNumeros(*db_, kRecalculoContado, 0);
-            RecalcularNumeros(*db_, kRecalculoCtaCte, 0);
             MsgInformacion(MensajeImportacionFinalizada(r));
             return;
     }
@@ -358,7 +437,9 @@ bool frmActuImportar::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmActuImportar::closeEvent(QCloseEvent* evento) {
+    // Closing the window during a run stops the run instead.
     if (corriendo_) {
+        PedirDetencion();
         evento->ignore();
         return;
     }

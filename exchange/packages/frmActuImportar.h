@@ -9,19 +9,29 @@
 // Controls: Label1_2 (the status line across the top), Drive1 and cmdExaminar (the folder),
 // txtClave1 (the package's password), cmdVer, cmdBotones_0 "Aceptar", cmdBotones_1 "Salir", pb.
 //
-// While a run goes on, "Salir" is its cancel ("Cancelar") and Esc from any control does the
-// same (CorridaLarga): the unzip and the reading stop at their next poll, leaving nothing of the
-// package and the year as it was, and the status line says "Proceso cancelado". The import's one
-// write cannot stop: meanwhile the status line and the greyed cancel say so.
+// The unzip, the package's verification, its reading and the import's write run on a worker
+// thread with connections of their own (hilo_corrida.h) while the window answers; the window's
+// thread reads the fields, asks and shows the outcome. While a run goes on, "Salir" is its
+// cancel ("Cancelar"); Esc from any control and closing the window do the same (CorridaLarga):
+// the unzip stops between its blocks and a running statement is interrupted, leaving nothing of
+// the package and the year as it was, and the status line says "Proceso cancelado" until the
+// next run. The import's one write is the point of no return (PuntoSinRetorno right before it):
+// it cannot stop, and meanwhile the status line and the greyed cancel say so. A run holds the
+// work table Informe (TurnoTablasTrabajo) until it ends.
 
 #include <QDate>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+
+#include "hilo_corrida.h"
+#include "importacion_paquete.h"
 
 class BaseDatos;
-class CorridaLarga;
+class PasoIninterrumpible;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -64,19 +74,36 @@ class frmActuImportar : public QWidget {
   private:
     // A run of a button: the buttons disabled meanwhile, one run at a time.
     void Correr(void (frmActuImportar::*corrida)());
+    // The cancel while a run goes on (nothing once the write has begun).
+    void PedirDetencion();
+    // Runs `trabajo` on the run's worker, with its own connection to the year of db_. Nothing
+    // when the run was stopped (detenido_ then tells it).
+    template <class T>
+    std::optional<T> EnHilo(const std::function<T()>& trabajo);
+    // The worker's poll between its steps: false once the run was asked to stop.
+    bool Sondear();
+    // The status line and the progress bar, from any thread.
     void MostrarTexto(const QString& texto);
+    void AvisarProgreso(int valor);
     void Habilitar(bool si);
-    // Lets events run between two steps of a run (nothing held); true when the run was asked
-    // to stop, which it then does.
-    bool Detener();
     // Prints AsiRech.Rpt with its two column captions.
     void ImprimirRechazados(const QString& desc1, const QString& desc2);
+
+    // The worker's part of the import: the point of no return, the one write of the year and,
+    // after it, the rejections' work table or the counters.
+    struct Escritura {
+        bool empezada = false;  // false: stopped before the write
+        ResultadoImportacion r;
+        QString error;  // the package could not be read
+    };
+    Escritura Escribir();
 
     std::shared_ptr<BaseDatos> db_;
     QDate inicioEjercicio_;
     QDate finEjercicio_;
+    DetencionCorrida detencion_;
     bool corriendo_ = false;
-    bool cancelar_ = false;  // asked by the cancel button or Esc
-    bool detenido_ = false;  // the run stopped on that request
-    std::unique_ptr<CorridaLarga> corrida_;
+    bool detenido_ = false;         // the run stopped on the user's request
+    bool ininterrumpible_ = false;  // the write has begun: a stop is not asked any more
+    std::unique_ptr<PasoIninterrumpible> paso_;
 };

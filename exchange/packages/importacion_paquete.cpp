@@ -11,6 +11,7 @@
 #include "carpetas_intercambio.h"
 #include "constantes.h"
 #include "defcomp.h"
+#include "detalle_tecnico.h"
 #include "formato.h"
 #include "reintento.h"
 #include "rutinas.h"
@@ -294,10 +295,11 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave) {
                    "de la base de datos de esta instalación (%1). La importación ha "
                    "sido cancelada.")
             .arg(v.detalle);
-    return QStringLiteral(
-               "Error: El archivo de la exportación no se puede usar: %1. La "
-               "importación ha sido cancelada.")
-        .arg(v.detalle);
+    // What the engine said follows the sentence, apart, as the technical detail.
+    return ConDetalleTecnico(QStringLiteral("Error: El archivo de la exportación no se puede "
+                                            "usar: %1. La importación ha sido cancelada.")
+                                 .arg(v.tecnico.isEmpty() ? v.detalle : v.motivo),
+                             v.tecnico);
 }
 
 PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& clave,
@@ -315,13 +317,15 @@ PaqueteDescomprimido DescomprimirPaquete(const QString& rutaZip, const QString& 
     const QString extraido = temporal.Archivo(miembro);
     r.zip = ExtraerArchivo(rutaZip, miembro, extraido, clave, progreso, cancelado);
     if (!r.zip.Correcto()) return r;
-    // A package is read only once it has proved itself.
+    // A package is read only once it has proved itself. A stop during the check (which it
+    // interrupts) is a stop, not a finding.
     r.problema = ProblemaPaquete(extraido, claveBase);
-    if (!r.problema.isEmpty()) return r;
     if (cancelado && cancelado()) {
+        r.problema.clear();
         r.zip.resultado = ResultadoZip::Cancelado;
         return r;
     }
+    if (!r.problema.isEmpty()) return r;
     QString error;
     BorrarArchivoBase(destino);
     if (!RenombrarArchivo(extraido, destino, &error) && !CopiarArchivo(extraido, destino))

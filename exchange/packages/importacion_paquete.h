@@ -49,7 +49,9 @@ inline const QString kPlantillaAsientosRechazados = QStringLiteral("AsiRech.Rpt"
 QStringList TablasRequeridasPaquete();
 
 // The package at `ruta` verified against `clave`: empty when it may be read, else why not (a
-// sentence for a message).
+// sentence for a message; what the engine said about a file that is no database or failed the
+// integrity check follows it as the technical detail). On a run's worker a stop of the run
+// interrupts the verification.
 QString ProblemaPaquete(const QString& ruta, const QString& clave);
 
 // The package database of the package `rutaZip` (zip password `clave`), put at `destino` once it
@@ -57,8 +59,9 @@ QString ProblemaPaquete(const QString& ruta, const QString& clave);
 // folder of the import under `carpetaTemporal` (where the leftovers of killed imports are
 // removed first), so that a refused, failed or killed run leaves nothing of it. `zip` tells a
 // failed extraction, `problema` (a sentence for a message) a refused or misplaced package.
-// `cancelado` stops the extraction and, asked again once it is done, the verification: the
-// outcome is then ResultadoZip::Cancelado and nothing is left at `destino`.
+// `cancelado` stops the extraction and, asked again once it is done and once the verification
+// is (which a stop of the run interrupts), stops the run: the outcome is then
+// ResultadoZip::Cancelado and nothing is left at `destino`.
 struct PaqueteDescomprimido {
     EstadoZip zip;
     QString problema;

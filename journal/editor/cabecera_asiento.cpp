@@ -11,6 +11,7 @@
 #include "asientos.h"
 #include "basedatos.h"
 #include "campocuenta.h"
+#include "clave_texto.h"
 #include "cursorespera.h"
 #include "editor_asiento.h"
 #include "formato.h"
@@ -44,7 +45,7 @@ std::optional<DatosTipoComp> LeerDatosTipoComp(BaseDatos& db, const QString& cod
     Consulta q =
         db.Preparar(QStringLiteral("SELECT Nombre, Subdiario, AfectaIB, CtaCte, DH FROM TipoComp "
                                    "WHERE trim(Codigo) = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
-                    {codigo.trimmed()});
+                    {SinEspaciosAlBorde(codigo).toString()});
     if (!q.Siguiente()) return std::nullopt;
     DatosTipoComp d;
     d.nombre = q.Texto(0);

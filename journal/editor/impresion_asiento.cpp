@@ -34,9 +34,16 @@ void Columna(SuperficieImpresion& s, int x, double y, const QString& texto, bool
                           negrita, false);
 }
 
-// A cell in the column format when it reads as a number, as it stands otherwise.
+// A quantity or price cell in the column format when it reads as a number, as it stands
+// otherwise.
 QString Numero(const QString& texto) {
     if (const auto v = LeerNumero(texto)) return Formato(*v, kPatronColumna);
+    return texto;
+}
+
+// A debit or credit cell the same way, read exactly as money (the totals add the same values).
+QString ImporteColumna(const QString& texto) {
+    if (const auto v = LeerImporte(texto)) return Formato(*v, kPatronColumna);
     return texto;
 }
 
@@ -138,8 +145,8 @@ bool ImprimirAsiento(SuperficieImpresion& s, const DatosImpresionAsiento& d) {
                     Texto(s, 7200, y, r.camp);
                     Texto(s, 7550, y, r.iva);
                     Texto(s, 7900, y, r.ib);
-                    Columna(s, 8250, y, Numero(r.debe));
-                    Columna(s, 9600, y, Numero(r.haber));
+                    Columna(s, 8250, y, ImporteColumna(r.debe));
+                    Columna(s, 9600, y, ImporteColumna(r.haber));
                     totalDebe += LeerImporte(r.debe).value_or(Importe());
                     totalHaber += LeerImporte(r.haber).value_or(Importe());
                 }

@@ -460,27 +460,29 @@ TEST_F(RetencionesDeMayo, PorClaveDeProveedor) {
 
 // Only the suppliers with withholdings in the month are listed: one with withholdings in another
 // month only, one without any and a withholding of a supplier missing from the chart give no
-// rows; chart numbers stored with blanks (spaces, a tab) or in other case are still found and
-// printed as stored without the spaces around; a withholding without supplier goes to the number
-// made only of blanks; the range bounds compare the printed numbers.
+// rows; chart numbers stored with spaces around or in other case are still found and printed as
+// stored without the spaces around, while a tab is part of the number, as the database takes
+// it; a number made only of spaces is no supplier, so a withholding without supplier gives no
+// row either; the range bounds compare the printed numbers.
 TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
     db->Ejecutar(
         "INSERT INTO PlanCuentas (Numero, Nombre, IMPUTABLE, TipoCuenta) VALUES ('2102', "
         "'Proveedor Otro Mes', 0, '2'), ('2103', 'Proveedor Sin Retenciones', 0, '2'), (' 2104 ', "
         "'Proveedor Con Blancos', 0, '2'), ('2105' || char(9), 'Proveedor Con Tabulador', 0, "
-        "'2'), ('AbC', 'Proveedor Letras', 0, '2'), (' ' || char(9), 'Sin Numero', 0, '2')");
+        "'2'), ('AbC', 'Proveedor Letras', 0, '2'), ('   ', 'Sin Numero', 0, '2')");
     const char* sql =
         "INSERT INTO Reten_Archivo (FECHA, PROV, NUMRET, ASIENTO, IMPORTE) VALUES (?, ?, ?, ?, ?)";
     db->Ejecutar(sql, {"2025-06-01", "2102", 1, 0, 1 * P});     // another month
     db->Ejecutar(sql, {"2025-04-30", "2102", 2, 0, 2 * P});     // another month
     db->Ejecutar(sql, {"2025-05-10", "2104", 7, 0, 3 * P});
-    db->Ejecutar(sql, {"2025-05-11", " 2105", 5, 0, 4 * P});
-    db->Ejecutar(sql, {"2025-05-12", "abc\t", 6, 0, 5 * P});
+    db->Ejecutar(sql, {"2025-05-11", "2105\t ", 5, 0, 4 * P});
+    db->Ejecutar(sql, {"2025-05-12", "abc ", 6, 0, 5 * P});
     db->Ejecutar(sql, {"2025-05-13", "9999", 8, 0, 6 * P});     // not in the chart
     db->Ejecutar(sql, {"2025-05-14", "2101", 4, 0, 7 * P});
     db->Ejecutar(sql, {"2025-05-15", " 2104", 3, 0, 8 * P});
-    // Without supplier: the key of the number made only of blanks.
-    db->Ejecutar(sql, {"2025-05-16", QVariant(), 9, 0, 9 * P});
+    db->Ejecutar(sql, {"2025-05-17", " 2105", 10, 0, 10 * P});   // not 2105 and a tab
+    db->Ejecutar(sql, {"2025-05-18", "abc\t", 11, 0, 11 * P});   // not AbC
+    db->Ejecutar(sql, {"2025-05-16", QVariant(), 9, 0, 9 * P});  // without supplier
     frmInfRetenciones w;
     w.cboMes->setCurrentIndex(4);
     w.medYear->setText("2025");
@@ -490,8 +492,7 @@ TEST_F(InformesVarios, RetencionesSoloDeProveedoresConRetencionesEnElMes) {
             "FROM temporal.INFORME ORDER BY rowid");
     };
     ASSERT_TRUE(w.Aceptar());
-    EXPECT_EQ(informe(), (QStringList{"<tab>|Sin Numero|16/05/2025|9|9",
-                                      "2104|Proveedor Con Blancos|15/05/2025|3|8",
+    EXPECT_EQ(informe(), (QStringList{"2104|Proveedor Con Blancos|15/05/2025|3|8",
                                       "2104|Proveedor Con Blancos|10/05/2025|7|3",
                                       "2101|Proveedor Uno|14/05/2025|4|7",
                                       "2105<tab>|Proveedor Con Tabulador|11/05/2025|5|4",

@@ -525,6 +525,33 @@ TEST_F(BaseDatosPrueba, ConsultaMovidaYCacheVaciadaMientrasEstaAfuera) {
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
+// Statements of one length that begin and end alike, differing only in the middle, are kept
+// apart: each reads its own rows, is prepared once however often it runs, and finding it
+// compares no other text.
+TEST_F(BaseDatosPrueba, SentenciasDeIgualLargoEIgualesExtremosSeGuardanAparte) {
+    auto& db = EjercicioConFallas();
+    const QString inicio = QStringLiteral("SELECT 'comienzo comun de todas las sentencias', ");
+    const QString fin = QStringLiteral(" + ?, 'final comun de todas las sentencias de la prueba'");
+    std::vector<QString> textos;
+    for (int i = 0; i < 40; ++i)
+        textos.push_back(inicio + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) + fin);
+    ASSERT_EQ(textos.front().size(), textos.back().size());
+    ASSERT_GT(inicio.size(), 32);
+    ASSERT_GT(fin.size(), 32);
+    const BaseDatos::CuentasCache antes = db.CuentasCacheSentencias();
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (int i = 0; i < static_cast<int>(textos.size()); ++i) {
+            Consulta q = db.Preparar(textos[static_cast<size_t>(i)], {vuelta * 1000});
+            ASSERT_TRUE(q.Siguiente());
+            EXPECT_EQ(q.Entero(1), vuelta * 1000 + i);
+            EXPECT_FALSE(q.Siguiente());
+        }
+    const BaseDatos::CuentasCache despues = db.CuentasCacheSentencias();
+    EXPECT_EQ(despues.preparadas - antes.preparadas, textos.size());
+    EXPECT_EQ(despues.comparacionesAjenas, antes.comparacionesAjenas);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
 // Values go in as they were given and come back as stored: texts (a null one as '', others
 // with characters beyond ASCII), dates as "yyyy-MM-dd" (years below 1000
 // zero-padded, a year beyond 9999 as the calendar writes it, an invalid one as Null), numbers.

@@ -1,16 +1,30 @@
 // Compaction of the open year: same rows afterwards, a .bak of the original, No does nothing,
-// a failure leaves the original.
+// a failure leaves the original; on a large year the main window answers while it runs and Esc
+// stops it, leaving the file as it was, until the write-back begins.
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
+#include "archivos.h"
 #include "basedatos.h"
 #include "compactacion.h"
+#include "ejercicio_generado.h"
 #include "entorno.h"
+#include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "hilo_corrida.h"
+#include "pausas.h"
 #include "reparacion.h"
 #include "rutas.h"
+#include "vigia_sentencias.h"
+
+// Failures show texts as text.
+static void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '"' << l.join("\" \"").toStdString() << '"';
+}
 
 namespace {
 
@@ -161,4 +175,189 @@ TEST_F(Compactacion, LoQueDejaUnaCompactacionMatadaSeQuitaEnLaSiguiente) {
     EXPECT_EQ(Huella(RutaCopiaSeguridad(ruta_)), original);
     EXPECT_EQ(QDir(QFileInfo(ruta_).absolutePath()).entryList(QDir::Files),
               (QStringList{"2024.db", "2024.db.bak"}));
+}
+
+namespace {
+
+// A year of some 25 MB, a tenth of its entries deleted so that the compaction has pages to
+// give back.
+QString EjercicioGrande() {
+    OpcionesGenerador o;
+    o.cuentas = 400;
+    o.asientos = 30000;
+    o.inicio = QDate(2024, 1, 1);
+    o.fin = QDate(2024, 12, 31);
+    return EjercicioGenerado(QStringLiteral("2024.db"), o, [](BaseDatos& db) {
+        db.Ejecutar("DELETE FROM AsiCabeza WHERE Asiento % 10 = 0");
+    });
+}
+
+// The compaction of a large year from the main window's menu.
+class CompactacionGrande : public EntornoPrueba {
+  protected:
+    void SetUp() override {
+        EntornoPrueba::SetUp();
+        ruta_ = CrearEjercicio(1, "Empresa", "2024");
+        BorrarArchivoBase(ruta_);
+        ASSERT_TRUE(QFile::copy(EjercicioGrande(), ruta_));
+        ASSERT_TRUE(CargarRutaEjercicio(1));
+        PrepararBaseTemporal();
+        AbrirBaseEjercicio(ruta_);
+        principal_ = VentanaPrincipal();
+        principal_->show();
+    }
+    void TearDown() override {
+        mensajes->alMostrar = {};
+        DescargarVentanaPrincipal();
+        gDbEjercicio.reset();
+        gDbRutas.reset();
+        gDbTemporal.reset();
+        EntornoPrueba::TearDown();
+    }
+    // The menu command, with the notice and the question answered.
+    void Compactar() {
+        mensajes->Responder(Respuesta::Aceptar);
+        mensajes->Responder(Respuesta::Si);
+        QAction* a = principal_->findChild<QAction*>("mnuCompactar");
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    }
+    static QByteArray Bytes(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString ruta_;
+    frmAAAPrincipal* principal_ = nullptr;
+};
+
+}  // namespace
+
+// The main window never goes a quarter of a second without handling events while the year is
+// copied, checked and written back.
+TEST_F(CompactacionGrande, LaVentanaAtiendeMientrasCompacta) {
+    const qint64 tamano = QFileInfo(ruta_).size();
+    ASSERT_GT(tamano, 20LL * 1024 * 1024);
+    const long long asientos = gDbEjercicio->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
+    MedidorPausas pausas;
+    mensajes->alMostrar = [&](const Mensaje& m) {
+        if (m.texto == kTextoConfirmarCompactar) pausas.Empezar();
+        if (m.texto == "La base de datos ha sido compactada") pausas.Terminar();
+    };
+    Compactar();
+    pausas.Terminar();
+    EXPECT_EQ(mensajes->Textos().last(), "La base de datos ha sido compactada");
+    EXPECT_GT(pausas.Latidos(), 100) << "the compaction did not last long enough to tell";
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_LT(QFileInfo(ruta_).size(), tamano);
+    EXPECT_EQ(gDbEjercicio->Valor("SELECT count(*) FROM AsiCabeza").toLongLong(), asientos);
+    EXPECT_TRUE(ComprobarIntegridad(ruta_));
+}
+
+namespace {
+
+struct ParadaCompactacion {
+    const char* sentencia;  // Esc when this statement begins (on the year or its copy)
+    const char* archivo;
+    bool honrada;  // false: past the point of no return
+    const char* nombre;
+};
+
+class CompactacionDetenida : public CompactacionGrande,
+                             public ::testing::WithParamInterface<ParadaCompactacion> {};
+
+std::string NombreParadaCompactacion(const ::testing::TestParamInfo<ParadaCompactacion>& i) {
+    return i.param.nombre;
+}
+
+void PrintTo(const ParadaCompactacion& p, std::ostream* os) {
+    *os << p.nombre;
+}
+
+}  // namespace
+
+// Esc in the main window when the year is taken, while it is copied, and while the copy is
+// checked stops the compaction at once: "Proceso cancelado" in the status bar and the file as
+// it was. Once the write-back began the window says it cannot be interrupted, and Esc there
+// stops nothing.
+TEST_P(CompactacionDetenida, EscEnLaVentanaPrincipal) {
+    const ParadaCompactacion p = GetParam();
+    const QByteArray antes = Bytes(ruta_);
+    QString estado;
+    bool hecha = false;
+    {
+        VigiaSentencias vigia(
+            QString::fromLatin1(p.sentencia),
+            [&] {
+                // A key the user pressed at that moment.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        estado = principal_->Estado();
+                        hecha = true;
+                        QTest::keyClick(principal_, Qt::Key_Escape);
+                    },
+                    Qt::QueuedConnection);
+            },
+            QString::fromLatin1(p.archivo));
+        Compactar();
+        EXPECT_EQ(vigia.Vistas(), 1);
+    }
+    // The key is handled by now also where the run did not let events run.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hecha);
+    if (p.honrada) {
+        EXPECT_EQ(mensajes->Textos(),
+                  (QStringList{kTextoAntesDeCompactar, kTextoConfirmarCompactar}));
+        EXPECT_EQ(principal_->Estado(), "Proceso cancelado");
+        EXPECT_EQ(Bytes(ruta_), antes);
+        EXPECT_FALSE(QFileInfo::exists(RutaCompactada(ruta_)));
+        EXPECT_FALSE(QFileInfo::exists(RutaCopiaSeguridad(ruta_)));
+    } else {
+        EXPECT_EQ(estado, "Grabando: este paso no puede interrumpirse");
+        EXPECT_EQ(mensajes->Textos().last(), "La base de datos ha sido compactada");
+        EXPECT_EQ(principal_->Estado(), "");
+        EXPECT_EQ(Bytes(RutaCopiaSeguridad(ruta_)), antes);
+    }
+    EXPECT_FALSE(QFileInfo::exists(ruta_ + "-journal"));
+    EXPECT_TRUE(ComprobarIntegridad(ruta_));
+    // The next compaction runs whole.
+    mensajes->mostrados.clear();
+    Compactar();
+    EXPECT_EQ(mensajes->Textos().last(), "La base de datos ha sido compactada");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paradas, CompactacionDetenida,
+    ::testing::Values(ParadaCompactacion{"BEGIN EXCLUSIVE", "/2024.db", true, "AlTomarElEjercicio"},
+                      ParadaCompactacion{"VACUUM", "/2024.db", true, "EnLaCopia"},
+                      ParadaCompactacion{"integrity_check", "/22024.db", true,
+                                         "EnLaComprobacionDeLaCopia"},
+                      ParadaCompactacion{"quick_check", "/2024.db", false, "AlGrabar"}),
+    NombreParadaCompactacion);
+
+// A stop that reaches the run between its point of no return and the window's notice is still
+// honoured: the notice is taken back and nothing is written.
+TEST_F(Compactacion, UnaParadaAntesDelAvisoSeHonra) {
+    DetencionCorrida detencion;
+    std::vector<bool> avisos;
+    bool escrito = false;
+    CorrerEnHilo(detencion, [&] {
+        PasoReemplazo paso([&](bool empieza) {
+            avisos.push_back(empieza);
+            if (empieza) detencion.Pedir();
+        });
+        if (paso.Comenzar([] { return DetencionPedida(); })) escrito = true;
+    });
+    EXPECT_FALSE(escrito);
+    EXPECT_EQ(avisos, (std::vector<bool>{true, false}));
+    // Without a stop the step goes on, and its notice ends with it.
+    detencion.Reiniciar();
+    avisos.clear();
+    CorrerEnHilo(detencion, [&] {
+        PasoReemplazo paso([&](bool empieza) { avisos.push_back(empieza); });
+        escrito = paso.Comenzar([] { return DetencionPedida(); });
+    });
+    EXPECT_TRUE(escrito);
+    EXPECT_EQ(avisos, (std::vector<bool>{true, false}));
 }

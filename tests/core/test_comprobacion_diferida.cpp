@@ -1,14 +1,19 @@
 // The check of a large year after the main window shows: what it tells the user when the file
 // is damaged (the first finding; what this workstation saved since the load), when there is no
-// room for its copy, and that a killed check leaves nothing behind for long.
+// room for its copy, that a killed check leaves nothing behind for long, and that a stop ends
+// its copy at once.
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "archivos.h"
 #include "carga.h"
@@ -18,6 +23,7 @@
 #include "proceso_hijo.h"
 #include "temporales.h"
 #include "validacion.h"
+#include "vigia_sentencias.h"
 
 namespace {
 
@@ -220,4 +226,52 @@ TEST_F(ComprobacionDiferida, LaCopiaDeUnaComprobacionMatadaSeQuitaEnLaSiguiente)
               QStringList{QFileInfo(QString::fromStdString(vivo.Texto())).fileName()});
     EXPECT_FALSE(gDbEjercicio->Danada());
     (void)ruta;
+}
+
+namespace {
+
+// Bytes this process has written so far.
+long long BytesEscritos() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("wchar:")) return l.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+// A stop asked while the check copies the year (a new load, the program's end) ends the copy
+// at its next block: the window's thread waits for no more than that, and nothing is left.
+TEST_F(ComprobacionDiferida, UnaParadaTerminaLaCopiaEnSeguida) {
+    using namespace std::chrono_literals;
+    const QString ruta = EjercicioGrande();
+    BaseDatos::Abrir(ruta, kClavePrueba)
+        ->Ejecutar("UPDATE Parametros SET Imagen = zeroblob(?)", {48 * 1024 * 1024});
+    const long long tamano = QFileInfo(ruta).size();
+    std::atomic<bool> enCopia{false}, pedida{false};
+    // The copy takes its read lock with this statement: the check waits there until the stop
+    // has been asked.
+    VigiaSentencias vigia(
+        "SELECT count(*) FROM main.sqlite_master",
+        [&] {
+            enCopia = true;
+            for (int i = 0; i < 2000 && !pedida; ++i) std::this_thread::sleep_for(5ms);
+        },
+        QStringLiteral("/2024.db"));
+    Cargar();
+    for (int i = 0; i < 2000 && !enCopia; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(enCopia) << "the check never began its copy";
+    const long long antes = BytesEscritos();
+    QElapsedTimer t;
+    t.start();
+    pedida = true;
+    CancelarComprobacionDiferida();
+    const qint64 espera = t.elapsed();
+    EXPECT_LT(BytesEscritos() - antes, tamano / 4);
+    EXPECT_LT(espera, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+    EXPECT_EQ(Temporales(), QStringList{});
+    EXPECT_FALSE(gDbEjercicio->Danada());
 }

@@ -207,3 +207,27 @@ TEST_F(HiloCorridaPrueba, ElGanchoDeEventosCorreEnLaVentana) {
     EXPECT_EQ(donde, QThread::currentThread());
     EXPECT_TRUE(detenida);
 }
+
+// A worker and its connection serve the next run of the same year (its pages stay in cache);
+// a run that leaves a transaction open gets a new connection next time, and so does a run
+// after the year is opened again.
+TEST_F(HiloCorridaPrueba, LaConexionDelHiloSirveALaCorridaSiguiente) {
+    DetencionCorrida detencion;
+    auto conexion = [&] {
+        return CorrerEnHilo<BaseDatos*>(detencion, [] { return &DbEjercicio(); });
+    };
+    BaseDatos* primera = conexion();
+    EXPECT_EQ(conexion(), primera);
+
+    // Left in a transaction: not used again.
+    CorrerEnHilo(detencion, [] { DbEjercicio().Ejecutar("BEGIN"); });
+    BaseDatos* otra = conexion();
+    EXPECT_NE(otra, nullptr);
+    EXPECT_FALSE(CorrerEnHilo<bool>(detencion, [] { return DbEjercicio().EnTransaccion(); }));
+
+    // Another year: the kept connection is not that year's.
+    const QString ruta = CrearEjercicio(1, "Empresa", "2027");
+    AbrirBaseEjercicio(ruta);
+    EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }), ruta);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
+}

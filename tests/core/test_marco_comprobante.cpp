@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "entorno.h"
 #include "marco_comprobante.h"
+#include "transicion.h"
 
 namespace {
 
@@ -44,7 +46,14 @@ class EditorPrueba : public MarcoComprobante {
     QString pregunta;
     bool activo = true;
     bool focoSinEditor = false;
-    QStringList entradas;  // the fields that gained the focus, as EntraCampo saw them
+    QStringList entradas;           // the fields that gained the focus, as EntraCampo saw them
+    std::function<void()> alSalir;  // what the leave check does besides recording itself
+
+    // The window moves the focus itself.
+    void MoverFoco(QWidget* campo) {
+        Transicion t(transicion_);
+        Enfocar(campo);
+    }
 
     void NuevoComprobante() override { llamadas << QStringLiteral("Nuevo"); }
     void Borrar() override { llamadas << QStringLiteral("Borrar"); }
@@ -61,7 +70,10 @@ class EditorPrueba : public MarcoComprobante {
         llamadas << QStringLiteral("F7");
         return true;
     }
-    void SalirCampo(QWidget* campo) override { llamadas << "Salir " + campo->objectName(); }
+    void SalirCampo(QWidget* campo) override {
+        llamadas << "Salir " + campo->objectName();
+        if (alSalir) alSalir();
+    }
     void MenuEdicion(QMenu* archivo) override {
         mnuPropio = Accion(archivo, "mnuPropio", QStringLiteral("Propio"));
     }
@@ -175,6 +187,30 @@ TEST_F(MarcoComprobanteTest, EscAsksBeforeCancelling) {
 TEST_F(MarcoComprobanteTest, LeavingAFieldRunsItsCheckUnlessTheWindowMovesTheFocus) {
     QTest::keyClick(w->txtDetalle, Qt::Key_Tab);
     EXPECT_EQ(w->llamadas, QStringList{"Salir txtDetalle"});
+    // The window moves the focus itself: into the field, out of it and back, no check.
+    w->MoverFoco(w->txtDetalle);
+    w->llamadas.clear();
+    w->MoverFoco(w->txtNumero);
+    ASSERT_EQ(QApplication::focusWidget(), w->txtNumero);
+    w->MoverFoco(w->txtDetalle);
+    EXPECT_TRUE(w->llamadas.isEmpty()) << w->llamadas.join(u'|').toStdString();
+
+    // A check that sends the focus back to its field leaves the field it was going to without
+    // a check of its own, and runs once.
+    w->alSalir = [this] { w->txtDetalle->setFocus(Qt::OtherFocusReason); };
+    QTest::keyClick(w->txtDetalle, Qt::Key_Tab);
+    EXPECT_EQ(w->llamadas, QStringList{"Salir txtDetalle"});
+    EXPECT_EQ(QApplication::focusWidget(), w->txtDetalle);
+    w->alSalir = {};
+
+    // The focus goes to another window, a menu or a popup: the user has not left the field.
+    for (const Qt::FocusReason razon :
+         {Qt::ActiveWindowFocusReason, Qt::MenuBarFocusReason, Qt::PopupFocusReason}) {
+        w->llamadas.clear();
+        QFocusEvent salida(QEvent::FocusOut, razon);
+        QApplication::sendEvent(w->txtDetalle, &salida);
+        EXPECT_TRUE(w->llamadas.isEmpty()) << razon;
+    }
 }
 
 TEST_F(MarcoComprobanteTest, MenusHoldTheFrameItemsAndTheEditorsOwn) {

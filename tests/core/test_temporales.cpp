@@ -1,6 +1,7 @@
 // Temporary folders of the operations: made and marked by their owner, removed when it goes,
 // and the sweeps that remove what killed processes left while a live process's folder, a user's
-// files of similar names and a real backup beside them are never touched.
+// files of similar names and a real backup beside them are never touched; what a compaction or
+// a restore killed in its hold of a year leaves beside it goes when the year is loaded again.
 #include <gtest/gtest.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -11,16 +12,26 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <sqlite3.h>
+
 #include <utility>
 
+#include "carga.h"
+#include "carga_prueba.h"
+#include "compactacion.h"
 #include "constantes.h"
+#include "copia_base.h"
 #include "entorno.h"
 #include "proceso_hijo.h"
+#include "reintento.h"
 #include "temporales.h"
 
 // Failures show names as text.
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
+}
+static void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '"' << l.join("\" \"").toStdString() << '"';
 }
 
 namespace {
@@ -235,4 +246,151 @@ TEST_F(TemporalesPrueba, AlIniciarSeBarreLaCarpetaTemporal) {
     EXPECT_TRUE(QFileInfo::exists(temporal + "/Tallyra Exportación-Acme SA/2025/Exportar.db"));
     EXPECT_EQ(Entradas(sistema),
               (QStringList{"otro-programa-Ab12Cd", QFileInfo(RutaDe(*vivoSistema)).fileName()}));
+}
+
+namespace {
+
+class RestosEjercicio : public Carga {
+  protected:
+    void SetUp() override {
+        Carga::SetUp();
+        ruta_ = Ejercicio(1, "2024");
+        LlenarRenglones(ruta_);
+        filas_ = Renglones();
+    }
+    // The files of the year's folder.
+    QStringList Archivos() const {
+        return QDir(QFileInfo(ruta_).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    }
+    QStringList Renglones() const {
+        QStringList r;
+        auto db = BaseDatos::Abrir(ruta_, kClavePrueba, true);
+        auto c = db->Preparar("SELECT Asiento, Debe FROM AsiReng ORDER BY Asiento");
+        while (c.Siguiente()) r << c.Texto(0) + "|" + c.Texto(1);
+        return r;
+    }
+    // Holds the year as the compaction and the restore do, and copies it into the compacted
+    // copy's place; `alPaso` is called every few steps of the copy.
+    std::shared_ptr<BaseDatos> TomarYCopiar(const std::function<void()>& alPaso = {}) {
+        ReglaReintento regla;
+        auto bloqueo = BloquearBaseExclusiva(ruta_, kClavePrueba, regla);
+        if (!bloqueo) return nullptr;
+        static std::function<void()> paso;
+        paso = alPaso;
+        sqlite3_progress_handler(
+            bloqueo->Sql().getHandle(), 50,
+            [](void*) {
+                if (paso) paso();
+                return 0;
+            },
+            nullptr);
+        bloqueo->Ejecutar("VACUUM main INTO ?", {RutaCompactada(ruta_)});
+        sqlite3_progress_handler(bloqueo->Sql().getHandle(), 0, nullptr, nullptr);
+        return bloqueo;
+    }
+
+    QString ruta_;
+    QStringList filas_;
+};
+
+}  // namespace
+
+// A compaction or a restore killed (kill -9) while it held the year leaves the compacted copy
+// with its journal, or the year's own journal zeroed by the exclusive hold: the next start
+// removes them before the year opens, and the year is whole and as it was committed.
+TEST_F(RestosEjercicio, LoQueDejaUnaRetencionMatadaSeQuitaAlCargar) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(const ProcesoHijo::Listo&)> hijo;
+        QStringList dejados;
+        QStringList quedan;
+    };
+    const std::vector<Caso> casos = {
+        {"mientras copia",
+         [&](const ProcesoHijo::Listo& listo) {
+             const QString diario = RutaCompactada(ruta_) + "-journal";
+             TomarYCopiar([&] {
+                 if (QFileInfo::exists(diario)) listo({});
+             });
+         },
+         {"2024.db", "22024.db", "22024.db-journal"},
+         {"2024.db"}},
+        {"después de escribir el ejercicio",
+         [&](const ProcesoHijo::Listo& listo) {
+             auto bloqueo = TomarYCopiar();
+             if (!bloqueo) return;
+             auto copia = BaseDatos::Abrir(RutaCompactada(ruta_), kClavePrueba, true);
+             Reemplazo r;
+             ReemplazarEjercicioDesdeCopia(*bloqueo, *copia, kClavePrueba, r);
+             listo({});
+         },
+         {"2024.db", "2024.db-journal", "2024.db.bak", "22024.db"},
+         {"2024.db", "2024.db.bak"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            ProcesoHijo hijo(c.hijo);
+            ASSERT_TRUE(hijo.EstaListo());
+        }
+        ASSERT_EQ(Archivos(), c.dejados);
+        EscribirConta(kEmpresa, 1);
+        Arrancar();
+        ASSERT_TRUE(CargarEjercicio());
+        EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
+        EXPECT_EQ(Archivos(), c.quedan);
+        EXPECT_EQ(Renglones(), filas_);
+        EXPECT_EQ(gDbEjercicio->Valor("PRAGMA integrity_check").toString(), "ok");
+        DescargarVentanaPrincipal();
+        Arrancar();
+        QFile::remove(RutaCopiaSeguridad(ruta_));
+    }
+}
+
+// Nothing is removed while a live process holds the year; a journal that still holds a
+// transaction to undo is SQLite's: its read rolls it back, and the year is as it was.
+TEST_F(RestosEjercicio, NadaDeUnaRetencionVivaNiUnDiarioPorDeshacer) {
+    {
+        ProcesoHijo vivo([&](const ProcesoHijo::Listo& listo) {
+            auto bloqueo = TomarYCopiar();
+            if (!bloqueo) return;
+            auto copia = BaseDatos::Abrir(RutaCompactada(ruta_), kClavePrueba, true);
+            Reemplazo r;
+            ReemplazarEjercicioDesdeCopia(*bloqueo, *copia, kClavePrueba, r);
+            QFile parcial(RutaCopiaParcial(RutaCopiaSeguridad(ruta_)));
+            if (!parcial.open(QIODevice::WriteOnly)) return;
+            parcial.write(QByteArray(4096, 'x'));
+            parcial.close();
+            listo({});
+        });
+        ASSERT_TRUE(vivo.EstaListo());
+        const QStringList dejados = {"2024.db", "2024.db-journal", "2024.db.bak",
+                                     "2024.db.bak.parcial", "22024.db"};
+        ASSERT_EQ(Archivos(), dejados);
+        EXPECT_EQ(BarrerRestosEjercicio(ruta_), 0);
+        EXPECT_EQ(Archivos(), dejados);
+        vivo.Matar();
+        EXPECT_EQ(BarrerRestosEjercicio(ruta_), 3);
+        EXPECT_EQ(Archivos(), (QStringList{"2024.db", "2024.db.bak"}));
+        EXPECT_EQ(BarrerRestosEjercicio(ruta_), 0);
+    }
+    QFile::remove(RutaCopiaSeguridad(ruta_));
+
+    // Killed in the middle of an ordinary write whose pages already reached the file.
+    {
+        ProcesoHijo matado([&](const ProcesoHijo::Listo& listo) {
+            auto db = BaseDatos::Abrir(ruta_, kClavePrueba);
+            db->Ejecutar("PRAGMA cache_size = 2");
+            db->Ejecutar("BEGIN IMMEDIATE");
+            db->Ejecutar("UPDATE AsiReng SET Debe = Debe + 1, CuenDesc = hex(randomblob(40))");
+            listo({});
+        });
+        ASSERT_TRUE(matado.EstaListo());
+    }
+    ASSERT_EQ(Archivos(), (QStringList{"2024.db", "2024.db-journal"}));
+    EXPECT_EQ(BarrerRestosEjercicio(ruta_), 0);
+    EXPECT_EQ(Archivos(), QStringList{"2024.db"});
+    EXPECT_EQ(Renglones(), filas_);
+    auto db = BaseDatos::Abrir(ruta_, kClavePrueba, true);
+    EXPECT_EQ(db->Valor("PRAGMA integrity_check").toString(), "ok");
 }

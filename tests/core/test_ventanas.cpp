@@ -7,7 +7,9 @@
 // reader as they are painted.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
@@ -106,6 +108,13 @@ std::vector<CasoVentana> Ventanas() {
        [] { return new frmBuscarDetallesDelAsiento(QStringLiteral("Venta de cereal")); });
     de("frmEnviarCorreo", [] { return new frmEnviarCorreo; });
     de("frmBuscarDetallesContado", [] { return new frmBuscarDetallesContado; });
+    // The console as the main window opens it, with the open year's path.
+    de("frmMiniAccess_Ejercicio", [] {
+        QWidget* w = CrearVentana(QStringLiteral("frmMiniAccess"), nullptr);
+        if (auto* ruta = w ? w->findChild<QLineEdit*>(QStringLiteral("txtRutaBase")) : nullptr)
+            ruta->setText(QDir(gCarpetaEjercicio).filePath(gArchivoEjercicio));
+        return w;
+    });
     // Dialogs other windows open.
     de("frmActuContado_Finan", [] {
         // Opened from the cash voucher window, which has made its work tables.

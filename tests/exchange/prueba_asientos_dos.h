@@ -34,22 +34,15 @@ class AsientosDosPrueba : public IntercambioPrueba {
 
     // Line fields: MONAS, ASRENG, MOFECHA, ASFV, ASCUENTA, ASDESCR, ASUNIDAD, ASPU, ASCAM,
     // ASIVA, ASINGBRU, ASDEBE, ASHABER.
+    static std::vector<CampoDbf> CamposAsient() {
+        return {{"MONAS", 'N', 7},        {"ASRENG", 'N', 3},   {"MOFECHA", 'D', 8},
+                {"ASFV", 'C', 8},         {"ASCUENTA", 'C', 8}, {"ASDESCR", 'C', 30},
+                {"ASUNIDAD", 'N', 10, 2}, {"ASPU", 'N', 12, 4}, {"ASCAM", 'C', 1},
+                {"ASIVA", 'C', 1},        {"ASINGBRU", 'C', 1}, {"ASDEBE", 'N', 14, 2},
+                {"ASHABER", 'N', 14, 2}};
+    }
     void Asient(const std::vector<FilaDbf>& filas) {
-        EscribirDbf(Dos(QStringLiteral("SDASIENT.DBF")),
-                    {{"MONAS", 'N', 7},
-                     {"ASRENG", 'N', 3},
-                     {"MOFECHA", 'D', 8},
-                     {"ASFV", 'C', 8},
-                     {"ASCUENTA", 'C', 8},
-                     {"ASDESCR", 'C', 30},
-                     {"ASUNIDAD", 'N', 10, 2},
-                     {"ASPU", 'N', 12, 4},
-                     {"ASCAM", 'C', 1},
-                     {"ASIVA", 'C', 1},
-                     {"ASINGBRU", 'C', 1},
-                     {"ASDEBE", 'N', 14, 2},
-                     {"ASHABER", 'N', 14, 2}},
-                    filas);
+        EscribirDbf(Dos(QStringLiteral("SDASIENT.DBF")), CamposAsient(), filas);
     }
     static FilaDbf Renglon(const QByteArray& monas, const QByteArray& cuenta, const ValorDbf& debe,
                            const ValorDbf& haber, const QByteArray& fecha = "20250510") {
@@ -57,9 +50,12 @@ class AsientosDosPrueba : public IntercambioPrueba {
                  std::nullopt, std::nullopt, std::nullopt, debe, haber}};
     }
 
+    // Party fields: F_MONAS, F_CUIT, F_NOMBRE.
+    static std::vector<CampoDbf> CamposAsisuj() {
+        return {{"F_MONAS", 'N', 7}, {"F_CUIT", 'C', 13}, {"F_NOMBRE", 'C', 40}};
+    }
     void Asisuj(const std::vector<FilaDbf>& filas) {
-        EscribirDbf(Dos(QStringLiteral("SDASISUJ.DBF")),
-                    {{"F_MONAS", 'N', 7}, {"F_CUIT", 'C', 13}, {"F_NOMBRE", 'C', 40}}, filas);
+        EscribirDbf(Dos(QStringLiteral("SDASISUJ.DBF")), CamposAsisuj(), filas);
     }
 
     void Importar(const QString& variante = QStringLiteral("OPA6")) {

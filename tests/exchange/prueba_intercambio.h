@@ -11,13 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "basedatos.h"
 #include "entorno.h"
-#include "lectura.h"
 #include "globales.h"
+#include "lectura.h"
 #include "marco_lectura.h"
 #include "rutas.h"
 
@@ -46,11 +47,14 @@ struct FilaDbf {
     bool borrada = false;
 };
 
-// Writes a dBASE file with shapelib. `idioma` is the language-driver byte (0x02: code page
-// 850). Numbers are written right-aligned, other values left-aligned, as dBASE does. shapelib
-// names what it creates "<name>.dbf": the file is then renamed to the name asked for.
-inline void EscribirDbf(const QString& ruta, const std::vector<CampoDbf>& campos,
-                        const std::vector<FilaDbf>& filas, int idioma = 0x02) {
+// Writes a dBASE file of `filas` records with shapelib, the bytes of each field given by
+// `valor` (nullopt leaves it blank) and deleted records by `borrada`. `idioma` is the
+// language-driver byte (0x02: code page 850). Numbers are written right-aligned, other values
+// left-aligned, as dBASE does. shapelib names what it creates "<name>.dbf": the file is then
+// renamed to the name asked for.
+inline void EscribirDbf(const QString& ruta, const std::vector<CampoDbf>& campos, int filas,
+                        const std::function<ValorDbf(int fila, int campo)>& valor,
+                        const std::function<bool(int fila)>& borrada = {}, int idioma = 0x02) {
     QFile::remove(ruta);
     const QString creado = QFileInfo(ruta).path() + QStringLiteral("/escribiendo.dbf");
     QFile::remove(creado);
@@ -64,18 +68,28 @@ inline void EscribirDbf(const QString& ruta, const std::vector<CampoDbf>& campos
                                                   : FTString;
         ASSERT_GE(DBFAddField(h, c.nombre, tipo, c.ancho, c.decimales), 0) << c.nombre;
     }
-    for (size_t i = 0; i < filas.size(); ++i) {
-        const int fila = static_cast<int>(i);
+    for (int fila = 0; fila < filas; ++fila) {
         for (size_t j = 0; j < campos.size(); ++j) {
-            const ValorDbf& v = j < filas[i].valores.size() ? filas[i].valores[j] : ValorDbf();
-            QByteArray texto = v.value_or(QByteArray());
+            QByteArray texto = valor(fila, static_cast<int>(j)).value_or(QByteArray());
             if (campos[j].tipo == 'N') texto = texto.rightJustified(campos[j].ancho, ' ', true);
             ASSERT_TRUE(DBFWriteAttributeDirectly(h, fila, static_cast<int>(j), texto.data()));
         }
-        if (filas[i].borrada) DBFMarkRecordDeleted(h, fila, 1);
+        if (borrada && borrada(fila)) DBFMarkRecordDeleted(h, fila, 1);
     }
     DBFClose(h);
     ASSERT_TRUE(QFile::rename(creado, ruta)) << ruta.toStdString();
+}
+
+// The same, of the records `filas`.
+inline void EscribirDbf(const QString& ruta, const std::vector<CampoDbf>& campos,
+                        const std::vector<FilaDbf>& filas, int idioma = 0x02) {
+    EscribirDbf(
+        ruta, campos, static_cast<int>(filas.size()),
+        [&](int i, int j) {
+            const std::vector<ValorDbf>& v = filas[static_cast<size_t>(i)].valores;
+            return static_cast<size_t>(j) < v.size() ? v[static_cast<size_t>(j)] : ValorDbf();
+        },
+        [&](int i) { return filas[static_cast<size_t>(i)].borrada; }, idioma);
 }
 
 class IntercambioPrueba : public EntornoPrueba {
@@ -106,7 +120,7 @@ class IntercambioPrueba : public EntornoPrueba {
     // Runs a reader the way the window does, through the frame, on a view without a window.
     void Leer(void (*lector)(MarcoLectura&, const QString&, const QString&), const QString& archivo,
               const QString& variante = {}) {
-        MarcoLectura marco(vista, *db);
+        MarcoLectura marco(vista, db);
         marco.FijarHoy(QDate(2025, 7, 1));
         lector(marco, Dos(archivo), variante);
     }

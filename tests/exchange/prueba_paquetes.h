@@ -1,13 +1,15 @@
 #pragma once
-// Fixture of the backup and package tests: company "Acme SA" with its year 2025 loaded as the program
-// loads it (Conta.txt, routes, scratch database), a small chart, voucher types with the five
-// automatic-voucher codes, the fiscal year 2025 and the program's report templates. A second
+// Fixture of the backup and package tests: company "Acme SA" with its year 2025 loaded as the
+// program loads it (Conta.txt, routes, scratch database), a small chart, voucher types with the
+// five automatic-voucher codes, the fiscal year 2025 and the program's report templates. A second
 // installation's year of the same names is made apart with BaseDeOtraInstalacion.
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "entorno.h"
 #include "esquema.h"
 #include "frmAAAPrincipal.h"
+#include "generador.h"
 #include "globales.h"
 #include "lectura.h"
 #include "paquete_exportacion.h"
@@ -34,12 +37,36 @@ class RelojQueSalta : public RelojFalso {
     void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(10); }
 };
 
+// The large year of the long runs' tests, generated once for the test program: a chart of 300
+// accounts, kAsientosGrandes entries of five lines over the fiscal year 2025.
+inline constexpr int kAsientosGrandes = 40000;
+inline const QString& EjercicioGrande() {
+    static QTemporaryDir carpeta;
+    static const QString ruta = [] {
+        const QString r = carpeta.filePath(QStringLiteral("grande.db"));
+        auto b = ::CrearBaseEmpresa(r, kClavePrueba);
+        OpcionesGenerador o;
+        o.cuentas = 300;
+        o.asientos = kAsientosGrandes;
+        GenerarEjercicio(*b, o);
+        return r;
+    }();
+    return ruta;
+}
+
 class PaquetesPrueba : public EntornoPrueba {
   protected:
+    // Whether the loaded year is the large one (EjercicioGrande) instead of the small set-up.
+    virtual bool Grande() const { return false; }
+
     void SetUp() override {
         EntornoPrueba::SetUp();
         rutaEjercicio = CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2025"));
-        {
+        if (Grande()) {
+            ASSERT_TRUE(QFile::remove(rutaEjercicio));
+            ASSERT_TRUE(QFile::copy(EjercicioGrande(), rutaEjercicio));
+            QFile(rutaEjercicio).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        } else {
             auto b = BaseDatos::Abrir(rutaEjercicio, kClavePrueba);
             PrepararEjercicio(*b);
         }
@@ -223,6 +250,10 @@ class PaquetesPrueba : public EntornoPrueba {
     static QByteArray Bytes(const QString& ruta) {
         QFile f(ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A file's bytes in short (the large year's).
+    static QByteArray Huella(const QString& ruta) {
+        return QCryptographicHash::hash(Bytes(ruta), QCryptographicHash::Sha256);
     }
 
     QStringList Mostrados() const { return mensajes->Textos(); }

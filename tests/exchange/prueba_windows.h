@@ -54,7 +54,7 @@ class WindowsPrueba : public IntercambioPrueba {
     // Runs a reader on a file the way the window does, through the frame.
     void LeerArchivo(void (*lector)(MarcoLectura&, const QString&, const QString&),
                      const QString& ruta) {
-        MarcoLectura marco(vista, *db);
+        MarcoLectura marco(vista, db);
         marco.FijarHoy(QDate(2025, 7, 1));
         lector(marco, ruta, QString());
     }

@@ -45,7 +45,7 @@ TEST_F(AsientosDosPrueba, CabeceraRenglonesYOcasionalDeUnAsiento) {
             {{"15", "27-11111111-1", "Otro"}}});
     VistaTitulos registro;
     registro.titulo = QStringLiteral("Interface");
-    MarcoLectura marco(registro, *db);
+    MarcoLectura marco(registro, db);
     marco.FijarHoy(QDate(2025, 7, 1));
     ImportarAsientosDOS(marco, Dos(QStringLiteral("SDMOVIM.DBF")), QStringLiteral("OPA6"));
 

@@ -274,9 +274,10 @@ TEST_F(AsientosWindowsPrueba, OtroPuestoGrabaMientrasSeLeeElArchivo) {
     otro.reset();
     auto puesto = BaseDatos::Abrir(rutaBase, kClavePrueba);
     // While the file is read, the other workstation saves entry 4; when the import comes to
-    // write, it is in the middle of saving entry 5.
+    // write, it is in the middle of saving entry 5. (The polls run on the run's worker: the
+    // other workstation's connection is the one asked.)
     vista.cancelar = [&] {
-        if (Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento = 4") == QStringList{"0"}) {
+        if (puesto->Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 4").toInt() == 0) {
             puesto->Ejecutar("BEGIN IMMEDIATE");
             puesto->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (4, '2025-03-01')");
             puesto->Ejecutar("COMMIT");

@@ -121,12 +121,12 @@ TEST_F(DbaseRechazadoPrueba, ProvinciasQueNoSePuedenLeerNoSeImportan) {
         {"memo",
          Dbf(0x83, {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'M', 10}},
              {{{"01", "         1"}}, {{"02", "         2"}}}),
-         "El campo F_DENPCIA del archivo SDPROVIN.DBF es un campo memo, que no se puede leer"},
+         "El campo F_DENPCIA del archivo SDPROVIN.DBF es un campo memo, que no se puede leer."},
         // A code kept as a binary integer.
         {"binario",
          Dbf(0x03, {{"F_PCIA", 'I', 4}, {"F_DENPCIA", 'C', 30}},
              {{{QByteArray("\x01\x00\x00\x00", 4), "BUENOS AIRES"}}}),
-         "El campo F_PCIA del archivo SDPROVIN.DBF es de tipo I, que no se puede leer"},
+         "El campo F_PCIA del archivo SDPROVIN.DBF es de tipo I, que no se puede leer."},
         // Records of 33 bytes under a header that says 35 (and counts four of the five): each
         // record after the first would be read two bytes further on than the one before.
         {"registro largo",

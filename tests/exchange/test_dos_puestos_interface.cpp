@@ -53,7 +53,7 @@ TEST_F(DosPuestosInterface, LeerNoRetieneNadaYGrabarEsperaAlOtroPuesto) {
         otro->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (501, '2025-03-02')");
         relojOtro.alDormir = [&] { otro->Ejecutar("COMMIT"); };
     };
-    MarcoLectura marco(vistaCede, *db);
+    MarcoLectura marco(vistaCede, db);
     ImportarAsientosDOS(marco, Dos(QStringLiteral("SDMOVIM.DBF")), QStringLiteral("OPA6"));
     EXPECT_EQ(escriturasDelOtro, 1);
     EXPECT_GE(relojOtro.esperas, 1);

@@ -16,6 +16,7 @@
 #include "frmExportaciones_Log.h"
 #include "grilla_marcas.h"
 #include "importacion_paquete.h"
+#include "pausas.h"
 #include "proceso_hijo.h"
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
@@ -44,6 +45,18 @@ class ExportacionPrueba : public PaquetesPrueba {
         return Filas(*db,
                      "SELECT PROCESO, FECHAD, FECHAH, ASIENTOD, ASIENTOH, OBS FROM "
                      "EXPORTACIONES ORDER BY rowid");
+    }
+    // A stopped export: the window idle and saying so, no archive nor a temporary folder beside
+    // it, no log row.
+    void ComprobarDetenida(const frmActuExportar& w) {
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.Corriendo());
+        EXPECT_EQ(w.cmdCancelPrn->text(), "Proceso cancelado");
+        EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
+        EXPECT_EQ(w.pb->value(), 0);
+        EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
+        EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
+        EXPECT_EQ(Log(), QStringList());
     }
     static QStringList Tablas(BaseDatos& p) {
         return Filas(p,
@@ -381,14 +394,7 @@ TEST_P(ExportacionDetenida, AlComprimir) {
     ASSERT_GT(parada, 0) << "la exportación no llegó a comprimir";
     EXPECT_TRUE(corriendo);
     EXPECT_LE(despues, 1);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->Corriendo());
-    EXPECT_EQ(w->cmdCancelPrn->text(), "Proceso cancelado");
-    EXPECT_TRUE(w->cmdBotones[0]->isEnabled());
-    EXPECT_EQ(w->pb->value(), 0);
-    EXPECT_FALSE(QFileInfo::exists(RutaPaquete(carpeta)));
-    EXPECT_EQ(TemporalesEn(CarpetaPaquete(carpeta)), QStringList());
-    EXPECT_EQ(Log(), QStringList());
+    ComprobarDetenida(*w);
     EXPECT_EQ(Filas(*db, "SELECT Asiento FROM AsiCabeza ORDER BY Asiento"), asientos);
 
     EXPECT_EQ(Aceptar(*w),
@@ -401,3 +407,118 @@ INSTANTIATE_TEST_SUITE_P(Paradas, ExportacionDetenida, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return std::string(i.param ? "Esc" : "Clic");
                          });
+
+namespace {
+
+// The export of a large year.
+class ExportacionGrande : public ExportacionPrueba {
+  protected:
+    bool Grande() const override { return true; }
+    void TearDown() override {
+        FijarGanchoEventos({});
+        ExportacionPrueba::TearDown();
+    }
+    std::unique_ptr<frmActuExportar> VentanaConClave() {
+        auto w = Ventana();
+        w->txtClave1->setText("zip123");
+        w->txtClave2->setText("zip123");
+        return w;
+    }
+};
+
+}  // namespace
+
+// The window answers all along the export of a large year (the package database, the copy of
+// the rows, the zip and the log): its thread never pauses for a quarter of a second.
+TEST_F(ExportacionGrande, LaVentanaAtiendeDuranteTodaLaExportacion) {
+    auto w = VentanaConClave();
+    MedidorPausas pausas;
+    pausas.Empezar();
+    const QStringList vistos = Aceptar(*w);
+    pausas.Terminar();
+    EXPECT_EQ(vistos,
+              (QStringList{"Pulsar [Aceptar] para comenzar", "La exportación ha finalizado"}));
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_GT(pausas.Latidos(), 100);
+    EXPECT_EQ(Log().size(), 1);
+    EXPECT_EQ(Filas(*AbrirPaquete(), "SELECT count(*) FROM AsiReng"),
+              QStringList{QString::number(kAsientosGrandes * 5)});
+}
+
+namespace {
+
+enum class FaseExportacion {
+    Inicio,       // the package database made, before the copy
+    Copia,        // inside the copy's statements
+    Compresion,   // while the zip is written
+    AntesDelLog,  // the archive in place, just before the log row
+};
+
+struct ParadaExportacion {
+    FaseExportacion fase;
+    bool tecla;  // Esc from a field; otherwise a click on "Cancelar"
+};
+
+class ExportacionGrandeDetenida : public ExportacionGrande,
+                                  public ::testing::WithParamInterface<ParadaExportacion> {};
+
+std::string NombreParadaExportacion(const ::testing::TestParamInfo<ParadaExportacion>& i) {
+    static const char* const fases[] = {"Inicio", "Copia", "Compresion", "AntesDelLog"};
+    return std::string(fases[static_cast<int>(i.param.fase)]) + (i.param.tecla ? "Esc" : "Clic");
+}
+
+}  // namespace
+
+// A stop at the start, inside the copy, while zipping or just before the log row (the point of
+// no return) ends the export there: the year file byte for byte as it was, no archive, no
+// temporary folder beside it, no log row, and "Proceso cancelado" where "Cancelar" was.
+TEST_P(ExportacionGrandeDetenida, NoDejaNada) {
+    auto w = VentanaConClave();
+    const ParadaExportacion p = GetParam();
+    const QByteArray antes = Huella(rutaEjercicio);
+    bool pedida = false;
+    auto detener = [&] {
+        if (pedida) return;
+        pedida = true;
+        if (p.tecla)
+            QCoreApplication::postEvent(
+                w->txtObs, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        else
+            QTimer::singleShot(0, w->cmdCancelPrn,
+                               [b = w->cmdCancelPrn] { QTest::mouseClick(b, Qt::LeftButton); });
+    };
+    // The polls of the run (the events hook) and the window's own signs of where it is.
+    FijarGanchoEventos([&] {
+        if (!w->Corriendo()) return;
+        if (p.fase == FaseExportacion::Inicio && QFileInfo::exists(RutaBasePaquete())) detener();
+        if (p.fase == FaseExportacion::Compresion &&
+            !TemporalesEn(CarpetaPaquete(carpeta)).isEmpty())
+            detener();
+        if (p.fase == FaseExportacion::AntesDelLog && QFileInfo::exists(RutaPaquete(carpeta)))
+            detener();
+    });
+    QTimer titulo;
+    QObject::connect(&titulo, &QTimer::timeout, [&] {
+        if (p.fase == FaseExportacion::Copia && w->windowTitle() == "Exportando Asientos...")
+            detener();
+    });
+    titulo.start(1);
+    EXPECT_EQ(Aceptar(*w), QStringList{"Pulsar [Aceptar] para comenzar"});
+    titulo.stop();
+    FijarGanchoEventos({});
+
+    EXPECT_TRUE(pedida);
+    ComprobarDetenida(*w);
+    EXPECT_EQ(Huella(rutaEjercicio), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, ExportacionGrandeDetenida,
+                         ::testing::Values(ParadaExportacion{FaseExportacion::Inicio, true},
+                                           ParadaExportacion{FaseExportacion::Inicio, false},
+                                           ParadaExportacion{FaseExportacion::Copia, true},
+                                           ParadaExportacion{FaseExportacion::Copia, false},
+                                           ParadaExportacion{FaseExportacion::Compresion, true},
+                                           ParadaExportacion{FaseExportacion::Compresion, false},
+                                           ParadaExportacion{FaseExportacion::AntesDelLog, true},
+                                           ParadaExportacion{FaseExportacion::AntesDelLog, false}),
+                         NombreParadaExportacion);

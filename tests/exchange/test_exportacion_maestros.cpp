@@ -2,11 +2,14 @@
 // table in capitals with all rows (also none) beside the password's verifier; ".db" added to a
 // name without extension; an existing file refused and never replaced; an apostrophe in the path;
 // the file opens only with the database password; customers exported and read back into another
-// year; a step that fails leaves no file; the window's list, keys and dialog.
+// year; a step that fails leaves no file, nor does a stop; the window's list, keys and dialog.
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "archivo_verificado.h"
 #include "exportacion_maestros.h"
@@ -149,7 +152,7 @@ TEST_F(ExportacionMaestrosPrueba, DeudoresExportadosYLeidosEnOtroAnio) {
     otro.reset();
     auto destino = BaseDatos::Abrir(Otro("2024.db"), kClavePrueba);
     {
-        MarcoLectura marco(vista, *destino);
+        MarcoLectura marco(vista, destino);
         ImportarDeudoresMdb(marco, ruta, QString());
     }
     EXPECT_EQ(
@@ -207,4 +210,41 @@ TEST_F(ExportacionMaestrosPrueba, LaListaYSusTeclas) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(mensajes->Textos(), QStringList{"La exportación ha finalizado"});
     EXPECT_TRUE(QFileInfo::exists(carpeta + "/Resumen.db"));
+}
+
+// Esc on a control of the window or a click on "Cancelar" as soon as the export runs (both reach
+// the window before its first step) stops it: no file is left, nothing is shown but "Proceso
+// cancelado", and the next export writes the file.
+TEST_F(ExportacionMaestrosPrueba, DetenidaNoDejaArchivoYLoDice) {
+    db->Ejecutar("INSERT INTO Deudores (Numero, Contacto) VALUES ('1301', 'Uno')");
+    const QString ruta = carpeta + QStringLiteral("/Deudores.db");
+    Activar(*ventana);
+    for (const bool tecla : {true, false}) {
+        SCOPED_TRACE(tecla ? "Esc" : "clic");
+        ventana->elegirArchivo = [&](const frmActuInterface::PedidoArchivo&) {
+            // Sent while the dialog answers: handled once the export runs.
+            if (tecla)
+                QCoreApplication::postEvent(
+                    ventana->ProgressBar1,
+                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            else
+                QMetaObject::invokeMethod(
+                    ventana->cmdCancelar,
+                    [this] { QTest::mouseClick(ventana->cmdCancelar, Qt::LeftButton); },
+                    Qt::QueuedConnection);
+            return ruta;
+        };
+        ventana->cboExportar->setCurrentIndex(4);
+        ventana->cmdExportar->click();
+        EXPECT_TRUE(mensajes->mostrados.empty());
+        EXPECT_EQ(ArchivosDeLaCarpeta(), QStringList{});
+        EXPECT_EQ(ventana->lblAviso->text(), "Proceso cancelado");
+        EXPECT_FALSE(ventana->cmdCancelar->isVisible());
+        EXPECT_TRUE(ventana->isVisible());
+    }
+    ventana->elegirArchivo = [&](const frmActuInterface::PedidoArchivo&) { return ruta; };
+    ventana->cmdExportar->click();
+    EXPECT_EQ(mensajes->Textos(), QStringList{"La exportación ha finalizado"});
+    EXPECT_EQ(ArchivosDeLaCarpeta(), QStringList{"Deudores.db"});
+    EXPECT_TRUE(ventana->lblAviso->text().isEmpty());
 }

@@ -3,10 +3,12 @@
 // byte for byte (counters included), and the treasury vouchers the year already holds.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "archivos.h"
@@ -14,6 +16,7 @@
 #include "frmActuImportar.h"
 #include "importacion_paquete.h"
 #include "numeracion.h"
+#include "pausas.h"
 #include "proceso_hijo.h"
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
@@ -313,10 +316,10 @@ TEST_F(ImportacionPrueba, UnPaqueteQueNoCumpleLoQueDeclara) {
     EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
 
     ZipConMiembro(RutaPaquete(carpeta), "Exportar.db", DatosBomba());
-    const QStringList vistos = Importar();
-    ASSERT_EQ(vistos.size(), 2);
-    EXPECT_TRUE(vistos[1].startsWith("Error: El archivo de la exportación no se puede usar: "))
-        << vistos[1].toStdString();
+    EXPECT_EQ(Importar(), (QStringList{"Pulsar [Aceptar] para comenzar",
+                                       "Error: El archivo de la exportación no se puede usar: no "
+                                       "es una base de datos. La importación ha sido cancelada."
+                                       "\n\nDetalle técnico: file is not a database"}));
     EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
     EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
 
@@ -328,6 +331,36 @@ TEST_F(ImportacionPrueba, UnPaqueteQueNoCumpleLoQueDeclara) {
                                "MB y hay 20 MB libres."}));
     EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
     EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+    EXPECT_EQ(Bytes(rutaDestino), antes);
+}
+
+// A package database that fails the integrity check is refused in the program's words; what
+// the check found follows apart, as the technical detail.
+TEST_F(ImportacionPrueba, UnPaqueteDanadoDiceSuDetalleTecnicoAparte) {
+    DatosCompletos(*db);
+    const QString base = Ruta("danado.db");
+    ASSERT_TRUE(CrearBasePaquete(*db, base, kClavePrueba));
+    ASSERT_TRUE(LlenarPaquete(*db, base, Todo(), {}));
+    QByteArray bytes = Bytes(base);
+    // The b-tree page of AsiReng: its cells point past the end of the page.
+    const long long pagina =
+        BaseDatos::Abrir(base, kClavePrueba)
+            ->Valor("SELECT rootpage FROM sqlite_master WHERE name = 'AsiReng'")
+            .toLongLong();
+    const qsizetype inicio = static_cast<qsizetype>((pagina - 1) * 4096);
+    for (qsizetype i = inicio + 8; i < inicio + 40; ++i) bytes[i] = char(0xFF);
+    ZipConMiembro(RutaPaquete(carpeta), "Exportar.db", bytes);
+    const QByteArray antes = Bytes(rutaDestino);
+    const QStringList vistos = Importar(QString());
+    ASSERT_EQ(vistos.size(), 2);
+    const QString frase = vistos[1].section(QStringLiteral("\n\n"), 0, 0);
+    const QString detalle = vistos[1].section(QStringLiteral("\n\n"), 1);
+    EXPECT_EQ(frase,
+              "Error: El archivo de la exportación no se puede usar: no pasó la verificación de "
+              "integridad. La importación ha sido cancelada.")
+        << vistos[1].toStdString();
+    EXPECT_TRUE(detalle.startsWith("Detalle técnico: ") && detalle.size() > 20)
+        << detalle.toStdString();
     EXPECT_EQ(Bytes(rutaDestino), antes);
 }
 
@@ -363,9 +396,16 @@ TEST_F(ImportacionPrueba, UnaImportacionMatadaNoDejaRastro) {
 
 namespace {
 
+enum class FaseImportacion {
+    Inicio,           // the first poll of the unzip
+    Descomprimiendo,  // while the package is unzipped
+    AntesDeGrabar,    // the last poll before the write
+    Grabando,         // while the year is written (past the point of no return)
+};
+
 struct ParadaImportacion {
-    bool escritura;  // while the year is written; otherwise while the package is unzipped
-    bool tecla;      // Esc from the password field; otherwise a click on the cancel button
+    FaseImportacion fase;
+    bool tecla;  // Esc from the password field; otherwise a click on the cancel button
 };
 
 class ImportacionDetenida : public ImportacionPrueba,
@@ -377,21 +417,28 @@ class ImportacionDetenida : public ImportacionPrueba,
     }
 };
 
+std::string NombreParadaImportacion(const ::testing::TestParamInfo<ParadaImportacion>& i) {
+    static const char* const fases[] = {"Inicio", "Descomprimiendo", "AntesDeGrabar", "Grabando"};
+    return std::string(fases[static_cast<int>(i.param.fase)]) + (i.param.tecla ? "Esc" : "Clic");
+}
+
 }  // namespace
 
-// An import stopped by Esc or by "Salir" - the cancel while it runs - as it unzips stops there:
-// the year as it was, nothing of the package left, "Proceso cancelado". Pressed while the year is
-// written, neither stops anything: the window says that step cannot be interrupted, the cancel
-// is greyed, and the import ends.
+// An import stopped by Esc or by "Salir" - the cancel while it runs - at its start, as it
+// unzips or just before the write stops there: the year as it was, nothing of the package left,
+// "Proceso cancelado". Pressed while the year is written, neither stops anything: the window
+// says that step cannot be interrupted, the cancel is greyed, and the import ends.
 TEST_P(ImportacionDetenida, AlDescomprimirYAlGrabar) {
     DatosCompletos(*db);
     HacerPaquete(Todo());
     const QStringList antes = Contenido(*destino);
+    const QByteArray bytesAntes = Huella(rutaDestino);
     frmActuImportar w(VentanaPrincipal(), destino);
     Mostrar(&w);
     w.Origen->FijarCarpeta(carpeta);
     w.txtClave1->setText("zip123");
     const ParadaImportacion p = GetParam();
+    const bool escritura = p.fase == FaseImportacion::Grabando;
     int parada = -1, sondeos = 0, despues = 0;
     bool corriendo = false, habilitado = true;
     QString aviso, descripcion;
@@ -402,9 +449,20 @@ TEST_P(ImportacionDetenida, AlDescomprimirYAlGrabar) {
         }
         ++sondeos;
         const QString estado = w.Label1_2->text();
-        if (p.escritura ? estado != "Grabando: este paso no puede interrumpirse"
-                        : !estado.startsWith("Leyendo Exportación"))
-            return;
+        switch (p.fase) {
+            case FaseImportacion::Inicio:
+                if (!w.Corriendo()) return;
+                break;
+            case FaseImportacion::Descomprimiendo:
+                if (!estado.startsWith("Leyendo Exportación")) return;
+                break;
+            case FaseImportacion::AntesDeGrabar:
+                if (estado != "Espere, por favor..") return;
+                break;
+            case FaseImportacion::Grabando:
+                if (estado != "Grabando: este paso no puede interrumpirse") return;
+                break;
+        }
         parada = sondeos;
         QPushButton* cancelar = w.cmdBotones[1];
         aviso = estado;
@@ -433,7 +491,7 @@ TEST_P(ImportacionDetenida, AlDescomprimirYAlGrabar) {
     EXPECT_TRUE(w.cmdBotones[0]->isEnabled());
     EXPECT_EQ(w.pb->value(), 0);
     EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
-    if (p.escritura) {
+    if (escritura) {
         EXPECT_EQ(descripcion, "Grabando: este paso no puede interrumpirse");
         EXPECT_FALSE(habilitado);
         EXPECT_EQ(Mostrados(),
@@ -446,16 +504,144 @@ TEST_P(ImportacionDetenida, AlDescomprimirYAlGrabar) {
         EXPECT_LE(despues, 1);
         EXPECT_EQ(Mostrados(), QStringList{"Pulsar [Aceptar] para comenzar"});
         EXPECT_EQ(w.Label1_2->text(), "Proceso cancelado");
-        EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
         EXPECT_EQ(Contenido(*destino), antes);
+        EXPECT_EQ(Huella(rutaDestino), bytesAntes);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paradas, ImportacionDetenida,
-    ::testing::Values(ParadaImportacion{false, true}, ParadaImportacion{false, false},
-                      ParadaImportacion{true, true}, ParadaImportacion{true, false}),
-    [](const ::testing::TestParamInfo<ParadaImportacion>& i) {
-        return std::string(i.param.escritura ? "Grabando" : "Descomprimiendo") +
-               (i.param.tecla ? "Esc" : "Clic");
+    ::testing::Values(ParadaImportacion{FaseImportacion::Inicio, true},
+                      ParadaImportacion{FaseImportacion::Inicio, false},
+                      ParadaImportacion{FaseImportacion::Descomprimiendo, true},
+                      ParadaImportacion{FaseImportacion::Descomprimiendo, false},
+                      ParadaImportacion{FaseImportacion::AntesDeGrabar, true},
+                      ParadaImportacion{FaseImportacion::AntesDeGrabar, false},
+                      ParadaImportacion{FaseImportacion::Grabando, true},
+                      ParadaImportacion{FaseImportacion::Grabando, false}),
+    NombreParadaImportacion);
+
+namespace {
+
+// The package of every entry of the large year, made once for the test program (zip password
+// "zip123"), imported into a year of another installation with the large year's chart.
+class ImportacionGrande : public ImportacionPrueba {
+  protected:
+    bool Grande() const override { return true; }
+    void SetUp() override {
+        ImportacionPrueba::SetUp();
+        if (HasFatalFailure()) return;
+        destino->Adjuntar(rutaEjercicio, QStringLiteral("grande"));
+        for (const char* t : {"PlanCuentas", "DefComp"}) {
+            destino->Ejecutar(QStringLiteral("DELETE FROM main.%1").arg(t));
+            destino->Ejecutar(QStringLiteral("INSERT INTO main.%1 SELECT * FROM grande.%1").arg(t));
+        }
+        destino->Separar(QStringLiteral("grande"));
+        static QTemporaryDir guardado;
+        const QString zip = guardado.filePath(QStringLiteral("Exportar.zip"));
+        if (!QFileInfo::exists(zip)) {
+            HacerPaquete(Todo());
+            ASSERT_TRUE(QFile::copy(RutaPaquete(carpeta), zip));
+        } else {
+            QDir().mkpath(CarpetaPaquete(carpeta));
+            ASSERT_TRUE(QFile::copy(zip, RutaPaquete(carpeta)));
+        }
+    }
+    void TearDown() override {
+        FijarGanchoEventos({});
+        ImportacionPrueba::TearDown();
+    }
+    long long Renglones() const {
+        return destino->Valor("SELECT count(*) FROM AsiReng").toLongLong();
+    }
+};
+
+}  // namespace
+
+// The window answers all along the import of a large package (the unzip, the package's
+// verification, the date check and the one write of the year with the counters): its thread
+// never pauses for a quarter of a second.
+TEST_F(ImportacionGrande, LaVentanaAtiendeDuranteTodaLaImportacion) {
+    frmActuImportar w(VentanaPrincipal(), destino);
+    Mostrar(&w);
+    w.Origen->FijarCarpeta(carpeta);
+    w.txtClave1->setText("zip123");
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    MedidorPausas pausas;
+    pausas.Empezar();
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    pausas.Terminar();
+    EXPECT_EQ(Mostrados(),
+              (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_GT(pausas.Latidos(), 100);
+    EXPECT_EQ(Renglones(), kAsientosGrandes * 5LL);
+}
+
+namespace {
+
+struct ParadaGrande {
+    bool grabando;  // while the year is written; otherwise while the package is verified
+    bool tecla;
+};
+
+class ImportacionGrandeDetenida : public ImportacionGrande,
+                                  public ::testing::WithParamInterface<ParadaGrande> {};
+
+}  // namespace
+
+// Stopped once the package is unzipped (its verification and the date check are single long
+// statements, interrupted at once), the import leaves the year byte for byte as it was and says
+// "Proceso cancelado" within a second; pressed while the year is written, the stop is not taken
+// and the import ends whole.
+TEST_P(ImportacionGrandeDetenida, SeDetieneAntesDeGrabarYNoDuranteLaGrabacion) {
+    frmActuImportar w(VentanaPrincipal(), destino);
+    Mostrar(&w);
+    w.Origen->FijarCarpeta(carpeta);
+    w.txtClave1->setText("zip123");
+    const ParadaGrande p = GetParam();
+    const QByteArray antes = Huella(rutaDestino);
+    QElapsedTimer detenida;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        const QString estado = w.Label1_2->text();
+        if (p.grabando ? estado != "Grabando: este paso no puede interrumpirse"
+                       : estado != "Leyendo Exportación 100%")
+            return;
+        reloj.stop();
+        detenida.start();
+        if (p.tecla)
+            QTest::keyClick(w.txtClave1, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.cmdBotones[1], Qt::LeftButton);
     });
+    reloj.start(1);
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
+    reloj.stop();
+    ASSERT_TRUE(detenida.isValid()) << "la importación no llegó a esa pausa";
+    EXPECT_TRUE(w.isVisible());
+    if (p.grabando) {
+        EXPECT_EQ(Mostrados(),
+                  (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
+        EXPECT_EQ(Renglones(), kAsientosGrandes * 5LL);
+        EXPECT_EQ(w.Label1_2->text(), "");
+    } else {
+        EXPECT_LT(detenida.elapsed(), 1000);
+        EXPECT_EQ(Mostrados(), QStringList{"Pulsar [Aceptar] para comenzar"});
+        EXPECT_EQ(w.Label1_2->text(), "Proceso cancelado");
+        EXPECT_EQ(Huella(rutaDestino), antes);
+        EXPECT_FALSE(QFileInfo::exists(BaseDeTrabajo()));
+    }
+    EXPECT_EQ(TemporalesEn(Temporal()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paradas, ImportacionGrandeDetenida,
+                         ::testing::Values(ParadaGrande{false, true}, ParadaGrande{false, false},
+                                           ParadaGrande{true, true}, ParadaGrande{true, false}),
+                         [](const ::testing::TestParamInfo<ParadaGrande>& i) {
+                             return std::string(i.param.grabando ? "Grabando" : "Verificando") +
+                                    (i.param.tecla ? "Esc" : "Clic");
+                         });

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "frmActuInterface.h"
+#include "hilo_corrida.h"
 #include "lectores_importacion.h"
 #include "maestros_dos.h"
 #include "prueba_asientos_dos.h"
@@ -296,11 +297,16 @@ TEST_F(InterfacePrueba, CancelarMientrasLeeYCerrarRechazadoDuranteLaCorrida) {
                                       .Texto(u"99")
                                       .FinFila();
                                   marco.Avance(1, 3);
-                                  visibleDuranteLaCorrida = ventana->cmdCancelar->isVisible();
-                                  listaHabilitada = ventana->cboArchivo->isEnabled();
-                                  // Closing while it runs asks it to cancel; the window stays.
-                                  ventana->close();
-                                  EXPECT_TRUE(ventana->isVisible());
+                                  // The run reads on its worker; the window is looked at on
+                                  // its own thread.
+                                  EnVentana([&] {
+                                      visibleDuranteLaCorrida = ventana->cmdCancelar->isVisible();
+                                      listaHabilitada = ventana->cboArchivo->isEnabled();
+                                      // Closing while it runs asks it to cancel; the window
+                                      // stays.
+                                      ventana->close();
+                                      EXPECT_TRUE(ventana->isVisible());
+                                  });
                                   marco.Avance(3, 3);
                                   ADD_FAILURE() << "no se canceló";
                               });
@@ -324,8 +330,9 @@ TEST_F(InterfacePrueba, ElMenuAbreLaVentana) {
 }
 
 // The write of an import is one transaction and cannot stop: while it lasts "Cancelar" stays in
-// sight, greyed, and the window says why; Esc then takes nothing away, and the rows read are
-// all written. While it reads, Esc from any control of the window stops the run.
+// sight, greyed, and the window says why; Esc then takes nothing away (the window handles it
+// while the write goes on), and the rows read are all written. While it reads, Esc from any
+// control of the window stops the run.
 TEST_F(InterfacePrueba, LaEscrituraDiceQueNoSePuedeInterrumpir) {
     QString aviso, descripcion;
     bool visible = false, habilitado = true;
@@ -338,10 +345,12 @@ TEST_F(InterfacePrueba, LaEscrituraDiceQueNoSePuedeInterrumpir) {
                         .Tabla("INSERT INTO Provincias (Codigo) VALUES (?)", 1)
                         .Texto(codigo)
                         .FinFila();
-                // The write shows its progress, inside its transaction.
-                QObject::connect(
-                    ventana->ProgressBar1, &QProgressBar::valueChanged, ventana.get(), [&] {
-                        if (!db->EnTransaccion()) return;
+                // A step of the write, inside its transaction on the run's worker: the window
+                // is looked at on its own thread and takes an Esc, handled before the write
+                // goes on.
+                marco.Lote().Paso([&](BaseDatos& b) {
+                    ASSERT_TRUE(b.EnTransaccion());
+                    EnVentana([&] {
                         aviso = ventana->lblAviso->text();
                         descripcion = ventana->cmdCancelar->accessibleDescription();
                         visible = ventana->cmdCancelar->isVisible();
@@ -350,6 +359,8 @@ TEST_F(InterfacePrueba, LaEscrituraDiceQueNoSePuedeInterrumpir) {
                             ventana->ProgressBar1,
                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
                     });
+                    EnVentana([] {});
+                });
             });
         });
     ImportarProvinciasConfirmado();
@@ -376,10 +387,12 @@ TEST_F(InterfacePrueba, EscDesdeCualquierControlCancelaMientrasLee) {
                     .Tabla("INSERT INTO Provincias (Codigo) VALUES (?)", 1)
                     .Texto(u"99")
                     .FinFila();
-                // Esc in the progress bar, not in "Cancelar".
+                // Esc in the progress bar, not in "Cancelar", handled by the window's thread
+                // before the run's next poll.
                 QCoreApplication::postEvent(
                     ventana->ProgressBar1,
                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                EnVentana([] {});
                 marco.Avance(1, 3);
                 ADD_FAILURE() << "no se canceló";
             });

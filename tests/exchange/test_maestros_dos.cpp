@@ -227,7 +227,7 @@ TEST_F(MaestrosDosPrueba, ProvinciasYCotizacionesSinFechaContadasPeroNoGrabadas)
                  {"MOF4", 'N', 10, 4},
                  {"MOF5", 'N', 10, 4}},
                 {{{std::nullopt, "1.5"}}, {{"20250102", "1050.25", std::nullopt, "2"}}});
-    MarcoLectura marco(registro, *db);
+    MarcoLectura marco(registro, db);
     ImportarCotizacionesDOS(marco, Dos(QStringLiteral("COTIZA.DBF")), {});
     EXPECT_EQ(Filas("SELECT Fecha, Moneda1, Moneda2, Moneda3, Moneda4, Moneda5 FROM Cotizaciones"),
               QStringList{"2025-01-02|1050.25|0|2|0|0"});

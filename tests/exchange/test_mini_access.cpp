@@ -3,16 +3,24 @@
 // ATTACH and VACUUM INTO refused), a failing statement that shows only its error, a view dropped,
 // an entry deleted from the open year with what hangs on it whatever database is chosen, a
 // number without header that deletes nothing; fnInputBox2 itself. A statement that never ends
-// is stopped with "Cancelar", Esc or closing the window, changes nothing and lets other
-// workstations write again; settings of the file or of the program are refused, while reads,
-// rows and schema objects are still the console's to change.
+// is stopped with "Cancelar", Esc or closing the window within a second, changes nothing, and
+// while it only reads other workstations write at once; one function call over a huge text
+// ends at once; settings of the file or of the program are refused, while reads, rows and
+// schema objects are still the console's to change; a plain VACUUM compacts under the
+// exclusive hold; errors tell the engine's text apart; the path field shows its path whole or
+// from its beginning.
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -21,8 +29,10 @@
 #include "claveinstalacion.h"
 #include "frmMiniAccess.h"
 #include "globales.h"
+#include "pausas.h"
 #include "prueba_dos_puestos.h"
 #include "prueba_intercambio.h"
+#include "prueba_zip.h"
 #include "respuestas_dialogo.h"
 #include "teclado.h"
 #include "ventanas.h"
@@ -39,6 +49,19 @@ const QString kCancelada =
 const QString kSinFin = QStringLiteral(
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c, "
     "Provincias");
+// The same made of function calls over texts as long as the console takes, one per row.
+const QString kSinFinDeFunciones = QStringLiteral(
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT "
+    "sum(length(replace(hex(zeroblob(20000)), '0', '00'))) FROM c, Provincias");
+
+// The engine's failures: the console's sentence, then the engine's text as the detail.
+QString DelMotor(int numero, const QString& frase, const QString& motor) {
+    return QStringLiteral("Se produjo el error %1: %2\n\nDetalle técnico: %3")
+        .arg(numero)
+        .arg(frase, motor);
+}
+const QString kFraseError =
+    QStringLiteral("La instrucción tiene un error o nombra algo que no existe.");
 
 QString Configuracion(const QString& que) {
     return QStringLiteral(
@@ -64,6 +87,11 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         IntercambioPrueba::SetUp();
+        // The copies the console reads in go to a temporary folder of the test's own.
+        tmpdirAntes_ = qgetenv("TMPDIR");
+        temporal = Ruta(QStringLiteral("tmp"));
+        QDir().mkpath(temporal);
+        qputenv("TMPDIR", QFile::encodeName(temporal));
         ASSERT_TRUE(GrabarClaveMantenimiento(CarpetaPrograma(), kClave));
         consola = std::make_unique<frmMiniAccess>(nullptr, db);
         consola->txtRutaBase->setText(rutaBase);
@@ -80,6 +108,11 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
     }
     void TearDown() override {
         consola.reset();
+        InstalarReloj(&this->reloj);
+        if (tmpdirAntes_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdirAntes_);
         IntercambioPrueba::TearDown();
     }
     QStringList Restos(long long asiento) {
@@ -119,6 +152,10 @@ class MiniAccessPrueba : public IntercambioPrueba, public TecladoPrueba {
 
     std::unique_ptr<frmMiniAccess> consola;
     RespuestasDialogo dialogos;
+    QString temporal;  // the system's temporary folder for the console
+
+  private:
+    QByteArray tmpdirAntes_;
 };
 
 }  // namespace
@@ -214,7 +251,7 @@ TEST_F(MiniAccessPrueba, LoQueFallaMuestraSoloSuErrorYNoCambiaNada) {
         "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede usar "
         "otros archivos (ATTACH, DETACH, VACUUM INTO).");
     const std::vector<Caso> casos = {
-        {"UPDATE NoExiste SET A = 1", "Se produjo el error 1: no such table: NoExiste"},
+        {"UPDATE NoExiste SET A = 1", DelMotor(1, kFraseError, "no such table: NoExiste")},
         {"UPDATE Parametros SET ASIAPER = 7; DELETE FROM AsiCabeza",
          "Se produjo el error 1: Solo se puede ejecutar una instrucción por vez."},
         {"", "Se produjo el error 1: No hay ninguna instrucción para ejecutar."},
@@ -222,18 +259,39 @@ TEST_F(MiniAccessPrueba, LoQueFallaMuestraSoloSuErrorYNoCambiaNada) {
         {"VACUUM INTO '" + otro + "'", otrosArchivos},
         // A statement that fails halfway leaves nothing of it.
         {"INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (50, '2025-01-01'), (12, '2025-01-01')",
-         "Se produjo el error 19: UNIQUE constraint failed: AsiCabeza.Asiento"},
+         DelMotor(19,
+                  "La instrucción no respeta una regla de la base de datos (un valor repetido u "
+                  "obligatorio, o una relación entre tablas) y no cambió nada.",
+                  "UNIQUE constraint failed: AsiCabeza.Asiento")},
+        // A read that fails fails on the copy it reads in, with the same words.
+        {"SELECT NoHay FROM AsiCabeza", DelMotor(1, kFraseError, "no such column: NoHay")},
     };
     const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "Parametros"});
     Rechazadas(casos);
     EXPECT_EQ(Huella({"AsiCabeza", "AsiReng", "Parametros"}), antes);
     EXPECT_FALSE(QFileInfo::exists(otro));
-    // A path that is no database.
+    // A path where there is nothing, and a file that is no database.
     mensajes->mostrados.clear();
     consola->txtRutaBase->setText(Ruta(QStringLiteral("noesta.db")));
     Instruccion(QStringLiteral("DELETE FROM AsiCabeza"));
     ASSERT_EQ(mensajes->mostrados.size(), 2u);
-    EXPECT_TRUE(mensajes->mostrados[1].texto.startsWith("Se produjo el error 3024: "));
+    EXPECT_EQ(mensajes->mostrados[1].texto,
+              "Se produjo el error 3024: No se pudo encontrar el archivo '" +
+                  Ruta(QStringLiteral("noesta.db")) + "'.");
+    const QString texto = Ruta(QStringLiteral("notas.db"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    mensajes->mostrados.clear();
+    consola->txtRutaBase->setText(texto);
+    Instruccion(QStringLiteral("DELETE FROM AsiCabeza"));
+    EXPECT_EQ(mensajes->Textos(),
+              (QStringList{
+                  "¿Confirma la consulta?",
+                  DelMotor(3343, "El archivo " + texto + " no es una base de datos o está dañado.",
+                           "file is not a database")}));
 }
 
 TEST_F(MiniAccessPrueba, ExaminarCambiaLaBaseDeLaInstruccionNoLaDelAsiento) {
@@ -358,7 +416,11 @@ TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
     InstalarReloj(&this->reloj);
 }
 
-TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto) {
+// A statement that never ends is stopped by "Cancelar", Esc or closing the window within a
+// second and changes nothing. While it only reads (the year's tables, or function calls over
+// long texts), another workstation saves at once: the statement reads a copy. A write holds the
+// file, as any save does, until it is stopped. Nothing is left held, and no copy is left.
+TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYNoDemoraAlOtroPuesto) {
     db->Ejecutar(
         "INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires'), "
         "('02', 'Catamarca')");
@@ -371,35 +433,56 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto)
         QString sql;
         std::function<void()> detener;
         bool cierra;
+        bool escribe;
     };
     const std::vector<Caso> casos = {
         {"lectura, Cancelar", kSinFin,
-         [&] { QTest::mouseClick(consola->cmdCancelar, Qt::LeftButton); }, false},
+         [&] { QTest::mouseClick(consola->cmdCancelar, Qt::LeftButton); }, false, false},
+        {"funciones, Cancelar", kSinFinDeFunciones,
+         [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Space); }, false, false},
         // A write without end holds the write lock; what it wrote goes when it is stopped.
         {"escritura, Cancelar",
          "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) INSERT INTO Soporte (x) "
          "SELECT x FROM c",
-         [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Space); }, false},
+         [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Space); }, false, true},
         {"lectura, Esc", kSinFin, [&] { QTest::keyClick(consola->cmdCancelar, Qt::Key_Escape); },
-         true},
-        {"lectura, cerrar la ventana", kSinFin, [&] { consola->close(); }, true},
+         true, false},
+        {"lectura, cerrar la ventana", kSinFin, [&] { consola->close(); }, true, false},
     };
     int asiento = 70;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         Activar(*consola);
         mensajes->mostrados.clear();
-        // While the statement runs the window's events go on: this timer watches the file until
-        // the statement holds it, looks at the window and stops the statement.
+        // While the statement runs the window's events go on: this timer waits until the
+        // statement runs (a write: until it holds the file), has the other workstation save,
+        // looks at the window and stops the statement.
         bool bloqueado = false;
-        int sondeos = 0;
+        bool otroGrabo = false;
+        int latidos = 0;
         QStringList botonesEnCurso;
         QStringList revision;
+        QElapsedTimer detenida;
         QTimer reloj;
         reloj.setInterval(10);
         QObject::connect(&reloj, &QTimer::timeout, [&] {
-            bloqueado = !SePuedeEscribir(sonda);
-            if (!bloqueado && ++sondeos < 3000) return;
+            if (!consola->cmdCancelar->isVisible()) return;
+            ++latidos;
+            if (c.escribe) {
+                bloqueado = !SePuedeEscribir(sonda);
+                if (!bloqueado && latidos < 3000) return;
+            } else {
+                if (latidos < 30) return;  // the copy is made: the statement reads it
+                try {
+                    otroGrabo = SePuedeEscribir(sonda) &&
+                                otro->Ejecutar(
+                                    "INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, "
+                                    "'2025-04-01')",
+                                    {++asiento}) == 1;
+                } catch (...) {
+                    otroGrabo = false;
+                }
+            }
             reloj.stop();
             botonesEnCurso = Botones();
             revision = RevisarVentana(consola.get());
@@ -407,12 +490,20 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto)
             consola->Ejecutar();
             consola->EliminarConsulta();
             consola->EliminarAsiento();
+            detenida.start();
             c.detener();
         });
         reloj.start();
+        MedidorPausas pausas;
+        pausas.Empezar();
         Instruccion(c.sql);
+        pausas.Terminar();
         reloj.stop();
-        EXPECT_TRUE(bloqueado);
+        EXPECT_LT(pausas.MayorPausaMs(), 250);
+        ASSERT_TRUE(detenida.isValid());
+        EXPECT_LT(detenida.elapsed(), 1000);
+        EXPECT_EQ(bloqueado, c.escribe);
+        EXPECT_EQ(otroGrabo, !c.escribe);
         EXPECT_EQ(botonesEnCurso, (QStringList{"Examinar no", "Ejecutar no", "Eliminar QRY no",
                                                "Eliminar Asiento no", "Cancelar sí", "Salir no"}));
         EXPECT_EQ(revision, QStringList());
@@ -428,9 +519,109 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYDejaEscribirAlOtroPuesto)
         EXPECT_EQ(otro->Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (?, '2025-04-01')",
                                  {++asiento}),
                   1);
+        EXPECT_EQ(TemporalesEn(temporal), QStringList());
     }
     EXPECT_EQ(Huella({"Provincias", "Soporte", "Parametros"}), antes);
-    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento > 70"), QStringList{"4"});
+    EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza WHERE Asiento > 70"), QStringList{"9"});
+}
+
+// One function call cannot run for long: the console's connection makes no text longer than
+// its limit, so a statement that would build a text of gigabytes ends at once, saying so, and
+// the window is back within a second of "Cancelar" or of closing it, pressed as soon as the
+// statement runs.
+TEST_F(MiniAccessPrueba, UnaFuncionSobreUnTextoEnormeTerminaEnseguida) {
+    const QString sql = QStringLiteral("SELECT length(replace(hex(zeroblob(300000000)),'0','00'))");
+    const QString largo = DelMotor(18,
+                                   "La instrucción, o un texto o dato que ella lee o produce, "
+                                   "supera el largo que admite la consola (100.000 bytes).",
+                                   "string or blob too big");
+    struct Caso {
+        const char* nombre;
+        std::function<void()> detener;
+        bool cierra;
+    };
+    const std::vector<Caso> casos = {
+        {"sin detenerla", {}, false},
+        {"Cancelar", [&] { QTest::mouseClick(consola->cmdCancelar, Qt::LeftButton); }, false},
+        {"cerrar la ventana", [&] { consola->close(); }, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Activar(*consola);
+        mensajes->mostrados.clear();
+        QElapsedTimer desde;
+        QTimer reloj;
+        reloj.setInterval(1);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            if (!consola->cmdCancelar->isVisible() || !c.detener) return;
+            reloj.stop();
+            desde.restart();
+            c.detener();
+        });
+        desde.start();
+        reloj.start();
+        Instruccion(sql);
+        reloj.stop();
+        EXPECT_LT(desde.elapsed(), 1000);
+        const QStringList vistos = mensajes->Textos();
+        ASSERT_EQ(vistos.size(), 2);
+        // Stopped, or ended by itself before the stop came.
+        if (c.detener)
+            EXPECT_TRUE(vistos[1] == largo || vistos[1] == kCancelada) << vistos[1].toStdString();
+        else
+            EXPECT_EQ(vistos[1], largo);
+        EXPECT_EQ(consola->isVisible(), !c.cierra);
+    }
+}
+
+// A plain VACUUM rewrites the file in place: it runs under the exclusive hold of the
+// compaction, waiting (under the retry rule) while another workstation reads; the rows stay and
+// the free pages go.
+TEST_F(MiniAccessPrueba, VacuumCompactaBajoElBloqueoExclusivo) {
+    db->Ejecutar("CREATE TABLE Relleno (x BLOB)");
+    db->Ejecutar(
+        "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 200) "
+        "INSERT INTO Relleno SELECT zeroblob(4000) FROM c");
+    db->Ejecutar("DELETE FROM Relleno");
+    ASSERT_GT(db->Valor("PRAGMA freelist_count").toLongLong(), 100);
+    const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "FonMovCon", "Parametros"});
+
+    // Another workstation in the middle of a read: the wait's prompt, then Cancel.
+    RelojConOtroPuesto salta;
+    InstalarReloj(&salta);
+    auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
+    otro->Ejecutar("BEGIN");
+    otro->Valor("SELECT count(*) FROM AsiCabeza");
+    mensajes->mostrados.clear();
+    consola->txtQuery->setPlainText(QStringLiteral("VACUUM"));
+    dialogos.Responder(kClave);
+    mensajes->Responder(Respuesta::Si);
+    mensajes->Responder(Respuesta::Cancelar);
+    salta.alDormir = [&] { salta.Avanzar(std::chrono::seconds(10)); };
+    consola->cmdEjecutar->click();
+    const QStringList vistos = mensajes->Textos();
+    ASSERT_EQ(vistos.size(), 3);
+    EXPECT_TRUE(vistos[1].contains("El ejercicio está siendo usado en otro puesto de trabajo"))
+        << vistos[1].toStdString();
+    EXPECT_EQ(vistos[2], kCancelada);
+    otro->Ejecutar("COMMIT");
+    EXPECT_GT(db->Valor("PRAGMA freelist_count").toLongLong(), 100);
+
+    // Alone, it compacts.
+    InstalarReloj(&this->reloj);
+    mensajes->mostrados.clear();
+    Instruccion(QStringLiteral("VACUUM"));
+    EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", kEjecutada}));
+    EXPECT_EQ(Filas("PRAGMA freelist_count"), QStringList{"0"});
+    EXPECT_EQ(Huella({"AsiCabeza", "AsiReng", "FonMovCon", "Parametros"}), antes);
+    EXPECT_EQ(Filas("PRAGMA integrity_check"), QStringList{"ok"});
+    // Another file is still out of reach.
+    mensajes->mostrados.clear();
+    Instruccion("VACUUM INTO '" + Ruta(QStringLiteral("copia.db")) + "'");
+    EXPECT_EQ(mensajes->Textos().value(1),
+              "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede "
+              "usar otros archivos (ATTACH, DETACH, VACUUM INTO).");
+    EXPECT_FALSE(QFileInfo::exists(Ruta(QStringLiteral("copia.db"))));
 }
 
 TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza) {
@@ -458,7 +649,8 @@ TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza
         {"SELECT load_extension('" + Ruta("no_existe.so") + "')", Configuracion("load_extension")},
         {"DETACH DATABASE main", otrosArchivos},
         // The index's own tables are written only by the index.
-        {"DELETE FROM Notas_data", "Se produjo el error 1: table Notas_data may not be modified"},
+        {"DELETE FROM Notas_data",
+         DelMotor(1, kFraseError, "table Notas_data may not be modified")},
     };
     const QStringList version = Filas("PRAGMA user_version");
     const QStringList temporales = Filas("PRAGMA temp_store_directory");
@@ -526,4 +718,55 @@ TEST_F(MiniAccessPrueba, LecturasFilasYObjetosDelEsquemaSiguenAndando) {
     EXPECT_EQ(Filas("SELECT count(*) FROM sqlite_master WHERE name = 'qrySoporte'"),
               QStringList{"0"});
     EXPECT_EQ(Restos(12)[0], "AsiCabeza 0");
+}
+
+// The path of the database, as the main window opens the console with the year's: shown from
+// its beginning, whole where the screen has room for it (the window widens for it), and where
+// it has not, told whole by its tooltip and accessible description, as the read-only fields of
+// the program do; on both screens, with the window inside the screen.
+TEST_F(MiniAccessPrueba, LaRutaDeLaBaseSeVeDesdeSuComienzo) {
+    const QString mediana = QStringLiteral(
+        "/srv/tallyra/Servidor/Sociedades/Estudio Contable del Litoral SRL/Ejercicio 2025/"
+        "2025.db");
+    // Wider than either screen, within the field's 255 characters.
+    QString enorme = QStringLiteral("/SRV/TALLYRA");
+    while (enorme.size() < 230) enorme += QStringLiteral("/MAMWM WMWAM");
+    enorme += QStringLiteral("/2025.db");
+    // Whether a field shows its text whole, measured as the check of the read-only fields does.
+    auto entera = [](const QLineEdit* e) {
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        const QMargins m = e->textMargins();
+        const int disponible =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).width() - m.left() -
+            m.right() - 4;
+        return QFontMetrics(e->font()).horizontalAdvance(e->text()) <= disponible;
+    };
+    for (QScreen* pantalla : QGuiApplication::screens()) {
+        SCOPED_TRACE(pantalla->name().toStdString());
+        QWidget principal;
+        principal.setGeometry(pantalla->availableGeometry().adjusted(40, 60, -40, -40));
+        principal.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+        for (const QString& ruta : {mediana, enorme}) {
+            SCOPED_TRACE(ruta.size());
+            frmMiniAccess c(&principal, db);
+            c.txtRutaBase->setText(ruta);
+            c.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+            QApplication::processEvents();
+            for (QWidget* w : c.findChildren<QWidget*>())
+                if (w->isVisible()) w->repaint();
+            EXPECT_EQ(c.txtRutaBase->cursorPosition(), 0);
+            if (ruta == mediana) {
+                EXPECT_TRUE(entera(c.txtRutaBase));
+            } else {
+                EXPECT_FALSE(entera(c.txtRutaBase));
+                EXPECT_EQ(c.txtRutaBase->toolTip(), ruta);
+                EXPECT_EQ(c.txtRutaBase->accessibleDescription(), ruta);
+            }
+            const QStringList fallas = RevisarTextosEnteros(&c) + RevisarEnPantalla(&c, false);
+            EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+        }
+    }
 }

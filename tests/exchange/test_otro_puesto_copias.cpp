@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
 #include <set>
 
 #include "compactacion.h"
@@ -81,24 +82,45 @@ TEST_F(OtroPuestoCopias, RestaurarMientrasOtroPuestoGraba) {
 
     EscritorConcurrente otro(rutaEjercicio, "Escrituras", Ruta("escritor.log"));
     ASSERT_TRUE(otro.Iniciado());
+    // The other workstation's log of acknowledged commits when the restore begins to hold the
+    // year and when it is done with it.
+    int antes = -1, despues = -1;
+    Seguimiento seguimiento;
+    seguimiento.escritura = [&](bool comienza) {
+        (comienza ? antes : despues) = otro.ContarConfirmadas();
+    };
     const ResultadoRestauracion r =
-        RestaurarBackup(zip, "2025.db", rutaEjercicio, kClavePrueba, temporal);
+        RestaurarBackup(zip, "2025.db", rutaEjercicio, kClavePrueba, temporal, seguimiento);
     EXPECT_EQ(r.estado, ResultadoRestauracion::Estado::Restaurado) << r.detalle.toStdString();
     EXPECT_TRUE(otro.EsperarConfirmadas(10));
     otro.Detener();
 
     EXPECT_TRUE(otro.Errores().isEmpty()) << Errores(otro);
     EXPECT_EQ(Integridad(), "ok");
-    // The backup held none of the other workstation's rows: the restore replaced those it had
-    // committed before the year was held, and kept every one committed after.
+    // The backup held none of the other workstation's rows. Every row acknowledged before the
+    // restore began is gone (replaced), every one acknowledged after it ended is there; of those
+    // acknowledged meanwhile (committed before the hold, or after it, and logged late), the
+    // ones gone all come before the ones kept.
+    ASSERT_GE(antes, 5);
+    ASSERT_GE(despues, antes);
+    const std::vector<long long>& confirmadas = otro.Confirmadas();
+    ASSERT_GE(confirmadas.size(), static_cast<size_t>(despues) + 10);
     const std::set<long long> presentes = Presentes();
-    ASSERT_FALSE(presentes.empty());
-    const long long primera = *presentes.begin();
-    for (long long n : otro.Confirmadas())
-        EXPECT_EQ(presentes.count(n), n >= primera ? 1u : 0u) << "fila " << n;
-    EXPECT_EQ(presentes.size(), static_cast<size_t>(std::count_if(
-                                    otro.Confirmadas().begin(), otro.Confirmadas().end(),
-                                    [&](long long n) { return n >= primera; })));
+    bool yaPresente = false;
+    for (size_t i = 0; i < confirmadas.size(); ++i) {
+        const long long n = confirmadas[i];
+        const bool presente = presentes.count(n) != 0;
+        if (i < static_cast<size_t>(antes))
+            EXPECT_FALSE(presente) << "fila " << n << ", confirmada antes de la restauración";
+        else if (i >= static_cast<size_t>(despues))
+            EXPECT_TRUE(presente) << "fila " << n << ", confirmada después de la restauración";
+        else
+            EXPECT_TRUE(presente || !yaPresente) << "fila " << n << ", perdida entre dos guardadas";
+        yaPresente = yaPresente || presente;
+    }
+    // Nor is any row there that the other workstation was not told was saved.
+    const std::set<long long> todas(confirmadas.begin(), confirmadas.end());
+    EXPECT_TRUE(std::includes(todas.begin(), todas.end(), presentes.begin(), presentes.end()));
 }
 
 // While this program holds the year (the hold of a restore or a compaction), reading the file

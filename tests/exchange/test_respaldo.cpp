@@ -446,10 +446,17 @@ struct Parada {
     bool tecla;  // Esc from the folder's field; otherwise a click on the cancel button
 };
 
-std::string Nombre(const ::testing::TestParamInfo<Parada>& i) {
+std::string TextoParada(const Parada& p) {
     static const char* momentos[] = {"Inicio", "Copia", "Zip", "Extraccion", "Escritura"};
-    return std::string(momentos[static_cast<int>(i.param.momento)]) +
-           (i.param.tecla ? "Esc" : "Clic");
+    return std::string(momentos[static_cast<int>(p.momento)]) + (p.tecla ? "Esc" : "Clic");
+}
+
+std::string Nombre(const ::testing::TestParamInfo<Parada>& i) {
+    return TextoParada(i.param);
+}
+
+void PrintTo(const Parada& p, std::ostream* os) {
+    *os << TextoParada(p);
 }
 
 class RespaldoDetenido : public RespaldoPrueba, public ::testing::WithParamInterface<Parada> {

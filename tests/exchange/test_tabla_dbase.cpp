@@ -209,6 +209,11 @@ TEST_F(TablaDbasePrueba, EncabezadosDaniadosSeRechazanNombrandoElArchivo) {
     Plan();
     parchar(10, QByteArray("\x14\x00", 2));
     EXPECT_EQ(rechazo(), prefijo + "el campo PLNOMBRE no cabe en el largo de su registro.");
+    // A field without a name (its descriptor's name bytes blank) is named by its place.
+    Plan();
+    parchar(32 + 32, QByteArray(11, '\0'));
+    parchar(32 + 32 + 16, QByteArray(1, '\0'));
+    EXPECT_EQ(rechazo(), prefijo + "el campo número 2 (sin nombre) tiene largo 0.");
     // A header length that stops before the last field's descriptor: the field would be lost
     // and the records read from inside the descriptors.
     Plan();

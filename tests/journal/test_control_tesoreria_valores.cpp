@@ -19,7 +19,9 @@ class ValoresTesoreriaPrueba : public ControlesPrueba {
             "('Cób', 'Cobro', '', 'N', '-', 2), ('cÓB', 'Cobro contado', '', 'N', '', 0)");
         tipos = LeerTiposTesoreria(*db);
         const QString nbsp = QString(QChar(0x00A0));
-        // The entry's account differs from the receipt's by a non-breaking blank only.
+        // The entry's account differs from the receipt's by a no-break space only: another
+        // account, as the database takes it (trim() drops spaces only), so the voucher lost its
+        // relation with the entry.
         Asiento(100, "Cób", "Ñandú" + nbsp, "2025-05-02", "Cobro", 1);
         Recibo(0, 1, 100, "Ñandú", P(10), "2025-05-02", 0, "Caja ñ");
         // A date beyond the basic plane, one after the surrogates' range, accented ones.
@@ -73,7 +75,8 @@ TEST_F(ValoresTesoreriaPrueba, ComprobantesEnCadaOrden) {
              "'T' '' 'TR' 11 '1101' '2102' 5 'Error: El número de asiento es nulo'",
              "'C' '2025-05-02' 'cÓB' 9 '1101' 'Gasto ñ' 10000 '600'",
              "'C' '2025-05-02' 'cÓB' 9 '1101' '4102' 0 '606 - Asiento Inexistente'",
-             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 '100'",
+             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 'Error: el comprobante perdió la "
+             "relación con el asiento'",
              "'P' '2025-05-02' 'PA' 7 '1101' '2103' 6 'Error: el comprobante perdió la relación "
              "con el asiento'",
              "'T' '2025-Ábril' 'TR' 4 '1101' 'éxito' 400000 'Error: El número de asiento es nulo'",
@@ -92,7 +95,8 @@ TEST_F(ValoresTesoreriaPrueba, ComprobantesEnCadaOrden) {
              "'C' '2025-05-02' 'cÓB' 9 '1101' '4102' 0 '606 - Asiento Inexistente'",
              "'C' 'abril' 'Cób' 0 '1101' '2104' 10 'Error: el comprobante perdió la relación con "
              "el asiento'",
-             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 '100'",
+             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 'Error: el comprobante perdió la "
+             "relación con el asiento'",
              "'P' '2025-\U0001D11E' 'PA' 2 '1101' '2101' 200000 'Error: el comprobante perdió la "
              "relación con el asiento'",
              "'P' '2025-\uFF21' 'PA' 3 '1101' '2101' 300000 'Error: el comprobante perdió la "
@@ -117,9 +121,10 @@ TEST_F(ValoresTesoreriaPrueba, ComprobantesEnCadaOrden) {
              "relación con el asiento'",
              "'C' 'abril' 'Cób' 0 '1101' '2104' 10 'Error: el comprobante perdió la relación con "
              "el asiento'",
+             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 'Error: el comprobante perdió la "
+             "relación con el asiento'",
              "'P' '' 'PC' 8 '' '' 0 'Error: Este comp. contado no tiene imputaciones'",
              "'P' 'Ábril' 'PC' 10 'Caja ñ' 'Útil' 7 '0 - Asiento Inexistente'",
-             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 '100'",
              "'C' '2025-05-02' 'cÓB' 9 '1101' 'Gasto ñ' 10000 '600'",
              "'C' '2025-05-02' 'cÓB' 9 '1101' '4102' 0 '606 - Asiento Inexistente'",
          }},
@@ -136,6 +141,8 @@ TEST_F(ValoresTesoreriaPrueba, ComprobantesEnCadaOrden) {
              "relación con el asiento'",
              "'C' 'abril' 'Cób' 0 '1101' '2104' 10 'Error: el comprobante perdió la relación con "
              "el asiento'",
+             "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 'Error: el comprobante perdió la "
+             "relación con el asiento'",
              "'P' '' 'PC' 8 '' '' 0 'Error: Este comp. contado no tiene imputaciones'",
              "'P' 'Ábril' 'PC' 10 'Caja ñ' 'Útil' 7 '0 - Asiento Inexistente'",
              "'C' '2025-05-02' 'cÓB' 9 '1101' '4102' 0 '606 - Asiento Inexistente'",
@@ -156,7 +163,8 @@ TEST_F(ValoresTesoreriaPrueba, ComprobantesDeUnaCuentaConLetrasAcentuadas) {
               ResultadoControl::Listo);
     EXPECT_EQ(Literales(kColumnasComprobantes),
               (QStringList{
-                  "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 '100'",
+                  "'C' '2025-05-02' 'Cób' 1 'Caja ñ' 'Ñandú' 100000 'Error: el comprobante "
+                  "perdió la relación con el asiento'",
                   "'P' 'Ábril' 'PC' 10 'Caja ñ' 'Útil' 7 '0 - Asiento Inexistente'",
               }));
 }

@@ -193,6 +193,35 @@ TEST_F(EditorImpresion, F4PreguntaEImprimeLoQueMuestraLaVentana) {
     EXPECT_TRUE(alineado);
 }
 
+// Amounts print to the cent at the top of the range, as stored: each line and its total.
+TEST_F(EditorImpresion, LosImportesSeImprimenExactos) {
+    struct Caso {
+        long long diezmilesimos;
+        const char* guardado;
+        const char* impreso;
+    };
+    const Caso casos[] = {{999999999999999900LL, "999999999999999900", "99999999999999,99"},
+                          {123456789012345600LL, "123456789012345600", "12345678901234,56"},
+                          {900719925474099LL, "900719925474099", "90071992547,41"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.impreso);
+        db->Ejecutar("DELETE FROM AsiCabeza");
+        Grabado(57, {{"1102", k.diezmilesimos, 0}, {"4101", 0, k.diezmilesimos}});
+        EXPECT_EQ(LineasGrabadas(57),
+                  (QStringList{QStringLiteral("1102|%1|0|||").arg(k.guardado),
+                               QStringLiteral("4101|0|%1|||").arg(k.guardado)}));
+        w.reset();
+        Abrir();
+        Imprimible();
+        Numero("57");
+        ASSERT_TRUE(w->ImprimirAsientoDirecto());
+        const QStringList t = Textos(1);
+        // The debit line, the credit line and the two totals.
+        EXPECT_EQ(std::count(t.begin(), t.end(), QString::fromLatin1(k.impreso)), 4)
+            << t.join('|').toStdString();
+    }
+}
+
 TEST_F(EditorImpresion, UnAsientoLargoOcupaVariasPaginasConSuEncabezado) {
     std::vector<Linea> lineas;
     for (int i = 0; i < 140; ++i) lineas.emplace_back(i % 2 == 0 ? "1102" : "9998", 10000, 0);

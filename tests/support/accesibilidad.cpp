@@ -480,7 +480,8 @@ QStringList RevisarTextosEnteros(QWidget* ventana) {
             texto = TextoMostrado(l->text(), Qt::mightBeRichText(l->text()));
             disponible = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (e->isEnabled() && !e->isReadOnly()) continue;
+            if (e->isEnabled() && !e->isReadOnly() && !e->property("tallyraMostrarEntero").toBool())
+                continue;
             texto = e->displayText();
             if (!e->hasFocus() && e->cursorPosition() != 0 && !texto.trimmed().isEmpty())
                 fallas << Nombre(e) + QStringLiteral(

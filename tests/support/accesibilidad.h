@@ -43,6 +43,7 @@ QStringList RevisarEnPantalla(QWidget* ventana, bool maximizada);
 QStringList RevisarColocacion(QWidget* ventana, QWidget* principal, bool fija);
 
 // Every panel (a label named for the screen reader), list and field the user cannot type into
-// shows its whole text or wraps it; where it cannot, its tooltip and accessible description
-// hold the whole text, and a field shows the beginning of its text, not its end.
+// (or that shows its text as those do, MostrarTextoEntero) shows its whole text or wraps it; where
+// it cannot, its tooltip and accessible description hold the whole text, and a field shows the
+// beginning of its text, not its end.
 QStringList RevisarTextosEnteros(QWidget* ventana);

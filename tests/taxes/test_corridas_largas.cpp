@@ -236,6 +236,8 @@ struct Parada {
     const char* ventana;
     int sondeo;  // the call of AtenderEventos that stops it (1: the first)
     bool tecla;  // Esc; otherwise a click on CANCELAR
+    const char* informe;           // the title of the report the next run gives
+    const char* cierre = nullptr;  // the message that closes it, where there is one
 };
 
 class CadaParada : public CorridasLargas, public ::testing::WithParamInterface<Parada> {
@@ -301,37 +303,49 @@ TEST_P(CadaParada, EscOCancelarDetieneLaCorrida) {
         EXPECT_EQ(estado->text(), "Proceso cancelado");
     else
         EXPECT_EQ(cancelar->text(), "Proceso cancelado");
-    // Nothing of the stop is left for the next run: it hands its report over (a viewer, closed
-    // here once shown, or the book's closing message).
-    bool visor = false;
+    // Nothing of the stop is left for the next run: it hands its report over, in a viewer of
+    // its title (shown, and closed here, or opened in the report control), with the book's
+    // closing message where the book has one, and no other message.
+    QStringList vistos;  // the titles of the windows the next run showed
     QTimer cierre;
     QObject::connect(&cierre, &QTimer::timeout, [&] {
         QWidget* nuevo = QApplication::activeModalWidget();
         if (!nuevo)
             for (QWidget* v : VentanasVisibles() - antes) nuevo = v;
         if (!nuevo) return;
-        visor = true;
+        vistos << nuevo->windowTitle();
         nuevo->close();
     });
     cierre.start(20);
     const size_t vistas = ControlInforme().VistasAbiertas().size();
+    mensajes->mostrados.clear();
     aceptar->click();
     cierre.stop();
-    visor = visor || ControlInforme().VistasAbiertas().size() > vistas;
-    EXPECT_TRUE(visor || !Mostrados().isEmpty())
-        << "no dio el informe: " << cancelar->text().toStdString() << " "
+    for (size_t i = vistas; i < ControlInforme().VistasAbiertas().size(); ++i)
+        vistos << ControlInforme().VistasAbiertas()[i]->windowTitle();
+    EXPECT_TRUE(vistos.contains(QString::fromUtf8(p.informe)))
+        << "no dio el informe: " << cancelar->text().toStdString() << " | "
+        << vistos.join(QLatin1Char('|')).toStdString() << " | "
         << Mostrados().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Mostrados(), p.cierre ? QStringList{QString::fromUtf8(p.cierre)} : QStringList());
     EXPECT_FALSE(cancelar->isVisible() && cancelar->isEnabled());
 }
 
+const char* const kFinIva = "Proceso finalizado. Pulse ACEPTAR para Continuar";
 const Parada kParadas[] = {
-    {"frmInfMayor", 1, true},           {"frmInfMayor", 1, false},
-    {"frmInfMayor", 2, true},           {"frmInfMayor", 2, false},
-    {"frmInfDiario", 1, true},          {"frmInfDiario", 2, false},
-    {"frmInfDiarioResumen", 2, true},   {"frmInfSumas", 2, true},
-    {"frmInfControlAsientos", 2, true}, {"frmInfIvaVentas", 1, true},
-    {"frmInfIvaVentas", 1, false},      {"frmInfIvaVentas", 5, true},
-    {"frmInfIvaVentas", 5, false},
+    {"frmInfMayor", 1, true, "Mayor"},
+    {"frmInfMayor", 1, false, "Mayor"},
+    {"frmInfMayor", 2, true, "Mayor"},
+    {"frmInfMayor", 2, false, "Mayor"},
+    {"frmInfDiario", 1, true, "Libro Diario"},
+    {"frmInfDiario", 2, false, "Libro Diario"},
+    {"frmInfDiarioResumen", 2, true, "Diario Resumido"},
+    {"frmInfSumas", 2, true, "Sumas y Saldos"},
+    {"frmInfControlAsientos", 2, true, "Control de Asientos Automáticos"},
+    {"frmInfIvaVentas", 1, true, "I.V.A. Ventas", kFinIva},
+    {"frmInfIvaVentas", 1, false, "I.V.A. Ventas", kFinIva},
+    {"frmInfIvaVentas", 5, true, "I.V.A. Ventas", kFinIva},
+    {"frmInfIvaVentas", 5, false, "I.V.A. Ventas", kFinIva},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paradas, CadaParada, ::testing::ValuesIn(kParadas),

@@ -30,19 +30,25 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << "}";
 }
 
+// Opens the year 2025 of "Acme SA" at `ruta` as the open year (gDbEjercicio, its folder, names
+// and dates).
+inline std::shared_ptr<BaseDatos> AbrirAnioPrueba(const QString& ruta) {
+    AbrirBaseEjercicio(ruta);
+    gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
+    gNombreEmpresa = QStringLiteral("Acme SA");
+    gNombreEjercicio = QStringLiteral("2025");
+    gFechaInicioEjercicio = QDate(2025, 1, 1);
+    gFechaFinEjercicio = QDate(2025, 12, 31);
+    return gDbEjercicio;
+}
+
 class TesoreriaPrueba : public EntornoPrueba, public TecladoPrueba {
   protected:
     void SetUp() override {
         EntornoPrueba::SetUp();
         PrepararBaseTemporal();
         ruta = CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2025"));
-        AbrirBaseEjercicio(ruta);
-        db = gDbEjercicio;
-        gCarpetaEjercicio = QFileInfo(ruta).absolutePath();
-        gNombreEmpresa = QStringLiteral("Acme SA");
-        gNombreEjercicio = QStringLiteral("2025");
-        gFechaInicioEjercicio = QDate(2025, 1, 1);
-        gFechaFinEjercicio = QDate(2025, 12, 31);
+        db = AbrirAnioPrueba(ruta);
         db->Ejecutar(
             "INSERT INTO Parametros (EjerFecha1, EjerFecha2, ASIAPER) VALUES ('2025-01-01', "
             "'2025-12-31', 1)");

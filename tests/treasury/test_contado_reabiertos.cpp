@@ -163,6 +163,92 @@ TEST_F(ReabiertoContado, UnaLineaGuardadaSinAsientoSeAsientaUnaSolaVez) {
     }
 }
 
+// Two workstations open a voucher whose stored line has no entry (0 or Null). A saves it: the
+// line is posted once. B then saves its copy as loaded, or with the line marked "X", or after
+// A deleted the line: refused, nothing written, and B shows the voucher as it is stored now, so
+// that B's next save changes nothing either.
+TEST_F(ReabiertoContado, LaCopiaViejaDeOtroPuestoNoAsientaDosVecesUnaLineaSinAsiento) {
+    struct Caso {
+        long long numRec;
+        QVariant asiento;
+        bool marcarEnB;
+        bool borrarEnA;
+    };
+    const Caso casos[] = {{77, 0, false, false},
+                          {78, QVariant(), false, false},
+                          {79, 0, true, false},
+                          {80, QVariant(), false, true}};
+    const QString temporal = CarpetaPrograma() + "/Temporal/OtroPuesto.db";
+    BaseDatos::Crear(temporal, QString());
+    auto otra = BaseDatos::Abrir(ruta, kClavePrueba);
+    otra->AdjuntarTrabajo(temporal, "temporal");
+    long long siguiente = 501;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numRec);
+        const QString numero = QString::number(k.numRec);
+        if (k.borrarEnA) Guardado(kContadoCobro, numero, {Linea("4102", "50")});
+        ed.reset();
+        LineaGuardada(k.numRec, k.asiento);
+        const long long propio = k.borrarEnA ? siguiente++ : 0;
+
+        EditorContado b(otra);
+        b.hoy = [] { return kHoyContado; };
+        b.mostrarGenerados = [](const QStringList&) {};
+        ASSERT_TRUE(b.ElegirOperacion(kContadoCobro));
+        b.cabecera.numero = numero;
+        ASSERT_EQ(b.ConfirmarNumero(), EditorContado::Confirmacion::Modificar);
+        if (k.marcarEnB) {
+            auto l = LeerLineasContado(*otra);
+            ASSERT_EQ(l.size(), 1u);
+            l[0].borrar = "X";
+            GuardarLineaContado(*otra, l[0]);
+            b.cabecera.control = "0";
+        }
+
+        // A: posted, or the line marked and deleted.
+        ASSERT_EQ(Abrir(kContadoCobro, numero), EditorContado::Confirmacion::Modificar);
+        if (k.borrarEnA) {
+            auto l = LeerLineasContado(*db);
+            ASSERT_EQ(l.size(), 2u);
+            ASSERT_LE(l[1].asiento, 0);
+            l[1].borrar = "X";
+            GuardarLineaContado(*db, l[1]);
+            ed->cabecera.control = "50";
+        }
+        mensajes->mostrados.clear();
+        ASSERT_TRUE(Grabar()) << Mostrados().join('\n').toStdString();
+        const long long posteado = k.borrarEnA ? 0 : siguiente++;
+        const QStringList esperados =
+            k.borrarEnA ? QStringList{QStringLiteral("%1|%2|2025-06-10").arg(propio).arg(P(50))}
+                        : QStringList{QStringLiteral("%1|%2|2025-01-15").arg(posteado).arg(P(100))};
+        ASSERT_EQ(Movimientos(k.numRec), esperados);
+        const QStringList foto = Foto();
+        const long long caja = Cuenta("SELECT SUM(Debe) FROM AsiReng WHERE Cuenta = '1101'");
+
+        // B's save of its stale copy.
+        mensajes->mostrados.clear();
+        EXPECT_FALSE(b.Grabar());
+        EXPECT_EQ(Mostrados(),
+                  QStringList{T("Error: El movimiento  0000-00000000 fue modificado desde otro "
+                                "puesto. Operación cancelada: se vuelve a cargar el comprobante "
+                                "como está grabado.")});
+        EXPECT_EQ(mensajes->mostrados.at(0).icono, Icono::Critico);
+        EXPECT_EQ(Foto(), foto);
+        std::vector<long long> enB;
+        for (const FilaContado& f : LeerLineasContado(*otra)) enB.push_back(f.asiento);
+        EXPECT_EQ(enB, std::vector<long long>{k.borrarEnA ? propio : posteado});
+
+        // B saves the voucher it shows now: the journal and the rows stay as A left them.
+        mensajes->mostrados.clear();
+        mensajes->Responder(Respuesta::No);
+        EXPECT_TRUE(b.Grabar()) << Mostrados().join('\n').toStdString();
+        EXPECT_EQ(Movimientos(k.numRec), esperados);
+        EXPECT_EQ(Cuenta("SELECT SUM(Debe) FROM AsiReng WHERE Cuenta = '1101'"), caja);
+        EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AsiCabeza"),
+                  Cuenta("SELECT COUNT(DISTINCT Asiento) FROM FonMovCon"));
+    }
+}
+
 // Such a line marked "X" in the window is deleted like any other: its row goes, the voucher's
 // other line stays, and the next load shows only that one.
 TEST_F(ReabiertoContado, UnaLineaGuardadaSinAsientoMarcadaSeBorra) {
