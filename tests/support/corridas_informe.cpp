@@ -14,6 +14,7 @@
 #include "CR10.h"
 #include "basedatos.h"
 #include "cryReport.h"
+#include "ejercicio_generado.h"
 #include "globales.h"
 #include "hilo_corrida.h"
 #include "mensajes.h"
@@ -27,12 +28,15 @@ void PruebaCorridasInforme::Preparar(const QString& clave, const OpcionesGenerad
                                      const std::function<void(BaseDatos&)>& completar,
                                      const QString& plantillas) {
     PrepararBaseTemporal();
+    const QString generado = EjercicioGenerado(clave + QStringLiteral(".db"), o, completar);
+    auto copiar = [&](const QString& hasta) {
+        QFile::remove(hasta);
+        ASSERT_TRUE(QFile::copy(generado, hasta)) << hasta.toStdString();
+    };
     ruta = CrearEjercicio(1, QStringLiteral("Empresa Grande S.A."), QStringLiteral("2025"));
-    PrepararAnioGenerado(ruta, clave, o, completar);
+    copiar(ruta);
     // Another company's year for the runs over several years: a copy of the same one.
-    PrepararAnioGenerado(
-        CrearEjercicio(2, QStringLiteral("Otra Empresa S.A."), QStringLiteral("2025")), clave, o,
-        completar);
+    copiar(CrearEjercicio(2, QStringLiteral("Otra Empresa S.A."), QStringLiteral("2025")));
     AbrirBaseEjercicio(ruta);
     CargarRutaEjercicio(1);
     gNombreEmpresa = QStringLiteral("Empresa Grande S.A.");

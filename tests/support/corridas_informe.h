@@ -11,9 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "anio_generado.h"
 #include "entorno.h"
+#include "generador.h"
 
+class BaseDatos;
 class QWidget;
 class VentanaInforme;
 
@@ -39,9 +40,10 @@ struct DetencionInforme {
 
 class PruebaCorridasInforme : public EntornoPrueba {
   protected:
-    // The company "Empresa Grande S.A." (year 1) and "Otra Empresa S.A." (year 2), both the year
-    // `clave` (PrepararAnioGenerado), the first open; the program's report templates from
-    // `plantillas`; a report viewer is closed as soon as it shows.
+    // The company "Empresa Grande S.A." (year 1) and "Otra Empresa S.A." (year 2), both copies of
+    // the year `clave` generated with `o` and then `completar` (EjercicioGenerado), the first open;
+    // the program's report templates from `plantillas`; a report viewer is closed as soon as it
+    // shows.
     void Preparar(const QString& clave, const OpcionesGenerador& o,
                   const std::function<void(BaseDatos&)>& completar, const QString& plantillas);
     void TearDown() override;
