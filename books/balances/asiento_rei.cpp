@@ -7,6 +7,7 @@
 #include "basedatos.h"
 #include "clave_texto.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "importe.h"
 #include "mensajes.h"
 #include "reintento.h"
@@ -44,8 +45,10 @@ QString LeerCuentaREI(BaseDatos& db) {
         .trimmed();
 }
 
-FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
-                         const std::function<void()>& antesDeMostrar) {
+FinREI GenerarAsientoREI(
+    BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
+    const std::function<void()>& antesDeMostrar,
+    const std::function<void(const std::function<void(BaseDatos&)>&)>& grabando) {
     auto mostrar = [&](const QString& texto, Icono icono) {
         if (antesDeMostrar) antesDeMostrar();
         MsgBox(texto, icono);
@@ -90,55 +93,61 @@ FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosR
     }
     const QVariant fecha = FechaSql(fechaAsiento);
     FinREI fin = FinREI::Generado;
-    const ResultadoEscritura escrito = EscribirConReintento(
-        db,
-        [&] {
-            fin = FinREI::Generado;
-            // Another workstation may have written it since the check above.
-            if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"),
-                         {kAsientoAjuste})
-                    .isValid()) {
-                fin = FinREI::Existe;
-                return false;
+    // Header, lines and the balance check: one write transaction.
+    const auto cuerpo = [&](BaseDatos& db) {
+        fin = FinREI::Generado;
+        // Another workstation may have written it since the check above.
+        if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoAjuste})
+                .isValid()) {
+            fin = FinREI::Existe;
+            return false;
+        }
+        db.Ejecutar(QStringLiteral(
+                        "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Modificado, "
+                        "CodCampo, Origen, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
+                        "Cuenta, Monto, Pagado) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, 'AD', '', 0, 0, "
+                        "'', '', '', '', 0, 0)"),
+                    {kAsientoAjuste, fecha, fecha, fecha, fecha, fecha, gCodigoCampo, kDetalleREI});
+        const QString sqlLinea = QStringLiteral(
+            "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
+            "PreUni, CAMP, IVA, IB, Debe, Haber) VALUES (?, ?, ?, ?, ?, ?, 0, 0, '', '', '', "
+            "?, ?)");
+        auto linea = [&](const QString& cuenta, Importe debe, Importe haber) {
+            db.Ejecutar(sqlLinea, {kAsientoAjuste, fecha, fecha, fecha, cuenta, kDetalleREI,
+                                   debe.Diezmilesimos(), haber.Diezmilesimos()});
+        };
+        Importe debe, haber;
+        for (const CuentaAjustable& c : cuentas) {
+            if (c.diferencia.EsCero()) continue;
+            if (c.diferencia > Importe()) {
+                linea(c.numero, c.diferencia, {});
+                debe += c.diferencia;
+            } else {
+                linea(c.numero, {}, -c.diferencia);
+                haber -= c.diferencia;
             }
-            db.Ejecutar(
-                QStringLiteral(
-                    "INSERT INTO AsiCabeza (Asiento, Fecha, FComp, FVenc, Carga, Modificado, "
-                    "CodCampo, Origen, Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, "
-                    "Cuenta, Monto, Pagado) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, 'AD', '', 0, 0, "
-                    "'', '', '', '', 0, 0)"),
-                {kAsientoAjuste, fecha, fecha, fecha, fecha, fecha, gCodigoCampo, kDetalleREI});
-            const QString sqlLinea = QStringLiteral(
-                "INSERT INTO AsiReng (Asiento, Fecha, FComp, FVenc, Cuenta, CuenDesc, unidad, "
-                "PreUni, CAMP, IVA, IB, Debe, Haber) VALUES (?, ?, ?, ?, ?, ?, 0, 0, '', '', '', "
-                "?, ?)");
-            auto linea = [&](const QString& cuenta, Importe debe, Importe haber) {
-                db.Ejecutar(sqlLinea, {kAsientoAjuste, fecha, fecha, fecha, cuenta, kDetalleREI,
-                                       debe.Diezmilesimos(), haber.Diezmilesimos()});
-            };
-            Importe debe, haber;
-            for (const CuentaAjustable& c : cuentas) {
-                if (c.diferencia.EsCero()) continue;
-                if (c.diferencia > Importe()) {
-                    linea(c.numero, c.diferencia, {});
-                    debe += c.diferencia;
-                } else {
-                    linea(c.numero, {}, -c.diferencia);
-                    haber -= c.diferencia;
-                }
-            }
-            const Importe contra = debe - haber;
-            if (contra < Importe())
-                linea(cuentaREI, -contra, {});
-            else
-                linea(cuentaREI, {}, contra);
-            if (!AsientoBalancea(db, kAsientoAjuste)) {
-                fin = FinREI::NoBalancea;
-                return false;
-            }
-            return true;
-        },
-        &regla);
+        }
+        const Importe contra = debe - haber;
+        if (contra < Importe())
+            linea(cuentaREI, -contra, {});
+        else
+            linea(cuentaREI, {}, contra);
+        if (!AsientoBalancea(db, kAsientoAjuste)) {
+            fin = FinREI::NoBalancea;
+            return false;
+        }
+        return true;
+    };
+    if (!PuntoSinRetorno()) return FinREI::Abandonado;
+    ResultadoEscritura escrito = ResultadoEscritura::Cancelada;
+    const auto escribir = [&](BaseDatos& destino) {
+        escrito = EscribirConReintento(
+            destino, [&] { return cuerpo(destino); }, &regla);
+    };
+    if (grabando)
+        grabando(escribir);
+    else
+        escribir(db);
     if (escrito == ResultadoEscritura::Cancelada) return FinREI::Abandonado;
     switch (fin) {
         case FinREI::Generado:

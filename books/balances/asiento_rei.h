@@ -35,6 +35,12 @@ enum class FinREI { Generado, SinCuentaREI, Existe, SinAjustables, NoBalancea, A
 
 // Writes entry 9999998 on `db`, dated `fecha`, from the restated and historical balances of
 // an adjusted build. Shows the outcome's message (after the transaction); `antesDeMostrar`
-// runs first.
-FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
-                         const std::function<void()>& antesDeMostrar = {});
+// runs first. Right before the write, its point of no return, the input already sent to the
+// window is handled (PuntoSinRetorno): a stop asked by then writes nothing and answers
+// Abandonado without a message. `grabando`, when given, runs the write on the connection it
+// hands it (on a run's worker one that a stop does not interrupt, while the window says that
+// the write cannot be interrupted); without it the write runs on `db`.
+FinREI GenerarAsientoREI(
+    BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
+    const std::function<void()>& antesDeMostrar = {},
+    const std::function<void(const std::function<void(BaseDatos&)>&)>& grabando = {});

@@ -7,18 +7,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "asiento_rei.h"
 #include "basedatos.h"
 #include "campo_indice_cierre.h"
 #include "campocuenta.h"
+#include "corrida_larga.h"
 #include "cursorespera.h"
 #include "formato.h"
+#include "globales.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "rutas.h"
 #include "rutinas.h"
 
 namespace {
@@ -145,11 +150,46 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
     p.indiceCierre = indice;
     p.cuentaREI = cuentaREI_;
 
-    SaldosREI saldos;
-    if (ArmarBalanceAjustado(*Db(), p, &saldos, Avisos()) != FinBalance::Armado) return false;
+    const bool rei = Check[2]->isChecked();
+    // Past its point of no return the entry is written on a connection of the run's own that a
+    // stop does not interrupt, while the window says that the step cannot be interrupted.
+    const auto grabando = [this](const std::function<void(BaseDatos&)>& escribir) {
+        std::unique_ptr<PasoIninterrumpible> paso;
+        EnVentana([&] {
+            paso = std::make_unique<PasoIninterrumpible>(
+                cmdCancelPrn, [ventana = QPointer<frmInfBalanceAjustado>(this)](const QString& t) {
+                    if (ventana) ventana->MostrarEstadoTexto(t);
+                });
+        });
+        // Undone on the window's thread too.
+        const auto quitar = qScopeGuard([&] {
+            try {
+                EnVentana([&] { paso.reset(); });
+            } catch (const CorridaDetenida&) {
+                // The program ends: the window goes with it.
+                (void)paso.release();
+            }
+        });
+        std::shared_ptr<BaseDatos> propia;
+        if (ConReintento([&] { propia = AbrirBaseEmpresa(Db()->Ruta(), gClaveBase, {}); }))
+            escribir(*propia);
+    };
+    // The build and the entry on the run's worker, while the window answers.
+    FinREI fin = FinREI::Abandonado;
+    const FinBalance armado = EnHilo<FinBalance>([&] {
+        SaldosREI saldos;
+        const FinBalance f = ArmarBalanceAjustado(*Db(), p, &saldos, Avisos());
+        if (f == FinBalance::Armado && rei) {
+            PunteroNormal();
+            fin = GenerarAsientoREI(*Db(), p.periodo.hasta, saldos, {}, grabando);
+        }
+        return f;
+    });
+    if (armado != FinBalance::Armado) return false;
     PunteroNormal();
-    if (Check[2]->isChecked()) {
-        const FinREI fin = GenerarAsientoREI(*Db(), p.periodo.hasta, saldos);
+    if (rei) {
+        // A stop before the write wrote nothing and says so.
+        if (Detenida() && fin != FinREI::Generado) return false;
         MsgInformacion(kTextoVerBalanceREI);
         return fin == FinREI::Generado;
     }

@@ -70,13 +70,13 @@ bool frmInfBalanceConvertido::GenerarBalanceConvertido() {
         return false;
     }
     const Periodo periodo{d.value_or(QDate()), h.value_or(QDate())};
-    const RangoCuentas rango{medCuentaD->text().trimmed(), medCuentaH->text().trimmed()};
-    AvisosBalance avisos;
-    avisos.sondeo = [this] { return Sondear(); };
-    avisos.antesDeMostrar = [this] { PunteroNormal(); };
+    const RangoCuentas rango = Rango();
+    const int moneda = cboMoneda->currentIndex() + 1;
     QList<QDate> sinCotizacion;
-    if (ArmarBalanceConvertido(*Db(), periodo, rango, cboMoneda->currentIndex() + 1, &sinCotizacion,
-                               avisos) != FinBalance::Armado)
+    // The build on the run's worker, while the window answers.
+    if (EnHilo<FinBalance>([&] {
+            return ArmarBalanceConvertido(*Db(), periodo, rango, moneda, &sinCotizacion, Avisos());
+        }) != FinBalance::Armado)
         return false;
     PunteroNormal();
     if (!sinCotizacion.isEmpty()) MsgInformacion(MensajeSinCotizacion(sinCotizacion));

@@ -43,21 +43,30 @@ bool frmInfBalanceHistorico::LeerPeriodo(Periodo& periodo) {
     return true;
 }
 
-FinBalance frmInfBalanceHistorico::Armar(const Periodo& periodo) {
+FinBalance frmInfBalanceHistorico::Armar(const Periodo& periodo, const RangoCuentas& rango) {
     if (!Db()) return FinBalance::Abandonado;
-    return ArmarBalanceHistorico(*Db(), periodo, Rango(), Avisos());
+    return ArmarBalanceHistorico(*Db(), periodo, rango, Avisos());
+}
+
+FinBalance frmInfBalanceHistorico::ArmarEnHilo(const Periodo& periodo) {
+    const RangoCuentas rango = Rango();
+    return EnHilo<FinBalance>([&] { return Armar(periodo, rango); });
 }
 
 FinBalance frmInfBalanceHistorico::GenerarBalanceHistorico() {
     Periodo periodo;
     if (!LeerPeriodo(periodo)) return FinBalance::Cancelado;
-    return Armar(periodo);
+    try {
+        return ArmarEnHilo(periodo);
+    } catch (const CorridaDetenida&) {
+        return FinBalance::Cancelado;
+    }
 }
 
 bool frmInfBalanceHistorico::Generar() {
     Periodo periodo;
     if (!LeerPeriodo(periodo)) return false;
-    if (Armar(periodo) != FinBalance::Armado) return false;
+    if (ArmarEnHilo(periodo) != FinBalance::Armado) return false;
     PunteroNormal();
     return Imprimir(TextoPeriodoBalance(periodo, ejercicio_.desde, ejercicio_.hasta));
 }

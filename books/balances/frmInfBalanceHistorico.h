@@ -29,8 +29,13 @@ class frmInfBalanceHistorico : public VentanaBalance {
     frmInfBalanceHistorico(const char* nombre, const QString& titulo, QWidget* padre);
 
     bool Generar() override;
-    virtual FinBalance Armar(const Periodo& periodo);
+    // The build, on the run's worker (Db() is the run's connection there).
+    virtual FinBalance Armar(const Periodo& periodo, const RangoCuentas& rango);
     // Hands Informe to the report with the period text; false when it was not shown (Cancel
     // at the retry prompt).
     virtual bool Imprimir(const QString& fechas);
+
+  private:
+    // Armar on the run's worker with the account range of the fields, while the window answers.
+    FinBalance ArmarEnHilo(const Periodo& periodo);
 };

@@ -11,9 +11,9 @@ QString frmInfBalanceHistoricoResumen::FormularioCuentas() const {
     return QStringLiteral("frmBuscarPlanDeCuentasReflejo");
 }
 
-FinBalance frmInfBalanceHistoricoResumen::Armar(const Periodo& periodo) {
+FinBalance frmInfBalanceHistoricoResumen::Armar(const Periodo& periodo, const RangoCuentas& rango) {
     if (!Db()) return FinBalance::Abandonado;
-    return ArmarBalanceResumido(*Db(), periodo, Rango(), Avisos());
+    return ArmarBalanceResumido(*Db(), periodo, rango, Avisos());
 }
 
 bool frmInfBalanceHistoricoResumen::Imprimir(const QString& fechas) {

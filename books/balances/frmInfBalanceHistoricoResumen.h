@@ -13,6 +13,6 @@ class frmInfBalanceHistoricoResumen : public frmInfBalanceHistorico {
 
   protected:
     QString FormularioCuentas() const override;
-    FinBalance Armar(const Periodo& periodo) override;
+    FinBalance Armar(const Periodo& periodo, const RangoCuentas& rango) override;
     bool Imprimir(const QString& fechas) override;
 };

@@ -90,10 +90,14 @@ bool frmInfSumas::Pedido(PedidoSumas& p) {
 bool frmInfSumas::Generar() {
     PedidoSumas p;
     if (!Pedido(p)) return false;
-    if (!Db() || !Sondear()) return false;
+    if (!Db()) return false;
     long long filas = 0;
-    if (!ConReintento([&] { filas = ArmarSumas(*Db(), p); })) return false;
-    if (!Sondear()) return false;
+    // The work table is built on the run's worker while the window answers; a stop seen at
+    // its end still gives no report.
+    if (!EnHilo<bool>([&] {
+            return Sondear() && ConReintento([&] { filas = ArmarSumas(*Db(), p); }) && Sondear();
+        }))
+        return false;
     PunteroNormal();
     if (filas == 0) {
         MsgInformacion(kTextoNoHayCuentasInforme);

@@ -49,7 +49,10 @@ std::vector<EjercicioElegido> EjerciciosElegidos(BaseDatos& db) {
     Consulta q = db.Preparar(
         QStringLiteral("SELECT NroEjercicio, Empresa, NombreEjercicio FROM temporal.Sumas_EjerTmp "
                        "WHERE upper(trim(Marca)) = 'X' ORDER BY rowid"));
-    while (q.Siguiente()) r.push_back({static_cast<int>(q.Entero(0)), q.Texto(1), q.Texto(2)});
+    while (q.Siguiente()) {
+        const int numero = static_cast<int>(q.Entero(0));
+        r.push_back({numero, q.Texto(1), q.Texto(2), RutaEjercicio(numero, true)});
+    }
     return r;
 }
 
@@ -73,13 +76,12 @@ std::shared_ptr<BaseDatos> AbrirEjercicioElegido(const EjercicioElegido& e, bool
     const bool hecho = regla.Ejecutar([&] {
         base.reset();
         motivo.clear();
-        const QString ruta = RutaEjercicio(e.numero, true);
-        if (ruta.isEmpty()) {
+        if (e.ruta.isEmpty()) {
             motivo = QStringLiteral("No se encuentra el archivo del ejercicio.");
             return;
         }
         try {
-            base = BaseDatos::Abrir(ruta, gClaveBase, true);
+            base = BaseDatos::Abrir(e.ruta, gClaveBase, true);
             ValidarBaseEmpresa(*base);
         } catch (...) {
             const ErrorOperacion err = ErrorActual();
@@ -111,6 +113,8 @@ bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
         std::shared_ptr<BaseDatos> base = AbrirEjercicioElegido(e, &cancelado);
         if (cancelado) return false;
         if (!base) continue;
+        // A stop interrupts the year's statements too.
+        const ConexionInterrumpible interrumpible(DetencionActual(), *base);
         bool completo = false;
         if (!ConReintento([&] { completo = agregar(*base); }) || !completo) return false;
         if (agregados) *agregados << e.Nombre();
@@ -154,6 +158,7 @@ void VentanaEjerciciosConsolidar::MostrarContadorEjercicios() {
 }
 
 bool VentanaEjerciciosConsolidar::AgregarEjercicios(const std::function<bool(BaseDatos&)>& agregar,
+                                                    const std::function<bool()>& escribir,
                                                     QStringList& agregados) {
     if (grdEjer->Marcados() == 0) {
         MsgInformacion(kMsgSeleccionarEjercicio);
@@ -162,14 +167,17 @@ bool VentanaEjerciciosConsolidar::AgregarEjercicios(const std::function<bool(Bas
     }
     std::vector<EjercicioElegido> elegidos;
     if (!ConReintento([&] { elegidos = EjerciciosElegidos(*Db()); })) return false;
-    const bool seguir = AgregarEjerciciosElegidos(
-        elegidos,
-        [this] {
-            MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
-            return Sondear();
-        },
-        agregar, &agregados);
+    const bool hecho = EnHilo<bool>([&] {
+        const bool seguir = AgregarEjerciciosElegidos(
+            elegidos,
+            [this] {
+                MostrarEstadoTexto(QStringLiteral("Espere, por favor.."));
+                return Sondear();
+            },
+            agregar, &agregados);
+        return seguir && !agregados.isEmpty() && escribir();
+    });
     PunteroNormal();
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
-    return seguir && !agregados.isEmpty();
+    return hecho;
 }

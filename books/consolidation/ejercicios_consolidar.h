@@ -28,6 +28,7 @@ struct EjercicioElegido {
     int numero = 0;
     QString empresa;
     QString ejercicio;
+    QString ruta;  // its database (RutaEjercicio), empty when it has none
     // "<Empresa>: <Ejercicio>", as the messages and the report's header name it.
     QString Nombre() const { return empresa + QStringLiteral(": ") + ejercicio; }
 };
@@ -37,24 +38,24 @@ void CrearTablasEjerciciosAConsolidar(BaseDatos& db);
 // Fills it from the routes database, one unmarked row per year, by company and year name.
 // Throws ErrorOperacion.
 void CargarEjerciciosAConsolidar(BaseDatos& db, BaseDatos& rutas);
-// The marked rows in table order.
+// The marked rows in table order, each with the path of its database from the routes database.
 std::vector<EjercicioElegido> EjerciciosElegidos(BaseDatos& db);
 
 // The list of Sumas_EjerTmp: the company and the year, Space or a double click marks a row.
 GrillaMarcas* CrearGrillaEjercicios(std::shared_ptr<BaseDatos> db, QWidget* padre);
 
-// Opens a picked year's database read only with the installation's password (its path from
-// RUTAS). A busy file is waited for under the retry rule; a file that is missing, damaged,
-// foreign or refuses the password shows "No se pudo abrir el ejercicio <Empresa>: <Ejercicio>"
-// with the reason, and gives nullptr, as does a Cancel at the retry prompt (`cancelado` then
-// true).
+// Opens a picked year's database read only with the installation's password. A busy file is waited
+// for under the retry rule; a file that is missing, damaged, foreign or refuses the password shows
+// "No se pudo abrir el ejercicio <Empresa>: <Ejercicio>" with the reason, and gives nullptr, as
+// does a Cancel at the retry prompt (`cancelado` then true).
 std::shared_ptr<BaseDatos> AbrirEjercicioElegido(const EjercicioElegido& e, bool* cancelado);
 
 // Adds each picked year in turn: `antes` runs before each one (a poll that answers false
 // stops), then its database is opened read only and handed to `agregar` under the retry rule (a
 // failure runs it again; `agregar` answers false to stop). A year that cannot be opened is
-// named and left out. False when the run stopped (poll, `agregar`, or a Cancel at a retry
-// prompt); `agregados` gets the names of the years added.
+// named and left out. On a run's worker the connections are the run's: a stop interrupts their
+// statements. False when the run stopped (poll, `agregar`, or a Cancel at a retry prompt);
+// `agregados` gets the names of the years added.
 bool AgregarEjerciciosElegidos(const std::vector<EjercicioElegido>& elegidos,
                                const std::function<bool()>& antes,
                                const std::function<bool(BaseDatos&)>& agregar,
@@ -84,9 +85,12 @@ class VentanaEjerciciosConsolidar : public VentanaInforme {
     // A field that holds a date (dd/mm/yyyy as typed).
     static bool TieneFecha(const QLineEdit* campo);
     // The run over the marked years: none marked shows kMsgSeleccionarEjercicio and gives the
-    // list the focus. Otherwise each one is opened and handed to `agregar`
-    // (AgregarEjerciciosElegidos, "Espere, por favor.." and the poll before each), then the
-    // pointer and "Comenzar con el listado" come back. False when the run stopped or no year
-    // was added; `agregados` gets the names of the years added.
-    bool AgregarEjercicios(const std::function<bool(BaseDatos&)>& agregar, QStringList& agregados);
+    // list the focus. Otherwise, on the run's worker while the window answers, each one is
+    // opened and handed to `agregar` (AgregarEjerciciosElegidos, "Espere, por favor.." and the
+    // poll before each) and, when a year was added, `escribir` writes the work tables (Db() is
+    // the run's connection there; false: abandoned); then the pointer and "Comenzar con el
+    // listado" come back. False when the run stopped, no year was added or the writing was
+    // abandoned; `agregados` gets the names of the years added.
+    bool AgregarEjercicios(const std::function<bool(BaseDatos&)>& agregar,
+                           const std::function<bool()>& escribir, QStringList& agregados);
 };

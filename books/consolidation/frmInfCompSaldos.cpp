@@ -106,16 +106,20 @@ bool frmInfCompSaldos::Generar() {
     QElapsedTimer reloj;
     reloj.start();
     ResultadoComposicion r = ResultadoComposicion::Cancelado;
-    const bool armado = ConReintento([&] {
-        r = ArmarComposicionSaldos(*Db(), p, [&](const QString& cuenta, long long asiento) {
-            if (!Sondear()) return false;
-            if (reloj.elapsed() >= 100) {
-                reloj.restart();
-                QString texto = QStringLiteral("Procesando Cuenta ") + cuenta;
-                if (asiento != 0) texto += QStringLiteral(" - Asiento ") + QString::number(asiento);
-                MostrarEstadoTexto(texto);
-            }
-            return true;
+    // The work tables are built on the run's worker while the window answers.
+    const bool armado = EnHilo<bool>([&] {
+        return ConReintento([&] {
+            r = ArmarComposicionSaldos(*Db(), p, [&](const QString& cuenta, long long asiento) {
+                if (!Sondear()) return false;
+                if (reloj.elapsed() >= 100) {
+                    reloj.restart();
+                    QString texto = QStringLiteral("Procesando Cuenta ") + cuenta;
+                    if (asiento != 0)
+                        texto += QStringLiteral(" - Asiento ") + QString::number(asiento);
+                    MostrarEstadoTexto(texto);
+                }
+                return true;
+            });
         });
     });
     PunteroNormal();

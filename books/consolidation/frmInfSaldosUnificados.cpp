@@ -251,13 +251,14 @@ bool frmInfSaldosUnificados::eventFilter(QObject* objeto, QEvent* evento) {
 bool frmInfSaldosUnificados::Generar() {
     if (!Db() || !ValidarDatosUnificados()) return false;
     SaldosUnificados saldos(Pedido());
+    const FiltrosUnificados filtros = Filtros();
     QStringList agregados;
     if (!AgregarEjercicios(
             [&](BaseDatos& base) {
                 return saldos.AcumularEjercicio(base, [this] { return Sondear(); });
             },
+            [&] { return ConReintento([&] { saldos.EscribirInformes(*Db(), filtros); }); },
             agregados))
         return false;
-    if (!ConReintento([&] { saldos.EscribirInformes(*Db(), Filtros()); })) return false;
     return ImprimirInforme(kTituloSaldosUnificados, kPlantillaSaldosUnificados);
 }

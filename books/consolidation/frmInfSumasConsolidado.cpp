@@ -144,9 +144,8 @@ bool frmInfSumasConsolidado::Generar() {
                     return true;
                 });
             },
-            agregados))
+            [&] { return ConReintento([&] { sumas.EscribirInforme(*Db()); }); }, agregados))
         return false;
-    if (!ConReintento([&] { sumas.EscribirInforme(*Db()); })) return false;
     return ImprimirInforme(kTituloInformeSumas, kPlantillaSumasConsolidado,
                            {FormulaRangoEmpresas(agregados), FormulaRango()});
 }

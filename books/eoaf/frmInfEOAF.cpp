@@ -20,6 +20,7 @@
 #include "frmWebReport.h"
 #include "globales.h"
 #include "grilla_marcas.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "monedas.h"
 #include "pagina_eoaf.h"
@@ -244,69 +245,75 @@ bool frmInfEOAF::Generar() {
         return false;
     }
 
-    // The report tables are made again (other windows use the same names); the list and its
-    // marks stay.
-    if (!ConReintento([&] {
-            Transaccion t(*Db(), TipoTransaccion::Trabajo);
-            CrearTablasInformeEOAF(*Db());
-            t.Confirmar();
-        }))
-        return false;
-
-    const AvisoEOAF aviso = [this](const QString& texto) { MostrarEstadoTexto(texto); };
-    bool hayCuentas = true;
-    const bool calculado = ConReintento([&] {
-        switch (p.tipo) {
-            case TipoEOAF::Centros:
-                hayCuentas = CalcularEOAFCentros(*Db(), p, aviso);
-                break;
-            case TipoEOAF::CuentasFin:
-                CalcularEOAFCuentasFin(*Db(), p, aviso);
-                break;
-            case TipoEOAF::CentrosCuentasFin:
-                hayCuentas = CalcularEOAFCentrosCuentasFin(*Db(), p, aviso);
-                break;
-        }
-    });
-    if (!calculado) {
-        MostrarEstadoTexto(QString());
-        return false;
-    }
-    if (!hayCuentas) {
-        MostrarEstadoTexto(QString());
-        PunteroNormal();
-        MsgExclamacion(kTextoNoHayCuentasInforme);
-        return false;
-    }
-
-    PaginaEOAF pagina;
-    const bool emitido = ConReintento([&] {
-        switch (p.tipo) {
-            case TipoEOAF::Centros:
-                pagina = EmitirEOAFCentros(*Db(), p, aviso);
-                break;
-            case TipoEOAF::CuentasFin:
-                pagina = EmitirEOAFCuentasFin(*Db(), p, aviso);
-                break;
-            case TipoEOAF::CentrosCuentasFin:
-                pagina = EmitirEOAFCentrosCuentasFin(*Db(), p);
-                break;
-        }
-    });
-    if (!emitido) {
-        MostrarEstadoTexto(QString());
-        return false;
-    }
-
     EncabezadoEOAF encabezado;
     encabezado.empresa = gNombreEmpresa;
     encabezado.desde = medFechaD->text();
     encabezado.hasta = medFechaH->text();
     encabezado.moneda = cboMoneda->currentText();
     const QString ruta = RutaPaginaEOAF(p.tipo);
+
+    // The work tables and the page are made on the run's worker while the window answers.
+    enum class Fin { Escrita, Abandonada, SinCuentas, SinPagina };
     QString error;
-    if (!GuardarPaginaEOAF(ruta, HtmlEOAF(pagina, encabezado), &error)) {
-        MostrarEstadoTexto(QString());
+    const Fin fin = EnHilo<Fin>([&] {
+        // The report tables are made again (other windows use the same names); the list and
+        // its marks stay.
+        if (!ConReintento([&] {
+                Transaccion t(*Db(), TipoTransaccion::Trabajo);
+                CrearTablasInformeEOAF(*Db());
+                t.Confirmar();
+            }))
+            return Fin::Abandonada;
+
+        // Each step's status text; a stop asked meanwhile ends the run there.
+        const AvisoEOAF aviso = [this](const QString& texto) {
+            MostrarEstadoTexto(texto);
+            if (!Sondear()) throw CorridaDetenida();
+        };
+        bool hayCuentas = true;
+        const bool calculado = ConReintento([&] {
+            switch (p.tipo) {
+                case TipoEOAF::Centros:
+                    hayCuentas = CalcularEOAFCentros(*Db(), p, aviso);
+                    break;
+                case TipoEOAF::CuentasFin:
+                    CalcularEOAFCuentasFin(*Db(), p, aviso);
+                    break;
+                case TipoEOAF::CentrosCuentasFin:
+                    hayCuentas = CalcularEOAFCentrosCuentasFin(*Db(), p, aviso);
+                    break;
+            }
+        });
+        if (!calculado) return Fin::Abandonada;
+        if (!hayCuentas) return Fin::SinCuentas;
+
+        PaginaEOAF pagina;
+        const bool emitido = ConReintento([&] {
+            switch (p.tipo) {
+                case TipoEOAF::Centros:
+                    pagina = EmitirEOAFCentros(*Db(), p, aviso);
+                    break;
+                case TipoEOAF::CuentasFin:
+                    pagina = EmitirEOAFCuentasFin(*Db(), p, aviso);
+                    break;
+                case TipoEOAF::CentrosCuentasFin:
+                    pagina = EmitirEOAFCentrosCuentasFin(*Db(), p);
+                    break;
+            }
+        });
+        if (!emitido) return Fin::Abandonada;
+        if (!Sondear()) return Fin::Abandonada;
+        return GuardarPaginaEOAF(ruta, HtmlEOAF(pagina, encabezado), &error) ? Fin::Escrita
+                                                                             : Fin::SinPagina;
+    });
+    if (fin != Fin::Escrita) MostrarEstadoTexto(QString());
+    if (fin == Fin::Abandonada) return false;
+    if (fin == Fin::SinCuentas) {
+        PunteroNormal();
+        MsgExclamacion(kTextoNoHayCuentasInforme);
+        return false;
+    }
+    if (fin == Fin::SinPagina) {
         PunteroNormal();
         MsgExclamacion(QStringLiteral("No se pudo escribir la página ") + ruta +
                        QStringLiteral(": ") + error);

@@ -249,7 +249,11 @@ bool VentanaDiario::Generar() {
     PedidoDiario p;
     if (!Pedido(p) || !Db()) return false;
     std::optional<long long> filas;
-    if (!ConReintento([&] { filas = ArmarDiario(*Db(), p, [this] { return Sondear(); }); }))
+    // The work tables are built on the run's worker while the window answers.
+    if (!EnHilo<bool>([&] {
+            return ConReintento(
+                [&] { filas = ArmarDiario(*Db(), p, [this] { return Sondear(); }); });
+        }))
         return false;
     if (!filas) return false;
     PunteroNormal();

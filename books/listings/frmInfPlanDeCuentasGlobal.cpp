@@ -86,7 +86,13 @@ bool frmInfPlanDeCuentasGlobal::Generar() {
     PasosListado pasos;
     pasos.sondeo = [this] { return Sondear(); };
     pasos.antesDelMensaje = [this] { PunteroNormal(); };
-    return CorrerListado(
-        *Db(), [&](BaseDatos& db) { return LeerPlanDeCuentasGlobal(db, desde, hasta, tipo == 2); },
-        kTituloPlan, QString::fromLatin1(kPlantillas[tipo]), kTextoNoHayCuentasInforme, pasos);
+    // The table is read and written on the run's worker while the window answers.
+    const std::optional<TablaListado> t = EnHilo<std::optional<TablaListado>>([&] {
+        return ArmarListado(
+            *Db(),
+            [&](BaseDatos& db) { return LeerPlanDeCuentasGlobal(db, desde, hasta, tipo == 2); },
+            pasos);
+    });
+    return t && EntregarListado(*t, kTituloPlan, QString::fromLatin1(kPlantillas[tipo]),
+                                kTextoNoHayCuentasInforme, pasos);
 }

@@ -60,14 +60,22 @@ void VentanaListadoUnico::Correr() {
     if (yo) close();
 }
 
-bool CorrerListado(BaseDatos& db, const LectorListado& leer, const QString& titulo,
-                   const QString& plantilla, const QString& sinFilas, const PasosListado& pasos) {
+std::optional<TablaListado> ArmarListado(BaseDatos& db, const LectorListado& leer,
+                                         const PasosListado& pasos) {
     TablaListado t;
-    if (!ConReintento([&] { t = leer(db); })) return false;
+    if (!ConReintento([&] { t = leer(db); })) return std::nullopt;
     FinListado fin = FinListado::Listo;
     if (!ConReintento([&] { fin = EscribirListado(db, t, pasos.sondeo, pasos.progreso); }) ||
         fin == FinListado::Cancelado)
-        return false;
+        return std::nullopt;
+    // The rows are in the work table.
+    t.filas.clear();
+    t.progreso.clear();
+    return t;
+}
+
+bool EntregarListado(const TablaListado& t, const QString& titulo, const QString& plantilla,
+                     const QString& sinFilas, const PasosListado& pasos) {
     if (t.fuenteVacia && !sinFilas.isEmpty()) {
         if (pasos.antesDelMensaje) pasos.antesDelMensaje();
         MsgInformacion(sinFilas);
@@ -85,8 +93,10 @@ bool VentanaListadoUnico::Generar() {
         PunteroNormal();
         MostrarEstadoTexto(kTextoComenzarListadoInforme);
     };
-    const bool entregado =
-        CorrerListado(*Db(), def_.leer, Titulo(), def_.plantilla, def_.sinFilas, pasos);
+    // The table is read and written on the run's worker while the window answers.
+    const std::optional<TablaListado> t =
+        EnHilo<std::optional<TablaListado>>([&] { return ArmarListado(*Db(), def_.leer, pasos); });
+    const bool entregado = t && EntregarListado(*t, Titulo(), def_.plantilla, def_.sinFilas, pasos);
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
     return entregado;
 }

@@ -9,6 +9,7 @@
 // false before the window is shown (the window walk does, to read the window).
 
 #include <functional>
+#include <optional>
 
 #include "listados_maestros.h"
 #include "ventana_informe.h"
@@ -24,12 +25,18 @@ struct PasosListado {
     std::function<void()> antesDelMensaje;         // before the message for an empty source
 };
 
-// The run of a master-data listing: reads the source, writes Informe, says `sinFilas` (when
-// given) for an empty source and otherwise hands `plantilla` with the listing's formulas to the
-// report control's preview titled `titulo`. Every step under the retry rule. True when the
-// report was handed over.
-bool CorrerListado(BaseDatos& db, const LectorListado& leer, const QString& titulo,
-                   const QString& plantilla, const QString& sinFilas, const PasosListado& pasos);
+// The work of a master-data listing's run (on its worker, `db` the run's connection): reads the
+// source and writes Informe, every step under the retry rule. Nothing when the run was stopped
+// or abandoned at a retry prompt; else the table read (the formulas and whether the source was
+// empty).
+std::optional<TablaListado> ArmarListado(BaseDatos& db, const LectorListado& leer,
+                                         const PasosListado& pasos);
+// The outcome of a listing built (the window's thread): says `sinFilas` (when given) for an
+// empty source and otherwise hands `plantilla` with the listing's formulas to the report
+// control's preview titled `titulo`, under the retry rule. True when the report was handed
+// over.
+bool EntregarListado(const TablaListado& t, const QString& titulo, const QString& plantilla,
+                     const QString& sinFilas, const PasosListado& pasos);
 
 class VentanaListadoUnico : public VentanaInforme {
     Q_OBJECT

@@ -64,7 +64,7 @@ enum class OrdenControl { Fecha = 0, Comprobante = 1, Asiento = 2 };
 enum class ResultadoControl { Listo, SinFilas, Cancelado };
 
 // Runs before each examined row with its progress text ("Procesando Asiento 12"), and with an
-// empty text between the steps; lets pending events run and answers false to stop the run.
+// empty text between the steps; shows the progress and answers false to stop the run.
 using SondeoControl = std::function<bool(const QString& progreso)>;
 
 // A range of entry numbers; a missing bound is open.

@@ -169,8 +169,11 @@ bool VentanaControl::Seleccion(SeleccionTesoreria& s) {
 
 bool VentanaControl::Generar() {
     if (!Db()) return false;
-    seleccion_ = SeleccionTesoreria{};
-    if (!Seleccion(seleccion_)) return false;
+    PedidoControl pedido;
+    if (!Seleccion(pedido.seleccion)) return false;
+    pedido.rango = Rango();
+    pedido.soloProblemas = SoloProblemas();
+    pedido.orden = Orden();
     QElapsedTimer reloj;
     const SondeoControl sondeo = [&](const QString& progreso) {
         if (!Sondear()) return false;
@@ -181,7 +184,8 @@ bool VentanaControl::Generar() {
         return true;
     };
     ResultadoControl r = ResultadoControl::Cancelado;
-    const bool leido = ConReintento([&] { r = Correr(sondeo); });
+    const bool leido =
+        EnHilo<bool>([&] { return ConReintento([&] { r = Correr(pedido, sondeo); }); });
     PunteroNormal();
     bool impreso = false;
     if (leido && r == ResultadoControl::SinFilas) {

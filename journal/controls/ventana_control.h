@@ -13,10 +13,10 @@
 // field that holds no date and checks the left one against the fiscal year. A blank bound of
 // either range is open.
 //
-// "Aceptar" runs the window's check (Correr) under the retry rule: "Procesando ..." in the
-// status line, "No hay movimientos" when nothing was read, else Informe handed to the report
-// control; "Comenzar con el listado" at the end. Cancel at the retry prompt or the cancel button
-// ends the run without a report.
+// "Aceptar" runs the window's check (Correr) under the retry rule on the run's worker while the
+// window answers: "Procesando ..." in the status line, "No hay movimientos" when nothing was read,
+// else Informe handed to the report control; "Comenzar con el listado" at the end. Cancel at the
+// retry prompt or the cancel button ends the run without a report.
 
 #include <array>
 #include <memory>
@@ -55,6 +55,14 @@ struct DisenoControl {
     QString textoCancelar = kTextoCancelarControl;
 };
 
+// What a control run reads from its window's fields before it starts.
+struct PedidoControl {
+    RangoAsientos rango;
+    SeleccionTesoreria seleccion;
+    bool soloProblemas = false;
+    OrdenControl orden = OrdenControl::Asiento;
+};
+
 class VentanaControl : public VentanaInforme {
     Q_OBJECT
   public:
@@ -85,10 +93,9 @@ class VentanaControl : public VentanaInforme {
     VentanaControl(const char* nombre, const QString& titulo, const QString& plantilla,
                    const DisenoControl& diseno, QWidget* padre, std::shared_ptr<BaseDatos> db);
 
-    // The window's check; ResultadoControl::Cancelado when it stopped.
-    virtual ResultadoControl Correr(const SondeoControl& sondeo) = 0;
-    // The treasury selection read when the run started.
-    const SeleccionTesoreria& SeleccionLeida() const { return seleccion_; }
+    // The window's check, on the run's worker (Db() is the run's connection there);
+    // ResultadoControl::Cancelado when it stopped.
+    virtual ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) = 0;
     // How the preview opens: a normal window of the screen's size, or maximised (the entry-code
     // and treasury controls).
     VistaInforme vistaPrevia = VistaInforme::Normal;
@@ -103,5 +110,4 @@ class VentanaControl : public VentanaInforme {
     QString plantilla_;
     DisenoControl diseno_;
     TiposTesoreria tipos_;
-    SeleccionTesoreria seleccion_;
 };

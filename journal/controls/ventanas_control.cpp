@@ -41,19 +41,21 @@ frmInfControlAsientosIVA::frmInfControlAsientosIVA(QWidget* padre, std::shared_p
     vistaPrevia = VistaInforme::Maximizada;
 }
 
-ResultadoControl frmInfControlAsientosIVA::Correr(const SondeoControl& sondeo) {
-    return GenerarControlIva(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
+ResultadoControl frmInfControlAsientosIVA::Correr(const PedidoControl& p,
+                                                  const SondeoControl& sondeo) {
+    return GenerarControlIva(*Db(), p.rango, p.soloProblemas, p.orden, sondeo);
 }
 
 frmInfControlAsientosIB::frmInfControlAsientosIB(QWidget* padre, std::shared_ptr<BaseDatos> db)
-    : VentanaControl("frmInfControlAsientosIB", kTituloControlAsientosIB, kPlantillaControlAsientosIB,
-                     DisenoAsientos(kMostrarConProblemas, kPistaSinBalancear), padre,
-                     std::move(db)) {
+    : VentanaControl(
+          "frmInfControlAsientosIB", kTituloControlAsientosIB, kPlantillaControlAsientosIB,
+          DisenoAsientos(kMostrarConProblemas, kPistaSinBalancear), padre, std::move(db)) {
     vistaPrevia = VistaInforme::Maximizada;
 }
 
-ResultadoControl frmInfControlAsientosIB::Correr(const SondeoControl& sondeo) {
-    return GenerarControlIngresosBrutos(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
+ResultadoControl frmInfControlAsientosIB::Correr(const PedidoControl& p,
+                                                 const SondeoControl& sondeo) {
+    return GenerarControlIngresosBrutos(*Db(), p.rango, p.soloProblemas, p.orden, sondeo);
 }
 
 frmInfControlBalanceo::frmInfControlBalanceo(QWidget* padre, std::shared_ptr<BaseDatos> db)
@@ -63,8 +65,9 @@ frmInfControlBalanceo::frmInfControlBalanceo(QWidget* padre, std::shared_ptr<Bas
                          kPistaSinBalancear),
           padre, std::move(db)) {}
 
-ResultadoControl frmInfControlBalanceo::Correr(const SondeoControl& sondeo) {
-    return GenerarControlBalanceo(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
+ResultadoControl frmInfControlBalanceo::Correr(const PedidoControl& p,
+                                               const SondeoControl& sondeo) {
+    return GenerarControlBalanceo(*Db(), p.rango, p.soloProblemas, p.orden, sondeo);
 }
 
 frmInfControlAsientosCuenta::frmInfControlAsientosCuenta(QWidget* padre,
@@ -72,8 +75,9 @@ frmInfControlAsientosCuenta::frmInfControlAsientosCuenta(QWidget* padre,
     : VentanaControl("frmInfControlAsientosCuenta", kTituloControlCuentas, kPlantillaControlCuentas,
                      DisenoAsientos(kMostrarConProblemas, QString()), padre, std::move(db)) {}
 
-ResultadoControl frmInfControlAsientosCuenta::Correr(const SondeoControl& sondeo) {
-    return GenerarControlCuentas(*Db(), Rango(), SoloProblemas(), Orden(), sondeo);
+ResultadoControl frmInfControlAsientosCuenta::Correr(const PedidoControl& p,
+                                                     const SondeoControl& sondeo) {
+    return GenerarControlCuentas(*Db(), p.rango, p.soloProblemas, p.orden, sondeo);
 }
 
 frmInfControlComp::frmInfControlComp(QWidget* padre, std::shared_ptr<BaseDatos> db)
@@ -86,8 +90,8 @@ frmInfControlComp::frmInfControlComp(QWidget* padre, std::shared_ptr<BaseDatos> 
     vistaPrevia = VistaInforme::Maximizada;
 }
 
-ResultadoControl frmInfControlComp::Correr(const SondeoControl& sondeo) {
-    return GenerarControlComprobantes(*Db(), SeleccionLeida(), Tipos(), SoloProblemas(), Orden(),
+ResultadoControl frmInfControlComp::Correr(const PedidoControl& p, const SondeoControl& sondeo) {
+    return GenerarControlComprobantes(*Db(), p.seleccion, Tipos(), p.soloProblemas, p.orden,
                                       sondeo);
 }
 
@@ -97,9 +101,10 @@ frmInfControlAsientos::frmInfControlAsientos(QWidget* padre, std::shared_ptr<Bas
     vistaPrevia = VistaInforme::Maximizada;
 }
 
-ResultadoControl frmInfControlAsientos::Correr(const SondeoControl& sondeo) {
-    return GenerarControlAsientosAutomaticos(*Db(), SeleccionLeida(), Tipos(), SoloProblemas(),
-                                             Orden(), sondeo);
+ResultadoControl frmInfControlAsientos::Correr(const PedidoControl& p,
+                                               const SondeoControl& sondeo) {
+    return GenerarControlAsientosAutomaticos(*Db(), p.seleccion, Tipos(), p.soloProblemas, p.orden,
+                                             sondeo);
 }
 
 frmInfMovRegis::frmInfMovRegis(QWidget* padre, std::shared_ptr<BaseDatos> db)
@@ -108,6 +113,6 @@ frmInfMovRegis::frmInfMovRegis(QWidget* padre, std::shared_ptr<BaseDatos> db)
     vistaPrevia = VistaInforme::Maximizada;
 }
 
-ResultadoControl frmInfMovRegis::Correr(const SondeoControl& sondeo) {
-    return GenerarMovimientosRegistrados(*Db(), SeleccionLeida(), Tipos(), sondeo);
+ResultadoControl frmInfMovRegis::Correr(const PedidoControl& p, const SondeoControl& sondeo) {
+    return GenerarMovimientosRegistrados(*Db(), p.seleccion, Tipos(), sondeo);
 }

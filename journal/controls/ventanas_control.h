@@ -17,7 +17,7 @@ class frmInfControlAsientosIVA : public VentanaControl {
     explicit frmInfControlAsientosIVA(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfControlAsientosIB : public VentanaControl {
@@ -26,7 +26,7 @@ class frmInfControlAsientosIB : public VentanaControl {
     explicit frmInfControlAsientosIB(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfControlBalanceo : public VentanaControl {
@@ -35,7 +35,7 @@ class frmInfControlBalanceo : public VentanaControl {
     explicit frmInfControlBalanceo(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfControlAsientosCuenta : public VentanaControl {
@@ -45,7 +45,7 @@ class frmInfControlAsientosCuenta : public VentanaControl {
                                          std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfControlComp : public VentanaControl {
@@ -54,7 +54,7 @@ class frmInfControlComp : public VentanaControl {
     explicit frmInfControlComp(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfControlAsientos : public VentanaControl {
@@ -63,7 +63,7 @@ class frmInfControlAsientos : public VentanaControl {
     explicit frmInfControlAsientos(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };
 
 class frmInfMovRegis : public VentanaControl {
@@ -72,5 +72,5 @@ class frmInfMovRegis : public VentanaControl {
     explicit frmInfMovRegis(QWidget* padre = nullptr, std::shared_ptr<BaseDatos> db = {});
 
   protected:
-    ResultadoControl Correr(const SondeoControl& sondeo) override;
+    ResultadoControl Correr(const PedidoControl& pedido, const SondeoControl& sondeo) override;
 };

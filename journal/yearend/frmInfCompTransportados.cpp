@@ -86,15 +86,18 @@ bool frmInfCompTransportados::Generar() {
     QElapsedTimer reloj;
     reloj.start();
     const FiltroTransportados f = Filtro();
-    const bool armado = ConReintento([&] {
-        r = ArmarListadoTransportados(*Db(), f, [&](long long asiento) {
-            if (!Sondear()) return false;
-            if (reloj.elapsed() >= 100) {
-                reloj.restart();
-                MostrarEstadoTexto(QStringLiteral("Procesando Asiento ") +
-                                   QString::number(asiento));
-            }
-            return true;
+    // The work tables are built on the run's worker while the window answers.
+    const bool armado = EnHilo<bool>([&] {
+        return ConReintento([&] {
+            r = ArmarListadoTransportados(*Db(), f, [&](long long asiento) {
+                if (!Sondear()) return false;
+                if (reloj.elapsed() >= 100) {
+                    reloj.restart();
+                    MostrarEstadoTexto(QStringLiteral("Procesando Asiento ") +
+                                       QString::number(asiento));
+                }
+                return true;
+            });
         });
     });
     PunteroNormal();

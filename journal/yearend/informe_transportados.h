@@ -37,7 +37,7 @@ enum class ResultadoListado { Listo, SinFilas, Cancelado };
 // MONTO - PagadoOriginal: what was pending when it was carried) and builds INFORME from it.
 // The vouchers are read into memory and written a slice at a time, each slice its own committed
 // work transaction: `porFila` runs before each slice with its first voucher's entry, with
-// nothing open (it lets pending events run and shows the progress), and answers false to stop:
+// nothing open (it shows the progress), and answers false to stop:
 // the listing is then Cancelado and INFORME2 emptied. Throws ErrorOperacion.
 ResultadoListado ArmarListadoTransportados(
     BaseDatos& db, const FiltroTransportados& f,

@@ -1,0 +1,75 @@
+// The control reports of the entries and the treasury and the listing of carried vouchers on a
+// large generated year, run as a user runs them: while a run builds its work tables the
+// window's thread never goes a quarter of a second without handling events, and a stop by Esc,
+// by a click on the cancel button or by the close box, at the start or while the worker works,
+// ends the run without a report, says "Proceso cancelado" until the next run and leaves the year
+// file as it was.
+#include "corridas_informe.h"
+
+namespace {
+
+// About 60,000 entries: VAT vouchers with gross-income data, current-account invoices and
+// receipts with their treasury rows, cash vouchers, and vouchers carried from earlier years.
+OpcionesGenerador Opciones() {
+    OpcionesGenerador o;
+    o.facturas = 3000;
+    o.recibos = 3000;
+    o.aplicaciones = 9000;
+    o.transportados = 4000;
+    o.comprobantesContado = 1500;
+    o.asientos = 60000 - o.facturas - o.recibos - 3 * o.comprobantesContado;
+    o.comprobantesIva = true;
+    o.ingresosBrutos = true;
+    o.cuentasCorrientes = true;
+    o.recibosCtaCte = true;
+    return o;
+}
+
+const std::vector<CorridaInforme> kCorridas = {
+    {"ControlIva", "frmInfControlAsientosIVA", {}},
+    {"ControlIngresosBrutos", "frmInfControlAsientosIB", {}},
+    {"ControlBalanceo", "frmInfControlBalanceo", {}},
+    {"ControlCuentas", "frmInfControlAsientosCuenta", {}},
+    {"ControlComprobantes", "frmInfControlComp", {}},
+    {"ControlAsientosAutomaticos", "frmInfControlAsientos", {}},
+    {"MovimientosRegistrados", "frmInfMovRegis", {}},
+    {"Transportados", "frmInfCompTransportados", {}},
+};
+
+// Every run at its start; the longer ones also while the worker works.
+const std::vector<DetencionInforme> kDetenciones = {
+    {"ControlIva", ComoDetener::Esc, CuandoDetener::Inicio},
+    {"ControlIva", ComoDetener::Clic, CuandoDetener::Medio},
+    {"ControlIngresosBrutos", ComoDetener::Esc, CuandoDetener::Medio},
+    {"ControlBalanceo", ComoDetener::Clic, CuandoDetener::Inicio},
+    {"ControlBalanceo", ComoDetener::Cierre, CuandoDetener::Medio},
+    {"ControlCuentas", ComoDetener::Clic, CuandoDetener::Medio},
+    {"ControlComprobantes", ComoDetener::Esc, CuandoDetener::Inicio},
+    {"ControlAsientosAutomaticos", ComoDetener::Clic, CuandoDetener::Inicio},
+    {"MovimientosRegistrados", ComoDetener::Cierre, CuandoDetener::Inicio},
+    {"Transportados", ComoDetener::Esc, CuandoDetener::Inicio},
+};
+
+class CorridasControles : public PruebaCorridasInforme {
+  protected:
+    void SetUp() override {
+        PruebaCorridasInforme::SetUp();
+        Preparar(QStringLiteral("controles"), Opciones(), {},
+                 QStringLiteral(TALLYRA_CARPETA_REPORTS));
+    }
+};
+
+}  // namespace
+
+// Every run, from "Aceptar" until its report is handed over, leaves no gap of a quarter of a
+// second in the window's events.
+TEST_F(CorridasControles, CadaVentanaAtiendeMientrasCorre) {
+    ComprobarPausas(kCorridas);
+}
+
+// A stop by Esc, by a click on the cancel button or by the close box, at the start or while the
+// worker works, ends the run at once without a report; "Proceso cancelado" stays when the focus
+// moves, and the year file is as it was.
+TEST_F(CorridasControles, CadaDetencionTerminaSinInformeNiCambios) {
+    ComprobarDetenciones(kCorridas, kDetenciones);
+}
