@@ -53,13 +53,17 @@ void PruebaCorridasInforme::Preparar(const QString& clave, const OpcionesGenerad
     cerrarVisor_.start(20);
 }
 
-void PruebaCorridasInforme::TearDown() {
-    cerrarVisor_.stop();
+void CerrarVentanasYBases() {
     ReiniciarControlInforme();
     for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     gDbEjercicio.reset();
     gDbTemporal.reset();
     gDbRutas.reset();
+}
+
+void PruebaCorridasInforme::TearDown() {
+    cerrarVisor_.stop();
+    CerrarVentanasYBases();
     EntornoPrueba::TearDown();
 }
 

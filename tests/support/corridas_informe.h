@@ -19,6 +19,10 @@ class QWidget;
 class VentanaInforme;
 
 // One run of a window.
+// Closes the report viewers and every window and lets go of the year, scratch and routes
+// connections: what a long run's test leaves before the environment goes.
+void CerrarVentanasYBases();
+
 struct CorridaInforme {
     const char* caso;
     const char* ventana;                     // its registered form name

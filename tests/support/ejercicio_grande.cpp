@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "basedatos.h"
+#include "corridas_informe.h"
 #include "cryReport.h"
 #include "ejercicio_generado.h"
 #include "globales.h"
@@ -42,11 +43,7 @@ void EjercicioGrande::PrepararEjercicio(const DatosEjercicioGrande& datos) {
 void EjercicioGrande::TearDown() {
     FijarGanchoEventos({});
     if (std::exchange(aviso_, false)) InstalarAvisoFallaProgramacion(anterior_);
-    ReiniciarControlInforme();
-    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
-    gDbEjercicio.reset();
-    gDbTemporal.reset();
-    gDbRutas.reset();
+    CerrarVentanasYBases();
     EntornoPrueba::TearDown();
 }
 
