@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <utility>
 
 #include "controlib.h"
 #include "cryReport.h"
@@ -14,6 +14,7 @@
 #include "prueba_movimientosib.h"
 #include "reporte_texto.h"
 #include "reporte_visor.h"
+#include "turno_trabajo.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class ControlIB : public PruebaMovimientosIB {
         Db().Ejecutar("UPDATE AsiCabeza SET BComp = NULL, NComp = NULL WHERE Asiento = 5");
     }
     void TearDown() override {
+        FijarGanchoEventos({});
         ReiniciarControlInforme();
         PruebaMovimientosIB::TearDown();
     }
@@ -100,13 +102,13 @@ TEST_F(ControlIB, ValoresGuardadosDeOtraForma) {
     Db().Ejecutar(sql, {11, "2025-03-01", "FV", "B", -3, -15, "01", "01", "P1", 10000});
     Db().Ejecutar(sql, {12, "2025-03-02", " fv ", "Ñ", 2.5, 12.5, "01", "02", "P1", 20000});
     Db().Ejecutar(sql, {13, "2025-03-03 10:30", "Fv", nulo, "7", " 8", 7, "7", 3, 0});
-    Db().Ejecutar(sql, {14, "2025-03-32", "FV", "A", 123456, 1234567890123LL, "01", "01", "P1",
-                        5});
+    Db().Ejecutar(sql, {14, "2025-03-32", "FV", "A", 123456, 1234567890123LL, "01", "01", "P1", 5});
     Db().Ejecutar(sql, {15, "2025-03-05", "FV", "A", 0, 0, 7.0, 7, "3", -40000});
     Db().Ejecutar(sql, {16, "2025-03-06", "FV", "A", 1e18, 9.9e15, "", nulo, "P1", 1});
-    Db().Ejecutar("INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, IB) VALUES (13, "
-                  "'2025-03-03', '4101', 0, 70000, ' + '), (15, '2025-03-05', '4101', 0, 5000, "
-                  "'-')");
+    Db().Ejecutar(
+        "INSERT INTO AsiReng (Asiento, Fecha, Cuenta, Debe, Haber, IB) VALUES (13, "
+        "'2025-03-03', '4101', 0, 70000, ' + '), (15, '2025-03-05', '4101', 0, 5000, "
+        "'-')");
     frmInfControlIB w;
     ASSERT_TRUE(Armar(w, "3", "2025"));
     EXPECT_EQ(Informe(),
@@ -170,13 +172,18 @@ TEST_F(ControlIB, CancelarNoDaInforme) {
     Activar(w);
     w.medMes->setText("03");
     w.medYear->setText("2025");
-    // CANCELAR pressed as soon as the build serves events, at its first entry.
-    QTimer::singleShot(0, &w, [&] {
+    // CANCELAR pressed at the build's first poll (its first entry): the run is on its worker,
+    // which may be done before the window's thread gets to a timer.
+    bool pulsado = false;
+    FijarGanchoEventos([&] {
+        if (std::exchange(pulsado, true)) return;
         EXPECT_TRUE(w.cmdCancelPrn->isVisible());
         EXPECT_FALSE(w.Agrega->isEnabled());
         w.cmdCancelPrn->click();
     });
     EXPECT_FALSE(w.ArmarControlIB());
+    FijarGanchoEventos({});
+    EXPECT_TRUE(pulsado);
     EXPECT_TRUE(Mostrados().isEmpty());
     EXPECT_EQ(Vistas(), 0u);
     EXPECT_TRUE(Informe().isEmpty());
