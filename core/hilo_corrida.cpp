@@ -248,10 +248,14 @@ EntregaCorrida::~EntregaCorrida() {
 }
 
 void CorrerEnEntrega(const std::function<void()>& paso) {
-    if (gEntrega && EnHiloVentanas())
-        CorrerEnHilo(*gEntrega, paso);
-    else
+    if (!gEntrega || !EnHiloVentanas()) {
         paso();
+        return;
+    }
+    DetencionCorrida& detencion = *gEntrega;
+    CorrerEnHilo(detencion, paso);
+    // A stop asked while the step ran is the run's: nothing is handed over.
+    if (detencion.Pedida()) throw CorridaDetenida();
 }
 
 DetencionCorrida* DetencionActual() {
@@ -298,8 +302,25 @@ unsigned long GeneracionConexionesCorridas() {
     return Generacion().load();
 }
 
+namespace {
+std::mutex gMutexSoltar;
+std::vector<std::function<void()>>& AlSoltar() {
+    static std::vector<std::function<void()>> v;
+    return v;
+}
+}  // namespace
+
+void AlSoltarConexionesCorridas(std::function<void()> soltar) {
+    const std::lock_guard<std::mutex> l(gMutexSoltar);
+    AlSoltar().push_back(std::move(soltar));
+}
+
 void SoltarConexionesCorridas() {
     Generacion().fetch_add(1);
+    {
+        const std::lock_guard<std::mutex> l(gMutexSoltar);
+        for (const auto& f : AlSoltar()) f();
+    }
     Reserva::Una().EnLibres([](Trabajador& t) {
         try {
             t.ejercicio.reset();

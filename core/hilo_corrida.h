@@ -112,7 +112,8 @@ T CorrerEnHilo(DetencionCorrida& detencion, const std::function<T()>& trabajo,
 // A window's run lends its stop to what the window's thread does after the run's work to hand
 // its result over: while an EntregaCorrida lives, CorrerEnEntrega runs a step that only reads
 // files (a report's copy of the tables it shows) on a worker under that stop, so the window
-// keeps answering; otherwise, and off the window's thread, the step runs in place.
+// keeps answering, and a stop asked meanwhile ends the hand-over (CorridaDetenida); otherwise,
+// and off the window's thread, the step runs in place.
 class EntregaCorrida {
   public:
     explicit EntregaCorrida(DetencionCorrida& detencion);
@@ -133,6 +134,9 @@ std::shared_ptr<BaseDatos> ConexionEjercicioCorrida();
 // The connections the idle workers keep are closed, and none kept now is used again (the year,
 // the scratch database or the password changes). The window's thread.
 void SoltarConexionesCorridas();
+// `soltar` runs at every SoltarConexionesCorridas (on its thread): a connection to the year kept
+// elsewhere for later use closes there when it is not in use.
+void AlSoltarConexionesCorridas(std::function<void()> soltar);
 // The count SoltarConexionesCorridas moves on: a connection to a year kept elsewhere for later
 // use (another thread's) is used again only under the count it was opened under.
 unsigned long GeneracionConexionesCorridas();

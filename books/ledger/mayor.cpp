@@ -54,7 +54,17 @@ struct ConexionProductorMayor {
     unsigned long generacion = 0;
 
     static ConexionProductorMayor& Una() {
-        static ConexionProductorMayor c;
+        static ConexionProductorMayor& c = *[] {
+            auto* nueva = new ConexionProductorMayor;
+            // Closed whenever the year is let go, not only when the next viewer finds it stale.
+            AlSoltarConexionesCorridas([nueva] {
+                std::shared_ptr<BaseDatos> cerrar;
+                const std::lock_guard<std::mutex> l(nueva->m);
+                cerrar = std::move(nueva->db);
+                nueva->db.reset();
+            });
+            return nueva;
+        }();
         return c;
     }
     std::shared_ptr<BaseDatos> Tomar(const QString& r, const QString& c, const QString& t) {
