@@ -329,6 +329,8 @@ int main(int argc, char** argv) {
         QStringLiteral("F2 frente a las escrituras solas (sin la tabla de trabajo del piso)"),
         rondasGrabar, escrituras, QStringLiteral("SQLite solo (mismas escrituras)"),
         QStringLiteral("comprobantes"));
+    bench::CifraCpuRondas(QStringLiteral("todo el camino"), rondas, QStringLiteral("comprobante"),
+                          bench::kObjetivoCpuGrabacion);
     bench::InformarMensajes(programa.entorno);
     const bool bien = grabados == total && !rondas.fallo;
     CerrarAnioBench();

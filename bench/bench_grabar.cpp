@@ -279,9 +279,8 @@ int main(int argc, char** argv) {
     bench::CifraTasaRondas(QStringLiteral("Con el llenado de AsieTmp"), rondasTotal, rondas,
                            piso + QStringLiteral(" con el llenado de su tabla"),
                            QStringLiteral("asientos"), kObjetivoRazon);
-    Salida(QStringLiteral("CPU por asiento: programa %1 ms, SQLite solo %2 ms")
-               .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
-               .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));
+    bench::CifraCpuRondas(QStringLiteral("con el llenado de AsieTmp"), rondas,
+                          QStringLiteral("asiento"), bench::kObjetivoCpuGrabacion);
     const bool cuadra = ConfirmarAsiento(db, ultimoNuestro);
     const long long ultimoContador =
         db.Valor(QStringLiteral("SELECT ASIENTO FROM Numeros")).toLongLong();

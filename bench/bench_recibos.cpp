@@ -402,9 +402,8 @@ int main(int argc, char** argv) {
         rondasGrabar, rondasF2, piso, QStringLiteral("cobros"), kObjetivoRazon);
     bench::CifraTasaRondas(QStringLiteral("Con número, cabecera y grillas"), rondasTotal, rondas,
                            pisoTodo, QStringLiteral("cobros"), kObjetivoRazon);
-    Salida(QStringLiteral("CPU por cobro (todo el camino): programa %1 ms, SQLite solo %2 ms")
-               .arg(rondas.cpuNuestro * 1e3 / std::max(grabados, 1), 0, 'f', 3)
-               .arg(rondas.cpuPlano * 1e3 / std::max(rondas.planos, 1), 0, 'f', 3));
+    bench::CifraCpuRondas(QStringLiteral("todo el camino"), rondas, QStringLiteral("cobro"),
+                          bench::kObjetivoCpuGrabacion);
     const long long desajustes =
         db.Valor(QStringLiteral("SELECT count(*) FROM AsiCabeza c WHERE Origen = 2 AND Pagado <> "
                                 "COALESCE((SELECT SUM(MONTO) FROM APLIC_ACTUAL WHERE APLICANTE = "

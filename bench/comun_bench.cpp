@@ -569,6 +569,7 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
         }
         const double cpu1 = SegundosCpu();
         r.cpuNuestro += cpu1 - cpu0;
+        r.cpuNuestroPorRonda.push_back(cpu1 - cpu0);
         if (finNuestra) finNuestra();
         if (r.fallo) break;
         QElapsedTimer reloj;
@@ -579,7 +580,9 @@ RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(i
         }
         const double sPlano = Segundos(reloj);
         r.sPlano += sPlano;
-        r.cpuPlano += SegundosCpu() - cpu1;
+        const double cpu2 = SegundosCpu();
+        r.cpuPlano += cpu2 - cpu1;
+        r.cpuPlanoPorRonda.push_back(cpu2 - cpu1);
         r.cuantos.push_back(hasta - desde);
         r.sPlanoPorRonda.push_back(sPlano);
     }
@@ -621,6 +624,33 @@ bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const Ro
                      .arg(objetivoRazon, 0, 'f', 1)
                      .arg(Limite(dentro));
     Salida(linea);
+    return dentro;
+}
+
+bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString& unidad,
+                    double objetivoRazon) {
+    Pareja porGrabacion;
+    for (size_t k = 0; k < r.cuantos.size() && k < r.cpuNuestroPorRonda.size() &&
+                       k < r.cpuPlanoPorRonda.size();
+         ++k)
+        if (r.cuantos[k] > 0)
+            porGrabacion.Agregar(r.cpuNuestroPorRonda[k] / r.cuantos[k],
+                                 r.cpuPlanoPorRonda[k] / r.cuantos[k]);
+    const double n = porGrabacion.MedianaNuestra();
+    const double p = porGrabacion.MedianaPlana();
+    const double razon = p > 0 ? n / p : 0;
+    const bool dentro = razon <= objetivoRazon;
+    Salida(QStringLiteral("CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; mediana "
+                          "de %5 vueltas %6 ms y %7 ms, razón %8 (objetivo <= %9); %10")
+               .arg(unidad, que)
+               .arg(r.cpuNuestro * 1e3 / std::max(r.nuestros, 1), 0, 'f', 3)
+               .arg(r.cpuPlano * 1e3 / std::max(r.planos, 1), 0, 'f', 3)
+               .arg(porGrabacion.nuestro.size())
+               .arg(n * 1e3, 0, 'f', 3)
+               .arg(p * 1e3, 0, 'f', 3)
+               .arg(razon, 0, 'f', 3)
+               .arg(objetivoRazon, 0, 'f', 1)
+               .arg(Limite(dentro)));
     return dentro;
 }
 

@@ -400,6 +400,8 @@ struct RondasGrabacion {
     bool fallo = false;
     std::vector<int> cuantos;
     std::vector<double> sPlanoPorRonda;
+    // Processor time (user and system) of each side in each round.
+    std::vector<double> cpuNuestroPorRonda, cpuPlanoPorRonda;
 };
 RondasGrabacion GrabarEnRondas(int total, int rondas, const std::function<bool(int)>& nuestro,
                                const std::function<void(int)>& plano,
@@ -429,6 +431,15 @@ RondasGrabacion SinPartePlana(const RondasGrabacion& r, const TiempoPorRonda& pa
 // and, when `objetivoRazon` is above 0, against it. Whether within it.
 bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const RondasGrabacion& r,
                      const QString& piso, const QString& unidad, double objetivoRazon = 0);
+
+// The processor time per save of each side: "CPU por <unidad> (<que>): programa X ms, SQLite solo
+// Y ms en total; mediana de N vueltas X' ms y Y' ms, razón Q (objetivo <= O); …", the median
+// pairing the rounds as CifraTasaRondas does (a round's time spent elsewhere on the machine
+// weighs one round, not the whole run). Whether the median's ratio is within `objetivoRazon`.
+bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString& unidad,
+                    double objetivoRazon);
+// The saves' processor time against their floor's.
+inline constexpr double kObjetivoCpuGrabacion = 1.1;
 
 // Calls `accion` with the report viewer when one shows (its first page is laid out by then),
 // while it lives.

@@ -630,6 +630,15 @@ long long BaseDatos::UltimoId() const {
     return db_->getLastInsertRowid();
 }
 
+BaseDatos::MarcaCambios BaseDatos::Cambios(const char* esquema) {
+    MarcaCambios m;
+    sqlite3* h = db_->getHandle();
+    m.filas = sqlite3_total_changes64(h);
+    if (sqlite3_file_control(h, esquema, SQLITE_FCNTL_DATA_VERSION, &m.version) != SQLITE_OK)
+        m.filas = -1;
+    return m;
+}
+
 namespace {
 // The catalogue's key of a name: its parts joined by dots, in lower case (one allocation: the
 // tables' existence is asked on every save).
@@ -946,7 +955,10 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
         ++db_.transacciones_;
         return;
     }
-    if (!escritura || !db_.PasarLecturaAEscritura()) {
+    const unsigned long long grupo = db_.LecturaAgrupadaAbierta();
+    if (escritura && db_.PasarLecturaAEscritura()) {
+        lecturaContinuada_ = grupo;
+    } else {
         db_.CerrarLecturaAgrupada();
         if (db_.EnTransaccion()) {
             terminada_ = true;

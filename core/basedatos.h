@@ -218,6 +218,21 @@ class BaseDatos {
     // Write transactions of the program committed on this connection so far.
     unsigned long long EscriturasConfirmadas() const { return escriturasConfirmadas_; }
 
+    // Where the contents of database `esquema` stand for this connection: the mark moves with
+    // every row this connection inserts, changes or deletes (in any of its databases) and with
+    // every write committed to the file (a schema change included; one that changed nothing
+    // may move it too), this connection's or another's once this connection has taken the
+    // file's lock again. Two equal marks mean nothing was changed in between; a mark not taken
+    // (or of a schema the connection does not have) equals none. Costs no statement.
+    struct MarcaCambios {
+        long long filas = -1;
+        unsigned version = 0;
+        bool Igual(const MarcaCambios& otra) const {
+            return filas >= 0 && filas == otra.filas && version == otra.version;
+        }
+    };
+    MarcaCambios Cambios(const char* esquema);
+
     // A file found damaged after it was opened (the deferred integrity check): every later
     // write transaction is refused with the damaged-file error.
     void MarcarDanada(const QString& detalle);
@@ -337,10 +352,14 @@ class Transaccion {
     void Confirmar();
     void Deshacer();
     BaseDatos& Db() const { return db_; }
+    // The read group this write went on from (what its reads found still holds under it: no
+    // one wrote in between); 0 when the write began on its own.
+    unsigned long long LecturaContinuada() const { return lecturaContinuada_; }
 
   private:
     void Terminar();
     BaseDatos& db_;
+    unsigned long long lecturaContinuada_ = 0;
     QString savepoint_;  // empty for an outer transaction
     bool escritura_ = false;
     bool terminada_ = false;

@@ -88,12 +88,25 @@ QString ColumnaContador(Contador c) {
     return QString::fromLatin1(Datos(c).columna);
 }
 
+namespace {
+// The range's option names, made once (every save of a voucher checks its range).
+template <const char* DatosContador::*campo>
+const QString& ClaveRango(Contador c) {
+    static const auto kClaves = [] {
+        std::array<QString, kContadores.size()> r;
+        for (size_t i = 0; i < r.size(); ++i) r[i] = QString::fromUtf8(kContadores[i].*campo);
+        return r;
+    }();
+    return kClaves[static_cast<size_t>(c)];
+}
+}  // namespace
+
 QString ClaveRangoDesde(Contador c) {
-    return QString::fromUtf8(Datos(c).desde);
+    return ClaveRango<&DatosContador::desde>(c);
 }
 
 QString ClaveRangoHasta(Contador c) {
-    return QString::fromUtf8(Datos(c).hasta);
+    return ClaveRango<&DatosContador::hasta>(c);
 }
 
 long long LeerContador(BaseDatos& db, Contador c) {
@@ -135,8 +148,8 @@ long long MayorAsientoEnUso(BaseDatos& db) {
     return v.isValid() && !v.isNull() ? v.toLongLong() : -1;
 }
 
-long long ProximoNumero(BaseDatos& db, Contador c) {
-    const auto v = ValorContador(db, c);
+namespace {
+long long ProximoDeValor(Contador c, const std::optional<QVariant>& v) {
     const bool vacio = !v || !v->isValid();
     if (c == Contador::Retencion)
         return vacio ? NumeroInicial(LeerValor(ClaveRangoDesde(c))) : v->toLongLong();
@@ -146,6 +159,17 @@ long long ProximoNumero(BaseDatos& db, Contador c) {
         return n == 0 ? 2 : n;
     }
     return vacio ? 1 : v->toLongLong() + 1;
+}
+}  // namespace
+
+long long ProximoNumero(BaseDatos& db, Contador c) {
+    return ProximoDeValor(c, ValorContador(db, c));
+}
+
+std::optional<long long> ProximoNumeroConFila(BaseDatos& db, Contador c) {
+    const auto v = ValorContador(db, c);
+    if (!v) return std::nullopt;
+    return ProximoDeValor(c, v);
 }
 
 long long ProximoNumero(Contador c) {

@@ -53,6 +53,8 @@ void FijarContador(BaseDatos& db, Contador c, long long valor);
 // - Retencion: the stored value itself; "Retenciones Desde" when missing or Null.
 long long ProximoNumero(BaseDatos& db, Contador c);
 long long ProximoNumero(Contador c);  // on gDbEjercicio
+// The same read once, with nothing when the counters' row is missing.
+std::optional<long long> ProximoNumeroConFila(BaseDatos& db, Contador c);
 
 // The workstation's range of a counter ("… Desde" and "… Hasta" read with
 // LeerOpcionNumerica; a missing value gives its default 0 / 99999999).

@@ -110,7 +110,8 @@ void CrearTablasCtaCte(BaseDatos& db) {
 
 void ReiniciarCtaCte(Transaccion& t, long long asientoBlanco) {
     BaseDatos& db = t.Db();
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte));
+    static const QString kVaciar = QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCte);
+    db.Ejecutar(kVaciar);
     FilaCtaCte f = FilaCtaCteEnBlanco();
     f.asiento = asientoBlanco;
     AgregarFilaCtaCte(db, f);
@@ -123,7 +124,9 @@ void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco) {
 }
 
 void VaciarCtaCteReemplazada(BaseDatos& db) {
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCteReemplazada));
+    static const QString kVaciar =
+        QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCteReemplazada);
+    db.Ejecutar(kVaciar);
 }
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
@@ -156,11 +159,13 @@ std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
 }
 
 long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
-    db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, "
-                               "LComp, BComp, NComp, Detalle, Monto, Pendiente, Importe, Pago, "
-                               "SaldPend, Marca) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                    .arg(kTablaCtaCte),
-                Valores(f));
+    // Built once: a grid's every row goes through it.
+    static const QString kSql =
+        QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, LComp, BComp, "
+                       "NComp, Detalle, Monto, Pendiente, Importe, Pago, SaldPend, Marca) VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(kTablaCtaCte);
+    db.Ejecutar(kSql, Valores(f));
     return db.UltimoId();
 }
 

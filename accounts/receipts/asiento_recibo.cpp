@@ -23,10 +23,16 @@ bool EsClaveDuplicada(const SQLite::Exception& e) {
 
 // The entry number of a new receipt; 0 when the counters row is missing.
 long long NumeroAsientoNuevo(BaseDatos& db) {
-    if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) return 0;
-    // An empty counter reads as the entry editor reads it.
-    const long long n = gProximoAsientoSiguiente ? ProximoNumero(db, Contador::Asiento)
-                                                 : std::max(MayorAsientoEnUso(db), 0LL) + 1;
+    long long n;
+    if (gProximoAsientoSiguiente) {
+        // An empty counter reads as the entry editor reads it.
+        const auto proximo = ProximoNumeroConFila(db, Contador::Asiento);
+        if (!proximo) return 0;
+        n = *proximo;
+    } else {
+        if (!db.Valor(QStringLiteral("SELECT 1 FROM Numeros LIMIT 1")).isValid()) return 0;
+        n = std::max(MayorAsientoEnUso(db), 0LL) + 1;
+    }
     return n == 0 ? 1 : n;
 }
 
@@ -71,7 +77,7 @@ std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
 
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
                                        const Importe& pagado, const QDate& hoy,
-                                       SentenciasRecibo& s) {
+                                       SentenciasRecibo& s, OpcionesEscrituraRecibo opciones) {
     EscrituraRecibo e;
     const DatosOperacion* op = Operacion(c.operacion);
     const long long numero = c.Numero();
@@ -112,7 +118,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
     e.asiento = asiento;
 
     // 2. A new receipt takes neither a number of its operation nor a voucher already posted.
-    if (!c.Existente()) {
+    if (!c.Existente() && !opciones.numeroLibre) {
         if (ExisteRecibo(db, c.operacion, numero)) {
             e.resultado = EscrituraRecibo::ReciboExistente;
             return e;
@@ -191,7 +197,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
         e.diferencia = debe - haber;
         return e;
     }
-    if (e.asientoNuevo) {
+    if (e.asientoNuevo && !opciones.contadorAsientoDespues) {
         FijarContador(db, Contador::Asiento, asiento);
         if (!gProximoAsientoSiguiente) RecalcularNumeros(db, kRecalculoAsiento);
     }

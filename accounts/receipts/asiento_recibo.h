@@ -91,9 +91,18 @@ struct EscrituraRecibo {
 // the loaded one otherwise), its lines, the FonCabeza row, the counters. `pagado` is the
 // applications total; `hoy` the day of the save; `s` the statements the editor keeps. The
 // applications and the allocation are the caller's.
+struct OpcionesEscrituraRecibo {
+    // The caller found, under this same transaction's reads, that no receipt of the operation
+    // has the number and no entry has the voucher (a new receipt's checks are not made twice).
+    bool numeroLibre = false;
+    // The caller recalculates the entry counter itself later in the transaction
+    // (ActualizarContadoresRecibo without "Ultimo"): a new entry's number is not written to it
+    // here first.
+    bool contadorAsientoDespues = false;
+};
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
                                        const Importe& pagado, const QDate& hoy,
-                                       SentenciasRecibo& s);
+                                       SentenciasRecibo& s, OpcionesEscrituraRecibo opciones = {});
 // The counters after the save of the applications: "Próximo Comprobante" "Ultimo" sets the
 // operation's counter to the receipt's number; otherwise the receipt counters of the three
 // operations are set to the highest numbers in use and the entry counter follows "Próximo

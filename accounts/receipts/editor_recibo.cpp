@@ -1,5 +1,7 @@
 #include "editor_recibo.h"
 
+#include <optional>
+
 #include "aplicaciones_recibo.h"
 #include "asientos.h"
 #include "basedatos.h"
@@ -20,6 +22,9 @@ namespace {
 QString TextoImporteCampo(const Importe& v) {
     return FormatoImporteSinMiles(v);
 }
+
+// The database that holds the grids' work tables.
+constexpr const char* kEsquemaGrillas = "temporal";
 
 QString TextoFecha(const QDate& d) {
     return d.isValid() ? FormatoFecha(d) : kFechaReciboVacia;
@@ -93,13 +98,17 @@ bool EditorRecibo::Nuevo() {
     c.inscripto = 0;
     c.tieneRetenciones = false;
     // Both grids emptied in one work transaction.
-    return ConReintento([&] {
-        Transaccion t(*db_, TipoTransaccion::Trabajo);
-        ReiniciarCtaCte(t);
-        VaciarCtaCteReemplazada(*db_);
-        ReiniciarFinanzas(t);
-        t.Confirmar();
-    });
+    grillasEnBlanco_ = {};
+    if (!ConReintento([&] {
+            Transaccion t(*db_, TipoTransaccion::Trabajo);
+            ReiniciarCtaCte(t);
+            VaciarCtaCteReemplazada(*db_);
+            ReiniciarFinanzas(t);
+            t.Confirmar();
+        }))
+        return false;
+    grillasEnBlanco_ = db_->Cambios(kEsquemaGrillas);
+    return true;
 }
 
 EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
@@ -113,11 +122,20 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
         return Confirmacion::Invalido;
     }
     c.numero = NumeroReciboTexto(numero);
+    // A new receipt's grids are one blank row each: when they still stand as the last clearing
+    // left them, a new number has nothing to fill and its one read needs no group.
+    const bool enBlanco = grillasEnBlanco_.Igual(db_->Cambios(kEsquemaGrillas));
     // The receipt's reads and the filling of the grids in one transaction.
-    LecturaAgrupada lectura(*db_);
+    std::optional<LecturaAgrupada> lectura;
+    if (!enBlanco) lectura.emplace(*db_);
     std::optional<ReciboCtaCte> r;
-    if (!ConReintento([&] { r = LeerRecibo(*db_, c.operacion, numero); }))
-        return Confirmacion::Cancelado;
+    auto leer = [&] { return ConReintento([&] { r = LeerRecibo(*db_, c.operacion, numero); }); };
+    if (!leer()) return Confirmacion::Cancelado;
+    if (r && !lectura) {
+        // A stored receipt: read again in one group with its grids.
+        lectura.emplace(*db_);
+        if (!leer()) return Confirmacion::Cancelado;
+    }
     if (!r) {
         c.modo = kModoReciboAgregar;
         c.asiento = -1;
@@ -146,6 +164,11 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
         c.cheque = r->cheque;
         c.banco = r->banco;
     }
+    if (enBlanco && !c.Existente()) {
+        c.tieneRetenciones = false;
+        return Confirmacion::Agregar;
+    }
+    grillasEnBlanco_ = {};
     // Both grids filled in one work transaction (its reads of the year included).
     const bool grillas = ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
@@ -159,7 +182,9 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
         t.Confirmar();
     });
     if (!grillas) return Confirmacion::Cancelado;
-    return c.Existente() ? Confirmacion::Modificar : Confirmacion::Agregar;
+    if (c.Existente()) return Confirmacion::Modificar;
+    grillasEnBlanco_ = db_->Cambios(kEsquemaGrillas);
+    return Confirmacion::Agregar;
 }
 
 bool EditorRecibo::ControlarRangoNumero() {
@@ -241,16 +266,18 @@ bool EditorRecibo::ValidarComprobanteCtaCte(const std::vector<FilaCtaCte>& filas
         // the voucher found: that is told by the save (the number taken, the next one
         // proposed), not here.
         std::optional<long long> otro;
+        bool existe = false;
         if (!ConReintento([&] {
                 otro.reset();
-                if (!ExisteRecibo(*db_, c.operacion, c.Numero()))
-                    otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero());
+                existe = ExisteRecibo(*db_, c.operacion, c.Numero());
+                if (!existe) otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero());
             }))
             return false;
         if (otro) {
             MsgExclamacion(MensajeComprobanteConAsiento(c.operacion, c.numero.trimmed(), *otro));
             return false;
         }
+        if (!existe) numeroLibreEnLectura_ = db_->LecturaAgrupadaAbierta();
     }
     return true;
 }
@@ -276,6 +303,7 @@ bool EditorRecibo::Grabar() {
     // dialog. The write takes it over when the file's write lock is free (nothing written by
     // another workstation between the checks and the write), and else begins after it.
     LecturaAgrupada lectura(db);
+    numeroLibreEnLectura_ = 0;
     if (c.Existente() && c.asiento > 0 && EstaConciliado(db, c.asiento)) {
         MsgExclamacion(kMsgConciliado);
         return false;
@@ -335,7 +363,14 @@ bool EditorRecibo::Grabar() {
     // A refusal's reason is in escritura_.
     const ResultadoEscritura escrito = EscribirConReintento(db, [&](Transaccion& t) {
         escritura_ = EscrituraRecibo{};
-        escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia, *sentencias_);
+        // The new receipt's number and voucher were found free by this transaction's own reads
+        // when it went on from the checks' read group.
+        OpcionesEscrituraRecibo opciones;
+        opciones.numeroLibre =
+            numeroLibreEnLectura_ != 0 && t.LecturaContinuada() == numeroLibreEnLectura_;
+        // Without "Ultimo" the counters' recalculation below sets the entry counter as well.
+        opciones.contadorAsientoDespues = !gProximoComprobanteUltimo;
+        escritura_ = EscribirAsientoYRecibo(db, c, aplicado, dia, *sentencias_, opciones);
         if (escritura_.resultado != EscrituraRecibo::Grabado) return false;
         const long long asiento = escritura_.asiento;
         // Every row of the applications grid is checked again here, against the vouchers as

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "asiento_recibo.h"
+#include "basedatos.h"
 #include "importe.h"
 
-class BaseDatos;
 class SentenciasRecibo;
 class SuperficieImpresion;
 struct FilaCtaCte;
@@ -106,4 +106,10 @@ class EditorRecibo {
     std::shared_ptr<BaseDatos> db_;
     std::unique_ptr<SentenciasRecibo> sentencias_;  // after db_: it goes first
     EscrituraRecibo escritura_;
+    // The scratch database's changes when both grids were left with one blank row each, as a
+    // new receipt shows them; any change after it (a row typed, another save) tells them apart.
+    BaseDatos::MarcaCambios grillasEnBlanco_;
+    // The read group in which the save's checks found a new receipt's number and voucher free
+    // (0: not found so).
+    unsigned long long numeroLibreEnLectura_ = 0;
 };

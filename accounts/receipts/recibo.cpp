@@ -73,7 +73,12 @@ QString MensajeReciboFueraDeRango(int toper, const QString& numero) {
 }
 
 QString NumeroReciboTexto(long long numero) {
-    return QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
+    if (numero < 0 || numero > 999999)
+        return QStringLiteral("%1").arg(numero, 6, 10, QLatin1Char('0'));
+    QString texto(6, u'0');
+    for (qsizetype i = 5; i >= 0 && numero > 0; --i, numero /= 10)
+        texto[i] = QChar(u'0' + static_cast<char16_t>(numero % 10));
+    return texto;
 }
 
 QString ProponerNumeroRecibo(BaseDatos& db, int toper) {

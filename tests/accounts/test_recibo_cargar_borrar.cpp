@@ -72,6 +72,46 @@ TEST_F(CargarBorrarRecibo, CargaUnReciboGuardado) {
     EXPECT_FALSE(w->mnuImprimirRetencion->isEnabled());
 }
 
+// A new number confirmed right after clearing finds both grids as the clearing left them; a row
+// typed meanwhile (or a stored receipt loaded since) is not taken for the blank grid.
+TEST_F(CargarBorrarRecibo, UnNumeroNuevoDejaLasGrillasEnBlancoAunqueSeHayaTecleado) {
+    CobroGuardado();
+    struct Caso {
+        const char* nombre;
+        std::function<void()> entre;  // between the clearing and the new number
+    };
+    const std::vector<Caso> casos = {
+        {"nada entre medio", [] {}},
+        {"una fila de aplicaciones", [&] { Aplicar(11, "10"); }},
+        {"una fila de imputaciones", [&] { Asignar("V01", "F01", "5"); }},
+        {"el recibo guardado cargado",
+         [&] {
+             ed->cabecera.numero = "12";
+             ASSERT_EQ(ed->ConfirmarNumero(), EditorRecibo::Confirmacion::Modificar);
+             ASSERT_EQ(LeerFilasCtaCte(*db).size(), 2u);
+         }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ed = std::make_unique<EditorRecibo>(db);
+        ed->hoy = [] { return kHoyRecibos; };
+        ASSERT_TRUE(ed->ElegirOperacion(kCobro));
+        ASSERT_TRUE(ed->Nuevo());
+        k.entre();
+        ed->cabecera.numero = "40";
+        ASSERT_EQ(ed->ConfirmarNumero(), EditorRecibo::Confirmacion::Agregar);
+        const std::vector<FilaCtaCte> filas = LeerFilasCtaCte(*db);
+        ASSERT_EQ(filas.size(), 1u);
+        EXPECT_TRUE(filas[0].SinComprobante());
+        const std::vector<FilaFinanzas> finanzas = LeerFilasFinanzas(*db);
+        ASSERT_EQ(finanzas.size(), 1u);
+        EXPECT_EQ(finanzas[0].cenCos, FilaFinanzasEnBlanco().cenCos);
+        EXPECT_EQ(finanzas[0].importe, FilaFinanzasEnBlanco().importe);
+        EXPECT_FALSE(ed->cabecera.tieneRetenciones);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    }
+}
+
 TEST_F(CargarBorrarRecibo, NumeroCeroEsInvalido) {
     Abrir();
     Operacion(kCobro);

@@ -1,6 +1,10 @@
 // Two workstations on one year file, each with its own connection and scratch database: a
 // receipt number another workstation took after this window proposed it costs one message,
 // not the receipt typed.
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "basedatos.h"
 #include "prueba_recibos.h"
 
@@ -61,6 +65,35 @@ TEST_F(ReciboDosPuestos, NumeroTomadoPorOtroPuestoProponeElSiguienteYGraba) {
     EXPECT_EQ(Campo("SELECT Detalle FROM AsiCabeza WHERE Asiento = 102").toString(),
               "Cobro del puesto A");
     EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza WHERE TOper = 0").toInt(), 2);
+}
+
+// The save's checks find the receipt's voucher free while workstation B, holding the file's
+// write lock, has not yet committed an entry with that voucher; B commits before A's write can
+// begin. A's write then begins on its own, checks the voucher again and refuses it: nothing of
+// A is written (no key of the file would have stopped a second entry with the voucher).
+TEST_F(ReciboDosPuestos, ComprobanteTomadoEntreLosControlesYLaEscrituraSeVuelveAControlar) {
+    Nuevo(kCobro);
+    ASSERT_EQ(ed->cabecera.numero, "000012");
+    Cabecera("1301", "100");
+    auto b = BaseDatos::Abrir(ruta, kClavePrueba);
+    std::promise<void> tomado;
+    std::thread puestoB([&] {
+        b->Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+        b->Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, NComp, Monto) "
+                                   "VALUES (500, '2025-06-10', 'RC', 12, 0)"));
+        tomado.set_value();
+        // A's checks run meanwhile; its write waits for this commit.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        b->Ejecutar(QStringLiteral("COMMIT"));
+    });
+    tomado.get_future().wait();
+    EXPECT_FALSE(ed->Grabar());
+    puestoB.join();
+    b.reset();
+    EXPECT_EQ(Mostrados(), QStringList({"Ya existe un asiento para el  Cobro 000012\nAsiento: 500"}));
+    EXPECT_EQ(Campo("SELECT count(*) FROM AsiCabeza WHERE TComp = 'RC' AND NComp = 12").toInt(), 1);
+    EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza").toInt(), 0);
+    EXPECT_EQ(Campo("SELECT count(*) FROM AsiCabeza WHERE Asiento = 101").toInt(), 0);
 }
 
 }  // namespace

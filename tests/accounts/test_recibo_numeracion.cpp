@@ -35,6 +35,14 @@ TEST_F(NumeracionRecibos, PropuestaDesdeElContador) {
     EXPECT_EQ(ProponerNumeroRecibo(*db, kTransferencia), "000701");
 }
 
+TEST_F(NumeracionRecibos, NumeroEnSeisCifras) {
+    const std::pair<long long, const char*> casos[] = {
+        {0, "000000"},      {7, "000007"},        {120, "000120"}, {999999, "999999"},
+        {1000000, "1000000"}, {123456789, "123456789"}, {-5, "-00005"},
+    };
+    for (const auto& [numero, texto] : casos) EXPECT_EQ(NumeroReciboTexto(numero), texto) << numero;
+}
+
 TEST_F(NumeracionRecibos, ConUltimoElContadorTomaElNumeroGrabado) {
     gProximoComprobanteUltimo = true;
     db->Ejecutar("UPDATE Numeros SET PAGO_CC = 10");
@@ -42,6 +50,8 @@ TEST_F(NumeracionRecibos, ConUltimoElContadorTomaElNumeroGrabado) {
     Cabecera("2101", "100");
     ASSERT_TRUE(ed->Grabar());
     EXPECT_EQ(ContadorDe("PAGO_CC"), 5);
+    // The entry counter follows the entry the receipt took.
+    EXPECT_EQ(ContadorDe("ASIENTO"), ed->cabecera.asiento);
     EXPECT_EQ(ProponerNumeroRecibo(*db, kPago), "000006");
     // The other counters are left alone.
     EXPECT_EQ(ContadorDe("COBRO_CC"), 11);

@@ -140,6 +140,45 @@ bool OtroPuestoPuedeEscribir(const QString& archivo) {
 // database's: a report's connection reading the scratch neither holds up the save's commit
 // nor is held up by it. Any other file attached is locked with the year file, as before; and
 // a begin whose lock statement lost its table to a schema change still locks and writes.
+// The mark of a database's changes stands while nothing is changed and moves with a row this
+// connection writes in any of its databases, a table made in the scratch, and another
+// connection's commit to the scratch once this connection has read it again.
+TEST_F(BaseDatosPrueba, LaMarcaDeCambiosSeMueveConCadaCambio) {
+    auto& db = EjercicioConTablaDeTrabajo();
+    EXPECT_FALSE(BaseDatos::MarcaCambios{}.Igual(BaseDatos::MarcaCambios{}));
+    EXPECT_FALSE(db.Cambios("otra").Igual(db.Cambios("otra")));
+    const auto quieta = db.Cambios("temporal");
+    db.Valor("SELECT count(*) FROM temporal.AsieTmp");
+    db.Valor("SELECT count(*) FROM AsiCabeza");
+    EXPECT_TRUE(quieta.Igual(db.Cambios("temporal")));
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambio;
+    };
+    const std::vector<Caso> casos = {
+        {"una fila de la base temporal", [&] { db.Ejecutar("UPDATE temporal.AsieTmp SET Debe = 6"); }},
+        {"una fila del ejercicio",
+         [&] { db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-01-02')"); }},
+        {"una tabla nueva en la base temporal",
+         [&] { db.Ejecutar("CREATE TABLE temporal.Otra (x)"); }},
+        {"otra conexion",
+         [&] {
+             {
+                 SQLite::Database otra(gRutaTemporal.toStdString(), SQLite::OPEN_READWRITE, 0);
+                 otra.exec("UPDATE AsieTmp SET Debe = 7");
+             }
+             db.Valor("SELECT count(*) FROM temporal.AsieTmp");
+         }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const auto antes = db.Cambios("temporal");
+        k.cambio();
+        EXPECT_FALSE(antes.Igual(db.Cambios("temporal")));
+    }
+}
+
 TEST_F(BaseDatosPrueba, EscrituraTomaElCerrojoDelEjercicioYNoElDeLaBaseTemporal) {
     auto& db = EjercicioConTablaDeTrabajo();
     const QString ruta = db.Ruta();
