@@ -80,6 +80,75 @@ TEST_F(ContadoPrueba, LineaSinAsientoAvisaYSeCargaIgual) {
     EXPECT_EQ(LeerLineasContado(*db).size(), 1u);
 }
 
+// A new number confirmed right after the clearing leaves the lines and allocations exactly as
+// loading the number does: with nothing between, after a line typed, with the voucher's date
+// changed, and for a number that has lines or allocations stored without its header.
+TEST_F(ContadoPrueba, NumeroNuevoTrasLimpiarQuedaComoAlCargarlo) {
+    // Every column but the lines' own keys (ITEM, given anew to every line added).
+    auto tablas = [&] {
+        QStringList filas;
+        const std::pair<const char*, bool> consultas[] = {
+            {"SELECT * FROM temporal.MovTmpContado ORDER BY ITEM", true},
+            {"SELECT * FROM temporal.FinTmpContado ORDER BY rowid", false}};
+        for (const auto& [sql, sinItem] : consultas) {
+            Consulta q = db->Preparar(QString::fromLatin1(sql));
+            while (q.Siguiente()) {
+                QStringList celdas;
+                for (int i = 0; i < q.Columnas(); ++i)
+                    if (!sinItem || q.NombreColumna(i) != u"ITEM") celdas << q.Texto(i);
+                filas << celdas.join('|');
+            }
+            filas << QStringLiteral("--");
+        }
+        return filas;
+    };
+    struct Caso {
+        const char* nombre;
+        QString numero;
+        std::function<void()> entre;  // between the clearing and the number
+        EditorContado::Confirmacion esperada;
+    };
+    db->Ejecutar(
+        "INSERT INTO FonMovCon (TOper, NumRec, Asiento, LComp, BComp, NComp, Total) VALUES (0, "
+        "61, NULL, 'A', 1, 23, 50000)");
+    db->Ejecutar("INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, NumFin, CenCos, "
+                 "CuentaFin, Monto) VALUES (1, 0, 0, 62, 1, 'V01', 'F01', 300000)");
+    const std::vector<Caso> casos = {
+        {"nada entre medio", "40", [] {}, EditorContado::Confirmacion::Agregar},
+        {"una linea tecleada", "40", [&] { Lineas({Linea("4101", "100")}); },
+         EditorContado::Confirmacion::Agregar},
+        {"otra fecha", "40", [&] { ed->cabecera.fecha = QStringLiteral("03/02/2025"); },
+         EditorContado::Confirmacion::Agregar},
+        {"lineas guardadas sin cabecera", "61", [] {}, EditorContado::Confirmacion::Agregar},
+        {"imputaciones guardadas sin cabecera", "62", [] {}, EditorContado::Confirmacion::Agregar},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        // As loading gives it: the clearing's tables changed (to the same content) first.
+        EditorContado& e = Editor();
+        e.cabecera.fecha = QStringLiteral("10/06/2025");
+        ASSERT_TRUE(e.ElegirOperacion(kContadoCobro));
+        k.entre();
+        db->Ejecutar("UPDATE temporal.MovTmpContado SET BORRAR = BORRAR");
+        e.cabecera.numero = k.numero;
+        ASSERT_EQ(e.ConfirmarNumero(), k.esperada);
+        const QStringList cargadas = tablas();
+        const QString control = e.cabecera.control;
+        const QStringList avisos = Mostrados();
+        mensajes->mostrados.clear();
+        // Right after the clearing.
+        e.cabecera.fecha = QStringLiteral("10/06/2025");
+        ASSERT_TRUE(e.ElegirOperacion(kContadoCobro));
+        k.entre();
+        e.cabecera.numero = k.numero;
+        ASSERT_EQ(e.ConfirmarNumero(), k.esperada);
+        EXPECT_EQ(tablas(), cargadas);
+        EXPECT_EQ(e.cabecera.control, control);
+        EXPECT_EQ(Mostrados(), avisos);
+        mensajes->mostrados.clear();
+    }
+}
+
 TEST_F(ContadoPrueba, CuentaFinancieraDeOtroTipoSePregunta) {
     Abrir(kContadoCobro, "42");
     ed->cabecera.cuentaDisp = "4101";

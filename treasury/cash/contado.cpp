@@ -425,6 +425,15 @@ void CargarImputacionesFinancieras(BaseDatos& db, int toper, long long numero) {
     t.Confirmar();
 }
 
+bool HayFilasComprobanteContado(BaseDatos& db, int toper, long long numero) {
+    return db
+        .Valor(QStringLiteral("SELECT EXISTS (SELECT 1 FROM FonMovCon WHERE TOper = ?1 AND NumRec "
+                              "= ?2) OR EXISTS (SELECT 1 FROM FonFinan WHERE TOper = ?1 AND "
+                              "NumRec = ?2 AND Origen = 1)"),
+               {toper, numero})
+        .toBool();
+}
+
 QString ProponerNumeroContado(BaseDatos& db, int toper) {
     const auto contador = ContadorContado(toper);
     const long long valor = contador ? std::max(LeerContador(db, *contador), 0LL) : 0;

@@ -218,6 +218,9 @@ QStringList CargarComprobanteContado(BaseDatos& db, int toper, long long numero,
                                      const FilaContado& enBlanco);
 // CargarImputacionesFinancieras: the voucher's FonFinan rows (Origen 1) replace the allocations.
 void CargarImputacionesFinancieras(BaseDatos& db, int toper, long long numero);
+// Whether the number has rows either of those would load (lines or allocations), even without
+// its FonContado header.
+bool HayFilasComprobanteContado(BaseDatos& db, int toper, long long numero);
 
 // The number proposed for a new voucher: the counter plus one in six digits; no row or a Null
 // counter counts as 0; past 999999 it starts again at 000001; no operation gives "000001".

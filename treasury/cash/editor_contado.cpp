@@ -19,6 +19,11 @@
 #include "reintento.h"
 #include "rutinas.h"
 
+namespace {
+// The database that holds the lines' work tables.
+constexpr const char* kEsquemaLineasContado = "temporal";
+}  // namespace
+
 EditorContado::EditorContado(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
     if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     parametros = LeerParametrosAsientos(*db_);
@@ -70,7 +75,11 @@ bool EditorContado::Nuevo() {
     c.control.clear();
     c.modo.clear();
     c.fechaReferencia.clear();
-    return ConReintento([&] { VaciarLineasContado(*db_, LineaEnBlanco()); });
+    lineasEnBlanco_ = {};
+    enBlanco_ = LineaEnBlanco();
+    if (!ConReintento([&] { VaciarLineasContado(*db_, enBlanco_); })) return false;
+    lineasEnBlanco_ = db_->Cambios(kEsquemaLineasContado);
+    return true;
 }
 
 void EditorContado::LimpiarCabecera() {
@@ -93,6 +102,8 @@ EditorContado::Confirmacion EditorContado::ConfirmarNumero() {
         return Confirmacion::Invalido;
     }
     c.numero = NumeroReciboTexto(numero);
+    // The voucher's reads and the loading of its lines in one transaction (a message ends it).
+    LecturaAgrupada lectura(*db_);
     std::optional<ComprobanteContado> guardado;
     if (!ConReintento([&] { guardado = LeerComprobanteContado(*db_, c.operacion, numero); }))
         return Confirmacion::Cancelado;
@@ -116,8 +127,21 @@ EditorContado::Confirmacion EditorContado::ConfirmarNumero() {
     }
     QStringList avisos;
     Importe total;
+    // A new number right after the clearing: the lines still stand as it left them (the same
+    // blank line, no allocation), so when the number has no stored rows either, only the blank
+    // line's totals are worked out, as loading it would.
+    const FilaContado enBlanco = LineaEnBlanco();
+    const bool comoLimpio = !c.Existente() &&
+                            lineasEnBlanco_.Igual(db_->Cambios(kEsquemaLineasContado)) &&
+                            enBlanco.dia == enBlanco_.dia && enBlanco.mes == enBlanco_.mes;
+    lineasEnBlanco_ = {};
     const bool cargado = ConReintento([&] {
-        avisos = CargarComprobanteContado(*db_, c.operacion, numero, LineaEnBlanco());
+        avisos.clear();
+        if (comoLimpio && !HayFilasComprobanteContado(*db_, c.operacion, numero)) {
+            total = RecalcularTotalesContado(*db_);
+            return;
+        }
+        avisos = CargarComprobanteContado(*db_, c.operacion, numero, enBlanco);
         CargarImputacionesFinancieras(*db_, c.operacion, numero);
         total = TotalLineasContado(LeerLineasContado(*db_));
     });
@@ -422,6 +446,9 @@ bool EditorContado::Grabar() {
     }
     // The lines checked are written once: normalised, and with their totals when the number
     // is good too (as the checks and then the totals' recalculation would leave them).
+    // The checks read in one read transaction that the write takes over when the file's write
+    // lock is free (a message or a dialog ends it first).
+    LecturaAgrupada lectura(*db_);
     std::vector<FilaContado> lineas;
     {
         CursorEspera espera;

@@ -18,6 +18,7 @@
 
 #include "asiento_contado.h"
 #include "asientos.h"
+#include "basedatos.h"
 #include "campos_comprobante.h"
 #include "contado.h"
 #include "cuentas_iva_contado.h"
@@ -117,4 +118,8 @@ class EditorContado {
     std::shared_ptr<BaseDatos> db_;
     // The posting's statements, kept from one save to the next (they go before db_).
     SentenciasContado sentencias_;
+    // The scratch database's changes when the last clearing left its blank line (`enBlanco_`)
+    // and no allocation; any change after it (a line typed, a save) tells them apart.
+    BaseDatos::MarcaCambios lineasEnBlanco_;
+    FilaContado enBlanco_;
 };
