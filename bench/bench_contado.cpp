@@ -105,9 +105,10 @@ int main(int argc, char** argv) {
     SQLite::Statement asentada(
         plano, "UPDATE trabajo.Lineas SET Asiento = ?1, Total = ?2 WHERE ITEM = ?3");
     // The voucher's lines as the window leaves them before F2 (timed apart, taken off).
-    bench::TiempoPorRonda rondasPrevioPlano;
+    bench::TiempoPorRonda rondasPrevioPlano, cpuPrevioPlano;
     QElapsedTimer relojPrevio;
     auto previoPlano = [&](long long numero) {
+        const qint64 cpu0 = bench::NsCpuHilo();
         relojPrevio.start();
         plano.exec("BEGIN");
         plano.exec("DELETE FROM trabajo.Lineas");
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
         }
         plano.exec("COMMIT");
         rondasPrevioPlano.Sumar(relojPrevio.nsecsElapsed());
+        cpuPrevioPlano.Sumar(bench::NsCpuHilo() - cpu0);
     };
     // The plain loop's work on its work table within F2 (reading the lines, writing back their
     // entries), timed too: the figure on the writes alone takes it off.
@@ -261,7 +263,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
-    bench::TiempoPorRonda rondasGrabar;
+    bench::TiempoPorRonda rondasGrabar, cpuGrabar;
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
             CabeceraContado& c = editor.cabecera;
@@ -291,8 +293,10 @@ int main(int argc, char** argv) {
                 t.Confirmar();
             });
             if (!lineas) return false;
+            const qint64 cpu0 = bench::NsCpuHilo();
             reloj.start();
             const bool ok = editor.Grabar();
+            cpuGrabar.Sumar(bench::NsCpuHilo() - cpu0);
             mensajes->textos.removeAll(kMsgImprimirContado);
             const qint64 ns = reloj.nsecsElapsed();
             nsGrabar += ns;
@@ -302,13 +306,16 @@ int main(int argc, char** argv) {
         [&](int i) { grabarPlano(i + 1); },
         [&] {
             rondasGrabar.CerrarRonda();
+            cpuGrabar.CerrarRonda();
             // The plain loop's previous round is over: its work tables' filling closes too.
             if (rondasGrabar.Rondas().size() > 1) {
                 rondasPrevioPlano.CerrarRonda();
+                cpuPrevioPlano.CerrarRonda();
                 rondasTablaPlano.CerrarRonda();
             }
         });
     rondasPrevioPlano.CerrarRonda();
+    cpuPrevioPlano.CerrarRonda();
     rondasTablaPlano.CerrarRonda();
     const bench::RondasGrabacion rondasF2 = bench::SinPartePlana(rondas, rondasPrevioPlano);
     const bench::RondasGrabacion escrituras = bench::SinPartePlana(rondasF2, rondasTablaPlano);
@@ -329,8 +336,13 @@ int main(int argc, char** argv) {
         QStringLiteral("F2 frente a las escrituras solas (sin la tabla de trabajo del piso)"),
         rondasGrabar, escrituras, QStringLiteral("SQLite solo (mismas escrituras)"),
         QStringLiteral("comprobantes"));
-    bench::CifraCpuRondas(QStringLiteral("todo el camino"), rondas, QStringLiteral("comprobante"),
-                          bench::kObjetivoCpuGrabacion);
+    bench::CifraCpuRondas(QStringLiteral("F2; SQLite solo sin el llenado de su tabla"),
+                          bench::CpuDePartes(rondas, cpuGrabar, cpuPrevioPlano),
+                          QStringLiteral("comprobante"), bench::kObjetivoCpuGrabacion);
+    // The plain loop neither proposes nor confirms the number, nor clears the lines: the whole
+    // path's figure shows what those steps of the window cost besides.
+    bench::CifraCpuRondas(QStringLiteral("todo el camino, con la limpieza y el número"), rondas,
+                          QStringLiteral("comprobante"), 0);
     bench::InformarMensajes(programa.entorno);
     const bool bien = grabados == total && !rondas.fallo;
     CerrarAnioBench();

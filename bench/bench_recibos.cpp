@@ -182,9 +182,10 @@ int main(int argc, char** argv) {
         plano, "INSERT INTO trabajo.Finan (CenCos, CuentaFin, Importe) VALUES (?, 'F01', ?)");
     SQLite::Statement leerAplic(plano, "SELECT * FROM trabajo.Aplic ORDER BY ITEM");
     SQLite::Statement leerFinan(plano, "SELECT * FROM trabajo.Finan ORDER BY ITEM");
-    bench::TiempoPorRonda rondasPrevioPlano;
+    bench::TiempoPorRonda rondasPrevioPlano, cpuPrevioPlano;
     QElapsedTimer relojPrevio;
     auto previoPlano = [&](int i) {
+        const qint64 cpu0 = bench::NsCpuHilo();
         relojPrevio.start();
         const Cliente& c = clientes[static_cast<size_t>(i) % clientes.size()];
         proponer.executeStep();
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
             leer->reset();
         }
         rondasPrevioPlano.Sumar(relojPrevio.nsecsElapsed());
+        cpuPrevioPlano.Sumar(bench::NsCpuHilo() - cpu0);
     };
     auto grabarPlano = [&](int i) {
         previoPlano(i);
@@ -316,7 +318,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer reloj;
     qint64 nsGrabar = 0;
-    bench::TiempoPorRonda rondasGrabar, rondasTotal;
+    bench::TiempoPorRonda rondasGrabar, rondasTotal, cpuGrabar;
     int informados = 0;  // the information message of each new entry
     const bench::RondasGrabacion rondas = programa.Grabar(
         [&](int i) {
@@ -359,9 +361,11 @@ int main(int argc, char** argv) {
                 t.Confirmar();
             });
             if (!grillas) return false;
+            const qint64 cpu0 = bench::NsCpuHilo();
             reloj.start();
             const bool ok = editor.Grabar();
             const qint64 ns = reloj.nsecsElapsed();
+            cpuGrabar.Sumar(bench::NsCpuHilo() - cpu0);
             nsGrabar += ns;
             rondasGrabar.Sumar(ns);
             rondasTotal.Sumar(vuelta.nsecsElapsed());
@@ -377,11 +381,16 @@ int main(int argc, char** argv) {
         [&] {
             rondasGrabar.CerrarRonda();
             rondasTotal.CerrarRonda();
+            cpuGrabar.CerrarRonda();
             // The plain side's part before F2 of the round before (closed here, before the plain
             // side of this round runs; the last round's is closed below).
-            if (rondasGrabar.Rondas().size() > 1) rondasPrevioPlano.CerrarRonda();
+            if (rondasGrabar.Rondas().size() > 1) {
+                rondasPrevioPlano.CerrarRonda();
+                cpuPrevioPlano.CerrarRonda();
+            }
         });
     rondasPrevioPlano.CerrarRonda();
+    cpuPrevioPlano.CerrarRonda();
     // F2's floor is the plain side without its part before F2; the whole path's is all of it.
     const bench::RondasGrabacion rondasF2 = bench::SinPartePlana(rondas, rondasPrevioPlano);
     const int grabados = rondas.nuestros;
@@ -402,6 +411,8 @@ int main(int argc, char** argv) {
         rondasGrabar, rondasF2, piso, QStringLiteral("cobros"), kObjetivoRazon);
     bench::CifraTasaRondas(QStringLiteral("Con número, cabecera y grillas"), rondasTotal, rondas,
                            pisoTodo, QStringLiteral("cobros"), kObjetivoRazon);
+    bench::CifraCpuRondas(QStringLiteral("F2"), bench::CpuDePartes(rondas, cpuGrabar, cpuPrevioPlano),
+                          QStringLiteral("cobro"), bench::kObjetivoCpuGrabacion);
     bench::CifraCpuRondas(QStringLiteral("todo el camino"), rondas, QStringLiteral("cobro"),
                           bench::kObjetivoCpuGrabacion);
     const long long desajustes =

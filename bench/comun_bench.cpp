@@ -597,6 +597,27 @@ RondasGrabacion SinPartePlana(const RondasGrabacion& r, const TiempoPorRonda& pa
     return sin;
 }
 
+qint64 NsCpuHilo() {
+    return static_cast<qint64>(SegundosCpu() * 1e9);
+}
+
+RondasGrabacion CpuDePartes(const RondasGrabacion& r, const TiempoPorRonda& nuestra,
+                            const TiempoPorRonda& planaQuitada) {
+    RondasGrabacion parte = r;
+    parte.cpuNuestro = 0;
+    parte.cpuNuestroPorRonda.clear();
+    for (double s : nuestra.Rondas()) {
+        parte.cpuNuestro += s;
+        parte.cpuNuestroPorRonda.push_back(s);
+    }
+    const auto& quitadas = planaQuitada.Rondas();
+    for (size_t k = 0; k < parte.cpuPlanoPorRonda.size() && k < quitadas.size(); ++k) {
+        parte.cpuPlanoPorRonda[k] -= quitadas[k];
+        parte.cpuPlano -= quitadas[k];
+    }
+    return parte;
+}
+
 bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const RondasGrabacion& r,
                      const QString& piso, const QString& unidad, double objetivoRazon) {
     Pareja porGrabacion;
@@ -639,18 +660,21 @@ bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString&
     const double n = porGrabacion.MedianaNuestra();
     const double p = porGrabacion.MedianaPlana();
     const double razon = p > 0 ? n / p : 0;
-    const bool dentro = razon <= objetivoRazon;
-    Salida(QStringLiteral("CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; mediana "
-                          "de %5 vueltas %6 ms y %7 ms, razón %8 (objetivo <= %9); %10")
-               .arg(unidad, que)
-               .arg(r.cpuNuestro * 1e3 / std::max(r.nuestros, 1), 0, 'f', 3)
-               .arg(r.cpuPlano * 1e3 / std::max(r.planos, 1), 0, 'f', 3)
-               .arg(porGrabacion.nuestro.size())
-               .arg(n * 1e3, 0, 'f', 3)
-               .arg(p * 1e3, 0, 'f', 3)
-               .arg(razon, 0, 'f', 3)
-               .arg(objetivoRazon, 0, 'f', 1)
-               .arg(Limite(dentro)));
+    const bool dentro = objetivoRazon <= 0 || razon <= objetivoRazon;
+    QString linea = QStringLiteral("CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; "
+                                   "mediana de %5 vueltas %6 ms y %7 ms, razón %8")
+                        .arg(unidad, que)
+                        .arg(r.cpuNuestro * 1e3 / std::max(r.nuestros, 1), 0, 'f', 3)
+                        .arg(r.cpuPlano * 1e3 / std::max(r.planos, 1), 0, 'f', 3)
+                        .arg(porGrabacion.nuestro.size())
+                        .arg(n * 1e3, 0, 'f', 3)
+                        .arg(p * 1e3, 0, 'f', 3)
+                        .arg(razon, 0, 'f', 3);
+    if (objetivoRazon > 0)
+        linea += QStringLiteral(" (objetivo <= %1); %2")
+                     .arg(objetivoRazon, 0, 'f', 1)
+                     .arg(Limite(dentro));
+    Salida(linea);
     return dentro;
 }
 

@@ -426,6 +426,15 @@ class TiempoPorRonda {
 // The rounds with a part of the plain side, timed apart round by round, taken off its times.
 RondasGrabacion SinPartePlana(const RondasGrabacion& r, const TiempoPorRonda& parte);
 
+// The calling thread's processor time (user and system), in nanoseconds: what a part of a round
+// adds to a TiempoPorRonda of processor time.
+qint64 NsCpuHilo();
+// The rounds' processor time restricted to a part of each side, each summed round by round in
+// processor nanoseconds: ours becomes `nuestra`; the plain side loses `planaQuitada` (its work
+// that ours has no counterpart for within the part).
+RondasGrabacion CpuDePartes(const RondasGrabacion& r, const TiempoPorRonda& nuestra,
+                            const TiempoPorRonda& planaQuitada);
+
 // A save figure as the medians of the rounds (seconds per save on each side, paired round by
 // round): "<que>: mediana de N vueltas X ms, R <unidad>/s; <piso>: Y ms, P <unidad>/s; razón Q"
 // and, when `objetivoRazon` is above 0, against it. Whether within it.
@@ -435,7 +444,8 @@ bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const Ro
 // The processor time per save of each side: "CPU por <unidad> (<que>): programa X ms, SQLite solo
 // Y ms en total; mediana de N vueltas X' ms y Y' ms, razón Q (objetivo <= O); …", the median
 // pairing the rounds as CifraTasaRondas does (a round's time spent elsewhere on the machine
-// weighs one round, not the whole run). Whether the median's ratio is within `objetivoRazon`.
+// weighs one round, not the whole run). Whether the median's ratio is within `objetivoRazon`
+// (none when it is 0: the figure is shown without a goal).
 bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString& unidad,
                     double objetivoRazon);
 // The saves' processor time against their floor's.
