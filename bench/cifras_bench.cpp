@@ -64,13 +64,7 @@ bool CifraTasa(const QString& que, int cuantos, double segundos, const QString& 
                         .arg(segundosPlano, 0, 'f', 2)
                         .arg(tasaPlano, 0, 'f', 1)
                         .arg(razon, 0, 'f', 3);
-    const bool dentro = objetivoRazon <= 0 || razon >= objetivoRazon;
-    if (objetivoRazon > 0)
-        linea += QStringLiteral(" (objetivo >= %1); %2")
-                     .arg(objetivoRazon, 0, 'f', 1)
-                     .arg(Limite(dentro));
-    Salida(linea);
-    return dentro;
+    return SalidaRazon(linea, razon, objetivoRazon);
 }
 
 bool InformarMemoria(double limiteMb) {
@@ -161,6 +155,18 @@ QString Razon(double nuestro, double plano) {
 
 QString Limite(bool dentro) {
     return dentro ? QStringLiteral("dentro del límite") : QStringLiteral("FUERA DEL LÍMITE");
+}
+
+bool SalidaRazon(QString linea, double razon, double objetivo, bool hastaObjetivo) {
+    const bool dentro =
+        objetivo <= 0 || (hastaObjetivo ? razon <= objetivo : razon >= objetivo);
+    if (objetivo > 0)
+        linea += QStringLiteral(" (objetivo %1 %2); %3")
+                     .arg(hastaObjetivo ? QStringLiteral("<=") : QStringLiteral(">="))
+                     .arg(objetivo, 0, 'f', 1)
+                     .arg(Limite(dentro));
+    Salida(linea);
+    return dentro;
 }
 
 double Mediana(std::vector<double> v) {

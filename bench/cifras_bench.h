@@ -20,6 +20,10 @@ QString Tiempo(double segundos);
 // Ours over plain SQLite's, two decimals; "-" without a plain figure.
 QString Razon(double nuestro, double plano);
 QString Limite(bool dentro);
+// Prints a figure's line ending in its ratio, against its goal when it has one (above 0):
+// " (objetivo >= O); dentro del límite", or "<=" when the ratio must not exceed it
+// (`hastaObjetivo`). Whether the ratio is within the goal (always, without one).
+bool SalidaRazon(QString linea, double razon, double objetivo, bool hastaObjetivo = false);
 // The middle value (of an even count, the upper of the two middle ones); 0 for none.
 double Mediana(std::vector<double> v);
 // The process's peak resident memory so far, in MB.

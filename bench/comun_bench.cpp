@@ -639,13 +639,7 @@ bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const Ro
                         .arg(p * 1e3, 0, 'f', 3)
                         .arg(1 / std::max(p, 1e-9), 0, 'f', 1)
                         .arg(razon, 0, 'f', 3);
-    const bool dentro = objetivoRazon <= 0 || razon >= objetivoRazon;
-    if (objetivoRazon > 0)
-        linea += QStringLiteral(" (objetivo >= %1); %2")
-                     .arg(objetivoRazon, 0, 'f', 1)
-                     .arg(Limite(dentro));
-    Salida(linea);
-    return dentro;
+    return SalidaRazon(linea, razon, objetivoRazon);
 }
 
 bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString& unidad,
@@ -660,7 +654,6 @@ bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString&
     const double n = porGrabacion.MedianaNuestra();
     const double p = porGrabacion.MedianaPlana();
     const double razon = p > 0 ? n / p : 0;
-    const bool dentro = objetivoRazon <= 0 || razon <= objetivoRazon;
     QString linea = QStringLiteral("CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; "
                                    "mediana de %5 vueltas %6 ms y %7 ms, razón %8")
                         .arg(unidad, que)
@@ -670,12 +663,7 @@ bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString&
                         .arg(n * 1e3, 0, 'f', 3)
                         .arg(p * 1e3, 0, 'f', 3)
                         .arg(razon, 0, 'f', 3);
-    if (objetivoRazon > 0)
-        linea += QStringLiteral(" (objetivo <= %1); %2")
-                     .arg(objetivoRazon, 0, 'f', 1)
-                     .arg(Limite(dentro));
-    Salida(linea);
-    return dentro;
+    return SalidaRazon(linea, razon, objetivoRazon, true);
 }
 
 double MedirLectura(const QString& ruta, const std::string& sql, bool columnas) {

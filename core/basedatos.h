@@ -127,6 +127,9 @@ class FilaMemoria {
 // The remaining rows of a statement, read into memory (the statement ends here).
 std::vector<FilaMemoria> LeerFilas(Consulta q);
 
+// The schema the scratch database is attached as on the year's connections.
+inline constexpr char kEsquemaTemporal[] = "temporal";
+
 class BaseDatos {
   public:
     // Opens an existing database shared and read-write (or read-only). A password-protected

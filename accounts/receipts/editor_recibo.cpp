@@ -23,9 +23,6 @@ QString TextoImporteCampo(const Importe& v) {
     return FormatoImporteSinMiles(v);
 }
 
-// The database that holds the grids' work tables.
-constexpr const char* kEsquemaGrillas = "temporal";
-
 QString TextoFecha(const QDate& d) {
     return d.isValid() ? FormatoFecha(d) : kFechaReciboVacia;
 }
@@ -107,7 +104,7 @@ bool EditorRecibo::Nuevo() {
             t.Confirmar();
         }))
         return false;
-    grillasEnBlanco_ = db_->Cambios(kEsquemaGrillas);
+    grillasEnBlanco_ = db_->Cambios(kEsquemaTemporal);
     return true;
 }
 
@@ -124,7 +121,7 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
     c.numero = NumeroReciboTexto(numero);
     // A new receipt's grids are one blank row each: when they still stand as the last clearing
     // left them, a new number has nothing to fill and its one read needs no group.
-    const bool enBlanco = grillasEnBlanco_.Igual(db_->Cambios(kEsquemaGrillas));
+    const bool enBlanco = grillasEnBlanco_.Igual(db_->Cambios(kEsquemaTemporal));
     // The receipt's reads and the filling of the grids in one transaction.
     std::optional<LecturaAgrupada> lectura;
     if (!enBlanco) lectura.emplace(*db_);
@@ -183,7 +180,7 @@ EditorRecibo::Confirmacion EditorRecibo::ConfirmarNumero() {
     });
     if (!grillas) return Confirmacion::Cancelado;
     if (c.Existente()) return Confirmacion::Modificar;
-    grillasEnBlanco_ = db_->Cambios(kEsquemaGrillas);
+    grillasEnBlanco_ = db_->Cambios(kEsquemaTemporal);
     return Confirmacion::Agregar;
 }
 

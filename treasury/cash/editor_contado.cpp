@@ -19,11 +19,6 @@
 #include "reintento.h"
 #include "rutinas.h"
 
-namespace {
-// The database that holds the lines' work tables.
-constexpr const char* kEsquemaLineasContado = "temporal";
-}  // namespace
-
 EditorContado::EditorContado(std::shared_ptr<BaseDatos> db) : db_(std::move(db)) {
     if (!db_) throw ErrorOperacion(0, QStringLiteral("No hay un ejercicio abierto"));
     parametros = LeerParametrosAsientos(*db_);
@@ -78,7 +73,7 @@ bool EditorContado::Nuevo() {
     lineasEnBlanco_ = {};
     enBlanco_ = LineaEnBlanco();
     if (!ConReintento([&] { VaciarLineasContado(*db_, enBlanco_); })) return false;
-    lineasEnBlanco_ = db_->Cambios(kEsquemaLineasContado);
+    lineasEnBlanco_ = db_->Cambios(kEsquemaTemporal);
     return true;
 }
 
@@ -132,7 +127,7 @@ EditorContado::Confirmacion EditorContado::ConfirmarNumero() {
     // line's totals are worked out, as loading it would.
     const FilaContado enBlanco = LineaEnBlanco();
     const bool comoLimpio = !c.Existente() &&
-                            lineasEnBlanco_.Igual(db_->Cambios(kEsquemaLineasContado)) &&
+                            lineasEnBlanco_.Igual(db_->Cambios(kEsquemaTemporal)) &&
                             enBlanco.dia == enBlanco_.dia && enBlanco.mes == enBlanco_.mes;
     lineasEnBlanco_ = {};
     const bool cargado = ConReintento([&] {
@@ -444,11 +439,11 @@ bool EditorContado::Grabar() {
         Enfocar(QStringLiteral("Med_1"));
         return false;
     }
-    // The lines checked are written once: normalised, and with their totals when the number
-    // is good too (as the checks and then the totals' recalculation would leave them).
     // The checks read in one read transaction that the write takes over when the file's write
     // lock is free (a message or a dialog ends it first).
     LecturaAgrupada lectura(*db_);
+    // The lines checked are written once: normalised, and with their totals when the number
+    // is good too (as the checks and then the totals' recalculation would leave them).
     std::vector<FilaContado> lineas;
     {
         CursorEspera espera;
