@@ -124,8 +124,10 @@ void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco) {
 }
 
 void VaciarCtaCteReemplazada(BaseDatos& db) {
-    static const QString kVaciar =
-        QStringLiteral("DELETE FROM temporal.%1").arg(kTablaCtaCteReemplazada);
+    // Nearly always empty already: with a condition SQLite deletes row by row and leaves an
+    // empty table's page unwritten (a DELETE without one writes the page even then).
+    static const QString kVaciar = QStringLiteral("DELETE FROM temporal.%1 WHERE ITEM IS NOT NULL")
+                                       .arg(kTablaCtaCteReemplazada);
     db.Ejecutar(kVaciar);
 }
 

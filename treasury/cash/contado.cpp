@@ -133,7 +133,9 @@ void CrearTablasTmpContado(BaseDatos& db) {
 void VaciarLineasContado(BaseDatos& db, const FilaContado& enBlanco) {
     Transaccion t(db, TipoTransaccion::Trabajo);
     db.Ejecutar(QStringLiteral("DELETE FROM temporal.MovTmpContado"));
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado"));
+    // Often empty already (a voucher without allocations): with a condition SQLite deletes row
+    // by row and leaves an empty table's page unwritten.
+    db.Ejecutar(QStringLiteral("DELETE FROM temporal.FinTmpContado WHERE rowid IS NOT NULL"));
     AgregarLineaContado(db, enBlanco);
     t.Confirmar();
 }
