@@ -255,7 +255,9 @@ TEST_F(CorridasLibros, ElAsientoREISeGrabaEnteroONada) {
     borrar();
     int antesDelPunto = 0;
     int i = 0;
-    for (double parte : {0.6, 0.85, 0.95, 1.0, 1.05, 1.2}) {
+    // The early stops land before the write even when a run goes much faster than the first
+    // one (a loaded machine); the later ones straddle the point of no return.
+    for (double parte : {0.2, 0.4, 0.6, 0.85, 0.95, 1.0, 1.05, 1.2}) {
         SCOPED_TRACE(parte);
         const QByteArray antes = Huella();
         mensajes->mostrados.clear();
