@@ -411,7 +411,8 @@ int main(int argc, char** argv) {
         rondasGrabar, rondasF2, piso, QStringLiteral("cobros"), kObjetivoRazon);
     bench::CifraTasaRondas(QStringLiteral("Con número, cabecera y grillas"), rondasTotal, rondas,
                            pisoTodo, QStringLiteral("cobros"), kObjetivoRazon);
-    bench::CifraCpuRondas(QStringLiteral("F2"), bench::CpuDePartes(rondas, cpuGrabar, cpuPrevioPlano),
+    bench::CifraCpuRondas(QStringLiteral("F2"),
+                          bench::CpuDePartes(rondas, cpuGrabar, cpuPrevioPlano),
                           QStringLiteral("cobro"), bench::kObjetivoCpuGrabacion);
     bench::CifraCpuRondas(QStringLiteral("todo el camino"), rondas, QStringLiteral("cobro"),
                           bench::kObjetivoCpuGrabacion);

@@ -158,8 +158,7 @@ QString Limite(bool dentro) {
 }
 
 bool SalidaRazon(QString linea, double razon, double objetivo, bool hastaObjetivo) {
-    const bool dentro =
-        objetivo <= 0 || (hastaObjetivo ? razon <= objetivo : razon >= objetivo);
+    const bool dentro = objetivo <= 0 || (hastaObjetivo ? razon <= objetivo : razon >= objetivo);
     if (objetivo > 0)
         linea += QStringLiteral(" (objetivo %1 %2); %3")
                      .arg(hastaObjetivo ? QStringLiteral("<=") : QStringLiteral(">="))

@@ -645,8 +645,8 @@ bool CifraTasaRondas(const QString& que, const TiempoPorRonda& nuestro, const Ro
 bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString& unidad,
                     double objetivoRazon) {
     Pareja porGrabacion;
-    for (size_t k = 0; k < r.cuantos.size() && k < r.cpuNuestroPorRonda.size() &&
-                       k < r.cpuPlanoPorRonda.size();
+    for (size_t k = 0;
+         k < r.cuantos.size() && k < r.cpuNuestroPorRonda.size() && k < r.cpuPlanoPorRonda.size();
          ++k)
         if (r.cuantos[k] > 0)
             porGrabacion.Agregar(r.cpuNuestroPorRonda[k] / r.cuantos[k],
@@ -654,8 +654,9 @@ bool CifraCpuRondas(const QString& que, const RondasGrabacion& r, const QString&
     const double n = porGrabacion.MedianaNuestra();
     const double p = porGrabacion.MedianaPlana();
     const double razon = p > 0 ? n / p : 0;
-    QString linea = QStringLiteral("CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; "
-                                   "mediana de %5 vueltas %6 ms y %7 ms, razón %8")
+    QString linea = QStringLiteral(
+                        "CPU por %1 (%2): programa %3 ms, SQLite solo %4 ms en total; "
+                        "mediana de %5 vueltas %6 ms y %7 ms, razón %8")
                         .arg(unidad, que)
                         .arg(r.cpuNuestro * 1e3 / std::max(r.nuestros, 1), 0, 'f', 3)
                         .arg(r.cpuPlano * 1e3 / std::max(r.planos, 1), 0, 'f', 3)

@@ -163,9 +163,10 @@ std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
 long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
     // Built once: a grid's every row goes through it.
     static const QString kSql =
-        QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, LComp, BComp, "
-                       "NComp, Detalle, Monto, Pendiente, Importe, Pago, SaldPend, Marca) VALUES "
-                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        QStringLiteral(
+            "INSERT INTO temporal.%1 (BORRAR, Asiento, Ejercicio, TComp, LComp, BComp, "
+            "NComp, Detalle, Monto, Pendiente, Importe, Pago, SaldPend, Marca) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(kTablaCtaCte);
     db.Ejecutar(kSql, Valores(f));
     return db.UltimoId();

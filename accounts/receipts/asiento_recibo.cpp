@@ -76,8 +76,8 @@ std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
 }
 
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
-                                       const Importe& pagado, const QDate& hoy,
-                                       SentenciasRecibo& s, OpcionesEscrituraRecibo opciones) {
+                                       const Importe& pagado, const QDate& hoy, SentenciasRecibo& s,
+                                       OpcionesEscrituraRecibo opciones) {
     EscrituraRecibo e;
     const DatosOperacion* op = Operacion(c.operacion);
     const long long numero = c.Numero();

@@ -87,10 +87,8 @@ struct EscrituraRecibo {
                                 // Aplicacion…: the voucher refused
 };
 
-// Writes the receipt on the open write transaction: the entry (a new number for a new receipt,
-// the loaded one otherwise), its lines, the FonCabeza row, the counters. `pagado` is the
-// applications total; `hoy` the day of the save; `s` the statements the editor keeps. The
-// applications and the allocation are the caller's.
+// What the caller of EscribirAsientoYRecibo does itself in the same transaction: checks made
+// before it, a counter set after it.
 struct OpcionesEscrituraRecibo {
     // The caller found, under this same transaction's reads, that no receipt of the operation
     // has the number and no entry has the voucher (a new receipt's checks are not made twice).
@@ -100,9 +98,14 @@ struct OpcionesEscrituraRecibo {
     // here first.
     bool contadorAsientoDespues = false;
 };
+
+// Writes the receipt on the open write transaction: the entry (a new number for a new receipt,
+// the loaded one otherwise), its lines, the FonCabeza row, the counters. `pagado` is the
+// applications total; `hoy` the day of the save; `s` the statements the editor keeps. The
+// applications and the allocation are the caller's.
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
-                                       const Importe& pagado, const QDate& hoy,
-                                       SentenciasRecibo& s, OpcionesEscrituraRecibo opciones = {});
+                                       const Importe& pagado, const QDate& hoy, SentenciasRecibo& s,
+                                       OpcionesEscrituraRecibo opciones = {});
 // The counters after the save of the applications: "Próximo Comprobante" "Ultimo" sets the
 // operation's counter to the receipt's number; otherwise the receipt counters of the three
 // operations are set to the highest numbers in use and the entry counter follows "Próximo

@@ -79,8 +79,9 @@ TEST_F(ReciboDosPuestos, ComprobanteTomadoEntreLosControlesYLaEscrituraSeVuelveA
     std::promise<void> tomado;
     std::thread puestoB([&] {
         b->Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
-        b->Ejecutar(QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, NComp, Monto) "
-                                   "VALUES (500, '2025-06-10', 'RC', 12, 0)"));
+        b->Ejecutar(
+            QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, NComp, Monto) "
+                           "VALUES (500, '2025-06-10', 'RC', 12, 0)"));
         tomado.set_value();
         // A's checks run meanwhile; its write waits for this commit.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -90,7 +91,8 @@ TEST_F(ReciboDosPuestos, ComprobanteTomadoEntreLosControlesYLaEscrituraSeVuelveA
     EXPECT_FALSE(ed->Grabar());
     puestoB.join();
     b.reset();
-    EXPECT_EQ(Mostrados(), QStringList({"Ya existe un asiento para el  Cobro 000012\nAsiento: 500"}));
+    EXPECT_EQ(Mostrados(),
+              QStringList({"Ya existe un asiento para el  Cobro 000012\nAsiento: 500"}));
     EXPECT_EQ(Campo("SELECT count(*) FROM AsiCabeza WHERE TComp = 'RC' AND NComp = 12").toInt(), 1);
     EXPECT_EQ(Campo("SELECT count(*) FROM FonCabeza").toInt(), 0);
     EXPECT_EQ(Campo("SELECT count(*) FROM AsiCabeza WHERE Asiento = 101").toInt(), 0);

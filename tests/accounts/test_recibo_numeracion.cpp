@@ -37,8 +37,9 @@ TEST_F(NumeracionRecibos, PropuestaDesdeElContador) {
 
 TEST_F(NumeracionRecibos, NumeroEnSeisCifras) {
     const std::pair<long long, const char*> casos[] = {
-        {0, "000000"},      {7, "000007"},        {120, "000120"}, {999999, "999999"},
-        {1000000, "1000000"}, {123456789, "123456789"}, {-5, "-00005"},
+        {0, "000000"},      {7, "000007"},        {120, "000120"},
+        {999999, "999999"}, {1000000, "1000000"}, {123456789, "123456789"},
+        {-5, "-00005"},
     };
     for (const auto& [numero, texto] : casos) EXPECT_EQ(NumeroReciboTexto(numero), texto) << numero;
 }

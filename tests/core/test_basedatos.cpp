@@ -136,10 +136,6 @@ bool OtroPuestoPuedeEscribir(const QString& archivo) {
 }
 }  // namespace
 
-// A write transaction takes the year file's write lock at its begin, but not the scratch
-// database's: a report's connection reading the scratch neither holds up the save's commit
-// nor is held up by it. Any other file attached is locked with the year file, as before; and
-// a begin whose lock statement lost its table to a schema change still locks and writes.
 // The mark of a database's changes stands while nothing is changed and moves with a row this
 // connection writes in any of its databases, a table made in the scratch, and another
 // connection's commit to the scratch once this connection has read it again.
@@ -157,7 +153,8 @@ TEST_F(BaseDatosPrueba, LaMarcaDeCambiosSeMueveConCadaCambio) {
         std::function<void()> cambio;
     };
     const std::vector<Caso> casos = {
-        {"una fila de la base temporal", [&] { db.Ejecutar("UPDATE temporal.AsieTmp SET Debe = 6"); }},
+        {"una fila de la base temporal",
+         [&] { db.Ejecutar("UPDATE temporal.AsieTmp SET Debe = 6"); }},
         {"una fila del ejercicio",
          [&] { db.Ejecutar("INSERT INTO AsiCabeza (Asiento, Fecha) VALUES (1, '2026-01-02')"); }},
         {"una tabla nueva en la base temporal",
@@ -179,6 +176,10 @@ TEST_F(BaseDatosPrueba, LaMarcaDeCambiosSeMueveConCadaCambio) {
     }
 }
 
+// A write transaction takes the year file's write lock at its begin, but not the scratch
+// database's: a report's connection reading the scratch neither holds up the save's commit
+// nor is held up by it. Any other file attached is locked with the year file, as before; and
+// a begin whose lock statement lost its table to a schema change still locks and writes.
 TEST_F(BaseDatosPrueba, EscrituraTomaElCerrojoDelEjercicioYNoElDeLaBaseTemporal) {
     auto& db = EjercicioConTablaDeTrabajo();
     const QString ruta = db.Ruta();

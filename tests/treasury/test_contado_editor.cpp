@@ -111,8 +111,9 @@ TEST_F(ContadoPrueba, NumeroNuevoTrasLimpiarQuedaComoAlCargarlo) {
     db->Ejecutar(
         "INSERT INTO FonMovCon (TOper, NumRec, Asiento, LComp, BComp, NComp, Total) VALUES (0, "
         "61, NULL, 'A', 1, 23, 50000)");
-    db->Ejecutar("INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, NumFin, CenCos, "
-                 "CuentaFin, Monto) VALUES (1, 0, 0, 62, 1, 'V01', 'F01', 300000)");
+    db->Ejecutar(
+        "INSERT INTO FonFinan (Origen, Asiento, TOper, NumRec, NumFin, CenCos, "
+        "CuentaFin, Monto) VALUES (1, 0, 0, 62, 1, 'V01', 'F01', 300000)");
     const std::vector<Caso> casos = {
         {"nada entre medio", "40", [] {}, EditorContado::Confirmacion::Agregar},
         {"una linea tecleada", "40", [&] { Lineas({Linea("4101", "100")}); },
