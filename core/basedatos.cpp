@@ -20,6 +20,7 @@
 #include "esquema.h"
 #include "reintento.h"
 #include "turno_trabajo.h"
+#include "vfs_agrupado.h"
 
 namespace {
 
@@ -435,8 +436,8 @@ std::shared_ptr<BaseDatos> BaseDatos::AbrirArchivo(const QString& ruta, const QS
         // The busy timeout is part of the open, so the very first read already waits for a
         // workstation that holds the file for a moment.
         auto db = std::make_unique<SQLite::Database>(
-            U8(ruta), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
-            kEsperaOcupadoMs);
+            U8(ruta).c_str(), soloLectura ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE,
+            kEsperaOcupadoMs, VfsAgrupado());
         // One read lock for the whole check: another workstation's save can only make the
         // first read wait (busy), never the verifier's read look like a damaged one.
         db->exec("BEGIN");
@@ -458,8 +459,9 @@ std::shared_ptr<BaseDatos> BaseDatos::Crear(const QString& ruta, const QString& 
         throw ErrorOperacion(3204, QStringLiteral("La base de datos '%1' ya existe.").arg(ruta));
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(
-            U8(ruta), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kEsperaOcupadoMs);
+        db = std::make_unique<SQLite::Database>(U8(ruta).c_str(),
+                                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                kEsperaOcupadoMs, VfsAgrupado());
     } catch (const SQLite::Exception& e) {
         throw ErrorOperacion(e.getExtendedErrorCode(),
                              QStringLiteral("No se pudo crear el archivo '%1': %2")
