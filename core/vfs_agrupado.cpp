@@ -44,6 +44,11 @@ struct Archivo {
 std::mutex gCerrojo;
 std::vector<Archivo*> gConReunido;
 std::atomic<int> gCuantosConReunido{0};
+// The memory of closed journals' runs, for the next ones: a save opens and closes its journal,
+// and a run's memory taken afresh each time would be set up page by page by the system.
+constexpr size_t kRunsGuardados = 4;
+constexpr size_t kReservaInicial = size_t{256} << 10;
+std::vector<std::vector<char>> gMemoriaLibre;
 
 size_t LugarArchivo() {
     return (sizeof(Archivo) + 15) & ~size_t{15};
@@ -116,6 +121,11 @@ int Cerrar(sqlite3_file* f) {
         gConReunido.erase(std::remove(gConReunido.begin(), gConReunido.end(), a),
                           gConReunido.end());
         gCuantosConReunido.store(static_cast<int>(gConReunido.size()), std::memory_order_release);
+        if (a->reunido.capacity() > 0 && a->reunido.capacity() <= kMaximoReunido &&
+            gMemoriaLibre.size() < kRunsGuardados) {
+            a->reunido.clear();
+            gMemoriaLibre.push_back(std::move(a->reunido));
+        }
     }
     const int rcCierre = MetodosReales(a)->xClose(a->real);
     if (rc == SQLITE_OK) rc = rcCierre;
@@ -158,6 +168,14 @@ int Escribir(sqlite3_file* f, const void* datos, int cuanto, sqlite3_int64 desde
     }
     const bool eraVacio = a->reunido.empty();
     try {
+        if (a->reunido.capacity() == 0) {
+            if (!gMemoriaLibre.empty()) {
+                a->reunido = std::move(gMemoriaLibre.back());
+                gMemoriaLibre.pop_back();
+            } else {
+                a->reunido.reserve(kReservaInicial);
+            }
+        }
         const char* c = static_cast<const char*>(datos);
         a->reunido.insert(a->reunido.end(), c, c + cuanto);
     } catch (const std::bad_alloc&) {
@@ -378,6 +396,8 @@ const char* VfsAgrupado() {
     std::call_once(una, [] {
         sqlite3_initialize();
         gReal = sqlite3_vfs_find(nullptr);
+        // Set aside once: keeping a run's memory never allocates.
+        gMemoriaLibre.reserve(kRunsGuardados);
         gVfs.iVersion = 2;
         gVfs.szOsFile = static_cast<int>(LugarArchivo()) + gReal->szOsFile;
         gVfs.mxPathname = gReal->mxPathname;
