@@ -171,3 +171,36 @@ TEST_F(VfsAgrupadoPrueba, UnPuestoMuertoDejaElArchivoEnteroParaSQLite) {
         QFile::remove(ruta + QStringLiteral("-journal"));
     }
 }
+
+// One transaction over two year files (the second attached, as the consolidation attaches
+// them): a kill half-way leaves both as they were, a kill after the commit both changed.
+TEST_F(VfsAgrupadoPrueba, DosArchivosDeUnaTransaccionQuedanIguales) {
+    for (const bool confirmar : {false, true}) {
+        SCOPED_TRACE(confirmar ? "confirmado" : "a medias");
+        const QString ruta = CrearBase();
+        const QString otra = Ruta(QStringLiteral("otra.db"));
+        ASSERT_TRUE(QFile::copy(ruta, otra));
+        {
+            ProcesoHijo hijo([&](const ProcesoHijo::Listo& listo) {
+                auto db = BaseDatos::Abrir(ruta, QString());
+                db->Adjuntar(otra, QStringLiteral("otra"));
+                db->Ejecutar(QStringLiteral("PRAGMA main.cache_size = 8"));
+                db->Ejecutar(QStringLiteral("PRAGMA otra.cache_size = 8"));
+                db->Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+                db->Ejecutar(QStringLiteral("UPDATE main.t SET b = 'nuevo'"));
+                db->Ejecutar(QStringLiteral("UPDATE otra.t SET b = 'nuevo'"));
+                if (confirmar) db->Ejecutar(QStringLiteral("COMMIT"));
+                listo("");
+            });
+            ASSERT_TRUE(hijo.EstaListo());
+            hijo.Matar();
+        }
+        for (const QString& archivo : {ruta, otra}) {
+            const Hallado h = LeerPlano(archivo);
+            EXPECT_EQ(h.integridad, "ok") << archivo.toStdString();
+            EXPECT_EQ(h.nuevas, confirmar ? kFilas : 0) << archivo.toStdString();
+            QFile::remove(archivo);
+            QFile::remove(archivo + QStringLiteral("-journal"));
+        }
+    }
+}
