@@ -185,7 +185,12 @@ int Escribir(sqlite3_file* f, const void* datos, int cuanto, sqlite3_int64 desde
         return MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
     }
     if (eraVacio) {
-        gConReunido.push_back(a);
+        try {
+            gConReunido.push_back(a);
+        } catch (const std::bad_alloc&) {
+            // Not listed, the run could be missed before its database is written: out now.
+            return VolcarBloqueado(a);
+        }
         gCuantosConReunido.store(static_cast<int>(gConReunido.size()), std::memory_order_release);
     }
     return SQLITE_OK;
