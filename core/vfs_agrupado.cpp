@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -40,15 +39,17 @@ struct Archivo {
     sqlite3_int64 fin = 0;
 };
 
+// The layer's state lives to the process's very end (it is never destroyed): a connection
+// closed by a destructor at exit still closes its files through it.
 // Journals holding gathered bytes; the lock guards them and every journal's run.
-std::mutex gCerrojo;
-std::vector<Archivo*> gConReunido;
+std::mutex& gCerrojo = *new std::mutex;
+std::vector<Archivo*>& gConReunido = *new std::vector<Archivo*>;
 std::atomic<int> gCuantosConReunido{0};
 // The memory of closed journals' runs, for the next ones: a save opens and closes its journal,
 // and a run's memory taken afresh each time would be set up page by page by the system.
 constexpr size_t kRunsGuardados = 4;
 constexpr size_t kReservaInicial = size_t{256} << 10;
-std::vector<std::vector<char>> gMemoriaLibre;
+std::vector<std::vector<char>>& gMemoriaLibre = *new std::vector<std::vector<char>>;
 
 size_t LugarArchivo() {
     return (sizeof(Archivo) + 15) & ~size_t{15};

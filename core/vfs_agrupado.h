@@ -15,8 +15,6 @@
 // workstation that finds it left behind). The databases are the same SQLite files: other
 // programs and workstations open them with plain SQLite.
 
-#include <cstddef>
-
 // The file layer's name, registered on the first call (thread-safe); pass it as the vfs of
 // sqlite3_open_v2 or SQLite::Database.
 const char* VfsAgrupado();
