@@ -880,6 +880,13 @@ void RegistrarConexion(BaseDatos* db, bool alta) {
                       c.lista.end());
 }
 
+void BaseDatos::UsarEnEsteHilo() {
+    auto& c = Conexiones();
+    std::lock_guard<std::mutex> l(c.m);
+    for (auto& [db, hilo] : c.lista)
+        if (db == this) hilo = std::this_thread::get_id();
+}
+
 QString AbiertoEnConexiones(bool conLecturas) {
     auto& c = Conexiones();
     std::lock_guard<std::mutex> l(c.m);

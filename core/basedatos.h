@@ -217,6 +217,10 @@ class BaseDatos {
     // The connection belongs to this thread from now on (the window thread's connections): a
     // statement or a transaction of another thread on it is a programming fault, reported.
     void AtarAlHilo();
+    // A connection kept and handed from one thread to another is this thread's from now on:
+    // the rules of this thread's connections (AbiertoEnConexiones, CerrarLecturasAgrupadas)
+    // see it, and no longer the thread it was opened on.
+    void UsarEnEsteHilo();
 
     // Write transactions of the program committed on this connection so far.
     unsigned long long EscriturasConfirmadas() const { return escriturasConfirmadas_; }

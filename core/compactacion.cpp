@@ -168,7 +168,11 @@ PasoReemplazo::~PasoReemplazo() {
 }
 
 bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
-    if (!PuntoSinRetorno() || detenido()) return false;
+    if (!PuntoSinRetorno()) return false;
+    if (detenido()) {
+        FinSinRetorno();
+        return false;
+    }
     if (escritura_) {
         escritura_(true);
         avisado_ = true;
@@ -180,6 +184,8 @@ bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
 }
 
 void PasoReemplazo::Terminar() {
+    // A stop asked during the write acts from here on.
+    FinSinRetorno();
     if (!avisado_) return;
     avisado_ = false;
     try {
@@ -292,6 +298,9 @@ void CompactarEjercicio(frmAAAPrincipal* ventana) {
         {
             // Esc from any control of the main window stops the run until the replacement.
             const CorridaLarga corrida(principal, [&parada] { parada.Pedir(); });
+            // The year is held for the whole run: nothing else the user could open meanwhile
+            // may keep the run, and every other workstation, waiting for the window.
+            const RetencionEntrada retencion;
             try {
                 r = CorrerEnHilo<ResultadoCompactacion>(parada.Detencion(), [&] {
                     return CompactarBaseDatos(

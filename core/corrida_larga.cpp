@@ -4,16 +4,170 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "turno_trabajo.h"
 
-CorridaLarga::CorridaLarga(QWidget* ventana, std::function<void()> cancelar)
-    : ventana_(ventana), cancelar_(std::move(cancelar)) {
+namespace {
+
+// The live runs' windows, the window's thread only.
+std::vector<CorridaLarga*>& Registro() {
+    static std::vector<CorridaLarga*> v;
+    return v;
+}
+
+bool SinModificadores(const QKeyEvent* k) {
+    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool EsTecla(QEvent* e) {
+    return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
+           e->type() == QEvent::ShortcutOverride;
+}
+
+bool EsEsc(QEvent* e) {
+    if (!EsTecla(e)) return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    return k->key() == Qt::Key_Escape && SinModificadores(k);
+}
+
+// A button is pressed by a click or by the keys that press it.
+bool PulsaBoton(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            return SinModificadores(k) && (k->key() == Qt::Key_Space ||
+                                           k->key() == Qt::Key_Return ||
+                                           k->key() == Qt::Key_Enter);
+        }
+        default:
+            return false;
+    }
+}
+
+// The events a user acts through.
+bool EsEntrada(QEvent::Type t) {
+    switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Refuses the input RetencionEntrada holds.
+class FiltroRetencion : public QObject {
+  public:
+    int nivel = 0;
+    // The windows there were when the outermost hold began.
+    std::vector<QPointer<QWidget>> previas;
+    // The windows whose closing waits for the hold's end.
+    std::vector<QPointer<QWidget>> cierres;
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (!EsEntrada(evento->type())) return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        // A shortcut goes to an action or a shortcut object: never a run's stop.
+        if (!w) return evento->type() == QEvent::Shortcut;
+        if (CorridaLarga::EsParada(objeto, evento)) return false;
+        const QWidget* ventana = w->window();
+        if (std::none_of(previas.cbegin(), previas.cend(),
+                         [ventana](const QPointer<QWidget>& p) { return p == ventana; }))
+            return false;
+        if (evento->type() == QEvent::ShortcutOverride) {
+            // Taken, so that no shortcut acts on it either.
+            evento->accept();
+            return true;
+        }
+        if (evento->type() == QEvent::Close && w->isWindow()) {
+            // Closing another window (the main one: the program's end) waits for the hold's
+            // end instead of being lost.
+            if (std::none_of(cierres.cbegin(), cierres.cend(),
+                             [w](const QPointer<QWidget>& c) { return c == w; }))
+                cierres.emplace_back(w);
+            evento->ignore();
+            return true;
+        }
+        if (evento->type() == QEvent::KeyPress || evento->type() == QEvent::MouseButtonPress)
+            QApplication::beep();
+        evento->ignore();
+        return true;
+    }
+};
+
+FiltroRetencion& Filtro() {
+    // Never destroyed: it may be installed when the program ends.
+    static auto* f = new FiltroRetencion;
+    return *f;
+}
+
+}  // namespace
+
+CorridaLarga::CorridaLarga(QWidget* ventana, std::function<void()> cancelar,
+                           QAbstractButton* boton)
+    : ventana_(ventana), boton_(boton), cancelar_(std::move(cancelar)) {
     // Seen before the window's own key handling, whichever control has the focus.
     qApp->installEventFilter(this);
+    Registro().push_back(this);
 }
 
 CorridaLarga::~CorridaLarga() {
     qApp->removeEventFilter(this);
+    auto& v = Registro();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+int CorridaLarga::EnCurso() {
+    return static_cast<int>(Registro().size());
+}
+
+void CorridaLarga::DetenerTodas() {
+    // A copy: a stop may end a run, and its window with it.
+    std::vector<QPointer<CorridaLarga>> vivas;
+    for (CorridaLarga* c : Registro()) vivas.emplace_back(c);
+    for (const QPointer<CorridaLarga>& c : vivas)
+        if (c && c->cancelar_) c->cancelar_();
+}
+
+bool CorridaLarga::EsParada(QObject* objeto, QEvent* evento) {
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w) return false;
+    for (const CorridaLarga* c : Registro()) {
+        if (!c->ventana_) continue;
+        if (evento->type() == QEvent::Close && w == c->ventana_) return true;
+        if (EsEsc(evento) && w->window() == c->ventana_) return true;
+        if (c->boton_ && c->boton_->isEnabled() &&
+            (w == c->boton_ || c->boton_->isAncestorOf(w)) && PulsaBoton(evento))
+            return true;
+    }
+    return false;
 }
 
 bool CorridaLarga::eventFilter(QObject* objeto, QEvent* evento) {
@@ -22,7 +176,7 @@ bool CorridaLarga::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     auto* k = static_cast<QKeyEvent*>(evento);
     if (!w || !ventana_ || w->window() != ventana_ || k->key() != Qt::Key_Escape ||
-        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        !SinModificadores(k))
         return QObject::eventFilter(objeto, evento);
     if (evento->type() == QEvent::ShortcutOverride) {
         // Taken here, so that no shortcut of the window sees it.
@@ -34,6 +188,28 @@ bool CorridaLarga::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
 }
 
+RetencionEntrada::RetencionEntrada() {
+    FiltroRetencion& f = Filtro();
+    if (f.nivel++ > 0) return;
+    f.previas.clear();
+    for (QWidget* w : QApplication::topLevelWidgets()) f.previas.emplace_back(w);
+    qApp->installEventFilter(&f);
+}
+
+RetencionEntrada::~RetencionEntrada() {
+    FiltroRetencion& f = Filtro();
+    if (--f.nivel > 0) return;
+    qApp->removeEventFilter(&f);
+    f.previas.clear();
+    for (const QPointer<QWidget>& w : std::exchange(f.cierres, {}))
+        if (w)
+            QMetaObject::invokeMethod(
+                w, [w] { if (w) w->close(); }, Qt::QueuedConnection);
+}
+
+bool EntradaRetenida() {
+    return Filtro().nivel > 0;
+}
 PasoIninterrumpible::PasoIninterrumpible(QAbstractButton* boton,
                                          std::function<void(const QString&)> aviso)
     : boton_(boton), aviso_(std::move(aviso)) {

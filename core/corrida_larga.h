@@ -7,6 +7,12 @@
 // must hold one write for its whole length (PasoIninterrumpible) says so in the window while it
 // lasts. A run that was stopped shows "Proceso cancelado" where the window has no text of its
 // own for it.
+//
+// While a run waits at its point of no return or holds the year (RetencionEntrada), the window's
+// thread handles only the runs' stops - Esc in a run's window, its cancel button, closing the
+// window - and input to what was opened since (the run's own questions): every other key, click
+// or shortcut is refused, so that nothing opened meanwhile keeps the run waiting for the window.
+// Closing another window waits: it is done once the hold ends.
 
 #include <QObject>
 #include <QPointer>
@@ -22,23 +28,45 @@ inline const QString kTextoPasoIninterrumpible =
 
 class CorridaLarga : public QObject {
   public:
-    // While it lives, Esc in `ventana` or any of its controls calls `cancelar`.
-    CorridaLarga(QWidget* ventana, std::function<void()> cancelar);
+    // While it lives, Esc in `ventana` or any of its controls calls `cancelar`. `ventana`, its
+    // close box and `boton` (the run's cancel button, when it has one) are the run's stop while
+    // input is held (RetencionEntrada).
+    CorridaLarga(QWidget* ventana, std::function<void()> cancelar,
+                 QAbstractButton* boton = nullptr);
     ~CorridaLarga() override;
     CorridaLarga(const CorridaLarga&) = delete;
     CorridaLarga& operator=(const CorridaLarga&) = delete;
 
     // Whether Esc asked the run to stop.
     bool PedidaPorTecla() const { return porTecla_; }
+    // Whether `evento` sent to `objeto` is the stop of a live run (see above).
+    static bool EsParada(QObject* objeto, QEvent* evento);
+    // How many runs have their window's stop now (the window's thread).
+    static int EnCurso();
+    // Asks each of them to stop, as Esc would (the program ends).
+    static void DetenerTodas();
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
     QPointer<QWidget> ventana_;
+    QPointer<QAbstractButton> boton_;
     std::function<void()> cancelar_;
     bool porTecla_ = false;
 };
+
+// While one lives (the window's thread only), input is held as said above. They nest: the
+// windows that count as opened since are those opened after the outermost one began.
+class RetencionEntrada {
+  public:
+    RetencionEntrada();
+    ~RetencionEntrada();
+    RetencionEntrada(const RetencionEntrada&) = delete;
+    RetencionEntrada& operator=(const RetencionEntrada&) = delete;
+};
+// Whether input is held now.
+bool EntradaRetenida();
 
 // A step that cannot stop once begun (one write transaction): while it lives, `aviso` says so
 // (kTextoPasoIninterrumpible) and `boton` - the run's cancel button, kept visible - tells the

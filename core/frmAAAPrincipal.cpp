@@ -28,6 +28,7 @@
 #include "constantes.h"
 #include "conta.h"
 #include "controles.h"
+#include "corrida_larga.h"
 #include "estado.h"
 #include "finprograma.h"
 #include "frmAcercaDe.h"
@@ -243,6 +244,11 @@ QWidget* frmAAAPrincipal::AbrirFormulario(const QString& nombre, Chequeo chequeo
                                           EstadoVentana estado,
                                           const std::function<void()>& preparar) {
     if (!VentanaRegistrada(nombre)) return nullptr;
+    // No window opens while a run holds the year or waits at its point of no return.
+    if (EntradaRetenida()) {
+        QApplication::beep();
+        return nullptr;
+    }
     if (chequeo == Chequeo::ComprobantesYFechas) {
         // Both checks run so that each can show its own message.
         const bool comprobantes = VerificarComprobantesAutomaticos();
@@ -399,10 +405,23 @@ bool frmAAAPrincipal::CambiarEjercicio(const QString& nombre) {
 // ---- Exit
 
 void frmAAAPrincipal::closeEvent(QCloseEvent* e) {
-    Mensaje pregunta{kTextoAbandonar, Icono::Pregunta, Botones::SiNo, Respuesta::No, kTituloSalir};
-    if (MsgBox(pregunta) != Respuesta::Si) {
-        e->ignore();
-        return;
+    if (!std::exchange(salidaConfirmada_, false)) {
+        Mensaje pregunta{kTextoAbandonar, Icono::Pregunta, Botones::SiNo, Respuesta::No,
+                         kTituloSalir};
+        if (MsgBox(pregunta) != Respuesta::Si) {
+            e->ignore();
+            return;
+        }
+        // A run that works is asked about and stopped; the window closes once every run has
+        // ended and said how.
+        if (!PrepararFinPrograma([ventana = QPointer<frmAAAPrincipal>(this)] {
+                if (!ventana) return;
+                ventana->salidaConfirmada_ = true;
+                ventana->close();
+            })) {
+            e->ignore();
+            return;
+        }
     }
     // A working window with unsaved edits may refuse; the program then goes on.
     if (!CerrarVentanasTrabajo()) {

@@ -124,6 +124,8 @@ class frmAAAPrincipal : public QMainWindow {
     QProgressBar* pb_ = nullptr;
     QMenu* menuEjercicios_ = nullptr;
     bool forzarDisposicion_ = false;
+    // The user already said Yes to leaving, and the end waited for the runs.
+    bool salidaConfirmada_ = false;
     // Default instances of the modeless windows opened from here.
     QHash<QString, QPointer<QWidget>> instancias_;
 };

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "basedatos.h"
+#include "corrida_larga.h"
 #include "globales.h"
 #include "reintento.h"
 #include "rutas.h"
@@ -60,16 +61,10 @@ class Reserva {
         static Reserva r;
         return r;
     }
-    ~Reserva() {
-        for (auto& t : todos_) {
-            {
-                const std::lock_guard<std::mutex> l(t->m);
-                t->salir = true;
-            }
-            t->cambio.notify_all();
-            if (t->hilo.joinable()) t->hilo.join();
-        }
-    }
+    ~Reserva() { Terminar(); }
+    // Every worker ends; live runs are abandoned first, so that none waits for the window's
+    // thread while it is waited for.
+    void Terminar();
     Trabajador* Tomar() {
         const std::lock_guard<std::mutex> l(m_);
         if (!libres_.empty()) {
@@ -143,6 +138,7 @@ class Reserva {
 
 // What a run's worker knows of its run.
 struct ContextoCorrida {
+    std::exception_ptr error;  // what the run's task threw, once it has ended
     DetencionCorrida* detencion = nullptr;
     Trabajador* trabajador = nullptr;
     // The run's year as the window's thread read it when the run began.
@@ -177,6 +173,52 @@ int& Corridas() {
     return n;
 }
 
+// The runs whose task has not ended yet, for the program's end.
+struct Vivas {
+    std::mutex m;
+    std::vector<ContextoCorrida*> lista;
+};
+Vivas& CorridasVivas() {
+    // Never destroyed: a worker may leave the list while the program ends.
+    static auto* v = new Vivas;
+    return *v;
+}
+
+void Abandonar(ContextoCorrida& c) {
+    c.detencion->PedirSinInterrumpirEscritura();
+    const std::lock_guard<std::mutex> l(c.m);
+    c.abandonada = true;
+    c.cambio.notify_all();
+}
+
+void Reserva::Terminar() {
+    {
+        Vivas& v = CorridasVivas();
+        const std::lock_guard<std::mutex> l(v.m);
+        for (ContextoCorrida* c : v.lista) Abandonar(*c);
+    }
+    std::vector<Trabajador*> todos;
+    {
+        const std::lock_guard<std::mutex> l(m_);
+        for (auto& t : todos_) todos.push_back(t.get());
+    }
+    for (Trabajador* t : todos) {
+        {
+            const std::lock_guard<std::mutex> l(t->m);
+            t->salir = true;
+        }
+        t->cambio.notify_all();
+        if (t->hilo.joinable() && t->hilo.get_id() != std::this_thread::get_id()) t->hilo.join();
+    }
+}
+
+std::atomic<bool> gRechazarCorridas{false};
+
+std::function<void(bool)>& GanchoSinRetorno() {
+    static std::function<void(bool)> g;
+    return g;
+}
+
 // True for the errors a stop produces: an interrupted statement.
 bool EsInterrupcion(const std::exception_ptr& e) {
     try {
@@ -198,12 +240,48 @@ bool EsInterrupcion(const std::exception_ptr& e) {
 
 void DetencionCorrida::Pedir() {
     const std::lock_guard<std::mutex> l(m_);
+    Detener();
+}
+
+void DetencionCorrida::PedirSinInterrumpirEscritura() {
+    const std::lock_guard<std::mutex> l(m_);
+    if (sinRetorno_) {
+        diferida_ = true;
+        return;
+    }
+    Detener();
+}
+
+void DetencionCorrida::Detener() {
     pedida_.store(true, std::memory_order_release);
     for (sqlite3* c : conexiones_) sqlite3_interrupt(c);
 }
 
 void DetencionCorrida::Reiniciar() {
+    const std::lock_guard<std::mutex> l(m_);
     pedida_.store(false, std::memory_order_release);
+    sinRetorno_ = false;
+    diferida_ = false;
+}
+
+bool DetencionCorrida::EntrarSinRetorno() {
+    const std::lock_guard<std::mutex> l(m_);
+    if (pedida_.load(std::memory_order_acquire)) return false;
+    sinRetorno_ = true;
+    return true;
+}
+
+void DetencionCorrida::SalirSinRetorno() {
+    const std::lock_guard<std::mutex> l(m_);
+    if (!sinRetorno_) return;
+    sinRetorno_ = false;
+    if (std::exchange(diferida_, false)) Detener();
+}
+
+void DetencionCorrida::TerminarSinRetorno() {
+    const std::lock_guard<std::mutex> l(m_);
+    sinRetorno_ = false;
+    diferida_ = false;
 }
 
 void DetencionCorrida::Agregar(sqlite3* c) {
@@ -269,6 +347,26 @@ bool DetencionPedida() {
 
 int CorridasEnHilo() {
     return Corridas();
+}
+
+int CorridasTrabajando() {
+    Vivas& v = CorridasVivas();
+    const std::lock_guard<std::mutex> l(v.m);
+    return static_cast<int>(v.lista.size());
+}
+
+void DetenerCorridas() {
+    Vivas& v = CorridasVivas();
+    const std::lock_guard<std::mutex> l(v.m);
+    for (ContextoCorrida* c : v.lista) c->detencion->PedirSinInterrumpirEscritura();
+}
+
+void RechazarCorridas(bool rechazar) {
+    gRechazarCorridas.store(rechazar);
+}
+
+void AbandonarCorridas() {
+    Reserva::Una().Terminar();
 }
 
 std::shared_ptr<BaseDatos> ConexionEjercicioCorrida() {
@@ -395,16 +493,34 @@ void AvisarVentana(std::function<void()> f) {
 
 bool PuntoSinRetorno() {
     if (EnHiloVentanas()) {
+        const RetencionEntrada retencion;
+        if (const auto& gancho = GanchoSinRetorno()) gancho(false);
         AtenderEventos();
     } else {
         // Every key and click that reached the window before this point is handled now, so that
-        // a stop the user asked for is seen below.
+        // a stop the user asked for is seen below; nothing else is (a window opened now would
+        // keep the run waiting here).
         EnVentana([] {
+            const RetencionEntrada retencion;
             const NivelEventos nivel;
+            if (const auto& gancho = GanchoSinRetorno()) gancho(false);
             QCoreApplication::processEvents();
         });
     }
-    return !DetencionPedida();
+    DetencionCorrida* d = DetencionActual();
+    const bool sigue = d ? d->EntrarSinRetorno() : !DetencionPedida();
+    if (sigue) {
+        if (const auto& gancho = GanchoSinRetorno()) gancho(true);
+    }
+    return sigue;
+}
+
+void FinSinRetorno() {
+    if (DetencionCorrida* d = DetencionActual()) d->SalirSinRetorno();
+}
+
+void FijarGanchoPuntoSinRetorno(std::function<void(bool cruzado)> gancho) {
+    GanchoSinRetorno() = std::move(gancho);
 }
 
 void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trabajo,
@@ -414,6 +530,7 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
         trabajo();
         return;
     }
+    if (gRechazarCorridas.load()) throw CorridaDetenida();
     CerrarLecturasAgrupadas();
     if (const QString abierto = AbiertoEnConexiones(); !abierto.isEmpty())
         AvisarFallaProgramacion(
@@ -428,7 +545,6 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
     }
     struct Fin {
         bool listo = false;  // read and written on the window's thread only
-        std::exception_ptr error;
         QPointer<QEventLoop> bucle;
     };
     auto fin = std::make_shared<Fin>();
@@ -437,6 +553,11 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
     Trabajador* trabajador = Reserva::Una().Tomar();
     contexto->trabajador = trabajador;
     ++Corridas();
+    {
+        Vivas& v = CorridasVivas();
+        const std::lock_guard<std::mutex> l(v.m);
+        v.lista.push_back(contexto.get());
+    }
     Reserva::Enviar(trabajador, [&trabajo, contexto, fin, app] {
         tContexto = contexto.get();
         std::exception_ptr error;
@@ -455,18 +576,26 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
         } catch (...) {
         }
         tContexto = nullptr;
+        // A write past the point of no return ends with the run.
+        contexto->detencion->TerminarSinRetorno();
         // What the run freed goes back to the system rather than staying in this thread's
         // arena.
         if (mallinfo2().fordblks > kLibreParaDevolver) malloc_trim(0);
+        {
+            Vivas& v = CorridasVivas();
+            const std::lock_guard<std::mutex> l(v.m);
+            v.lista.erase(std::remove(v.lista.begin(), v.lista.end(), contexto.get()),
+                          v.lista.end());
+        }
         QMetaObject::invokeMethod(
             app,
-            [fin, error] {
-                fin->error = error;
+            [fin] {
                 fin->listo = true;
                 if (fin->bucle) fin->bucle->quit();
             },
             Qt::QueuedConnection);
         const std::lock_guard<std::mutex> l(contexto->m);
+        contexto->error = error;
         contexto->terminada = true;
         contexto->cambio.notify_all();
     });
@@ -489,8 +618,10 @@ void CorrerEnHilo(DetencionCorrida& detencion, const std::function<void()>& trab
     }
     Reserva::Una().Devolver(trabajador);
     --Corridas();
-    if (!fin->listo) throw CorridaDetenida();
-    if (!fin->error) return;
-    if (detencion.Pedida() && EsInterrupcion(fin->error)) throw CorridaDetenida();
-    std::rethrow_exception(fin->error);
+    // What the run did, also when the loop was ended from outside: a run that went through its
+    // write says so.
+    const std::exception_ptr error = contexto->error;
+    if (!error) return;
+    if (detencion.Pedida() && EsInterrupcion(error)) throw CorridaDetenida();
+    std::rethrow_exception(error);
 }

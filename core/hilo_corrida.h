@@ -26,8 +26,14 @@
 // the run (ConexionInterrumpible; the year's connection always is) have their running statement
 // interrupted, and any statement they begin afterwards too. The retry rule of a stopped run
 // gives up quietly instead of asking. Before its point of no return a run calls
-// PuntoSinRetorno, which handles the input already sent to the window first: a stop asked
-// before that point is always honoured.
+// PuntoSinRetorno, which handles the input already sent to the window first (and no other
+// input than the runs' stops: corrida_larga.h): a stop asked before that point is always
+// honoured. From that point until the run's write ends (FinSinRetorno, or the run's end) the
+// program's end (DetenerCorridas) waits for the write: it never interrupts it.
+//
+// The program never ends with a run on a worker: its end asks every run to stop and waits for
+// them (finprograma.h); only when it cannot wait (AbandonarCorridas) does a run's worker stop
+// waiting for the window's thread.
 
 #include <QString>
 #include <atomic>
@@ -51,16 +57,29 @@ class DetencionCorrida {
 
     // Any thread: asks the run to stop and interrupts the statements of its connections.
     void Pedir();
+    // The same, but past the run's point of no return the stop waits until its write has ended
+    // (the program's end: DetenerCorridas).
+    void PedirSinInterrumpirEscritura();
     bool Pedida() const { return pedida_.load(std::memory_order_acquire); }
     // A new run: the stop is cleared (no connection may still be registered).
     void Reiniciar();
+
+    // The run's write past its point of no return (PuntoSinRetorno, FinSinRetorno): Entrar is
+    // false, and nothing begins, when a stop was asked; Salir lets a stop that waited for the
+    // write act now. Terminar ends the write with the run: that stop no longer applies.
+    bool EntrarSinRetorno();
+    void SalirSinRetorno();
+    void TerminarSinRetorno();
 
   private:
     friend class ConexionInterrumpible;
     void Agregar(sqlite3* c);
     void Quitar(sqlite3* c);
+    void Detener();  // with m_ held
     std::mutex m_;
     std::atomic<bool> pedida_{false};
+    bool sinRetorno_ = false;  // the write past the point of no return goes on
+    bool diferida_ = false;    // a stop that waits for it
     std::vector<sqlite3*> conexiones_;
 };
 
@@ -94,7 +113,8 @@ DetencionCorrida* DetencionActual();
 bool DetencionPedida();
 
 // Runs `trabajo` on a worker thread and lets this thread's events run until it ends (see
-// above); what it threw is thrown here (CorridaDetenida for a stop that interrupted it). On a
+// above); what it threw is thrown here (CorridaDetenida for a stop that interrupted it, and for
+// a run not begun because the program ends: RechazarCorridas). On a
 // worker it just runs `trabajo` (a run inside a run). The window's connections must hold
 // nothing open (a programming fault otherwise, reported). The run's year connection opens the
 // file of `base` (the open year, gDbEjercicio, when null) with the installation's password and
@@ -147,8 +167,29 @@ void EnVentana(const std::function<void()>& f);
 void AvisarVentana(std::function<void()> f);
 
 // Called by a run right before its point of no return: the input already sent to the window
-// is handled first; true when the run may go on (no stop asked).
+// is handled first (only the runs' stops, corrida_larga.h); true when the run may go on (no
+// stop asked). From then on the program's end waits for the end of the write (FinSinRetorno).
 bool PuntoSinRetorno();
+// On a run's worker: the write past its point of no return has ended; the program's end, if it
+// asked meanwhile, stops the run now. The run's end does the same.
+void FinSinRetorno();
+// Tests: called when a run reaches its point of no return - on the window's thread right before
+// the input sent to it is handled (false) - and, when the run goes on, on the run's thread right
+// after it crossed the point (true).
+void FijarGanchoPuntoSinRetorno(std::function<void(bool cruzado)> gancho);
 
-// How many runs are on their worker now (the window's thread; tests and the program's end).
+// How many runs wait for their worker on the window's thread now (CorrerEnHilo calls that have
+// not returned yet; tests and the program's end).
 int CorridasEnHilo();
+// How many runs have work going on on a worker (any thread).
+int CorridasTrabajando();
+// The program ends: every run working is asked to stop (one past its point of no return when its
+// write has ended). Any thread.
+void DetenerCorridas();
+// While set, a run asked for on the window's thread is not begun (CorrerEnHilo throws
+// CorridaDetenida): the program is ending.
+void RechazarCorridas(bool rechazar);
+// The program ends without waiting for its window's thread: every run is asked to stop, its
+// worker no longer waits for the window's thread (what it would ask is not asked), and every
+// worker is waited for and ends. Nothing may run on a worker afterwards.
+void AbandonarCorridas();

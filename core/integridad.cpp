@@ -24,6 +24,7 @@ struct Comprobacion {
     std::mutex m;
     sqlite3* conexion = nullptr;  // the check's own connection while it runs
     std::atomic<bool> cancelada{false};
+    std::atomic<bool> terminada{false};  // its thread has done its work
     std::weak_ptr<BaseDatos> base;
     QString archivo;
     QString problemas;     // empty: sound (or not checked)
@@ -246,10 +247,16 @@ void IniciarComprobacionDiferida(const std::shared_ptr<BaseDatos>& db, const QSt
     Actual().c = c;
     Actual().t = std::thread([c, clave] {
         Ejecutar(c, clave);
+        c->terminada = true;
         if (QCoreApplication* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 app, [c] { Informar(c); }, Qt::QueuedConnection);
     });
+}
+
+bool ComprobacionDiferidaEnCurso() {
+    const std::shared_ptr<Comprobacion>& c = Actual().c;
+    return c && !c->terminada && !c->cancelada;
 }
 
 void EsperarComprobacionDiferida() {

@@ -23,6 +23,8 @@ void IniciarComprobacionDiferida(const std::shared_ptr<BaseDatos>& db, const QSt
 void CancelarComprobacionDiferida();
 // Waits for the running check and delivers its result now (tests and benchmarks).
 void EsperarComprobacionDiferida();
+// Whether a check is still working on its thread.
+bool ComprobacionDiferidaEnCurso();
 
 // What the user is told when the check's copy finds no room in `carpeta` (it needs the file's
 // size and a margin, EspacioNecesario).

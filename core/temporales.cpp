@@ -322,7 +322,7 @@ bool EsCarpetaTemporal(const QString& ruta) {
     const QFileInfo carpeta(ruta);
     const QString nombre = carpeta.fileName();
     QStringList prefijos = PrefijosTemporales();
-    prefijos << kTemporalZip << kTemporalComprobacion;
+    prefijos << kTemporalZip << kTemporalComprobacion << kTemporalConsola;
     return std::any_of(prefijos.cbegin(), prefijos.cend(),
                        [&](const QString& p) { return NombreTemporal(nombre, p); }) &&
            carpeta.isDir() && !carpeta.isSymLink() &&
@@ -332,7 +332,7 @@ bool EsCarpetaTemporal(const QString& ruta) {
 void BarrerTemporalesAlIniciar(const QString& carpetaPrograma) {
     if (!carpetaPrograma.isEmpty())
         BarrerTemporales(QDir(carpetaPrograma).filePath(kCarpetaTemporal), PrefijosTemporales());
-    BarrerTemporales(QDir::tempPath(), kTemporalComprobacion);
+    BarrerTemporales(QDir::tempPath(), QStringList{kTemporalComprobacion, kTemporalConsola});
 }
 
 namespace {

@@ -33,11 +33,13 @@ inline const QString kTemporalRestauracion = QStringLiteral("restauracion");
 inline const QString kTemporalImportacion = QStringLiteral("importacion");
 // An archive being written, beside the archive (the backup's, the export package's).
 inline const QString kTemporalZip = QStringLiteral("tallyra-zip");
-// The check of a large year works in the system's temporary folder.
+// The check of a large year and the maintenance console's reads work on copies of the year in
+// the system's temporary folder.
 inline const QString kTemporalComprobacion = QStringLiteral("tallyra-comprobacion");
+inline const QString kTemporalConsola = QStringLiteral("tallyra-consola");
 
 // The prefixes the start-up sweep looks for in the program's Temporal folder (all but the
-// check's and the archives').
+// copies' in the system's temporary folder and the archives').
 QStringList PrefijosTemporales();
 
 // Owns one temporary folder: made and marked in use by this process when it is constructed,
@@ -83,7 +85,7 @@ int BarrerTemporales(const QString& carpeta, const QStringList& prefijos);
 bool EsCarpetaTemporal(const QString& ruta);
 
 // The sweep at start-up: the program's Temporal folder (every prefix of PrefijosTemporales) and
-// the system's temporary folder (the check's prefix).
+// the system's temporary folder (the check's and the console's copies).
 void BarrerTemporalesAlIniciar(const QString& carpetaPrograma);
 
 // The sweep of a year file `ruta` before it is loaded: what a compaction or a restore killed

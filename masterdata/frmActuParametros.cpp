@@ -379,7 +379,9 @@ bool frmActuParametros::Guardar() {
     cursor.Restaurar();
     MsgInformacion(kTextoReiniciar);
     close();
-    TerminarPrograma(0);
+    // A run that works in another window is asked about first: the program ends once every run
+    // has ended, or goes on when the user keeps it.
+    if (PrepararFinPrograma([] { TerminarPrograma(0); })) TerminarPrograma(0);
     return true;
 }
 

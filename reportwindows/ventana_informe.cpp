@@ -345,7 +345,7 @@ bool VentanaInforme::Aceptar() {
     const std::vector<VistaPreviaInforme*> vistasAntes = ControlInforme().VistasAbiertas();
     {
         // Esc from any control stops the run, as CANCELAR does.
-        const CorridaLarga corrida(this, [this] { Cancelar(); });
+        const CorridaLarga corrida(this, [this] { Cancelar(); }, cmdCancelPrn);
         CursorEspera espera;
         espera_ = &espera;
         if (cmdCancelPrn) {

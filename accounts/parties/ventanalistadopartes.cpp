@@ -162,7 +162,7 @@ bool VentanaListadoPartes::Listar() {
     bool hecho = false;
     {
         // Esc from any control stops the listing, as CANCELAR does.
-        const CorridaLarga corrida(this, [this] { Cancelar(); });
+        const CorridaLarga corrida(this, [this] { Cancelar(); }, cmdCancelar);
         try {
             hecho = Ejecutar();
         } catch (const CorridaDetenida&) {

@@ -148,6 +148,7 @@ FinREI GenerarAsientoREI(
         grabando(escribir);
     else
         escribir(db);
+    FinSinRetorno();
     if (escrito == ResultadoEscritura::Cancelada) return FinREI::Abandonado;
     switch (fin) {
         case FinREI::Generado:

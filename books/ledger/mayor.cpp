@@ -74,8 +74,11 @@ struct ConexionProductorMayor {
             tomada = std::move(db);
             db.reset();
             if (tomada && ruta == r && clave == c && temporal == t &&
-                generacion == GeneracionConexionesCorridas())
+                generacion == GeneracionConexionesCorridas()) {
+                // Opened by an earlier producer's thread: this one uses it now.
+                tomada->UsarEnEsteHilo();
                 return tomada;
+            }
         }
         return nullptr;  // one kept for something else closes here
     }

@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include <optional>
+
 #include "archivos.h"
 #include "carga.h"
 #include "carpetas_intercambio.h"
 #include "constantes.h"
+#include "corrida_larga.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
 #include "mensajes.h"
@@ -54,6 +57,9 @@ void frmRestore::Comenzar() {
     const QString clave = gClaveBase;
     const QString temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal);
     ResultadoRestauracion r;
+    // From here until the restored year is loaded no other window opens and nothing but the
+    // run's stop is handled: a window opened meanwhile would keep the year's former connection.
+    std::optional<RetencionEntrada> retencion(std::in_place);
     // The year is held with a connection of the run's own; the window's stays open and idle.
     if (!Correr(kTextoAguarde, [&](const Seguimiento& s) {
             r = RestaurarBackup(ruta, miembro, ejercicio, clave, temporal, s);
@@ -61,9 +67,11 @@ void frmRestore::Comenzar() {
         r.estado = ResultadoRestauracion::Estado::Detenido;
     pb->setValue(0);
     using Estado = ResultadoRestauracion::Estado;
+    if (r.estado != Estado::Restaurado) retencion.reset();
     switch (r.estado) {
         case Estado::Restaurado:
             MsgInformacion(kTextoRecuperacionFinalizada);
+            retencion.reset();
             // The year is opened again as the load does; a load that fails says why and ends
             // the program.
             if (!CargarEjercicio()) close();

@@ -137,7 +137,7 @@ void VentanaRespaldo::Empezar(const QString& caption) {
         salir, [ventana = QPointer<VentanaRespaldo>(this)](const QString& aviso) {
             if (ventana) ventana->lblEstado->setText(aviso);
         });
-    corrida_ = std::make_unique<CorridaLarga>(this, [this] { Cancelar(); });
+    corrida_ = std::make_unique<CorridaLarga>(this, [this] { Cancelar(); }, salir);
     setWindowTitle(caption);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

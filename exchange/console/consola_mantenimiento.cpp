@@ -28,9 +28,6 @@ constexpr int kErrorNoEncontrado = 3265;
 constexpr int kErrorArchivoInexistente = 3024;
 constexpr int kErrorClaveIncorrecta = 3031;
 
-// The console's copies of a file, in the system's temporary folder.
-const QString kTemporalConsola = QStringLiteral("tallyra-consola");
-
 const QString kOtrosArchivos = QStringLiteral(
     "La consola solo trabaja sobre la base elegida: no puede usar otros archivos (ATTACH, "
     "DETACH, VACUUM INTO).");

@@ -21,7 +21,7 @@
 // step with SQLite's backup API (copia_base.h: each step under a read lock of its own, which
 // a commit of another workstation waits for at most one step), in a temporary folder of the
 // system's ("tallyra-consola-XXXXXX", removed afterwards; one a killed run left is removed by
-// the next statement). In the rollback journal the year files use, a reader holds its read
+// the next statement or the program's next start). In the rollback journal the year files use, a reader holds its read
 // lock until its statement ends and a commit must wait for every reader: a long read on the
 // file itself would keep every other workstation's save waiting for as long as it runs. A
 // statement that writes runs on the file itself, as one statement of the engine: other

@@ -30,6 +30,10 @@ namespace {
 
 const QString kInstruccionCancelada =
     QStringLiteral("La instrucción fue cancelada; la base de datos quedó como estaba.");
+// A stop asked once the statement was writing the file (a VACUUM copying the pages back) did
+// not stop it.
+const QString kInstruccionNoInterrumpible = QStringLiteral(
+    "No pudo detenerse: ya estaba grabando la base de datos y ese paso no puede interrumpirse.");
 
 // A whole entry number from the typed answer: a number in the regional format rounded to the
 // nearest whole number, halves to the even one; nothing when it is not a number or not one an
@@ -209,7 +213,12 @@ void frmMiniAccess::OperarSobreLaBase(
         MsgCritico(TextoErrorConsola(r));
         return;
     }
-    MsgInformacion(r.estado == ResultadoConsola::Estado::Cancelado ? kInstruccionCancelada : hecho);
+    if (r.estado == ResultadoConsola::Estado::Cancelado)
+        MsgInformacion(kInstruccionCancelada);
+    else if (detencion_.Pedida())
+        MsgInformacion(hecho + QStringLiteral("\n") + kInstruccionNoInterrumpible);
+    else
+        MsgInformacion(hecho);
     txtQuery->setFocus();
 }
 

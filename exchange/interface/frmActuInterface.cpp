@@ -308,8 +308,8 @@ QString frmActuInterface::ElegirArchivo(const PedidoArchivo& pedido) {
 frmActuInterface::CorridaEnCurso::CorridaEnCurso(frmActuInterface& ventana)
     : ventana_(ventana),
       foco_(ventana.focusWidget()),
-      corrida_(
-          std::make_unique<CorridaLarga>(&ventana, [&ventana] { ventana.CancelarImportacion(); })) {
+      corrida_(std::make_unique<CorridaLarga>(
+          &ventana, [&ventana] { ventana.CancelarImportacion(); }, ventana.cmdCancelar)) {
     ventana_.importando_ = true;
 }
 

@@ -187,7 +187,7 @@ void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     salir->setToolTip(cancelar);
     salir->setEnabled(true);
     {
-        const CorridaLarga esc(this, [this] { PedirDetencion(); });
+        const CorridaLarga esc(this, [this] { PedirDetencion(); }, salir);
         (this->*corrida)();
     }
     detencion_.Reiniciar();

@@ -85,7 +85,8 @@ bool VentanaMesIB::EmpezarCorrida() {
     enCurso_ = true;
     detencion_.Reiniciar();
     // Esc from any control stops the run, as CANCELAR does.
-    corrida_ = std::make_unique<CorridaLarga>(this, [this] { detencion_.Pedir(); });
+    corrida_ =
+        std::make_unique<CorridaLarga>(this, [this] { detencion_.Pedir(); }, cmdCancelPrn);
     cmdCancelPrn->show();
     cmdCancelPrn->setFocus(Qt::OtherFocusReason);
     return true;

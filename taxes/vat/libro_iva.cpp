@@ -246,6 +246,8 @@ ArmadoLibroIva::Fechas ArmadoLibroIva::CompletarFechasComprobante() {
             if (a.ininterrumpible) EnVentana([&] { a.ininterrumpible(true); });
         }
         ~Aviso() {
+            // The program's end, if it asked meanwhile, stops the book from here on.
+            FinSinRetorno();
             if (!a.ininterrumpible) return;
             try {
                 EnVentana([&] { a.ininterrumpible(false); });

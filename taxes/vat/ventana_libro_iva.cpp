@@ -213,7 +213,7 @@ void VentanaLibroIva::Aceptar() {
     };
     {
         // Esc from any control stops the book, as CANCELAR does.
-        const CorridaLarga corrida(this, [this] { Cancelar(); });
+        const CorridaLarga corrida(this, [this] { Cancelar(); }, cmdCancelPrn);
         CursorEspera espera;
         // The folder is kept for the next time whatever the run does; one that cannot be kept
         // is said at once and the book is not run. The file is written through to the disk: on

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "basedatos.h"
@@ -724,4 +725,67 @@ TEST_F(BaseDatosPrueba, ConexionesSinCerrojoPropioUnaPorHilo) {
     EXPECT_EQ(uno, esperada);
     EXPECT_EQ(dos, esperada);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
+// A connection kept and handed from one thread to another (the ledger's producers keep theirs
+// from one viewer to the next) is the new thread's once it says so: that thread's rules see what
+// it holds - a read stepped part of the way before events run, and its read group, ended before a
+// message so that no other workstation waits for the user.
+TEST_F(BaseDatosPrueba, UnaConexionPasadaAOtroHiloEsDeEseHilo) {
+    const QString ruta = CrearEjercicio(1, "Empresa", "2026");
+    {
+        auto b = BaseDatos::Abrir(ruta, kClavePrueba);
+        b->Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Uno'), ('02', 'Dos')");
+    }
+    // Opened on a thread that lives on meanwhile (a thread's id may be taken again once it ends).
+    std::shared_ptr<BaseDatos> db;
+    std::promise<void> abierta, terminar;
+    std::thread primero([&] {
+        db = BaseDatos::Abrir(ruta, kClavePrueba);
+        abierta.set_value();
+        terminar.get_future().wait();
+        db.reset();
+    });
+    abierta.get_future().wait();
+    // Whether another workstation can write the file this moment.
+    auto otroEscribe = [&ruta] {
+        auto otra = BaseDatos::Abrir(ruta, kClavePrueba);
+        otra->Ejecutar("PRAGMA busy_timeout = 0");
+        try {
+            otra->Ejecutar("UPDATE Provincias SET Nombre = Nombre");
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
+    QString sinPasar, pasada;
+    bool escribeSinPasar = true, escribePasada = false;
+    std::thread([&] {
+        {
+            LecturaAgrupada grupo(*db);
+            db->Valor("SELECT count(*) FROM Provincias");
+            auto c = db->Preparar("SELECT Codigo FROM Provincias ORDER BY Codigo");
+            c.Siguiente();
+            sinPasar = AbiertoEnConexiones();
+            CerrarLecturasAgrupadas();
+            escribeSinPasar = otroEscribe();
+        }
+        LecturaAgrupada grupo(*db);
+        db->UsarEnEsteHilo();
+        db->Valor("SELECT count(*) FROM Provincias");
+        {
+            auto c = db->Preparar("SELECT Codigo FROM Provincias ORDER BY Codigo");
+            c.Siguiente();
+            pasada = AbiertoEnConexiones();
+        }
+        CerrarLecturasAgrupadas();
+        escribePasada = otroEscribe();
+    }).join();
+    // Still the first thread's: nothing seen, nothing ended.
+    EXPECT_EQ(sinPasar, "");
+    EXPECT_FALSE(escribeSinPasar);
+    EXPECT_TRUE(pasada.startsWith("una lectura en curso en ")) << pasada.toStdString();
+    EXPECT_TRUE(escribePasada);
+    terminar.set_value();
+    primero.join();
 }

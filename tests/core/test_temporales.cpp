@@ -216,8 +216,9 @@ TEST_F(TemporalesPrueba, ElBarridoQuitaSoloLoQueNadieUsa) {
     EXPECT_TRUE(QFileInfo::exists(base + "/2025.zip"));
 }
 
-// At start-up the program's Temporal folder and the check's copies in the system's temporary
-// folder are swept: what killed runs left goes, what the program keeps there stays.
+// At start-up the program's Temporal folder and the copies of the check and of the console's
+// reads in the system's temporary folder are swept: what killed runs left goes, what the
+// program keeps there stays.
 TEST_F(TemporalesPrueba, AlIniciarSeBarreLaCarpetaTemporal) {
     const QString temporal = QDir(CarpetaPrograma()).filePath(kCarpetaTemporal);
     const QString sistema = Ruta("tmp");
@@ -231,9 +232,11 @@ TEST_F(TemporalesPrueba, AlIniciarSeBarreLaCarpetaTemporal) {
     std::vector<std::unique_ptr<ProcesoHijo>> muertos;
     for (const QString& p : PrefijosTemporales()) muertos.push_back(Hijo(temporal, p));
     muertos.push_back(Hijo(sistema, kTemporalComprobacion));
+    muertos.push_back(Hijo(sistema, "tallyra-consola"));
     for (auto& m : muertos) m->Matar();
     auto vivo = Hijo(temporal, kTemporalBackup);
     auto vivoSistema = Hijo(sistema, kTemporalComprobacion);
+    auto consolaViva = Hijo(sistema, "tallyra-consola");
 
     BarrerTemporalesAlIniciar(CarpetaPrograma());
     if (tmpdir.isNull())
@@ -244,8 +247,10 @@ TEST_F(TemporalesPrueba, AlIniciarSeBarreLaCarpetaTemporal) {
     EXPECT_EQ(Entradas(temporal), (QStringList{"Tallyra Exportación-Acme SA", "Temporal.db",
                                                QFileInfo(RutaDe(*vivo)).fileName()}));
     EXPECT_TRUE(QFileInfo::exists(temporal + "/Tallyra Exportación-Acme SA/2025/Exportar.db"));
-    EXPECT_EQ(Entradas(sistema),
-              (QStringList{"otro-programa-Ab12Cd", QFileInfo(RutaDe(*vivoSistema)).fileName()}));
+    QStringList vivos{"otro-programa-Ab12Cd", QFileInfo(RutaDe(*vivoSistema)).fileName(),
+                      QFileInfo(RutaDe(*consolaViva)).fileName()};
+    vivos.sort();
+    EXPECT_EQ(Entradas(sistema), vivos);
 }
 
 namespace {
