@@ -45,7 +45,6 @@ QLabel* PanelImporte(const char* nombre, const QString& accesible, QWidget* padr
     return l;
 }
 
-const QString kPatronTotal = QStringLiteral("#############,##0.00");
 constexpr int kIndiceSinOperacion = 3;
 
 }  // namespace

@@ -42,7 +42,6 @@ QString TextoTeclasContado() {
 namespace {
 
 const QString kPistaOperacionContado = QStringLiteral("Ingresar el tipo de operación");  // 3008
-const QString kPatronTotalContado = QStringLiteral("#############,##0.00");
 
 struct Pista {
     const char* control;
