@@ -2,6 +2,8 @@
 // operation list and Esc, the header fields' checks, the amount fields, the cheque search, the
 // help box, and the collection of the saving example typed key by key.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QTreeWidget>
 
 #include "configuracion.h"
@@ -50,6 +52,25 @@ TEST_F(VentanaRecibo, AbreRegistradaConSusControlesNombrados) {
     EXPECT_EQ(LeerValor("Editar Aplicaciones Financieras Cuenta Corriente"), "No");
     EXPECT_EQ(LeerValor(kOpcRetencionIvaCobros), "No");
     EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+// The operation list opens on its blank item: its drop-down list, opened with the keyboard, is
+// read to a screen reader by its name.
+TEST_F(VentanaRecibo, LaListaDeOperacionesSeLeeConSuNombre) {
+    Abrir();
+    ASSERT_EQ(NombreFoco(), "cboTOper");
+    EXPECT_EQ(w->cboTOper->currentText(), " ");
+    Tecla(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(w->cboTOper->view()->isVisible());
+    QWidget* lista = Foco();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(lista, w->cboTOper);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(lista);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->text(QAccessible::Name), "C/P/T");
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(w->cboTOper->view()->isVisible());
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(VentanaRecibo, ElegirPagoProponeYConfirmaElNumero) {
