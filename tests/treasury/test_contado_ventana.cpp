@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QWindow>
 #include "configuracion.h"
 
 #include "frmBuscarDetallesContado.h"
@@ -28,6 +29,17 @@ TEST_F(VentanaContado, AlAbrirLaOperacionEstaEnBlancoYNadaMasSeEscribe) {
     EXPECT_FALSE(w->Text[4]->isEnabled());
     EXPECT_EQ(LeerValor("Editar Aplicaciones Financieras Contado"), "No");
     EXPECT_EQ(LeerValor("Alerta de Aplicaciones Financieras"), "Si");
+}
+
+// The window fits a 1024×768 screen whole: laid out with its frame at that size, it stays so.
+TEST_F(VentanaContado, CabeEnUnaPantallaDe1024Por768) {
+    AbrirVentana();
+    const QMargins marco = w->windowHandle()->frameMargins();
+    w->resize(1024 - marco.left() - marco.right(), 768 - marco.top() - marco.bottom());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
 }
 
 TEST_F(VentanaContado, ElegirCobroProponeElNumeroYCargaLasCuentasDeIva) {
