@@ -347,6 +347,38 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
     EXPECT_EQ(w->grdGrilla1->Fila(0).cheque, "4455");
 }
 
+// The voucher's dates are tested when it is saved, against the year's dates the window read,
+// and nothing else: in a year loaded while it had no dates (the run-wide bounds then stand at
+// that day) whose dates were written afterwards, a voucher dated within them is saved.
+TEST_F(VentanaContado, LasFechasSePruebanAlGrabarContraLasDelEjercicio) {
+    gFechaInicioEjercicio = gFechaFinEjercicio = QDate::currentDate();
+    const QDate fecha(2025, 6, QDate::currentDate() == QDate(2025, 6, 15) ? 16 : 15);
+    NuevoCobro();
+    for (QLineEdit* campo : {w->Med[1], w->Med[3]}) {
+        campo->setFocus(Qt::OtherFocusReason);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        campo->setCursorPosition(0);
+        Escribir(fecha.toString("ddMMyyyy"));
+    }
+    w->Text[1]->setFocus(Qt::OtherFocusReason);
+    Escribir("3101");
+    Celda(0, GrillaContado::kCuentaGto, "4101");
+    Celda(0, GrillaContado::kNoGravado, "100");
+    Celda(0, GrillaContado::kRetPer, "");
+    ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    mensajes->Responder(Respuesta::No);
+    w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(Mostrados(), QStringList{T("¿Desea imprimir el comprobante?")});
+    const QString dia = fecha.toString("yyyy-MM-dd");
+    EXPECT_EQ(db->Valor("SELECT Fecha || '|' || FComp FROM FonContado WHERE TOper = 0 AND "
+                        "NumRec = 42")
+                  .toString(),
+              dia + "|" + dia);
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM FonMovCon WHERE NumRec = 42 AND Fecha = ?", {dia}), 1);
+}
+
 TEST_F(VentanaContado, TeclasRapidas) {
     AbrirVentana();
     w->mnuTeclas->trigger();
