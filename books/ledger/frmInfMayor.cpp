@@ -51,10 +51,6 @@ QString TituloModo(ModoMayor modo) {
     return modo == ModoMayor::REI ? kTituloMayor + QStringLiteral("-R.E.I.") : kTituloMayor;
 }
 
-bool EnterSolo(const QKeyEvent* k) {
-    return EsEnter(k->key()) && SinModificadores(k);
-}
-
 }  // namespace
 
 frmInfMayor::frmInfMayor(QWidget* padre)

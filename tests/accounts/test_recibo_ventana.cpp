@@ -73,6 +73,31 @@ TEST_F(VentanaRecibo, LaListaDeOperacionesSeLeeConSuNombre) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// Enter moves on only without Shift, Ctrl or Alt: in the fields with a step of their own (the
+// destination and the currency go to the cheque) as in the others.
+TEST_F(VentanaRecibo, EnterConShiftCtrlOAltNoAvanza) {
+    Abrir();
+    Operacion(kCobro);
+    struct Caso {
+        QWidget* campo;
+        const char* siguiente;
+    };
+    const Caso casos[] = {{w->txtDetalle, "txtCuentas_0"},
+                          {w->txtCuentaDest, "txtCheque"},
+                          {w->cboMoneda, "txtCheque"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        c.campo->setFocus(Qt::OtherFocusReason);
+        for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(NombreFoco(), c.campo->objectName()) << m;
+        }
+        Enter();
+        EXPECT_EQ(NombreFoco(), c.siguiente);
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+}
+
 TEST_F(VentanaRecibo, ElegirPagoProponeYConfirmaElNumero) {
     Abrir();
     EXPECT_EQ(NombreFoco(), "cboTOper");

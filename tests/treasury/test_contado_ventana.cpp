@@ -347,6 +347,28 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
     EXPECT_EQ(w->grdGrilla1->Fila(0).cheque, "4455");
 }
 
+// Enter moves on only without Shift, Ctrl or Alt: in the VAT list, which has a step of its own
+// (to the description), as in the other fields.
+TEST_F(VentanaContado, EnterConShiftCtrlOAltNoAvanza) {
+    NuevoCobro();
+    struct Caso {
+        QWidget* campo;
+        QWidget* siguiente;
+    };
+    const Caso casos[] = {{w->Text[2], w->Med[2]}, {w->cboIVA, w->Text[5]}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        c.campo->setFocus(Qt::OtherFocusReason);
+        for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(Foco()->objectName(), c.campo->objectName()) << m;
+        }
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Foco()->objectName(), c.siguiente->objectName());
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+}
+
 // The voucher's dates are tested when it is saved, against the year's dates the window read,
 // and nothing else: in a year loaded while it had no dates (the run-wide bounds then stand at
 // that day) whose dates were written afterwards, a voucher dated within them is saved.

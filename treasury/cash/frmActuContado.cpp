@@ -677,7 +677,7 @@ bool frmActuContado::TeclaCampo(QWidget* campo, QKeyEvent* k) {
             Enfocar(Text[3]);
             return true;
         }
-        if (EsEnter(k->key())) {
+        if (EnterSolo(k)) {
             Enfocar(Text[5]);
             return true;
         }
