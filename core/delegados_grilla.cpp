@@ -172,7 +172,9 @@ std::optional<QString> DelegadoImporte::Tecla(const QString& base, const QString
                                               QChar c) const {
     if (opciones_.libre) return DelegadoCelda::Tecla(base, actual, c);
     QString texto;
-    if (c == u'-') {
+    if (c == u'-' && opciones_.menosInicial && base.isEmpty()) {
+        texto = QStringLiteral("-");
+    } else if (c == u'-') {
         if (!opciones_.signo) return std::nullopt;
         // A minus goes in front of the amount there is, once; the key itself is not typed.
         const QString cifra = base.isEmpty() ? actual : base;
@@ -183,7 +185,8 @@ std::optional<QString> DelegadoImporte::Tecla(const QString& base, const QString
         if (!admitido) return std::nullopt;
         texto = base + *admitido;
         // A comma that starts the number stands after a 0.
-        if (texto == QStringLiteral(",")) texto = QStringLiteral("0,");
+        if (texto == QStringLiteral(",") || texto == QStringLiteral("-,"))
+            texto.insert(texto.size() - 1, u'0');
     }
     if (!Admisible(texto)) return std::nullopt;
     return texto;

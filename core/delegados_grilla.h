@@ -6,9 +6,10 @@
 //   DelegadoCuenta   account numbers: no blanks, 8 characters unless told otherwise; a typed
 //                    "." stays a point
 //   DelegadoImporte  amounts: digits, one decimal comma ("." typed is ","), at most the
-//                    column's decimals, a "-" typed puts a minus in front of the text; shown in
-//                    the standard number format and to the right. The free form (entry lines)
-//                    takes any character and only turns "." into ","
+//                    column's decimals, a "-" typed puts a minus in front of the text (or, where
+//                    the column allows it, starts the amount); shown in the standard number
+//                    format and to the right. The free form (units and prices of the entry
+//                    lines) takes any character and only turns "." into ","
 //   DelegadoFecha    dates dd/mm/yyyy: digits and "/", ten characters
 //
 // Typing goes through the grid view (vista_grilla.h): the first character typed into a cell
@@ -126,6 +127,7 @@ class DelegadoImporte : public DelegadoCelda {
         bool libre = false;        // any character (the entry lines' amounts, units and prices)
         bool real = false;         // shown as a REAL number (unit prices) rather than money
         bool comaInicial = false;  // a comma may be the first character
+        bool menosInicial = false;  // a "-" typed first starts the amount
         bool formatear = true;     // shown in the standard number format (else as stored)
     };
     explicit DelegadoImporte(Opciones opciones, QObject* padre = nullptr);

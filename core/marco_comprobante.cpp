@@ -338,13 +338,11 @@ bool MarcoComprobante::TeclaDeTipo(QWidget* w, QKeyEvent* k) {
     auto* campo = qobject_cast<QLineEdit*>(w);
     const CampoDeclarado* d = Declaracion(w);
     if (!campo || !d) return false;
-    const bool simple = !(k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                            Qt::AltModifier | Qt::MetaModifier));
-    if (simple && EsEnter(k->key())) {
+    if (EnterSolo(k)) {
         EnterCampo(campo, *d);
         return true;
     }
-    if (simple && k->key() == Qt::Key_Up) {
+    if (SinModificadores(k) && k->key() == Qt::Key_Up) {
         MoverFoco(campo, false);
         return true;
     }
@@ -432,7 +430,7 @@ bool MarcoComprobante::eventFilter(QObject* objeto, QEvent* evento) {
                     close();
                     return true;
                 }
-                if (m == Qt::NoModifier && EsEnter(k->key())) {
+                if (EnterSolo(k)) {
                     EnterEntrada();
                     return true;
                 }

@@ -542,6 +542,10 @@ bool SinModificadores(const QKeyEvent* k) {
     return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+bool EnterSolo(const QKeyEvent* k) {
+    return EsEnter(k->key()) && SinModificadores(k);
+}
+
 bool ValorCoincide(const QVariant& campo, const QVariant& clave) {
     if (campo.isNull() || clave.isNull()) return false;
     if (EsTipoNumerico(clave)) {

@@ -82,6 +82,9 @@ inline const QColor kColorTextoSinFoco{0x40, 0x40, 0x40};
 bool EsEnter(int tecla);
 // A key pressed without Shift, Ctrl, Alt or Meta (a key of the numeric block counts as plain).
 bool SinModificadores(const QKeyEvent* k);
+// Enter without modifiers: the only Enter that moves on or confirms in a field. Enter with Shift,
+// Ctrl, Alt or Meta does nothing there.
+bool EnterSolo(const QKeyEvent* k);
 
 // Enter: focus to the next control in tab order (as Tab would); Up: to the previous one (as
 // Shift+Tab). Other keys are left alone. The key itself is not consumed: the caller decides.

@@ -56,11 +56,11 @@ const QString kPistaNumeroRetencion = QStringLiteral("Ingresar el Nro de Comprob
 // The window's own keys; the fields' kinds take the rest (Enter, Up, what each field takes).
 bool frmActuCtaCte::TeclaCampo(QWidget* campo, QKeyEvent* k) {
     const int tecla = k->key();
-    if ((campo == txtCuentaDest || campo == cboMoneda) && EsEnter(tecla)) {
+    if ((campo == txtCuentaDest || campo == cboMoneda) && EnterSolo(k)) {
         Enfocar(txtCheque);
         return true;
     }
-    if (campo == txtBanco && EsEnter(tecla)) {
+    if (campo == txtBanco && EnterSolo(k)) {
         if (grdGrilla1->isEnabled() && grdGrilla1->CantidadFilas() > 0) {
             grdGrilla1->IrA(0, GrillaCtaCte::kAsiento);
             Enfocar(grdGrilla1);

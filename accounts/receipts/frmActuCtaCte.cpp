@@ -1,5 +1,6 @@
 #include "frmActuCtaCte.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,7 +46,6 @@ QLabel* PanelImporte(const char* nombre, const QString& accesible, QWidget* padr
     return l;
 }
 
-const QString kPatronTotal = QStringLiteral("#############,##0.00");
 constexpr int kIndiceSinOperacion = 3;
 
 }  // namespace
@@ -79,6 +79,9 @@ void frmActuCtaCte::ConstruirControles() {
     cboTOper = new QComboBox(p);
     cboTOper->setObjectName(QStringLiteral("cboTOper"));
     cboTOper->addItems(TextosOperacion());
+    // It opens on its blank item: the combo and its list are named for the screen reader.
+    cboTOper->setAccessibleName(QStringLiteral("C/P/T"));
+    cboTOper->view()->setAccessibleName(QStringLiteral("C/P/T"));
     txtNumero = Campo(QStringLiteral("txtNumero"), 6, 900, p);
     medFecha = Campo(QStringLiteral("medFecha"), 10, 1300, p, QStringLiteral("99/99/9999; "));
     medFComp = Campo(QStringLiteral("medFComp"), 10, 1300, p, QStringLiteral("99/99/9999; "));

@@ -15,6 +15,9 @@
 #include "modelo_grilla.h"
 #include "vista_grilla.h"
 
+// The voucher totals of the receipt and cash windows and of their grids.
+inline const QString kPatronTotal = QStringLiteral("#############,##0.00");
+
 class GrillaRecibo : public VistaGrilla {
     Q_OBJECT
   public:
@@ -100,7 +103,7 @@ class GrillaFilas : public GrillaRecibo {
     // The total of the rows not marked for removal, into lblTotal.
     Importe Totalizar() {
         const Importe total = Total(Filas());
-        if (lblTotal) lblTotal->setText(Formato(total, QStringLiteral("#############,##0.00")));
+        if (lblTotal) lblTotal->setText(Formato(total, kPatronTotal));
         return total;
     }
 

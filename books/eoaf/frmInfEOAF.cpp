@@ -43,10 +43,6 @@ VentanaInforme::Variante VarianteEOAF() {
     return v;
 }
 
-bool EnterSolo(const QKeyEvent* k) {
-    return EsEnter(k->key()) && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 }  // namespace
 
 frmInfEOAF::frmInfEOAF(QWidget* padre)

@@ -203,7 +203,7 @@ bool VentanaDiario::Tecla(QWidget* origen, QKeyEvent* k) {
             return true;
         }
     }
-    if (origen == chkDescAdicional && EsEnter(k->key()) && SinModificadores(k)) {
+    if (origen == chkDescAdicional && EnterSolo(k)) {
         MoverFoco(origen, true);
         return true;
     }

@@ -51,10 +51,6 @@ QString TituloModo(ModoMayor modo) {
     return modo == ModoMayor::REI ? kTituloMayor + QStringLiteral("-R.E.I.") : kTituloMayor;
 }
 
-bool EnterSolo(const QKeyEvent* k) {
-    return EsEnter(k->key()) && SinModificadores(k);
-}
-
 }  // namespace
 
 frmInfMayor::frmInfMayor(QWidget* padre)
@@ -302,10 +298,15 @@ bool frmInfMayor::Generar() {
         reloj.restart();
         MostrarEstadoTexto(QStringLiteral("Procesando cuenta ") + cuenta);
     };
-    avisos.antesDeMostrar = [this] { PunteroNormal(); };
+    // Once the table is built (before the viewer or a message), the status line is back to
+    // the window's resting text.
+    avisos.antesDeMostrar = [this] {
+        PunteroNormal();
+        MostrarEstadoTexto(kTextoComenzarListadoInforme);
+    };
     avisos.enHilo = [this](const std::function<void()>& trabajo) { EnHilo(trabajo); };
     ultimoFin_ = GenerarMayor(Pedido(desde, hasta, marcadas > 0), avisos, this);
-    MostrarEstadoTexto(QString());
+    MostrarEstadoTexto(kTextoComenzarListadoInforme);
     if (ultimoFin_ == FinMayor::Rechazado) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
     return ultimoFin_ == FinMayor::Mostrado || ultimoFin_ == FinMayor::Escrito;
 }

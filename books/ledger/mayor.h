@@ -56,7 +56,8 @@ struct AvisosMayor {
     std::function<bool()> sondeo;
     // The account being written, shown as progress.
     std::function<void(const QString& cuenta)> progreso;
-    // Right before the viewer or a message shows (the window puts the arrow pointer back).
+    // Right before the viewer or a message shows (the window puts the arrow pointer and its
+    // resting status text back).
     std::function<void()> antesDeMostrar;
     // Runs the run's database and file work, on a worker (VentanaInforme::EnHilo); in place
     // when empty. A stop that interrupted it comes out of it as CorridaDetenida.

@@ -123,9 +123,20 @@ ResultadoConsola Fallo(int numero, const QString& descripcion, const QString& te
     return r;
 }
 
+// What the engine says of a LIKE or GLOB pattern longer than the connection's limit, under its
+// general error code.
+constexpr const char kPatronLargoMotor[] = "LIKE or GLOB pattern too complex";
+
 ResultadoConsola FalloSqlite(sqlite3* h) {
     const int codigo = sqlite3_errcode(h);
-    return Fallo(codigo, FraseMotor(codigo), QString::fromUtf8(sqlite3_errmsg(h)));
+    const char* motor = sqlite3_errmsg(h);
+    if (codigo == SQLITE_ERROR && qstrcmp(motor, kPatronLargoMotor) == 0)
+        return Fallo(codigo,
+                     QStringLiteral("Un patrón de LIKE o GLOB de la instrucción supera el largo "
+                                    "que admite la consola (%1 bytes).")
+                         .arg(kLargoMaximoPatronConsola),
+                     QString::fromUtf8(motor));
+    return Fallo(codigo, FraseMotor(codigo), QString::fromUtf8(motor));
 }
 
 ResultadoConsola Cancelado() {

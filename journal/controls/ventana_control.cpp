@@ -24,11 +24,6 @@
 
 namespace {
 
-bool EsEnterSolo(const QKeyEvent* k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 std::optional<long long> NumeroCampo(const QLineEdit* e) {
     const QString t = e->text().trimmed();
     if (t.isEmpty() || !EsNumerico(t)) return std::nullopt;
@@ -219,7 +214,7 @@ bool VentanaControl::AsientoExiste(QLineEdit* campo) {
 }
 
 bool VentanaControl::Tecla(QWidget* origen, QKeyEvent* tecla) {
-    if (!EsEnterSolo(tecla)) return false;
+    if (!EnterSolo(tecla)) return false;
     if (origen == medAsientoD || origen == medAsientoH)
         return !AsientoExiste(static_cast<QLineEdit*>(origen));  // refused: consumed
     const bool opcion = qobject_cast<QRadioButton*>(origen) || origen == chkDesbal;

@@ -201,7 +201,7 @@ void frmActuAsientos::PrepararCabecera() {
 // The header's own keys; Enter in the other fields, Up and the digits are the field kinds'.
 bool frmActuAsientos::TeclaCabecera(QWidget* campo, QKeyEvent* k) {
     const int tecla = k->key();
-    if (EsEnter(tecla)) {
+    if (EnterSolo(k)) {
         if (campo == medNComp) {
             EnterNumeroComprobante();
         } else if (campo == txtCuenta || campo == txtCuentaDesc) {

@@ -285,7 +285,10 @@ void frmActuAsientos::FormLoad() {
     setWindowTitle(kTituloAsientos);
     AplicarColorFondo(frIIBB, gColorFondoFormularios);
     PasoCarga([&] {
-        editor_ = std::make_unique<EditorAsiento>(db_);
+        auto editor = std::make_unique<EditorAsiento>(db_);
+        // The lines' work table: without it the editor is not set up.
+        CrearAsieTmp(*db_);
+        editor_ = std::move(editor);
         editor_->ventana = this;
         editor_->hoy = [this] { return hoy(); };
         editor_->enfocar = [this](const QString& control) { EnfocarControl(control); };
@@ -302,12 +305,6 @@ void frmActuAsientos::FormLoad() {
     lblMonto->setMinimumWidth(std::max(Pixeles(1600), lblMonto->fontMetrics().horizontalAdvance(
                                                           QStringLiteral("99.999.999.999.999,99")) +
                                                           2 * lblMonto->frameWidth() + 4));
-    if (db_) {
-        try {
-            CrearAsieTmp(*db_);
-        } catch (...) {
-        }
-    }
     if (editor_) NuevoAsiento(true);
     txtTComp->clear();
     lblTComp->clear();

@@ -138,8 +138,9 @@ GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, std::shared_ptr<Bloq
     bloqueada_->fill(false);
     setObjectName(QStringLiteral("grdGrilla"));
     setAccessibleName(QStringLiteral("Renglones del asiento"));
-    // Points typed outside the account column are commas; the amounts, units and prices are
-    // typed freely and read as numbers when used.
+    // Points typed outside the account column are commas; the units and prices are typed
+    // freely and read as numbers when used. The amounts take what can make an amount: a sign
+    // before the number (typed first, or after it), digits and one decimal comma.
     FijarDelegado(kCuenta, new DelegadoCuenta(kLargos[kCuenta]));
     auto* unidades = new DelegadoCelda(kLargos[kUnidad]);
     unidades->puntoAComa = true;
@@ -153,8 +154,10 @@ GrillaAsiento::GrillaAsiento(std::shared_ptr<BaseDatos> db, std::shared_ptr<Bloq
         FijarDelegado(c, codigo);
     }
     for (int c : {kDebe, kHaber})
-        FijarDelegado(c,
-                      new DelegadoImporte({.largo = kLargos[c], .decimales = -1, .libre = true}));
+        FijarDelegado(
+            c,
+            new DelegadoImporte(
+                {.largo = kLargos[c], .decimales = -1, .comaInicial = true, .menosInicial = true}));
     for (int c = 0; c < kDebe; ++c) setColumnWidth(c, Pixeles(kAnchos[c]));
     setColumnHidden(kCamp, true);
 }

@@ -8,7 +8,7 @@
 namespace {
 
 const QString kPatronCoeficiente = QStringLiteral("##########,###0.0000");
-const QString kPatronTotal = QStringLiteral("##########,###0.000");
+const QString kPatronTotalCoeficientes = QStringLiteral("##########,###0.000");
 
 // A coefficient text as an exact four-decimal value; 0 when it is not a number.
 Importe ValorCoeficiente(const QString& texto) {
@@ -90,7 +90,7 @@ TotalesCoeficientes SumarCoeficientes(const std::vector<FilaCoefTmp>& filas) {
 }
 
 QString FormatoTotalCoeficientes(const Importe& total) {
-    return Formato(total, kPatronTotal);
+    return Formato(total, kPatronTotalCoeficientes);
 }
 
 bool TotalCoeficientesValido(const Importe& total) {

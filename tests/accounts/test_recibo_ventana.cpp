@@ -2,6 +2,8 @@
 // operation list and Esc, the header fields' checks, the amount fields, the cheque search, the
 // help box, and the collection of the saving example typed key by key.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QTreeWidget>
 
 #include "configuracion.h"
@@ -50,6 +52,50 @@ TEST_F(VentanaRecibo, AbreRegistradaConSusControlesNombrados) {
     EXPECT_EQ(LeerValor("Editar Aplicaciones Financieras Cuenta Corriente"), "No");
     EXPECT_EQ(LeerValor(kOpcRetencionIvaCobros), "No");
     EXPECT_TRUE(Mostrados().isEmpty());
+}
+
+// The operation list opens on its blank item: its drop-down list, opened with the keyboard, is
+// read to a screen reader by its name.
+TEST_F(VentanaRecibo, LaListaDeOperacionesSeLeeConSuNombre) {
+    Abrir();
+    ASSERT_EQ(NombreFoco(), "cboTOper");
+    EXPECT_EQ(w->cboTOper->currentText(), " ");
+    Tecla(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(w->cboTOper->view()->isVisible());
+    QWidget* lista = Foco();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_NE(lista, w->cboTOper);
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(lista);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->text(QAccessible::Name), "C/P/T");
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(w->cboTOper->view()->isVisible());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Enter moves on only without Shift, Ctrl or Alt: in the fields with a step of their own (the
+// destination and the currency go to the cheque) as in the others.
+TEST_F(VentanaRecibo, EnterConShiftCtrlOAltNoAvanza) {
+    Abrir();
+    Operacion(kCobro);
+    struct Caso {
+        QWidget* campo;
+        const char* siguiente;
+    };
+    const Caso casos[] = {{w->txtDetalle, "txtCuentas_0"},
+                          {w->txtCuentaDest, "txtCheque"},
+                          {w->cboMoneda, "txtCheque"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        c.campo->setFocus(Qt::OtherFocusReason);
+        for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(NombreFoco(), c.campo->objectName()) << m;
+        }
+        Enter();
+        EXPECT_EQ(NombreFoco(), c.siguiente);
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
 }
 
 TEST_F(VentanaRecibo, ElegirPagoProponeYConfirmaElNumero) {

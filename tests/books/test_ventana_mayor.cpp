@@ -229,6 +229,22 @@ TEST_F(VentanaMayor, PlantillaSegunLasOpciones) {
     EXPECT_EQ(tabla, "frmInfMayor");
 }
 
+// A run that ends normally leaves the status line with the window's resting text, as the other
+// report windows do: while its viewer shows the ledger, and after the viewer is closed.
+TEST_F(VentanaMayor, AlTerminarLaLineaDeEstadoVuelveASuTexto) {
+    for (int a = 1; a <= 30; ++a)
+        Asiento(a, "2025-04-01", a % 2 ? "1301" : "2101", a % 3 ? "4101" : "5101", 10);
+    auto v = Ventana();
+    QString alMostrar;
+    AlAbrirVisor([&](CR10*) { alMostrar = v->Estado->text(); });
+    v->cmdBotones[0]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(v->cmdBotones[0], Qt::Key_Space);
+    EXPECT_EQ(v->UltimoFin(), FinMayor::Mostrado);
+    EXPECT_EQ(alMostrar, "Comenzar con el listado");
+    EXPECT_EQ(v->Estado->text(), "Comenzar con el listado");
+    EXPECT_TRUE(Mostrados().isEmpty());
+}
+
 TEST_F(VentanaMayor, ElVisorSeAbreConElPrimerBloqueYRecibeElResto) {
     Transaccion t(*db);
     for (int a = 1; a <= 1500; ++a) {

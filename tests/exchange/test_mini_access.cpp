@@ -35,6 +35,7 @@
 #include "prueba_zip.h"
 #include "respuestas_dialogo.h"
 #include "teclado.h"
+#include "tipos_campo_prueba.h"
 #include "ventanas.h"
 
 namespace {
@@ -572,6 +573,49 @@ TEST_F(MiniAccessPrueba, UnaFuncionSobreUnTextoEnormeTerminaEnseguida) {
             EXPECT_EQ(vistos[1], largo);
         EXPECT_EQ(consola->isVisible(), !c.cierra);
     }
+}
+
+// A LIKE or GLOB pattern longer than the console takes (in bytes) is refused saying so, whether
+// the statement runs on the file or reads in its copy, and changes nothing; a pattern as long
+// as the limit runs. The statements are typed and "Ejecutar" pressed with the keyboard.
+TEST_F(MiniAccessPrueba, UnPatronMasLargoQueElLimiteSeRechazaDiciendolo) {
+    const QString largo = DelMotor(1,
+                                   "Un patrón de LIKE o GLOB de la instrucción supera el largo "
+                                   "que admite la consola (100 bytes).",
+                                   "LIKE or GLOB pattern too complex");
+    const QString justo(100, u'a');
+    const QString excedido(101, u'a');
+    struct Caso {
+        QString sql;
+        QString mensaje;
+    };
+    const std::vector<Caso> casos = {
+        {"SELECT 'a' LIKE '" + excedido + "'", largo},
+        {"SELECT count(*) FROM Provincias WHERE Nombre GLOB '" + excedido + "'", largo},
+        {"UPDATE Provincias SET Nombre = 'x' WHERE Nombre LIKE '" + excedido + "'", largo},
+        // 51 characters of two bytes each.
+        {"SELECT count(*) FROM Provincias WHERE Nombre LIKE '" + QString(51, u'ñ') + "'", largo},
+        {"SELECT count(*) FROM Provincias WHERE Nombre LIKE '" + justo + "'", kEjecutada},
+        {"SELECT 'a' GLOB '" + QString(50, u'ñ') + "'", kEjecutada},
+    };
+    db->Ejecutar("INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires')");
+    const QByteArray antes = Huella({"Provincias"});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql.toStdString());
+        Activar(*consola);
+        mensajes->mostrados.clear();
+        consola->txtQuery->setFocus(Qt::OtherFocusReason);
+        consola->txtQuery->selectAll();
+        Tecla(Qt::Key_Delete);
+        TeclearTexto(consola->txtQuery, c.sql);
+        ASSERT_EQ(consola->txtQuery->toPlainText(), c.sql);
+        dialogos.Responder(kClave);
+        mensajes->Responder(Respuesta::Si);
+        consola->cmdEjecutar->setFocus(Qt::TabFocusReason);
+        Tecla(Qt::Key_Space);
+        EXPECT_EQ(mensajes->Textos(), (QStringList{"¿Confirma la consulta?", c.mensaje}));
+    }
+    EXPECT_EQ(Huella({"Provincias"}), antes);
 }
 
 // A plain VACUUM rewrites the file in place: it runs under the exclusive hold of the

@@ -195,6 +195,37 @@ TEST_F(EditorCabecera, CuentaInexistenteOSumarizadora) {
     }
 }
 
+// Enter takes a field's step only without Shift, Ctrl or Alt: in the fields with a step of their
+// own (the voucher number, the counterparty account) as in the others.
+TEST_F(EditorCabecera, EnterConShiftCtrlOAltNoHaceNada) {
+    ATipo();
+    Campo("FV");
+    Campo("Detalle");
+    Campo("A");
+    Campo("1");
+    ASSERT_EQ(NombreFoco(), "medNComp");
+    Escribir("123");
+    struct Caso {
+        const char* campo;
+        const char* siguiente;
+        const char* texto;  // typed first
+    };
+    const Caso casos[] = {{"medNComp", "txtCuenta", ""}, {"txtCuenta", "grdGrilla", "1301"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_EQ(NombreFoco(), c.campo);
+        Escribir(c.texto);
+        for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(NombreFoco(), c.campo) << m;
+        }
+        Enter();
+        EXPECT_EQ(NombreFoco(), c.siguiente);
+    }
+    EXPECT_EQ(Renglon(0).cuenta, "1301");
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+}
+
 TEST_F(EditorCabecera, LaCuentaCorrienteVaAlRenglonVacio) {
     ATipo();
     Comprobante("FV");

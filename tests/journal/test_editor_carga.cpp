@@ -242,3 +242,21 @@ TEST_F(EditorCarga, LeerAsientoEditorDeUnNumeroInexistente) {
     EXPECT_TRUE(a.renglones.empty());
     EXPECT_TRUE(a.avisos.isEmpty());
 }
+
+// The lines' work table is made when the window opens; when it cannot be (something of its
+// name that is not a table stands in the scratch schema), the window says why and is not left
+// looking ready: its header and grid take nothing and the entry's commands are off.
+TEST_F(EditorCarga, SinSuTablaDeTrabajoLaVentanaLoDiceYNoQuedaLista) {
+    db->Ejecutar("CREATE TEMP VIEW AsieTmp AS SELECT 1 AS Cuenta");
+    Abrir();
+    ASSERT_EQ(Mostrados().size(), 1);
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Exclamacion);
+    // The engine's own words, as every step of the load tells its failure.
+    EXPECT_EQ(Mostrados()[0], "view AsieTmp already exists");
+    EXPECT_FALSE(w->Campos[0]->isEnabled());
+    EXPECT_FALSE(w->grdGrilla->isEnabled());
+    EXPECT_FALSE(w->mnuGrabar->isEnabled());
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    EXPECT_EQ(Mostrados().size(), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AsiCabeza"), 0);
+}

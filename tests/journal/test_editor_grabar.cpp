@@ -198,6 +198,22 @@ TEST_F(EditorGrabar, UnNumeroTomadoMientrasTantoSeReemplazaYSeGrabaDeNuevo) {
               "PUESTO02");
 }
 
+// Amounts typed with keys that cannot make an amount keep only what can: what the cells show
+// is what the entry stores.
+TEST_F(EditorGrabar, LoQueNoHaceUnImporteNoLlegaAlAsiento) {
+    Nuevo("AS");
+    Linea("1102", "1e3,5x", "");
+    Linea("4101", "", "13.5.0abc");
+    Linea("1301", "2x-", "");
+    Linea("1102", "", "-2 ");
+    EXPECT_EQ(w->lblTotalDebe->text(), "11,50");
+    EXPECT_EQ(w->lblTotalHaber->text(), "11,50");
+    Tecla(Qt::Key_F2);
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(LineasGrabadas(57), (QStringList{"1102|135000|0|||", "4101|0|135000|||",
+                                               "1301|-20000|0|||", "1102|0|-20000|||"}));
+}
+
 TEST_F(EditorGrabar, UnAsientoSinImportesNoSeGrabaNiAvisa) {
     Nuevo("AS");
     Tecla(Qt::Key_F2);

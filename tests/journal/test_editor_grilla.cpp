@@ -11,6 +11,7 @@
 #include "frmBuscarDetallesDelAsiento.h"
 #include "frmBuscarPlanDeCuentas.h"
 #include "test_editor_fixture.h"
+#include "tipos_campo_prueba.h"
 
 class EditorGrilla : public EditorPrueba {
   protected:
@@ -113,13 +114,58 @@ TEST_F(EditorGrilla, ElPuntoEsComaFueraDeLaCuenta) {
     Grilla()->ConfirmarEdicion();
     mensajes->mostrados.clear();
     Importe(GrillaAsiento::kDebe, "1.234.5");
-    EXPECT_EQ(Celda(0, GrillaAsiento::kDebe), "1,234,5");
+    EXPECT_EQ(Celda(0, GrillaAsiento::kDebe), "1,2345");
     Tecla(Qt::Key_Backspace);
     Tecla(Qt::Key_Backspace);
     Tecla(Qt::Key_Backspace);
     Tecla(Qt::Key_Backspace);
     Escribir("5.5");
-    EXPECT_EQ(Celda(0, GrillaAsiento::kDebe), "1,25,5");
+    EXPECT_EQ(Celda(0, GrillaAsiento::kDebe), "1,55");
+    Grilla()->ConfirmarEdicion();
+    // Outside the amounts every point is a comma, a second one too.
+    Importe(GrillaAsiento::kUnidad, "1.234.5");
+    EXPECT_EQ(Celda(0, GrillaAsiento::kUnidad), "1,234,5");
+}
+
+// An amount cell takes only what can make an amount: digits, one decimal comma (a point is one)
+// and a minus typed before the number or after it, which stands in front. Every other key is
+// refused as it is typed, so the cell holds what the totals count.
+TEST_F(EditorGrilla, UnImporteSoloTomaLoQuePuedeSerUnImporte) {
+    struct Caso {
+        const char* teclas;    // UTF-8
+        const char* celda;     // what the cell shows after them
+        const char* guardado;  // what the line holds after Enter in the cell
+        const char* total;     // the debit total once the line is ended
+    };
+    // A new line holds a debit of 0, which a refused key leaves in place.
+    const Caso casos[] = {
+        {"abc", "0,00", "0", "0,00"},
+        {"1e3", "13", "13", "13,00"},
+        {"٣", "0,00", "0", "0,00"},
+        {"1,2,3", "1,23", "1,23", "1,23"},
+        {"1.2.3", "1,23", "1,23", "1,23"},
+        {"12-", "-12", "-12", "-12,00"},
+        {"-12", "-12", "-12", "-12,00"},
+        {"--1-2", "-12", "-12", "-12,00"},
+        {",5", "0,5", "0,5", "0,50"},
+        {"-,5", "-0,5", "-0,5", "-0,50"},
+        {"1 000$", "1000", "1000", "1000,00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        w.reset();
+        AGrilla();
+        ConfirmarCuenta("1102");
+        Grilla()->IrA(0, GrillaAsiento::kDebe);
+        TeclearTexto(Grilla(), QString::fromUtf8(c.teclas));
+        EXPECT_EQ(Celda(0, GrillaAsiento::kDebe), c.celda);
+        Enter();
+        EXPECT_EQ(Renglon(0).debe, c.guardado);
+        EXPECT_EQ(db->Valor("SELECT Debe FROM temp.AsieTmp ORDER BY rowid LIMIT 1").toString(),
+                  c.guardado);
+        Enter();
+        EXPECT_EQ(w->lblTotalDebe->text(), c.total);
+    }
 }
 
 TEST_F(EditorGrilla, UnImporteEnUnLadoVaciaElOtro) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QWindow>
 #include "configuracion.h"
 
 #include "frmBuscarDetallesContado.h"
@@ -28,6 +29,17 @@ TEST_F(VentanaContado, AlAbrirLaOperacionEstaEnBlancoYNadaMasSeEscribe) {
     EXPECT_FALSE(w->Text[4]->isEnabled());
     EXPECT_EQ(LeerValor("Editar Aplicaciones Financieras Contado"), "No");
     EXPECT_EQ(LeerValor("Alerta de Aplicaciones Financieras"), "Si");
+}
+
+// The window fits a 1024×768 screen whole: laid out with its frame at that size, it stays so.
+TEST_F(VentanaContado, CabeEnUnaPantallaDe1024Por768) {
+    AbrirVentana();
+    const QMargins marco = w->windowHandle()->frameMargins();
+    w->resize(1024 - marco.left() - marco.right(), 768 - marco.top() - marco.bottom());
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::processEvents();
+    EXPECT_LE(w->frameGeometry().width(), 1024);
+    EXPECT_LE(w->frameGeometry().height(), 768);
 }
 
 TEST_F(VentanaContado, ElegirCobroProponeElNumeroYCargaLasCuentasDeIva) {
@@ -333,6 +345,60 @@ TEST_F(VentanaContado, ChequeBuscadoAbreSuComprobante) {
     EXPECT_EQ(w->Med[0]->text(), "000007");
     EXPECT_EQ(w->Cabecera().modo, kModoContadoModificar);
     EXPECT_EQ(w->grdGrilla1->Fila(0).cheque, "4455");
+}
+
+// Enter moves on only without Shift, Ctrl or Alt: in the VAT list, which has a step of its own
+// (to the description), as in the other fields.
+TEST_F(VentanaContado, EnterConShiftCtrlOAltNoAvanza) {
+    NuevoCobro();
+    struct Caso {
+        QWidget* campo;
+        QWidget* siguiente;
+    };
+    const Caso casos[] = {{w->Text[2], w->Med[2]}, {w->cboIVA, w->Text[5]}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo->objectName().toStdString());
+        c.campo->setFocus(Qt::OtherFocusReason);
+        for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Tecla(Qt::Key_Return, m);
+            EXPECT_EQ(Foco()->objectName(), c.campo->objectName()) << m;
+        }
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Foco()->objectName(), c.siguiente->objectName());
+    }
+    EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+}
+
+// The voucher's dates are tested when it is saved, against the year's dates the window read,
+// and nothing else: in a year loaded while it had no dates (the run-wide bounds then stand at
+// that day) whose dates were written afterwards, a voucher dated within them is saved.
+TEST_F(VentanaContado, LasFechasSePruebanAlGrabarContraLasDelEjercicio) {
+    gFechaInicioEjercicio = gFechaFinEjercicio = QDate::currentDate();
+    const QDate fecha(2025, 6, QDate::currentDate() == QDate(2025, 6, 15) ? 16 : 15);
+    NuevoCobro();
+    for (QLineEdit* campo : {w->Med[1], w->Med[3]}) {
+        campo->setFocus(Qt::OtherFocusReason);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        campo->setCursorPosition(0);
+        Escribir(fecha.toString("ddMMyyyy"));
+    }
+    w->Text[1]->setFocus(Qt::OtherFocusReason);
+    Escribir("3101");
+    Celda(0, GrillaContado::kCuentaGto, "4101");
+    Celda(0, GrillaContado::kNoGravado, "100");
+    Celda(0, GrillaContado::kRetPer, "");
+    ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join('\n').toStdString();
+    mensajes->Responder(Respuesta::No);
+    w->grdGrilla1->setFocus(Qt::OtherFocusReason);
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(Mostrados(), QStringList{T("¿Desea imprimir el comprobante?")});
+    const QString dia = fecha.toString("yyyy-MM-dd");
+    EXPECT_EQ(db->Valor("SELECT Fecha || '|' || FComp FROM FonContado WHERE TOper = 0 AND "
+                        "NumRec = 42")
+                  .toString(),
+              dia + "|" + dia);
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM FonMovCon WHERE NumRec = 42 AND Fecha = ?", {dia}), 1);
 }
 
 TEST_F(VentanaContado, TeclasRapidas) {

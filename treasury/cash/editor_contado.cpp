@@ -315,7 +315,7 @@ bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lin
 bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPasa) {
     CabeceraContado& c = cabecera;
     const PeriodoEjercicio periodo = Ejercicio();
-    if (parametros.ejerFecha1.trimmed().isEmpty() || parametros.ejerFecha2.trimmed().isEmpty()) {
+    if (!periodo.Definido()) {
         MsgExclamacion(kMsgFaltanFechasEjercicio);
         return false;
     }
@@ -326,10 +326,6 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
             Enfocar(QString::fromLatin1(control));
             return false;
         }
-    if (!ValidarFechaEjercicio(c.fecha)) {
-        Enfocar(QStringLiteral("Med_1"));
-        return false;
-    }
     // The lines are read once for all the checks that follow: nothing writes them before the
     // normalisation below.
     if (!ConReintento([&] { lineas = LeerLineasContado(*db_, sentencias_); })) return false;
@@ -430,11 +426,7 @@ bool EditorContado::Grabar() {
         Enfocar(QStringLiteral("cboTOper"));
         return false;
     }
-    const QDate fecha = LeerFecha(c.fecha);
-    const QDate desde = FechaDeSql(parametros.ejerFecha1);
-    const QDate hasta = FechaDeSql(parametros.ejerFecha2);
-    if (!fecha.isValid() || !desde.isValid() || !hasta.isValid() || fecha < desde ||
-        fecha > hasta) {
+    if (!Ejercicio().Contiene(c.fecha)) {
         MsgExclamacion(kMsgFechaEjercicioContado);
         Enfocar(QStringLiteral("Med_1"));
         return false;

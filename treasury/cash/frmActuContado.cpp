@@ -42,7 +42,6 @@ QString TextoTeclasContado() {
 namespace {
 
 const QString kPistaOperacionContado = QStringLiteral("Ingresar el tipo de operación");  // 3008
-const QString kPatronTotalContado = QStringLiteral("#############,##0.00");
 
 struct Pista {
     const char* control;
@@ -161,8 +160,10 @@ void frmActuContado::ConstruirControles() {
     cmdEdit->setAutoDefault(false);
     Text[4] = Campo(QStringLiteral("Text_4"), 16, 1800, p);
     Text[4]->setAlignment(Qt::AlignRight);
-    lblCtaRet = PanelValor("lblCtaRet", QStringLiteral("Cta. Retenciones:"), 3800, p);
-    lblCtaPer = PanelValor("lblCtaPer", QStringLiteral("Cta. Percepciones:"), 3800, p);
+    // Narrow enough at the least for the window to fit a 1024×768 screen; they share the row's
+    // width left over.
+    lblCtaRet = PanelValor("lblCtaRet", QStringLiteral("Cta. Retenciones:"), 3200, p);
+    lblCtaPer = PanelValor("lblCtaPer", QStringLiteral("Cta. Percepciones:"), 3200, p);
     // Their notices of a missing account are whole sentences: wrapped, not cut.
     for (QLabel* l : {lblCtaRet, lblCtaPer}) l->setWordWrap(true);
     auto* fila5 = new QHBoxLayout;
@@ -676,7 +677,7 @@ bool frmActuContado::TeclaCampo(QWidget* campo, QKeyEvent* k) {
             Enfocar(Text[3]);
             return true;
         }
-        if (EsEnter(k->key())) {
+        if (EnterSolo(k)) {
             Enfocar(Text[5]);
             return true;
         }

@@ -74,7 +74,7 @@ frmActuContado_Finan::frmActuContado_Finan(QWidget* padre, std::shared_ptr<BaseD
         if (LeerFilasFinanzas(*db, tabla).empty()) AgregarFilaFinanzas(*db, FilaFinanzas{}, tabla);
     });
     grdGrilla2->Refrescar();
-    lblImporte->setText(Formato(totalLinea, QStringLiteral("#############,##0.00")));
+    lblImporte->setText(Formato(totalLinea, kPatronTotal));
     grdGrilla2->Totalizar();
     grdGrilla2->setFocus(Qt::OtherFocusReason);
 }
