@@ -36,6 +36,15 @@ class FinEnIntercambio : public PaquetesPrueba {
         FijarGanchoPuntoSinRetorno({});
         PaquetesPrueba::TearDown();
     }
+    // The year's backup, made from its window.
+    void HacerBackup(QWidget* principal) {
+        frmBackUp b(principal);
+        Mostrar(&b);
+        b.Carpeta->FijarCarpeta(carpeta);
+        for (int i = 0; i < 2; ++i) mensajes->Responder(Respuesta::Aceptar);
+        QTest::mouseClick(b.cmdBotones[0], Qt::LeftButton);
+        ASSERT_EQ(Mostrados().last(), "Backup finalizado");
+    }
     static long long Asientos(BaseDatos& b) {
         return b.Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
     }
@@ -123,14 +132,7 @@ TEST_F(FinEnIntercambio, DISABLED_HijoTerminaDuranteLaCorrida) {
         terminar(rutaEjercicio, 2, [w] { QTest::mouseClick(w->cmdBotones[0], Qt::LeftButton); });
     } else if (corrida == "restauracion") {
         DatosCompletos(*db);
-        {
-            frmBackUp b(principal);
-            Mostrar(&b);
-            b.Carpeta->FijarCarpeta(carpeta);
-            for (int i = 0; i < 2; ++i) mensajes->Responder(Respuesta::Aceptar);
-            QTest::mouseClick(b.cmdBotones[0], Qt::LeftButton);
-            ASSERT_EQ(Mostrados().last(), "Backup finalizado");
-        }
+        HacerBackup(principal);
         AnotarEnHijo(QStringLiteral("RESPALDO %1").arg(Asientos(*db)));
         db->Ejecutar("DELETE FROM AsiCabeza WHERE Asiento > 2");
         db.reset();
@@ -352,14 +354,7 @@ TEST_F(FinEnIntercambio, NingunaVentanaSeAbreMientrasSeRecupera) {
     DatosCompletos(*db);
     frmAAAPrincipal* principal = VentanaPrincipal();
     principal->show();
-    {
-        frmBackUp b(principal);
-        Mostrar(&b);
-        b.Carpeta->FijarCarpeta(carpeta);
-        for (int i = 0; i < 2; ++i) mensajes->Responder(Respuesta::Aceptar);
-        QTest::mouseClick(b.cmdBotones[0], Qt::LeftButton);
-        ASSERT_EQ(Mostrados().last(), "Backup finalizado");
-    }
+    HacerBackup(principal);
     db.reset();
     auto* w = new frmRestore(principal);
     Mostrar(w);
