@@ -7,7 +7,8 @@
 // while it only reads other workstations write at once; one function call over a huge text
 // ends at once; settings of the file or of the program are refused, while reads, rows and
 // schema objects are still the console's to change; a plain VACUUM compacts under the
-// exclusive hold; errors tell the engine's text apart; the path field shows its path whole or
+// exclusive hold, and says so when a stop came too late to stop it; errors tell the engine's
+// text apart; the path field shows its path whole or
 // from its beginning.
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
@@ -23,10 +24,15 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 #include "accesibilidad.h"
 #include "claveinstalacion.h"
+#include "fin_hijo.h"
 #include "frmMiniAccess.h"
 #include "globales.h"
 #include "pausas.h"
@@ -666,6 +672,137 @@ TEST_F(MiniAccessPrueba, VacuumCompactaBajoElBloqueoExclusivo) {
               "Se produjo el error 23: La consola solo trabaja sobre la base elegida: no puede "
               "usar otros archivos (ATTACH, DETACH, VACUUM INTO).");
     EXPECT_FALSE(QFileInfo::exists(Ruta(QStringLiteral("copia.db"))));
+}
+
+// A file layer under the program's own, in the child process of the test below only: from the
+// moment it is armed, the first write to the year file (the VACUUM copying the compacted pages
+// back) waits on the run's worker while the window's thread takes an Esc.
+class CapaCopiaDeVuelta {
+  public:
+    static constexpr const char* kVariable = "TALLYRA_CAPA_COPIA_DE_VUELTA";
+    static CapaCopiaDeVuelta& Una() {
+        static CapaCopiaDeVuelta* const capa = new CapaCopiaDeVuelta;
+        return *capa;
+    }
+    // Files opened from now on under this name are watched.
+    void Vigilar(const QString& ruta) {
+        const std::lock_guard<std::mutex> l(m_);
+        archivo_ = QFile::encodeName(ruta).toStdString();
+    }
+    // Runs `antes` on the worker at the next write to a watched file, before the write.
+    void Armar(std::function<void()> antes) {
+        const std::lock_guard<std::mutex> l(m_);
+        antes_ = std::move(antes);
+    }
+
+  private:
+    CapaCopiaDeVuelta() {
+        sqlite3_initialize();
+        sistema_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *sistema_;
+        vfs_.zName = "prueba-copia-de-vuelta";
+        vfs_.xOpen = Abrir;
+        // The default one: the program's journal layer goes over it.
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    // The file is the system's own; only its write goes through here first.
+    static int Abrir(sqlite3_vfs*, const char* nombre, sqlite3_file* f, int flags, int* salida) {
+        CapaCopiaDeVuelta& c = Una();
+        const int rc = c.sistema_->xOpen(c.sistema_, nombre, f, flags, salida);
+        const std::lock_guard<std::mutex> l(c.m_);
+        if (rc != SQLITE_OK || !f->pMethods || !(flags & SQLITE_OPEN_MAIN_DB) || !nombre ||
+            c.archivo_.empty() || !std::string_view(nombre).ends_with(c.archivo_))
+            return rc;
+        if (!c.originales_) {
+            c.originales_ = f->pMethods;
+            c.metodos_ = *f->pMethods;
+            c.metodos_.xWrite = Escribir;
+        }
+        if (f->pMethods == c.originales_) f->pMethods = &c.metodos_;
+        return rc;
+    }
+    static int Escribir(sqlite3_file* f, const void* datos, int largo, sqlite3_int64 lugar) {
+        CapaCopiaDeVuelta& c = Una();
+        std::function<void()> antes;
+        {
+            const std::lock_guard<std::mutex> l(c.m_);
+            antes.swap(c.antes_);
+        }
+        if (antes) antes();
+        return c.originales_->xWrite(f, datos, largo, lugar);
+    }
+
+    sqlite3_vfs* sistema_ = nullptr;
+    sqlite3_vfs vfs_{};
+    sqlite3_io_methods metodos_{};
+    const sqlite3_io_methods* originales_ = nullptr;
+    std::mutex m_;
+    std::string archivo_;
+    std::function<void()> antes_;
+};
+
+// Put in place before anything opens a database, in that child alone.
+[[maybe_unused]] const bool kCapaCopiaDeVuelta = [] {
+    if (qEnvironmentVariableIsSet(CapaCopiaDeVuelta::kVariable)) CapaCopiaDeVuelta::Una();
+    return true;
+}();
+
+// A stop that comes once a plain VACUUM copies the compacted pages back into the year cannot
+// stop it: the statement ends, the year is compacted and whole, and the console says both that
+// the statement was executed and that it could not be stopped.
+TEST_F(MiniAccessPrueba, DISABLED_VacuumDetenidoAlCopiarDeVuelta) {
+    ASSERT_TRUE(qEnvironmentVariableIsSet(CapaCopiaDeVuelta::kVariable));
+    db->Ejecutar("CREATE TABLE Relleno (x BLOB)");
+    db->Ejecutar(
+        "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 200) "
+        "INSERT INTO Relleno SELECT zeroblob(4000) FROM c");
+    db->Ejecutar("DELETE FROM Relleno");
+    const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "FonMovCon", "Parametros"});
+
+    CapaCopiaDeVuelta& capa = CapaCopiaDeVuelta::Una();
+    capa.Vigilar(rutaBase);
+    std::mutex m;
+    std::condition_variable cambio;
+    bool tomada = false;
+    capa.Armar([&] {
+        QMetaObject::invokeMethod(
+            consola.get(),
+            [&] {
+                QTest::keyClick(consola->cmdCancelar, Qt::Key_Escape);
+                AnotarEnHijo(QStringLiteral("ESC"));
+                const std::lock_guard<std::mutex> l(m);
+                tomada = true;
+                cambio.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> l(m);
+        // Only a window's thread that stopped answering keeps the write waiting this long.
+        cambio.wait_for(l, std::chrono::seconds(30), [&] { return tomada; });
+    });
+    mensajes->mostrados.clear();
+    Instruccion(QStringLiteral("VACUUM"));
+    for (const QString& t : mensajes->Textos())
+        AnotarEnHijo(QStringLiteral("MENSAJE ") + QString(t).replace(u'\n', u'|'));
+    AnotarEnHijo(QStringLiteral("LIBRES ") + Filas("PRAGMA freelist_count").join(u','));
+    AnotarEnHijo(QStringLiteral("INTEGRIDAD ") + Filas("PRAGMA integrity_check").join(u','));
+    AnotarEnHijo(QStringLiteral("FILAS ") +
+                 (Huella({"AsiCabeza", "AsiReng", "FonMovCon", "Parametros"}) == antes
+                      ? QStringLiteral("iguales")
+                      : QStringLiteral("cambiadas")));
+}
+
+TEST(MiniAccessFin, UnVacuumDetenidoAlCopiarDeVueltaDiceQueNoPudoDetenerse) {
+    const FinEnHijo r =
+        CorrerEnHijo(QStringLiteral("MiniAccessPrueba.DISABLED_VacuumDetenidoAlCopiarDeVuelta"),
+                     {QString::fromLatin1(CapaCopiaDeVuelta::kVariable) + QStringLiteral("=1")});
+    ASSERT_TRUE(r.termino) << r.salida.toStdString();
+    EXPECT_EQ(r.estado, 0) << r.salida.toStdString();
+    EXPECT_EQ(r.lineas,
+              (QStringList{"ESC", "MENSAJE ¿Confirma la consulta?",
+                           "MENSAJE La instrucción ha sido ejecutada|No pudo detenerse: ya estaba "
+                           "grabando la base de datos y ese paso no puede interrumpirse.",
+                           "LIBRES 0", "INTEGRIDAD ok", "FILAS iguales"}))
+        << r.salida.toStdString();
 }
 
 TEST_F(MiniAccessPrueba, LoQueCambiaLaConfiguracionDeLaBaseODelProgramaSeRechaza) {
