@@ -8,8 +8,7 @@
 // ends at once; settings of the file or of the program are refused, while reads, rows and
 // schema objects are still the console's to change; a plain VACUUM compacts under the
 // exclusive hold, and says so when a stop came too late to stop it; errors tell the engine's
-// text apart; the path field shows its path whole or
-// from its beginning.
+// text apart; the path field shows its path whole or from its beginning.
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
