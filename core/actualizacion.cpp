@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "archivos.h"
 #include "basedatos.h"
@@ -68,12 +71,37 @@ bool ExisteIndiceDe(BaseDatos& db, const QString& tabla, const QString& indice) 
         .isValid();
 }
 
-bool ExisteObjeto(BaseDatos& db, const QString& nombre) {
-    return db
-        .Valor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
-               {nombre})
-        .isValid();
-}
+// The file's catalogue read in one statement, for the steps that test every object of the
+// current schema against it: by name (ASCII letters in either case, as SQL names compare).
+struct ObjetoArchivo {
+    QString tipo, tabla, sql;
+};
+class CatalogoArchivo {
+  public:
+    explicit CatalogoArchivo(BaseDatos& db) {
+        auto c = db.Preparar(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        while (c.Siguiente())
+            objetos_.insert(Clave(c.Texto(1)), {c.Texto(0), c.Texto(2), c.Texto(3)});
+    }
+    const ObjetoArchivo* Buscar(const QString& nombre) const {
+        const auto it = objetos_.constFind(Clave(nombre));
+        return it == objetos_.cend() ? nullptr : &*it;
+    }
+    // An index of that name on that table.
+    const ObjetoArchivo* Indice(const QString& tabla, const QString& nombre) const {
+        const ObjetoArchivo* o = Buscar(nombre);
+        return o && o->tipo == u"index" && Clave(o->tabla) == Clave(tabla) ? o : nullptr;
+    }
+
+  private:
+    static QString Clave(const QString& nombre) {
+        QString r = nombre;
+        for (QChar& ch : r)
+            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + (u'a' - u'A'));
+        return r;
+    }
+    QHash<QString, ObjetoArchivo> objetos_;
+};
 
 // Two rows with the same non-null values in these columns.
 bool HayDuplicados(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
@@ -181,16 +209,19 @@ std::shared_ptr<const DescripcionEsquema> EsquemaReferencia() {
 
 // Tables of the current schema that the file lacks are created as they are now.
 void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+    const CatalogoArchivo archivo(db);
     for (const auto& t : ref.tablas)
-        if (!ExisteObjeto(db, t.nombre)) db.Ejecutar(t.sql);
+        if (!archivo.Buscar(t.nombre)) db.Ejecutar(t.sql);
 }
 
 // Indexes, triggers and views of the current schema that the file lacks. An index is left out
 // when an index of the same columns is already there, when a column is missing, or when it is
 // unique and the rows already repeat a value (the rows are kept; nothing is deleted).
 void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+    // Each object of the current schema is looked for once, under a name of its own.
+    const CatalogoArchivo archivo(db);
     for (const auto& i : ref.indices) {
-        if (ExisteObjeto(db, i.nombre) || !db.ExisteTabla(i.tabla)) continue;
+        if (archivo.Buscar(i.nombre) || !db.ExisteTabla(i.tabla)) continue;
         bool faltaColumna = i.columnas.isEmpty();
         for (const QString& c : i.columnas)
             if (c.isEmpty() || !db.ExisteColumna(i.tabla, c)) faltaColumna = true;
@@ -200,15 +231,19 @@ void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
         db.Ejecutar(i.sql);
     }
     for (const auto& o : ref.vistasYDisparadores)
-        if (!ExisteObjeto(db, o.nombre) && db.ExisteTabla(o.tabla)) db.Ejecutar(o.sql);
+        if (!archivo.Buscar(o.nombre) && db.ExisteTabla(o.tabla)) db.Ejecutar(o.sql);
 }
 
 // Indexes of the current schema whose columns changed since the file was made (AsiReng_Cuenta
 // became a covering index): the file's index of that name is dropped when the new one can be
 // built, so that CrearObjetosFaltantes builds it as it is now.
 void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref) {
+    const CatalogoArchivo archivo(db);
     for (const auto& i : ref.indices) {
-        if (!db.ExisteTabla(i.tabla) || !ExisteIndiceDe(db, i.tabla, i.nombre)) continue;
+        if (!db.ExisteTabla(i.tabla)) continue;
+        const ObjetoArchivo* actual = archivo.Indice(i.tabla, i.nombre);
+        // An index made by the same text as now has the same columns.
+        if (!actual || actual->sql == i.sql) continue;
         const QStringList& nuevas = i.columnas;
         if (nuevas.isEmpty() || MismasColumnas(ColumnasIndice(db, i.nombre), nuevas)) continue;
         bool sePuede = true;
@@ -545,11 +580,32 @@ bool ActualizarEsquema(BaseDatos& db) {
         },
     };
     ReglaReintento regla;
-    for (const auto& paso : pasos) {
+    // Every step in one write transaction, each a savepoint of it: a current year, where every
+    // step finds nothing to do, takes the file's write lock once instead of once per step. A
+    // step that fails is undone alone, the steps before it are committed, and the rest go one
+    // by one below from it (its failure is then met by the retry rule, as ever).
+    size_t siguiente = 0;
+    std::optional<Transaccion> todos;
+    if (!regla.Ejecutar([&] { todos.emplace(db); })) return false;
+    try {
+        for (; siguiente < std::size(pasos); ++siguiente) {
+            Transaccion paso(*todos);
+            pasos[siguiente](db);
+            paso.Confirmar();
+        }
+    } catch (...) {
+    }
+    try {
+        todos->Confirmar();
+    } catch (...) {
+        siguiente = 0;
+    }
+    todos.reset();
+    for (; siguiente < std::size(pasos); ++siguiente) {
         // Each step is whole or not at all, so a retry starts it again from its catalogue test.
         const bool hecho = regla.Ejecutar([&] {
             Transaccion t(db);
-            paso(db);
+            pasos[siguiente](db);
             t.Confirmar();
         });
         if (!hecho) return false;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 #include <xxhash.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -33,6 +36,19 @@ const bool kSqliteConfigurado = [] {
     const bool memoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     return hilos && memoria;
 }();
+
+#ifdef __GLIBC__
+// A connection gives its page cache back when it closes (the year's at every change of year,
+// a report's at its end): the freed memory is kept for the next connection instead of being
+// handed back to the system at once and faulted in again page by page, up to kRetenidaMb; a
+// block of kDirectaMb or more comes from the system and goes back to it whole.
+constexpr int kRetenidaMb = 16;
+constexpr int kDirectaMb = 4;
+const bool kMemoriaConfigurada = [] {
+    return mallopt(M_TRIM_THRESHOLD, kRetenidaMb << 20) == 1 &&
+           mallopt(M_MMAP_THRESHOLD, kDirectaMb << 20) == 1;
+}();
+#endif
 
 // Table inside every password-protected database holding the password's verifier.
 
@@ -538,7 +554,8 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
-    // of it takes the write lock and runs nothing else. Not the password's verifier.
+    // of it takes the write lock and runs nothing else. Not the password's verifier. Only a
+    // table whose text says REFERENCES can hold a foreign key: the others' lists are not read.
     Consulta tablas =
         Preparar(QStringLiteral(
                      "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
@@ -548,10 +565,11 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
                      "AND g.tbl_name = m.name COLLATE NOCASE) "
                      "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
                      "AND g.tbl_name = m.name COLLATE NOCASE) "
-                     "AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main')) "
+                     "AND (m.sql NOT LIKE '%REFERENCES%' "
+                     "OR NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main'))) "
                      "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
                      "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
-                     "AND f.\"table\" = m.name COLLATE NOCASE) "
+                     "AND h.sql LIKE '%REFERENCES%' AND f.\"table\" = m.name COLLATE NOCASE) "
                      "ORDER BY m.rowid"),
                  {QString::fromLatin1(kTablaSeguridad)});
     while (tablas.Siguiente()) {
@@ -659,18 +677,23 @@ QString LlaveCatalogo(std::initializer_list<QStringView> partes) {
 }
 }  // namespace
 
+// A schema's tables, or a table's columns, are read whole at the first probe of one of them
+// (one statement where a probe each took one); the key "*" in their place says they were.
 bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
     const QString llave = LlaveCatalogo({esquema, tabla});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
-    const bool existe =
-        Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
-                             "AND name = ? COLLATE NOCASE")
-                  .arg(esquema),
-              {tabla})
-            .isValid();
-    catalogo_[llave] = existe;
-    return existe;
+    const QString leidas = LlaveCatalogo({esquema, u"*"});
+    if (catalogo_.find(leidas) == catalogo_.end()) {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view')")
+                .arg(esquema));
+        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, c.Texto(0)})] = true;
+        catalogo_[leidas] = true;
+        if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    }
+    catalogo_[llave] = false;
+    return false;
 }
 
 bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
@@ -678,12 +701,16 @@ bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
     if (!IdentificadorValido(esquema)) return false;
     const QString llave = LlaveCatalogo({esquema, tabla, columna});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
-    const bool existe =
-        Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
-              {tabla, esquema, columna})
-            .isValid();
-    catalogo_[llave] = existe;
-    return existe;
+    const QString leidas = LlaveCatalogo({esquema, tabla, u"*"});
+    if (catalogo_.find(leidas) == catalogo_.end()) {
+        Consulta c =
+            Preparar(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {tabla, esquema});
+        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, tabla, c.Texto(0)})] = true;
+        catalogo_[leidas] = true;
+        if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    }
+    catalogo_[llave] = false;
+    return false;
 }
 
 void BaseDatos::Adjuntar(const QString& ruta, const QString& esquema) {

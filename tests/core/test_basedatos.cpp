@@ -725,3 +725,21 @@ TEST_F(BaseDatosPrueba, ConexionesSinCerrojoPropioUnaPorHilo) {
     EXPECT_EQ(dos, esperada);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
+
+// The catalogue probes answer every table and column of a schema read at the first probe, and
+// see again what this connection's schema change brings.
+TEST_F(BaseDatosPrueba, LasPreguntasAlCatalogoVenLosCambiosDelEsquema) {
+    auto db = BaseDatos::Crear(Ruta("catalogo.db"), QString());
+    db->Ejecutar("CREATE TABLE Uno (a TEXT, B INTEGER)");
+    EXPECT_TRUE(db->ExisteTabla("uno"));
+    EXPECT_FALSE(db->ExisteTabla("Dos"));
+    EXPECT_TRUE(db->ExisteColumna("UNO", "b"));
+    EXPECT_FALSE(db->ExisteColumna("Uno", "c"));
+    EXPECT_FALSE(db->ExisteColumna("Dos", "a"));
+    db->Ejecutar("CREATE TABLE Dos (a TEXT)");
+    db->Ejecutar("ALTER TABLE Uno ADD COLUMN c TEXT");
+    EXPECT_TRUE(db->ExisteTabla("Dos"));
+    EXPECT_TRUE(db->ExisteColumna("Uno", "c"));
+    EXPECT_TRUE(db->ExisteColumna("Dos", "a"));
+    EXPECT_FALSE(db->ExisteTabla("Uno", "temp"));
+}
