@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -593,6 +594,48 @@ int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
             return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
     }
     Consulta c = Preparar(sql, params);
+    c.Siguiente();
+    return sqlite3_changes(db_->getHandle());
+}
+
+int BaseDatos::EjecutarFila(const QString& sql, std::span<const ValorFila> valores) {
+    // Every text of the row in one buffer, sized once so that nothing bound into it moves: an
+    // ASCII text (the usual case) copied byte for byte, any other as UTF-8.
+    size_t largo = 0;
+    for (const ValorFila& v : valores)
+        if (v.tipo == ValorFila::Tipo::Texto) largo += static_cast<size_t>(v.texto.size()) * 3 + 1;
+    std::string textos;
+    textos.reserve(largo);
+    Consulta c = Preparar(sql);
+    EnArchivo(ruta_, [&] {
+        int n = 0;
+        for (const ValorFila& v : valores) {
+            ++n;
+            switch (v.tipo) {
+                case ValorFila::Tipo::Nulo:
+                    c.st_->bind(n);
+                    break;
+                case ValorFila::Tipo::Entero:
+                    c.st_->bind(n, static_cast<int64_t>(v.entero));
+                    break;
+                case ValorFila::Tipo::Real:
+                    c.st_->bind(n, v.real);
+                    break;
+                case ValorFila::Tipo::Texto: {
+                    const size_t desde = textos.size();
+                    if (std::all_of(v.texto.begin(), v.texto.end(),
+                                    [](QChar ch) { return ch.unicode() < 0x80; }))
+                        for (const QChar ch : v.texto)
+                            textos.push_back(static_cast<char>(ch.unicode()));
+                    else
+                        textos.append(v.texto.toUtf8().constData());
+                    textos.push_back('\0');
+                    c.st_->bindNoCopy(n, textos.data() + desde);
+                    break;
+                }
+            }
+        }
+    });
     c.Siguiente();
     return sqlite3_changes(db_->getHandle());
 }
