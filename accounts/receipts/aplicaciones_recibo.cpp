@@ -137,11 +137,14 @@ void VaciarCtaCteReemplazada(BaseDatos& db) {
 }
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
-    const QString nombre =
-        tabla == kTablaCtaCteReemplazada ? kTablaCtaCteReemplazada : kTablaCtaCte;
+    // Built once: every save reads the grid.
+    static const QString kLeer =
+        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, kTablaCtaCte);
+    static const QString kLeerReemplazada =
+        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM")
+            .arg(kColumnas, kTablaCtaCteReemplazada);
     std::vector<FilaCtaCte> filas;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, nombre));
+    Consulta q = db.Preparar(tabla == kTablaCtaCteReemplazada ? kLeerReemplazada : kLeer);
     while (q.Siguiente()) {
         FilaCtaCte f;
         f.item = q.Entero(0);

@@ -39,7 +39,9 @@ void CrearTablaFinanzas(BaseDatos& db) {
 
 void ReiniciarFinanzas(Transaccion& t) {
     BaseDatos& db = t.Db();
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
+    // Built once: every new receipt empties the grid.
+    static const QString kVaciar = QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas);
+    db.Ejecutar(kVaciar);
     AgregarFilaFinanzas(db, FilaFinanzasEnBlanco());
 }
 
@@ -91,11 +93,13 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& 
 
 long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
     if (!t.linea) {
+        const QString agregar = QStringLiteral(
+            "INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, CuentaFin, Descrip1, "
+            "Descrip2, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        // Built once for the receipt's own grid, whose every row goes through it.
+        static const QString kAgregar = agregar.arg(kTablaFinanzas);
         const auto valores = Valores(f);
-        db.EjecutarFila(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
-                                       "CuentaFin, Descrip1, Descrip2, Importe) VALUES (?, ?, ?, "
-                                       "?, ?, ?, ?, ?)")
-                            .arg(t.nombre),
+        db.EjecutarFila(t.nombre == kTablaFinanzas ? kAgregar : agregar.arg(t.nombre),
                         std::span(valores).first(kValoresFinanzas));
         return db.UltimoId();
     }
