@@ -103,6 +103,23 @@ class CatalogoArchivo {
     QHash<QString, ObjetoArchivo> objetos_;
 };
 
+// The file's catalogue for the upgrade's steps: read again only when the schema changed since.
+class CatalogoVigente {
+  public:
+    const CatalogoArchivo& De(BaseDatos& db) {
+        const long long version = db.Valor(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        if (!catalogo_ || version != version_) {
+            catalogo_.emplace(db);
+            version_ = version;
+        }
+        return *catalogo_;
+    }
+
+  private:
+    std::optional<CatalogoArchivo> catalogo_;
+    long long version_ = 0;
+};
+
 // Two rows with the same non-null values in these columns.
 bool HayDuplicados(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
     QStringList citadas, noNulas;
@@ -208,8 +225,8 @@ std::shared_ptr<const DescripcionEsquema> EsquemaReferencia() {
 }
 
 // Tables of the current schema that the file lacks are created as they are now.
-void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
-    const CatalogoArchivo archivo(db);
+void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref,
+                          const CatalogoArchivo& archivo) {
     for (const auto& t : ref.tablas)
         if (!archivo.Buscar(t.nombre)) db.Ejecutar(t.sql);
 }
@@ -217,9 +234,10 @@ void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
 // Indexes, triggers and views of the current schema that the file lacks. An index is left out
 // when an index of the same columns is already there, when a column is missing, or when it is
 // unique and the rows already repeat a value (the rows are kept; nothing is deleted).
-void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
-    // Each object of the current schema is looked for once, under a name of its own.
-    const CatalogoArchivo archivo(db);
+void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref,
+                           const CatalogoArchivo& archivo) {
+    // Each object of the current schema is looked for once, under a name of its own: the
+    // catalogue as it was before any of them was made answers.
     for (const auto& i : ref.indices) {
         if (archivo.Buscar(i.nombre) || !db.ExisteTabla(i.tabla)) continue;
         bool faltaColumna = i.columnas.isEmpty();
@@ -237,8 +255,8 @@ void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
 // Indexes of the current schema whose columns changed since the file was made (AsiReng_Cuenta
 // became a covering index): the file's index of that name is dropped when the new one can be
 // built, so that CrearObjetosFaltantes builds it as it is now.
-void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref) {
-    const CatalogoArchivo archivo(db);
+void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref,
+                      const CatalogoArchivo& archivo) {
     for (const auto& i : ref.indices) {
         if (!db.ExisteTabla(i.tabla)) continue;
         const ObjetoArchivo* actual = archivo.Indice(i.tabla, i.nombre);
@@ -438,17 +456,21 @@ void ImputaAsientos(BaseDatos& db) {
 }
 
 // One rate row per date. When dates already repeat, the rows are kept and the index waits.
-void ClaveCotizaciones(BaseDatos& db) {
+void ClaveCotizaciones(BaseDatos& db, const CatalogoArchivo& archivo) {
     const QString t = QStringLiteral("Cotizaciones");
+    const QString indice = QStringLiteral("Cotizaciones_Fecha");
+    const QString crear =
+        QStringLiteral("CREATE UNIQUE INDEX Cotizaciones_Fecha ON Cotizaciones (Fecha)");
     const QStringList fecha{QStringLiteral("Fecha")};
     if (!db.ExisteTabla(t) || !db.ExisteColumna(t, fecha[0])) return;
+    // The index this step makes, made as it makes it, is there.
+    if (const ObjetoArchivo* i = archivo.Indice(t, indice); i && i->sql == crear) return;
     if (ExisteIndiceDe(db, t, QStringLiteral("primarykey")) ||
         HayIndiceEquivalente(db, t, fecha, true))
         return;
     if (HayDuplicados(db, t, fecha)) return;
-    if (ExisteIndiceDe(db, t, QStringLiteral("Cotizaciones_Fecha")))
-        db.Ejecutar(QStringLiteral("DROP INDEX Cotizaciones_Fecha"));
-    db.Ejecutar(QStringLiteral("CREATE UNIQUE INDEX Cotizaciones_Fecha ON Cotizaciones (Fecha)"));
+    if (ExisteIndiceDe(db, t, indice)) db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(indice));
+    db.Ejecutar(crear);
 }
 
 void ColumnasViejasFonCabeza(BaseDatos& db) {
@@ -551,10 +573,11 @@ QString MensajeEjercicioPosterior(const QString& ruta, int version) {
 
 bool ActualizarEsquema(BaseDatos& db) {
     std::shared_ptr<const DescripcionEsquema> ref;
+    CatalogoVigente catalogo;
     const std::function<void(BaseDatos&)> pasos[] = {
         [&](BaseDatos& b) {
             ref = EsquemaReferencia();
-            CrearTablasFaltantes(b, *ref);
+            CrearTablasFaltantes(b, *ref, catalogo.De(b));
         },
         UnidadCuentasFinancieras,
         OrdenRenglones,
@@ -563,7 +586,7 @@ bool ActualizarEsquema(BaseDatos& db) {
         ConciliadoRenglones,
         TablaExportaciones,
         ImputaAsientos,
-        ClaveCotizaciones,
+        [&](BaseDatos& b) { ClaveCotizaciones(b, catalogo.De(b)); },
         ColumnasViejasFonCabeza,
         ColumnasParametros,
         ColumnasViejasFonFinan,
@@ -573,8 +596,8 @@ bool ActualizarEsquema(BaseDatos& db) {
         CuentasIvaVentas,
         TablaImpresorasMatriciales,
         ClaveFonFinan,
-        [&](BaseDatos& b) { IndicesCambiados(b, *ref); },
-        [&](BaseDatos& b) { CrearObjetosFaltantes(b, *ref); },
+        [&](BaseDatos& b) { IndicesCambiados(b, *ref, catalogo.De(b)); },
+        [&](BaseDatos& b) { CrearObjetosFaltantes(b, *ref, catalogo.De(b)); },
         [](BaseDatos& b) {
             if (b.VersionEsquema() != kVersionEsquema) b.FijarVersionEsquema(kVersionEsquema);
         },

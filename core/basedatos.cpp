@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -555,28 +556,53 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
-    // of it takes the write lock and runs nothing else. Not the password's verifier. Only a
-    // table whose text says REFERENCES can hold a foreign key: the others' lists are not read.
-    Consulta tablas =
-        Preparar(QStringLiteral(
-                     "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
-                     "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
-                     "AND m.name <> ? COLLATE NOCASE "
-                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
-                     "AND g.tbl_name = m.name COLLATE NOCASE) "
-                     "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
-                     "AND g.tbl_name = m.name COLLATE NOCASE) "
-                     "AND (m.sql NOT LIKE '%REFERENCES%' "
-                     "OR NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main'))) "
-                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
-                     "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
-                     "AND h.sql LIKE '%REFERENCES%' AND f.\"table\" = m.name COLLATE NOCASE) "
-                     "ORDER BY m.rowid"),
-                 {QString::fromLatin1(kTablaSeguridad)});
-    while (tablas.Siguiente()) {
-        const QString tabla = tablas.Texto(0);
-        if (IdentificadorValido(tabla))
-            return QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
+    // of it takes the write lock and runs nothing else. Not the password's verifier. The
+    // catalogue is read in two plain statements; only a table whose text says REFERENCES can
+    // hold a foreign key, so only those tables' lists are read.
+    const auto clave = [](const QString& nombre) { return nombre.toLower(); };
+    struct Tabla {
+        QString nombre;
+        bool conClaves = false;
+        bool virtual_ = false;
+    };
+    std::vector<Tabla> tablas;
+    QSet<QString> conDisparador, referidas;
+    {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE sql "
+                           "IS NOT NULL ORDER BY rowid"));
+        while (c.Siguiente()) {
+            const QString tipo = c.Texto(0), sql = c.Texto(3);
+            if (tipo == u"trigger") conDisparador.insert(clave(c.Texto(2)));
+            if (tipo == u"table")
+                tablas.push_back(
+                    {c.Texto(1), sql.contains(QLatin1String("REFERENCES"), Qt::CaseInsensitive),
+                     sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)});
+        }
+    }
+    {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT tbl_name FROM temp.sqlite_master WHERE type = 'trigger'"));
+        while (c.Siguiente()) conDisparador.insert(clave(c.Texto(0)));
+    }
+    QSet<QString> propias;  // tables with a foreign key of their own
+    for (const Tabla& t : tablas) {
+        if (!t.conClaves) continue;
+        Consulta f = Preparar(
+            QStringLiteral("SELECT \"table\" FROM pragma_foreign_key_list(?, 'main')"), {t.nombre});
+        while (f.Siguiente()) {
+            propias.insert(clave(t.nombre));
+            referidas.insert(clave(f.Texto(0)));
+        }
+    }
+    const QString seguridad = clave(QString::fromLatin1(kTablaSeguridad));
+    for (const Tabla& t : tablas) {
+        const QString k = clave(t.nombre);
+        if (t.virtual_ || k.startsWith(QLatin1String("sqlite")) || k == seguridad ||
+            conDisparador.contains(k) || propias.contains(k) || referidas.contains(k) ||
+            !IdentificadorValido(t.nombre))
+            continue;
+        return QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(t.nombre);
     }
     return {};
 }
