@@ -219,6 +219,7 @@ int Desbloquear(sqlite3_file* f, int nivel) {
     const int rcSoltar = MetodosReales(a)->xUnlock(a->real, nivel);
     return rc != SQLITE_OK ? rc : rcSoltar;
 }
+
 int ReservaTomada(sqlite3_file* f, int* tomada) {
     Archivo* a = De(f);
     return MetodosReales(a)->xCheckReservedLock(a->real, tomada);
