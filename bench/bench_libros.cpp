@@ -2,13 +2,17 @@
 // 1,000,000 lines, 2,000 accounts, units and prices on the stock accounts) and prints, per
 // round:
 //   - the ledger to its first page in the report viewer (target 1 s), with the rows written
-//     by then, and the time until the viewer has received the rest and counted its pages;
+//     by then, beside the first page's work done by plain SQLite (the first 2,000 lines read
+//     through the accounts' index), and the time until the viewer has received the rest and
+//     counted its pages, beside every line read;
 //   - the ledger as the text file for Spoolex, "MAYOR.TXT <computer>" (target 5 s);
 //   - the same lines in account and date order with their vouchers and running balances,
 //     written as fixed-column text by plain SQLite and formatting code, and the ratio;
 //   - a check: every account's last balance in the ledger equals the sum of debits minus
 //     credits of its lines up to the "to" date, by one plain SQL sum.
-// Rounds alternate the measurements so that all of them see the same disk.
+// Rounds alternate the measurements so that all of them see the same disk; after them, the
+// medians of the first page and of the text file beside their floors' (the text file's ratio
+// target <= 1.5).
 //
 //   tallyra-bench-libros [--carpeta DIR] [--asientos N] [--vueltas N] [--solo-generar]
 //                        [--medir todo|pantalla|tabla|texto|sqlite]
@@ -130,13 +134,24 @@ double MedirTexto(const QString& carpeta) {
     return s;
 }
 
-// The ledger's lines in account and date order with their vouchers, as plain SQLite reads them.
-const char* const kLineasMayor =
-    "SELECT r.Cuenta, p.Nombre, r.Fecha, r.Asiento, c.TComp, c.LComp, c.BComp, c.NComp, "
-    "r.CuenDesc, r.unidad, r.PreUni, r.Debe, r.Haber FROM AsiReng r NOT INDEXED JOIN "
-    "PlanCuentas p ON p.Numero = r.Cuenta LEFT JOIN AsiCabeza c ON c.Asiento = r.Asiento "
-    "WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Cuenta, r.Fecha, "
-    "r.Asiento, r.rowid";
+// The ledger's lines in account and date order with their vouchers, as plain SQLite reads them:
+// `lectura` says how AsiReng is read, `resto` what follows the order.
+std::string LineasMayor(const char* lectura, const std::string& resto = {}) {
+    return std::string(
+               "SELECT r.Cuenta, p.Nombre, r.Fecha, r.Asiento, c.TComp, c.LComp, c.BComp, "
+               "c.NComp, r.CuenDesc, r.unidad, r.PreUni, r.Debe, r.Haber FROM AsiReng r ") +
+           lectura +
+           " JOIN PlanCuentas p ON p.Numero = r.Cuenta LEFT JOIN AsiCabeza c ON c.Asiento = "
+           "r.Asiento WHERE r.Fecha BETWEEN '2025-01-01' AND '2025-12-31' ORDER BY r.Cuenta, "
+           "r.Fecha, r.Asiento, r.rowid" +
+           resto;
+}
+// Every line, in one pass over the table.
+const std::string kLineasMayor = LineasMayor("NOT INDEXED");
+// The first page's lines: the first block the ledger writes before its viewer shows, read
+// through the accounts' index as the ledger reads its first accounts.
+const std::string kPrimerasLineasMayor =
+    LineasMayor("INDEXED BY AsiReng_Cuenta", " LIMIT " + std::to_string(kPrimerBloqueMayor));
 
 // The same lines as fixed-column text by plain SQLite and snprintf: account headers, the
 // lines in date and entry order with the voucher and the running balance, the closing line.
@@ -248,6 +263,13 @@ int main(int argc, char** argv) {
             Salida(QStringLiteral("%1: %2").arg(que, S(s)));
             return 0;
         }
+        // The first page and the text file beside their floors, round by round; their medians
+        // after the rounds.
+        bench::Pareja primeraPagina, textoSpoolex;
+        const QString pisoPrimera =
+            QStringLiteral("primeros %1 renglones leídos con SQLite solo por el índice de cuentas")
+                .arg(kPrimerBloqueMayor);
+        long long lineas = 0;
         for (int v = 1; v <= n; ++v) {
             const Pantalla pantalla = MedirPantalla();
             const double tabla = MedirTabla();
@@ -255,19 +277,22 @@ int main(int argc, char** argv) {
             int comparadas = 0;
             const int distintas = Comprobar(&comparadas);
             const long long filas = FilasMayor();
-            long long lineas = 0;
-            // The same lines read by plain SQLite, every column taken out (the floor of the
-            // screen and of the work table), and written into a scratch table (of the table).
+            // The first page's lines read by plain SQLite (the floor of the first page); every
+            // line read, every column taken out (the floor of the rest), and written into a
+            // scratch table (of the table).
+            const double primeras = bench::MedirLectura(ruta, kPrimerasLineasMayor, true);
             const double lectura = bench::MedirLectura(ruta, kLineasMayor, true);
             const double copia = bench::MedirCopia(ruta, kLineasMayor);
             const double sqlite = MedirSqlite(ruta, textoPlano, &lineas);
+            primeraPagina.Agregar(pantalla.primeraPagina, primeras);
+            textoSpoolex.Agregar(texto, sqlite);
             const QString pisoLectura =
                 QStringLiteral("mismos renglones leídos con SQLite solo (%1)").arg(lineas);
             Salida(QStringLiteral("Vuelta %1").arg(v));
             bench::Cifra(QStringLiteral("  Mayor de todas las cuentas, primera página del visor "
                                         "(%1 filas escritas)")
                              .arg(pantalla.filasAlMostrar),
-                         pantalla.primeraPagina, pisoLectura, lectura, {1.0, 3.0});
+                         pantalla.primeraPagina, pisoPrimera, primeras, {1.0});
             bench::Cifra(QStringLiteral("  Resto recibido y páginas contadas por el visor (%1)")
                              .arg(pantalla.registros),
                          pantalla.resto, pisoLectura, lectura);
@@ -280,13 +305,24 @@ int main(int argc, char** argv) {
                          texto,
                          QStringLiteral("mismos renglones como texto con SQLite y snprintf (%1)")
                              .arg(lineas),
-                         sqlite, {5.0, 1.5});
+                         sqlite, {5.0});
             Salida(QStringLiteral("  Comprobación: %1 cuentas, %2 con el último saldo distinto "
                                   "de la suma de sus renglones")
                        .arg(comparadas)
                        .arg(distintas));
             if (distintas > 0) salida = 1;
         }
+        primeraPagina.CifraMediana(
+            QStringLiteral("Mayor de todas las cuentas, primera página del visor, mediana de %1 "
+                           "vueltas")
+                .arg(n),
+            pisoPrimera, {1.0});
+        textoSpoolex.CifraMediana(
+            QStringLiteral(
+                "Mayor de todas las cuentas, archivo para Spoolex, mediana de %1 vueltas")
+                .arg(n),
+            QStringLiteral("mismos renglones como texto con SQLite y snprintf (%1)").arg(lineas),
+            {5.0, 1.5});
     } catch (...) {
         Salida(QStringLiteral("Error: ") + ErrorActual().descripcion);
         salida = 1;

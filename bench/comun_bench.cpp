@@ -27,6 +27,7 @@
 #include "reintento.h"
 #include "reporte_plantilla.h"
 #include "rutas.h"
+#include "vfs_agrupado.h"
 
 QCommandLineOption OpcionNumero(const QString& nombre, const QString& ayuda, int porDefecto) {
     return QCommandLineOption(nombre, ayuda, QStringLiteral("N"), QString::number(porDefecto));
@@ -125,6 +126,11 @@ QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno
     gClaveBase = kClaveBench;
     EscribirConfiguracionRegional(ConfiguracionArgentina());
     RecargarConfiguracionRegional();
+    // The program's connections and the plain floors open their files through one layer.
+    const char* capa = VfsAgrupado();
+    Salida(QStringLiteral("Capa de archivos del programa y de SQLite solo: %1")
+               .arg(capa ? QString::fromLatin1(capa)
+                         : QStringLiteral("la de SQLite (TALLYRA_SIN_CAPA_DIARIO)")));
     return raiz;
 }
 
@@ -423,10 +429,17 @@ bool InformarMensajes(const EntornoBench& entorno,
     return otros.isEmpty() && entorno.finales.empty();
 }
 
+namespace {
+// A plain connection opens through the program's file layer (the journal layer, or the
+// system's own when it is turned off), as the program's connections do.
+std::unique_ptr<SQLite::Database> AbrirPlano(const QString& ruta, int banderas, int esperaMs) {
+    return std::make_unique<SQLite::Database>(QFile::encodeName(ruta).constData(), banderas,
+                                              esperaMs, VfsAgrupado());
+}
+}  // namespace
+
 std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura) {
-    return std::make_unique<SQLite::Database>(
-        QFile::encodeName(ruta).toStdString(),
-        escritura ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY, 5000);
+    return AbrirPlano(ruta, escritura ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY, 5000);
 }
 
 std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta) {
@@ -438,8 +451,7 @@ std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta) {
 std::unique_ptr<SQLite::Database> ConexionConTrabajo(const QString& ruta, const QString& trabajo) {
     QFile::remove(trabajo);
     // The attached file inherits the flags of the open: it may be made.
-    auto db = std::make_unique<SQLite::Database>(
-        QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    auto db = AbrirPlano(ruta, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
     SQLite::Statement adjuntar(*db, "ATTACH DATABASE ? AS trabajo");
     adjuntar.bind(1, QFile::encodeName(trabajo).toStdString());
     adjuntar.exec();
@@ -450,9 +462,9 @@ std::unique_ptr<SQLite::Database> ConexionConTrabajo(const QString& ruta, const 
 }
 
 double CargaPlana(const QString& ruta, const std::function<void(SQLite::Database&)>& cargar) {
-    SQLite::Database db(QFile::encodeName(ruta).toStdString(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA cache_size = -65536");
-    return Medir([&] { cargar(db); });
+    auto db = AbrirPlano(ruta, SQLite::OPEN_READWRITE, 0);
+    db->exec("PRAGMA cache_size = -65536");
+    return Medir([&] { cargar(*db); });
 }
 
 namespace {

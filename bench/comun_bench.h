@@ -60,7 +60,8 @@ void SinPantallaBench();
 // The working folder (the one asked for, made when missing, or a temporary one), per-user
 // settings under it with the Argentine regional values, run-wide values reset, program folder
 // Programa and server folder Servidor inside it, the bench password; messages recorded and
-// program ends collected. Registers every subsystem. Returns the folder.
+// program ends collected. Registers every subsystem; says which file layer the program and the
+// plain floors open their files through. Returns the folder.
 struct EntornoBench {
     std::unique_ptr<QTemporaryDir> temporal;
     std::shared_ptr<MensajesRegistrados> mensajes;
@@ -317,7 +318,8 @@ bool InformarMensajes(const EntornoBench& entorno,
                       const std::function<bool(const QString&)>& esperado = {});
 
 // Plain SQLite, the floor of the figures: the same rows read or written by one prepared
-// statement on a connection of its own.
+// statement on a connection of its own, opened through the same file layer as the program's
+// (the journal layer, VfsAgrupado).
 // A connection to `ruta` (read-only unless `escritura`), waiting up to 5 s for a lock.
 std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura = false);
 // The plain loop of a save benchmark: a writing connection with the program's journal (DELETE)

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "archivos.h"
 #include "basedatos.h"
@@ -68,12 +71,54 @@ bool ExisteIndiceDe(BaseDatos& db, const QString& tabla, const QString& indice) 
         .isValid();
 }
 
-bool ExisteObjeto(BaseDatos& db, const QString& nombre) {
-    return db
-        .Valor(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
-               {nombre})
-        .isValid();
-}
+// The file's catalogue read in one statement, for the steps that test every object of the
+// current schema against it: by name (ASCII letters in either case, as SQL names compare).
+struct ObjetoArchivo {
+    QString tipo, tabla, sql;
+};
+class CatalogoArchivo {
+  public:
+    explicit CatalogoArchivo(BaseDatos& db) {
+        auto c = db.Preparar(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        while (c.Siguiente())
+            objetos_.insert(Clave(c.Texto(1)), {c.Texto(0), c.Texto(2), c.Texto(3)});
+    }
+    const ObjetoArchivo* Buscar(const QString& nombre) const {
+        const auto it = objetos_.constFind(Clave(nombre));
+        return it == objetos_.cend() ? nullptr : &*it;
+    }
+    // An index of that name on that table.
+    const ObjetoArchivo* Indice(const QString& tabla, const QString& nombre) const {
+        const ObjetoArchivo* o = Buscar(nombre);
+        return o && o->tipo == u"index" && Clave(o->tabla) == Clave(tabla) ? o : nullptr;
+    }
+
+  private:
+    static QString Clave(const QString& nombre) {
+        QString r = nombre;
+        for (QChar& ch : r)
+            if (ch >= u'A' && ch <= u'Z') ch = QChar(ch.unicode() + (u'a' - u'A'));
+        return r;
+    }
+    QHash<QString, ObjetoArchivo> objetos_;
+};
+
+// The file's catalogue for the upgrade's steps: read again only when the schema changed since.
+class CatalogoVigente {
+  public:
+    const CatalogoArchivo& De(BaseDatos& db) {
+        const long long version = db.Valor(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        if (!catalogo_ || version != version_) {
+            catalogo_.emplace(db);
+            version_ = version;
+        }
+        return *catalogo_;
+    }
+
+  private:
+    std::optional<CatalogoArchivo> catalogo_;
+    long long version_ = 0;
+};
 
 // Two rows with the same non-null values in these columns.
 bool HayDuplicados(BaseDatos& db, const QString& tabla, const QStringList& columnas) {
@@ -180,17 +225,21 @@ std::shared_ptr<const DescripcionEsquema> EsquemaReferencia() {
 }
 
 // Tables of the current schema that the file lacks are created as they are now.
-void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+void CrearTablasFaltantes(BaseDatos& db, const DescripcionEsquema& ref,
+                          const CatalogoArchivo& archivo) {
     for (const auto& t : ref.tablas)
-        if (!ExisteObjeto(db, t.nombre)) db.Ejecutar(t.sql);
+        if (!archivo.Buscar(t.nombre)) db.Ejecutar(t.sql);
 }
 
 // Indexes, triggers and views of the current schema that the file lacks. An index is left out
 // when an index of the same columns is already there, when a column is missing, or when it is
 // unique and the rows already repeat a value (the rows are kept; nothing is deleted).
-void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
+void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref,
+                           const CatalogoArchivo& archivo) {
+    // Each object of the current schema is looked for once, under a name of its own: the
+    // catalogue as it was before any of them was made answers.
     for (const auto& i : ref.indices) {
-        if (ExisteObjeto(db, i.nombre) || !db.ExisteTabla(i.tabla)) continue;
+        if (archivo.Buscar(i.nombre) || !db.ExisteTabla(i.tabla)) continue;
         bool faltaColumna = i.columnas.isEmpty();
         for (const QString& c : i.columnas)
             if (c.isEmpty() || !db.ExisteColumna(i.tabla, c)) faltaColumna = true;
@@ -200,15 +249,19 @@ void CrearObjetosFaltantes(BaseDatos& db, const DescripcionEsquema& ref) {
         db.Ejecutar(i.sql);
     }
     for (const auto& o : ref.vistasYDisparadores)
-        if (!ExisteObjeto(db, o.nombre) && db.ExisteTabla(o.tabla)) db.Ejecutar(o.sql);
+        if (!archivo.Buscar(o.nombre) && db.ExisteTabla(o.tabla)) db.Ejecutar(o.sql);
 }
 
 // Indexes of the current schema whose columns changed since the file was made (AsiReng_Cuenta
 // became a covering index): the file's index of that name is dropped when the new one can be
 // built, so that CrearObjetosFaltantes builds it as it is now.
-void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref) {
+void IndicesCambiados(BaseDatos& db, const DescripcionEsquema& ref,
+                      const CatalogoArchivo& archivo) {
     for (const auto& i : ref.indices) {
-        if (!db.ExisteTabla(i.tabla) || !ExisteIndiceDe(db, i.tabla, i.nombre)) continue;
+        if (!db.ExisteTabla(i.tabla)) continue;
+        const ObjetoArchivo* actual = archivo.Indice(i.tabla, i.nombre);
+        // An index made by the same text as now has the same columns.
+        if (!actual || actual->sql == i.sql) continue;
         const QStringList& nuevas = i.columnas;
         if (nuevas.isEmpty() || MismasColumnas(ColumnasIndice(db, i.nombre), nuevas)) continue;
         bool sePuede = true;
@@ -403,17 +456,21 @@ void ImputaAsientos(BaseDatos& db) {
 }
 
 // One rate row per date. When dates already repeat, the rows are kept and the index waits.
-void ClaveCotizaciones(BaseDatos& db) {
+void ClaveCotizaciones(BaseDatos& db, const CatalogoArchivo& archivo) {
     const QString t = QStringLiteral("Cotizaciones");
+    const QString indice = QStringLiteral("Cotizaciones_Fecha");
+    const QString crear =
+        QStringLiteral("CREATE UNIQUE INDEX Cotizaciones_Fecha ON Cotizaciones (Fecha)");
     const QStringList fecha{QStringLiteral("Fecha")};
     if (!db.ExisteTabla(t) || !db.ExisteColumna(t, fecha[0])) return;
+    // The index this step makes, made as it makes it, is there.
+    if (const ObjetoArchivo* i = archivo.Indice(t, indice); i && i->sql == crear) return;
     if (ExisteIndiceDe(db, t, QStringLiteral("primarykey")) ||
         HayIndiceEquivalente(db, t, fecha, true))
         return;
     if (HayDuplicados(db, t, fecha)) return;
-    if (ExisteIndiceDe(db, t, QStringLiteral("Cotizaciones_Fecha")))
-        db.Ejecutar(QStringLiteral("DROP INDEX Cotizaciones_Fecha"));
-    db.Ejecutar(QStringLiteral("CREATE UNIQUE INDEX Cotizaciones_Fecha ON Cotizaciones (Fecha)"));
+    if (ExisteIndiceDe(db, t, indice)) db.Ejecutar(QStringLiteral("DROP INDEX %1").arg(indice));
+    db.Ejecutar(crear);
 }
 
 void ColumnasViejasFonCabeza(BaseDatos& db) {
@@ -516,10 +573,11 @@ QString MensajeEjercicioPosterior(const QString& ruta, int version) {
 
 bool ActualizarEsquema(BaseDatos& db) {
     std::shared_ptr<const DescripcionEsquema> ref;
+    CatalogoVigente catalogo;
     const std::function<void(BaseDatos&)> pasos[] = {
         [&](BaseDatos& b) {
             ref = EsquemaReferencia();
-            CrearTablasFaltantes(b, *ref);
+            CrearTablasFaltantes(b, *ref, catalogo.De(b));
         },
         UnidadCuentasFinancieras,
         OrdenRenglones,
@@ -528,7 +586,7 @@ bool ActualizarEsquema(BaseDatos& db) {
         ConciliadoRenglones,
         TablaExportaciones,
         ImputaAsientos,
-        ClaveCotizaciones,
+        [&](BaseDatos& b) { ClaveCotizaciones(b, catalogo.De(b)); },
         ColumnasViejasFonCabeza,
         ColumnasParametros,
         ColumnasViejasFonFinan,
@@ -538,18 +596,39 @@ bool ActualizarEsquema(BaseDatos& db) {
         CuentasIvaVentas,
         TablaImpresorasMatriciales,
         ClaveFonFinan,
-        [&](BaseDatos& b) { IndicesCambiados(b, *ref); },
-        [&](BaseDatos& b) { CrearObjetosFaltantes(b, *ref); },
+        [&](BaseDatos& b) { IndicesCambiados(b, *ref, catalogo.De(b)); },
+        [&](BaseDatos& b) { CrearObjetosFaltantes(b, *ref, catalogo.De(b)); },
         [](BaseDatos& b) {
             if (b.VersionEsquema() != kVersionEsquema) b.FijarVersionEsquema(kVersionEsquema);
         },
     };
     ReglaReintento regla;
-    for (const auto& paso : pasos) {
+    // Every step in one write transaction, each a savepoint of it: a current year, where every
+    // step finds nothing to do, takes the file's write lock once instead of once per step. A
+    // step that fails is undone alone, the steps before it are committed, and the rest go one
+    // by one below from it (its failure is then met by the retry rule, as ever).
+    size_t siguiente = 0;
+    std::optional<Transaccion> todos;
+    if (!regla.Ejecutar([&] { todos.emplace(db); })) return false;
+    try {
+        for (; siguiente < std::size(pasos); ++siguiente) {
+            Transaccion paso(*todos);
+            pasos[siguiente](db);
+            paso.Confirmar();
+        }
+    } catch (...) {
+    }
+    try {
+        todos->Confirmar();
+    } catch (...) {
+        siguiente = 0;
+    }
+    todos.reset();
+    for (; siguiente < std::size(pasos); ++siguiente) {
         // Each step is whole or not at all, so a retry starts it again from its catalogue test.
         const bool hecho = regla.Ejecutar([&] {
             Transaccion t(db);
-            paso(db);
+            pasos[siguiente](db);
             t.Confirmar();
         });
         if (!hecho) return false;

@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 #include <xxhash.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -33,6 +38,19 @@ const bool kSqliteConfigurado = [] {
     const bool memoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     return hilos && memoria;
 }();
+
+#ifdef __GLIBC__
+// A connection gives its page cache back when it closes (the year's at every change of year,
+// a report's at its end): the freed memory is kept for the next connection instead of being
+// handed back to the system at once and faulted in again page by page, up to kRetenidaMb; a
+// block of kDirectaMb or more comes from the system and goes back to it whole.
+constexpr int kRetenidaMb = 16;
+constexpr int kDirectaMb = 4;
+const bool kMemoriaConfigurada = [] {
+    return mallopt(M_TRIM_THRESHOLD, kRetenidaMb << 20) == 1 &&
+           mallopt(M_MMAP_THRESHOLD, kDirectaMb << 20) == 1;
+}();
+#endif
 
 // Table inside every password-protected database holding the password's verifier.
 
@@ -538,26 +556,53 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
         }
     }
     // A table of the main file that no trigger and no foreign key involves: deleting no row
-    // of it takes the write lock and runs nothing else. Not the password's verifier.
-    Consulta tablas =
-        Preparar(QStringLiteral(
-                     "SELECT m.name FROM main.sqlite_master m WHERE m.type = 'table' "
-                     "AND m.name NOT LIKE 'sqlite%' AND m.sql NOT LIKE 'CREATE VIRTUAL%' "
-                     "AND m.name <> ? COLLATE NOCASE "
-                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master g WHERE g.type = 'trigger' "
-                     "AND g.tbl_name = m.name COLLATE NOCASE) "
-                     "AND NOT EXISTS (SELECT 1 FROM temp.sqlite_master g WHERE g.type = 'trigger' "
-                     "AND g.tbl_name = m.name COLLATE NOCASE) "
-                     "AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name, 'main')) "
-                     "AND NOT EXISTS (SELECT 1 FROM main.sqlite_master h, "
-                     "pragma_foreign_key_list(h.name, 'main') f WHERE h.type = 'table' "
-                     "AND f.\"table\" = m.name COLLATE NOCASE) "
-                     "ORDER BY m.rowid"),
-                 {QString::fromLatin1(kTablaSeguridad)});
-    while (tablas.Siguiente()) {
-        const QString tabla = tablas.Texto(0);
-        if (IdentificadorValido(tabla))
-            return QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(tabla);
+    // of it takes the write lock and runs nothing else. Not the password's verifier. The
+    // catalogue is read in two plain statements; only a table whose text says REFERENCES can
+    // hold a foreign key, so only those tables' lists are read.
+    const auto clave = [](const QString& nombre) { return nombre.toLower(); };
+    struct Tabla {
+        QString nombre;
+        bool conClaves = false;
+        bool virtual_ = false;
+    };
+    std::vector<Tabla> tablas;
+    QSet<QString> conDisparador, referidas;
+    {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE sql "
+                           "IS NOT NULL ORDER BY rowid"));
+        while (c.Siguiente()) {
+            const QString tipo = c.Texto(0), sql = c.Texto(3);
+            if (tipo == u"trigger") conDisparador.insert(clave(c.Texto(2)));
+            if (tipo == u"table")
+                tablas.push_back(
+                    {c.Texto(1), sql.contains(QLatin1String("REFERENCES"), Qt::CaseInsensitive),
+                     sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)});
+        }
+    }
+    {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT tbl_name FROM temp.sqlite_master WHERE type = 'trigger'"));
+        while (c.Siguiente()) conDisparador.insert(clave(c.Texto(0)));
+    }
+    QSet<QString> propias;  // tables with a foreign key of their own
+    for (const Tabla& t : tablas) {
+        if (!t.conClaves) continue;
+        Consulta f = Preparar(
+            QStringLiteral("SELECT \"table\" FROM pragma_foreign_key_list(?, 'main')"), {t.nombre});
+        while (f.Siguiente()) {
+            propias.insert(clave(t.nombre));
+            referidas.insert(clave(f.Texto(0)));
+        }
+    }
+    const QString seguridad = clave(QString::fromLatin1(kTablaSeguridad));
+    for (const Tabla& t : tablas) {
+        const QString k = clave(t.nombre);
+        if (t.virtual_ || k.startsWith(QLatin1String("sqlite")) || k == seguridad ||
+            conDisparador.contains(k) || propias.contains(k) || referidas.contains(k) ||
+            !IdentificadorValido(t.nombre))
+            continue;
+        return QStringLiteral("DELETE FROM main.%1 WHERE 0").arg(t.nombre);
     }
     return {};
 }
@@ -575,6 +620,48 @@ int BaseDatos::Ejecutar(const QString& sql, const Parametros& params) {
             return EnArchivo(ruta_, [&] { return db_->exec(U8(sql)); });
     }
     Consulta c = Preparar(sql, params);
+    c.Siguiente();
+    return sqlite3_changes(db_->getHandle());
+}
+
+int BaseDatos::EjecutarFila(const QString& sql, std::span<const ValorFila> valores) {
+    // Every text of the row in one buffer, sized once so that nothing bound into it moves: an
+    // ASCII text (the usual case) copied byte for byte, any other as UTF-8.
+    size_t largo = 0;
+    for (const ValorFila& v : valores)
+        if (v.tipo == ValorFila::Tipo::Texto) largo += static_cast<size_t>(v.texto.size()) * 3 + 1;
+    std::string textos;
+    textos.reserve(largo);
+    Consulta c = Preparar(sql);
+    EnArchivo(ruta_, [&] {
+        int n = 0;
+        for (const ValorFila& v : valores) {
+            ++n;
+            switch (v.tipo) {
+                case ValorFila::Tipo::Nulo:
+                    c.st_->bind(n);
+                    break;
+                case ValorFila::Tipo::Entero:
+                    c.st_->bind(n, static_cast<int64_t>(v.entero));
+                    break;
+                case ValorFila::Tipo::Real:
+                    c.st_->bind(n, v.real);
+                    break;
+                case ValorFila::Tipo::Texto: {
+                    const size_t desde = textos.size();
+                    if (std::all_of(v.texto.begin(), v.texto.end(),
+                                    [](QChar ch) { return ch.unicode() < 0x80; }))
+                        for (const QChar ch : v.texto)
+                            textos.push_back(static_cast<char>(ch.unicode()));
+                    else
+                        textos.append(v.texto.toUtf8().constData());
+                    textos.push_back('\0');
+                    c.st_->bindNoCopy(n, textos.data() + desde);
+                    break;
+                }
+            }
+        }
+    });
     c.Siguiente();
     return sqlite3_changes(db_->getHandle());
 }
@@ -659,18 +746,23 @@ QString LlaveCatalogo(std::initializer_list<QStringView> partes) {
 }
 }  // namespace
 
+// A schema's tables, or a table's columns, are read whole at the first probe of one of them
+// (one statement where a probe each took one); the key "*" in their place says they were.
 bool BaseDatos::ExisteTabla(const QString& tabla, const QString& esquema) {
     if (!IdentificadorValido(esquema)) return false;
     const QString llave = LlaveCatalogo({esquema, tabla});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
-    const bool existe =
-        Valor(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type IN ('table','view') "
-                             "AND name = ? COLLATE NOCASE")
-                  .arg(esquema),
-              {tabla})
-            .isValid();
-    catalogo_[llave] = existe;
-    return existe;
+    const QString leidas = LlaveCatalogo({esquema, u"*"});
+    if (catalogo_.find(leidas) == catalogo_.end()) {
+        Consulta c = Preparar(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type IN ('table','view')")
+                .arg(esquema));
+        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, c.Texto(0)})] = true;
+        catalogo_[leidas] = true;
+        if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    }
+    catalogo_[llave] = false;
+    return false;
 }
 
 bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
@@ -678,12 +770,16 @@ bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
     if (!IdentificadorValido(esquema)) return false;
     const QString llave = LlaveCatalogo({esquema, tabla, columna});
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
-    const bool existe =
-        Valor(QStringLiteral("SELECT 1 FROM pragma_table_info(?, ?) WHERE name = ? COLLATE NOCASE"),
-              {tabla, esquema, columna})
-            .isValid();
-    catalogo_[llave] = existe;
-    return existe;
+    const QString leidas = LlaveCatalogo({esquema, tabla, u"*"});
+    if (catalogo_.find(leidas) == catalogo_.end()) {
+        Consulta c =
+            Preparar(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {tabla, esquema});
+        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, tabla, c.Texto(0)})] = true;
+        catalogo_[leidas] = true;
+        if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
+    }
+    catalogo_[llave] = false;
+    return false;
 }
 
 void BaseDatos::Adjuntar(const QString& ruta, const QString& esquema) {

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -48,6 +49,23 @@ struct ValorSql {
 };
 // The text a value binds as is appended to `textos`, which must outlive the statement's run.
 ValorSql ValorParaSql(const QVariant& v, std::vector<QByteArray>& textos);
+
+// A value of a row bound without a QVariant, as ValorParaSql binds its kind: Null
+// (ValorFila()), a whole number (a bool as 1 or 0), a real or a text (a null one as ''). The
+// text is borrowed: it must live until the statement has run.
+struct ValorFila {
+    enum class Tipo : unsigned char { Nulo, Entero, Real, Texto };
+    ValorFila() = default;
+    ValorFila(int v) : tipo(Tipo::Entero), entero(v) {}
+    ValorFila(long v) : tipo(Tipo::Entero), entero(v) {}
+    ValorFila(long long v) : tipo(Tipo::Entero), entero(v) {}
+    ValorFila(double v) : tipo(Tipo::Real), real(v) {}
+    ValorFila(const QString& t) : tipo(Tipo::Texto), texto(t) {}
+    Tipo tipo = Tipo::Nulo;
+    long long entero = 0;
+    double real = 0;
+    QStringView texto;
+};
 
 class ReglaReintento;
 struct sqlite3_mutex;
@@ -160,6 +178,12 @@ class BaseDatos {
 
     // Runs a statement without results; returns the number of rows changed.
     int Ejecutar(const QString& sql, const Parametros& params = {});
+    // The same with a row's values bound directly, with no QVariant and no allocation per
+    // value: a work table written row by row as a grid is typed.
+    int EjecutarFila(const QString& sql, std::span<const ValorFila> valores);
+    int EjecutarFila(const QString& sql, std::initializer_list<ValorFila> valores) {
+        return EjecutarFila(sql, std::span<const ValorFila>(valores.begin(), valores.size()));
+    }
     // Runs several statements without parameters (DDL scripts).
     void EjecutarScript(const QString& sql);
     Consulta Preparar(const QString& sql, const Parametros& params = {});

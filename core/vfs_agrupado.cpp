@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -19,18 +20,22 @@ constexpr size_t kMaximoReunido = size_t{1} << 20;
 // run goes out in pieces of whole 4 KB blocks below that.
 constexpr size_t kMaximoPorEscritura = 31 * 4096;
 
-sqlite3_vfs* gReal = nullptr;
 std::atomic<unsigned long long> gPedidas{0};
 std::atomic<unsigned long long> gHechas{0};
 
 // A database file or a rollback journal opened through the layer; any other file (temporary
-// databases, statement journals, super-journals) is the system layer's own object.
+// databases, statement journals, super-journals) is the lower layer's own object.
+//
+// A database and the journal its connection opens are paired while both are open. Both are
+// only ever used by that connection, under its mutex: the pair and the journal's run need no
+// lock of their own.
 struct Archivo {
     sqlite3_file base;
     sqlite3_file* real = nullptr;
     bool diario = false;
-    // A journal's name; for a database, the name of its journal ("<file>-journal").
-    std::string nombreDiario;
+    // A database's journal, or a journal's database. A journal without its database (one the
+    // layer could not pair) writes straight to the file.
+    Archivo* pareja = nullptr;
     // A journal's gathered run of bytes, from offset `inicio`.
     std::vector<char> reunido;
     sqlite3_int64 inicio = 0;
@@ -39,16 +44,13 @@ struct Archivo {
     sqlite3_int64 fin = 0;
 };
 
-// The layer's state lives to the process's very end (it is never destroyed): a connection
-// closed by a destructor at exit still closes its files through it.
-// Journals holding gathered bytes; the lock guards them and every journal's run.
-std::mutex& gCerrojo = *new std::mutex;
-std::vector<Archivo*>& gConReunido = *new std::vector<Archivo*>;
-std::atomic<int> gCuantosConReunido{0};
 // The memory of closed journals' runs, for the next ones: a save opens and closes its journal,
-// and a run's memory taken afresh each time would be set up page by page by the system.
+// and a run's memory taken afresh each time would be set up page by page by the system. Its
+// lock is held only to take or leave one, never across a write. Never destroyed: a connection
+// closed by a destructor at the process's exit still closes its files through it.
 constexpr size_t kRunsGuardados = 4;
 constexpr size_t kReservaInicial = size_t{256} << 10;
+std::mutex& gCerrojoMemoria = *new std::mutex;
 std::vector<std::vector<char>>& gMemoriaLibre = *new std::vector<std::vector<char>>;
 
 size_t LugarArchivo() {
@@ -63,9 +65,13 @@ const sqlite3_io_methods* MetodosReales(Archivo* a) {
     return a->real->pMethods;
 }
 
-// Writes a journal's run out (under gCerrojo). The run is kept when the write fails, so a
-// later sync or close still reports the failure.
-int VolcarBloqueado(Archivo* a) {
+sqlite3_vfs* Inferior(sqlite3_vfs* capa) {
+    return static_cast<sqlite3_vfs*>(capa->pAppData);
+}
+
+// Writes a journal's run out. The run is kept when the write fails, so a later sync or close
+// still reports the failure.
+int Volcar(Archivo* a) {
     if (a->reunido.empty()) return SQLITE_OK;
     for (size_t hecho = 0; hecho < a->reunido.size();) {
         const size_t trozo = std::min(kMaximoPorEscritura, a->reunido.size() - hecho);
@@ -83,32 +89,35 @@ int VolcarBloqueado(Archivo* a) {
         hecho += trozo;
     }
     a->reunido.clear();
-    gConReunido.erase(std::remove(gConReunido.begin(), gConReunido.end(), a), gConReunido.end());
-    gCuantosConReunido.store(static_cast<int>(gConReunido.size()), std::memory_order_release);
     return SQLITE_OK;
 }
 
-int Volcar(Archivo* a) {
-    std::lock_guard<std::mutex> g(gCerrojo);
-    return VolcarBloqueado(a);
-}
-
-// Before a database file is written, truncated, synced, unlocked or closed, its journal's
-// gathered bytes are in the journal file (a connection with synchronous = OFF never syncs
-// its journal; the order of the two files is what keeps it safe from a crash of the process).
+// Before a database file is written, truncated, synced, unlocked or closed, the gathered bytes
+// of the journal its connection opened are in the journal file (a connection with
+// synchronous = OFF never syncs its journal; the order of the two files is what keeps it safe
+// from a crash of the process).
 int VolcarDiarioDe(Archivo* base) {
-    if (gCuantosConReunido.load(std::memory_order_acquire) == 0) return SQLITE_OK;
-    std::lock_guard<std::mutex> g(gCerrojo);
-    for (size_t i = 0; i < gConReunido.size();) {
-        Archivo* j = gConReunido[i];
-        if (j->nombreDiario != base->nombreDiario) {
-            ++i;
-            continue;
+    return base->pareja ? Volcar(base->pareja) : SQLITE_OK;
+}
+
+// Run memory for a journal's first gathered bytes: a kept one, or a new one.
+void TomarMemoria(Archivo* a) {
+    {
+        std::lock_guard<std::mutex> g(gCerrojoMemoria);
+        if (!gMemoriaLibre.empty()) {
+            a->reunido = std::move(gMemoriaLibre.back());
+            gMemoriaLibre.pop_back();
+            return;
         }
-        // Written out, the journal leaves the list.
-        if (const int rc = VolcarBloqueado(j); rc != SQLITE_OK) return rc;
     }
-    return SQLITE_OK;
+    a->reunido.reserve(kReservaInicial);
+}
+
+void DejarMemoria(Archivo* a) {
+    if (a->reunido.capacity() == 0 || a->reunido.capacity() > kMaximoReunido) return;
+    a->reunido.clear();
+    std::lock_guard<std::mutex> g(gCerrojoMemoria);
+    if (gMemoriaLibre.size() < kRunsGuardados) gMemoriaLibre.push_back(std::move(a->reunido));
 }
 
 // ---- The file's methods
@@ -116,18 +125,9 @@ int VolcarDiarioDe(Archivo* base) {
 int Cerrar(sqlite3_file* f) {
     Archivo* a = De(f);
     int rc = a->diario ? Volcar(a) : VolcarDiarioDe(a);
-    if (a->diario) {
-        // A run that could not be written is dropped with the file.
-        std::lock_guard<std::mutex> g(gCerrojo);
-        gConReunido.erase(std::remove(gConReunido.begin(), gConReunido.end(), a),
-                          gConReunido.end());
-        gCuantosConReunido.store(static_cast<int>(gConReunido.size()), std::memory_order_release);
-        if (a->reunido.capacity() > 0 && a->reunido.capacity() <= kMaximoReunido &&
-            gMemoriaLibre.size() < kRunsGuardados) {
-            a->reunido.clear();
-            gMemoriaLibre.push_back(std::move(a->reunido));
-        }
-    }
+    if (a->pareja) a->pareja->pareja = nullptr;
+    // A run that could not be written is dropped with the file.
+    if (a->diario) DejarMemoria(a);
     const int rcCierre = MetodosReales(a)->xClose(a->real);
     if (rc == SQLITE_OK) rc = rcCierre;
     a->~Archivo();
@@ -148,52 +148,37 @@ int Escribir(sqlite3_file* f, const void* datos, int cuanto, sqlite3_int64 desde
         return MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
     }
     gPedidas.fetch_add(1, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> g(gCerrojo);
-    const sqlite3_int64 finAnterior = a->fin;
-    a->fin = std::max(a->fin, desde + cuanto);
     // Only what is added at the end is gathered. A rewrite of what the journal already holds
     // is its header: the record count before the second sync, or the zeroing that commits a
     // persisted journal (or any journal of a file held exclusively), which without a sync must
     // reach the file before the commit returns. It goes straight to the file, as before.
-    const bool anexo = desde >= finAnterior;
+    const bool anexo = desde >= a->fin;
     const bool seguido = anexo && !a->reunido.empty() &&
                          desde == a->inicio + static_cast<sqlite3_int64>(a->reunido.size()) &&
                          a->reunido.size() + static_cast<size_t>(cuanto) <= kMaximoReunido;
     if (!seguido) {
-        if (const int rc = VolcarBloqueado(a); rc != SQLITE_OK) return rc;
-        if (!anexo || static_cast<size_t>(cuanto) > kMaximoPorEscritura) {
+        if (const int rc = Volcar(a); rc != SQLITE_OK) return rc;
+        if (!anexo || !a->pareja || static_cast<size_t>(cuanto) > kMaximoPorEscritura) {
             gHechas.fetch_add(1, std::memory_order_relaxed);
-            return MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
+            const int rc = MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
+            if (rc == SQLITE_OK) a->fin = std::max(a->fin, desde + cuanto);
+            return rc;
         }
         a->inicio = desde;
     }
-    const bool eraVacio = a->reunido.empty();
     try {
-        if (a->reunido.capacity() == 0) {
-            if (!gMemoriaLibre.empty()) {
-                a->reunido = std::move(gMemoriaLibre.back());
-                gMemoriaLibre.pop_back();
-            } else {
-                a->reunido.reserve(kReservaInicial);
-            }
-        }
+        if (a->reunido.capacity() == 0) TomarMemoria(a);
         const char* c = static_cast<const char*>(datos);
         a->reunido.insert(a->reunido.end(), c, c + cuanto);
     } catch (const std::bad_alloc&) {
         // No memory to gather: what was gathered goes out, and this write goes straight on.
-        if (const int rc = VolcarBloqueado(a); rc != SQLITE_OK) return rc;
+        if (const int rc = Volcar(a); rc != SQLITE_OK) return rc;
         gHechas.fetch_add(1, std::memory_order_relaxed);
-        return MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
+        const int rc = MetodosReales(a)->xWrite(a->real, datos, cuanto, desde);
+        if (rc == SQLITE_OK) a->fin = std::max(a->fin, desde + cuanto);
+        return rc;
     }
-    if (eraVacio) {
-        try {
-            gConReunido.push_back(a);
-        } catch (const std::bad_alloc&) {
-            // Not listed, the run could be missed before its database is written: out now.
-            return VolcarBloqueado(a);
-        }
-        gCuantosConReunido.store(static_cast<int>(gConReunido.size()), std::memory_order_release);
-    }
+    a->fin = desde + cuanto;
     return SQLITE_OK;
 }
 
@@ -202,10 +187,7 @@ int Truncar(sqlite3_file* f, sqlite3_int64 largo) {
     const int rc = a->diario ? Volcar(a) : VolcarDiarioDe(a);
     if (rc != SQLITE_OK) return rc;
     const int rcTruncar = MetodosReales(a)->xTruncate(a->real, largo);
-    if (a->diario && rcTruncar == SQLITE_OK) {
-        std::lock_guard<std::mutex> g(gCerrojo);
-        a->fin = std::min(a->fin, largo);
-    }
+    if (a->diario && rcTruncar == SQLITE_OK) a->fin = std::min(a->fin, largo);
     return rcTruncar;
 }
 
@@ -231,10 +213,11 @@ int Bloquear(sqlite3_file* f, int nivel) {
 int Desbloquear(sqlite3_file* f, int nivel) {
     Archivo* a = De(f);
     // Ending a transaction (a journal zeroed or truncated as its commit) is not left in memory
-    // once the file is free for other workstations.
-    if (!a->diario)
-        if (const int rc = VolcarDiarioDe(a); rc != SQLITE_OK) return rc;
-    return MetodosReales(a)->xUnlock(a->real, nivel);
+    // once the file is free for other workstations. The lock is let go even when that write
+    // fails (SQLite takes the file as unlocked either way); the failure is reported after it.
+    const int rc = a->diario ? SQLITE_OK : VolcarDiarioDe(a);
+    const int rcSoltar = MetodosReales(a)->xUnlock(a->real, nivel);
+    return rc != SQLITE_OK ? rc : rcSoltar;
 }
 
 int ReservaTomada(sqlite3_file* f, int* tomada) {
@@ -320,110 +303,147 @@ const sqlite3_io_methods kMetodos = {
     Devolver,
 };
 
-// ---- The layer's methods: opening wraps databases and journals; the rest is the system's.
+// ---- The layer's methods: opening wraps databases and journals; the rest is the lower layer's.
 
-int Abrir(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int banderas, int* salida) {
+int Abrir(sqlite3_vfs* capa, sqlite3_filename nombre, sqlite3_file* f, int banderas, int* salida) {
+    sqlite3_vfs* inferior = Inferior(capa);
     const bool base = (banderas & SQLITE_OPEN_MAIN_DB) != 0;
     const bool diario = (banderas & SQLITE_OPEN_MAIN_JOURNAL) != 0;
-    if (!nombre || (!base && !diario)) return gReal->xOpen(gReal, nombre, f, banderas, salida);
+    if (!nombre || (!base && !diario))
+        return inferior->xOpen(inferior, nombre, f, banderas, salida);
     Archivo* a = new (f) Archivo;
     a->base.pMethods = nullptr;
     a->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + LugarArchivo());
     a->real->pMethods = nullptr;
     a->diario = diario;
-    try {
-        a->nombreDiario = diario ? std::string(nombre) : std::string(nombre) + "-journal";
-    } catch (const std::bad_alloc&) {
-        a->~Archivo();
-        f->pMethods = nullptr;
-        return SQLITE_NOMEM;
-    }
-    const int rc = gReal->xOpen(gReal, nombre, a->real, banderas, salida);
+    const int rc = inferior->xOpen(inferior, nombre, a->real, banderas, salida);
     if (rc != SQLITE_OK) {
         if (a->real->pMethods) a->real->pMethods->xClose(a->real);
         a->~Archivo();
         f->pMethods = nullptr;
         return rc;
     }
-    // A journal left from before (a persisted one) holds content to its end.
-    if (diario && a->real->pMethods->xFileSize(a->real, &a->fin) != SQLITE_OK)
-        a->fin = std::numeric_limits<sqlite3_int64>::max();
+    if (diario) {
+        // A journal left from before (a persisted one) holds content to its end.
+        if (a->real->pMethods->xFileSize(a->real, &a->fin) != SQLITE_OK)
+            a->fin = std::numeric_limits<sqlite3_int64>::max();
+        // The database of the connection opening the journal (SQLite names a journal by its
+        // pager's own copy of the name, which leads back to the pager's database file).
+        sqlite3_file* deBase = sqlite3_database_file_object(nombre);
+        if (deBase && deBase->pMethods == &kMetodos && !De(deBase)->diario) {
+            a->pareja = De(deBase);
+            a->pareja->pareja = a;
+        }
+    }
     a->base.pMethods = &kMetodos;
     return SQLITE_OK;
 }
 
-int Borrar(sqlite3_vfs*, const char* nombre, int sincronizarCarpeta) {
-    return gReal->xDelete(gReal, nombre, sincronizarCarpeta);
+int Borrar(sqlite3_vfs* capa, const char* nombre, int sincronizarCarpeta) {
+    return Inferior(capa)->xDelete(Inferior(capa), nombre, sincronizarCarpeta);
 }
-int Acceso(sqlite3_vfs*, const char* nombre, int banderas, int* r) {
-    return gReal->xAccess(gReal, nombre, banderas, r);
+int Acceso(sqlite3_vfs* capa, const char* nombre, int banderas, int* r) {
+    return Inferior(capa)->xAccess(Inferior(capa), nombre, banderas, r);
 }
-int RutaCompleta(sqlite3_vfs*, const char* nombre, int n, char* salida) {
-    return gReal->xFullPathname(gReal, nombre, n, salida);
+int RutaCompleta(sqlite3_vfs* capa, const char* nombre, int n, char* salida) {
+    return Inferior(capa)->xFullPathname(Inferior(capa), nombre, n, salida);
 }
-void* AbrirBiblioteca(sqlite3_vfs*, const char* nombre) {
-    return gReal->xDlOpen(gReal, nombre);
+void* AbrirBiblioteca(sqlite3_vfs* capa, const char* nombre) {
+    return Inferior(capa)->xDlOpen(Inferior(capa), nombre);
 }
-void ErrorBiblioteca(sqlite3_vfs*, int n, char* salida) {
-    gReal->xDlError(gReal, n, salida);
+void ErrorBiblioteca(sqlite3_vfs* capa, int n, char* salida) {
+    Inferior(capa)->xDlError(Inferior(capa), n, salida);
 }
-void (*SimboloBiblioteca(sqlite3_vfs*, void* b, const char* s))(void) {
-    return gReal->xDlSym(gReal, b, s);
+void (*SimboloBiblioteca(sqlite3_vfs* capa, void* b, const char* s))(void) {
+    return Inferior(capa)->xDlSym(Inferior(capa), b, s);
 }
-void CerrarBiblioteca(sqlite3_vfs*, void* b) {
-    gReal->xDlClose(gReal, b);
+void CerrarBiblioteca(sqlite3_vfs* capa, void* b) {
+    Inferior(capa)->xDlClose(Inferior(capa), b);
 }
-int Azar(sqlite3_vfs*, int n, char* salida) {
-    return gReal->xRandomness(gReal, n, salida);
+int Azar(sqlite3_vfs* capa, int n, char* salida) {
+    return Inferior(capa)->xRandomness(Inferior(capa), n, salida);
 }
-int Dormir(sqlite3_vfs*, int micro) {
-    return gReal->xSleep(gReal, micro);
+int Dormir(sqlite3_vfs* capa, int micro) {
+    return Inferior(capa)->xSleep(Inferior(capa), micro);
 }
-int Hora(sqlite3_vfs*, double* r) {
-    return gReal->xCurrentTime(gReal, r);
+int Hora(sqlite3_vfs* capa, double* r) {
+    return Inferior(capa)->xCurrentTime(Inferior(capa), r);
 }
-int UltimoError(sqlite3_vfs*, int n, char* salida) {
-    return gReal->xGetLastError ? gReal->xGetLastError(gReal, n, salida) : 0;
+int UltimoError(sqlite3_vfs* capa, int n, char* salida) {
+    sqlite3_vfs* i = Inferior(capa);
+    return i->xGetLastError ? i->xGetLastError(i, n, salida) : 0;
 }
-int Hora64(sqlite3_vfs*, sqlite3_int64* r) {
-    if (gReal->iVersion >= 2 && gReal->xCurrentTimeInt64) return gReal->xCurrentTimeInt64(gReal, r);
+int Hora64(sqlite3_vfs* capa, sqlite3_int64* r) {
+    sqlite3_vfs* i = Inferior(capa);
+    if (i->iVersion >= 2 && i->xCurrentTimeInt64) return i->xCurrentTimeInt64(i, r);
     double d = 0;
-    const int rc = gReal->xCurrentTime(gReal, &d);
+    const int rc = i->xCurrentTime(i, &d);
     *r = static_cast<sqlite3_int64>(d * 86400000.0);
     return rc;
 }
 
-sqlite3_vfs gVfs{};
+// One registered layer over one layer below. Registered layers are never taken back: SQLite
+// keeps a pointer to each.
+struct Capa {
+    sqlite3_vfs vfs{};
+    std::string nombre;
+};
+std::mutex& gCerrojoCapas = *new std::mutex;
+std::vector<Capa*>& gCapas = *new std::vector<Capa*>;
+
+const char* Registrar(sqlite3_vfs* inferior, std::string nombre) {
+    std::lock_guard<std::mutex> g(gCerrojoCapas);
+    for (const Capa* c : gCapas)
+        if (c->vfs.pAppData == inferior) return c->nombre.c_str();
+    auto* c = new Capa;
+    c->nombre = std::move(nombre);
+    sqlite3_vfs& v = c->vfs;
+    v.iVersion = 2;
+    v.szOsFile = static_cast<int>(LugarArchivo()) + inferior->szOsFile;
+    v.mxPathname = inferior->mxPathname;
+    v.zName = c->nombre.c_str();
+    v.pAppData = inferior;
+    v.xOpen = Abrir;
+    v.xDelete = Borrar;
+    v.xAccess = Acceso;
+    v.xFullPathname = RutaCompleta;
+    v.xDlOpen = AbrirBiblioteca;
+    v.xDlError = ErrorBiblioteca;
+    v.xDlSym = SimboloBiblioteca;
+    v.xDlClose = CerrarBiblioteca;
+    v.xRandomness = Azar;
+    v.xSleep = Dormir;
+    v.xCurrentTime = Hora;
+    v.xGetLastError = UltimoError;
+    v.xCurrentTimeInt64 = Hora64;
+    gCapas.push_back(c);
+    sqlite3_vfs_register(&v, 0);
+    return c->nombre.c_str();
+}
+
+// Set aside before the first journal: keeping a run's memory never allocates.
+void ReservarMemoria() {
+    std::lock_guard<std::mutex> g(gCerrojoMemoria);
+    gMemoriaLibre.reserve(kRunsGuardados);
+}
 
 }  // namespace
 
 const char* VfsAgrupado() {
-    static std::once_flag una;
-    std::call_once(una, [] {
+    static const char* const nombre = []() -> const char* {
+        const char* sin = std::getenv("TALLYRA_SIN_CAPA_DIARIO");
+        if (sin && *sin && std::string(sin) != "0") return nullptr;
         sqlite3_initialize();
-        gReal = sqlite3_vfs_find(nullptr);
-        // Set aside once: keeping a run's memory never allocates.
-        gMemoriaLibre.reserve(kRunsGuardados);
-        gVfs.iVersion = 2;
-        gVfs.szOsFile = static_cast<int>(LugarArchivo()) + gReal->szOsFile;
-        gVfs.mxPathname = gReal->mxPathname;
-        gVfs.zName = kNombre;
-        gVfs.xOpen = Abrir;
-        gVfs.xDelete = Borrar;
-        gVfs.xAccess = Acceso;
-        gVfs.xFullPathname = RutaCompleta;
-        gVfs.xDlOpen = AbrirBiblioteca;
-        gVfs.xDlError = ErrorBiblioteca;
-        gVfs.xDlSym = SimboloBiblioteca;
-        gVfs.xDlClose = CerrarBiblioteca;
-        gVfs.xRandomness = Azar;
-        gVfs.xSleep = Dormir;
-        gVfs.xCurrentTime = Hora;
-        gVfs.xGetLastError = UltimoError;
-        gVfs.xCurrentTimeInt64 = Hora64;
-        sqlite3_vfs_register(&gVfs, 0);
-    });
-    return kNombre;
+        ReservarMemoria();
+        return Registrar(sqlite3_vfs_find(nullptr), kNombre);
+    }();
+    return nombre;
+}
+
+const char* VfsAgrupadoSobre(sqlite3_vfs* inferior) {
+    sqlite3_initialize();
+    ReservarMemoria();
+    return Registrar(inferior, std::string(kNombre) + '-' + inferior->zName);
 }
 
 CuentasVfsAgrupado CuentasVfs() {

@@ -85,11 +85,11 @@ void VaciarAsieTmp(BaseDatos& db) {
 }
 
 void AgregarRenglonAsieTmp(BaseDatos& db, const RenglonAsiento& r) {
-    db.Ejecutar(QStringLiteral("INSERT INTO temp.AsieTmp (Cuenta, Nombre, TipoCuenta, "
-                               "CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, Haber) VALUES "
-                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp, r.iva,
-                 r.ib, r.dh, r.debe, r.haber});
+    db.EjecutarFila(QStringLiteral("INSERT INTO temp.AsieTmp (Cuenta, Nombre, TipoCuenta, "
+                                   "CuenDesc, Unidad, PreUni, Camp, IVA, IB, DH, Debe, Haber) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {r.cuenta, r.nombre, r.tipoCuenta, r.cuenDesc, r.unidad, r.preUni, r.camp,
+                     r.iva, r.ib, r.dh, r.debe, r.haber});
 }
 
 std::vector<RenglonAsiento> LeerAsieTmp(BaseDatos& db) {

@@ -1,6 +1,8 @@
 #include "aplicaciones_recibo.h"
 
+#include <array>
 #include <set>
+#include <span>
 
 #include "basedatos.h"
 #include "formato.h"
@@ -70,10 +72,13 @@ FilaCtaCte FilaDeComprobante(const Consulta& q, int desde) {
     return f;
 }
 
-Parametros Valores(const FilaCtaCte& f) {
+// A row's values as the work table's columns take them, and the row's key after them (for an
+// update).
+constexpr size_t kValoresCtaCte = 14;
+std::array<ValorFila, kValoresCtaCte + 1> Valores(const FilaCtaCte& f) {
     return {f.borrar,   f.asiento, f.ejercicio, f.tComp,     f.lComp,   f.bComp,
             f.nComp,    f.detalle, f.monto,     f.pendiente, f.importe, f.pago.Diezmilesimos(),
-            f.saldPend, f.marca};
+            f.saldPend, f.marca,   f.item};
 }
 
 }  // namespace
@@ -132,11 +137,14 @@ void VaciarCtaCteReemplazada(BaseDatos& db) {
 }
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
-    const QString nombre =
-        tabla == kTablaCtaCteReemplazada ? kTablaCtaCteReemplazada : kTablaCtaCte;
+    // Built once: every save reads the grid.
+    static const QString kLeer =
+        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, kTablaCtaCte);
+    static const QString kLeerReemplazada =
+        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM")
+            .arg(kColumnas, kTablaCtaCteReemplazada);
     std::vector<FilaCtaCte> filas;
-    Consulta q = db.Preparar(
-        QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, nombre));
+    Consulta q = db.Preparar(tabla == kTablaCtaCteReemplazada ? kLeerReemplazada : kLeer);
     while (q.Siguiente()) {
         FilaCtaCte f;
         f.item = q.Entero(0);
@@ -168,19 +176,18 @@ long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
             "NComp, Detalle, Monto, Pendiente, Importe, Pago, SaldPend, Marca) VALUES "
             "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
             .arg(kTablaCtaCte);
-    db.Ejecutar(kSql, Valores(f));
+    const auto valores = Valores(f);
+    db.EjecutarFila(kSql, std::span(valores).first(kValoresCtaCte));
     return db.UltimoId();
 }
 
 void GuardarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {
-    Parametros p = Valores(f);
-    p.push_back(f.item);
-    db.Ejecutar(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, Ejercicio = ?, "
-                               "TComp = ?, LComp = ?, BComp = ?, NComp = ?, Detalle = ?, Monto = "
-                               "?, Pendiente = ?, Importe = ?, Pago = ?, SaldPend = ?, Marca = ? "
-                               "WHERE ITEM = ?")
-                    .arg(kTablaCtaCte),
-                p);
+    db.EjecutarFila(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, Ejercicio = ?, "
+                                   "TComp = ?, LComp = ?, BComp = ?, NComp = ?, Detalle = ?, "
+                                   "Monto = ?, Pendiente = ?, Importe = ?, Pago = ?, SaldPend = ?, "
+                                   "Marca = ? WHERE ITEM = ?")
+                        .arg(kTablaCtaCte),
+                    Valores(f));
 }
 
 void QuitarFilaCtaCte(BaseDatos& db, long long item) {

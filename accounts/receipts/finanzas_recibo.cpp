@@ -1,5 +1,8 @@
 #include "finanzas_recibo.h"
 
+#include <array>
+#include <span>
+
 #include "basedatos.h"
 #include "formato.h"
 #include "recibo.h"
@@ -12,9 +15,12 @@ const QString kColumnasTabla = QStringLiteral(
     "NumRec INTEGER, CenCos TEXT, CuentaFin TEXT, Descrip1 TEXT, Descrip2 TEXT, Monto INTEGER, "
     "Moneda TEXT, TCambio REAL, Fecha TEXT, FComp TEXT, CuentaDisp TEXT, Importe TEXT");
 
-Parametros Valores(const FilaFinanzas& f) {
-    return {f.borrar,    f.asiento,  f.numFin,   f.cenCos,
-            f.cuentaFin, f.descrip1, f.descrip2, f.importe};
+// A row's values as the work table's columns take them, and after them the line's item (an
+// insert into a line's table) or the row's key (an update), which the caller sets.
+constexpr size_t kValoresFinanzas = 8;
+std::array<ValorFila, kValoresFinanzas + 1> Valores(const FilaFinanzas& f) {
+    return {f.borrar,   f.asiento,  f.numFin,  f.cenCos,   f.cuentaFin,
+            f.descrip1, f.descrip2, f.importe, ValorFila()};
 }
 
 }  // namespace
@@ -33,7 +39,9 @@ void CrearTablaFinanzas(BaseDatos& db) {
 
 void ReiniciarFinanzas(Transaccion& t) {
     BaseDatos& db = t.Db();
-    db.Ejecutar(QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas));
+    // Built once: every new receipt empties the grid.
+    static const QString kVaciar = QStringLiteral("DELETE FROM temporal.%1").arg(kTablaFinanzas);
+    db.Ejecutar(kVaciar);
     AgregarFilaFinanzas(db, FilaFinanzasEnBlanco());
 }
 
@@ -85,34 +93,37 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& 
 
 long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
     if (!t.linea) {
-        db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
-                                   "CuentaFin, Descrip1, Descrip2, Importe) VALUES (?, ?, ?, ?, "
-                                   "?, ?, ?, ?)")
-                        .arg(t.nombre),
-                    Valores(f));
+        const QString agregar = QStringLiteral(
+            "INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, CuentaFin, Descrip1, "
+            "Descrip2, Importe) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        // Built once for the receipt's own grid, whose every row goes through it.
+        static const QString kAgregar = agregar.arg(kTablaFinanzas);
+        const auto valores = Valores(f);
+        db.EjecutarFila(t.nombre == kTablaFinanzas ? kAgregar : agregar.arg(t.nombre),
+                        std::span(valores).first(kValoresFinanzas));
         return db.UltimoId();
     }
     FilaFinanzas nueva = f;
     nueva.asiento = t.linea->asiento;
     if (nueva.numFin == 0) nueva.numFin = -1;
-    Parametros p = Valores(nueva);
-    p.push_back(t.linea->item);
-    db.Ejecutar(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
-                               "CuentaFin, Descrip1, Descrip2, Importe, ITEM) VALUES (?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?)")
-                    .arg(t.nombre),
-                p);
+    auto valores = Valores(nueva);
+    valores[kValoresFinanzas] = t.linea->item;
+    db.EjecutarFila(QStringLiteral("INSERT INTO temporal.%1 (BORRAR, Asiento, NumFin, CenCos, "
+                                   "CuentaFin, Descrip1, Descrip2, Importe, ITEM) VALUES (?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?)")
+                        .arg(t.nombre),
+                    valores);
     return db.UltimoId();
 }
 
 void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
-    Parametros p = Valores(f);
-    p.push_back(f.item);
-    db.Ejecutar(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, NumFin = ?, "
-                               "CenCos = ?, CuentaFin = ?, Descrip1 = ?, Descrip2 = ?, Importe = "
-                               "? WHERE %2 = ?")
-                    .arg(t.nombre, Clave(t)),
-                p);
+    auto valores = Valores(f);
+    valores[kValoresFinanzas] = f.item;
+    db.EjecutarFila(QStringLiteral("UPDATE temporal.%1 SET BORRAR = ?, Asiento = ?, NumFin = ?, "
+                                   "CenCos = ?, CuentaFin = ?, Descrip1 = ?, Descrip2 = ?, "
+                                   "Importe = ? WHERE %2 = ?")
+                        .arg(t.nombre, Clave(t)),
+                    valores);
 }
 
 Importe TotalFinanzas(const std::vector<FilaFinanzas>& filas) {

@@ -789,3 +789,52 @@ TEST_F(BaseDatosPrueba, UnaConexionPasadaAOtroHiloEsDeEseHilo) {
     terminar.set_value();
     primero.join();
 }
+
+// A row bound without QVariant stores each value as the same value bound through Ejecutar does:
+// Null, whole numbers, reals, ASCII and accented texts, an empty text and a null one ('').
+TEST_F(BaseDatosPrueba, UnaFilaAtadaSinVariantesGuardaLoMismoQueEjecutar) {
+    auto db = BaseDatos::Crear(Ruta("fila.db"), QString());
+    db->Ejecutar("CREATE TABLE t (lado TEXT, a, b, c, d, e, f, g, h)");
+    const QString ascii = QStringLiteral("1.210,00"),
+                  acentos = QStringLiteral("Año añejo € 🙂");
+    const QString vacio = QStringLiteral(""), nulo;
+    db->Ejecutar("INSERT INTO t VALUES ('variantes', ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {QVariant(), 42, 1234567890123LL, 2.5, ascii, acentos, vacio, nulo});
+    EXPECT_EQ(
+        db->EjecutarFila("INSERT INTO t VALUES ('fila', ?, ?, ?, ?, ?, ?, ?, ?)",
+                         {ValorFila(), 42, 1234567890123LL, 2.5, ascii, acentos, vacio, nulo}),
+        1);
+    const QString columnas = QStringLiteral(
+        "SELECT quote(a), quote(b), quote(c), quote(d), quote(e), quote(f), quote(g), quote(h), "
+        "typeof(h) FROM t WHERE lado = ?");
+    const auto leer = [&](const char* lado) {
+        QStringList r;
+        Consulta q = db->Preparar(columnas, {QString::fromLatin1(lado)});
+        EXPECT_TRUE(q.Siguiente());
+        for (int i = 0; i < q.Columnas(); ++i) r << q.Texto(i);
+        return r;
+    };
+    const QStringList fila = leer("fila");
+    EXPECT_EQ(fila, leer("variantes"));
+    EXPECT_EQ(
+        fila.join(u'|'),
+        QStringLiteral("NULL|42|1234567890123|2.5|'1.210,00'|'Año añejo € 🙂'|''|''|text"));
+}
+
+// The catalogue probes answer every table and column of a schema read at the first probe, and
+// see again what this connection's schema change brings.
+TEST_F(BaseDatosPrueba, LasPreguntasAlCatalogoVenLosCambiosDelEsquema) {
+    auto db = BaseDatos::Crear(Ruta("catalogo.db"), QString());
+    db->Ejecutar("CREATE TABLE Uno (a TEXT, B INTEGER)");
+    EXPECT_TRUE(db->ExisteTabla("uno"));
+    EXPECT_FALSE(db->ExisteTabla("Dos"));
+    EXPECT_TRUE(db->ExisteColumna("UNO", "b"));
+    EXPECT_FALSE(db->ExisteColumna("Uno", "c"));
+    EXPECT_FALSE(db->ExisteColumna("Dos", "a"));
+    db->Ejecutar("CREATE TABLE Dos (a TEXT)");
+    db->Ejecutar("ALTER TABLE Uno ADD COLUMN c TEXT");
+    EXPECT_TRUE(db->ExisteTabla("Dos"));
+    EXPECT_TRUE(db->ExisteColumna("Uno", "c"));
+    EXPECT_TRUE(db->ExisteColumna("Dos", "a"));
+    EXPECT_FALSE(db->ExisteTabla("Uno", "temp"));
+}

@@ -1,9 +1,17 @@
 // The program's file layer: a save's journal reaches the file in one piece, and a workstation
 // killed at any point leaves a file that plain SQLite opens, rolled back or committed whole.
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "basedatos.h"
 #include "entorno.h"
@@ -18,8 +26,8 @@ class VfsAgrupadoPrueba : public EntornoPrueba {
   protected:
     // A database of kFilas rows of 200 bytes (about 150 pages), made through the program's
     // layer.
-    QString CrearBase() {
-        const QString ruta = Ruta(QStringLiteral("agrupado.db"));
+    QString CrearBase(const QString& nombre = QStringLiteral("agrupado.db")) {
+        const QString ruta = Ruta(nombre);
         auto db = BaseDatos::Crear(ruta, QString());
         db->Ejecutar(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY, b TEXT)"));
         db->Ejecutar(QStringLiteral("CREATE INDEX tb ON t (b)"));
@@ -203,4 +211,335 @@ TEST_F(VfsAgrupadoPrueba, DosArchivosDeUnaTransaccionQuedanIguales) {
             QFile::remove(archivo + QStringLiteral("-journal"));
         }
     }
+}
+
+namespace {
+
+// A file layer below the journal layer, for the tests: the system's own, except that the
+// writes reaching journal files are counted, can be made to fail, or are held (those of one
+// journal) until the test lets them go.
+class CapaDebajo {
+  public:
+    static CapaDebajo& Una() {
+        static CapaDebajo* const capa = new CapaDebajo;
+        return *capa;
+    }
+    // The journal layer over this one.
+    const char* Agrupada() const { return agrupada_; }
+
+    void Reiniciar() {
+        fallar = 0;
+        escriturasDiario = 0;
+        std::lock_guard<std::mutex> g(m_);
+        retener_.clear();
+        enEspera_ = soltar_ = plazoVencido_ = false;
+    }
+    // Journal writes left to fail (with SQLite's write error), and journal writes that reached
+    // the files.
+    std::atomic<int> fallar{0};
+    std::atomic<long long> escriturasDiario{0};
+
+    // The writes to the journal whose name ends in `fin` wait until Soltar().
+    void Retener(const std::string& fin) {
+        std::lock_guard<std::mutex> g(m_);
+        retener_ = fin;
+    }
+    // Until a held write waits.
+    void EsperarRetenida() {
+        std::unique_lock<std::mutex> g(m_);
+        cambio_.wait(g, [&] { return enEspera_; });
+    }
+    bool Retenida() {
+        std::lock_guard<std::mutex> g(m_);
+        return enEspera_;
+    }
+    void Soltar() {
+        std::lock_guard<std::mutex> g(m_);
+        soltar_ = true;
+        cambio_.notify_all();
+    }
+    // Whether a held write went on by itself (a layer above that waited for it, stuck).
+    bool PlazoVencido() {
+        std::lock_guard<std::mutex> g(m_);
+        return plazoVencido_;
+    }
+
+  private:
+    struct Archivo {
+        sqlite3_file base;
+        sqlite3_file* real = nullptr;
+        bool diario = false;
+        std::string nombre;
+    };
+    static size_t Lugar() { return (sizeof(Archivo) + 15) & ~size_t{15}; }
+    static Archivo* De(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f); }
+    static sqlite3_file* R(sqlite3_file* f) { return De(f)->real; }
+
+    CapaDebajo() {
+        sqlite3_initialize();
+        sistema_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *sistema_;
+        vfs_.zName = "prueba-debajo";
+        vfs_.szOsFile = static_cast<int>(Lugar()) + sistema_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = Abrir;
+        sqlite3_vfs_register(&vfs_, 0);
+        agrupada_ = VfsAgrupadoSobre(&vfs_);
+    }
+
+    // Held: waits until let go. The deadline only ends a test whose layer above waits for this
+    // write (it then fails on what it saw); nothing the tests assert depends on it.
+    void Esperar() {
+        std::unique_lock<std::mutex> g(m_);
+        enEspera_ = true;
+        cambio_.notify_all();
+        if (!cambio_.wait_for(g, std::chrono::seconds(30), [&] { return soltar_; }))
+            plazoVencido_ = true;
+        enEspera_ = false;
+    }
+    bool Retiene(const std::string& nombre) {
+        std::lock_guard<std::mutex> g(m_);
+        return !retener_.empty() && nombre.size() >= retener_.size() &&
+               nombre.compare(nombre.size() - retener_.size(), retener_.size(), retener_) == 0;
+    }
+
+    static int Abrir(sqlite3_vfs* vfs, sqlite3_filename nombre, sqlite3_file* f, int banderas,
+                     int* salida) {
+        sqlite3_vfs* sistema = static_cast<CapaDebajo*>(vfs->pAppData)->sistema_;
+        if (!nombre) return sistema->xOpen(sistema, nombre, f, banderas, salida);
+        Archivo* a = new (f) Archivo;
+        a->base.pMethods = nullptr;
+        a->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + Lugar());
+        a->real->pMethods = nullptr;
+        a->diario = (banderas & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+        a->nombre = nombre;
+        const int rc = sistema->xOpen(sistema, nombre, a->real, banderas, salida);
+        if (rc != SQLITE_OK) {
+            if (a->real->pMethods) a->real->pMethods->xClose(a->real);
+            a->~Archivo();
+            f->pMethods = nullptr;
+            return rc;
+        }
+        a->base.pMethods = &kMetodos;
+        return SQLITE_OK;
+    }
+    static int Cerrar(sqlite3_file* f) {
+        const int rc = R(f)->pMethods->xClose(R(f));
+        De(f)->~Archivo();
+        return rc;
+    }
+    static int Escribir(sqlite3_file* f, const void* d, int n, sqlite3_int64 desde) {
+        if (De(f)->diario) {
+            CapaDebajo& capa = Una();
+            for (int quedan = capa.fallar.load(); quedan > 0;)
+                if (capa.fallar.compare_exchange_weak(quedan, quedan - 1))
+                    return SQLITE_IOERR_WRITE;
+            if (capa.Retiene(De(f)->nombre)) capa.Esperar();
+            ++capa.escriturasDiario;
+        }
+        return R(f)->pMethods->xWrite(R(f), d, n, desde);
+    }
+    static constexpr sqlite3_io_methods kMetodos = {
+        1,
+        Cerrar,
+        [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
+            return R(f)->pMethods->xRead(R(f), d, n, o);
+        },
+        Escribir,
+        [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); },
+        [](sqlite3_file* f, int b) { return R(f)->pMethods->xSync(R(f), b); },
+        [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); },
+        [](sqlite3_file* f, int n) { return R(f)->pMethods->xLock(R(f), n); },
+        [](sqlite3_file* f, int n) { return R(f)->pMethods->xUnlock(R(f), n); },
+        [](sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); },
+        [](sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
+        [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+
+    sqlite3_vfs* sistema_ = nullptr;
+    sqlite3_vfs vfs_{};
+    const char* agrupada_ = nullptr;
+    std::mutex m_;
+    std::condition_variable cambio_;
+    std::string retener_;
+    bool enEspera_ = false, soltar_ = false, plazoVencido_ = false;
+};
+
+struct CerrarConexion {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Conexion = std::unique_ptr<sqlite3, CerrarConexion>;
+
+// Connections of one process through the journal layer over CapaDebajo, as the window's thread
+// and a run's worker each open the year.
+class VfsAgrupadoConexiones : public VfsAgrupadoPrueba {
+  protected:
+    void SetUp() override {
+        VfsAgrupadoPrueba::SetUp();
+        capa.Reiniciar();
+    }
+    void TearDown() override {
+        capa.Soltar();
+        VfsAgrupadoPrueba::TearDown();
+    }
+    static Conexion Abrir(const QString& ruta) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE,
+                        CapaDebajo::Una().Agrupada());
+        return Conexion(db);
+    }
+    static int Ejecutar(const Conexion& db, const char* sql) {
+        return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
+    }
+    static long long Contar(const Conexion& db) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM t", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
+    // The lock the system holds for the connection on its database (SQLITE_LOCK_NONE ...).
+    static int Cerrojo(const Conexion& db) {
+        int nivel = -1;
+        sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_LOCKSTATE, &nivel);
+        return nivel;
+    }
+
+    CapaDebajo& capa = CapaDebajo::Una();
+};
+
+}  // namespace
+
+// The window's thread reads the year while a run's worker holds its save's journal gathered:
+// the reads end without writing any of it, and the writer's own commit writes it.
+TEST_F(VfsAgrupadoConexiones, LaLecturaNoEscribeElDiarioDeOtraConexion) {
+    const QString ruta = CrearBase();
+    const Conexion escritor = Abrir(ruta);
+    const Conexion lector = Abrir(ruta);
+    ASSERT_EQ(Ejecutar(escritor, "BEGIN IMMEDIATE"), SQLITE_OK);
+    ASSERT_EQ(Ejecutar(escritor, "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0"), SQLITE_OK);
+    // Gathered: nothing of the journal is in its file yet.
+    ASSERT_EQ(capa.escriturasDiario, 0);
+    const CuentasVfsAgrupado antes = CuentasVfs();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Contar(lector), kFilas);
+        EXPECT_EQ(Cerrojo(lector), SQLITE_LOCK_NONE);
+    }
+    EXPECT_EQ(capa.escriturasDiario, 0);
+    EXPECT_EQ(CuentasVfs().escriturasHechas, antes.escriturasHechas);
+    ASSERT_EQ(Ejecutar(escritor, "COMMIT"), SQLITE_OK);
+    EXPECT_GT(capa.escriturasDiario, 0);
+    EXPECT_EQ(Contar(lector), kFilas);
+    const Hallado h = LeerPlano(ruta);
+    EXPECT_EQ(h.nuevas, kFilas / 250);
+    EXPECT_EQ(h.integridad, "ok");
+}
+
+// A journal write that fails (a network folder's transient error) while the writer holds its
+// save's journal gathered and another connection reads through a statement it keeps prepared
+// (as the program's statement cache keeps them): the reader ends unlocked, the writer's commit
+// gets its own write error (not "database is locked"), and the file is free for anyone.
+TEST_F(VfsAgrupadoConexiones, UnaEscrituraFallidaNoDejaAlLectorConSuCerrojo) {
+    const QString ruta = CrearBase();
+    const Conexion escritor = Abrir(ruta);
+    const Conexion lector = Abrir(ruta);
+    const Conexion otro = Abrir(ruta);
+    sqlite3_stmt* contar = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(lector.get(), "SELECT count(*) FROM t", -1, &contar, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(Ejecutar(escritor, "BEGIN IMMEDIATE"), SQLITE_OK);
+    ASSERT_EQ(Ejecutar(escritor, "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0"), SQLITE_OK);
+    capa.fallar = 1;
+    EXPECT_EQ(sqlite3_step(contar), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(contar, 0), kFilas);
+    EXPECT_EQ(sqlite3_step(contar), SQLITE_DONE);
+    sqlite3_reset(contar);
+    EXPECT_EQ(Cerrojo(lector), SQLITE_LOCK_NONE);
+    const int rc = Ejecutar(escritor, "COMMIT");
+    EXPECT_EQ(rc & 0xff, SQLITE_IOERR) << sqlite3_errmsg(escritor.get());
+    EXPECT_STREQ(sqlite3_errmsg(escritor.get()), "disk I/O error");
+    EXPECT_EQ(capa.fallar, 0);
+    if (!sqlite3_get_autocommit(escritor.get())) Ejecutar(escritor, "ROLLBACK");
+    // Nobody holds the file: another connection takes it whole and saves.
+    ASSERT_EQ(Ejecutar(otro, "BEGIN EXCLUSIVE"), SQLITE_OK) << sqlite3_errmsg(otro.get());
+    ASSERT_EQ(Ejecutar(otro, "UPDATE t SET b = 'nuevo' WHERE a = 1"), SQLITE_OK);
+    ASSERT_EQ(Ejecutar(otro, "COMMIT"), SQLITE_OK) << sqlite3_errmsg(otro.get());
+    EXPECT_EQ(sqlite3_step(contar), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(contar, 0), kFilas);
+    sqlite3_finalize(contar);
+    const Hallado h = LeerPlano(ruta);
+    EXPECT_EQ(h.nuevas, 1);
+    EXPECT_EQ(h.integridad, "ok");
+}
+
+// A save whose journal write is held below the layer (a slow network folder) while the same
+// process saves to another file: every one of those saves ends while the held write still
+// waits, and the held save then ends whole.
+TEST_F(VfsAgrupadoConexiones, UnDiarioLentoNoDetieneLosGuardadosDeOtroArchivo) {
+    constexpr int kGuardados = 10;
+    const QString lento = CrearBase(QStringLiteral("lento.db"));
+    const QString otro = CrearBase(QStringLiteral("otro.db"));
+    capa.Retener("/lento.db-journal");
+    int rcLento = -1;
+    std::thread hilo([&] {
+        const Conexion db = Abrir(lento);
+        rcLento = Ejecutar(db, "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0");
+    });
+    capa.EsperarRetenida();
+    const Conexion db = Abrir(otro);
+    int mientrasRetenida = 0;
+    for (int i = 1; i <= kGuardados; ++i) {
+        const std::string sql =
+            "BEGIN IMMEDIATE; UPDATE t SET b = 'nuevo' WHERE a = " + std::to_string(i) + "; COMMIT";
+        EXPECT_EQ(Ejecutar(db, sql.c_str()), SQLITE_OK);
+        if (capa.Retenida()) ++mientrasRetenida;
+    }
+    capa.Soltar();
+    hilo.join();
+    EXPECT_EQ(mientrasRetenida, kGuardados);
+    EXPECT_FALSE(capa.PlazoVencido());
+    EXPECT_EQ(rcLento, SQLITE_OK);
+    EXPECT_EQ(LeerPlano(lento).nuevas, kFilas / 250);
+    EXPECT_EQ(LeerPlano(otro).nuevas, kGuardados);
+}
+
+// TALLYRA_SIN_CAPA_DIARIO=1 turns the layer off for the whole process (SinCapaEnEsteProceso, run
+// by a process of its own with it set).
+TEST_F(VfsAgrupadoPrueba, ElEntornoApagaLaCapa) {
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TALLYRA_SIN_CAPA_DIARIO"), QStringLiteral("1"));
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=VfsAgrupadoPrueba.SinCapaEnEsteProceso")});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    const QString salida = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test."))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("SKIPPED"))) << salida.toStdString();
+}
+
+// With the layer turned off: no layer registered, and a save through the program's databases
+// gathers nothing.
+TEST_F(VfsAgrupadoPrueba, SinCapaEnEsteProceso) {
+    if (qEnvironmentVariable("TALLYRA_SIN_CAPA_DIARIO") != QStringLiteral("1"))
+        GTEST_SKIP() << "Solo con TALLYRA_SIN_CAPA_DIARIO=1 (ElEntornoApagaLaCapa)";
+    EXPECT_EQ(VfsAgrupado(), nullptr);
+    const QString ruta = CrearBase();
+    auto db = BaseDatos::Abrir(ruta, QString());
+    db->Ejecutar(QStringLiteral("UPDATE t SET b = 'nuevo' WHERE a % 250 = 0"));
+    EXPECT_EQ(CuentasVfs().escriturasPedidas, 0u);
+    EXPECT_EQ(sqlite3_vfs_find("tallyra-agrupado"), nullptr);
+    db.reset();
+    EXPECT_EQ(LeerPlano(ruta).nuevas, kFilas / 250);
 }
