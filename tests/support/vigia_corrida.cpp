@@ -13,6 +13,12 @@
 
 #include "hilo_corrida.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__OPTIMIZE__)
+const qint64 kTurnoMaximoMs = 250 * 8;
+#else
+const qint64 kTurnoMaximoMs = 250;
+#endif
+
 namespace {
 
 // Only a window's thread that stopped answering keeps a worker waiting at the phase this long;

@@ -26,8 +26,10 @@
 
 #include "vigia_sentencias.h"
 
-// The most processor time the window's thread may spend in one turn of its event loop.
-constexpr qint64 kTurnoMaximoMs = 250;
+// The most processor time the window's thread may spend in one turn of its event loop: a quarter
+// of a second on an optimised build; a sanitizer's or an unoptimised build runs the program's own
+// code several times slower, and the bound grows with it.
+extern const qint64 kTurnoMaximoMs;
 // What a stopped run may still execute after the stop: the statement running then is
 // interrupted (SQLite looks at a stop every 1,000 steps), or a bounded step of the run ends (a
 // block of rows read for a text file: some 200,000 steps), and only the run's clean-up follows;
