@@ -248,6 +248,7 @@ TEST_F(HiloCorridaPrueba, LaConexionDelHiloSirveALaCorridaSiguiente) {
     // Another year: the kept connection is not that year's.
     const QString ruta = CrearEjercicio(2, "Empresa", "2027");
     AbrirBaseEjercicio(ruta);
-    EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }), ruta);
+    EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }).toStdString(),
+              ruta.toStdString());
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
 }
