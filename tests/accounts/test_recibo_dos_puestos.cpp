@@ -1,12 +1,9 @@
 // Two workstations on one year file, each with its own connection and scratch database: a
 // receipt number another workstation took after this window proposed it costs one message,
 // not the receipt typed.
-#include <chrono>
-#include <future>
-#include <thread>
-
 #include "basedatos.h"
 #include "prueba_recibos.h"
+#include "vigia_sentencias.h"
 
 namespace {
 
@@ -68,28 +65,32 @@ TEST_F(ReciboDosPuestos, NumeroTomadoPorOtroPuestoProponeElSiguienteYGraba) {
 }
 
 // The save's checks find the receipt's voucher free while workstation B, holding the file's
-// write lock, has not yet committed an entry with that voucher; B commits before A's write can
-// begin. A's write then begins on its own, checks the voucher again and refuses it: nothing of
-// A is written (no key of the file would have stopped a second entry with the voucher).
+// write lock, has not yet committed an entry with that voucher; B commits right as A's write
+// begins, after A's checks and after A let their read go. A's write then checks the voucher
+// again and refuses it: nothing of A is written (no key of the file would have stopped a
+// second entry with the voucher).
 TEST_F(ReciboDosPuestos, ComprobanteTomadoEntreLosControlesYLaEscrituraSeVuelveAControlar) {
     Nuevo(kCobro);
     ASSERT_EQ(ed->cabecera.numero, "000012");
     Cabecera("1301", "100");
     auto b = BaseDatos::Abrir(ruta, kClavePrueba);
-    std::promise<void> tomado;
-    std::thread puestoB([&] {
-        b->Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
-        b->Ejecutar(
-            QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, NComp, Monto) "
-                           "VALUES (500, '2025-06-10', 'RC', 12, 0)"));
-        tomado.set_value();
-        // A's checks run meanwhile; its write waits for this commit.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        b->Ejecutar(QStringLiteral("COMMIT"));
-    });
-    tomado.get_future().wait();
-    EXPECT_FALSE(ed->Grabar());
-    puestoB.join();
+    b->Ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    b->Ejecutar(
+        QStringLiteral("INSERT INTO AsiCabeza (Asiento, Fecha, TComp, NComp, Monto) "
+                       "VALUES (500, '2025-06-10', 'RC', 12, 0)"));
+    // A's transactions begin twice: the checks' read, then (that read let go, B's lock met)
+    // the write. B commits at the second.
+    int comienzos = 0;
+    bool confirmado = false;
+    {
+        VigiaSentencias vigia(QStringLiteral("BEGIN"), [&] {
+            if (++comienzos != 2) return;
+            b->Ejecutar(QStringLiteral("COMMIT"));
+            confirmado = true;
+        });
+        EXPECT_FALSE(ed->Grabar());
+    }
+    ASSERT_TRUE(confirmado) << "A's write never began: its checks refused the voucher";
     b.reset();
     EXPECT_EQ(Mostrados(),
               QStringList({"Ya existe un asiento para el  Cobro 000012\nAsiento: 500"}));

@@ -1,12 +1,11 @@
 // The report windows of the books on a large generated year, run as a user runs them: while a
-// run builds its work tables (and writes the R.E.I. entry) the window's thread never goes a
-// quarter of a second without handling events, and a stop by Esc, by a click on the cancel
-// button or by the close box, at the start, while the worker works or right before the entry is
-// written, ends the run without a report, says "Proceso cancelado" until the next run and leaves
-// the year file as it was.
+// run builds its work tables (and writes the R.E.I. entry) on its worker the window's thread
+// keeps handling events, and a stop by Esc, by a click on the cancel button or by the close box,
+// at the start, while the worker works or right before the entry is written, ends the run at
+// once without a report, says "Proceso cancelado" until the next run and leaves the year file as
+// it was.
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "globales.h"
 #include "grilla_marcas.h"
 #include "ventana_informe.h"
+#include "vigia_corrida.h"
 
 namespace {
 
@@ -161,11 +161,11 @@ const std::vector<CorridaInforme> kCorridas = {
 // R.E.I. entry after its build, right before the write.
 const std::vector<DetencionInforme> kDetenciones = {
     {"Diario", ComoDetener::Esc, CuandoDetener::Inicio},
-    {"Diario", ComoDetener::Clic, CuandoDetener::Medio, 300},
-    {"DiarioResumen", ComoDetener::Esc, CuandoDetener::Medio, 300},
+    {"Diario", ComoDetener::Clic, CuandoDetener::Medio},
+    {"DiarioResumen", ComoDetener::Esc, CuandoDetener::Medio},
     {"DiarioCopiativo", ComoDetener::Clic, CuandoDetener::Inicio},
-    {"DiarioCopiativo", ComoDetener::Esc, CuandoDetener::Medio, 300},
-    {"DiarioResumenCopiativo", ComoDetener::Cierre, CuandoDetener::Medio, 300},
+    {"DiarioCopiativo", ComoDetener::Esc, CuandoDetener::Medio},
+    {"DiarioResumenCopiativo", ComoDetener::Cierre, CuandoDetener::Medio},
     {"Sumas", ComoDetener::Clic, CuandoDetener::Inicio},
     {"Sumas", ComoDetener::Esc, CuandoDetener::Medio},
     {"BalanceHistorico", ComoDetener::Esc, CuandoDetener::Inicio},
@@ -176,7 +176,7 @@ const std::vector<DetencionInforme> kDetenciones = {
     {"EOAFCentros", ComoDetener::Esc, CuandoDetener::Inicio},
     {"EOAFCuentasFin", ComoDetener::Cierre, CuandoDetener::Inicio},
     {"EOAFCentrosCuentasFin", ComoDetener::Esc, CuandoDetener::Inicio},
-    {"ComposicionSaldos", ComoDetener::Clic, CuandoDetener::Medio},
+    {"ComposicionSaldos", ComoDetener::Clic, CuandoDetener::Medio, "FROM AsiCabeza WHERE"},
     {"SumasConsolidado", ComoDetener::Esc, CuandoDetener::Medio},
     {"SaldosUnificados", ComoDetener::Clic, CuandoDetener::Medio},
     {"PlanDeCuentas", ComoDetener::Esc, CuandoDetener::Inicio},
@@ -193,8 +193,9 @@ class CorridasLibros : public PruebaCorridasInforme {
 
 }  // namespace
 
-// Every run, from "Aceptar" until its report is handed over, leaves no gap of a quarter of a
-// second in the window's events.
+// Every run, from "Aceptar" until its report is handed over, leaves the window answering while
+// its worker works: no statement on the window's thread, no turn of that thread's events taking
+// a quarter of a second of processor.
 TEST_F(CorridasLibros, CadaVentanaAtiendeMientrasCorre) {
     ComprobarPausas(kCorridas);
 }
@@ -206,79 +207,73 @@ TEST_F(CorridasLibros, CadaDetencionTerminaSinInformeNiCambios) {
     ComprobarDetenciones(kCorridas, kDetenciones);
 }
 
-// The R.E.I. entry under stops sent around the end of its build: a stop asked before the write
-// (the run's point of no return) writes nothing and says "Proceso cancelado"; once the window
-// says that the write cannot be interrupted the entry is written whole and balanced.
+namespace {
+
+struct ParadaREI {
+    const char* nombre;
+    // The stop is sent when this statement begins on the run's worker: a read of the build
+    // before the write (the run's point of no return), or the write of the entry's header.
+    const char* fase;
+    bool grabada;  // the entry is written whole
+};
+
+}  // namespace
+
+// The R.E.I. entry under a stop by a click on the cancel button or by Esc: sent before the write
+// (the run's point of no return) it writes nothing and says "Proceso cancelado"; sent while the
+// window says that the write cannot be interrupted (the cancel button disabled), the entry is
+// written whole and balanced.
 TEST_F(CorridasLibros, ElAsientoREISeGrabaEnteroONada) {
     const CorridaInforme& c = Corrida(kCorridas, "AsientoREI");
     auto lineas = [] {
         return gDbEjercicio->Valor("SELECT count(*) FROM AsiReng WHERE Asiento = 9999998")
             .toLongLong();
     };
-    auto borrar = [&] {
-        gDbEjercicio->Ejecutar("DELETE FROM AsiCabeza WHERE Asiento = 9999998");
-        ASSERT_EQ(lineas(), 0);
+    const ParadaREI paradas[] = {
+        {"AntesDeGrabar", "FROM PlanCuentas WHERE TipoAjuste = 1", false},
+        {"Grabando", "INSERT INTO AsiCabeza", true},
     };
-    // One run: `detener` after that many milliseconds (never when negative); whether the
-    // window said that the write could not be interrupted, and when.
-    struct Vuelta {
-        bool entregado = false;
-        qint64 aviso = -1;
-        QString estado;
-    };
-    auto correr = [&](qint64 detener, ComoDetener como) {
-        auto v = Abrir(c);
-        Vuelta r;
-        QElapsedTimer reloj;
-        bool detenida = false;
-        QTimer mira;
-        mira.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&mira, &QTimer::timeout, [&] {
-            if (r.aviso < 0 && v->Estado->text() == "Grabando: este paso no puede interrumpirse")
-                r.aviso = reloj.elapsed();
-            if (detener >= 0 && !detenida && reloj.elapsed() >= detener) {
-                detenida = true;
+    for (const ParadaREI& p : paradas) {
+        for (const ComoDetener como : {ComoDetener::Clic, ComoDetener::Esc}) {
+            SCOPED_TRACE(std::string(p.nombre) + (como == ComoDetener::Clic ? " clic" : " Esc"));
+            const QByteArray antes = Huella();
+            mensajes->mostrados.clear();
+            auto v = Abrir(c);
+            ASSERT_NE(v, nullptr);
+            VigiaCorrida vigia;
+            QString estado;
+            bool cancelable = false;
+            vigia.Fase(QString::fromLatin1(p.fase), [&] {
+                estado = v->Estado->text();
+                cancelable = v->cmdCancelPrn->isVisible() && v->cmdCancelPrn->isEnabled();
                 Detener(*v, como);
+                vigia.MarcarDetencion();
+            });
+            const bool entregado = Correr(*v);
+            vigia.Terminar();
+            ASSERT_EQ(vigia.Estado(), VigiaCorrida::EstadoFase::Atendida);
+            if (!p.grabada) {
+                EXPECT_TRUE(cancelable);
+                EXPECT_FALSE(entregado);
+                ComprobarDetencionInmediata(vigia);
+                EXPECT_EQ(v->Estado->text(), "Proceso cancelado");
+                EXPECT_TRUE(mensajes->mostrados.empty())
+                    << mensajes->Textos().join('|').toStdString();
+                EXPECT_EQ(lineas(), 0);
+                EXPECT_EQ(Huella(), antes);
+            } else {
+                EXPECT_EQ(estado, "Grabando: este paso no puede interrumpirse");
+                EXPECT_FALSE(cancelable);
+                EXPECT_GT(lineas(), 2);
+                EXPECT_EQ(gDbEjercicio
+                              ->Valor("SELECT sum(Debe) - sum(Haber) FROM AsiReng WHERE "
+                                      "Asiento = 9999998")
+                              .toLongLong(),
+                          0);
+                EXPECT_EQ(mensajes->Textos().value(0), "Asiento R.E.I. 9999998 generado");
+                gDbEjercicio->Ejecutar("DELETE FROM AsiCabeza WHERE Asiento = 9999998");
+                ASSERT_EQ(lineas(), 0);
             }
-        });
-        mira.start(1);
-        reloj.start();
-        r.entregado = Correr(*v);
-        mira.stop();
-        r.estado = v->Estado->text();
-        return r;
-    };
-    const Vuelta sin = correr(-1, ComoDetener::Clic);
-    ASSERT_TRUE(sin.entregado);
-    ASSERT_GT(sin.aviso, 0);
-    ASSERT_GT(lineas(), 2);
-    borrar();
-    int antesDelPunto = 0;
-    int i = 0;
-    // The early stops land before the write even when a run goes much faster than the first
-    // one (a loaded machine); the later ones straddle the point of no return.
-    for (double parte : {0.2, 0.4, 0.6, 0.85, 0.95, 1.0, 1.05, 1.2}) {
-        SCOPED_TRACE(parte);
-        const QByteArray antes = Huella();
-        mensajes->mostrados.clear();
-        const Vuelta r = correr(static_cast<qint64>(parte * static_cast<double>(sin.aviso)),
-                                ++i % 2 ? ComoDetener::Clic : ComoDetener::Esc);
-        if (lineas() == 0) {
-            ++antesDelPunto;
-            EXPECT_FALSE(r.entregado);
-            EXPECT_EQ(r.estado, "Proceso cancelado");
-            EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join('|').toStdString();
-            EXPECT_EQ(Huella(), antes);
-        } else {
-            EXPECT_GT(r.aviso, 0) << "se grabó sin avisar que no podía interrumpirse";
-            EXPECT_EQ(gDbEjercicio
-                          ->Valor("SELECT sum(Debe) - sum(Haber) FROM AsiReng WHERE Asiento = "
-                                  "9999998")
-                          .toLongLong(),
-                      0);
-            EXPECT_EQ(mensajes->Textos().value(0), "Asiento R.E.I. 9999998 generado");
-            borrar();
         }
     }
-    EXPECT_GT(antesDelPunto, 0);
 }

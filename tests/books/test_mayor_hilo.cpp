@@ -1,9 +1,9 @@
 // The ledger on a large year: its work table and its text file are written by a worker while the
 // window answers, the viewer's later blocks come without holding the window's thread, and a stop
 // by Esc or CANCELAR ends the run at once, with "Proceso cancelado" kept in the status line.
+// Phases are told by the statements the worker begins (vigia_corrida.h), never by the clock.
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -17,15 +17,17 @@
 #include "ejercicio_grande.h"
 #include "frmInfMayor.h"
 #include "frmMess.h"
-#include "pausas.h"
 #include "prueba_libros.h"
 #include "reporte_visor.h"
 #include "turno_trabajo.h"
+#include "vigia_corrida.h"
 
 namespace {
 
 // Entries of the generated year (five lines each): a run lasts seconds in the test build.
 constexpr int kAsientos = 30000;
+// The text writer's read of a block of the work table's rows.
+const QString kLecturaTexto = QStringLiteral("ORDER BY _rowid_ LIMIT ?");
 
 class MayorGrande : public EjercicioGrande {
   protected:
@@ -50,36 +52,33 @@ class MayorGrande : public EjercicioGrande {
     long long Valor(const QString& sql) { return gDbEjercicio->Valor(sql).toLongLong(); }
 };
 
-// On screen: the run, the viewer's first page and the count of every page (the later blocks
-// written meanwhile) never hold the window's thread for a quarter of a second, and the window's
-// connection is never used from another thread.
+// On screen: the table is written by the worker while the window answers, and the run, the
+// viewer's first page and the count of every page (the later blocks written meanwhile) never
+// hold the window's thread for a quarter of a second of processor.
 TEST_F(MayorGrande, EnPantallaLaVentanaNoSeDetiene) {
     auto v = Ventana();
-    MedidorPausas pausas;
     long long registros = -1;
     int paginas = 0;
-    QTimer vigia;
-    QElapsedTimer abierto;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
+    QTimer cierre;
+    QObject::connect(&cierre, &QTimer::timeout, [&] {
         auto* visor = qobject_cast<CR10*>(QApplication::activeModalWidget());
-        if (!visor) return;
-        if (!abierto.isValid()) abierto.start();
         // The viewer counts its pages while the events run, asking for the later blocks.
-        if (!visor->Visor()->TotalConocido() && abierto.elapsed() < 300000) return;
+        if (!visor || !visor->Visor()->TotalConocido()) return;
         paginas = visor->Visor()->PaginasContadas();
         registros = Valor(QStringLiteral("SELECT count(*) FROM temporal.frmInfMayor"));
         visor->close();
     });
-    vigia.start(20);
-    pausas.Empezar();
+    cierre.start(20);
+    VigiaCorrida vigia;
+    vigia.Fase(QStringLiteral("INSERT INTO temporal.frmInfMayor"));
     EXPECT_TRUE(v->Aceptar());
-    pausas.Terminar();
-    vigia.stop();
+    vigia.Terminar();
+    cierre.stop();
     EXPECT_EQ(v->UltimoFin(), FinMayor::Mostrado);
     // Every line of the year reached the table.
     EXPECT_EQ(registros, Valor(QStringLiteral("SELECT count(*) FROM AsiReng")));
     EXPECT_GT(paginas, 100);
-    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    ComprobarVentanaAtendida(vigia);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
     EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
 }
@@ -91,10 +90,11 @@ TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
     auto v = Ventana();
     v->chkSpoolex->setChecked(true);
     v->txtCarpetaSpooler->setText(spool);
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    // While the text is written.
+    vigia.Fase(kLecturaTexto, {}, 2);
     EXPECT_TRUE(v->Aceptar());
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(v->UltimoFin(), FinMayor::Escrito);
     EXPECT_EQ(mensajes->Textos(), QStringList{"El archivo MAYOR.TXT " + NombreEquipo() +
                                               " ya esta listo para imprimir"});
@@ -102,13 +102,14 @@ TEST_F(MayorGrande, ElArchivoParaSpoolexNoDetieneLaVentana) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count("SALDO FINAL:"),
               Valor(QStringLiteral("SELECT count(DISTINCT Cuenta) FROM AsiReng")));
-    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    ComprobarVentanaAtendida(vigia);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
 }
 
-// Where the ledger is stopped on the large year: at the frame's first poll, at a poll while the
-// table is written (well into it), at the wait window's poll right before the text file is
-// begun (an earlier file of this workstation is there), or once the text file is under way.
+// Where the ledger is stopped on the large year: at the first poll of the run, at the worker's
+// thousandth write into the work table, at the wait window's poll right before the text file is
+// begun (an earlier file of this workstation is there), or when the worker reads the second
+// block of rows for the text (its file under way).
 enum class FaseMayor { Comienzo, Tabla, AntesDelArchivo, Archivo };
 
 // Whether this process has a file of `carpeta` open (the text's file is open while it is
@@ -135,10 +136,9 @@ struct ParadaMayor {
 
 class ParadasMayor : public MayorGrande, public ::testing::WithParamInterface<ParadaMayor> {};
 
-// The run stops within a second and a half of the stop, a text under way included:
-// no viewer, no new file, no message, the year as it was, an earlier file kept unless the text
-// was under way, and "Proceso cancelado" stays in the status line when a field with a hint
-// takes the focus.
+// The run stops at once, a text under way included: no viewer, no new file, no message, the
+// year as it was, an earlier file kept unless the text was under way, and "Proceso cancelado"
+// stays in the status line when a field with a hint takes the focus.
 TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
     const ParadaMayor& p = GetParam();
     const QString spool = Ruta(QStringLiteral("Spool"));
@@ -155,45 +155,47 @@ TEST_P(ParadasMayor, LaCorridaSeDetieneEnSeguida) {
     v->medFechaH->setFocus(Qt::OtherFocusReason);
     const QByteArray antes = Huella();
     bool visor = false;
-    QElapsedTimer desdeLaParada;
+    bool parada = false;
+    bool archivoAbierto = false;
+    VigiaCorrida vigia;
+    // The user's input, handled by the window's thread while the worker waits for it.
     auto parar = [&] {
-        if (desdeLaParada.isValid()) return;
-        desdeLaParada.start();
+        if (parada) return;
+        parada = true;
+        archivoAbierto = ArchivoAbiertoEn(spool);
         if (p.tecla)
-            QCoreApplication::postEvent(
-                v->medFechaH, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QTest::keyClick(v->medFechaH, Qt::Key_Escape);
         else
-            QTimer::singleShot(0, v->cmdCancelPrn,
-                               [&] { QTest::mouseClick(v->cmdCancelPrn, Qt::LeftButton); });
+            QTest::mouseClick(v->cmdCancelPrn, Qt::LeftButton);
+        vigia.MarcarDetencion();
     };
-    int sondeos = 0;
+    bool primerSondeo = true;
     FijarGanchoEventos([&] {
-        ++sondeos;
         const bool espera = frmMess::Existe() && frmMess::Ventana()->isVisible();
-        if ((p.fase == FaseMayor::Comienzo && sondeos == 1) ||
-            (p.fase == FaseMayor::Tabla && sondeos == 5) ||
+        if ((p.fase == FaseMayor::Comienzo && primerSondeo) ||
             (p.fase == FaseMayor::AntesDelArchivo && espera))
             parar();
+        primerSondeo = false;
     });
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
+    if (p.fase == FaseMayor::Tabla)
+        vigia.Fase(QStringLiteral("INSERT INTO temporal.frmInfMayor"), parar, 1000);
+    if (p.fase == FaseMayor::Archivo) vigia.Fase(kLecturaTexto, parar, 2);
+    QTimer cierre;
+    QObject::connect(&cierre, &QTimer::timeout, [&] {
         if (auto* w = qobject_cast<CR10*>(QApplication::activeModalWidget())) {
             visor = true;
             w->close();
         }
-        // The text is being written: its file is open.
-        if (p.fase == FaseMayor::Archivo && ArchivoAbiertoEn(spool)) parar();
     });
-    vigia.start(2);
-    MedidorPausas pausas;
-    pausas.Empezar();
+    cierre.start(20);
     EXPECT_FALSE(v->Aceptar());
-    pausas.Terminar();
-    vigia.stop();
+    vigia.Terminar();
+    cierre.stop();
     FijarGanchoEventos({});
-    ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
-    EXPECT_LT(desdeLaParada.elapsed(), 1500);
-    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    ASSERT_TRUE(parada) << "la corrida terminó antes de la parada";
+    ComprobarDetencionInmediata(vigia);
+    EXPECT_EQ(archivoAbierto, p.fase == FaseMayor::Archivo);
+    EXPECT_LT(vigia.MayorTurnoMs(), kTurnoMaximoMs);
     EXPECT_FALSE(visor);
     EXPECT_EQ(v->UltimoFin(), FinMayor::Cancelado);
     EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();

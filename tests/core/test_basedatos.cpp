@@ -1,8 +1,8 @@
 // Data layer: password, transactions with the scratch schema, work tables, collation.
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -15,6 +15,7 @@
 #include "lectura.h"
 #include "mensajes.h"
 #include "reintento.h"
+#include "reloj_otro_puesto.h"
 #include "rutas.h"
 #include "sentencia.h"
 #include "turno_trabajo.h"
@@ -467,6 +468,12 @@ TEST_F(BaseDatosPrueba, LecturaAgrupadaPasaALaTransaccionDeTrabajo) {
 TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
     auto& db = EjercicioConFallas();
     const QString ruta = db.Ruta();
+    // The first sleep of a retry rule is a workstation waiting for the lock another holds.
+    RelojConOtroPuesto relojOtro;
+    InstalarReloj(&relojOtro);
+    std::promise<void> espera;
+    const std::shared_future<void> otroEspera = espera.get_future().share();
+    relojOtro.alDormir = [&] { espera.set_value(); };
     std::atomic<bool> leyendo{false};
     std::atomic<bool> primeroEscribe{false};
     ResultadoEscritura resultadoOtro = ResultadoEscritura::Cancelada;
@@ -496,7 +503,9 @@ TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
         EXPECT_EQ(EscribirConReintento(db, [&] {
             db.Ejecutar("INSERT INTO AsiCabeza (Asiento) VALUES (1)");
             primeroEscribe = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // The first commits once the second has found the lock taken and waits for it.
+            EXPECT_EQ(otroEspera.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+                << "the second never waited";
             return true;
         }), ResultadoEscritura::Confirmada);
     }
@@ -505,6 +514,9 @@ TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
     EXPECT_EQ(resultadoOtro, ResultadoEscritura::Confirmada);
     EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento IN (1, 2)").toInt(), 2);
 
+    // The third holds the write lock until the write of this workstation has waited for it.
+    std::promise<void> soltar;
+    relojOtro.alDormir = [&] { soltar.set_value(); };
     std::atomic<bool> tomado{false};
     std::string errorTercero;
     std::thread tercero([&] {
@@ -512,7 +524,7 @@ TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
             SQLite::Database otro(ruta.toStdString(), SQLite::OPEN_READWRITE, 5000);
             otro.exec("BEGIN IMMEDIATE");
             tomado = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            soltar.get_future().wait();
             otro.exec("COMMIT");
         } catch (const std::exception& e) {
             errorTercero = e.what();
@@ -528,7 +540,10 @@ TEST_F(BaseDatosPrueba, DosPuestosQueLeenAlGrabarGrabanUnoTrasOtro) {
             return true;
         }), ResultadoEscritura::Confirmada);
     }
+    // A write that did not wait leaves the third holding the lock: it lets it go now.
+    if (relojOtro.alDormir) relojOtro.alDormir();
     tercero.join();
+    InstalarReloj(&reloj);
     EXPECT_EQ(errorTercero, "");
     EXPECT_EQ(db.Valor("SELECT count(*) FROM AsiCabeza WHERE Asiento = 3").toInt(), 1);
     EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();

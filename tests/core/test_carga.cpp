@@ -6,9 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <atomic>
-#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "globales.h"
 #include "integridad.h"
 #include "regional.h"
+#include "reloj_otro_puesto.h"
 #include "rutas.h"
 #include "validacion.h"
 #include "ventanas.h"
@@ -411,21 +411,28 @@ TEST_F(Carga, OtroPuestoConElArchivoBloqueadoNoLlevaAlEjercicioDePrueba) {
     CrearBaseEmpresa(QDir(CarpetaPrograma()).filePath(kArchivoPrueba));
     EscribirConta(kEmpresa, 1);
     Arrancar();
-    InstalarReloj(nullptr);
-    // Another workstation holds the year file exclusively for a second (a long save).
-    std::atomic<bool> tomado{false};
+    // Another workstation holds the year file exclusively (a long save) until the load has found
+    // it busy and waited.
+    RelojConOtroPuesto relojOtro;
+    InstalarReloj(&relojOtro);
+    std::promise<void> tomado, soltar;
+    relojOtro.alDormir = [&] { soltar.set_value(); };
     std::thread otro([&] {
         auto db = BaseDatos::Abrir(ruta, kClavePrueba);
         db->Ejecutar("BEGIN EXCLUSIVE");
-        tomado = true;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        tomado.set_value();
+        soltar.get_future().wait();
         db->Ejecutar("COMMIT");
     });
-    while (!tomado) std::this_thread::yield();
+    tomado.get_future().wait();
 
     const bool cargado = CargarEjercicio();
+    // A load that did not wait leaves the other workstation holding the file: it lets it go now.
+    if (relojOtro.alDormir) relojOtro.alDormir();
     otro.join();
+    InstalarReloj(&reloj);
 
+    EXPECT_GE(relojOtro.esperas, 1);
     EXPECT_TRUE(cargado);
     EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join(" | ").toStdString();
     EXPECT_EQ(gNombreEjercicio, "2024");

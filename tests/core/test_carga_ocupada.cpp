@@ -175,7 +175,7 @@ class CargaOcupada : public Carga, public ::testing::WithParamInterface<Caso> {
   protected:
     void TearDown() override {
         gDisparador = nullptr;
-        sqlite3_reset_auto_extension();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(InstalarTraza));
         Carga::TearDown();
     }
 };

@@ -2,7 +2,6 @@
 // a connection of its own, a stop reaches a running statement at once, messages and the retry
 // rule show on the window's thread, and a stop asked before the point of no return is seen.
 #include <sqlite3.h>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -11,17 +10,19 @@
 #include "entorno.h"
 #include "globales.h"
 #include "hilo_corrida.h"
+#include "lectura.h"
 #include "mensajes.h"
-#include "pausas.h"
 #include "reintento.h"
 #include "rutas.h"
 #include "turno_trabajo.h"
+#include "vigia_corrida.h"
 
 namespace {
 
-// A statement that runs for minutes unless it is interrupted.
+// A statement of some hundreds of millions of steps (seconds, or minutes in a slow build) unless
+// it is interrupted.
 const char* const kConsultaLarga =
-    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 50000000) "
     "SELECT count(*) FROM c WHERE x < 0";
 
 class HiloCorridaPrueba : public EntornoPrueba {
@@ -45,31 +46,32 @@ class HiloCorridaPrueba : public EntornoPrueba {
 }  // namespace
 
 // The work runs on another thread, on a connection of its own to the same year with the
-// scratch database attached, and the window's thread ticks all along.
+// scratch database attached, and the window's thread handles what is queued to it while the
+// worker works.
 TEST_F(HiloCorridaPrueba, TrabajaEnOtroHiloConSuConexionMientrasLaVentanaAtiende) {
     DbEjercicio().Ejecutar("CREATE TABLE temporal.Pasada (n INTEGER)");
     DbEjercicio().Ejecutar("INSERT INTO temporal.Pasada VALUES (7)");
     DetencionCorrida detencion;
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    // Halfway through the work the window's thread runs what was queued to it.
+    bool atendida = false;
+    vigia.Fase(
+        "SELECT count(*) FROM sqlite_master", [&] { atendida = CorridasEnHilo() == 1; }, 100);
     QThread* hilo = nullptr;
     BaseDatos* propia = nullptr;
     const long long leido = CorrerEnHilo<long long>(detencion, [&] {
         hilo = QThread::currentThread();
         propia = &DbEjercicio();
-        // A second of work, in short statements.
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1000)
+        for (int i = 0; i < 200; ++i)
             DbEjercicio().Valor("SELECT count(*) FROM sqlite_master").toLongLong();
         return DbEjercicio().Valor("SELECT n FROM temporal.Pasada").toLongLong();
     });
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(leido, 7);
     EXPECT_NE(hilo, QThread::currentThread());
     EXPECT_NE(propia, gDbEjercicio.get());
-    EXPECT_GT(pausas.Latidos(), 20);
-    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    EXPECT_TRUE(atendida);
+    ComprobarVentanaAtendida(vigia);
     EXPECT_EQ(CorridasEnHilo(), 0);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
 }
@@ -86,16 +88,23 @@ TEST_F(HiloCorridaPrueba, LaFallaDelTrabajoLlegaALaVentana) {
     }
 }
 
-// A stop from the window's thread ends a statement that would run for minutes; the worker's
-// connection takes no further statement of the run either.
+// A stop from the window's thread ends a statement that would run for minutes: the statement
+// runs no further once the stop is asked; the worker's connection takes no further statement
+// of the run either.
 TEST_F(HiloCorridaPrueba, LaDetencionInterrumpeLaConsultaEnCurso) {
     DetencionCorrida detencion;
-    QTimer::singleShot(200, [&] { detencion.Pedir(); });
-    QElapsedTimer t;
-    t.start();
-    EXPECT_THROW(CorrerEnHilo(detencion, [] { DbEjercicio().Valor(kConsultaLarga); }),
-                 CorridaDetenida);
-    EXPECT_LT(t.elapsed(), 5000);
+    {
+        VigiaCorrida vigia;
+        vigia.Fase(kConsultaLarga, [&] {
+            detencion.Pedir();
+            vigia.MarcarDetencion();
+        });
+        EXPECT_THROW(CorrerEnHilo(detencion, [] { DbEjercicio().Valor(kConsultaLarga); }),
+                     CorridaDetenida);
+        vigia.Terminar();
+        EXPECT_EQ(vigia.Estado(), VigiaCorrida::EstadoFase::Atendida);
+        ComprobarDetencionInmediata(vigia);
+    }
     // A stop asked before a statement begins ends it too.
     detencion.Reiniciar();
     EXPECT_THROW(CorrerEnHilo(detencion,
@@ -208,26 +217,38 @@ TEST_F(HiloCorridaPrueba, ElGanchoDeEventosCorreEnLaVentana) {
     EXPECT_TRUE(detenida);
 }
 
-// A worker and its connection serve the next run of the same year (its pages stay in cache);
-// a run that leaves a transaction open gets a new connection next time, and so does a run
-// after the year is opened again.
+// A worker and its connection serve the next run of the same year: what the connection keeps
+// of its own (a temporary table) is there for it. A run that leaves a transaction open gets a
+// new connection next time: the old one is closed, its write undone and the file free for a
+// workstation that does not wait. So does a run after the year is opened again.
 TEST_F(HiloCorridaPrueba, LaConexionDelHiloSirveALaCorridaSiguiente) {
+    DbEjercicio().Ejecutar("CREATE TABLE Prueba (n INTEGER)");
     DetencionCorrida detencion;
-    auto conexion = [&] {
-        return CorrerEnHilo<BaseDatos*>(detencion, [] { return &DbEjercicio(); });
+    auto marcada = [&] {
+        return CorrerEnHilo<bool>(detencion, [] {
+            return DbEjercicio()
+                       .Valor("SELECT count(*) FROM temp.sqlite_master WHERE name = 'Marca'")
+                       .toInt() == 1;
+        });
     };
-    BaseDatos* primera = conexion();
-    EXPECT_EQ(conexion(), primera);
+    CorrerEnHilo(detencion, [] { DbEjercicio().Ejecutar("CREATE TEMP TABLE Marca (n INTEGER)"); });
+    EXPECT_TRUE(marcada());
+    EXPECT_TRUE(marcada());
 
-    // Left in a transaction: not used again.
-    CorrerEnHilo(detencion, [] { DbEjercicio().Ejecutar("BEGIN"); });
-    BaseDatos* otra = conexion();
-    EXPECT_NE(otra, nullptr);
+    // Left in a transaction that wrote: not used again.
+    CorrerEnHilo(detencion, [] {
+        DbEjercicio().Ejecutar("BEGIN IMMEDIATE");
+        DbEjercicio().Ejecutar("INSERT INTO Prueba VALUES (1)");
+    });
+    EXPECT_FALSE(marcada());
     EXPECT_FALSE(CorrerEnHilo<bool>(detencion, [] { return DbEjercicio().EnTransaccion(); }));
+    EXPECT_TRUE(EscribibleSinEspera(gDbEjercicio->Ruta()));
+    EXPECT_EQ(DbEjercicio().Valor("SELECT count(*) FROM Prueba").toInt(), 0);
 
     // Another year: the kept connection is not that year's.
     const QString ruta = CrearEjercicio(2, "Empresa", "2027");
     AbrirBaseEjercicio(ruta);
-    EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }), ruta);
+    EXPECT_EQ(CorrerEnHilo<QString>(detencion, [] { return DbEjercicio().Ruta(); }).toStdString(),
+              ruta.toStdString());
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
 }

@@ -1,7 +1,7 @@
 // The voucher-editor frame's own contract, through a small editor built on it: the key table
 // reaches the right hooks, the save flow tells its message only after the write and nothing
-// after a refused check, the print question, the menus the frame builds, and what an editor
-// that could not be set up still does.
+// after a refused check, the delete flow's order, the print question, the menus the frame builds,
+// and what an editor that could not be set up still does.
 
 #include <QAction>
 #include <QLineEdit>
@@ -43,6 +43,8 @@ class EditorPrueba : public MarcoComprobante {
     QStringList llamadas;  // the hooks in the order they ran
     bool aceptar = true;
     bool escribe = true;
+    bool confirma = true;  // the edits in progress are confirmed
+    bool borra = true;
     QString pregunta;
     bool activo = true;
     bool focoSinEditor = false;
@@ -56,7 +58,6 @@ class EditorPrueba : public MarcoComprobante {
     }
 
     void NuevoComprobante() override { llamadas << QStringLiteral("Nuevo"); }
-    void Borrar() override { llamadas << QStringLiteral("Borrar"); }
     void IrAGrilla() override { llamadas << QStringLiteral("IrAGrilla"); }
     void TeclasRapidas() override { llamadas << QStringLiteral("Teclas"); }
 
@@ -88,6 +89,20 @@ class EditorPrueba : public MarcoComprobante {
     QString MensajeGrabado() const override { return QStringLiteral("Vale grabado"); }
     void TrasGrabar() override { llamadas << QStringLiteral("TrasGrabar"); }
     void TrasCancelar() override { llamadas << QStringLiteral("TrasCancelar"); }
+    bool ConfirmarEdiciones() override {
+        llamadas << QStringLiteral("Confirmar");
+        return confirma;
+    }
+    void SincronizarCampos() override { llamadas << QStringLiteral("Sincronizar"); }
+    bool BorrarComprobante() override {
+        llamadas << QStringLiteral("BorrarComprobante");
+        return borra;
+    }
+    // The reset after a delete takes the focus to the first field, as the editors' do.
+    void TrasBorrar() override {
+        llamadas << QStringLiteral("TrasBorrar");
+        Enfocar(txtNumero);
+    }
     QString PreguntaImprimir() const override { return pregunta; }
     Respuesta DefectoImprimir() const override { return Respuesta::No; }
     void ImprimirComprobante() override { llamadas << QStringLiteral("Imprimir"); }
@@ -112,18 +127,21 @@ class MarcoComprobanteTest : public EntornoPrueba {
     std::unique_ptr<EditorPrueba> w;
 };
 
+// The delete flow's steps, in the frame's order.
+const QStringList kBorrado = {"Confirmar", "Sincronizar", "BorrarComprobante", "TrasBorrar"};
+
 struct CasoTecla {
     Qt::Key tecla;
-    const char* hook;
+    QStringList hooks;
 };
 
 TEST_F(MarcoComprobanteTest, KeysOfAFieldReachTheirHooks) {
     const CasoTecla casos[] = {
-        {Qt::Key_F3, "Borrar"}, {Qt::Key_F6, "IrAGrilla"}, {Qt::Key_F7, "F7"}};
+        {Qt::Key_F3, kBorrado}, {Qt::Key_F6, {"IrAGrilla"}}, {Qt::Key_F7, {"F7"}}};
     for (const CasoTecla& c : casos) {
         w->llamadas.clear();
         QTest::keyClick(w->txtDetalle, c.tecla);
-        EXPECT_EQ(w->llamadas, QStringList{QString::fromLatin1(c.hook)}) << c.hook;
+        EXPECT_EQ(w->llamadas, c.hooks) << c.hooks.join(u'|').toStdString();
     }
 }
 
@@ -154,6 +172,42 @@ TEST_F(MarcoComprobanteTest, ARefusedCheckOrAFailedWriteTellsNothing) {
     QTest::keyClick(w->txtDetalle, Qt::Key_F2);
     EXPECT_EQ(w->llamadas, (QStringList{"Comprobar", "Escribir"}));
     EXPECT_TRUE(mensajes->mostrados.empty());
+}
+
+struct CasoBorrado {
+    bool confirma;
+    bool borra;
+    QStringList pasos;
+};
+
+// F3 confirms the edits in progress first, then hands the fields to the editor, then deletes,
+// then resets the window as a change of its own: the field the reset leaves is not checked. A
+// refused confirmation stops it before anything reaches the editor, and a delete not done leaves
+// the window as it is.
+TEST_F(MarcoComprobanteTest, DeleteConfirmsTheEditsHandsTheFieldsOverDeletesThenResetsQuietly) {
+    const CasoBorrado casos[] = {
+        {true, true, kBorrado},
+        {false, true, {"Confirmar"}},
+        {true, false, {"Confirmar", "Sincronizar", "BorrarComprobante"}},
+    };
+    for (const CasoBorrado& c : casos) {
+        SCOPED_TRACE(c.pasos.join(u'|').toStdString());
+        w->confirma = c.confirma;
+        w->borra = c.borra;
+        w->txtDetalle->setFocus();
+        w->llamadas.clear();
+        QTest::keyClick(w->txtDetalle, Qt::Key_F3);
+        EXPECT_EQ(w->llamadas, c.pasos);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.borra && c.confirma ? w->txtNumero : w->txtDetalle);
+        EXPECT_TRUE(mensajes->mostrados.empty());
+    }
+    // The menu item runs the same flow.
+    w->confirma = w->borra = true;
+    w->txtDetalle->setFocus();
+    w->llamadas.clear();
+    w->mnuEliminar->trigger();
+    EXPECT_EQ(w->llamadas, kBorrado);
 }
 
 TEST_F(MarcoComprobanteTest, PrintAsksItsQuestionWithItsDefault) {
@@ -223,7 +277,7 @@ TEST_F(MarcoComprobanteTest, MenusHoldTheFrameItemsAndTheEditorsOwn) {
     w->mnuNuevo->trigger();
     w->mnuEliminar->trigger();
     w->mnuTeclas->trigger();
-    EXPECT_EQ(w->llamadas, (QStringList{"Nuevo", "Borrar", "Teclas"}));
+    EXPECT_EQ(w->llamadas, QStringList{"Nuevo"} + kBorrado + QStringList{"Teclas"});
     EXPECT_EQ(w->objectName(), QStringLiteral("frmPrueba"));
     EXPECT_TRUE(w->isWindow());
 }
@@ -248,7 +302,7 @@ TEST_F(MarcoComprobanteTest, WithoutAnEditorKeysDoNothingAndFocusRunsOnlyWhenAsk
         EXPECT_EQ(w->entradas, c.entra ? QStringList{"txtNumero"} : QStringList{})
             << c.activo << c.focoSinEditor;
         QTest::keyClick(w->txtDetalle, Qt::Key_F3);
-        EXPECT_EQ(w->llamadas.contains(QStringLiteral("Borrar")), c.teclas)
+        EXPECT_EQ(w->llamadas.contains(QStringLiteral("Confirmar")), c.teclas)
             << c.activo << c.focoSinEditor;
     }
 }

@@ -188,6 +188,7 @@ TEST_F(VfsAgrupadoPrueba, DosArchivosDeUnaTransaccionQuedanIguales) {
         const QString ruta = CrearBase();
         const QString otra = Ruta(QStringLiteral("otra.db"));
         ASSERT_TRUE(QFile::copy(ruta, otra));
+        const QByteArray original = Contenido(ruta);
         {
             ProcesoHijo hijo([&](const ProcesoHijo::Listo& listo) {
                 auto db = BaseDatos::Abrir(ruta, QString());
@@ -201,6 +202,9 @@ TEST_F(VfsAgrupadoPrueba, DosArchivosDeUnaTransaccionQuedanIguales) {
                 listo("");
             });
             ASSERT_TRUE(hijo.EstaListo());
+            // The case is real: the change's pages are in both files before the kill.
+            EXPECT_NE(Contenido(ruta), original);
+            EXPECT_NE(Contenido(otra), original);
             hijo.Matar();
         }
         for (const QString& archivo : {ruta, otra}) {

@@ -23,6 +23,7 @@
 #include "frmAAAPrincipal.h"
 #include "generador.h"
 #include "globales.h"
+#include "integridad.h"
 #include "lectura.h"
 #include "paquete_exportacion.h"
 #include "reporte_informe.h"
@@ -74,6 +75,12 @@ class PaquetesPrueba : public EntornoPrueba {
         gDbRutas.reset();
         ASSERT_TRUE(CargarEjercicio());
         db = gDbEjercicio;
+        if (Grande()) {
+            // The load's deferred check of a large file is not what the long runs' tests look
+            // at (its end reads the year on the window's thread while they run).
+            QCoreApplication::processEvents();
+            CancelarComprobacionDiferida();
+        }
         ASSERT_GT(CopiarPlantillas(QStringLiteral(TALLYRA_CARPETA_REPORTS),
                                    QDir(CarpetaPrograma()).filePath(QStringLiteral("Reports"))),
                   0);

@@ -13,6 +13,7 @@
 #include "asientos_windows.h"
 #include "frmActuInterface.h"
 #include "prueba_windows.h"
+#include "reloj_otro_puesto.h"
 
 namespace {
 
@@ -248,25 +249,9 @@ TEST_F(AsientosWindowsPrueba, CancelarEnElReintentoDejaElAnioIntacto) {
     EXPECT_EQ(vista.progreso, 0);
 }
 
-namespace {
-
-// A clock whose first sleep lets the other workstation commit.
-class RelojDelOtroPuesto : public RelojFalso {
-  public:
-    void Dormir(std::chrono::milliseconds ms) override {
-        ++esperas;
-        if (alDormir) std::exchange(alDormir, nullptr)();
-        RelojFalso::Dormir(ms);
-    }
-    std::function<void()> alDormir;
-    int esperas = 0;
-};
-
-}  // namespace
-
 TEST_F(AsientosWindowsPrueba, OtroPuestoGrabaMientrasSeLeeElArchivo) {
     CopiarInformes();
-    RelojDelOtroPuesto relojPuesto;
+    RelojConOtroPuesto relojPuesto;
     InstalarReloj(&relojPuesto);
     Asientos(*db, 1, 3, "1101");
     auto otro = OtroAnio();

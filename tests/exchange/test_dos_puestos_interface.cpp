@@ -3,7 +3,7 @@
 // other one holds the write lock as the import comes to write, the import waits for it
 // quietly and then writes.
 #include "prueba_asientos_dos.h"
-#include "prueba_dos_puestos.h"
+#include "reloj_otro_puesto.h"
 
 namespace {
 

@@ -16,14 +16,17 @@
 #include "frmExportaciones_Log.h"
 #include "grilla_marcas.h"
 #include "importacion_paquete.h"
-#include "pausas.h"
 #include "proceso_hijo.h"
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
 #include "selector_carpeta.h"
 #include "turno_trabajo.h"
+#include "vigia_corrida.h"
 
 namespace {
+
+// The copy of the entries into the package database, as the worker begins it.
+const QString kCopiaAsientos = QStringLiteral("INSERT INTO paquete.AsiCabeza");
 
 class ExportacionPrueba : public PaquetesPrueba {
   protected:
@@ -429,17 +432,17 @@ class ExportacionGrande : public ExportacionPrueba {
 }  // namespace
 
 // The window answers all along the export of a large year (the package database, the copy of
-// the rows, the zip and the log): its thread never pauses for a quarter of a second.
+// the rows, the zip and the log): the worker copies the rows while the window handles its
+// events, and no turn of the window's thread takes a quarter of a second of processor.
 TEST_F(ExportacionGrande, LaVentanaAtiendeDuranteTodaLaExportacion) {
     auto w = VentanaConClave();
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(kCopiaAsientos);
     const QStringList vistos = Aceptar(*w);
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(vistos,
               (QStringList{"Pulsar [Aceptar] para comenzar", "La exportación ha finalizado"}));
-    EXPECT_LT(pausas.MayorPausaMs(), 250);
-    EXPECT_GT(pausas.Latidos(), 100);
+    ComprobarVentanaAtendida(vigia);
     EXPECT_EQ(Log().size(), 1);
     EXPECT_EQ(Filas(*AbrirPaquete(), "SELECT count(*) FROM AsiReng"),
               QStringList{QString::number(kAsientosGrandes * 5)});
@@ -471,12 +474,14 @@ std::string NombreParadaExportacion(const ::testing::TestParamInfo<ParadaExporta
 
 // A stop at the start, inside the copy, while zipping or just before the log row (the point of
 // no return) ends the export there: the year file byte for byte as it was, no archive, no
-// temporary folder beside it, no log row, and "Proceso cancelado" where "Cancelar" was.
+// temporary folder beside it, no log row, and "Proceso cancelado" where "Cancelar" was. Inside
+// the copy the running statement is interrupted at once.
 TEST_P(ExportacionGrandeDetenida, NoDejaNada) {
     auto w = VentanaConClave();
     const ParadaExportacion p = GetParam();
     const QByteArray antes = Huella(rutaEjercicio);
     bool pedida = false;
+    VigiaCorrida vigia;
     auto detener = [&] {
         if (pedida) return;
         pedida = true;
@@ -487,6 +492,16 @@ TEST_P(ExportacionGrandeDetenida, NoDejaNada) {
             QTimer::singleShot(0, w->cmdCancelPrn,
                                [b = w->cmdCancelPrn] { QTest::mouseClick(b, Qt::LeftButton); });
     };
+    // The copy's first statement: the worker waits there until the window handled the stop.
+    if (p.fase == FaseExportacion::Copia)
+        vigia.Fase(kCopiaAsientos, [&] {
+            pedida = true;
+            if (p.tecla)
+                QTest::keyClick(w->txtObs, Qt::Key_Escape);
+            else
+                QTest::mouseClick(w->cmdCancelPrn, Qt::LeftButton);
+            vigia.MarcarDetencion();
+        });
     // The polls of the run (the events hook) and the window's own signs of where it is.
     FijarGanchoEventos([&] {
         if (!w->Corriendo()) return;
@@ -497,17 +512,12 @@ TEST_P(ExportacionGrandeDetenida, NoDejaNada) {
         if (p.fase == FaseExportacion::AntesDelLog && QFileInfo::exists(RutaPaquete(carpeta)))
             detener();
     });
-    QTimer titulo;
-    QObject::connect(&titulo, &QTimer::timeout, [&] {
-        if (p.fase == FaseExportacion::Copia && w->windowTitle() == "Exportando Asientos...")
-            detener();
-    });
-    titulo.start(1);
     EXPECT_EQ(Aceptar(*w), QStringList{"Pulsar [Aceptar] para comenzar"});
-    titulo.stop();
+    vigia.Terminar();
     FijarGanchoEventos({});
 
     EXPECT_TRUE(pedida);
+    if (p.fase == FaseExportacion::Copia) ComprobarDetencionInmediata(vigia);
     ComprobarDetenida(*w);
     EXPECT_EQ(Huella(rutaEjercicio), antes);
 }

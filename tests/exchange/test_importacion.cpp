@@ -3,7 +3,6 @@
 // byte for byte (counters included), and the treasury vouchers the year already holds.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,15 +15,20 @@
 #include "frmActuImportar.h"
 #include "importacion_paquete.h"
 #include "numeracion.h"
-#include "pausas.h"
 #include "proceso_hijo.h"
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
 #include "selector_carpeta.h"
 #include "temporales.h"
 #include "turno_trabajo.h"
+#include "vigia_corrida.h"
 
 namespace {
+
+// Statements of the import's phases, as the worker begins them: the package's verification,
+// and the write of the year.
+const QString kVerificacionPaquete = QStringLiteral("PRAGMA main.integrity_check");
+const QString kGrabacionAnio = QStringLiteral("INSERT INTO main.AsiCabeza");
 
 class ImportacionPrueba : public PaquetesPrueba {
   protected:
@@ -559,8 +563,9 @@ class ImportacionGrande : public ImportacionPrueba {
 }  // namespace
 
 // The window answers all along the import of a large package (the unzip, the package's
-// verification, the date check and the one write of the year with the counters): its thread
-// never pauses for a quarter of a second.
+// verification, the date check and the one write of the year with the counters): the worker
+// verifies the package while the window handles its events, and no turn of the window's thread
+// takes a quarter of a second of processor.
 TEST_F(ImportacionGrande, LaVentanaAtiendeDuranteTodaLaImportacion) {
     frmActuImportar w(VentanaPrincipal(), destino);
     Mostrar(&w);
@@ -568,14 +573,13 @@ TEST_F(ImportacionGrande, LaVentanaAtiendeDuranteTodaLaImportacion) {
     w.txtClave1->setText("zip123");
     mensajes->mostrados.clear();
     mensajes->Responder(Respuesta::Aceptar);
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(kVerificacionPaquete);
     QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(Mostrados(),
               (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
-    EXPECT_LT(pausas.MayorPausaMs(), 250);
-    EXPECT_GT(pausas.Latidos(), 100);
+    ComprobarVentanaAtendida(vigia);
     EXPECT_EQ(Renglones(), kAsientosGrandes * 5LL);
 }
 
@@ -591,10 +595,10 @@ class ImportacionGrandeDetenida : public ImportacionGrande,
 
 }  // namespace
 
-// Stopped once the package is unzipped (its verification and the date check are single long
-// statements, interrupted at once), the import leaves the year byte for byte as it was and says
-// "Proceso cancelado" within a second; pressed while the year is written, the stop is not taken
-// and the import ends whole.
+// Stopped when the package's verification begins (it and the date check are single long
+// statements, interrupted at once), the import ends at once, leaves the year byte for byte as
+// it was and says "Proceso cancelado"; pressed while the year is written (the window says so),
+// the stop is not taken and the import ends whole.
 TEST_P(ImportacionGrandeDetenida, SeDetieneAntesDeGrabarYNoDuranteLaGrabacion) {
     frmActuImportar w(VentanaPrincipal(), destino);
     Mostrar(&w);
@@ -602,34 +606,32 @@ TEST_P(ImportacionGrandeDetenida, SeDetieneAntesDeGrabarYNoDuranteLaGrabacion) {
     w.txtClave1->setText("zip123");
     const ParadaGrande p = GetParam();
     const QByteArray antes = Huella(rutaDestino);
-    QElapsedTimer detenida;
-    QTimer reloj;
-    QObject::connect(&reloj, &QTimer::timeout, [&] {
-        const QString estado = w.Label1_2->text();
-        if (p.grabando ? estado != "Grabando: este paso no puede interrumpirse"
-                       : estado != "Leyendo Exportación 100%")
-            return;
-        reloj.stop();
-        detenida.start();
+    VigiaCorrida vigia;
+    QString estado;
+    vigia.Fase(p.grabando ? kGrabacionAnio : kVerificacionPaquete, [&] {
+        estado = w.Label1_2->text();
         if (p.tecla)
             QTest::keyClick(w.txtClave1, Qt::Key_Escape);
         else
             QTest::mouseClick(w.cmdBotones[1], Qt::LeftButton);
+        vigia.MarcarDetencion();
     });
-    reloj.start(1);
     mensajes->mostrados.clear();
     mensajes->Responder(Respuesta::Aceptar);
     QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
-    reloj.stop();
-    ASSERT_TRUE(detenida.isValid()) << "la importación no llegó a esa pausa";
+    vigia.Terminar();
+    ASSERT_EQ(vigia.Estado(), VigiaCorrida::EstadoFase::Atendida)
+        << "la importación no llegó a esa pausa";
     EXPECT_TRUE(w.isVisible());
     if (p.grabando) {
+        EXPECT_EQ(estado, "Grabando: este paso no puede interrumpirse");
         EXPECT_EQ(Mostrados(),
                   (QStringList{"Pulsar [Aceptar] para comenzar", "Importación finalizada"}));
         EXPECT_EQ(Renglones(), kAsientosGrandes * 5LL);
         EXPECT_EQ(w.Label1_2->text(), "");
     } else {
-        EXPECT_LT(detenida.elapsed(), 1000);
+        EXPECT_EQ(estado, "Leyendo Exportación 100%");
+        ComprobarDetencionInmediata(vigia);
         EXPECT_EQ(Mostrados(), QStringList{"Pulsar [Aceptar] para comenzar"});
         EXPECT_EQ(w.Label1_2->text(), "Proceso cancelado");
         EXPECT_EQ(Huella(rutaDestino), antes);

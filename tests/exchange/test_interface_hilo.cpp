@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,11 +25,11 @@
 #include "esquema.h"
 #include "frmActuInterface.h"
 #include "generador.h"
-#include "pausas.h"
 #include "prueba_grabar_opa.h"
 #include "respuestas_dialogo.h"
 #include "rutas.h"
 #include "teclado.h"
+#include "vigia_corrida.h"
 
 namespace {
 
@@ -37,9 +37,12 @@ const QString kPregunta = QStringLiteral(
     "La importación agrega los datos al sistema manteniendo los datos viejos. ¿Desea comenzar?");
 constexpr int kLineaAsientosDos = 14;      // "Asientos [OPA 6.0]"
 constexpr int kLineaAsientosWindows = 29;  // "Asientos (Windows)"
-constexpr qint64 kPausaMaximaMs = 250;
-// A stop ends the run (and the window takes input again) well within this.
-constexpr qint64 kDetencionMaximaMs = 2000;
+// Statements the runs' workers begin in the middle of their work: an entry's header written
+// from the DOS files, a block of the year's lines read for the DOS files, and the full check of
+// the other year.
+const QString kFaseTomaDos = QStringLiteral("INSERT INTO AsiCabeza");
+const QString kFaseGrabacionDos = QStringLiteral("FROM AsiReng WHERE Asiento BETWEEN");
+const QString kFaseOtroEjercicio = QStringLiteral("PRAGMA main.integrity_check");
 
 // The large DOS entry files: entries of four lines, a party for every tenth.
 constexpr int kAsientosDos = 20000;
@@ -62,8 +65,9 @@ std::string NombreCaso(const testing::TestParamInfo<CasoDetencion>& i) {
 }
 
 // Sends the stop (Esc on a control other than "Cancelar", or a click on it) the first time
-// `cuando` holds; it is looked at whenever the caption or the bar changes and every few
-// milliseconds, on the window's thread, while the run goes on.
+// `cuando` holds - it is looked at whenever the caption or the bar changes and at every tick of
+// a timer, on the window's thread, while the run goes on - or, with a phase named, when the
+// worker begins that statement, the worker waiting until the window has handled the stop.
 class Detenedor {
   public:
     Detenedor(frmActuInterface& ventana, Forma forma, std::function<bool()> cuando)
@@ -75,24 +79,30 @@ class Detenedor {
         reloj_.start(2);
     }
 
+    void EnFase(const QString& texto, int vez, const QString& archivo = {}) {
+        vigia.Fase(
+            texto, [this] { Enviar(); }, vez, archivo);
+    }
+
     bool enviada = false;
     bool conCancelarHabilitado = false;  // the run was before its point of no return
-    QElapsedTimer desde;                 // since the stop was sent
+    VigiaCorrida vigia;                  // the run's steps after the stop
 
   private:
     void Mirar() {
-        if (enviada || !cuando_()) return;
+        if (!enviada && cuando_ && cuando_()) Enviar();
+    }
+    void Enviar() {
+        if (enviada) return;
         enviada = true;
         reloj_.stop();
-        desde.start();
         conCancelarHabilitado =
             ventana_.cmdCancelar->isVisible() && ventana_.cmdCancelar->isEnabled();
         if (forma_ == Forma::Tecla)
-            QCoreApplication::postEvent(
-                ventana_.ProgressBar1,
-                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QTest::keyClick(ventana_.ProgressBar1, Qt::Key_Escape);
         else
             QTest::mouseClick(ventana_.cmdCancelar, Qt::LeftButton);
+        vigia.MarcarDetencion();
     }
 
     frmActuInterface& ventana_;
@@ -244,7 +254,7 @@ class InterfaceLarga : public GrabarOpaPrueba, public TecladoPrueba {
     void ComprobarDetenida(const Detenedor& d, const QStringList& preguntas) {
         ASSERT_TRUE(d.enviada) << "la corrida no llegó a ese punto";
         EXPECT_TRUE(d.conCancelarHabilitado);
-        EXPECT_LT(d.desde.elapsed(), kDetencionMaximaMs);
+        ComprobarDetencionInmediata(d.vigia);
         EXPECT_EQ(mensajes->Textos(), preguntas);
         EXPECT_EQ(ventana->lblAviso->text(), "Proceso cancelado");
         EXPECT_EQ(ventana->windowTitle(), "Interface");
@@ -278,6 +288,14 @@ class InterfaceLargaDetenida : public InterfaceLarga,
         }
         return std::make_unique<Detenedor>(*ventana, GetParam().forma, std::move(cuando));
     }
+    // The same, the middle told by the `vez`-th statement of the worker whose text contains
+    // `texto` (on a file whose name ends with `archivo`).
+    std::unique_ptr<Detenedor> DetenerEn(const QString& texto, int vez, const QString& archivo,
+                                         std::function<bool()> antes) {
+        auto d = DetenerEn({}, std::move(antes));
+        if (GetParam().punto == Punto::Medio) d->EnFase(texto, vez, archivo);
+        return d;
+    }
     // The reading is over and the write about to begin: the frame's caption of the write.
     bool EscrituraPorEmpezar() const {
         return ventana->windowTitle().startsWith(u"Grabando 0 de ");
@@ -289,10 +307,10 @@ class InterfaceLargaDetenida : public InterfaceLarga,
 TEST_F(InterfaceLarga, LaTomaDeAsientosDosNoDetieneLaVentana) {
     const QString sdmovim = ArchivosDosGrandes() + QStringLiteral("/SDMOVIM.DBF");
     AbrirVentana();
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(kFaseTomaDos, {}, kAsientosDos / 2);
     Importar(kLineaAsientosDos, sdmovim);
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
     EXPECT_EQ(Filas("SELECT count(*), max(Asiento) FROM AsiCabeza"),
               QStringList{QStringLiteral("%1|%1").arg(kAsientosDos)});
@@ -302,17 +320,17 @@ TEST_F(InterfaceLarga, LaTomaDeAsientosDosNoDetieneLaVentana) {
               QStringList{QString::number(kAsientosDos / 10)});
     EXPECT_EQ(Filas("SELECT ASIENTO FROM Numeros"), QStringList{QString::number(kAsientosDos)});
     EXPECT_EQ(ventana->windowTitle(), "Importación de datos");
-    EXPECT_LT(pausas.MayorPausaMs(), kPausaMaximaMs);
+    ComprobarVentanaAtendida(vigia);
 }
 
 TEST_F(InterfaceLarga, LaGrabacionEnLosArchivosDosNoDetieneLaVentana) {
     AnioGrande();
     ArchivosVacios();
     AbrirVentana();
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(kFaseGrabacionDos, {}, 5);
     GrabarEnOpa();
-    pausas.Terminar();
+    vigia.Terminar();
     const QString resumen =
         QStringLiteral(
             "Asientos Generados %1\n\nCuentas Generadas %2\n\nDeudores Generados %3\n\n"
@@ -326,23 +344,23 @@ TEST_F(InterfaceLarga, LaGrabacionEnLosArchivosDosNoDetieneLaVentana) {
     EXPECT_EQ(TablaDbase::Abrir(dos, QStringLiteral("SDMOVIM.DBF"))->RegistrosVigentes(),
               Filas("SELECT count(*) FROM AsiCabeza").value(0).toInt());
     EXPECT_EQ(Carpetas(dos), QStringList{});
-    EXPECT_LT(pausas.MayorPausaMs(), kPausaMaximaMs);
+    ComprobarVentanaAtendida(vigia);
 }
 
 TEST_F(InterfaceLarga, LaTomaDeAsientosDeOtroEjercicioNoDetieneLaVentana) {
     const QString origen = AnioGenerado();
     AbrirVentana();
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(kFaseOtroEjercicio);
     Importar(kLineaAsientosWindows, origen);
-    pausas.Terminar();
+    vigia.Terminar();
     EXPECT_EQ(mensajes->Textos(), (QStringList{kPregunta, "Importación finalizada"}));
     auto fuente = BaseDatos::Abrir(origen, kClavePrueba, true);
     for (const char* tabla : {"AsiCabeza", "AsiReng", "Ocasionales"}) {
         const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabla));
         EXPECT_EQ(Filas(sql), FilasConsulta(*fuente, sql)) << tabla;
     }
-    EXPECT_LT(pausas.MayorPausaMs(), kPausaMaximaMs);
+    ComprobarVentanaAtendida(vigia);
 }
 
 // The DOS entries: at the first step, once half of the files is read, and when the reading is
@@ -365,8 +383,9 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDos) {
     EXPECT_EQ(Filas("SELECT count(*) FROM AsiCabeza"), QStringList{"0"});
 }
 
-// The write-back: at the first step, halfway through the entries, and at the last customer,
-// right before the written copies take the DOS files' place.
+// The write-back: at the first step, when the worker reads the year's lines past half of the
+// entries, and at the last customer, right before the written copies take the DOS files'
+// place.
 TEST_P(InterfaceLargaDetenida, LaGrabacionEnLosArchivosDos) {
     AnioGrande();
     ArchivosVacios();
@@ -376,14 +395,9 @@ TEST_P(InterfaceLargaDetenida, LaGrabacionEnLosArchivosDos) {
         Filas("SELECT Numero FROM Deudores ORDER BY Numero DESC LIMIT 1").value(0);
     ASSERT_FALSE(ultimoDeudor.isEmpty());
     AbrirVentana();
-    const auto detenedor = DetenerEn(
-        [this] {
-            const QString t = ventana->windowTitle();
-            return t.startsWith(u"Asiento: ") && t.mid(9).toLongLong() >= kAsientosAnio / 2;
-        },
-        [this, ultimoDeudor] {
-            return ventana->windowTitle() == QStringLiteral("Deudor: ") + ultimoDeudor;
-        });
+    const auto detenedor = DetenerEn(kFaseGrabacionDos, 6, {}, [this, ultimoDeudor] {
+        return ventana->windowTitle() == QStringLiteral("Deudor: ") + ultimoDeudor;
+    });
     GrabarEnOpa();
     ComprobarDetenida(*detenedor, {"¿ OK ?"});
     EXPECT_EQ(ArchivosDos(), archivos);
@@ -391,8 +405,9 @@ TEST_P(InterfaceLargaDetenida, LaGrabacionEnLosArchivosDos) {
     EXPECT_EQ(HuellaAnio(), antes);
 }
 
-// The entries of another year: at the first step, while the run waits for another workstation
-// that holds the file, and when the reading is over and the write about to begin.
+// The entries of another year: at the first step, when the run tries the other year again while
+// another workstation holds the file, and when the reading is over and the write about to
+// begin.
 TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
     const QString origen = AnioGenerado();
     ASSERT_TRUE(ActualizarNumeradores(*db));
@@ -400,19 +415,12 @@ TEST_P(InterfaceLargaDetenida, LaTomaDeAsientosDeOtroEjercicio) {
     AbrirVentana();
     std::shared_ptr<BaseDatos> otroPuesto;
     if (GetParam().punto == Punto::Medio) {
-        // The waits are real ones here: the other workstation keeps the file for seconds.
-        InstalarReloj(nullptr);
         otroPuesto = BaseDatos::Abrir(origen, kClavePrueba);
         otroPuesto->Ejecutar("BEGIN EXCLUSIVE");
     }
-    QElapsedTimer leyendo;
-    const auto detenedor = DetenerEn(
-        [this, &leyendo] {
-            if (!Leyendo()) return false;
-            if (!leyendo.isValid()) leyendo.start();
-            return leyendo.elapsed() >= 300;
-        },
-        [this] { return EscrituraPorEmpezar(); });
+    // The other year's first statement, begun again after the other workstation's hold met it.
+    const auto detenedor = DetenerEn(QStringLiteral("BEGIN"), 2, QFileInfo(origen).fileName(),
+                                     [this] { return EscrituraPorEmpezar(); });
     Importar(kLineaAsientosWindows, origen);
     if (otroPuesto) otroPuesto->Ejecutar("ROLLBACK");
     ComprobarDetenida(*detenedor, {kPregunta});

@@ -12,7 +12,6 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -34,14 +33,14 @@
 #include "fin_hijo.h"
 #include "frmMiniAccess.h"
 #include "globales.h"
-#include "pausas.h"
-#include "prueba_dos_puestos.h"
 #include "prueba_intercambio.h"
 #include "prueba_zip.h"
+#include "reloj_otro_puesto.h"
 #include "respuestas_dialogo.h"
 #include "teclado.h"
 #include "tipos_campo_prueba.h"
 #include "ventanas.h"
+#include "vigia_corrida.h"
 
 namespace {
 
@@ -422,10 +421,11 @@ TEST_F(MiniAccessPrueba, EliminarAsientoEsperaAlOtroPuesto) {
     InstalarReloj(&this->reloj);
 }
 
-// A statement that never ends is stopped by "Cancelar", Esc or closing the window within a
-// second and changes nothing. While it only reads (the year's tables, or function calls over
-// long texts), another workstation saves at once: the statement reads a copy. A write holds the
-// file, as any save does, until it is stopped. Nothing is left held, and no copy is left.
+// A statement that never ends is stopped by "Cancelar", Esc or closing the window, at once, and
+// changes nothing. While it only reads (the year's tables, or function calls over long texts),
+// another workstation saves at once: the statement reads a copy. A write holds the file, as any
+// save does, until it is stopped. The window answers all along; nothing is left held, and no
+// copy is left.
 TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYNoDemoraAlOtroPuesto) {
     db->Ejecutar(
         "INSERT INTO Provincias (Codigo, Nombre) VALUES ('01', 'Buenos Aires'), "
@@ -460,25 +460,24 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYNoDemoraAlOtroPuesto) {
         SCOPED_TRACE(c.nombre);
         Activar(*consola);
         mensajes->mostrados.clear();
-        // While the statement runs the window's events go on: this timer waits until the
-        // statement runs (a write: until it holds the file), has the other workstation save,
-        // looks at the window and stops the statement.
         bool bloqueado = false;
         bool otroGrabo = false;
-        int latidos = 0;
+        bool detenida = false;
         QStringList botonesEnCurso;
         QStringList revision;
-        QElapsedTimer detenida;
-        QTimer reloj;
-        reloj.setInterval(10);
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            if (!consola->cmdCancelar->isVisible()) return;
-            ++latidos;
+        VigiaCorrida vigia;
+        // With the statement running the window's events go on: the window looks at the file
+        // (a write: until the statement holds it), has the other workstation save, looks at
+        // the window and stops the statement.
+        std::function<void()> mirar = [&] {
             if (c.escribe) {
                 bloqueado = !SePuedeEscribir(sonda);
-                if (!bloqueado && latidos < 3000) return;
+                // Not yet: the next turn of the events looks again.
+                if (!bloqueado) {
+                    QTimer::singleShot(0, consola.get(), mirar);
+                    return;
+                }
             } else {
-                if (latidos < 30) return;  // the copy is made: the statement reads it
                 try {
                     otroGrabo = SePuedeEscribir(sonda) &&
                                 otro->Ejecutar(
@@ -489,25 +488,30 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYNoDemoraAlOtroPuesto) {
                     otroGrabo = false;
                 }
             }
-            reloj.stop();
             botonesEnCurso = Botones();
             revision = RevisarVentana(consola.get());
             // No other action of the console starts meanwhile (a prompt would fail the test).
             consola->Ejecutar();
             consola->EliminarConsulta();
             consola->EliminarAsiento();
-            detenida.start();
+            detenida = true;
             c.detener();
+            vigia.MarcarDetencion();
+        };
+        // A read is looked at while the worker waits at its statement on the copy; a write once
+        // it runs.
+        vigia.Fase(c.sql, [&] {
+            if (c.escribe)
+                QTimer::singleShot(0, consola.get(), mirar);
+            else
+                mirar();
         });
-        reloj.start();
-        MedidorPausas pausas;
-        pausas.Empezar();
         Instruccion(c.sql);
-        pausas.Terminar();
-        reloj.stop();
-        EXPECT_LT(pausas.MayorPausaMs(), 250);
-        ASSERT_TRUE(detenida.isValid());
-        EXPECT_LT(detenida.elapsed(), 1000);
+        vigia.Terminar();
+        EXPECT_EQ(vigia.Estado(), VigiaCorrida::EstadoFase::Atendida);
+        EXPECT_LT(vigia.MayorTurnoMs(), kTurnoMaximoMs);
+        ASSERT_TRUE(detenida);
+        ComprobarDetencionInmediata(vigia);
         EXPECT_EQ(bloqueado, c.escribe);
         EXPECT_EQ(otroGrabo, !c.escribe);
         EXPECT_EQ(botonesEnCurso, (QStringList{"Examinar no", "Ejecutar no", "Eliminar QRY no",
@@ -532,9 +536,8 @@ TEST_F(MiniAccessPrueba, UnaInstruccionSinFinSeDetieneYNoDemoraAlOtroPuesto) {
 }
 
 // One function call cannot run for long: the console's connection makes no text longer than
-// its limit, so a statement that would build a text of gigabytes ends at once, saying so, and
-// the window is back within a second of "Cancelar" or of closing it, pressed as soon as the
-// statement runs.
+// its limit, so a statement that would build a text of gigabytes ends by itself saying so, or
+// stops at once by "Cancelar" or by closing the window, pressed as the statement begins.
 TEST_F(MiniAccessPrueba, UnaFuncionSobreUnTextoEnormeTerminaEnseguida) {
     const QString sql = QStringLiteral("SELECT length(replace(hex(zeroblob(300000000)),'0','00'))");
     const QString largo = DelMotor(18,
@@ -555,27 +558,23 @@ TEST_F(MiniAccessPrueba, UnaFuncionSobreUnTextoEnormeTerminaEnseguida) {
         SCOPED_TRACE(c.nombre);
         Activar(*consola);
         mensajes->mostrados.clear();
-        QElapsedTimer desde;
-        QTimer reloj;
-        reloj.setInterval(1);
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            if (!consola->cmdCancelar->isVisible() || !c.detener) return;
-            reloj.stop();
-            desde.restart();
-            c.detener();
-        });
-        desde.start();
-        reloj.start();
+        VigiaCorrida vigia;
+        if (c.detener)
+            vigia.Fase(sql, [&] {
+                c.detener();
+                vigia.MarcarDetencion();
+            });
         Instruccion(sql);
-        reloj.stop();
-        EXPECT_LT(desde.elapsed(), 1000);
+        vigia.Terminar();
         const QStringList vistos = mensajes->Textos();
         ASSERT_EQ(vistos.size(), 2);
-        // Stopped, or ended by itself before the stop came.
-        if (c.detener)
+        if (c.detener) {
+            ComprobarDetencionInmediata(vigia);
+            // Stopped, or ended by itself before the stop was seen.
             EXPECT_TRUE(vistos[1] == largo || vistos[1] == kCancelada) << vistos[1].toStdString();
-        else
+        } else {
             EXPECT_EQ(vistos[1], largo);
+        }
         EXPECT_EQ(consola->isVisible(), !c.cierra);
     }
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -124,8 +123,8 @@ TEST_F(OtroPuestoCopias, RestaurarMientrasOtroPuestoGraba) {
 }
 
 // While this program holds the year (the hold of a restore or a compaction), reading the file
-// by its path never takes the hold away: the other workstation commits nothing until the hold
-// ends.
+// by its path never takes the hold away: another process finds the file busy until the hold
+// ends, and the other workstation's commits go on after it.
 TEST_F(OtroPuestoCopias, LeerElEjercicioPorSuRutaNoSueltaLaRetencion) {
     struct Caso {
         const char* nombre;
@@ -155,12 +154,14 @@ TEST_F(OtroPuestoCopias, LeerElEjercicioPorSuRutaNoSueltaLaRetencion) {
         ReglaReintento regla;
         auto retencion = BloquearBaseExclusiva(rutaEjercicio, kClavePrueba, regla);
         ASSERT_TRUE(retencion);
-        // A commit under way when the hold was taken is written to the log a moment later.
-        QThread::msleep(100);
-        const int antes = otro.ContarConfirmadas();
+        // The other workstation waits stopped, so that it cannot take the place of a hold the
+        // read let go: a workstation that does not wait finds the file busy, before the read
+        // and after it.
+        otro.Pausar();
+        EXPECT_FALSE(EscribibleEnOtroProceso(rutaEjercicio)) << "antes de leer";
         c.leer();
-        QThread::msleep(300);
-        EXPECT_EQ(otro.ContarConfirmadas(), antes);
+        EXPECT_FALSE(EscribibleEnOtroProceso(rutaEjercicio));
+        otro.Seguir();
         retencion.reset();
         EXPECT_TRUE(otro.EsperarConfirmadas(5));
     }

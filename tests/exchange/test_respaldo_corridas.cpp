@@ -1,9 +1,8 @@
 // Backup and restore of a large year on a worker thread: the window answers all along, and a
-// stop by Esc, by its cancel button or by closing the window is honoured wherever it comes
-// before the year is held - in the middle of the copy's full check, just before the hold -
+// stop by Esc, by its cancel button or by closing the window is honoured at once wherever it
+// comes before the year is held - in the middle of the copy's full check, just before the hold -
 // leaving the year file byte for byte as it was.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -15,15 +14,19 @@
 #include "frmBackUp.h"
 #include "frmRestore.h"
 #include "integridad.h"
-#include "pausas.h"
 #include "prueba_paquetes.h"
 #include "prueba_zip.h"
 #include "selector_carpeta.h"
 #include "temporales.h"
 #include "turno_trabajo.h"
-#include "vigia_sentencias.h"
+#include "vigia_corrida.h"
 
 namespace {
+
+// Statements of the backup's and the restore's workers: the snapshot's copy set up, and the
+// full check of the extracted copy.
+const QString kFaseBackup = QStringLiteral("PRAGMA synchronous=OFF");
+const QString kFaseRecuperacion = QStringLiteral("integrity_check");
 
 // A year of some 25 MB.
 QString EjercicioGrande() {
@@ -57,21 +60,21 @@ class RespaldoGrande : public PaquetesPrueba {
     QString RutaZip() const { return carpeta + QStringLiteral("/Tallyra Backup-Acme SA/2025.zip"); }
     QString Temporal() const { return QDir(CarpetaPrograma()).filePath(kCarpetaTemporal); }
 
-    // The run of `w` started by its start button with every question answered OK; the longest
-    // pause of the window's thread from the click to the outcome `final` (its messages are
-    // answered at once).
-    qint64 CorrerMidiendo(VentanaRespaldo& w, int preguntas, const QString& final) {
-        MedidorPausas pausas;
+    // The run of `w` started by its start button with every question answered OK, watched
+    // from the click to the outcome `final` (its messages are answered at once): the window
+    // answers while the worker is at `fase` (ComprobarVentanaAtendida).
+    void CorrerMirando(VentanaRespaldo& w, int preguntas, const QString& final,
+                       const QString& fase) {
+        VigiaCorrida vigia;
+        vigia.Fase(fase);
         mensajes->alMostrar = [&](const Mensaje& m) {
-            if (m.texto == final) pausas.Terminar();
+            if (m.texto == final) vigia.Terminar();
         };
         for (int i = 0; i < preguntas; ++i) mensajes->Responder(Respuesta::Aceptar);
-        pausas.Empezar();
         QTest::mouseClick(w.cmdBotones[0], Qt::LeftButton);
-        pausas.Terminar();
+        vigia.Terminar();
         mensajes->alMostrar = {};
-        EXPECT_GT(pausas.Latidos(), 100) << "the run did not last long enough to tell";
-        return pausas.MayorPausaMs();
+        ComprobarVentanaAtendida(vigia);
     }
 
     void HacerBackup() {
@@ -91,14 +94,14 @@ class RespaldoGrande : public PaquetesPrueba {
 
 }  // namespace
 
-// The window's thread never goes a quarter of a second without handling events, from the click
-// to the outcome, in any phase of the backup: the snapshot and the zip.
+// The window answers from the click to the outcome, in every phase of the backup: the snapshot
+// and the zip.
 TEST_F(RespaldoGrande, LaVentanaAtiendeDuranteElBackup) {
     ASSERT_GT(QFileInfo(rutaEjercicio).size(), 20LL * 1024 * 1024);
     frmBackUp w(VentanaPrincipal());
     Mostrar(&w);
     w.Carpeta->FijarCarpeta(carpeta);
-    EXPECT_LT(CorrerMidiendo(w, 2, "Backup finalizado"), 250);
+    CorrerMirando(w, 2, "Backup finalizado", kFaseBackup);
     EXPECT_EQ(Mostrados().last(), "Backup finalizado");
     EXPECT_TRUE(QFileInfo::exists(RutaZip()));
 }
@@ -113,7 +116,7 @@ TEST_F(RespaldoGrande, LaVentanaAtiendeDuranteLaRecuperacion) {
     auto* w = new frmRestore(VentanaPrincipal());
     Mostrar(w);
     w->Carpeta->FijarCarpeta(carpeta);
-    EXPECT_LT(CorrerMidiendo(*w, 3, "La recuperación del Backup ha finalizado"), 250);
+    CorrerMirando(*w, 3, "La recuperación del Backup ha finalizado", kFaseRecuperacion);
     delete w;
     EXPECT_EQ(Mostrados().last(), "La recuperación del Backup ha finalizado");
     EXPECT_EQ(Asientos(), asientos);
@@ -181,26 +184,25 @@ TEST_P(RecuperacionGrandeDetenida, ElEjercicioQuedaComoEstaba) {
     QPointer<frmRestore> w = new frmRestore(VentanaPrincipal());
     Mostrar(w);
     w->Carpeta->FijarCarpeta(carpeta);
-    QElapsedTimer desdeParada;
     bool corriendo = false;
-    auto detener = [&, modo = p.modo] {
-        corriendo = w && w->Corriendo();
-        desdeParada.start();
-        if (w) Detener(w, modo);
-    };
-    VigiaSentencias vigia(
+    VigiaCorrida vigia;
+    // The input the user gives, handled while the worker is at the statement.
+    vigia.Fase(
         QString::fromLatin1(p.sentencia),
-        [&] { QMetaObject::invokeMethod(qApp, detener, Qt::QueuedConnection); },
-        QStringLiteral("/restauracion.db"));
+        [&, modo = p.modo] {
+            corriendo = w && w->Corriendo();
+            if (w) Detener(w, modo);
+            vigia.MarcarDetencion();
+        },
+        1, QStringLiteral("/restauracion.db"));
     for (int i = 0; i < 3; ++i) mensajes->Responder(Respuesta::Aceptar);
     QTest::mouseClick(w->cmdBotones[0], Qt::LeftButton);
-    const qint64 hastaElFin = desdeParada.isValid() ? desdeParada.elapsed() : -1;
+    vigia.Terminar();
 
-    EXPECT_EQ(vigia.Vistas(), 1);
+    EXPECT_EQ(vigia.Estado(), VigiaCorrida::EstadoFase::Atendida);
     EXPECT_TRUE(corriendo);
-    EXPECT_GE(hastaElFin, 0);
     // Stopped at once: the check of the copy is not run to its end.
-    EXPECT_LT(hastaElFin, 1000);
+    ComprobarDetencionInmediata(vigia);
     EXPECT_EQ(Mostrados().size(), 3) << Mostrados().join('|').toStdString();
     if (p.modo == Modo::Cierre) {
         EXPECT_TRUE(w.isNull() || !w->isVisible());

@@ -1,6 +1,6 @@
 // The control reports of the entries and the treasury and the listing of carried vouchers on a
-// large generated year, run as a user runs them: while a run builds its work tables the
-// window's thread never goes a quarter of a second without handling events, and a stop by Esc,
+// large generated year, run as a user runs them: while a run builds its work tables on its
+// worker the window's thread keeps handling events, and a stop by Esc,
 // by a click on the cancel button or by the close box, at the start or while the worker works,
 // ends the run without a report, says "Proceso cancelado" until the next run and leaves the year
 // file as it was.
@@ -36,14 +36,17 @@ const std::vector<CorridaInforme> kCorridas = {
     {"Transportados", "frmInfCompTransportados", {}},
 };
 
-// Every run at its start; the longer ones also while the worker works.
+// Every run at its start; the longer ones also while the worker works (when it first reads the
+// entries' lines, unless told otherwise).
 const std::vector<DetencionInforme> kDetenciones = {
     {"ControlIva", ComoDetener::Esc, CuandoDetener::Inicio},
     {"ControlIva", ComoDetener::Clic, CuandoDetener::Medio},
     {"ControlIngresosBrutos", ComoDetener::Esc, CuandoDetener::Medio},
     {"ControlBalanceo", ComoDetener::Clic, CuandoDetener::Inicio},
     {"ControlBalanceo", ComoDetener::Cierre, CuandoDetener::Medio},
-    {"ControlCuentas", ComoDetener::Clic, CuandoDetener::Medio},
+    // Its third block of headers: it reads no lines.
+    {"ControlCuentas", ComoDetener::Clic, CuandoDetener::Medio,
+     "FROM AsiCabeza WHERE Asiento >=", 3},
     {"ControlComprobantes", ComoDetener::Esc, CuandoDetener::Inicio},
     {"ControlAsientosAutomaticos", ComoDetener::Clic, CuandoDetener::Inicio},
     {"MovimientosRegistrados", ComoDetener::Cierre, CuandoDetener::Inicio},
@@ -61,8 +64,9 @@ class CorridasControles : public PruebaCorridasInforme {
 
 }  // namespace
 
-// Every run, from "Aceptar" until its report is handed over, leaves no gap of a quarter of a
-// second in the window's events.
+// Every run, from "Aceptar" until its report is handed over, leaves the window answering while
+// its worker works: no statement on the window's thread, no turn of that thread's events taking
+// a quarter of a second of processor.
 TEST_F(CorridasControles, CadaVentanaAtiendeMientrasCorre) {
     ComprobarPausas(kCorridas);
 }

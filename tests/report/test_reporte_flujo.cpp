@@ -2,7 +2,6 @@
 // once), and reports whose layout fails: one message, no file.
 #include <sqlite3.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -11,6 +10,7 @@
 #include "CR10.h"
 #include "cryReport.h"
 #include "formato.h"
+#include "lectura.h"
 #include "reporte_error.h"
 #include "reporte_paginador.h"
 #include "reporte_salida.h"
@@ -750,11 +750,9 @@ TEST_F(FlujoInforme, UnTextoQueSeDetieneNoDejaLaTablaTomada) {
     const auto inf = Informe::Abrir(RutaReports("Listado.rpt"), gRutaTemporal, "Informe");
     EXPECT_THROW(EscribirTextoPlano(inf, Ruta("LISTADO.TXT")), ErrorInforme);
     EXPECT_FALSE(QFile::exists(Ruta("LISTADO.TXT")));
-    // A file still held would be waited for (5 s) and then refused.
-    QElapsedTimer reloj;
-    reloj.start();
+    // Nothing holds the file: a workstation that does not wait writes it at once.
+    EXPECT_TRUE(EscribibleSinEspera(gRutaTemporal));
     Escribir(*db, 6000, 6010);
-    EXPECT_LT(reloj.elapsed(), 1000);
     EXPECT_EQ(Filas(), 6010);
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +17,11 @@
 #include "globales.h"
 #include "hilo_corrida.h"
 #include "mensajes.h"
-#include "pausas.h"
 #include "reporte_plantilla.h"
 #include "rutas.h"
 #include "ventana_informe.h"
 #include "ventanas.h"
+#include "vigia_corrida.h"
 
 void PruebaCorridasInforme::Preparar(const QString& clave, const OpcionesGenerador& o,
                                      const std::function<void(BaseDatos&)>& completar,
@@ -125,17 +124,15 @@ void PruebaCorridasInforme::ComprobarPausas(const std::vector<CorridaInforme>& c
         auto v = Abrir(c);
         ASSERT_NE(v, nullptr);
         mensajes->mostrados.clear();
-        MedidorPausas pausas;
-        QElapsedTimer reloj;
-        reloj.start();
-        pausas.Empezar();
+        VigiaCorrida vigia;
+        // The window answers while the worker writes the run's work tables.
+        vigia.Fase(QStringLiteral("INSERT INTO"));
         const bool entregado = Correr(*v);
-        pausas.Terminar();
+        vigia.Terminar();
         EXPECT_TRUE(entregado) << mensajes->Textos().join('|').toStdString();
-        EXPECT_LT(pausas.MayorPausaMs(), 250) << "la corrida duró " << reloj.elapsed() << " ms";
-        RecordProperty(std::string("pausa_") + c.caso, std::to_string(pausas.MayorPausaMs()) +
-                                                           " de " +
-                                                           std::to_string(reloj.elapsed()) + " ms");
+        ComprobarVentanaAtendida(vigia);
+        RecordProperty(std::string("turno_") + c.caso,
+                       std::to_string(vigia.MayorTurnoMs()) + " ms de procesador");
     }
 }
 
@@ -151,31 +148,23 @@ void PruebaCorridasInforme::ComprobarDetenciones(const std::vector<CorridaInform
         ASSERT_NE(v, nullptr);
         mensajes->mostrados.clear();
         const QByteArray antes = Huella();
-        QElapsedTimer reloj;
-        qint64 detenida = -1;
+        VigiaCorrida vigia;
+        bool detenida = false;
         auto detener = [&] {
-            detenida = reloj.elapsed();
+            detenida = true;
             Detener(*v, d.como);
+            vigia.MarcarDetencion();
         };
-        QTimer espera;
-        if (d.cuando == CuandoDetener::Inicio) {
+        if (d.cuando == CuandoDetener::Inicio)
+            // The first input the run's window handles, before the run's first step.
             QTimer::singleShot(0, v.get(), detener);
-        } else {
-            qint64 comienzo = -1;
-            QObject::connect(&espera, &QTimer::timeout, [&] {
-                if (comienzo < 0 && CorridasEnHilo() > 0) comienzo = reloj.elapsed();
-                if (comienzo >= 0 && detenida < 0 && reloj.elapsed() - comienzo >= d.despuesMs)
-                    detener();
-            });
-            espera.start(5);
-        }
-        reloj.start();
+        else
+            vigia.Fase(QString::fromLatin1(d.fase), detener, d.vez);
         const bool entregado = Correr(*v);
-        const qint64 fin = reloj.elapsed();
-        espera.stop();
+        vigia.Terminar();
         EXPECT_FALSE(entregado);
-        ASSERT_GE(detenida, 0) << "la corrida terminó antes de la detención";
-        EXPECT_LT(fin - detenida, 2000);
+        ASSERT_TRUE(detenida) << "la corrida terminó antes de la detención";
+        ComprobarDetencionInmediata(vigia);
         EXPECT_EQ(TextoDetenida(*v), "Proceso cancelado");
         EXPECT_TRUE(mensajes->mostrados.empty()) << mensajes->Textos().join('|').toStdString();
         // A field's hint does not take its place; closing the window stopped the run instead.

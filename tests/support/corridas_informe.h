@@ -1,8 +1,9 @@
 #pragma once
 // The long runs of report windows (ventana_informe.h) on a large generated year, as a user runs
 // them: a table of runs (a window opened by its registered name, its options) is run whole,
-// measuring the longest gap in the window thread's events, or stopped by Esc, by a click on the
-// cancel button or by the window's close box, at the start or while its worker works.
+// watching that the window answers while its worker works (vigia_corrida.h), or stopped by Esc,
+// by a click on the cancel button or by the window's close box, at the start or at a named step
+// of its worker.
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,10 @@ struct DetencionInforme {
     const char* caso;  // of the table of runs
     ComoDetener como;
     CuandoDetener cuando;
-    int despuesMs = 30;  // Medio: how long after the worker began
+    // Medio: when the `vez`-th statement of the worker whose text contains `fase` begins (by
+    // default the first that reads the entries' lines: the long work of every run).
+    const char* fase = "AsiReng";
+    int vez = 1;
 };
 
 class PruebaCorridasInforme : public EntornoPrueba {
@@ -63,12 +67,12 @@ class PruebaCorridasInforme : public EntornoPrueba {
     // Stops `v` as `como` says (from the window's thread).
     static void Detener(VentanaInforme& v, ComoDetener como);
 
-    // Every run of `corridas` from "Aceptar" until its report is handed over: a report, and no
-    // gap of a quarter of a second in the window's events.
+    // Every run of `corridas` from "Aceptar" until its report is handed over: a report, and the
+    // window answering while the worker writes the work tables (ComprobarVentanaAtendida).
     void ComprobarPausas(const std::vector<CorridaInforme>& corridas);
-    // Every stop of `detenciones`: the run ends within two seconds without a report and without
-    // a message, "Proceso cancelado" shows and stays when the focus moves, the window stays
-    // open and the year file is as it was.
+    // Every stop of `detenciones`: the run ends at once (ComprobarDetencionInmediata) without a
+    // report and without a message, "Proceso cancelado" shows and stays when the focus moves,
+    // the window stays open and the year file is as it was.
     void ComprobarDetenciones(const std::vector<CorridaInforme>& corridas,
                               const std::vector<DetencionInforme>& detenciones);
     static const CorridaInforme& Corrida(const std::vector<CorridaInforme>& corridas,

@@ -40,6 +40,19 @@ bool EscritorConcurrente::EsperarConfirmadas(int mas) {
     return true;
 }
 
+void EscritorConcurrente::Senal(int senal) {
+    if (proceso_.state() != QProcess::NotRunning)
+        ::kill(static_cast<pid_t>(proceso_.processId()), senal);
+}
+
+void EscritorConcurrente::Pausar() {
+    Senal(SIGSTOP);
+}
+
+void EscritorConcurrente::Seguir() {
+    Senal(SIGCONT);
+}
+
 void EscritorConcurrente::Detener() {
     if (proceso_.state() != QProcess::NotRunning) {
         ::kill(static_cast<pid_t>(proceso_.processId()), SIGTERM);
@@ -58,4 +71,19 @@ void EscritorConcurrente::Detener() {
         else if (linea.startsWith("error "))
             errores_ << QString::fromUtf8(linea);
     }
+}
+
+bool EscribibleEnOtroProceso(const QString& ruta) {
+    QProcess p;
+    p.setProgram(QStringLiteral(TALLYRA_ESCRITOR_PRUEBA));
+    p.setArguments({QStringLiteral("--probar"), ruta});
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    // Only a process that never ends takes this long; it guards the test against hanging.
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

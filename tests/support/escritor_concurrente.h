@@ -25,6 +25,10 @@ class EscritorConcurrente {
     void Detener();
     // The rows it has been told were committed so far.
     int ContarConfirmadas() const;
+    // Stops the process where it is, and lets it go on: stopped, it tries nothing, and keeps
+    // only a lock it held already.
+    void Pausar();
+    void Seguir();
 
     // After Detener: the rows it was told were committed, in order; the failures it saw other
     // than a busy or locked file.
@@ -32,9 +36,16 @@ class EscritorConcurrente {
     const QStringList& Errores() const { return errores_; }
 
   private:
+    void Senal(int senal);
+
     QProcess proceso_;
     QString registro_;
     bool iniciado_ = false;
     std::vector<long long> confirmadas_;
     QStringList errores_;
 };
+
+// Whether another process that does not wait could take the database at `ruta` for a write this
+// moment (it writes nothing). A lock this process lost on the file shows there, however this
+// process's own SQLite still counts it.
+bool EscribibleEnOtroProceso(const QString& ruta);

@@ -1,10 +1,25 @@
 #include "lectura.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 
 #include "cryReport.h"
 #include "reporte_salida.h"
 #include "reporte_visor.h"
+
+bool EscribibleSinEspera(const QString& ruta) {
+    sqlite3* db = nullptr;
+    bool libre = false;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        libre = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (libre) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return libre;
+}
 
 QStringList FilasConsulta(BaseDatos& b, const QString& sql, const Parametros& v) {
     QStringList filas;

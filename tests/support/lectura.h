@@ -16,6 +16,11 @@ void TablaTrabajoGrande(BaseDatos& b, const QString& tabla, const QString& colum
 // How many work tables are set aside in the scratch database, waiting for their drop.
 int TablasApartadas(BaseDatos& b);
 
+// Whether another workstation that does not wait (no busy timeout) could write and commit the
+// database at `ruta` this moment - no connection reads or writes it: a plain connection takes
+// the file's exclusive lock and lets it go.
+bool EscribibleSinEspera(const QString& ruta);
+
 // The report of the only preview window open, as its plain-text lines (written through
 // `archivo`); "vistas abiertas: N" when there is not exactly one.
 QStringList TextoVistaAbierta(const QString& archivo);

@@ -7,11 +7,14 @@
 
 #include "basedatos.h"
 #include "registro.h"
+#include "vigia_sentencias.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
     QApplication app(argc, argv);
+    // Every connection reports its statements to the tests' watchers.
+    InstalarTrazaSentencias();
     RegistrarSubsistemas();
     // A breach of the transaction rules by the program fails the test that made it.
     InstalarAvisoFallaProgramacion([](const QString& detalle) {

@@ -4,7 +4,6 @@
 // shared work tables belong to one run at a time. Every run is opened as the main window opens
 // it, by its registered name.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,11 +21,11 @@
 #include "editor_asiento.h"
 #include "ejercicio_grande.h"
 #include "partes.h"
-#include "pausas.h"
 #include "prueba_iva.h"
 #include "reporte_visor.h"
 #include "turno_trabajo.h"
 #include "ventanas.h"
+#include "vigia_corrida.h"
 
 namespace {
 
@@ -520,17 +519,18 @@ class CadaCorridaGrande : public CorridasGrandes,
 
 }  // namespace
 
-// Every phase of the run, the book's one write included, leaves the window's thread handling
-// events at least every quarter of a second; the run completes with its outcome.
+// The run works on its worker while the window answers, and no phase of it, the book's one write
+// included, holds the window's thread for a quarter of a second of processor; the run completes
+// with its outcome.
 TEST_P(CadaCorridaGrande, LaVentanaNoSeDetiene) {
     const CorridaGrande& c = GetParam();
     auto w = Ventana(c.ventana);
     if (c.preparar) c.preparar(w.get());
-    MedidorPausas pausas;
-    pausas.Empezar();
+    VigiaCorrida vigia;
+    vigia.Fase(QStringLiteral("INSERT INTO"));
     Boton(w.get(), "cmdBotones_0")->click();
-    pausas.Terminar();
-    EXPECT_LT(pausas.MayorPausaMs(), 250) << pausas.Latidos() << " latidos";
+    vigia.Terminar();
+    ComprobarVentanaAtendida(vigia);
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('|').toStdString();
     EXPECT_FALSE(Boton(w.get(), "cmdCancelPrn")->isVisible());
     EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("Estado"))->text(), "Proceso cancelado");
@@ -570,7 +570,7 @@ enum class FaseLibro {
     Comienzo,       // the stop is sent before "Aceptar": the first input the run's window handles
     AntesDeGrabar,  // at the last poll before the write
     Grabando,       // at the notice of the write (the events it lets run before the write)
-    Medio,          // at the third poll after the write, while the book is read
+    Medio,          // when the worker writes the book's third block, after the write
 };
 enum class ComoParar { Esc, Clic, Cierre };
 
@@ -586,9 +586,10 @@ class ParadasLibro : public CorridasGrandes, public ::testing::WithParamInterfac
 
 // A stop before the book's write to the company file leaves the year byte for byte as it was;
 // one during it waits for the write (the window says it cannot be interrupted, CANCELAR is
-// disabled) and stops the book right after it; one after it leaves the write whole. Either way
-// no report, no message, the window open, and "Proceso cancelado" stays in the status line
-// when a field with a hint takes the focus.
+// disabled) and stops the book right after it; one after it leaves the write whole. Any stop
+// but the one during the write ends the run at once. Either way no report, no message, the
+// window open, and "Proceso cancelado" stays in the status line when a field with a hint takes
+// the focus.
 TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
     const ParadaLibro& p = GetParam();
     auto w = Ventana("frmInfIvaVentas");
@@ -600,10 +601,13 @@ TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
     const long long sinFecha = SinFecha();
     ASSERT_GT(sinFecha, 0);
     const QByteArray antes = Huella();
-    QElapsedTimer desdeLaParada;
+    bool parada = false;
     QWidget* ventana = w.get();
+    VigiaCorrida vigia;
     auto parar = [&] {
-        desdeLaParada.start();
+        parada = true;
+        // The worker waits while the input is handled (at a poll, or at the phase's statement).
+        vigia.MarcarDetencion();
         switch (p.como) {
             case ComoParar::Esc:
                 QCoreApplication::postEvent(
@@ -620,32 +624,35 @@ TEST_P(ParadasLibro, LaCorridaSeDetieneEnSeguida) {
     };
     const QString grabando = QStringLiteral("Grabando: este paso no puede interrumpirse");
     bool vioGrabando = false, cancelarHabilitado = true;
-    int sondeos = 0, despues = 0;
+    int sondeos = 0;
     FijarGanchoEventos([&] {
-        if (desdeLaParada.isValid()) return;
+        if (parada) return;
         ++sondeos;
         const bool ahora = estado->text() == grabando;
         vioGrabando = vioGrabando || ahora;
-        if (vioGrabando && !ahora) ++despues;
         if ((p.fase == FaseLibro::AntesDeGrabar && sondeos == 1 && !vioGrabando) ||
-            (p.fase == FaseLibro::Grabando && ahora) ||
-            (p.fase == FaseLibro::Medio && despues == 3)) {
+            (p.fase == FaseLibro::Grabando && ahora)) {
             cancelarHabilitado = cancelar->isEnabled();
             parar();
         }
     });
+    if (p.fase == FaseLibro::Medio)
+        vigia.Fase(
+            QStringLiteral("INSERT INTO temporal.Informe2"),
+            [&] {
+                vioGrabando = SinFecha() == 0;
+                cancelarHabilitado = cancelar->isEnabled();
+                parar();
+            },
+            3);
     if (p.fase == FaseLibro::Comienzo) parar();
-    MedidorPausas pausas;
-    pausas.Empezar();
     Boton(w.get(), "cmdBotones_0")->click();
-    pausas.Terminar();
+    vigia.Terminar();
     FijarGanchoEventos({});
-    ASSERT_TRUE(desdeLaParada.isValid()) << "la corrida terminó antes de la parada";
+    ASSERT_TRUE(parada) << "la corrida terminó antes de la parada";
     // The write that cannot be interrupted lasts what it lasts; any other stop is at once.
-    if (p.fase != FaseLibro::Grabando) {
-        EXPECT_LT(desdeLaParada.elapsed(), 1500);
-    }
-    EXPECT_LT(pausas.MayorPausaMs(), 250);
+    if (p.fase != FaseLibro::Grabando) ComprobarDetencionInmediata(vigia);
+    EXPECT_LT(vigia.MayorTurnoMs(), kTurnoMaximoMs);
     EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
     EXPECT_TRUE(ControlInforme().VistasAbiertas().empty());
     if (p.fase == FaseLibro::Comienzo || p.fase == FaseLibro::AntesDeGrabar) {

@@ -1,11 +1,11 @@
 // The purchase VAT book: its own columns, totals, listing rule, rates in ascending order, party
 // rules, and the retry rule it runs under.
-#include <atomic>
-#include <chrono>
+#include <future>
 #include <thread>
 
 #include "configuracion.h"
 #include "prueba_iva.h"
+#include "reloj_otro_puesto.h"
 
 namespace {
 
@@ -210,20 +210,28 @@ TEST_F(LibroCompras, UnErrorPreguntaYCancelarTerminaSinInforme) {
     EXPECT_EQ(estados.back(), kTextoConfirmar);
 }
 
-// Another workstation holding the year file for a moment is waited for without a question.
+// Another workstation holding the year file for a moment is waited for without a question: it
+// lets the file go once the run has found it busy and waited.
 TEST_F(LibroCompras, OtroPuestoConElArchivoSeEsperaSinPreguntar) {
     Asiento(1, QDate(2025, 3, 10), "FC", "2101", {{"5101", 10, 0, "G"}});
-    std::atomic<bool> tomado{false};
+    RelojConOtroPuesto relojOtro;
+    InstalarReloj(&relojOtro);
+    std::promise<void> tomado, soltar;
+    relojOtro.alDormir = [&] { soltar.set_value(); };
     std::thread otro([&] {
         auto db = BaseDatos::Abrir(rutaBase, kClavePrueba);
         db->Ejecutar("BEGIN EXCLUSIVE");
-        tomado = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        tomado.set_value();
+        soltar.get_future().wait();
         db->Ejecutar("COMMIT");
     });
-    while (!tomado) std::this_thread::yield();
+    tomado.get_future().wait();
     const ResultadoLibroIva r = Correr(LibroIva::Compras);
+    // A run that did not wait leaves the other workstation holding the file: it lets it go now.
+    if (relojOtro.alDormir) relojOtro.alDormir();
     otro.join();
+    InstalarReloj(&reloj);
+    EXPECT_GE(relojOtro.esperas, 1);
     EXPECT_EQ(r.fin, FinLibroIva::Terminado);
     EXPECT_EQ(r.comprobantes, 1);
     EXPECT_EQ(mensajes->Textos(), QStringList{kTextoProcesoFinalizado});

@@ -411,6 +411,76 @@ TEST_F(VentanaContado, TeclasRapidas) {
                             "financieras")});
 }
 
+// ---- F3
+
+// F3 deletes the voucher on screen once its question is answered: answered Cancelar (the
+// default) nothing changes and the voucher stays on screen; answered Aceptar its entries, lines
+// and allocations go, the payment of the same number stays, and the window is ready for the
+// next voucher.
+TEST_F(VentanaContado, F3EliminaElComprobanteEnPantallaTrasSuPregunta) {
+    Editor();
+    const auto cobro =
+        Guardado(kContadoCobro, "120", {Linea("4101", "100", "21"), Linea("4102", "50")});
+    const auto pago = Guardado(kContadoPago, "120", {Linea("5101", "30")});
+    ASSERT_EQ(cobro.size(), 2u);
+    ASSERT_EQ(pago.size(), 1u);
+    ed.reset();
+    AbrirVentana();
+    Operacion(kContadoCobro);
+    Numero("120");
+    ASSERT_EQ(w->Cabecera().modo, kModoContadoModificar) << Mostrados().join('\n').toStdString();
+    ASSERT_EQ(Fila(1).cuentaGto, "4102");
+    const QByteArray antes = Bytes();
+
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Cancelar);
+    Tecla(Qt::Key_F3);
+    ASSERT_EQ(Mostrados(), QStringList{T("¿Desea borrar el comprobante?")});
+    EXPECT_EQ(mensajes->mostrados[0].icono, Icono::Pregunta);
+    EXPECT_EQ(mensajes->mostrados[0].porDefecto, Respuesta::Cancelar);
+    EXPECT_EQ(Bytes(), antes);
+    EXPECT_EQ(w->Cabecera().modo, kModoContadoModificar);
+    EXPECT_EQ(w->Med[0]->text(), "000120");
+    EXPECT_EQ(Fila(0).cuentaGto, "4101");
+
+    mensajes->mostrados.clear();
+    mensajes->Responder(Respuesta::Aceptar);
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(Mostrados(), QStringList{T("¿Desea borrar el comprobante?")});
+    for (long long a : cobro) {
+        EXPECT_EQ(Cuenta("SELECT count(*) FROM AsiCabeza WHERE Asiento = ?", {a}), 0) << a;
+        EXPECT_EQ(Cuenta("SELECT count(*) FROM AsiReng WHERE Asiento = ?", {a}), 0) << a;
+    }
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM FonContado WHERE TOper = 0 AND NumRec = 120"), 0);
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM FonMovCon WHERE TOper = 0 AND NumRec = 120"), 0);
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM FonContado WHERE TOper = 1 AND NumRec = 120"), 1);
+    EXPECT_EQ(Cuenta("SELECT count(*) FROM AsiReng WHERE Asiento = ?", {pago[0]}), 2);
+    // Ready for the next voucher: the operation and the number take input again, the grid
+    // holds nothing of the deleted voucher, and the focus is on the operation.
+    EXPECT_NE(w->Cabecera().modo, kModoContadoModificar);
+    EXPECT_TRUE(w->cboTOper->isEnabled());
+    EXPECT_TRUE(w->Med[0]->isEnabled());
+    EXPECT_EQ(Foco(), w->cboTOper);
+    for (int i = 0; i < w->grdGrilla1->CantidadFilas(); ++i) EXPECT_EQ(Fila(i).cuentaGto, "") << i;
+    EXPECT_FALSE(w->mnuGrabar->isEnabled());
+}
+
+// A voucher not saved yet cannot be deleted: F3 says so and keeps what was typed.
+TEST_F(VentanaContado, F3EnUnComprobanteSinGrabarAvisaYConservaLoEscrito) {
+    NuevoCobro();
+    w->Med[1]->setText("10/06/2025");
+    Celda(0, GrillaContado::kCuentaGto, "4101");
+    const QByteArray antes = Bytes();
+    mensajes->mostrados.clear();
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(Mostrados(),
+              QStringList{T("No se puede eliminar un comprobante que todavía no ha sido grabado")});
+    EXPECT_EQ(Fila(0).cuentaGto, "4101");
+    EXPECT_EQ(w->Med[0]->text(), "000042");
+    EXPECT_EQ(w->Cabecera().modo, kModoContadoAgregar);
+    EXPECT_EQ(Bytes(), antes);
+}
+
 // ---- Name picker
 
 TEST_F(VentanaContado, ElSelectorDeNombresOfreceLosNoBlancosYEnterSinListaNoDevuelveNada) {

@@ -5,6 +5,12 @@
 // written as "error <code> <message>" and the row is tried again.
 //
 //   tallyra-escritor-prueba <database> <table> <log>
+//
+// With --probar it is a workstation that does not wait: it tries once to take the file for a
+// write and lets it go, writing nothing; exit status 0 when it could, 1 when the file was busy,
+// 2 on another failure.
+//
+//   tallyra-escritor-prueba --probar <database>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -30,9 +36,22 @@ void Esperar() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+int Probar(const char* base) {
+    sqlite3* db = nullptr;
+    int estado = 2;
+    if (sqlite3_open_v2(base, &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        estado = rc == SQLITE_OK ? 0 : Ocupado(rc) ? 1 : 2;
+        if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return estado;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--probar") return Probar(argv[2]);
     if (argc != 4) {
         std::fprintf(stderr, "uso: %s BASE TABLA REGISTRO\n", argv[0]);
         return 2;

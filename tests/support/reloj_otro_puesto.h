@@ -1,10 +1,10 @@
 #pragma once
-// A second workstation on the year file of the interface tests: its own connection, and a clock
-// whose first sleep (the retry rule waiting for a busy file) lets it finish what it holds.
+// A clock for a test where another workstation holds a file: its first sleep (the retry rule
+// waiting for the busy file) runs `alDormir`, which lets the other workstation finish what it
+// holds; `esperas` counts the sleeps.
 
 #include <functional>
 
-#include "basedatos.h"
 #include "entorno.h"
 
 class RelojConOtroPuesto : public RelojFalso {
