@@ -16,6 +16,7 @@
 #include "frmAAAPrincipal.h"
 #include "globales.h"
 #include "hilo_corrida.h"
+#include "prueba_compactacion.h"
 #include "reparacion.h"
 #include "rutas.h"
 #include "vigia_corrida.h"
@@ -193,10 +194,10 @@ QString EjercicioGrande() {
 }
 
 // The compaction of a large year from the main window's menu.
-class CompactacionGrande : public EntornoPrueba {
+class CompactacionGrande : public CompactacionEnVentana {
   protected:
     void SetUp() override {
-        EntornoPrueba::SetUp();
+        CompactacionEnVentana::SetUp();
         ruta_ = CrearEjercicio(1, "Empresa", "2024");
         BorrarArchivoBase(ruta_);
         ASSERT_TRUE(QFile::copy(EjercicioGrande(), ruta_));
@@ -206,29 +207,10 @@ class CompactacionGrande : public EntornoPrueba {
         principal_ = VentanaPrincipal();
         principal_->show();
     }
-    void TearDown() override {
-        mensajes->alMostrar = {};
-        DescargarVentanaPrincipal();
-        gDbEjercicio.reset();
-        gDbRutas.reset();
-        gDbTemporal.reset();
-        EntornoPrueba::TearDown();
-    }
-    // The menu command, with the notice and the question answered.
-    void Compactar() {
-        mensajes->Responder(Respuesta::Aceptar);
-        mensajes->Responder(Respuesta::Si);
-        QAction* a = principal_->findChild<QAction*>("mnuCompactar");
-        ASSERT_NE(a, nullptr);
-        a->trigger();
-    }
     static QByteArray Bytes(const QString& ruta) {
         QFile f(ruta);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    QString ruta_;
-    frmAAAPrincipal* principal_ = nullptr;
 };
 
 }  // namespace

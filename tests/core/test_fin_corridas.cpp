@@ -22,6 +22,7 @@
 #include "frmAAAPrincipal.h"
 #include "globales.h"
 #include "hilo_corrida.h"
+#include "prueba_compactacion.h"
 #include "reparacion.h"
 #include "rutas.h"
 #include "turno_trabajo.h"
@@ -37,10 +38,10 @@ QByteArray Huella(const QString& ruta) {
 }
 
 // A year with room to compact, open in the main window.
-class CompactacionEnPrincipal : public EntornoPrueba {
+class CompactacionEnPrincipal : public CompactacionEnVentana {
   protected:
     void SetUp() override {
-        EntornoPrueba::SetUp();
+        CompactacionEnVentana::SetUp();
         ruta_ = CrearEjercicio(1, "Empresa", "2024");
         ASSERT_TRUE(CargarRutaEjercicio(1));
         PrepararBaseTemporal();
@@ -61,26 +62,10 @@ class CompactacionEnPrincipal : public EntornoPrueba {
     void TearDown() override {
         FijarGanchoPuntoSinRetorno({});
         FijarGanchoEventos({});
-        mensajes->alMostrar = {};
-        DescargarVentanaPrincipal();
-        gDbEjercicio.reset();
-        gDbRutas.reset();
-        gDbTemporal.reset();
-        EntornoPrueba::TearDown();
-    }
-    // The menu command, its notice and question answered.
-    void Compactar() {
-        mensajes->Responder(Respuesta::Aceptar);
-        mensajes->Responder(Respuesta::Si);
-        QAction* a = principal_->findChild<QAction*>("mnuCompactar");
-        ASSERT_NE(a, nullptr);
-        a->trigger();
+        CompactacionEnVentana::TearDown();
     }
     // The main window's close box, as the window system sends it.
     void PedirCierre() { QCoreApplication::postEvent(principal_, new QCloseEvent); }
-
-    QString ruta_;
-    frmAAAPrincipal* principal_ = nullptr;
 };
 
 // When the program's end is asked for, relative to the compaction's point of no return.
