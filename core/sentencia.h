@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,22 @@ inline int FechaDeTexto(const unsigned char* t, int n) {
         }
     if (!QDate::isValid(partes[0], partes[1], partes[2])) return 0;
     return partes[0] * 10000 + partes[1] * 100 + partes[2];
+}
+
+// `s` as UTF-8 in `bufer`, whose storage serves again at its next use (an ASCII text is copied
+// byte for byte): a view to bind until the buffer is written again.
+inline std::string_view Utf8En(std::string& bufer, QStringView s) {
+    bufer.resize(static_cast<size_t>(s.size()));
+    char* p = bufer.data();
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray b = s.toUtf8();
+            bufer.assign(b.constData(), static_cast<size_t>(b.size()));
+            break;
+        }
+        *p++ = static_cast<char>(c.unicode());
+    }
+    return bufer;
 }
 
 class SentenciaPreparada {
