@@ -191,15 +191,20 @@ class SentenciaPreparada {
     }
     // A column read into text as a row read through Consulta gives it: Null empty, a real in
     // 15 significant digits (made in `bufer`), anything else its text as stored.
+    // The column is looked up once for both its kind and its text.
     std::string_view LeerTextoComoConsulta(int i, std::string& bufer) const {
-        switch (sqlite3_column_type(st_, i)) {
+        sqlite3_value* v = sqlite3_column_value(st_, i);
+        switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
                 return {};
             case SQLITE_FLOAT:
-                bufer = QString::number(LeerReal(i), 'g', 15).toStdString();
+                bufer = QString::number(sqlite3_value_double(v), 'g', 15).toStdString();
                 return bufer;
-            default:
-                return LeerTexto(i);
+            default: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                return t ? std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(v)))
+                         : std::string_view();
+            }
         }
     }
     long long LeerNumero(int i) const {
