@@ -15,13 +15,12 @@
 struct SentenciasContado::Datos {
     BaseDatos* db = nullptr;
     std::optional<SentenciaPreparada> existe, duplicado, renglon, cabeza, movimiento, ocasional,
-        quitarComprobante, comprobante, leerLineas, guardarLineas, asentarLineas;
+        quitarComprobante, comprobante, leerLineas, guardarLineas;
     // Ready for `base`: the statements of another connection are finalized.
     void Para(BaseDatos& base) {
         if (db == &base) return;
         for (auto* q : {&existe, &duplicado, &renglon, &cabeza, &movimiento, &ocasional,
-                        &quitarComprobante, &comprobante, &leerLineas, &guardarLineas,
-                        &asentarLineas})
+                        &quitarComprobante, &comprobante, &leerLineas, &guardarLineas})
             q->reset();
         db = &base;
     }
@@ -36,9 +35,9 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db, SentenciasContado& s) 
 }
 
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
-                          const std::vector<FilaContado>* leidas, SentenciasContado& s) {
+                          SentenciasContado& s) {
     s.d->Para(db);
-    GuardarLineasContado(db, lineas, s.d->guardarLineas, leidas, s.d->asentarLineas);
+    GuardarLineasContado(db, lineas, s.d->guardarLineas);
 }
 
 namespace {
@@ -206,7 +205,7 @@ EscrituraContado Escritor::Escribir() {
             return r_;
         }
         r_.resultado = EscrituraContado::Eliminado;
-        GuardarLineasContado(db_, lineas, s_.guardarLineas, e_.leidas, s_.asentarLineas);
+        GuardarLineasContado(db_, lineas, s_.guardarLineas);
         return r_;
     }
 
@@ -268,7 +267,7 @@ EscrituraContado Escritor::Escribir() {
     Finanzas(lineas, escritas, cargados);
     Contadores();
     // The work table as the window shows a saved voucher: each line with its entry and total.
-    GuardarLineasContado(db_, lineas, s_.guardarLineas, e_.leidas, s_.asentarLineas);
+    GuardarLineasContado(db_, lineas, s_.guardarLineas);
     return r_;
 }
 

@@ -32,11 +32,11 @@ class SentenciasContado {
     std::unique_ptr<Datos> d;
 };
 
-// The save's reading of the lines and their writing back (GuardarLineasContado, `leidas` the
-// lines as the table holds them or none), through the statements kept for the connection.
+// The save's reading of the lines and their writing back (GuardarLineasContado), through the
+// statements kept for the connection.
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db, SentenciasContado& s);
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
-                          const std::vector<FilaContado>* leidas, SentenciasContado& s);
+                          SentenciasContado& s);
 
 // What the posting reads from the window.
 struct EntradaContado {
@@ -51,10 +51,6 @@ struct EntradaContado {
     // The checked lines, when the caller has them (the work table may still hold them as they
     // were typed: a committed outcome writes them there); else they are read from MovTmpContado.
     const std::vector<FilaContado>* lineas = nullptr;
-    // The lines as the work table holds them when the posting starts, in the same order (read
-    // before the checks changed them), when the caller has them: lines the checks left as they
-    // were are written back in part.
-    const std::vector<FilaContado>* leidas = nullptr;
     // The caller's statements; without them the writing prepares its own for this save.
     SentenciasContado* sentencias = nullptr;
 };

@@ -147,8 +147,6 @@ const QString kLeerLineas =
 const QString kGuardarLineas = QStringLiteral(
     "UPDATE temporal.MovTmpContado SET BORRAR = ?, DIA = ?, MES = ?, Grav = ?, NoGravEx = ?, IVA "
     "= ?, Total = ?, RP = ?, RetPer = ?, Asiento = ? WHERE ITEM = ?");
-const QString kAsentarLinea = QStringLiteral(
-    "UPDATE temporal.MovTmpContado SET BORRAR = ?, Total = ?, RP = ?, Asiento = ? WHERE ITEM = ?");
 const QString kFinanzasEnCero = QStringLiteral(
     "UPDATE temporal.FinTmpContado SET Importe = '0' WHERE Importe IS NULL OR trim(Importe) = ''");
 
@@ -246,36 +244,12 @@ void GuardarLineaContado(BaseDatos& db, const FilaContado& f) {
 }
 
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
-                          std::optional<SentenciaPreparada>& sentencia,
-                          const std::vector<FilaContado>* leidas,
-                          std::optional<SentenciaPreparada>& asentada) {
+                          std::optional<SentenciaPreparada>& sentencia) {
+    if (!sentencia) sentencia.emplace(db, kGuardarLineas);
+    SentenciaPreparada& q = *sentencia;
+    // The texts bound from buffers kept for all the lines (a line's are read at its step).
     std::string textos[7];
-    for (size_t k = 0; k < lineas.size(); ++k) {
-        const FilaContado& f = lineas[k];
-        // A line whose day, month and amounts are still the ones read (none blank, so the table
-        // holds them as they are) gets only the columns the checks and the posting may change.
-        const FilaContado* leida = leidas && k < leidas->size() ? &(*leidas)[k] : nullptr;
-        const bool corta = leida && leida->item == f.item &&
-                           [&] {
-                               for (auto c : {&FilaContado::dia, &FilaContado::mes,
-                                              &FilaContado::grav, &FilaContado::noGravEx,
-                                              &FilaContado::iva, &FilaContado::retPer})
-                                   if ((f.*c).isEmpty() || f.*c != leida->*c) return false;
-                               return true;
-                           }();
-        if (corta) {
-            if (!asentada) asentada.emplace(db, kAsentarLinea);
-            SentenciaPreparada& q = *asentada;
-            q.Texto(1, Utf8En(textos[0], f.borrar));
-            q.Texto(2, Utf8En(textos[1], f.total));
-            q.Texto(3, Utf8En(textos[2], f.rp));
-            q.Entero(4, f.asiento);
-            q.Entero(5, f.item);
-            q.Ejecutar();
-            continue;
-        }
-        if (!sentencia) sentencia.emplace(db, kGuardarLineas);
-        SentenciaPreparada& q = *sentencia;
+    for (const FilaContado& f : lineas) {
         q.Texto(1, Utf8En(textos[0], f.borrar));
         int n = 2;
         for (const QString* t : {&f.dia, &f.mes}) {

@@ -176,15 +176,11 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f);
 void GuardarLineaContado(BaseDatos& db, const FilaContado& f);
 // The checked lines written back, and the blank allocation amounts made 0, on the caller's work
-// or write transaction, through statements the caller keeps (prepared at their first use). Only
+// or write transaction, through a statement the caller keeps (prepared at its first use). Only
 // what the checks, the totals' recalculation and the posting change is written: the mark, day
-// and month, the amounts, the total and the entry. Given the lines as the table holds them
-// (`leidas`, in the same order), a line whose day, month and amounts are unchanged gets only its
-// mark, total, R/P mark and entry (`asentada`).
+// and month, the amounts, the total and the entry.
 void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
-                          std::optional<SentenciaPreparada>& sentencia,
-                          const std::vector<FilaContado>* leidas,
-                          std::optional<SentenciaPreparada>& asentada);
+                          std::optional<SentenciaPreparada>& sentencia);
 // The line as LeerLineasContado reads it back once GuardarLineaContado wrote it (day and month
 // go through the table's whole-number columns; BORRAR is read trimmed).
 FilaContado LineaContadoComoGuardada(FilaContado f);

@@ -307,7 +307,7 @@ bool EditorContado::Controlar() {
 bool EditorContado::GuardarLineasControladas(const std::vector<FilaContado>& lineas) {
     return ConReintento([&] {
         Transaccion t(*db_, TipoTransaccion::Trabajo);
-        GuardarLineasContado(*db_, lineas, &lineasLeidas_, sentencias_);
+        GuardarLineasContado(*db_, lineas, sentencias_);
         t.Confirmar();
     });
 }
@@ -328,9 +328,7 @@ bool EditorContado::Controlar(std::vector<FilaContado>& lineas, bool guardarSiPa
         }
     // The lines are read once for all the checks that follow: nothing writes them before the
     // normalisation below.
-    lineasLeidas_.clear();
     if (!ConReintento([&] { lineas = LeerLineasContado(*db_, sentencias_); })) return false;
-    lineasLeidas_ = lineas;
     if (ControlarIvaCerrado(lineas)) return false;
     for (const auto& [texto, control] : fechas) {
         const QDate d = LeerFecha(*texto);
@@ -470,7 +468,6 @@ bool EditorContado::Grabar() {
                          gCodigoCampo.trimmed(),
                          asientosConfirmados,
                          &lineas,
-                         &lineasLeidas_,
                          &sentencias_};
         CursorEspera espera;
         const bool corrio = EscribirConReintento(*db_, [&] {

@@ -114,8 +114,6 @@ class EditorContado {
     // The lines written back to the work table, with blank allocation amounts made 0, in one
     // work transaction. False when a retry prompt was cancelled.
     bool GuardarLineasControladas(const std::vector<FilaContado>& lineas);
-    // The lines as Controlar read them, which the table holds until they are written back.
-    std::vector<FilaContado> lineasLeidas_;
 
     std::shared_ptr<BaseDatos> db_;
     // The posting's statements, kept from one save to the next (they go before db_).
