@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,17 @@ inline std::string_view Utf8En(std::string& bufer, QStringView s) {
         *p++ = static_cast<char>(c.unicode());
     }
     return bufer;
+}
+
+// UTF-8 read from a statement as QString::fromUtf8 makes it, an ASCII text copied straight.
+inline QString TextoDeUtf8(std::string_view t) {
+    const qsizetype n = static_cast<qsizetype>(t.size());
+    if (n == 0 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= 0; }))
+        return QString::fromUtf8(t.data(), n);
+    QString s(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    for (const char c : t) *d++ = static_cast<char16_t>(c);
+    return s;
 }
 
 class SentenciaPreparada {

@@ -204,11 +204,9 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
     if (!sentencia) sentencia.emplace(db, kLeerLineas);
     SentenciaPreparada& q = *sentencia;
     std::string bufer;
-    const auto texto = [&](int i) {
-        const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
-        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-    };
+    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
     std::vector<FilaContado> filas;
+    filas.reserve(8);
     ConexionTomada tomada(db.Sql());
     try {
         while (q.Paso())
