@@ -692,7 +692,7 @@ TEST_F(BaseDatosPrueba, SentenciaPreparadaLigaCadaFilaComoLasDemasSentencias) {
 
 // Texts bound row after row from one buffer that keeps its storage (Utf8En) are stored each as
 // its own row gave it: beyond ASCII, empty, shorter or as long as the one before. They read back
-// as a row read through Consulta gives them (Null empty, a real in 15 digits).
+// (TextoDeUtf8) as a row read through Consulta gives them (Null empty, a real in 15 digits).
 TEST_F(BaseDatosPrueba, TextosDeUnBuferReusadoSeGuardanFilaPorFila) {
     auto& db = EjercicioConFallas();
     db.Ejecutar("CREATE TABLE temporal.Textos (T)");
@@ -719,8 +719,7 @@ TEST_F(BaseDatosPrueba, TextosDeUnBuferReusadoSeGuardanFilaPorFila) {
     int filas = 0;
     while (q.Paso()) {
         ASSERT_TRUE(c.Siguiente());
-        const std::string_view t = q.LeerTextoComoConsulta(0, bufer);
-        EXPECT_EQ(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())), c.Texto(0));
+        EXPECT_EQ(TextoDeUtf8(q.LeerTextoComoConsulta(0, bufer)), c.Texto(0));
         ++filas;
     }
     q.Reiniciar();
