@@ -512,8 +512,10 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
 
     debe_ = haber_ = Importe();
     const double numeroCheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
-    Renglon(g, std::string_view(cuentaDispUtf8_.constData(), static_cast<size_t>(cuentaDispUtf8_.size())), {},
-            numeroCheque, m.total, cobro);
+    Renglon(
+        g,
+        std::string_view(cuentaDispUtf8_.constData(), static_cast<size_t>(cuentaDispUtf8_.size())),
+        {}, numeroCheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
     const QString gto =
@@ -635,7 +637,9 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                        "excluded.Nombre"));
     ocasional.Entero(1, n);
     ocasional.Texto(2, Utf8(kNumDocOcasional, f.numDoc));
-    ocasional.Texto(3, Utf8(kNombreOcasional, QStringView(f.nombreCon).left(std::min<qsizetype>(25, f.nombreCon.size()))));
+    ocasional.Texto(
+        3, Utf8(kNombreOcasional,
+                QStringView(f.nombreCon).left(std::min<qsizetype>(25, f.nombreCon.size()))));
     ocasional.Ejecutar();
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.

@@ -508,8 +508,7 @@ bool EditorContado::Grabar() {
     }
     ultimoGrabadoConLineas = !r.generados.empty();
     QStringList generados;
-    for (long long a : r.generados)
-        generados << EnteroConCeros(a, 7);
+    for (long long a : r.generados) generados << EnteroConCeros(a, 7);
     if (mostrarGenerados)
         mostrarGenerados(generados);
     else
