@@ -691,6 +691,25 @@ bool EsFecha(const QString& texto) {
     return LeerFecha(texto).isValid();
 }
 
+namespace {
+// `v` zero-padded to `ancho` as QString::arg pads it (a wider value keeps all its digits, a
+// negative one its sign first), written backwards ending at `fin`; returns where it begins.
+char* ConCeros(char* fin, long long v, int ancho) {
+    char* p = fin;
+    const bool negativo = v < 0;
+    unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(v) : v;
+    int k = 0;
+    do {
+        *--p = static_cast<char>('0' + a % 10);
+        a /= 10;
+        ++k;
+    } while (a);
+    for (; k < ancho - (negativo ? 1 : 0); ++k) *--p = '0';
+    if (negativo) *--p = '-';
+    return p;
+}
+}  // namespace
+
 QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
     const long long b = boca.isNull() ? 0 : boca.toLongLong();
     const long long n = numero.isNull() ? 0 : std::llabs(numero.toLongLong());
@@ -698,22 +717,16 @@ QString NumeroComprobante(const QVariant& boca, const QVariant& numero) {
     // of sale its sign, as QString::arg pads); written by hand: reports call it once per
     // voucher of the year.
     char t[48];
-    char* p = t + sizeof t;
-    const auto parte = [&p](long long v, int ancho) {
-        const bool negativo = v < 0;
-        unsigned long long a = negativo ? 0ULL - static_cast<unsigned long long>(v) : v;
-        int k = 0;
-        do {
-            *--p = static_cast<char>('0' + a % 10);
-            a /= 10;
-            ++k;
-        } while (a);
-        for (; k < ancho - (negativo ? 1 : 0); ++k) *--p = '0';
-        if (negativo) *--p = '-';
-    };
-    parte(n, 8);
+    char* p = ConCeros(t + sizeof t, n, 8);
     *--p = '-';
-    parte(b, 4);
+    p = ConCeros(p, b, 4);
+    return QString::fromLatin1(p, static_cast<qsizetype>(t + sizeof t - p));
+}
+
+QString EnteroConCeros(long long valor, int ancho) {
+    char t[24 + 64];
+    ancho = std::min(ancho, 64);
+    char* p = ConCeros(t + sizeof t, valor, ancho);
     return QString::fromLatin1(p, static_cast<qsizetype>(t + sizeof t - p));
 }
 

@@ -76,3 +76,6 @@ bool EsFecha(const QString& texto);
 // A voucher's point of sale and number as the reports print them: "0000-00000015", the
 // number's absolute value; a Null part prints as zeros.
 QString NumeroComprobante(const QVariant& boca, const QVariant& numero);
+// A whole number zero-padded to `ancho` (at most 64) as QString("%1").arg(valor, ancho, 10,
+// '0') gives it, written by hand.
+QString EnteroConCeros(long long valor, int ancho);

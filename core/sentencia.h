@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,33 @@ inline int FechaDeTexto(const unsigned char* t, int n) {
         }
     if (!QDate::isValid(partes[0], partes[1], partes[2])) return 0;
     return partes[0] * 10000 + partes[1] * 100 + partes[2];
+}
+
+// `s` as UTF-8 in `bufer`, whose storage serves again at its next use (an ASCII text is copied
+// byte for byte): a view to bind until the buffer is written again.
+inline std::string_view Utf8En(std::string& bufer, QStringView s) {
+    bufer.resize(static_cast<size_t>(s.size()));
+    char* p = bufer.data();
+    for (const QChar c : s) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray b = s.toUtf8();
+            bufer.assign(b.constData(), static_cast<size_t>(b.size()));
+            break;
+        }
+        *p++ = static_cast<char>(c.unicode());
+    }
+    return bufer;
+}
+
+// UTF-8 read from a statement as QString::fromUtf8 makes it, an ASCII text copied straight.
+inline QString TextoDeUtf8(std::string_view t) {
+    const qsizetype n = static_cast<qsizetype>(t.size());
+    if (n == 0 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= 0; }))
+        return QString::fromUtf8(t.data(), n);
+    QString s(n, Qt::Uninitialized);
+    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    for (const char c : t) *d++ = static_cast<char16_t>(c);
+    return s;
 }
 
 class SentenciaPreparada {
@@ -174,15 +203,20 @@ class SentenciaPreparada {
     }
     // A column read into text as a row read through Consulta gives it: Null empty, a real in
     // 15 significant digits (made in `bufer`), anything else its text as stored.
+    // The column is looked up once for both its kind and its text.
     std::string_view LeerTextoComoConsulta(int i, std::string& bufer) const {
-        switch (sqlite3_column_type(st_, i)) {
+        sqlite3_value* v = sqlite3_column_value(st_, i);
+        switch (sqlite3_value_type(v)) {
             case SQLITE_NULL:
                 return {};
             case SQLITE_FLOAT:
-                bufer = QString::number(LeerReal(i), 'g', 15).toStdString();
+                bufer = QString::number(sqlite3_value_double(v), 'g', 15).toStdString();
                 return bufer;
-            default:
-                return LeerTexto(i);
+            default: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                return t ? std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(v)))
+                         : std::string_view();
+            }
         }
     }
     long long LeerNumero(int i) const {

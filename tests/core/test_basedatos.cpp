@@ -705,6 +705,43 @@ TEST_F(BaseDatosPrueba, SentenciaPreparadaLigaCadaFilaComoLasDemasSentencias) {
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
+// Texts bound row after row from one buffer that keeps its storage (Utf8En) are stored each as
+// its own row gave it: beyond ASCII, empty, shorter or as long as the one before. They read back
+// (TextoDeUtf8) as a row read through Consulta gives them (Null empty, a real in 15 digits).
+TEST_F(BaseDatosPrueba, TextosDeUnBuferReusadoSeGuardanFilaPorFila) {
+    auto& db = EjercicioConFallas();
+    db.Ejecutar("CREATE TABLE temporal.Textos (T)");
+    const QStringList textos = {QStringLiteral("C4101"), QStringLiteral("C4102"),
+                                QStringLiteral("Ñandú"), QString(),
+                                QStringLiteral("ab"),    QStringLiteral("Cobro en café")};
+    {
+        SentenciaPreparada s(db, "INSERT INTO temporal.Textos (T) VALUES (?)");
+        std::string bufer;
+        for (const QString& t : textos) {
+            s.Texto(1, Utf8En(bufer, t));
+            s.Ejecutar();
+        }
+    }
+    QStringList esperadas;
+    for (const QString& t : textos) esperadas << "text|" + t;
+    EXPECT_EQ(FilasConsulta(db, "SELECT typeof(T), T FROM temporal.Textos ORDER BY rowid"),
+              esperadas);
+
+    db.Ejecutar("INSERT INTO temporal.Textos (T) VALUES (NULL), (2.5), (12), (x'6162')");
+    SentenciaPreparada q(db, "SELECT T FROM temporal.Textos ORDER BY rowid");
+    Consulta c = db.Preparar("SELECT T FROM temporal.Textos ORDER BY rowid");
+    std::string bufer;
+    int filas = 0;
+    while (q.Paso()) {
+        ASSERT_TRUE(c.Siguiente());
+        EXPECT_EQ(TextoDeUtf8(q.LeerTextoComoConsulta(0, bufer)), c.Texto(0));
+        ++filas;
+    }
+    q.Reiniciar();
+    EXPECT_EQ(filas, textos.size() + 4);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
 // The library is set up before its first use: a connection has no lock of its own (each is
 // used by one thread at a time) and no allocation is counted. Two threads, each with its own
 // connection to one year file, read it side by side.

@@ -444,3 +444,28 @@ TEST(Formato, NumeroComprobante) {
                                                            .arg(n, 8, 10, QLatin1Char('0')));
     }
 }
+
+// A whole number zero-padded as QString::arg pads it: a wider value keeps its digits, a negative
+// one its sign before the zeros.
+TEST(Formato, EnteroConCeros) {
+    struct Caso {
+        long long valor;
+        int ancho;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {42, 7, "0000042"},
+        {0, 7, "0000000"},
+        {1234567, 7, "1234567"},
+        {123456789, 7, "123456789"},
+        {-12, 7, "-000012"},
+        {5, 0, "5"},
+        {std::numeric_limits<long long>::min(), 3, "-9223372036854775808"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        EXPECT_EQ(EnteroConCeros(c.valor, c.ancho), QString::fromLatin1(c.esperado));
+        EXPECT_EQ(EnteroConCeros(c.valor, c.ancho),
+                  QStringLiteral("%1").arg(c.valor, c.ancho, 10, QLatin1Char('0')));
+    }
+}

@@ -14,13 +14,13 @@
 
 struct SentenciasContado::Datos {
     BaseDatos* db = nullptr;
-    std::optional<SentenciaPreparada> existe, renglon, cabeza, movimiento, ocasional, leerLineas,
-        guardarLineas;
+    std::optional<SentenciaPreparada> existe, duplicado, renglon, cabeza, movimiento, ocasional,
+        quitarComprobante, comprobante, leerLineas, guardarLineas;
     // Ready for `base`: the statements of another connection are finalized.
     void Para(BaseDatos& base) {
         if (db == &base) return;
-        for (auto* q :
-             {&existe, &renglon, &cabeza, &movimiento, &ocasional, &leerLineas, &guardarLineas})
+        for (auto* q : {&existe, &duplicado, &renglon, &cabeza, &movimiento, &ocasional,
+                        &quitarComprobante, &comprobante, &leerLineas, &guardarLineas})
             q->reset();
         db = &base;
     }
@@ -46,6 +46,30 @@ namespace {
 void AtarTexto(SentenciaPreparada& q, int i, const QByteArray& b) {
     q.Texto(i, std::string_view(b.constData(), static_cast<size_t>(b.size())));
 }
+
+// The buffers a line's texts are bound from (Utf8En), each written just before the statements
+// that bind it run; the day and the description serve all the rows of one line.
+enum Utf8Linea {
+    kDd,
+    kCuenDesc,
+    kDetalle,
+    kLComp,
+    kCuentaCon,
+    kGto,
+    kCamp,
+    kNe,
+    kRp,
+    kDetalleMov,
+    kNombreCon,
+    kNumDoc,
+    kCheque,
+    kCuentaGto,
+    kNeRenglon,
+    kCuentaRenglon,
+    kNombreOcasional,
+    kNumDocOcasional,
+    kUtf8Linea
+};
 
 // The statement in `lugar`, prepared on `db` at its first use.
 SentenciaPreparada& Sentencia(BaseDatos& db, std::optional<SentenciaPreparada>& lugar,
@@ -85,22 +109,24 @@ class Escritor {
     // What the entry lines of one voucher line share.
     struct Renglones {
         long long asiento;
-        QVariant dd;                      // the line's day as SQL text
-        QString cuenDesc;                 // the description of its lines
-        QByteArray ddUtf8, cuenDescUtf8;  // both as the entry lines bind them
+        QVariant dd;                            // the line's day as SQL text
+        std::string_view ddUtf8, cuenDescUtf8;  // it and the lines' description, as bound
     };
     bool Linea(const FilaContado& f, const Montos& m);
     bool NumeroNuevo(const FilaContado& f, long long& n);
     long long Candidato();
     long long ContadorAsiento();
+    // The counter as this voucher leaves it, written once after its lines.
     void FijarContadorAsiento(long long n);
+    void EscribirContadorAsiento();
     bool AsientoEnRango(long long n);
     // Today as a date column takes it (Null without a date).
     void AtarHoy(SentenciaPreparada& q, int i) {
         hoySql_.isValid() ? AtarTexto(q, i, hoyUtf8_) : q.Nulo(i);
     }
-    void Renglon(const Renglones& g, const QByteArray& cuenta, const QByteArray& iva, double unidad,
+    void Renglon(const Renglones& g, std::string_view cuenta, std::string_view iva, double unidad,
                  const Importe& importe, bool debe);
+    std::string_view Utf8(Utf8Linea k, QStringView s) { return Utf8En(utf8_[k], s); }
     bool Duplicados(const std::vector<FilaContado>& lineas);
     bool FilasSinAsientoVigentes(const std::vector<FilaContado>& lineas);
     bool ExisteAsiento(long long n);
@@ -120,6 +146,7 @@ class Escritor {
     QVariant fechaSql_, fCompSql_, hoySql_;
     // The same as UTF-8 with the voucher's other texts, bound by the statements that add rows.
     QByteArray fechaUtf8_, fCompUtf8_, hoyUtf8_, cuentaDispUtf8_, codigoCampoUtf8_, tipoCompUtf8_;
+    std::string utf8_[kUtf8Linea];
     long long numero_ = 0;
     QString numeroTexto_;  // the voucher's number as entries' details begin
     Importe debe_, haber_;
@@ -127,6 +154,7 @@ class Escritor {
     // the write lock is held), whether Numeros has its row, and the workstation's range of
     // entry numbers: each read once per voucher.
     std::optional<long long> contador_;
+    bool contadorPendiente_ = false;  // contador_ not written yet
     bool conFilaNumeros_ = false;
     std::optional<RangoNumeracion> rango_;
 };
@@ -217,12 +245,25 @@ EscrituraContado Escritor::Escribir() {
         f.total = TextoImporteLinea(m.total);
     }
 
+    EscribirContadorAsiento();
+
     // The header: deleted and written again.
-    db_.Ejecutar(QStringLiteral("DELETE FROM FonContado WHERE TOper = ? AND NumRec = ?"),
-                 {c_.operacion, numero_});
-    db_.Ejecutar(QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {c_.operacion, numero_, fechaSql_, fCompSql_, c_.cuentaDisp.trimmed()});
+    SentenciaPreparada& quitar =
+        Sentencia(db_, s_.quitarComprobante,
+                  QStringLiteral("DELETE FROM FonContado WHERE TOper = ? AND NumRec = ?"));
+    quitar.Entero(1, c_.operacion);
+    quitar.Entero(2, numero_);
+    quitar.Ejecutar();
+    SentenciaPreparada& cabecera =
+        Sentencia(db_, s_.comprobante,
+                  QStringLiteral("INSERT INTO FonContado (TOper, NumRec, Fecha, FComp, CuentaDisp) "
+                                 "VALUES (?, ?, ?, ?, ?)"));
+    cabecera.Entero(1, c_.operacion);
+    cabecera.Entero(2, numero_);
+    AtarTexto(cabecera, 3, fechaUtf8_);
+    AtarTexto(cabecera, 4, fCompUtf8_);
+    AtarTexto(cabecera, 5, cuentaDispUtf8_);
+    cabecera.Ejecutar();
     Finanzas(lineas, escritas, cargados);
     Contadores();
     // The work table as the window shows a saved voucher: each line with its entry and total.
@@ -237,17 +278,30 @@ bool Escritor::Duplicados(const std::vector<FilaContado>& lineas) {
     for (const FilaContado& f : lineas)
         if (!f.Nueva() && f.asiento > 0) propios.insert(f.asiento);
     const QString& prefijo = numeroTexto_;
+    SentenciaPreparada& q = Sentencia(
+        db_, s_.duplicado,
+        QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE TComp = ? AND LComp = ? AND BComp = ? "
+                       "AND NComp = ? AND Detalle >= ? AND Detalle < ? AND CAST(substr(Detalle, "
+                       "1, 6) AS INTEGER) = ? ORDER BY Asiento LIMIT 1"));
+    const QByteArray desde = prefijo.toUtf8();
+    const QByteArray hasta = (prefijo + QChar(0xFFFF)).toUtf8();
     for (const FilaContado& f : lineas) {
         if (!f.Nueva()) continue;
-        const QVariant otro = db_.Valor(
-            QStringLiteral("SELECT Asiento FROM AsiCabeza WHERE TComp = ? AND LComp = ? AND BComp "
-                           "= ? AND NComp = ? AND Detalle >= ? AND Detalle < ? AND "
-                           "CAST(substr(Detalle, 1, 6) AS INTEGER) = ? ORDER BY Asiento LIMIT 1"),
-            {c_.tipoComp.trimmed(), f.lComp.trimmed(), EnteroDe(f.bComp), EnteroDe(f.nComp),
-             prefijo, prefijo + QChar(0xFFFF), numero_});
-        if (otro.isValid() && !propios.count(otro.toLongLong())) {
+        AtarTexto(q, 1, tipoCompUtf8_);
+        q.Texto(2, Utf8(kLComp, QStringView(f.lComp).trimmed()));
+        q.Entero(3, EnteroDe(f.bComp));
+        q.Entero(4, EnteroDe(f.nComp));
+        AtarTexto(q, 5, desde);
+        AtarTexto(q, 6, hasta);
+        q.Entero(7, numero_);
+        std::optional<long long> otro;
+        {
+            ReinicioAlSalir reinicio(q);
+            if (q.Paso()) otro = q.LeerValor(0).toLongLong();
+        }
+        if (otro && !propios.count(*otro)) {
             r_.resultado = EscrituraContado::ComprobanteDuplicado;
-            r_.asiento = otro.toLongLong();
+            r_.asiento = *otro;
             r_.linea = f;
             return false;
         }
@@ -310,9 +364,17 @@ long long Escritor::ContadorAsiento() {
 }
 
 void Escritor::FijarContadorAsiento(long long n) {
-    FijarContador(db_, Contador::Asiento, n);
     contador_ = n;
+    contadorPendiente_ = true;
     conFilaNumeros_ = true;
+}
+
+// Nothing of the posting reads the stored counter before the voucher's counters are worked out:
+// one write for all its lines.
+void Escritor::EscribirContadorAsiento() {
+    if (!contadorPendiente_) return;
+    FijarContador(db_, Contador::Asiento, *contador_);
+    contadorPendiente_ = false;
 }
 
 bool Escritor::AsientoEnRango(long long n) {
@@ -358,7 +420,7 @@ bool Escritor::NumeroNuevo(const FilaContado& f, long long& n) {
 
 // Each entry line binds its values straight from UTF-8 kept for the voucher and the line; a
 // value bound already (the entry, its dates, the description) is not bound again.
-void Escritor::Renglon(const Renglones& g, const QByteArray& cuenta, const QByteArray& iva,
+void Escritor::Renglon(const Renglones& g, std::string_view cuenta, std::string_view iva,
                        double unidad, const Importe& importe, bool debe) {
     const Importe d = debe ? importe : Importe();
     const Importe h = debe ? Importe() : importe;
@@ -369,12 +431,12 @@ void Escritor::Renglon(const Renglones& g, const QByteArray& cuenta, const QByte
                        "?, ?, ?, ?, 0, '', ?, '', ?, ?, 0)"));
     q.Entero(1, g.asiento);
     AtarTexto(q, 2, fechaUtf8_);
-    AtarTexto(q, 3, g.ddUtf8);
+    q.Texto(3, g.ddUtf8);
     AtarTexto(q, 4, fCompUtf8_);
-    AtarTexto(q, 5, cuenta);
-    AtarTexto(q, 6, g.cuenDescUtf8);
+    q.Texto(5, cuenta);
+    q.Texto(6, g.cuenDescUtf8);
     q.Real(7, unidad);
-    AtarTexto(q, 8, iva);
+    q.Texto(8, iva);
     q.Entero(9, d.Diezmilesimos());
     q.Entero(10, h.Diezmilesimos());
     q.Ejecutar();
@@ -404,13 +466,10 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
         }
     }
     r_.asiento = n;
-    Renglones g{n,
-                FechaSql(dd),
-                f.detalle.left(30).isEmpty() ? QStringLiteral(" ") : f.detalle.left(30),
-                {},
-                {}};
-    g.ddUtf8 = g.dd.toString().toUtf8();
-    g.cuenDescUtf8 = g.cuenDesc.toUtf8();
+    Renglones g{n, FechaSql(dd), {}, {}};
+    g.ddUtf8 = Utf8(kDd, g.dd.toString());
+    g.cuenDescUtf8 =
+        Utf8(kCuenDesc, f.detalle.isEmpty() ? QStringLiteral(" ") : f.detalle.left(30));
     const QString detalle =
         f.detalle.trimmed().isEmpty() ? QStringLiteral(" ") : f.detalle.left(23);
     const QString asientoDetalle = numeroTexto_ + QLatin1Char('-') + detalle;
@@ -427,19 +486,16 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                            "Detalle, TComp, LComp, BComp, NComp, JProd, JCom, Prod, Cuenta, "
                            "Monto, Pagado, Modificado, Asiento, Carga) VALUES (?, 2, ?, ?, ?, ?, "
                            "?, ?, ?, ?, '', '', '', ?, 0, 0, ?, ?, ?)"));
-        const QByteArray detalleUtf8 = asientoDetalle.toUtf8();
-        const QByteArray lCompUtf8 = lComp.toUtf8();
-        const QByteArray cuentaConUtf8 = cuentaCon.toUtf8();
         AtarTexto(q, 1, codigoCampoUtf8_);
         AtarTexto(q, 2, fechaUtf8_);
-        AtarTexto(q, 3, g.ddUtf8);
+        q.Texto(3, g.ddUtf8);
         AtarTexto(q, 4, fCompUtf8_);
-        AtarTexto(q, 5, detalleUtf8);
+        q.Texto(5, Utf8(kDetalle, asientoDetalle));
         AtarTexto(q, 6, tipoCompUtf8_);
-        AtarTexto(q, 7, lCompUtf8);
+        q.Texto(7, Utf8(kLComp, lComp));
         q.Entero(8, bComp);
         q.Entero(9, nComp);
-        AtarTexto(q, 10, cuentaConUtf8);
+        q.Texto(10, Utf8(kCuentaCon, cuentaCon));
         AtarHoy(q, 11);
         q.Entero(12, n);
         AtarHoy(q, 13);
@@ -456,7 +512,10 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
 
     debe_ = haber_ = Importe();
     const double numeroCheque = LeerNumero(f.cheque.trimmed()).value_or(0.0);
-    Renglon(g, cuentaDispUtf8_, QByteArray(), numeroCheque, m.total, cobro);
+    Renglon(
+        g,
+        std::string_view(cuentaDispUtf8_.constData(), static_cast<size_t>(cuentaDispUtf8_.size())),
+        {}, numeroCheque, m.total, cobro);
 
     // The FonMovCon row: edited in place for a posted line, else added.
     const QString gto =
@@ -516,54 +575,45 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                            "RP, RetPer, Alicuota, Detalle, CuentaCon, NombreCon, NumDoc, Cheque, "
                            "Asiento, Carga) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QByteArray textos[] = {gto.toUtf8(),
-                                     lComp.toUtf8(),
-                                     f.camp.trimmed().toUtf8(),
-                                     f.ne.trimmed().toUtf8(),
-                                     rp.toUtf8(),
-                                     detalleMov.toUtf8(),
-                                     cuentaCon.toUtf8(),
-                                     f.nombreCon.toUtf8(),
-                                     f.numDoc.toUtf8(),
-                                     cheque.toUtf8()};
         q.Entero(1, c_.operacion);
         q.Entero(2, numero_);
         AtarTexto(q, 3, fechaUtf8_);
-        AtarTexto(q, 4, g.ddUtf8);
+        q.Texto(4, g.ddUtf8);
         AtarTexto(q, 5, cuentaDispUtf8_);
-        AtarTexto(q, 6, textos[0]);
-        AtarTexto(q, 7, textos[1]);
+        q.Texto(6, Utf8(kGto, gto));
+        q.Texto(7, Utf8(kLComp, lComp));
         q.Entero(8, bComp);
         q.Entero(9, nComp);
-        AtarTexto(q, 10, textos[2]);
+        q.Texto(10, Utf8(kCamp, QStringView(f.camp).trimmed()));
         q.Entero(11, m.grav.Diezmilesimos());
-        AtarTexto(q, 12, textos[3]);
+        q.Texto(12, Utf8(kNe, QStringView(f.ne).trimmed()));
         q.Entero(13, m.noGravEx.Diezmilesimos());
         q.Entero(14, m.iva.Diezmilesimos());
         q.Entero(15, m.total.Diezmilesimos());
-        AtarTexto(q, 16, textos[4]);
+        q.Texto(16, Utf8(kRp, rp));
         q.Entero(17, m.retPer.Diezmilesimos());
         q.Entero(18, f.alicuota);
-        AtarTexto(q, 19, textos[5]);
-        AtarTexto(q, 20, textos[6]);
-        AtarTexto(q, 21, textos[7]);
-        AtarTexto(q, 22, textos[8]);
-        AtarTexto(q, 23, textos[9]);
+        q.Texto(19, Utf8(kDetalleMov, detalleMov));
+        q.Texto(20, Utf8(kCuentaCon, cuentaCon));
+        q.Texto(21, Utf8(kNombreCon, f.nombreCon));
+        q.Texto(22, Utf8(kNumDoc, f.numDoc));
+        q.Texto(23, Utf8(kCheque, cheque));
         q.Entero(24, n);
         AtarHoy(q, 25);
         q.Ejecutar();
     }
 
-    const QByteArray cuentaGto = f.cuentaGto.trimmed().toUtf8();
-    if (!m.grav.EsCero()) Renglon(g, cuentaGto, QByteArrayLiteral("G"), 0, m.grav, !cobro);
-    if (!m.noGravEx.EsCero()) Renglon(g, cuentaGto, f.ne.trimmed().toUtf8(), 0, m.noGravEx, !cobro);
+    const std::string_view cuentaGto = Utf8(kCuentaGto, QStringView(f.cuentaGto).trimmed());
+    if (!m.grav.EsCero()) Renglon(g, cuentaGto, "G", 0, m.grav, !cobro);
+    if (!m.noGravEx.EsCero())
+        Renglon(g, cuentaGto, Utf8(kNeRenglon, QStringView(f.ne).trimmed()), 0, m.noGravEx, !cobro);
     if (!m.iva.EsCero()) {
         const QString cuenta = e_.iva.CuentaIva(f.alicuota);
         if (cuenta.isEmpty()) {
             r_.resultado = EscrituraContado::AlicuotaSinDefinir;
             return false;
         }
-        Renglon(g, cuenta.toUtf8(), QByteArray(), 0, m.iva, !cobro);
+        Renglon(g, Utf8(kCuentaRenglon, cuenta), {}, 0, m.iva, !cobro);
     }
     if (!m.retPer.EsCero()) {
         const bool retencion = f.rp.trimmed() == u"R";
@@ -573,18 +623,24 @@ bool Escritor::Linea(const FilaContado& f, const Montos& m) {
                                      : EscrituraContado::SinCuentaPercepcion;
             return false;
         }
-        Renglon(g, cuenta.toUtf8(), QByteArray(), 0, m.retPer, retencion ? cobro : !cobro);
+        Renglon(g, Utf8(kCuentaRenglon, cuenta), {}, 0, m.retPer, retencion ? cobro : !cobro);
     }
     if (debe_ != haber_) {
         r_.resultado = EscrituraContado::NoBalancea;
         r_.diferencia = debe_ - haber_;
         return false;
     }
-    Sentencia(db_, s_.ocasional,
-              QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
-                             "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
-                             "excluded.Nombre"))
-        .Ejecutar({n, f.numDoc, f.nombreCon.left(25)});
+    SentenciaPreparada& ocasional = Sentencia(
+        db_, s_.ocasional,
+        QStringLiteral("INSERT INTO Ocasionales (Asiento, CUIT, Nombre) VALUES (?, ?, ?) ON "
+                       "CONFLICT (Asiento) DO UPDATE SET CUIT = excluded.CUIT, Nombre = "
+                       "excluded.Nombre"));
+    ocasional.Entero(1, n);
+    ocasional.Texto(2, Utf8(kNumDocOcasional, f.numDoc));
+    ocasional.Texto(
+        3, Utf8(kNombreOcasional,
+                QStringView(f.nombreCon).left(std::min<qsizetype>(25, f.nombreCon.size()))));
+    ocasional.Ejecutar();
     r_.generados.push_back(n);
     // Only new entries move the counter, and never back.
     if (nuevo && n > ContadorAsiento()) FijarContadorAsiento(n);

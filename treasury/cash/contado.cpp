@@ -204,11 +204,9 @@ std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
     if (!sentencia) sentencia.emplace(db, kLeerLineas);
     SentenciaPreparada& q = *sentencia;
     std::string bufer;
-    const auto texto = [&](int i) {
-        const std::string_view t = q.LeerTextoComoConsulta(i, bufer);
-        return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-    };
+    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
     std::vector<FilaContado> filas;
+    filas.reserve(8);
     ConexionTomada tomada(db.Sql());
     try {
         while (q.Paso())
@@ -247,16 +245,19 @@ void GuardarLineasContado(BaseDatos& db, const std::vector<FilaContado>& lineas,
                           std::optional<SentenciaPreparada>& sentencia) {
     if (!sentencia) sentencia.emplace(db, kGuardarLineas);
     SentenciaPreparada& q = *sentencia;
+    // The texts bound from buffers kept for all the lines (a line's are read at its step).
+    std::string textos[7];
     for (const FilaContado& f : lineas) {
-        q.TextoCopia(1, f.borrar);
+        q.Texto(1, Utf8En(textos[0], f.borrar));
         int n = 2;
         for (const QString* t : {&f.dia, &f.mes}) {
             const QVariant v = Entero(*t);
             v.isValid() ? q.Entero(n, v.toLongLong()) : q.Nulo(n);
             ++n;
         }
+        int b = 1;
         for (const QString* t : {&f.grav, &f.noGravEx, &f.iva, &f.total, &f.rp, &f.retPer})
-            q.TextoCopia(n++, *t);
+            q.Texto(n++, Utf8En(textos[b++], *t));
         q.Entero(10, f.asiento);
         q.Entero(11, f.item);
         q.Ejecutar();

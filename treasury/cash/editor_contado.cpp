@@ -508,8 +508,7 @@ bool EditorContado::Grabar() {
     }
     ultimoGrabadoConLineas = !r.generados.empty();
     QStringList generados;
-    for (long long a : r.generados)
-        generados << QStringLiteral("%1").arg(a, 7, 10, QLatin1Char('0'));
+    for (long long a : r.generados) generados << EnteroConCeros(a, 7);
     if (mostrarGenerados)
         mostrarGenerados(generados);
     else
