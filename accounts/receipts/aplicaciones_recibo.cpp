@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 #include <span>
+#include <tuple>
 
 #include "basedatos.h"
 #include "formato.h"
@@ -136,35 +137,64 @@ void VaciarCtaCteReemplazada(BaseDatos& db) {
     db.Ejecutar(kVaciar);
 }
 
-std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
+namespace {
+
+// A work table's row read through the column readers given (as Consulta reads them).
+template <typename Texto, typename Entero, typename Nulo>
+FilaCtaCte FilaLeida(const Texto& texto, const Entero& entero, const Nulo& esNulo) {
+    FilaCtaCte f;
+    f.item = entero(0);
+    f.borrar = texto(1).trimmed();
+    f.asiento = esNulo(2) ? -1 : entero(2);
+    f.ejercicio = esNulo(3) ? -1 : entero(3);
+    f.tComp = texto(4);
+    f.lComp = texto(5);
+    f.bComp = texto(6);
+    f.nComp = texto(7);
+    f.detalle = texto(8);
+    f.monto = texto(9);
+    f.pendiente = texto(10);
+    f.importe = texto(11);
+    f.pago = Importe::DesdeDiezmilesimos(esNulo(12) ? 0 : entero(12));
+    // A row without an origin mark is a current-year one.
+    f.saldPend = texto(13).trimmed() == u"S" ? QStringLiteral("S") : QStringLiteral("N");
+    f.marca = texto(14).trimmed();
+    return f;
+}
+
+const QString& SqlLeerFilas(const QString& tabla) {
     // Built once: every save reads the grid.
     static const QString kLeer =
         QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM").arg(kColumnas, kTablaCtaCte);
     static const QString kLeerReemplazada =
         QStringLiteral("SELECT %1 FROM temporal.%2 ORDER BY ITEM")
             .arg(kColumnas, kTablaCtaCteReemplazada);
+    return tabla == kTablaCtaCteReemplazada ? kLeerReemplazada : kLeer;
+}
+
+}  // namespace
+
+std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
     std::vector<FilaCtaCte> filas;
-    Consulta q = db.Preparar(tabla == kTablaCtaCteReemplazada ? kLeerReemplazada : kLeer);
-    while (q.Siguiente()) {
-        FilaCtaCte f;
-        f.item = q.Entero(0);
-        f.borrar = q.Texto(1).trimmed();
-        f.asiento = q.EsNulo(2) ? -1 : q.Entero(2);
-        f.ejercicio = q.EsNulo(3) ? -1 : q.Entero(3);
-        f.tComp = q.Texto(4);
-        f.lComp = q.Texto(5);
-        f.bComp = q.Texto(6);
-        f.nComp = q.Texto(7);
-        f.detalle = q.Texto(8);
-        f.monto = q.Texto(9);
-        f.pendiente = q.Texto(10);
-        f.importe = q.Texto(11);
-        f.pago = Columna(q, 12);
-        // A row without an origin mark is a current-year one.
-        f.saldPend = q.Texto(13).trimmed() == u"S" ? QStringLiteral("S") : QStringLiteral("N");
-        f.marca = q.Texto(14).trimmed();
-        filas.push_back(std::move(f));
-    }
+    Consulta q = db.Preparar(SqlLeerFilas(tabla));
+    while (q.Siguiente())
+        filas.push_back(FilaLeida([&](int i) { return q.Texto(i); },
+                                  [&](int i) { return q.Entero(i); },
+                                  [&](int i) { return q.EsNulo(i); }));
+    return filas;
+}
+
+std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, SentenciasRecibo& s) {
+    SentenciaPreparada& q =
+        s.Sentencia(db, SentenciasRecibo::FilasCtaCte, SqlLeerFilas(kTablaCtaCte));
+    std::string bufer;
+    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
+    std::vector<FilaCtaCte> filas;
+    filas.reserve(8);
+    const ReinicioAlSalir reinicio(q);
+    while (q.Paso())
+        filas.push_back(FilaLeida(
+            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
     return filas;
 }
 
@@ -305,11 +335,36 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
                 return RechazoAplicacion{RechazoAplicacion::Repetida, a.asiento};
     }
     // The rows added since the receipt was read: within the voucher's pending amount now.
+    const auto comprobar = [](const FilaCtaCte& f) {
+        return !f.SinComprobante() && !f.Marcada() && !f.Grabada() && !f.ImporteAplicado().EsCero();
+    };
+    // The current-year vouchers' pending amounts (none when a voucher is not found) and what
+    // this receipt already applies to each, in one statement for all of them, by row.
+    std::vector<long long> actuales;
+    for (const FilaCtaCte& f : filas)
+        if (comprobar(f) && !f.Transportada()) actuales.push_back(f.asiento);
+    std::vector<std::pair<Importe, Importe>> saldos(actuales.size());
+    if (!actuales.empty()) {
+        const QByteArray lista = ListaJson(actuales);
+        SentenciaPreparada& q = s.Sentencia(
+            db, SentenciasRecibo::Pendiente,
+            "SELECT j.key, (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza WHERE "
+            "Asiento = j.value AND trim(Cuenta) = ?3), (SELECT COALESCE(SUM(MONTO), 0) FROM "
+            "APLIC_ACTUAL WHERE APLICANTE = ?1 AND +APLICADO = j.value) FROM json_each(?2) j");
+        q.Entero(1, aplicante);
+        q.Texto(2, std::string_view(lista.constData(), static_cast<size_t>(lista.size())));
+        q.Texto(3, cuentaSql);
+        const ReinicioAlSalir reinicio(q);
+        while (q.Paso()) {
+            const long long k = q.LeerEntero(0);
+            if (k < 0 || k >= static_cast<long long>(saldos.size())) continue;
+            saldos[static_cast<size_t>(k)] = {Importe::DesdeDiezmilesimos(q.LeerEntero(1)),
+                                              Importe::DesdeDiezmilesimos(q.LeerEntero(2))};
+        }
+    }
+    size_t actual = 0;
     for (const FilaCtaCte& f : filas) {
-        if (f.SinComprobante() || f.Marcada() || f.Grabada() || f.ImporteAplicado().EsCero())
-            continue;
-        // The voucher's pending amount (none when it is not found) and what this receipt
-        // already applies to it, in one statement.
+        if (!comprobar(f)) continue;
         Importe pendiente, propio;
         if (f.Transportada()) {
             Consulta q = db.Preparar(
@@ -324,19 +379,7 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
             pendiente = Columna(q, 0);
             propio = Columna(q, 1);
         } else {
-            SentenciaPreparada& q = s.Sentencia(
-                db, SentenciasRecibo::Pendiente,
-                "SELECT (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza WHERE "
-                "Asiento = ?2 AND trim(Cuenta) = ?3), (SELECT COALESCE(SUM(MONTO), 0) FROM "
-                "APLIC_ACTUAL WHERE APLICANTE = ?1 AND APLICADO = ?2)");
-            q.Entero(1, aplicante);
-            q.Entero(2, f.asiento);
-            q.Texto(3, cuentaSql);
-            const ReinicioAlSalir reinicio(q);
-            if (q.Paso()) {
-                pendiente = Importe::DesdeDiezmilesimos(q.LeerEntero(0));
-                propio = Importe::DesdeDiezmilesimos(q.LeerEntero(1));
-            }
+            std::tie(pendiente, propio) = saldos[actual++];
         }
         if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
             return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
@@ -355,19 +398,15 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
     TextosRecibo textos;
     const std::string_view cuentaSql = textos(c);
     std::vector<ComprobanteAplicado> recomponer;
+    // The current-year vouchers' applications are removed in one statement, before any is added.
+    std::vector<long long> quitados;
     auto quitar = [&](const FilaCtaCte& f) {
-        if (f.Transportada()) {
+        if (f.Transportada())
             db.Ejecutar(QStringLiteral("DELETE FROM APLIC_ACTUALPEND WHERE APLICANTE = ? AND "
                                        "APLICADO = ? AND (? < 0 OR EJERCICIO = ?)"),
                         {aplicante, f.asiento, f.ejercicio, f.ejercicio});
-        } else {
-            SentenciaPreparada& q =
-                s.Sentencia(db, SentenciasRecibo::QuitarAplicacion,
-                            "DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ? AND APLICADO = ?");
-            q.Entero(1, aplicante);
-            q.Entero(2, f.asiento);
-            q.Ejecutar();
-        }
+        else
+            quitados.push_back(f.asiento);
         recomponer.push_back(
             {f.asiento, f.Transportada() ? std::optional<long long>(
                                                f.ejercicio < 0 ? kTodosLosEjercicios : f.ejercicio)
@@ -382,6 +421,15 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
     for (const FilaCtaCte& f : filas) {
         if (f.SinComprobante()) continue;
         if (f.Grabada() ? f.Marcada() : !f.Marcada()) quitar(f);
+    }
+    if (!quitados.empty()) {
+        const QByteArray lista = ListaJson(quitados);
+        SentenciaPreparada& q = s.Sentencia(db, SentenciasRecibo::QuitarAplicacion,
+                                            "DELETE FROM APLIC_ACTUAL WHERE APLICANTE = ?1 AND "
+                                            "APLICADO IN (SELECT value FROM json_each(?2))");
+        q.Entero(1, aplicante);
+        q.Texto(2, std::string_view(lista.constData(), static_cast<size_t>(lista.size())));
+        q.Ejecutar();
     }
     for (const FilaCtaCte& f : filas) {
         // A row whose amount was refused or emptied (0) applies nothing.

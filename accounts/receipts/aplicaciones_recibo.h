@@ -77,6 +77,8 @@ void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco = -1);
 void ReiniciarCtaCte(Transaccion& t, long long asientoBlanco = -1);
 void VaciarCtaCteReemplazada(BaseDatos& db);
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla = kTablaCtaCte);
+// The same of the receipt's own grid through the save's kept statement.
+std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, SentenciasRecibo& s);
 // Adds a row to the grid's table; returns its ITEM.
 long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f);
 void GuardarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f);

@@ -266,8 +266,25 @@ bool EditorRecibo::ValidarComprobanteCtaCte(const std::vector<FilaCtaCte>& filas
         bool existe = false;
         if (!ConReintento([&] {
                 otro.reset();
-                existe = ExisteRecibo(*db_, c.operacion, c.Numero());
-                if (!existe) otro = AsientoConComprobante(*db_, c.tipoComp, c.Numero());
+                // ExisteRecibo and AsientoConComprobante in one statement (the voucher counts
+                // only when no receipt has the number).
+                SentenciaPreparada& q = sentencias_->Sentencia(
+                    *db_, SentenciasRecibo::NumeroTomado,
+                    "SELECT EXISTS (SELECT 1 FROM FonCabeza WHERE TOper = ?1 AND NumRec = ?2), "
+                    "(SELECT Asiento FROM AsiCabeza WHERE NComp = ?2 AND TComp = ?3 AND Asiento "
+                    "<> -1 ORDER BY Asiento LIMIT 1)");
+                const QString tipo = c.tipoComp.trimmed();
+                std::string bufer;
+                q.Entero(1, c.operacion);
+                q.Entero(2, c.Numero());
+                if (tipo.isEmpty())
+                    q.Nulo(3);
+                else
+                    q.Texto(3, Utf8En(bufer, tipo));
+                const ReinicioAlSalir reinicio(q);
+                if (!q.Paso()) return;
+                existe = q.LeerEntero(0) != 0;
+                if (!existe && !q.EsNulo(1)) otro = q.LeerEntero(1);
             }))
             return false;
         if (otro) {
@@ -312,8 +329,8 @@ bool EditorRecibo::Grabar() {
     std::vector<FilaCtaCte> filas;
     std::vector<FilaFinanzas> finanzas;
     if (!ConReintento([&] {
-            filas = LeerFilasCtaCte(db);
-            finanzas = LeerFilasFinanzas(db);
+            filas = LeerFilasCtaCte(db, *sentencias_);
+            finanzas = LeerFilasFinanzas(db, *sentencias_);
         }))
         return false;
     const Importe aplicado = ::TotalAplicaciones(filas);

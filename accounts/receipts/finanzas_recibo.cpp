@@ -60,6 +60,33 @@ QString Clave(const TablaFinanzas& t) {
 
 }  // namespace
 
+namespace {
+
+// A work table's row read through the column readers given (as Consulta reads them).
+template <typename Texto, typename Entero, typename Nulo>
+FilaFinanzas FilaLeida(const Texto& texto, const Entero& entero, const Nulo& esNulo) {
+    FilaFinanzas f;
+    f.item = entero(0);
+    f.borrar = texto(1).trimmed();
+    f.asiento = esNulo(2) ? -1 : entero(2);
+    f.numFin = esNulo(3) || entero(3) < 0 ? 0 : entero(3);
+    f.cenCos = texto(4);
+    f.cuentaFin = texto(5);
+    f.descrip1 = texto(6);
+    f.descrip2 = texto(7);
+    f.importe = texto(8);
+    return f;
+}
+
+QString SqlLeerFilas(const TablaFinanzas& t, const QString& filtro) {
+    return QStringLiteral(
+               "SELECT %1, BORRAR, Asiento, NumFin, CenCos, CuentaFin, Descrip1, Descrip2, "
+               "Importe FROM temporal.%2%3 ORDER BY %1")
+        .arg(Clave(t), t.nombre, filtro);
+}
+
+}  // namespace
+
 std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t) {
     std::vector<FilaFinanzas> filas;
     QString filtro;
@@ -70,24 +97,25 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& 
             posteada ? QStringLiteral(" WHERE Asiento = ?") : QStringLiteral(" WHERE ITEM = ?");
         valores.push_back(posteada ? t.linea->asiento : t.linea->item);
     }
-    Consulta q = db.Preparar(QStringLiteral("SELECT %1, BORRAR, Asiento, NumFin, CenCos, "
-                                            "CuentaFin, Descrip1, Descrip2, Importe FROM "
-                                            "temporal.%2%3 ORDER BY %1")
-                                 .arg(Clave(t), t.nombre, filtro),
-                             valores);
-    while (q.Siguiente()) {
-        FilaFinanzas f;
-        f.item = q.Entero(0);
-        f.borrar = q.Texto(1).trimmed();
-        f.asiento = q.EsNulo(2) ? -1 : q.Entero(2);
-        f.numFin = q.EsNulo(3) || q.Entero(3) < 0 ? 0 : q.Entero(3);
-        f.cenCos = q.Texto(4);
-        f.cuentaFin = q.Texto(5);
-        f.descrip1 = q.Texto(6);
-        f.descrip2 = q.Texto(7);
-        f.importe = q.Texto(8);
-        filas.push_back(std::move(f));
-    }
+    Consulta q = db.Preparar(SqlLeerFilas(t, filtro), valores);
+    while (q.Siguiente())
+        filas.push_back(FilaLeida([&](int i) { return q.Texto(i); },
+                                  [&](int i) { return q.Entero(i); },
+                                  [&](int i) { return q.EsNulo(i); }));
+    return filas;
+}
+
+std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, SentenciasRecibo& s) {
+    static const QString kSql = SqlLeerFilas(TablaFinanzas{}, QString());
+    SentenciaPreparada& q = s.Sentencia(db, SentenciasRecibo::FilasFinanzas, kSql);
+    std::string bufer;
+    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
+    std::vector<FilaFinanzas> filas;
+    filas.reserve(8);
+    const ReinicioAlSalir reinicio(q);
+    while (q.Paso())
+        filas.push_back(FilaLeida(
+            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
     return filas;
 }
 

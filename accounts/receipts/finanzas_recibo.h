@@ -81,6 +81,8 @@ void CrearTablaFinanzas(BaseDatos& db);
 void ReiniciarFinanzas(BaseDatos& db);
 void ReiniciarFinanzas(Transaccion& t);
 std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t = {});
+// The same of the receipt's own grid through the save's kept statement.
+std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, SentenciasRecibo& s);
 long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
 void GuardarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t = {});
 

@@ -1,6 +1,7 @@
 #include "sentencias_recibo.h"
 
 #include <algorithm>
+#include <charconv>
 
 void SentenciasRecibo::Para(BaseDatos& db) {
     if (db_ == &db) return;
@@ -16,10 +17,31 @@ SentenciaPreparada& SentenciasRecibo::Sentencia(BaseDatos& db, Clave clave, cons
     return *s;
 }
 
+SentenciaPreparada& SentenciasRecibo::Sentencia(BaseDatos& db, Clave clave, const QString& sql) {
+    Para(db);
+    std::optional<SentenciaPreparada>& s = sentencias_[static_cast<size_t>(clave)];
+    if (!s) s.emplace(db, sql);
+    return *s;
+}
+
 RecomposicionActual& SentenciasRecibo::Recomposicion(BaseDatos& db) {
     Para(db);
     if (!recomposicion_) recomposicion_.emplace(db);
     return *recomposicion_;
+}
+
+QByteArray ListaJson(std::span<const long long> numeros) {
+    QByteArray r(static_cast<qsizetype>(numeros.size()) * 21 + 2, Qt::Uninitialized);
+    char* p = r.data();
+    char* const fin = p + r.size();
+    *p++ = '[';
+    for (size_t i = 0; i < numeros.size(); ++i) {
+        if (i > 0) *p++ = ',';
+        p = std::to_chars(p, fin, numeros[i]).ptr;
+    }
+    *p++ = ']';
+    r.truncate(p - r.data());
+    return r;
 }
 
 std::string_view TextosRecibo::operator()(const QString& s) {
@@ -30,9 +52,16 @@ std::string_view TextosRecibo::operator()(const QString& s) {
 }
 
 void TextosRecibo::Fecha(SentenciaPreparada& q, int i, const QDate& d) {
-    const QVariant v = FechaSql(d);
-    if (v.isNull())
+    if (!d.isValid()) {
         q.Nulo(i);
-    else
-        q.Texto(i, (*this)(v.toString()));
+        return;
+    }
+    for (const auto& [dia, texto] : fechas_)
+        if (dia == d) {
+            q.Texto(i, texto);
+            return;
+        }
+    const std::string_view texto = (*this)(FechaSql(d).toString());
+    fechas_.emplace_back(d, texto);
+    q.Texto(i, texto);
 }

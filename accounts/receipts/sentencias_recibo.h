@@ -10,7 +10,10 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "recomposicion.h"
 #include "sentencia.h"
@@ -27,11 +30,15 @@ class SentenciasRecibo {
         QuitarAplicacion,
         Aplicar,
         Finanzas,
+        FilasCtaCte,
+        FilasFinanzas,
+        NumeroTomado,
         kClaves
     };
     // The statement `clave` (text `sql`) on `db`, prepared at its first use; a change of
     // connection finalizes the statements of the former one first.
     SentenciaPreparada& Sentencia(BaseDatos& db, Clave clave, const char* sql);
+    SentenciaPreparada& Sentencia(BaseDatos& db, Clave clave, const QString& sql);
     // The recomposition of current-year vouchers on `db` (the same rule for its connection).
     RecomposicionActual& Recomposicion(BaseDatos& db);
 
@@ -42,15 +49,21 @@ class SentenciasRecibo {
     std::optional<RecomposicionActual> recomposicion_;
 };
 
+// A list of entry numbers as the JSON array that json_each() reads ("[12,15]"): a statement
+// takes a receipt's vouchers in one value.
+QByteArray ListaJson(std::span<const long long> numeros);
+
 // The UTF-8 texts bound while a save's statements run, kept until it goes (a statement reads
 // its texts when it runs).
 class TextosRecibo {
   public:
     // A text (a null one as '').
     std::string_view operator()(const QString& s);
-    // Binds a date as every statement binds one (FechaSql): Null when it is not valid.
+    // Binds a date as every statement binds one (FechaSql): Null when it is not valid. A
+    // save binds a few dates many times: each one's text is made once.
     void Fecha(SentenciaPreparada& q, int i, const QDate& d);
 
   private:
     std::deque<QByteArray> textos_;
+    std::vector<std::pair<QDate, std::string_view>> fechas_;
 };

@@ -411,4 +411,68 @@ TEST_F(GrabarRecibo, LasAplicacionesSeVuelvenAControlarAlGrabar) {
     EXPECT_EQ(Pagado(10), 30 * P);
 }
 
+// Several rows are checked each against its own voucher (current-year and carried mixed): a
+// row in the middle above what its voucher has pending now writes nothing; a changed receipt
+// may apply again, to a voucher, what it applied there before.
+TEST_F(GrabarRecibo, CadaFilaSeControlaContraSuComprobante) {
+    Nuevo(kCobro);
+    Cabecera("1301", "550");
+    Aplicar(10, "100");
+    Aplicar(11, "50");
+    auto transportado = LeerComprobanteCtaCte(*db, "1301", 5, true, 1);
+    ASSERT_TRUE(transportado.has_value());
+    transportado->importe = "200";
+    AgregarFilaCtaCte(*db, *transportado);
+    Aplicar(12, "200");
+    // Another workstation applied 1,00 of invoice 11 meanwhile.
+    Aplicacion(99, 11, 1 * P);
+    db->Ejecutar("UPDATE AsiCabeza SET Pagado = ? WHERE Asiento = 11", {1 * P});
+    QByteArray antes = Bytes();
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Bytes(), antes);
+
+    db->Ejecutar("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = 99");
+    db->Ejecutar("UPDATE AsiCabeza SET Pagado = 0 WHERE Asiento = 11");
+    mensajes->mostrados.clear();
+    ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
+    const long long recibo = ed->cabecera.asiento;
+    EXPECT_EQ(Aplicaciones(), QStringList({QStringLiteral("1301:%1>10=100").arg(recibo),
+                                           QStringLiteral("1301:%1>11=50").arg(recibo),
+                                           QStringLiteral("1301:%1>12=200").arg(recibo),
+                                           QStringLiteral("1301:%1>5/1=200").arg(recibo)}));
+    EXPECT_EQ(Pagado(10), 100 * P);
+    EXPECT_EQ(Pagado(11), 50 * P);
+    EXPECT_EQ(Pagado(12), 200 * P);
+    EXPECT_EQ(PagadoTransportado(5, 1), 200 * P);  // 100 more applied in year 1
+    EXPECT_EQ(Pagado(recibo), 550 * P);
+
+    // Invoice 12 has nothing pending now; the receipt's own 200 counts for it.
+    ASSERT_EQ(Confirmar(kCobro, "000012"), EditorRecibo::Confirmacion::Modificar);
+    for (FilaCtaCte f : LeerFilasCtaCte(*db))
+        if (f.asiento == 12) {
+            f.borrar = kMarcaX;
+            GuardarFilaCtaCte(*db, f);
+        }
+    Aplicar(12, "201");
+    ed->cabecera.importes[0] = "551";
+    antes = Bytes();
+    mensajes->mostrados.clear();
+    EXPECT_FALSE(ed->Grabar());
+    EXPECT_EQ(Mostrados(),
+              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
+    EXPECT_EQ(Bytes(), antes);
+    for (FilaCtaCte f : LeerFilasCtaCte(*db))
+        if (f.asiento == 12 && !f.Grabada()) {
+            f.importe = "200";
+            GuardarFilaCtaCte(*db, f);
+        }
+    mensajes->mostrados.clear();
+    ASSERT_TRUE(ed->Grabar()) << Mostrados().join('\n').toStdString();
+    EXPECT_EQ(Pagado(12), 200 * P);
+    EXPECT_EQ(Contar("SELECT count(*) FROM APLIC_ACTUAL WHERE APLICADO = 12"), 1);
+}
+
 }  // namespace
