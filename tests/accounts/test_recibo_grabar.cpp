@@ -7,7 +7,17 @@
 
 namespace {
 
-class GrabarRecibo : public RecibosPrueba {};
+class GrabarRecibo : public RecibosPrueba {
+  protected:
+    // F2 refused: `textos` shown, and the year file left byte for byte as it was.
+    void Rechazado(const QStringList& textos) {
+        mensajes->mostrados.clear();
+        const QByteArray antes = Bytes();
+        EXPECT_FALSE(ed->Grabar());
+        EXPECT_EQ(Mostrados(), textos);
+        EXPECT_EQ(Bytes(), antes);
+    }
+};
 
 TEST_F(GrabarRecibo, CobroConRetencionesEscribeAsientoYRecibo) {
     GrabarValor(kOpcRetencionIvaCobros, kSiAcento);
@@ -387,12 +397,7 @@ TEST_F(GrabarRecibo, LasAplicacionesSeVuelvenAControlarAlGrabar) {
     Cabecera("1301", "100");
     Aplicar(10, "40");
     Aplicar(10, "30");
-    QByteArray antes = Bytes();
-    mensajes->mostrados.clear();
-    EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(),
-              QStringList({"Ya hay hecha una imputación para el asiento 10 en este comprobante"}));
-    EXPECT_EQ(Bytes(), antes);
+    Rechazado({"Ya hay hecha una imputación para el asiento 10 en este comprobante"});
 
     ASSERT_TRUE(ConReintento([&] { ReiniciarCtaCte(*db); }));
     Aplicar(10, "100");  // 100 pending when the row was filled
@@ -402,12 +407,7 @@ TEST_F(GrabarRecibo, LasAplicacionesSeVuelvenAControlarAlGrabar) {
         "('1301', 12, 10, 300000)");
     otro->Ejecutar("UPDATE AsiCabeza SET Pagado = 300000 WHERE Asiento = 10");
     otro.reset();
-    antes = Bytes();
-    mensajes->mostrados.clear();
-    EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(),
-              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
-    EXPECT_EQ(Bytes(), antes);
+    Rechazado({"El importe a aplicar no puede ser superior al total pendiente"});
     EXPECT_EQ(Pagado(10), 30 * P);
 }
 
@@ -427,12 +427,7 @@ TEST_F(GrabarRecibo, CadaFilaSeControlaContraSuComprobante) {
     // Another workstation applied 1,00 of invoice 11 meanwhile.
     Aplicacion(99, 11, 1 * P);
     db->Ejecutar("UPDATE AsiCabeza SET Pagado = ? WHERE Asiento = 11", {1 * P});
-    QByteArray antes = Bytes();
-    mensajes->mostrados.clear();
-    EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(),
-              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
-    EXPECT_EQ(Bytes(), antes);
+    Rechazado({"El importe a aplicar no puede ser superior al total pendiente"});
 
     db->Ejecutar("DELETE FROM APLIC_ACTUAL WHERE APLICANTE = 99");
     db->Ejecutar("UPDATE AsiCabeza SET Pagado = 0 WHERE Asiento = 11");
@@ -458,12 +453,7 @@ TEST_F(GrabarRecibo, CadaFilaSeControlaContraSuComprobante) {
         }
     Aplicar(12, "201");
     ed->cabecera.importes[0] = "551";
-    antes = Bytes();
-    mensajes->mostrados.clear();
-    EXPECT_FALSE(ed->Grabar());
-    EXPECT_EQ(Mostrados(),
-              QStringList({"El importe a aplicar no puede ser superior al total pendiente"}));
-    EXPECT_EQ(Bytes(), antes);
+    Rechazado({"El importe a aplicar no puede ser superior al total pendiente"});
     for (FilaCtaCte f : LeerFilasCtaCte(*db))
         if (f.asiento == 12 && !f.Grabada()) {
             f.importe = "200";
