@@ -162,6 +162,11 @@ FilaCtaCte FilaLeida(const Texto& texto, const Entero& entero, const Nulo& esNul
     return f;
 }
 
+// FilaLeida as FilasLeidas takes it.
+constexpr auto kFila = [](const auto& texto, const auto& entero, const auto& esNulo) {
+    return FilaLeida(texto, entero, esNulo);
+};
+
 const QString& SqlLeerFilas(const QString& tabla) {
     // Built once: every save reads the grid.
     static const QString kLeer =
@@ -175,27 +180,14 @@ const QString& SqlLeerFilas(const QString& tabla) {
 }  // namespace
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
-    std::vector<FilaCtaCte> filas;
     Consulta q = db.Preparar(SqlLeerFilas(tabla));
-    while (q.Siguiente())
-        filas.push_back(FilaLeida([&](int i) { return q.Texto(i); },
-                                  [&](int i) { return q.Entero(i); },
-                                  [&](int i) { return q.EsNulo(i); }));
-    return filas;
+    return FilasLeidas<FilaCtaCte>(q, kFila);
 }
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, SentenciasRecibo& s) {
     SentenciaPreparada& q =
         s.Sentencia(db, SentenciasRecibo::FilasCtaCte, SqlLeerFilas(kTablaCtaCte));
-    std::string bufer;
-    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
-    std::vector<FilaCtaCte> filas;
-    filas.reserve(8);
-    const ReinicioAlSalir reinicio(q);
-    while (q.Paso())
-        filas.push_back(FilaLeida(
-            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
-    return filas;
+    return FilasLeidas<FilaCtaCte>(q, kFila);
 }
 
 long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f) {

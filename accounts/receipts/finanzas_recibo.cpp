@@ -78,6 +78,11 @@ FilaFinanzas FilaLeida(const Texto& texto, const Entero& entero, const Nulo& esN
     return f;
 }
 
+// FilaLeida as FilasLeidas takes it.
+constexpr auto kFila = [](const auto& texto, const auto& entero, const auto& esNulo) {
+    return FilaLeida(texto, entero, esNulo);
+};
+
 QString SqlLeerFilas(const TablaFinanzas& t, const QString& filtro) {
     return QStringLiteral(
                "SELECT %1, BORRAR, Asiento, NumFin, CenCos, CuentaFin, Descrip1, Descrip2, "
@@ -88,7 +93,6 @@ QString SqlLeerFilas(const TablaFinanzas& t, const QString& filtro) {
 }  // namespace
 
 std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& t) {
-    std::vector<FilaFinanzas> filas;
     QString filtro;
     Parametros valores;
     if (t.linea) {
@@ -98,25 +102,13 @@ std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, const TablaFinanzas& 
         valores.push_back(posteada ? t.linea->asiento : t.linea->item);
     }
     Consulta q = db.Preparar(SqlLeerFilas(t, filtro), valores);
-    while (q.Siguiente())
-        filas.push_back(FilaLeida([&](int i) { return q.Texto(i); },
-                                  [&](int i) { return q.Entero(i); },
-                                  [&](int i) { return q.EsNulo(i); }));
-    return filas;
+    return FilasLeidas<FilaFinanzas>(q, kFila);
 }
 
 std::vector<FilaFinanzas> LeerFilasFinanzas(BaseDatos& db, SentenciasRecibo& s) {
     static const QString kSql = SqlLeerFilas(TablaFinanzas{}, QString());
     SentenciaPreparada& q = s.Sentencia(db, SentenciasRecibo::FilasFinanzas, kSql);
-    std::string bufer;
-    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
-    std::vector<FilaFinanzas> filas;
-    filas.reserve(8);
-    const ReinicioAlSalir reinicio(q);
-    while (q.Paso())
-        filas.push_back(FilaLeida(
-            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
-    return filas;
+    return FilasLeidas<FilaFinanzas>(q, kFila);
 }
 
 long long AgregarFilaFinanzas(BaseDatos& db, const FilaFinanzas& f, const TablaFinanzas& t) {
