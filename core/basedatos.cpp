@@ -17,6 +17,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -1249,6 +1250,20 @@ void DescartarTablasApartadas(BaseDatos& db, const QString& esquema) {
     }
     for (const QString& t : apartadas)
         db.Ejecutar(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(esquema, CitarNombreSql(t)));
+}
+
+QByteArray ListaJson(std::span<const long long> numeros) {
+    QByteArray r(static_cast<qsizetype>(numeros.size()) * 21 + 2, Qt::Uninitialized);
+    char* p = r.data();
+    char* const fin = p + r.size();
+    *p++ = '[';
+    for (size_t i = 0; i < numeros.size(); ++i) {
+        if (i > 0) *p++ = ',';
+        p = std::to_chars(p, fin, numeros[i]).ptr;
+    }
+    *p++ = ']';
+    r.truncate(p - r.data());
+    return r;
 }
 
 QVariant FechaSql(const QDate& d) {

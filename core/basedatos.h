@@ -464,6 +464,9 @@ bool IdentificadorValido(const QString& nombre);
 
 // Date <-> stored text (YYYY-MM-DD).
 QVariant FechaSql(const QDate& d);  // Null for an invalid date
+// A list of whole numbers as the JSON array that json_each() reads ("[12,15]"): a set bound to a
+// statement as one value.
+QByteArray ListaJson(std::span<const long long> numeros);
 QDate FechaDeSql(const QString& s);
 
 // Spanish comparison of texts (accents beside their letter, ñ after n), registered on every

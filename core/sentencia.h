@@ -74,6 +74,7 @@ class SentenciaPreparada {
     SentenciaPreparada& operator=(const SentenciaPreparada&) = delete;
 
     sqlite3_stmt* st() const { return st_; }
+    BaseDatos& Db() const { return db_; }
     // The next row; false at the end.
     bool Paso() {
         const int rc = sqlite3_step(st_);
@@ -263,3 +264,28 @@ class ReinicioAlSalir {
   private:
     SentenciaPreparada& q_;
 };
+
+// The rows of a query, each made by `hacer(texto, entero, esNulo)` from column readers that read
+// as Consulta reads them (Texto, Entero, EsNulo): through Consulta, or through a kept statement,
+// stepped under its connection held (ConexionTomada) and reset once read or on a failed step.
+template <typename Fila, typename Hacer>
+std::vector<Fila> FilasLeidas(Consulta& q, const Hacer& hacer) {
+    std::vector<Fila> filas;
+    while (q.Siguiente())
+        filas.push_back(hacer([&](int i) { return q.Texto(i); }, [&](int i) { return q.Entero(i); },
+                              [&](int i) { return q.EsNulo(i); }));
+    return filas;
+}
+template <typename Fila, typename Hacer>
+std::vector<Fila> FilasLeidas(SentenciaPreparada& q, const Hacer& hacer) {
+    std::string bufer;
+    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
+    std::vector<Fila> filas;
+    filas.reserve(8);
+    const ReinicioAlSalir reinicio(q);
+    const ConexionTomada tomada(q.Db().Sql());
+    while (q.Paso())
+        filas.push_back(hacer(
+            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
+    return filas;
+}

@@ -1,7 +1,6 @@
 #include "sentencias_recibo.h"
 
 #include <algorithm>
-#include <charconv>
 
 void SentenciasRecibo::Para(BaseDatos& db) {
     if (db_ == &db) return;
@@ -10,16 +9,19 @@ void SentenciasRecibo::Para(BaseDatos& db) {
     db_ = &db;
 }
 
-SentenciaPreparada& SentenciasRecibo::Sentencia(BaseDatos& db, Clave clave, const char* sql) {
+std::optional<SentenciaPreparada>& SentenciasRecibo::Lugar(BaseDatos& db, Clave clave) {
     Para(db);
-    std::optional<SentenciaPreparada>& s = sentencias_[static_cast<size_t>(clave)];
+    return sentencias_[static_cast<size_t>(clave)];
+}
+
+SentenciaPreparada& SentenciasRecibo::Sentencia(BaseDatos& db, Clave clave, const char* sql) {
+    std::optional<SentenciaPreparada>& s = Lugar(db, clave);
     if (!s) s.emplace(db, QString::fromUtf8(sql));
     return *s;
 }
 
 SentenciaPreparada& SentenciasRecibo::Sentencia(BaseDatos& db, Clave clave, const QString& sql) {
-    Para(db);
-    std::optional<SentenciaPreparada>& s = sentencias_[static_cast<size_t>(clave)];
+    std::optional<SentenciaPreparada>& s = Lugar(db, clave);
     if (!s) s.emplace(db, sql);
     return *s;
 }
@@ -28,20 +30,6 @@ RecomposicionActual& SentenciasRecibo::Recomposicion(BaseDatos& db) {
     Para(db);
     if (!recomposicion_) recomposicion_.emplace(db);
     return *recomposicion_;
-}
-
-QByteArray ListaJson(std::span<const long long> numeros) {
-    QByteArray r(static_cast<qsizetype>(numeros.size()) * 21 + 2, Qt::Uninitialized);
-    char* p = r.data();
-    char* const fin = p + r.size();
-    *p++ = '[';
-    for (size_t i = 0; i < numeros.size(); ++i) {
-        if (i > 0) *p++ = ',';
-        p = std::to_chars(p, fin, numeros[i]).ptr;
-    }
-    *p++ = ']';
-    r.truncate(p - r.data());
-    return r;
 }
 
 std::string_view TextosRecibo::operator()(const QString& s) {

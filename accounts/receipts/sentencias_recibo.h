@@ -10,8 +10,6 @@
 #include <array>
 #include <deque>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -45,37 +43,12 @@ class SentenciasRecibo {
 
   private:
     void Para(BaseDatos& db);
+    // The place of `clave` for `db` (Para first).
+    std::optional<SentenciaPreparada>& Lugar(BaseDatos& db, Clave clave);
     BaseDatos* db_ = nullptr;
     std::array<std::optional<SentenciaPreparada>, kClaves> sentencias_;
     std::optional<RecomposicionActual> recomposicion_;
 };
-
-// The rows of a query, each made by `hacer(texto, entero, esNulo)` from column readers that read
-// as Consulta reads: through Consulta, or through a statement the save keeps (reset once read).
-template <typename Fila, typename Hacer>
-std::vector<Fila> FilasLeidas(Consulta& q, const Hacer& hacer) {
-    std::vector<Fila> filas;
-    while (q.Siguiente())
-        filas.push_back(hacer([&](int i) { return q.Texto(i); }, [&](int i) { return q.Entero(i); },
-                              [&](int i) { return q.EsNulo(i); }));
-    return filas;
-}
-template <typename Fila, typename Hacer>
-std::vector<Fila> FilasLeidas(SentenciaPreparada& q, const Hacer& hacer) {
-    std::string bufer;
-    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
-    std::vector<Fila> filas;
-    filas.reserve(8);
-    const ReinicioAlSalir reinicio(q);
-    while (q.Paso())
-        filas.push_back(hacer(
-            texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
-    return filas;
-}
-
-// A list of entry numbers as the JSON array that json_each() reads ("[12,15]"): a statement
-// takes a receipt's vouchers in one value.
-QByteArray ListaJson(std::span<const long long> numeros);
 
 // The UTF-8 texts bound while a save's statements run, kept until it goes (a statement reads
 // its texts when it runs).

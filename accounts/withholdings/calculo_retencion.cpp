@@ -39,15 +39,7 @@ Parametros CuentasCreditoFiscal(BaseDatos& db) {
 Importe IvaDeAsientos(BaseDatos& db, const std::vector<long long>& asientos,
                       const Parametros& cuentasIva) {
     if (asientos.empty()) return Importe();
-    QByteArray lista;
-    lista.reserve(static_cast<qsizetype>(asientos.size()) * 8 + 2);
-    lista += '[';
-    for (size_t i = 0; i < asientos.size(); ++i) {
-        if (i) lista += ',';
-        lista += QByteArray::number(asientos[i]);
-    }
-    lista += ']';
-    Parametros p{QString::fromLatin1(lista)};
+    Parametros p{QString::fromLatin1(ListaJson(asientos))};
     p.insert(p.end(), cuentasIva.begin(), cuentasIva.end());
     Consulta q = db.Preparar(
         QStringLiteral("SELECT (SELECT SUM(CASE WHEN COALESCE(r.Debe, 0) <> 0 THEN r.Debe ELSE "

@@ -187,38 +187,22 @@ FilaContado LineaLeida(const Texto& texto, const Entero& entero, const Nulo& nul
     return f;
 }
 
+// LineaLeida as FilasLeidas takes it.
+constexpr auto kLinea = [](const auto& texto, const auto& entero, const auto& nulo) {
+    return LineaLeida(texto, entero, nulo);
+};
+
 }  // namespace
 
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db) {
-    std::vector<FilaContado> filas;
     Consulta q = db.Preparar(kLeerLineas);
-    while (q.Siguiente())
-        filas.push_back(LineaLeida([&](int i) { return q.Texto(i); },
-                                   [&](int i) { return q.Entero(i); },
-                                   [&](int i) { return q.EsNulo(i); }));
-    return filas;
+    return FilasLeidas<FilaContado>(q, kLinea);
 }
 
 std::vector<FilaContado> LeerLineasContado(BaseDatos& db,
                                            std::optional<SentenciaPreparada>& sentencia) {
     if (!sentencia) sentencia.emplace(db, kLeerLineas);
-    SentenciaPreparada& q = *sentencia;
-    std::string bufer;
-    const auto texto = [&](int i) { return TextoDeUtf8(q.LeerTextoComoConsulta(i, bufer)); };
-    std::vector<FilaContado> filas;
-    filas.reserve(8);
-    ConexionTomada tomada(db.Sql());
-    try {
-        while (q.Paso())
-            filas.push_back(LineaLeida(
-                texto, [&](int i) { return q.LeerNumero(i); }, [&](int i) { return q.EsNulo(i); }));
-    } catch (...) {
-        // A failed step leaves the statement to be reset (no read lock kept).
-        q.Reiniciar();
-        throw;
-    }
-    q.Reiniciar();
-    return filas;
+    return FilasLeidas<FilaContado>(*sentencia, kLinea);
 }
 
 long long AgregarLineaContado(BaseDatos& db, const FilaContado& f) {
