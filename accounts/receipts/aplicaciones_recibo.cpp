@@ -311,10 +311,21 @@ std::optional<FilaCtaCte> LeerComprobanteCtaCte(BaseDatos& db, const QString& cu
 
 // ---- Writing
 
-std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
-                                                             const QString& cuenta,
-                                                             const std::vector<FilaCtaCte>& filas,
-                                                             SentenciasRecibo& s) {
+namespace {
+
+// Each row's amount applied, read once from its text for the whole save.
+std::vector<Importe> ImportesAplicados(const std::vector<FilaCtaCte>& filas) {
+    std::vector<Importe> r;
+    r.reserve(filas.size());
+    for (const FilaCtaCte& f : filas) r.push_back(f.ImporteAplicado());
+    return r;
+}
+
+std::optional<RechazoAplicacion> Controlar(BaseDatos& db, long long aplicante,
+                                           const QString& cuenta,
+                                           const std::vector<FilaCtaCte>& filas,
+                                           const std::vector<Importe>& aplicados,
+                                           SentenciasRecibo& s) {
     const QString c = cuenta.trimmed();
     TextosRecibo textos;
     const std::string_view cuentaSql = textos(c);
@@ -327,14 +338,15 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
                 return RechazoAplicacion{RechazoAplicacion::Repetida, a.asiento};
     }
     // The rows added since the receipt was read: within the voucher's pending amount now.
-    const auto comprobar = [](const FilaCtaCte& f) {
-        return !f.SinComprobante() && !f.Marcada() && !f.Grabada() && !f.ImporteAplicado().EsCero();
+    const auto comprobar = [&](size_t i) {
+        const FilaCtaCte& f = filas[i];
+        return !f.SinComprobante() && !f.Marcada() && !f.Grabada() && !aplicados[i].EsCero();
     };
     // The current-year vouchers' pending amounts (none when a voucher is not found) and what
     // this receipt already applies to each, in one statement for all of them, by row.
     std::vector<long long> actuales;
-    for (const FilaCtaCte& f : filas)
-        if (comprobar(f) && !f.Transportada()) actuales.push_back(f.asiento);
+    for (size_t i = 0; i < filas.size(); ++i)
+        if (comprobar(i) && !filas[i].Transportada()) actuales.push_back(filas[i].asiento);
     std::vector<std::pair<Importe, Importe>> saldos(actuales.size());
     if (!actuales.empty()) {
         const QByteArray lista = ListaJson(actuales);
@@ -355,8 +367,9 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
         }
     }
     size_t actual = 0;
-    for (const FilaCtaCte& f : filas) {
-        if (!comprobar(f)) continue;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        if (!comprobar(i)) continue;
+        const FilaCtaCte& f = filas[i];
         Importe pendiente, propio;
         if (f.Transportada()) {
             Consulta q = db.Preparar(
@@ -373,10 +386,19 @@ std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long
         } else {
             std::tie(pendiente, propio) = saldos[actual++];
         }
-        if (Centavos(pendiente + propio) < Centavos(f.ImporteAplicado()))
+        if (Centavos(pendiente + propio) < Centavos(aplicados[i]))
             return RechazoAplicacion{RechazoAplicacion::SuperaPendiente, f.asiento};
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RechazoAplicacion> ControlarAplicacionesRecibo(BaseDatos& db, long long aplicante,
+                                                             const QString& cuenta,
+                                                             const std::vector<FilaCtaCte>& filas,
+                                                             SentenciasRecibo& s) {
+    return Controlar(db, aplicante, cuenta, filas, ImportesAplicados(filas), s);
 }
 
 std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
@@ -385,8 +407,8 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
     if (toper == kTransferencia || aplicante <= 0) return std::nullopt;
     BaseDatos& db = t.Db();
     const QString c = cuenta.trimmed();
-    if (const auto rechazo = ControlarAplicacionesRecibo(db, aplicante, c, filas, s))
-        return rechazo;
+    const std::vector<Importe> aplicados = ImportesAplicados(filas);
+    if (const auto rechazo = Controlar(db, aplicante, c, filas, aplicados, s)) return rechazo;
     TextosRecibo textos;
     const std::string_view cuentaSql = textos(c);
     std::vector<ComprobanteAplicado> recomponer;
@@ -423,12 +445,13 @@ std::optional<RechazoAplicacion> GrabarAplicacionesRecibo(
         q.Texto(2, std::string_view(lista.constData(), static_cast<size_t>(lista.size())));
         q.Ejecutar();
     }
-    for (const FilaCtaCte& f : filas) {
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const FilaCtaCte& f = filas[i];
         // A row whose amount was refused or emptied (0) applies nothing.
-        if (f.SinComprobante() || f.Grabada() || f.Marcada() || f.Monto().EsCero() ||
-            f.ImporteAplicado().EsCero())
+        if (f.SinComprobante() || f.Grabada() || f.Marcada() || aplicados[i].EsCero() ||
+            f.Monto().EsCero())
             continue;
-        const long long importe = f.ImporteAplicado().Diezmilesimos();
+        const long long importe = aplicados[i].Diezmilesimos();
         if (f.Transportada())
             db.Ejecutar(QStringLiteral("INSERT INTO APLIC_ACTUALPEND (CUENTA, APLICANTE, "
                                        "APLICADO, EJERCICIO, MONTO) VALUES (?, ?, ?, ?, ?)"),
