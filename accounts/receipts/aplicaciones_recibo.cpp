@@ -185,8 +185,14 @@ std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla) {
 }
 
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, SentenciasRecibo& s) {
-    SentenciaPreparada& q =
-        s.Sentencia(db, SentenciasRecibo::FilasCtaCte, SqlLeerFilas(kTablaCtaCte));
+    // The columns a save uses; the voucher's letter, branch, description and pending amount,
+    // shown by the grid only, are read as empty texts.
+    static const QString kLeerGrabar =
+        QStringLiteral(
+            "SELECT ITEM, BORRAR, Asiento, Ejercicio, TComp, '', '', NComp, '', Monto, "
+            "'', Importe, Pago, SaldPend, Marca FROM temporal.%1 ORDER BY ITEM")
+            .arg(kTablaCtaCte);
+    SentenciaPreparada& q = s.Sentencia(db, SentenciasRecibo::FilasCtaCte, kLeerGrabar);
     return FilasLeidas<FilaCtaCte>(q, kFila);
 }
 
@@ -342,28 +348,43 @@ std::optional<RechazoAplicacion> Controlar(BaseDatos& db, long long aplicante,
         const FilaCtaCte& f = filas[i];
         return !f.SinComprobante() && !f.Marcada() && !f.Grabada() && !aplicados[i].EsCero();
     };
-    // The current-year vouchers' pending amounts (none when a voucher is not found) and what
-    // this receipt already applies to each, in one statement for all of them, by row.
-    std::vector<long long> actuales;
+    // What this receipt already applies to each current-year voucher, read once by the
+    // applicant's index (nothing for a new receipt); then each voucher's pending amount (none
+    // when it is not found) through one kept statement.
+    std::vector<std::pair<long long, long long>> propios;
+    bool hayActuales = false;
     for (size_t i = 0; i < filas.size(); ++i)
-        if (comprobar(i) && !filas[i].Transportada()) actuales.push_back(filas[i].asiento);
-    std::vector<std::pair<Importe, Importe>> saldos(actuales.size());
-    if (!actuales.empty()) {
-        const QByteArray lista = ListaJson(actuales);
+        if (comprobar(i) && !filas[i].Transportada()) hayActuales = true;
+    std::vector<std::pair<Importe, Importe>> saldos;
+    if (hayActuales) {
+        {
+            SentenciaPreparada& q =
+                s.Sentencia(db, SentenciasRecibo::Propios,
+                            "SELECT APLICADO, MONTO FROM APLIC_ACTUAL WHERE APLICANTE = ?1");
+            q.Entero(1, aplicante);
+            const ReinicioAlSalir reinicio(q);
+            while (q.Paso())
+                if (!q.EsNulo(0)) propios.emplace_back(q.LeerEntero(0), q.LeerEntero(1));
+        }
         SentenciaPreparada& q = s.Sentencia(
             db, SentenciasRecibo::Pendiente,
-            "SELECT j.key, (SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza WHERE "
-            "Asiento = j.value AND trim(Cuenta) = ?3), (SELECT COALESCE(SUM(MONTO), 0) FROM "
-            "APLIC_ACTUAL WHERE APLICANTE = ?1 AND +APLICADO = j.value) FROM json_each(?2) j");
-        q.Entero(1, aplicante);
-        q.Texto(2, std::string_view(lista.constData(), static_cast<size_t>(lista.size())));
-        q.Texto(3, cuentaSql);
-        const ReinicioAlSalir reinicio(q);
-        while (q.Paso()) {
-            const long long k = q.LeerEntero(0);
-            if (k < 0 || k >= static_cast<long long>(saldos.size())) continue;
-            saldos[static_cast<size_t>(k)] = {Importe::DesdeDiezmilesimos(q.LeerEntero(1)),
-                                              Importe::DesdeDiezmilesimos(q.LeerEntero(2))};
+            "SELECT COALESCE(Monto, 0) - COALESCE(Pagado, 0) FROM AsiCabeza WHERE Asiento = ?1 "
+            "AND trim(Cuenta) = ?2");
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (!comprobar(i) || filas[i].Transportada()) continue;
+            const long long asiento = filas[i].asiento;
+            q.Entero(1, asiento);
+            q.Texto(2, cuentaSql);
+            long long pendiente = 0;
+            {
+                const ReinicioAlSalir reinicio(q);
+                if (q.Paso()) pendiente = q.LeerEntero(0);
+            }
+            long long propio = 0;
+            for (const auto& [aplicado, monto] : propios)
+                if (aplicado == asiento) propio += monto;
+            saldos.emplace_back(Importe::DesdeDiezmilesimos(pendiente),
+                                Importe::DesdeDiezmilesimos(propio));
         }
     }
     size_t actual = 0;

@@ -77,7 +77,9 @@ void ReiniciarCtaCte(BaseDatos& db, long long asientoBlanco = -1);
 void ReiniciarCtaCte(Transaccion& t, long long asientoBlanco = -1);
 void VaciarCtaCteReemplazada(BaseDatos& db);
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, const QString& tabla = kTablaCtaCte);
-// The same of the receipt's own grid through the save's kept statement.
+// The receipt's own grid as the save reads it, through its kept statement: the rows with what
+// the save uses of them (the voucher's letter, branch, description and pending amount, which only
+// the grid shows, come empty).
 std::vector<FilaCtaCte> LeerFilasCtaCte(BaseDatos& db, SentenciasRecibo& s);
 // Adds a row to the grid's table; returns its ITEM.
 long long AgregarFilaCtaCte(BaseDatos& db, const FilaCtaCte& f);

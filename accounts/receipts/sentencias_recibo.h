@@ -26,6 +26,7 @@ class SentenciasRecibo {
         Renglon,
         Recibo,
         Pendiente,
+        Propios,
         QuitarAplicacion,
         Aplicar,
         Finanzas,
