@@ -16,6 +16,10 @@ Importe ImporteDeTextoCampo(const QString& texto) {
     return v ? v->Redondear(2, Redondeo::MitadLejosDeCero) : Importe();
 }
 
+Importe SumaImportes(const std::array<Importe, 4>& importes) {
+    return importes[0] + importes[1] + importes[2] + importes[3];
+}
+
 bool EsClaveDuplicada(const SQLite::Exception& e) {
     return e.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE ||
            e.getExtendedErrorCode() == SQLITE_CONSTRAINT_PRIMARYKEY;
@@ -47,15 +51,22 @@ Importe CabeceraRecibo::ImporteCampo(int i) const {
     return i >= 0 && i < 4 ? ImporteDeTextoCampo(importes[i]) : Importe();
 }
 
+std::array<Importe, 4> CabeceraRecibo::Importes() const {
+    return {ImporteCampo(0), ImporteCampo(1), ImporteCampo(2), ImporteCampo(3)};
+}
+
 Importe CabeceraRecibo::Total() const {
-    return ImporteCampo(0) + ImporteCampo(1) + ImporteCampo(2) + ImporteCampo(3);
+    return SumaImportes(Importes());
 }
 
 long long CabeceraRecibo::NumeroRetencion() const {
     return static_cast<long long>(Val(numRet));
 }
 
-std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
+namespace {
+
+std::vector<RenglonRecibo> RenglonesConImportes(const CabeceraRecibo& c,
+                                                const std::array<Importe, 4>& importes) {
     const bool cobro = c.operacion == kCobro;
     std::vector<RenglonRecibo> r;
     auto agregar = [&](const QString& cuenta, const Importe& importe, double unidad, bool debe) {
@@ -66,13 +77,18 @@ std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
         r.push_back(l);
     };
     const double cheque = LeerNumero(c.cheque.trimmed()).value_or(0.0);
-    agregar(c.cuentas[0], c.ImporteCampo(0), cheque, cobro);
+    agregar(c.cuentas[0], importes[0], cheque, cobro);
     for (int i = 1; i <= 2; ++i)
-        if (!c.cuentas[i].trimmed().isEmpty()) agregar(c.cuentas[i], c.ImporteCampo(i), 0, cobro);
-    if (cobro && !c.cuentas[3].trimmed().isEmpty())
-        agregar(c.cuentas[3], c.ImporteCampo(3), 0, true);
-    agregar(c.cuentaDest, c.Total(), 0, !cobro);
+        if (!c.cuentas[i].trimmed().isEmpty()) agregar(c.cuentas[i], importes[i], 0, cobro);
+    if (cobro && !c.cuentas[3].trimmed().isEmpty()) agregar(c.cuentas[3], importes[3], 0, true);
+    agregar(c.cuentaDest, SumaImportes(importes), 0, !cobro);
     return r;
+}
+
+}  // namespace
+
+std::vector<RenglonRecibo> RenglonesRecibo(const CabeceraRecibo& c) {
+    return RenglonesConImportes(c, c.Importes());
 }
 
 EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
@@ -131,7 +147,8 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
     }
 
     // 3. Header and lines.
-    const Importe total = c.Total();
+    const std::array<Importe, 4> importes = c.Importes();
+    const Importe total = SumaImportes(importes);
     const long long nComp = c.NumeroRetencion() != 0 ? c.NumeroRetencion() : numero;
     const QString cuentaDest = c.cuentaDest.trimmed();
     const QString campo = gCodigoCampo.trimmed();
@@ -178,7 +195,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
         "'', ?8, ?9, 0)");
     const std::string_view cuenDesc = textos(c.detalle.left(30));
     Importe debe, haber;
-    for (const RenglonRecibo& r : RenglonesRecibo(c)) {
+    for (const RenglonRecibo& r : RenglonesConImportes(c, importes)) {
         renglon.Entero(1, asiento);
         textos.Fecha(renglon, 2, fecha);
         textos.Fecha(renglon, 3, fComp);
@@ -203,7 +220,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
     }
 
     // 4. The receipt's row: a changed receipt keeps the day it was first recorded.
-    const Importe impDisp = c.ImporteCampo(0);
+    const Importe& impDisp = importes[0];
     cambiadas = 0;
     if (c.Existente())
         cambiadas = db.Ejecutar(
@@ -223,9 +240,9 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
              c.NumeroRetencion(),
              cuentaDest,
              impDisp.Diezmilesimos(),
-             c.ImporteCampo(1).Diezmilesimos(),
-             c.ImporteCampo(2).Diezmilesimos(),
-             c.ImporteCampo(3).Diezmilesimos(),
+             importes[1].Diezmilesimos(),
+             importes[2].Diezmilesimos(),
+             importes[3].Diezmilesimos(),
              c.moneda,
              c.cheque.trimmed(),
              c.banco,
@@ -248,7 +265,7 @@ EscrituraRecibo EscribirAsientoYRecibo(BaseDatos& db, const CabeceraRecibo& c,
         q.Entero(9, c.NumeroRetencion());
         q.Texto(10, textos(cuentaDest));
         q.Entero(11, impDisp.Diezmilesimos());
-        for (int i = 1; i <= 3; ++i) q.Entero(11 + i, c.ImporteCampo(i).Diezmilesimos());
+        for (int i = 1; i <= 3; ++i) q.Entero(11 + i, importes[i].Diezmilesimos());
         q.Entero(15, c.moneda);
         q.Texto(16, textos(c.cheque.trimmed()));
         q.Texto(17, textos(c.banco));

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "importe.h"
@@ -49,6 +50,9 @@ struct CabeceraRecibo {
     bool Existente() const { return modo == kModoReciboModificar; }
     long long Numero() const;           // numeric value of the number; 0 when none
     Importe ImporteCampo(int i) const;  // 0 when the field is not a number
+    // The four amount fields as ImporteCampo reads them, each read once (a save uses them
+    // many times).
+    std::array<Importe, 4> Importes() const;
     Importe Total() const;              // the four amounts
     long long NumeroRetencion() const;  // numeric value of txtNumRet; 0 when none
 };
