@@ -16,6 +16,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -229,17 +230,48 @@ struct CacheSentencias {
     unsigned long generacion = 0;
     BaseDatos::CuentasCache cuentas;
 
+    // The entries last found by the place of their text's characters: the code passes its SQL
+    // as literals and texts built once, so the same text comes back at the same place and is
+    // found without hashing it. A hit is still compared whole with the entry's own copy; an
+    // entry is stable until the next emptying, which the generation tells.
+    struct Atajo {
+        const QChar* datos = nullptr;
+        Entrada* entrada = nullptr;
+        unsigned long generacion = 0;
+    };
+    static constexpr size_t kAtajos = 64;
+    std::array<Atajo, kAtajos> atajos{};
+
+    static size_t PosicionAtajo(const QChar* datos) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(datos) * 0x9E3779B97F4A7C15ULL) >>
+                                   58) &
+               (kAtajos - 1);
+    }
+
     Libres& Lugar(const QString& sql) {
+        Atajo& a = atajos[PosicionAtajo(sql.constData())];
+        if (a.entrada && a.datos == sql.constData() && a.generacion == generacion &&
+            a.entrada->sql == sql)
+            return a.entrada->libres;
+        Entrada& e = Buscar(sql);
+        a = {sql.constData(), &e, generacion};
+        return e.libres;
+    }
+
+private:
+    Entrada& Buscar(const QString& sql) {
         const uint64_t h = HashSql(sql);
         for (auto [it, fin] = entradas.equal_range(h); it != fin; ++it) {
-            if (it->second.sql == sql) return it->second.libres;
+            if (it->second.sql == sql) return it->second;
             ++cuentas.comparacionesAjenas;
         }
         if (entradas.size() >= kMaximoTextos) {
             entradas.clear();
             ++generacion;
         }
-        return entradas.emplace(h, Entrada{sql, {}})->second.libres;
+        // A text of its own: one given over characters of the caller's (fromRawData) could
+        // change under the entry and make it equal to whatever text is there now.
+        return entradas.emplace(h, Entrada{QString(sql.constData(), sql.size()), {}})->second;
     }
 };
 
@@ -525,10 +557,15 @@ namespace {
 bool CambiaEsquema(const QString& sql) {
     qsizetype i = 0;
     while (i < sql.size() && sql[i].isSpace()) ++i;
+    if (i == sql.size()) return false;
     const QStringView resto = QStringView(sql).mid(i);
+    // Only the words with the text's first letter are compared whole.
+    const char16_t primera = sql[i].toUpper().unicode();
     for (const char* palabra :
          {"CREATE", "DROP", "ALTER", "ATTACH", "DETACH", "ROLLBACK", "PRAGMA"})
-        if (resto.startsWith(QLatin1String(palabra), Qt::CaseInsensitive)) return true;
+        if (primera == static_cast<char16_t>(palabra[0]) &&
+            resto.startsWith(QLatin1String(palabra), Qt::CaseInsensitive))
+            return true;
     return false;
 }
 }  // namespace
@@ -650,12 +687,19 @@ int BaseDatos::EjecutarFila(const QString& sql, std::span<const ValorFila> valor
                     break;
                 case ValorFila::Tipo::Texto: {
                     const size_t desde = textos.size();
-                    if (std::all_of(v.texto.begin(), v.texto.end(),
-                                    [](QChar ch) { return ch.unicode() < 0x80; }))
-                        for (const QChar ch : v.texto)
-                            textos.push_back(static_cast<char>(ch.unicode()));
-                    else
+                    const size_t largoTexto = static_cast<size_t>(v.texto.size());
+                    textos.resize(desde + largoTexto);
+                    char* destino = textos.data() + desde;
+                    const char16_t* origen = v.texto.utf16();
+                    char16_t todos = 0;
+                    for (size_t i = 0; i < largoTexto; ++i) {
+                        todos |= origen[i];
+                        destino[i] = static_cast<char>(origen[i]);
+                    }
+                    if (todos >= 0x80) {
+                        textos.resize(desde);
                         textos.append(v.texto.toUtf8().constData());
+                    }
                     textos.push_back('\0');
                     c.st_->bindNoCopy(n, textos.data() + desde);
                     break;

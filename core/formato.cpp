@@ -508,16 +508,24 @@ QString ImporteDosDecimales(const Importe& valor, bool agrupar) {
     for (unsigned long long e = centavos / 100; n == 0 || e > 0; e /= 10)
         enteros[n++] = static_cast<char>('0' + e % 10);
     const Separadores sep = SeparadoresNumero();
-    QString salida;
-    salida.reserve(n + (n / 3) * sep.miles.size() + sep.decimal.size() + 3);
-    if (v < 0 && centavos != 0) salida += u'-';
+    // Sized once and written in place: every amount a grid or a report shows comes through here.
+    const bool negativo = v < 0 && centavos != 0;
+    const qsizetype grupos = agrupar ? (n - 1) / 3 : 0;
+    QString salida((negativo ? 1 : 0) + n + grupos * sep.miles.size() + sep.decimal.size() + 2,
+                   Qt::Uninitialized);
+    QChar* d = salida.data();
+    const auto poner = [&d](const QString& texto) {
+        std::copy(texto.cbegin(), texto.cend(), d);
+        d += texto.size();
+    };
+    if (negativo) *d++ = u'-';
     for (int i = n - 1; i >= 0; --i) {
-        salida += QChar::fromLatin1(enteros[i]);
-        if (agrupar && i > 0 && i % 3 == 0) salida += sep.miles;
+        *d++ = QChar::fromLatin1(enteros[i]);
+        if (agrupar && i > 0 && i % 3 == 0) poner(sep.miles);
     }
-    salida += sep.decimal;
-    salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 100 / 10));
-    salida += QChar::fromLatin1(static_cast<char>('0' + centavos % 10));
+    poner(sep.decimal);
+    *d++ = QChar::fromLatin1(static_cast<char>('0' + centavos % 100 / 10));
+    *d++ = QChar::fromLatin1(static_cast<char>('0' + centavos % 10));
     return salida;
 }
 }  // namespace

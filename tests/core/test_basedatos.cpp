@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "basedatos.h"
@@ -605,6 +606,26 @@ TEST_F(BaseDatosPrueba, SentenciasDeIgualLargoEIgualesExtremosSeGuardanAparte) {
     const BaseDatos::CuentasCache despues = db.CuentasCacheSentencias();
     EXPECT_EQ(despues.preparadas - antes.preparadas, textos.size());
     EXPECT_EQ(despues.comparacionesAjenas, antes.comparacionesAjenas);
+    EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
+}
+
+// A text given over characters that stay at one place while the caller rewrites them runs as
+// it reads now, not as it read when it was first met there; so does a text built anew at a
+// place another text had.
+TEST_F(BaseDatosPrueba, TextoReescritoEnElMismoLugarCorreComoSeLeeAhora) {
+    auto& db = EjercicioConFallas();
+    std::u16string buffer = u"SELECT 1 + ?";
+    const QString sql = QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()),
+                                             static_cast<qsizetype>(buffer.size()));
+    EXPECT_EQ(db.Valor(sql, {10}).toInt(), 11);
+    buffer[7] = u'2';
+    EXPECT_EQ(db.Valor(sql, {10}).toInt(), 12);
+    buffer[7] = u'1';
+    EXPECT_EQ(db.Valor(sql, {10}).toInt(), 11);
+    for (int i = 0; i < 50; ++i) {
+        const QString hecho = QStringLiteral("SELECT %1 * ?").arg(i);
+        EXPECT_EQ(db.Valor(hecho, {3}).toInt(), i * 3);
+    }
     EXPECT_TRUE(fallas.isEmpty()) << fallas.join('\n').toStdString();
 }
 
