@@ -97,10 +97,11 @@ bool ReciboEnRango(int toper, long long numero) {
 }
 
 std::optional<ReciboCtaCte> LeerRecibo(BaseDatos& db, int toper, long long numero) {
-    Consulta q = db.Preparar(
+    // Built once: every number confirmed in the window is looked up.
+    static const QString kSql =
         QStringLiteral("SELECT %1 FROM FonCabeza WHERE TOper = ? AND NumRec = ? LIMIT 1")
-            .arg(kColumnasRecibo),
-        {toper, numero});
+            .arg(kColumnasRecibo);
+    Consulta q = db.Preparar(kSql, {toper, numero});
     if (!q.Siguiente()) return std::nullopt;
     ReciboCtaCte r;
     r.asiento = q.EsNulo(0) ? -1 : q.Entero(0);
