@@ -258,7 +258,7 @@ struct CacheSentencias {
         return e.libres;
     }
 
-private:
+  private:
     Entrada& Buscar(const QString& sql) {
         const uint64_t h = HashSql(sql);
         for (auto [it, fin] = entradas.equal_range(h); it != fin; ++it) {
