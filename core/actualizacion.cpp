@@ -73,15 +73,22 @@ bool ExisteIndiceDe(BaseDatos& db, const QString& tabla, const QString& indice) 
 
 // The file's catalogue read in one statement, for the steps that test every object of the
 // current schema against it: by name (ASCII letters in either case, as SQL names compare).
+// Only an index is asked for its table and its text, so only indexes bring them.
 struct ObjetoArchivo {
-    QString tipo, tabla, sql;
+    bool indice = false;
+    QString tabla, sql;
 };
 class CatalogoArchivo {
   public:
     explicit CatalogoArchivo(BaseDatos& db) {
-        auto c = db.Preparar(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
-        while (c.Siguiente())
-            objetos_.insert(Clave(c.Texto(1)), {c.Texto(0), c.Texto(2), c.Texto(3)});
+        auto c = db.Preparar(
+            QStringLiteral("SELECT name, type = 'index', CASE type WHEN 'index' THEN tbl_name END, "
+                           "CASE type WHEN 'index' THEN sql END FROM sqlite_master"));
+        while (c.Siguiente()) {
+            const bool indice = c.Entero(1) != 0;
+            objetos_.insert(Clave(c.Texto(0)),
+                            indice ? ObjetoArchivo{true, c.Texto(2), c.Texto(3)} : ObjetoArchivo{});
+        }
     }
     const ObjetoArchivo* Buscar(const QString& nombre) const {
         const auto it = objetos_.constFind(Clave(nombre));
@@ -90,7 +97,7 @@ class CatalogoArchivo {
     // An index of that name on that table.
     const ObjetoArchivo* Indice(const QString& tabla, const QString& nombre) const {
         const ObjetoArchivo* o = Buscar(nombre);
-        return o && o->tipo == u"index" && Clave(o->tabla) == Clave(tabla) ? o : nullptr;
+        return o && o->indice && Clave(o->tabla) == Clave(tabla) ? o : nullptr;
     }
 
   private:

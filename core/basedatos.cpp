@@ -596,7 +596,8 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
     // A table of the main file that no trigger and no foreign key involves: deleting no row
     // of it takes the write lock and runs nothing else. Not the password's verifier. The
     // catalogue is read in two plain statements; only a table whose text says REFERENCES can
-    // hold a foreign key, so only those tables' lists are read.
+    // hold a foreign key, so only those tables' lists are read. The texts are searched by
+    // SQLite (ASCII letters in either case, as its keywords are read), not brought over.
     const auto clave = [](const QString& nombre) { return nombre.toLower(); };
     struct Tabla {
         QString nombre;
@@ -606,16 +607,15 @@ QString BaseDatos::BuscarCerrojoPrincipal() {
     std::vector<Tabla> tablas;
     QSet<QString> conDisparador, referidas;
     {
-        Consulta c = Preparar(
-            QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE sql "
-                           "IS NOT NULL ORDER BY rowid"));
+        Consulta c = Preparar(QStringLiteral(
+            "SELECT type = 'trigger', name, tbl_name, sql LIKE '%REFERENCES%', sql LIKE "
+            "'CREATE VIRTUAL%' FROM main.sqlite_master WHERE sql IS NOT NULL AND type IN "
+            "('table', 'trigger') ORDER BY rowid"));
         while (c.Siguiente()) {
-            const QString tipo = c.Texto(0), sql = c.Texto(3);
-            if (tipo == u"trigger") conDisparador.insert(clave(c.Texto(2)));
-            if (tipo == u"table")
-                tablas.push_back(
-                    {c.Texto(1), sql.contains(QLatin1String("REFERENCES"), Qt::CaseInsensitive),
-                     sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)});
+            if (c.Entero(0) != 0)
+                conDisparador.insert(clave(c.Texto(2)));
+            else
+                tablas.push_back({c.Texto(1), c.Entero(3) != 0, c.Entero(4) != 0});
         }
     }
     {
@@ -774,20 +774,28 @@ BaseDatos::MarcaCambios BaseDatos::Cambios(const char* esquema) {
 }
 
 namespace {
-// The catalogue's key of a name: its parts joined by dots, in lower case (one allocation: the
-// tables' existence is asked on every save).
+// The catalogue's key of a name: its parts joined by dots, in lower case. The key is written
+// in place into a string sized once, folding ASCII letters as it goes; a name beyond ASCII
+// (rare) is lowered as a whole afterwards. The tables' existence is asked on every save, and
+// a year's load keys every table of the file.
 QString LlaveCatalogo(std::initializer_list<QStringView> partes) {
-    qsizetype largo = 0;
+    qsizetype largo = -1;
     for (QStringView p : partes) largo += p.size() + 1;
-    QString llave;
-    llave.reserve(largo);
+    QString llave(largo < 0 ? 0 : largo, Qt::Uninitialized);
+    char16_t* destino = reinterpret_cast<char16_t*>(llave.data());
+    char16_t todos = 0;
     bool primera = true;
     for (QStringView p : partes) {
-        if (!primera) llave += u'.';
-        llave += p;
+        if (!primera) *destino++ = u'.';
         primera = false;
+        for (const QChar ch : p) {
+            const char16_t c = ch.unicode();
+            todos |= c;
+            *destino++ = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+        }
     }
-    return std::move(llave).toLower();
+    if (todos >= 0x80) return std::move(llave).toLower();
+    return llave;
 }
 }  // namespace
 
@@ -817,9 +825,12 @@ bool BaseDatos::ExisteColumna(const QString& tabla, const QString& columna,
     if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
     const QString leidas = LlaveCatalogo({esquema, tabla, u"*"});
     if (catalogo_.find(leidas) == catalogo_.end()) {
-        Consulta c =
-            Preparar(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {tabla, esquema});
-        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, tabla, c.Texto(0)})] = true;
+        // The pragma itself, not its table-valued form: that one runs the same pragma inside
+        // and copies every column of every row as text. A prepared pragma still checks the
+        // schema's version at each run, so a kept one answers for the schema as it is now.
+        Consulta c = Preparar(
+            QStringLiteral("PRAGMA %1.table_info(%2)").arg(esquema, CitarNombreSql(tabla)));
+        while (c.Siguiente()) catalogo_[LlaveCatalogo({esquema, tabla, c.Texto(1)})] = true;
         catalogo_[leidas] = true;
         if (auto it = catalogo_.find(llave); it != catalogo_.end()) return it->second;
     }
@@ -1134,14 +1145,16 @@ Transaccion::Transaccion(BaseDatos& db, TipoTransaccion tipo) : db_(db) {
 }
 
 Transaccion::Transaccion(Transaccion& exterior) : db_(exterior.db_) {
-    static std::atomic<int> contador{0};
     if (exterior.terminada_ || !db_.EnTransaccion())
         throw ErrorOperacion(kErrorTransaccionAbierta,
                              QStringLiteral("El paso no tiene la transacción de su operación "
                                             "abierta en %1.")
                                  .arg(db_.Ruta()));
-    savepoint_ = QStringLiteral("sp%1").arg(++contador);
-    db_.Ejecutar(QStringLiteral("SAVEPOINT %1").arg(savepoint_));
+    // Named by its depth: no two open savepoints share a name, and the few texts there are
+    // stay prepared like any other statement instead of being parsed at every step.
+    nivel_ = exterior.nivel_ + 1;
+    savepoint_ = QStringLiteral("sp%1").arg(nivel_);
+    db_.Preparar(QStringLiteral("SAVEPOINT ") + savepoint_).Siguiente();
 }
 
 Transaccion::~Transaccion() {
@@ -1166,7 +1179,7 @@ void Transaccion::Confirmar() {
         db_.Preparar(QStringLiteral("COMMIT")).Siguiente();
         if (escritura_) ++db_.escriturasConfirmadas_;
     } else
-        db_.Ejecutar(QStringLiteral("RELEASE %1").arg(savepoint_));
+        db_.Preparar(QStringLiteral("RELEASE ") + savepoint_).Siguiente();
     Terminar();
 }
 

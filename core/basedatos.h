@@ -20,6 +20,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,7 @@
 #include <set>
 #include <span>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 using Parametros = std::vector<QVariant>;
@@ -298,7 +300,7 @@ class BaseDatos {
     friend class Transaccion;
     friend class LecturaAgrupada;
     std::shared_ptr<CacheSentencias> cache_;  // destroyed before db_
-    std::map<QString, bool> catalogo_;
+    std::unordered_map<QString, bool> catalogo_;
     std::set<QString> trabajo_;       // schemas attached by AdjuntarTrabajo
     std::optional<QString> cerrojo_;  // CerrojoPrincipal's answer, until the catalogue goes
 };
@@ -392,6 +394,7 @@ class Transaccion {
     BaseDatos& db_;
     unsigned long long lecturaContinuada_ = 0;
     QString savepoint_;  // empty for an outer transaction
+    int nivel_ = 0;      // savepoints this one is nested in, itself included
     bool escritura_ = false;
     bool terminada_ = false;
 };

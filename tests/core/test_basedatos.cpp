@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -907,7 +908,111 @@ TEST_F(BaseDatosPrueba, LasPreguntasAlCatalogoVenLosCambiosDelEsquema) {
     db->Ejecutar("CREATE TABLE Dos (a TEXT)");
     db->Ejecutar("ALTER TABLE Uno ADD COLUMN c TEXT");
     EXPECT_TRUE(db->ExisteTabla("Dos"));
+    // Asked as before: the statement that read the columns then answers for them as they are.
+    EXPECT_TRUE(db->ExisteColumna("UNO", "c"));
     EXPECT_TRUE(db->ExisteColumna("Uno", "c"));
     EXPECT_TRUE(db->ExisteColumna("Dos", "a"));
     EXPECT_FALSE(db->ExisteTabla("Uno", "temp"));
+
+    // Another connection's column is seen once this one's catalogue is read again.
+    BaseDatos::Abrir(Ruta("catalogo.db"), QString())->Ejecutar("ALTER TABLE Uno ADD COLUMN d");
+    db->Ejecutar("CREATE TABLE Tres (a TEXT)");
+    EXPECT_TRUE(db->ExisteColumna("UNO", "D"));
+
+    // A name that must be quoted is asked as a name, never as SQL.
+    db->Ejecutar("CREATE TABLE \"Raro \"\"x\"\"); --\" (\"Año\" TEXT, e)");
+    EXPECT_TRUE(db->ExisteTabla("Raro \"x\"); --"));
+    EXPECT_TRUE(db->ExisteColumna("Raro \"x\"); --", "e"));
+    EXPECT_TRUE(db->ExisteColumna("RARO \"X\"); --", "Año"));
+    EXPECT_FALSE(db->ExisteColumna("Raro \"x\"); --", "a"));
+    EXPECT_FALSE(db->ExisteColumna("Uno); DROP TABLE Dos; --", "a"));
+    EXPECT_TRUE(db->ExisteTabla("Dos"));
+}
+
+namespace {
+// Texts of the statements SQLite runs on every connection opened while it is installed.
+std::mutex gMutexTextos;
+QStringList gTextosCorridos;
+int AnotarSentencia(unsigned, void*, void* p, void*) {
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p))) {
+        std::lock_guard<std::mutex> lock(gMutexTextos);
+        gTextosCorridos << QString::fromUtf8(sql);
+    }
+    return 0;
+}
+int InstalarAnotador(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, AnotarSentencia, nullptr);
+    return SQLITE_OK;
+}
+}  // namespace
+
+// A save with the scratch attached takes the year file's write lock by deleting no row of a
+// table nothing else involves: not one with a trigger, one with a foreign key of its own
+// (however the word is written) or one another table's key names.
+TEST_F(BaseDatosPrueba, ElCerrojoSeTomaEnUnaTablaQueNadaMasInvolucra) {
+    PrepararBaseTemporal();
+    const QString ruta = Ruta("cerrojo.db");
+    BaseDatos::Crear(ruta, QString())
+        ->EjecutarScript(
+            "CREATE TABLE ConDisparador (x INTEGER);"
+            "CREATE TRIGGER Avisa AFTER INSERT ON ConDisparador BEGIN SELECT 1; END;"
+            "CREATE TABLE Hija (x INTEGER References Madre (y));"
+            "CREATE TABLE Madre (y INTEGER PRIMARY KEY);"
+            "CREATE TABLE Libre (z INTEGER);"
+            "CREATE TABLE Otra (w INTEGER);");
+    {
+        std::lock_guard<std::mutex> lock(gMutexTextos);
+        gTextosCorridos.clear();
+    }
+    const auto extension = reinterpret_cast<void (*)()>(&InstalarAnotador);
+    sqlite3_auto_extension(extension);
+    auto db = BaseDatos::Abrir(ruta, QString());
+    sqlite3_cancel_auto_extension(extension);
+    db->AdjuntarTrabajo(gRutaTemporal, "temporal");
+    EXPECT_EQ(EscribirConReintento(*db,
+                                   [&] {
+                                       db->Ejecutar("INSERT INTO Madre VALUES (1)");
+                                       return true;
+                                   }),
+              ResultadoEscritura::Confirmada);
+    QStringList cerrojos;
+    {
+        std::lock_guard<std::mutex> lock(gMutexTextos);
+        for (const QString& t : gTextosCorridos)
+            if (t.startsWith(QLatin1String("DELETE FROM main."))) cerrojos << t;
+    }
+    EXPECT_EQ(cerrojos, QStringList{QStringLiteral("DELETE FROM main.Libre WHERE 0")});
+    EXPECT_EQ(db->Valor("SELECT count(*) FROM Madre").toInt(), 1);
+}
+
+// Steps nested in steps: each undoes only its own rows, and the steps of one level, one after
+// another, each keep theirs.
+TEST_F(BaseDatosPrueba, PasosAnidadosDeshacenSoloLoSuyo) {
+    auto db = BaseDatos::Crear(Ruta("pasos.db"), QString());
+    db->Ejecutar("CREATE TABLE T (x INTEGER)");
+    {
+        Transaccion t(*db);
+        for (int i = 1; i <= 3; ++i) {
+            Transaccion paso(t);
+            db->Ejecutar("INSERT INTO T VALUES (?)", {i});
+            {
+                Transaccion dentro(paso);
+                db->Ejecutar("INSERT INTO T VALUES (?)", {10 * i});
+                if (i == 2)
+                    dentro.Deshacer();
+                else
+                    dentro.Confirmar();
+            }
+            if (i == 3)
+                paso.Deshacer();
+            else
+                paso.Confirmar();
+        }
+        t.Confirmar();
+    }
+    QStringList filas;
+    for (Consulta c = db->Preparar("SELECT x FROM T ORDER BY rowid"); c.Siguiente();)
+        filas << c.Texto(0);
+    EXPECT_EQ(filas.join(u','), QStringLiteral("1,10,2"));
+    EXPECT_FALSE(db->EnTransaccion());
 }

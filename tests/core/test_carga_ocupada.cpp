@@ -144,7 +144,7 @@ const Paso kPasos[] = {
     {"BaseTemporalAdjunta", "2024.db", "ATTACH DATABASE"},
     {"FechasDelEjercicio", "2024.db", "SELECT * FROM Parametros"},
     {"VersionDelEsquema", "2024.db", "user_version"},
-    {"ColumnasEnLaActualizacion", "2024.db", "pragma_table_info"},
+    {"ColumnasEnLaActualizacion", "2024.db", "table_info("},
     {"EscriturasDeLaActualizacion", "2024.db", "DELETE FROM main."},  // its write lock
     {"Colores", "2024.db", "SELECT Color1"},
     {"Estilo", "2024.db", "Skin_Name"},
