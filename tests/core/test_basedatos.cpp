@@ -981,7 +981,7 @@ TEST_F(BaseDatosPrueba, ElCerrojoSeTomaEnUnaTablaQueNadaMasInvolucra) {
         for (const QString& t : gTextosCorridos)
             if (t.startsWith(QLatin1String("DELETE FROM main."))) cerrojos << t;
     }
-    EXPECT_EQ(cerrojos, QStringList{QStringLiteral("DELETE FROM main.Libre WHERE 0")});
+    EXPECT_EQ(cerrojos.join(u'|').toStdString(), "DELETE FROM main.Libre WHERE 0");
     EXPECT_EQ(db->Valor("SELECT count(*) FROM Madre").toInt(), 1);
 }
 
