@@ -1,9 +1,9 @@
 // The Tallyra program: per-user settings as INI files, the program folder is the executable's
 // folder, the database password comes from the installation, then the start.
 
-#include <QApplication>
 #include <QSettings>
 
+#include "aplicacion.h"
 #include "carga.h"
 #include "claveinstalacion.h"
 #include "finprograma.h"
@@ -14,7 +14,7 @@
 #include "traduccion_qt.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    AplicacionTallyra app(argc, argv);
     CargarTraduccionQt();
     QSettings::setDefaultFormat(QSettings::IniFormat);
     gCarpetaPrograma = QCoreApplication::applicationDirPath();

@@ -367,5 +367,12 @@ bool IniciarPrograma() {
 
 int Main() {
     if (!IniciarPrograma()) return 1;
-    return QApplication::exec();
+    const int codigo = QApplication::exec();
+    // The event loop ended without the program's end (its last window closed, or it was ended
+    // from outside): the same end as every other. A nested loop would end at once now, so the
+    // loop runs again while the end waits for its runs, and nothing ends it but the end.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TerminarPrograma(codigo);
+    while (FinProgramaPendiente()) QApplication::exec();
+    return codigo;
 }

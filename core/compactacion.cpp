@@ -177,8 +177,10 @@ bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
         escritura_(true);
         avisado_ = true;
     }
-    // A stop asked between the point and the notice is still honoured.
-    if (!detenido() && !DetencionPedida()) return true;
+    // A stop asked between the point and the notice is still honoured: nothing was written yet
+    // (the stop waits for the write once it is past the point, so it is asked there).
+    const DetencionCorrida* d = DetencionActual();
+    if (!detenido() && !DetencionPedida() && !(d && d->Diferida())) return true;
     Terminar();
     return false;
 }

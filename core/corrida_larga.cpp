@@ -2,9 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -92,15 +96,13 @@ class FiltroRetencion : public QObject {
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Timer) return ClicAnimado(objeto, evento);
         if (!EsEntrada(evento->type())) return false;
         auto* w = qobject_cast<QWidget*>(objeto);
         // A shortcut goes to an action or a shortcut object: never a run's stop.
         if (!w) return evento->type() == QEvent::Shortcut;
         if (CorridaLarga::EsParada(objeto, evento)) return false;
-        const QWidget* ventana = w->window();
-        if (std::none_of(previas.cbegin(), previas.cend(),
-                         [ventana](const QPointer<QWidget>& p) { return p == ventana; }))
-            return false;
+        if (!Previa(w->window())) return false;
         if (evento->type() == QEvent::ShortcutOverride) {
             // Taken, so that no shortcut acts on it either.
             evento->accept();
@@ -120,6 +122,42 @@ class FiltroRetencion : public QObject {
         evento->ignore();
         return true;
     }
+
+  private:
+    bool Previa(const QWidget* ventana) const {
+        return std::any_of(previas.cbegin(), previas.cend(),
+                           [ventana](const QPointer<QWidget>& p) { return p == ventana; });
+    }
+
+    // A press that comes as no input: a screen reader's press action, which Qt turns into an
+    // animated click (the button is shown down and clicked by its timer). On a held window the
+    // click happens with nothing told of it, and a checkable button keeps the state it had.
+    bool ClicAnimado(QObject* objeto, QEvent* evento) {
+        if (entregando_ || !objeto->isWidgetType()) return false;
+        auto* b = qobject_cast<QAbstractButton*>(objeto);
+        if (!b || !b->isDown() || CorridaLarga::EsBotonParada(b) || !Previa(b->window()))
+            return false;
+        std::vector<QAbstractButton*> grupo{b};
+        if (QButtonGroup* g = b->group()) {
+            const QList<QAbstractButton*> botones = g->buttons();
+            grupo.assign(botones.cbegin(), botones.cend());
+        }
+        std::vector<std::pair<QPointer<QAbstractButton>, bool>> marcados;
+        std::vector<std::unique_ptr<QSignalBlocker>> bloqueos;
+        for (QAbstractButton* x : grupo) {
+            marcados.emplace_back(x, x->isChecked());
+            bloqueos.push_back(std::make_unique<QSignalBlocker>(x));
+        }
+        if (QButtonGroup* g = b->group()) bloqueos.push_back(std::make_unique<QSignalBlocker>(g));
+        entregando_ = true;
+        QCoreApplication::sendEvent(b, evento);
+        entregando_ = false;
+        for (const auto& [x, marcado] : marcados)
+            if (x && x->isCheckable() && x->isChecked() != marcado) x->setChecked(marcado);
+        QApplication::beep();
+        return true;
+    }
+    bool entregando_ = false;
 };
 
 FiltroRetencion& Filtro() {
@@ -156,13 +194,22 @@ void CorridaLarga::DetenerTodas() {
         if (c && c->cancelar_) c->cancelar_();
 }
 
+bool CorridaLarga::EsMnemonico(QEvent* evento) const {
+    if (!boton_ || !boton_->isEnabled() || !boton_->isVisible() || !EsTecla(evento)) return false;
+    const QKeySequence atajo = boton_->shortcut();
+    if (atajo.isEmpty()) return false;
+    const auto* k = static_cast<QKeyEvent*>(evento);
+    const QKeyCombination tecla(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key()));
+    return atajo.count() == 1 && atajo[0] == tecla;
+}
+
 bool CorridaLarga::EsParada(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
     if (!w) return false;
     for (const CorridaLarga* c : Registro()) {
         if (!c->ventana_) continue;
         if (evento->type() == QEvent::Close && w == c->ventana_) return true;
-        if (EsEsc(evento) && w->window() == c->ventana_) return true;
+        if ((EsEsc(evento) || c->EsMnemonico(evento)) && w->window() == c->ventana_) return true;
         if (c->boton_ && c->boton_->isEnabled() &&
             (w == c->boton_ || c->boton_->isAncestorOf(w)) && PulsaBoton(evento))
             return true;
@@ -170,13 +217,20 @@ bool CorridaLarga::EsParada(QObject* objeto, QEvent* evento) {
     return false;
 }
 
+bool CorridaLarga::EsBotonParada(const QWidget* w) {
+    return std::any_of(Registro().cbegin(), Registro().cend(), [w](const CorridaLarga* c) {
+        return c->boton_ && c->boton_ == w && c->boton_->isEnabled();
+    });
+}
+
 bool CorridaLarga::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress && evento->type() != QEvent::ShortcutOverride)
         return QObject::eventFilter(objeto, evento);
     auto* w = qobject_cast<QWidget*>(objeto);
     auto* k = static_cast<QKeyEvent*>(evento);
-    if (!w || !ventana_ || w->window() != ventana_ || k->key() != Qt::Key_Escape ||
-        !SinModificadores(k))
+    // Esc, and the cancel button's mnemonic (Alt+C for "&Cancelar"), from any control.
+    if (!w || !ventana_ || w->window() != ventana_ ||
+        !((k->key() == Qt::Key_Escape && SinModificadores(k)) || EsMnemonico(evento)))
         return QObject::eventFilter(objeto, evento);
     if (evento->type() == QEvent::ShortcutOverride) {
         // Taken here, so that no shortcut of the window sees it.
@@ -209,6 +263,16 @@ RetencionEntrada::~RetencionEntrada() {
 
 bool EntradaRetenida() {
     return Filtro().nivel > 0;
+}
+
+std::function<void()> FueraDeRetencion(std::function<void()> accion) {
+    return [accion = std::move(accion)] {
+        if (EntradaRetenida()) {
+            QApplication::beep();
+            return;
+        }
+        accion();
+    };
 }
 PasoIninterrumpible::PasoIninterrumpible(QAbstractButton* boton,
                                          std::function<void(const QString&)> aviso)

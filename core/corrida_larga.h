@@ -9,10 +9,12 @@
 // own for it.
 //
 // While a run waits at its point of no return or holds the year (RetencionEntrada), the window's
-// thread handles only the runs' stops - Esc in a run's window, its cancel button, closing the
-// window - and input to what was opened since (the run's own questions): every other key, click
-// or shortcut is refused, so that nothing opened meanwhile keeps the run waiting for the window.
-// Closing another window waits: it is done once the hold ends.
+// thread handles only the runs' stops - Esc or the cancel button's mnemonic in a run's window, its
+// cancel button, closing the window - and input to what was opened since (the run's own
+// questions): every other key, click or shortcut is refused, so that nothing opened meanwhile
+// keeps the run waiting for the window. So is a press that comes as no input (a screen reader's
+// press action of a button, which Qt makes an animated click): the button is put back and nothing
+// it is connected to runs. Closing another window waits: it is done once the hold ends.
 
 #include <QObject>
 #include <QPointer>
@@ -39,8 +41,11 @@ class CorridaLarga : public QObject {
 
     // Whether Esc asked the run to stop.
     bool PedidaPorTecla() const { return porTecla_; }
-    // Whether `evento` sent to `objeto` is the stop of a live run (see above).
+    // Whether `evento` sent to `objeto` is the stop of a live run (see above): Esc or the cancel
+    // button's mnemonic in its window, a click or key on its cancel button, its close box.
     static bool EsParada(QObject* objeto, QEvent* evento);
+    // Whether `w` is a live run's cancel button.
+    static bool EsBotonParada(const QWidget* w);
     // How many runs have their window's stop now (the window's thread).
     static int EnCurso();
     // Asks each of them to stop, as Esc would (the program ends).
@@ -50,6 +55,8 @@ class CorridaLarga : public QObject {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
+    // Whether the key event is the cancel button's mnemonic.
+    bool EsMnemonico(QEvent* evento) const;
     QPointer<QWidget> ventana_;
     QPointer<QAbstractButton> boton_;
     std::function<void()> cancelar_;
@@ -67,6 +74,9 @@ class RetencionEntrada {
 };
 // Whether input is held now.
 bool EntradaRetenida();
+// An action's handler (a menu item, a toolbar button) that a screen reader can press without
+// any input (Qt triggers the action at once): while input is held it does nothing but beep.
+std::function<void()> FueraDeRetencion(std::function<void()> accion);
 
 // A step that cannot stop once begun (one write transaction): while it lives, `aviso` says so
 // (kTextoPasoIninterrumpible) and `boton` - the run's cancel button, kept visible - tells the

@@ -359,7 +359,8 @@ void frmAAAPrincipal::FijarEntradasEjercicios(const QStringList& nombres) {
     for (const QString& nombre : nombres) {
         QAction* a = menuEjercicios_->addAction(nombre);
         a->setObjectName(QStringLiteral("k") + nombre);
-        connect(a, &QAction::triggered, this, [this, nombre] { CambiarEjercicio(nombre); });
+        connect(a, &QAction::triggered, this,
+                FueraDeRetencion([this, nombre] { CambiarEjercicio(nombre); }));
     }
 }
 

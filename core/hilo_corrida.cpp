@@ -18,6 +18,7 @@
 #include "reintento.h"
 #include "rutas.h"
 #include "turno_trabajo.h"
+#include "validacion.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ struct ContextoCorrida {
     std::mutex m;
     std::condition_variable cambio;
     bool abandonada = false;
+    // The process ends (exit, from wherever the window's thread was: a message the worker
+    // waits for may never return): the worker stops waiting for that thread at all.
+    bool sinVentana = false;
     bool terminada = false;  // the run's task has ended on the worker
 };
 
@@ -185,9 +189,10 @@ Vivas& CorridasVivas() {
 }
 
 void Abandonar(ContextoCorrida& c) {
-    c.detencion->PedirSinInterrumpirEscritura();
+    c.detencion->Pedir();
     const std::lock_guard<std::mutex> l(c.m);
     c.abandonada = true;
+    c.sinVentana = true;
     c.cambio.notify_all();
 }
 
@@ -240,16 +245,16 @@ bool EsInterrupcion(const std::exception_ptr& e) {
 
 void DetencionCorrida::Pedir() {
     const std::lock_guard<std::mutex> l(m_);
-    Detener();
-}
-
-void DetencionCorrida::PedirSinInterrumpirEscritura() {
-    const std::lock_guard<std::mutex> l(m_);
     if (sinRetorno_) {
         diferida_ = true;
         return;
     }
     Detener();
+}
+
+bool DetencionCorrida::Diferida() const {
+    const std::lock_guard<std::mutex> l(m_);
+    return diferida_;
 }
 
 void DetencionCorrida::Detener() {
@@ -358,7 +363,7 @@ int CorridasTrabajando() {
 void DetenerCorridas() {
     Vivas& v = CorridasVivas();
     const std::lock_guard<std::mutex> l(v.m);
-    for (ContextoCorrida* c : v.lista) c->detencion->PedirSinInterrumpirEscritura();
+    for (ContextoCorrida* c : v.lista) c->detencion->Pedir();
 }
 
 void RechazarCorridas(bool rechazar) {
@@ -381,7 +386,12 @@ std::shared_ptr<BaseDatos> ConexionEjercicioCorrida() {
             c->ejercicio->OlvidarCatalogo();
         } else {
             if (t) t->ejercicio.reset();
-            c->ejercicio = AbrirBaseEmpresa(c->rutaEjercicio, c->clave, c->rutaTemporal);
+            // Another workstation may hold the year (its compaction, its restore, a large
+            // save): the open and its first statements wait under the retry rule like any
+            // step, and a Cancel ends the run (its window shows nothing more for it).
+            EsperarOcupado([&] {
+                c->ejercicio = AbrirBaseEmpresa(c->rutaEjercicio, c->clave, c->rutaTemporal);
+            });
             if (t) {
                 t->ejercicio = c->ejercicio;
                 t->ruta = c->rutaEjercicio;
@@ -468,13 +478,17 @@ void EnVentana(const std::function<void()>& f) {
     std::unique_lock<std::mutex> l(p->m);
     for (;;) {
         if (p->hecho.wait_for(l, std::chrono::milliseconds(50), [&] { return p->listo; })) break;
-        if (!c || p->enCurso) continue;
+        if (!c) continue;
         bool abandonada = false;
+        bool sinVentana = false;
         {
             const std::lock_guard<std::mutex> lc(c->m);
             abandonada = c->abandonada;
+            sinVentana = c->sinVentana;
         }
-        if (abandonada) {
+        // A call the window's thread has begun ends there, unless that thread is ending the
+        // process from inside it (a message on screen when the display goes away).
+        if (sinVentana || (abandonada && !p->enCurso)) {
             p->abandonado = true;
             throw CorridaDetenida();
         }

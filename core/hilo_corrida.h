@@ -28,8 +28,10 @@
 // gives up quietly instead of asking. Before its point of no return a run calls
 // PuntoSinRetorno, which handles the input already sent to the window first (and no other
 // input than the runs' stops: corrida_larga.h): a stop asked before that point is always
-// honoured. From that point until the run's write ends (FinSinRetorno, or the run's end) the
-// program's end (DetenerCorridas) waits for the write: it never interrupts it.
+// honoured. From that point until the run's write ends (FinSinRetorno, or the run's end) every
+// stop - the window's, Esc, the program's end - waits for the write: it never interrupts it, and
+// the retry rule keeps trying within its limit. Only a write that could not be done is reported
+// (the rule says plainly that it was not written).
 //
 // The program never ends with a run on a worker: its end asks every run to stop and waits for
 // them (finprograma.h); only when it cannot wait (AbandonarCorridas) does a run's worker stop
@@ -55,12 +57,14 @@ class DetencionCorrida {
     DetencionCorrida(const DetencionCorrida&) = delete;
     DetencionCorrida& operator=(const DetencionCorrida&) = delete;
 
-    // Any thread: asks the run to stop and interrupts the statements of its connections.
+    // Any thread, whoever asks (the window's stop, Esc, the program's end): asks the run to stop
+    // and interrupts the statements of its connections. Past the run's point of no return the
+    // stop waits until its write has ended: the write goes on (its retry rule keeps trying
+    // within its limit) and the stop acts once it is over.
     void Pedir();
-    // The same, but past the run's point of no return the stop waits until its write has ended
-    // (the program's end: DetenerCorridas).
-    void PedirSinInterrumpirEscritura();
     bool Pedida() const { return pedida_.load(std::memory_order_acquire); }
+    // Whether a stop waits for the write past the point of no return.
+    bool Diferida() const;
     // A new run: the stop is cleared (no connection may still be registered).
     void Reiniciar();
 
@@ -76,7 +80,7 @@ class DetencionCorrida {
     void Agregar(sqlite3* c);
     void Quitar(sqlite3* c);
     void Detener();  // with m_ held
-    std::mutex m_;
+    mutable std::mutex m_;
     std::atomic<bool> pedida_{false};
     bool sinRetorno_ = false;  // the write past the point of no return goes on
     bool diferida_ = false;    // a stop that waits for it
@@ -149,7 +153,8 @@ void CorrerEnEntrega(const std::function<void()>& paso);
 // The run's own connection to its year (opened at its first use); null outside a run's worker
 // or when the run has no year. A worker keeps its thread and this connection for the next run
 // of the same year (its page cache stays warm), unless the run left a transaction or another
-// database attached on it.
+// database attached on it. The open waits for another workstation that holds the year under
+// the retry rule (EsperarOcupado): after a Cancel it throws the error marked `cancelado`.
 std::shared_ptr<BaseDatos> ConexionEjercicioCorrida();
 // The connections the idle workers keep are closed, and none kept now is used again (the year,
 // the scratch database or the password changes). The window's thread.

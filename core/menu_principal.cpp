@@ -19,6 +19,7 @@
 #include "accesibilidad.h"
 #include "claveinstalacion.h"
 #include "compactacion.h"
+#include "corrida_larga.h"
 #include "frmAcercaDe.h"
 #include "globales.h"
 #include "rutinas.h"
@@ -91,16 +92,17 @@ struct Constructor {
         const QString form = QString::fromLatin1(formulario);
         a->setProperty(kPropiedadFormulario, form);
         frmAAAPrincipal* ventana = &v;
-        QObject::connect(a, &QAction::triggered, &v, [=] {
-            ventana->AbrirFormulario(form, chequeo, apertura, EstadoVentana::SinCambio, preparar);
-        });
+        QObject::connect(a, &QAction::triggered, &v, FueraDeRetencion([=] {
+                             ventana->AbrirFormulario(form, chequeo, apertura,
+                                                      EstadoVentana::SinCambio, preparar);
+                         }));
         return a;
     }
 
     QAction* Comando(QMenu* m, const char* nombre, const QString& caption,
                      std::function<void()> accion, const QKeySequence& atajo = {}) {
         QAction* a = Accion(m, nombre, caption, atajo);
-        QObject::connect(a, &QAction::triggered, &v, std::move(accion));
+        QObject::connect(a, &QAction::triggered, &v, FueraDeRetencion(std::move(accion)));
         return a;
     }
 
@@ -427,9 +429,11 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         a->setProperty(kPropiedadFormulario, form);
         const Chequeo chequeo = b.chequeo;
         const EstadoVentana estado = b.estado;
-        QObject::connect(a, &QAction::triggered, &ventana, [&ventana, form, chequeo, estado] {
-            ventana.AbrirFormulario(form, chequeo, frmAAAPrincipal::Apertura::Normal, estado);
-        });
+        QObject::connect(a, &QAction::triggered, &ventana,
+                         FueraDeRetencion([&ventana, form, chequeo, estado] {
+                             ventana.AbrirFormulario(form, chequeo,
+                                                     frmAAAPrincipal::Apertura::Normal, estado);
+                         }));
         if (b.separadorDespues) barra->addSeparator();
         return a;
     };
@@ -446,8 +450,9 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         Constructor::Nombrar(e, claveCuentas);
         const QString formCuentas = QString::fromLatin1(cuentas);
         e->setProperty(kPropiedadFormulario, formCuentas);
-        QObject::connect(e, &QAction::triggered, &ventana,
-                         [&ventana, formCuentas] { ventana.AbrirFormulario(formCuentas); });
+        QObject::connect(
+            e, &QAction::triggered, &ventana,
+            FueraDeRetencion([&ventana, formCuentas] { ventana.AbrirFormulario(formCuentas); }));
         QObject::connect(menu, &QMenu::aboutToShow, &ventana,
                          [&ventana] { ventana.ActualizarDisponibilidad(); });
         a->setMenu(menu);
@@ -464,7 +469,8 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
     QAction* ej = barra->addAction(estilo->standardIcon(QStyle::SP_DriveHDIcon), QString());
     Constructor::Nombrar(ej, "Ejercicios");
     ej->setToolTip(QStringLiteral("Sociedades y ejercicios"));
-    QObject::connect(ej, &QAction::triggered, &ventana, [&ventana] { ventana.AbrirEjercicios(); });
+    QObject::connect(ej, &QAction::triggered, &ventana,
+                     FueraDeRetencion([&ventana] { ventana.AbrirEjercicios(); }));
     auto* anios = new QMenu(&ventana);
     Constructor::Nombrar(anios, "Ejercicios");
     ej->setMenu(anios);

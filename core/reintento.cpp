@@ -85,6 +85,34 @@ ErrorOperacion ErrorActual() {
     }
 }
 
+void MostrarError(const ErrorOperacion& e) {
+    if (e.cancelado) return;
+    MsgCritico(e.danada ? MensajeBaseDanada(e) : e.descripcion);
+}
+
+void MostrarExcepcion() {
+    try {
+        try {
+            throw;
+        } catch (const CorridaDetenida&) {
+            return;
+        } catch (...) {
+            MostrarError(ErrorActual());
+        }
+    } catch (...) {
+        // The message itself could not be shown (the program ends): nothing more to do.
+    }
+}
+
+void MostrarExcepcion(const std::exception_ptr& e) {
+    if (!e) return;
+    try {
+        std::rethrow_exception(e);
+    } catch (...) {
+        MostrarExcepcion();
+    }
+}
+
 namespace {
 class RelojReal : public Reloj {
   public:
@@ -115,6 +143,11 @@ QString MensajeReintento(const ErrorOperacion& e) {
             "error se corrija saliendo del programa. ¿Desea reintentar?");
     return QStringLiteral("Se ha producido el error %1. %2 ¿Desea reintentar?")
         .arg(e.numero)
+        .arg(e.descripcion);
+}
+
+QString MensajeNoGrabado(const ErrorOperacion& e) {
+    return QStringLiteral("No se pudo grabar: %1\n\nLo que se estaba grabando no se grabó.")
         .arg(e.descripcion);
 }
 
@@ -161,8 +194,13 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
             falla = std::current_exception();
             ultimo_ = ErrorActual();
         }
-        // A run asked to stop gives up at once: nothing is repeated and nobody is asked.
+        // A run asked to stop gives up at once: nothing is repeated and nobody is asked. A stop
+        // that waits for the run's write past its point of no return does not: the write goes
+        // on within the limit.
         if (DetencionPedida()) return false;
+        // A failure whose own prompt the user answered with Cancel (a step under a rule of its
+        // own) ends the operation: it is not asked about again.
+        if (ultimo_->cancelado) return false;
         // Quiet repetition of transient failures while the clock is within the limit.
         const ErrorOperacion& e = *ultimo_;
         if (e.transitorio && !e.danada && reloj_.Ahora() - inicio_ <= limite_) {
@@ -179,6 +217,12 @@ bool ReglaReintento::Ejecutar(const std::function<void()>& paso) {
         });
         if (e.danada) {
             MsgCritico(MensajeBaseDanada(e));
+            return false;
+        }
+        // The user already asked the run to stop (the program may be ending): the write that
+        // could not be done is not offered again, it is reported plainly.
+        if (const DetencionCorrida* d = DetencionActual(); d && d->Diferida()) {
+            MsgCritico(MensajeNoGrabado(e));
             return false;
         }
         const Respuesta r = MsgBox(TextoAviso(e), Icono::Pregunta, Botones::ReintentarCancelar,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,8 @@ class ErrorOperacion : public std::runtime_error {
     QString fuente;
     // A damaged file, or one that is not a database of the program: never retried.
     bool danada = false;
+    // The user answered its retry prompt with Cancel: it was shown already.
+    bool cancelado = false;
     QString archivo;  // the database file the failure happened on, when known
 };
 
@@ -33,6 +36,16 @@ QString MensajeBaseDanada(const ErrorOperacion& e);
 // large year runs while the user works): it says so, naming the entries written (`asientos`,
 // when known), instead of saying that nothing was written.
 QString MensajeBaseDanadaTrasGrabar(const ErrorOperacion& e, const QList<long long>& asientos);
+
+// Shows an error the way the windows do: a damaged file's one message (MensajeBaseDanada), any
+// other error's description (critical); nothing for one whose retry prompt the user cancelled.
+void MostrarError(const ErrorOperacion& e);
+// What a window's handler or a run let through, shown by the window's thread that started it
+// (MostrarError); a stopped run (CorridaDetenida) shows nothing. Call only inside a catch block;
+// it never throws.
+void MostrarExcepcion();
+// The same for an exception kept (null: nothing).
+void MostrarExcepcion(const std::exception_ptr& e);
 
 // Converts any exception in flight (SQLite, ErrorOperacion, std::exception) into an
 // ErrorOperacion. Call only inside a catch block.
@@ -51,6 +64,9 @@ void InstalarReloj(Reloj* reloj);
 
 // The retry prompt for an error.
 QString MensajeReintento(const ErrorOperacion& e);
+// A write past a run's point of no return that could not be done once the run was asked to
+// stop: "No se pudo grabar: <descripción>" and that it was not written.
+QString MensajeNoGrabado(const ErrorOperacion& e);
 // "Se ha producido un error en <fuente>. <descripción> ¿Desea reintentar?"
 QString MensajeReintentoFuente(const ErrorOperacion& e);
 
@@ -66,7 +82,9 @@ class ReglaReintento {
     // chose Cancel (the error is then in UltimoError()). A damaged file is never retried: its
     // message shows once and the step fails. While a write transaction is open nothing is
     // shown: once the quiet repetition is over the failure goes on to the rule that runs the
-    // whole transaction, which asks after the roll-back.
+    // whole transaction, which asks after the roll-back. On a run whose stop waits for its
+    // write past the point of no return nobody is asked to retry: once the quiet repetition is
+    // over the step fails and MensajeNoGrabado says so.
     bool Ejecutar(const std::function<void()>& paso);
 
     // Restarts the operation's clock.

@@ -77,7 +77,10 @@ void EsperarOcupado(const std::function<void()>& paso, bool* cancelado) {
     });
     if (!hecho) {
         if (cancelado) *cancelado = true;
-        throw regla.UltimoError();
+        ErrorOperacion e = regla.UltimoError();
+        // A damaged file's message was shown by the rule too.
+        e.cancelado = true;
+        throw e;
     }
     if (error) throw *error;
 }

@@ -60,8 +60,8 @@ void ValidarBaseEmpresa(BaseDatos& db);
 
 // Runs `paso` as one operation under the retry rule for busy files: a busy or locked failure
 // is repeated quietly, then the Retry/Cancel prompt shows; any other failure ends it at once
-// and is thrown to the caller unshown. After a Cancel the last error is thrown with
-// `cancelado` set.
+// and is thrown to the caller unshown. After a Cancel (or a stop of the run) the last error is
+// thrown with `cancelado` and its own flag `cancelado` set: nothing more is shown for it.
 void EsperarOcupado(const std::function<void()>& paso, bool* cancelado = nullptr);
 
 // Opens `ruta` with the password only when the file passes ValidarBase (with `tablas` and

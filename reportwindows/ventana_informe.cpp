@@ -342,6 +342,7 @@ bool VentanaInforme::Aceptar() {
     canceladaVisible_ = false;
     primerSondeo_ = true;
     bool entregado = false;
+    std::exception_ptr falla;
     const std::vector<VistaPreviaInforme*> vistasAntes = ControlInforme().VistasAbiertas();
     {
         // Esc from any control stops the run, as CANCELAR does.
@@ -372,16 +373,18 @@ bool VentanaInforme::Aceptar() {
             // The worker's statement was interrupted by the stop.
             entregado = false;
         } catch (...) {
-            terminar();
-            detencion_.Reiniciar();
-            corriendo_ = false;
-            throw;
+            // What the run could not do (another workstation held the year past the retry
+            // rule's limit, a damaged file ...) is said once the window is idle again; the
+            // window stays open and the program goes on.
+            entregado = false;
+            falla = std::current_exception();
         }
         terminar();
         if (detencion_.Pedida() && !entregado) MostrarCancelada();
         detencion_.Reiniciar();
     }
     corriendo_ = false;
+    if (falla) MostrarExcepcion(falla);
     // The preview this run opened, if any.
     VistaPreviaInforme* vista = nullptr;
     for (VistaPreviaInforme* v : ControlInforme().VistasAbiertas())

@@ -1,10 +1,9 @@
-// Test main: a QApplication on the offscreen platform, then every GoogleTest case. The offscreen
-// desktop has two screens side by side, a laptop's 1366×768 (the primary one) and a
-// 1920×1080 monitor, so that windows are laid out and placed as on the smaller of the two.
+// Test main: the program's application object on the offscreen platform, then every GoogleTest
+// case. The offscreen desktop has two screens side by side, a laptop's 1366×768 (the primary one)
+// and a 1920×1080 monitor, so that windows are laid out and placed as on the smaller of the two.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
+#include "aplicacion.h"
 #include "basedatos.h"
 #include "registro.h"
 #include "vigia_sentencias.h"
@@ -12,7 +11,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             QByteArrayLiteral("offscreen:configfile=") + TALLYRA_PANTALLAS_PRUEBA);
-    QApplication app(argc, argv);
+    AplicacionTallyra app(argc, argv);
     // Every connection reports its statements to the tests' watchers.
     InstalarTrazaSentencias();
     RegistrarSubsistemas();
