@@ -411,9 +411,8 @@ ErrorOperacion ErrorDeApertura(const SQLite::Exception& e, const QString& ruta) 
     const int c = e.getErrorCode();
     if (c == SQLITE_BUSY || c == SQLITE_LOCKED)
         return ErrorOperacion(e.getExtendedErrorCode(),
-                              QStringLiteral("El archivo %1 está bloqueado por otro puesto: %2")
-                                  .arg(ruta, QString::fromUtf8(e.what())),
-                              true, QStringLiteral("SQLite"));
+                              TextoBloqueado(ruta, QString::fromUtf8(e.what())), true,
+                              QStringLiteral("SQLite"));
     if (EsCodigoDanado(c)) return ErrorDanada(ruta, QString::fromUtf8(e.what()));
     return ErrorOperacion(e.getExtendedErrorCode(),
                           QStringLiteral("No se pudo abrir el archivo %1: %2")

@@ -49,8 +49,7 @@ bool PulsaBoton(QEvent* e) {
         case QEvent::ShortcutOverride: {
             const auto* k = static_cast<QKeyEvent*>(e);
             return SinModificadores(k) && (k->key() == Qt::Key_Space ||
-                                           k->key() == Qt::Key_Return ||
-                                           k->key() == Qt::Key_Enter);
+                                           k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
         }
         default:
             return false;
@@ -130,13 +129,14 @@ class FiltroRetencion : public QObject {
     }
 
     // A press that comes as no input: a screen reader's press action, which Qt turns into an
-    // animated click (the button is shown down and clicked by its timer). On a held window the
-    // click happens with nothing told of it, and a checkable button keeps the state it had.
+    // animated click (the button is shown down and clicked by its timer; the only timers a
+    // button has are those of its clicks). On a held window the click happens with nothing
+    // told of it, and a checkable button keeps the state it had. (A click that comes after a
+    // hold is a press after it: input is taken again then.)
     bool ClicAnimado(QObject* objeto, QEvent* evento) {
         if (entregando_ || !objeto->isWidgetType()) return false;
         auto* b = qobject_cast<QAbstractButton*>(objeto);
-        if (!b || !b->isDown() || CorridaLarga::EsBotonParada(b) || !Previa(b->window()))
-            return false;
+        if (!b || CorridaLarga::EsBotonParada(b) || !Previa(b->window())) return false;
         std::vector<QAbstractButton*> grupo{b};
         if (QButtonGroup* g = b->group()) {
             const QList<QAbstractButton*> botones = g->buttons();
@@ -168,8 +168,7 @@ FiltroRetencion& Filtro() {
 
 }  // namespace
 
-CorridaLarga::CorridaLarga(QWidget* ventana, std::function<void()> cancelar,
-                           QAbstractButton* boton)
+CorridaLarga::CorridaLarga(QWidget* ventana, std::function<void()> cancelar, QAbstractButton* boton)
     : ventana_(ventana), boton_(boton), cancelar_(std::move(cancelar)) {
     // Seen before the window's own key handling, whichever control has the focus.
     qApp->installEventFilter(this);
@@ -210,8 +209,8 @@ bool CorridaLarga::EsParada(QObject* objeto, QEvent* evento) {
         if (!c->ventana_) continue;
         if (evento->type() == QEvent::Close && w == c->ventana_) return true;
         if ((EsEsc(evento) || c->EsMnemonico(evento)) && w->window() == c->ventana_) return true;
-        if (c->boton_ && c->boton_->isEnabled() &&
-            (w == c->boton_ || c->boton_->isAncestorOf(w)) && PulsaBoton(evento))
+        if (c->boton_ && c->boton_->isEnabled() && (w == c->boton_ || c->boton_->isAncestorOf(w)) &&
+            PulsaBoton(evento))
             return true;
     }
     return false;
@@ -258,7 +257,11 @@ RetencionEntrada::~RetencionEntrada() {
     for (const QPointer<QWidget>& w : std::exchange(f.cierres, {}))
         if (w)
             QMetaObject::invokeMethod(
-                w, [w] { if (w) w->close(); }, Qt::QueuedConnection);
+                w,
+                [w] {
+                    if (w) w->close();
+                },
+                Qt::QueuedConnection);
 }
 
 bool EntradaRetenida() {

@@ -429,11 +429,10 @@ QMenu* ConstruirBarraHerramientas(frmAAAPrincipal& ventana, QToolBar* barra) {
         a->setProperty(kPropiedadFormulario, form);
         const Chequeo chequeo = b.chequeo;
         const EstadoVentana estado = b.estado;
-        QObject::connect(a, &QAction::triggered, &ventana,
-                         FueraDeRetencion([&ventana, form, chequeo, estado] {
-                             ventana.AbrirFormulario(form, chequeo,
-                                                     frmAAAPrincipal::Apertura::Normal, estado);
-                         }));
+        QObject::connect(
+            a, &QAction::triggered, &ventana, FueraDeRetencion([&ventana, form, chequeo, estado] {
+                ventana.AbrirFormulario(form, chequeo, frmAAAPrincipal::Apertura::Normal, estado);
+            }));
         if (b.separadorDespues) barra->addSeparator();
         return a;
     };

@@ -13,6 +13,10 @@
 ErrorOperacion::ErrorOperacion(int n, const QString& d, bool t, const QString& f)
     : std::runtime_error(d.toStdString()), numero(n), descripcion(d), transitorio(t), fuente(f) {}
 
+QString TextoBloqueado(const QString& archivo, const QString& detalle) {
+    return QStringLiteral("El archivo %1 está bloqueado por otro puesto: %2").arg(archivo, detalle);
+}
+
 ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle) {
     ErrorOperacion e(3343, detalle, false, QStringLiteral("SQLite"));
     e.danada = true;
@@ -62,8 +66,11 @@ ErrorOperacion DeSqlite(const SQLite::Exception& e, const QString& archivo) {
     const int codigo = e.getErrorCode();
     if (EsCodigoDanado(codigo)) return ErrorDanada(archivo, QString::fromUtf8(e.what()));
     const bool transitorio = codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED;
-    ErrorOperacion r(e.getExtendedErrorCode(), QString::fromUtf8(e.what()), transitorio,
-                     QStringLiteral("SQLite"));
+    const QString detalle = QString::fromUtf8(e.what());
+    // Another workstation holds the file (its compaction, its restore, a large save).
+    ErrorOperacion r(e.getExtendedErrorCode(),
+                     transitorio && !archivo.isEmpty() ? TextoBloqueado(archivo, detalle) : detalle,
+                     transitorio, QStringLiteral("SQLite"));
     r.archivo = archivo;
     return r;
 }

@@ -28,6 +28,9 @@ class ErrorOperacion : public std::runtime_error {
     QString archivo;  // the database file the failure happened on, when known
 };
 
+// The description of a busy or locked file: "El archivo <archivo> está bloqueado por otro
+// puesto: <detalle>".
+QString TextoBloqueado(const QString& archivo, const QString& detalle);
 // The failure of a damaged or foreign database file.
 ErrorOperacion ErrorDanada(const QString& archivo, const QString& detalle);
 // Its one message: names the file and points to the repair window.

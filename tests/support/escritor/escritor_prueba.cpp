@@ -11,7 +11,15 @@
 // 2 on another failure.
 //
 //   tallyra-escritor-prueba --probar <database>
+//
+// With --retener it is a workstation that holds the file (its compaction, its restore, a large
+// save): it takes the file with BEGIN EXCLUSIVE (waiting while another holds it), writes
+// "retenido" and a line break to its standard output, and holds it until its standard input
+// gives a line or ends; then it lets the file go and ends (status 0; 2 when it could not take it).
+//
+//   tallyra-escritor-prueba --retener <database>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,10 +56,35 @@ int Probar(const char* base) {
     return estado;
 }
 
+int Retener(const char* base) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(base, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return 2;
+    }
+    int rc = SQLITE_BUSY;
+    for (int i = 0;
+         i < 30000 && Ocupado(rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr));
+         ++i)
+        Esperar();
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return 2;
+    }
+    std::fputs("retenido\n", stdout);
+    std::fflush(stdout);
+    for (char c = 0; ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) {
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--probar") return Probar(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--retener") return Retener(argv[2]);
     if (argc != 4) {
         std::fprintf(stderr, "uso: %s BASE TABLA REGISTRO\n", argv[0]);
         return 2;
