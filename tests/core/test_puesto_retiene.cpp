@@ -26,14 +26,6 @@
 
 namespace {
 
-// The retry rule's clock for a year held past its limit: each quiet wait counts as more than the
-// whole limit, so the rule asks (or gives up) at its first wait instead of after a hundred
-// (each of which SQLite itself spends a quarter of a second on).
-class RelojSalto : public RelojFalso {
-  public:
-    void Dormir(std::chrono::milliseconds) override { t += std::chrono::seconds(6); }
-};
-
 class PuestoRetiene : public EntornoPrueba {
   protected:
     void SetUp() override {
