@@ -367,6 +367,10 @@ bool IniciarPrograma() {
 
 int Main() {
     if (!IniciarPrograma()) return 1;
+    return BuclePrincipal();
+}
+
+int BuclePrincipal() {
     const int codigo = QApplication::exec();
     // The event loop ended without the program's end (its last window closed, or it was ended
     // from outside): the same end as every other. A nested loop would end at once now, so the

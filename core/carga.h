@@ -35,8 +35,9 @@ bool AbrirBaseCargada(std::shared_ptr<BaseDatos> abierta = nullptr);
 // entries. False when the program was ended.
 bool IniciarPrograma();
 
-// The program's entry routine: IniciarPrograma, then the event loop until the program ends.
-// When the loop returns some other way (its last window closed, ended from outside) the program
-// ends through TerminarPrograma like every other end. Returns the exit code (when the tests'
-// handler of the end returns).
+// The program's entry routine: IniciarPrograma, then BuclePrincipal.
 int Main();
+// The event loop until the program ends. When the loop returns some other way (its last window
+// closed, ended from outside) the program ends through TerminarPrograma like every other end.
+// Returns the exit code (when the tests' handler of the end returns).
+int BuclePrincipal();

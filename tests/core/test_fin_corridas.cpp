@@ -2,12 +2,16 @@
 // whether to stop it, waits for it (through its write once it is past its point of no return)
 // and then ends, with the year either as before or compacted and the user told which; a window
 // asked for while the compaction waits at its point of no return does not open.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -16,6 +20,7 @@
 
 #include "basedatos.h"
 #include "compactacion.h"
+#include "corrida_larga.h"
 #include "entorno.h"
 #include "fin_hijo.h"
 #include "finprograma.h"
@@ -263,4 +268,65 @@ TEST_F(CompactacionEnPrincipal, NoALaPreguntaDejaLaCorridaYElPrograma) {
     mensajes->Responder(Respuesta::Si);
     principal_->close();
     EXPECT_EQ(finales, std::vector<int>{0});
+}
+
+// During a compaction's hold, a screen reader's press (which comes as no input: Qt turns a
+// button's press action into an animated click, and a toolbar button's into its action) of a
+// report window's "Aceptar" and of a main window's toolbar button starts nothing and opens
+// nothing; the compaction ends whole, and afterwards the same press runs the report.
+TEST_F(CompactacionEnPrincipal, LaPulsacionDeUnLectorDePantallaNoComienzaNada) {
+    std::unique_ptr<QWidget> informe(CrearVentana(QStringLiteral("frmInfSumas")));
+    ASSERT_NE(informe, nullptr);
+    informe->show();
+    auto* aceptar = informe->findChild<QPushButton*>(QStringLiteral("cmdBotones_0"));
+    ASSERT_NE(aceptar, nullptr);
+    auto* barra = principal_->findChild<QToolBar*>();
+    ASSERT_NE(barra, nullptr);
+    QWidget* parametros = barra->widgetForAction(principal_->findChild<QAction*>("Parametros"));
+    ASSERT_NE(parametros, nullptr);
+    const QSignalSpy clics(aceptar, &QAbstractButton::clicked);
+    auto presionar = [](QWidget* w) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        ASSERT_TRUE(i && i->actionInterface());
+        i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    // Each animated click ends with a timer event of its button.
+    struct Tiempos : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Timer) ++n;
+            return false;
+        }
+    } tiempos;
+    aceptar->installEventFilter(&tiempos);
+    QStringList abiertas;
+    bool presionado = false;
+    // While the year is copied, the compaction's worker waits for the window's thread to press
+    // and for the click to come.
+    VigiaSentencias vigia(
+        "VACUUM",
+        [&] {
+            EnVentana([&] {
+                presionado = EntradaRetenida();
+                presionar(aceptar);
+                presionar(parametros);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return tiempos.n > 0; }, 60000));
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != principal_ && w != informe.get() && w->isVisible() && w->isWindow())
+                        abiertas << w->objectName();
+            });
+        },
+        QStringLiteral("/2024.db"));
+    Compactar();
+    EXPECT_TRUE(presionado);
+    EXPECT_EQ(clics.count(), 0);
+    EXPECT_EQ(abiertas, QStringList());
+    EXPECT_EQ(mensajes->Textos(), (QStringList{kTextoAntesDeCompactar, kTextoConfirmarCompactar,
+                                               "La base de datos ha sido compactada"}));
+    EXPECT_TRUE(ComprobarIntegridad(ruta_));
+    // With the compaction over, the same press runs the report.
+    const int antes = tiempos.n;
+    presionar(aceptar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiempos.n > antes; }, 60000));
+    EXPECT_EQ(clics.count(), 1);
 }
