@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -117,6 +118,109 @@ class BotonValorAccesible : public QAccessibleWidget {
     }
 };
 
+// A drop-down list that the program named for the screen reader. On this platform Qt's own view
+// of a combo box reads its current text as its name, so that the name never reached the reader;
+// this one reads the name and tells the current text as its value and, as a panel does, as its
+// description (what the reader hears beside the name). Everything else a reader works a combo
+// box by is as in Qt's view: its role, its list (and its line when it can be typed into) as its
+// children, its states, and the actions that open the list (only while it is enabled).
+class ListaDesplegableAccesible : public QAccessibleWidget {
+  public:
+    explicit ListaDesplegableAccesible(QComboBox* c)
+        : QAccessibleWidget(c, QAccessible::ComboBox) {}
+    QComboBox* Lista() const { return static_cast<QComboBox*>(object()); }
+    QString text(QAccessible::Text t) const override {
+        const QString actual =
+            Lista()->isEditable() ? Lista()->lineEdit()->text() : Lista()->currentText();
+        const QString nombre = Lista()->accessibleName();
+        switch (t) {
+            case QAccessible::Name:
+                // Named no more: read as Qt's, by its text or else by its label.
+                if (nombre.isEmpty()) return actual.isEmpty() ? QAccessibleWidget::text(t) : actual;
+                return nombre;
+            case QAccessible::Value:
+                return actual;
+            case QAccessible::Description: {
+                const QString propia = QAccessibleWidget::text(t);
+                return propia.isEmpty() && !nombre.isEmpty() && !actual.trimmed().isEmpty()
+                           ? actual
+                           : propia;
+            }
+            case QAccessible::Accelerator:
+                return QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
+            default:
+                return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Lista()->view()->isVisible();
+        return s;
+    }
+    int childCount() const override { return Lista()->isEditable() ? 2 : 1; }
+    QAccessibleInterface* child(int indice) const override {
+        if (indice == 0) return QAccessible::queryAccessibleInterface(Lista()->view());
+        if (indice == 1 && Lista()->isEditable())
+            return QAccessible::queryAccessibleInterface(Lista()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* hijo) const override {
+        if (!hijo) return -1;
+        if (hijo->object() == Lista()->view()) return 0;
+        if (Lista()->isEditable() && hijo->object() == Lista()->lineEdit()) return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (!Lista()->isEditable()) return nullptr;
+        const QLineEdit* linea = Lista()->lineEdit();
+        return QRect(linea->mapToGlobal(QPoint(0, 0)), linea->size()).contains(x, y) ? child(1)
+                                                                                     : nullptr;
+    }
+    // The line of a list that can be typed into has the reader's focus (the list is its proxy).
+    QAccessibleInterface* focusChild() const override {
+        return Lista()->isEditable() ? child(1) : nullptr;
+    }
+    QStringList actionNames() const override {
+        QStringList nombres;
+        if (Lista()->isEnabled()) nombres << showMenuAction() << pressAction();
+        return nombres + QAccessibleWidget::actionNames();
+    }
+    QString localizedActionDescription(const QString& accion) const override {
+        if (AbreLaLista(accion)) return QStringLiteral("Abre la lista para elegir");
+        return QAccessibleWidget::localizedActionDescription(accion);
+    }
+    QStringList keyBindingsForAction(const QString& accion) const override {
+        return AbreLaLista(accion) ? QStringList()
+                                   : QAccessibleWidget::keyBindingsForAction(accion);
+    }
+    void doAction(const QString& accion) override {
+        if (!AbreLaLista(accion)) {
+            QAccessibleWidget::doAction(accion);
+        } else if (Lista()->isEnabled()) {
+            if (Lista()->view()->isVisible())
+                Lista()->hidePopup();
+            else
+                Lista()->showPopup();
+        }
+    }
+
+  private:
+    static bool AbreLaLista(const QString& accion) {
+        return accion == showMenuAction() || accion == pressAction();
+    }
+};
+
+// Drops the view made of `w` before `w` became one the program reads its own way (Qt makes the
+// view of a list as soon as the list gets its items, before its window names it), so that the
+// next request gets the program's view.
+template <class Vista>
+void RenovarVista(QWidget* w) {
+    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        i && !dynamic_cast<Vista*>(i))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+}
+
 // A label that only shows text (not a field's caption, a picture or a link) is read as a panel.
 bool EsPanel(const QLabel* l) {
     return !l->buddy() && l->pixmap().isNull() && !l->openExternalLinks() &&
@@ -132,6 +236,10 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->property(kBotonValor).toBool())
         return new BotonValorAccesible(b);
+    if (clase == QLatin1String("QComboBox")) {
+        auto* c = static_cast<QComboBox*>(w);
+        return c->accessibleName().isEmpty() ? nullptr : new ListaDesplegableAccesible(c);
+    }
     if (!w->isWindow() || qobject_cast<QDialog*>(w) || qobject_cast<QMainWindow*>(w))
         return nullptr;
     if (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog) return nullptr;
@@ -183,6 +291,9 @@ class Comportamiento : public QObject {
             case QEvent::KeyPress:
                 return Tecla(o, static_cast<QKeyEvent*>(e));
             case QEvent::Show:
+                // A list named after its view was made is read by its name once shown.
+                if (auto* c = qobject_cast<QComboBox*>(o); c && !c->accessibleName().isEmpty())
+                    RenovarVista<ListaDesplegableAccesible>(c);
                 if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
                     auto* w = static_cast<QWidget*>(o);
                     if (!w->property(kDispuesta).toBool()) {
@@ -212,6 +323,8 @@ class Comportamiento : public QObject {
                     else if (auto* b = qobject_cast<QAbstractButton*>(o);
                              b && b->property(kBotonValor).toBool())
                         AnunciarValor(b, b->text());
+                    else if (auto* c = qobject_cast<QComboBox*>(o))
+                        AnunciarValor(c, c->currentText());
                 }
                 break;
             default:
@@ -232,7 +345,7 @@ class Comportamiento : public QObject {
         return true;
     }
 
-    // Tells a screen reader that a panel or a button shows another value.
+    // Tells a screen reader that a panel, a button or a named list shows another value.
     static void AnunciarValor(QWidget* w, const QString& texto) {
         if (w->accessibleName().isEmpty()) return;
         if (w->property(kAnunciado).toString() == texto) return;
@@ -364,9 +477,7 @@ void NombrarBotonValor(QAbstractButton* boton, const QString& nombre) {
     boton->setProperty(kBotonValor, true);
     boton->setAccessibleName(n.trimmed());
     // A view a screen reader asked for before is a plain button's.
-    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(boton);
-        i && !dynamic_cast<BotonValorAccesible*>(i))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+    RenovarVista<BotonValorAccesible>(boton);
 }
 
 void NombrarBotonIcono(QAbstractButton* boton, const QString& texto) {

@@ -17,7 +17,9 @@ class QLabel;
 //   windows, which Qt exposes already) are exposed as windows;
 // - a panel (a label with an accessible name of its own: a status line, a total, the name of a
 //   code) tells its text as its value and description beside that name, and so does a button
-//   that shows a value (NombrarBotonValor); a new value is announced when it is painted;
+//   that shows a value (NombrarBotonValor), and so does a drop-down list with an accessible name
+//   of its own, which is read by that name and not (as Qt reads one on this platform) by the
+//   item it shows; a new value is announced when it is painted;
 // - Enter on a focused push or tool button presses it, before the window sees the key (a
 //   window's own meaning of Enter holds everywhere else); the focused button shows a ring of
 //   the highlight colour;

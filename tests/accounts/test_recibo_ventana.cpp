@@ -73,6 +73,48 @@ TEST_F(VentanaRecibo, LaListaDeOperacionesSeLeeConSuNombre) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// The operation list itself is read by its name as the accessibility interface tells it (what
+// a screen reader gets), with the item it shows as its value, and the actions a reader offers
+// open its list; once an operation is chosen in that list the name stays and the value follows.
+TEST_F(VentanaRecibo, LaListaDeOperacionesSeLeePorSuNombreConSuOperacionComoValor) {
+    Abrir();
+    ASSERT_EQ(NombreFoco(), "cboTOper");
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w->cboTOper);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->role(), QAccessible::ComboBox);
+    EXPECT_EQ(i->text(QAccessible::Name), "C/P/T");
+    EXPECT_EQ(i->text(QAccessible::Value), " ");
+    EXPECT_TRUE(i->state().focused);
+    EXPECT_TRUE(i->state().expandable);
+    QAccessibleActionInterface* acciones = i->actionInterface();
+    ASSERT_NE(acciones, nullptr);
+    for (const QString& accion : {QAccessibleActionInterface::showMenuAction(),
+                                  QAccessibleActionInterface::pressAction()}) {
+        SCOPED_TRACE(accion.toStdString());
+        ASSERT_TRUE(acciones->actionNames().contains(accion));
+        acciones->doAction(accion);
+        ASSERT_TRUE(w->cboTOper->view()->isVisible());
+        EXPECT_TRUE(i->state().expanded);
+        EXPECT_EQ(Foco(), w->cboTOper->view());
+        acciones->doAction(accion);
+        EXPECT_FALSE(w->cboTOper->view()->isVisible());
+        EXPECT_FALSE(i->state().expanded);
+    }
+    EXPECT_EQ(i->text(QAccessible::Name), "C/P/T");
+
+    // Collection chosen in the list opened by the reader's action, with the keyboard.
+    acciones->doAction(QAccessibleActionInterface::showMenuAction());
+    ASSERT_TRUE(w->cboTOper->view()->isVisible());
+    Tecla(Qt::Key_Home);
+    Enter();
+    EXPECT_FALSE(w->cboTOper->view()->isVisible());
+    EXPECT_EQ(w->cboTOper->currentIndex(), kCobro);
+    EXPECT_EQ(i->text(QAccessible::Name), "C/P/T");
+    EXPECT_EQ(i->text(QAccessible::Value), "C - Cobro");
+    EXPECT_EQ(i->text(QAccessible::Description), "C - Cobro");
+    EXPECT_TRUE(w->isVisible());
+}
+
 // Enter moves on only without Shift, Ctrl or Alt: in the fields with a step of their own (the
 // destination and the currency go to the cheque) as in the others.
 TEST_F(VentanaRecibo, EnterConShiftCtrlOAltNoAvanza) {

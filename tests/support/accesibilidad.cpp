@@ -140,11 +140,10 @@ bool ControlANombrar(const QWidget* w, const QWidget* ventana) {
     return qobject_cast<const QAbstractButton*>(w) && w->isVisibleTo(ventana);
 }
 
-// On Linux a combo box's name is its current text, so a combo with nothing chosen yet has
-// none: the screen reader reads the label it is labelled by instead.
+// On Linux a combo box without a name of its own is named by its current text, so one with
+// nothing chosen yet has none: the screen reader reads the label it is labelled by instead.
 bool ComboRotulado(const QWidget* w, QAccessibleInterface* i) {
     if (!qobject_cast<const QComboBox*>(w)) return false;
-    if (!w->accessibleName().trimmed().isEmpty()) return true;
     for (const auto& [otro, relacion] : i->relations(QAccessible::Label))
         if (otro && !otro->text(QAccessible::Name).trimmed().isEmpty()) return true;
     return false;
