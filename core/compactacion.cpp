@@ -169,7 +169,11 @@ PasoReemplazo::~PasoReemplazo() {
 
 bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
     if (!PuntoSinRetorno()) return false;
-    if (detenido()) {
+    // A stop asked between the point and the notice is still honoured: nothing was written yet
+    // (past the point it waits for the write, so it is looked for here). One asked once the
+    // notice shows waits for the replacement.
+    const DetencionCorrida* d = DetencionActual();
+    if (detenido() || (d && d->Diferida())) {
         FinSinRetorno();
         return false;
     }
@@ -177,10 +181,7 @@ bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
         escritura_(true);
         avisado_ = true;
     }
-    // A stop asked between the point and the notice is still honoured: nothing was written yet
-    // (the stop waits for the write once it is past the point, so it is asked there).
-    const DetencionCorrida* d = DetencionActual();
-    if (!detenido() && !DetencionPedida() && !(d && d->Diferida())) return true;
+    if (!detenido() && !DetencionPedida()) return true;
     Terminar();
     return false;
 }

@@ -323,19 +323,37 @@ INSTANTIATE_TEST_SUITE_P(
     NombreParadaCompactacion);
 
 // A stop that reaches the run between its point of no return and the window's notice is still
-// honoured: the notice is taken back and nothing is written.
+// honoured: no notice shows and nothing is written; one asked once the notice shows waits for
+// the step and acts when it ends.
 TEST_F(Compactacion, UnaParadaAntesDelAvisoSeHonra) {
     DetencionCorrida detencion;
     std::vector<bool> avisos;
-    bool escrito = false;
+    bool escrito = true;
+    // Asked right after the point of no return, before the notice: nothing begins.
+    FijarGanchoPuntoSinRetorno([&](bool cruzado) {
+        if (cruzado) detencion.Pedir();
+    });
+    CorrerEnHilo(detencion, [&] {
+        PasoReemplazo paso([&](bool empieza) { avisos.push_back(empieza); });
+        escrito = paso.Comenzar([] { return DetencionPedida(); });
+    });
+    FijarGanchoPuntoSinRetorno({});
+    EXPECT_FALSE(escrito);
+    EXPECT_TRUE(avisos.empty());
+    EXPECT_TRUE(detencion.Pedida());
+    // Asked once the notice shows: it waits for the step, which goes on.
+    detencion.Reiniciar();
     CorrerEnHilo(detencion, [&] {
         PasoReemplazo paso([&](bool empieza) {
             avisos.push_back(empieza);
             if (empieza) detencion.Pedir();
         });
-        if (paso.Comenzar([] { return DetencionPedida(); })) escrito = true;
+        escrito = paso.Comenzar([] { return DetencionPedida(); });
+        EXPECT_FALSE(DetencionPedida());
+        paso.Terminar();
+        EXPECT_TRUE(DetencionPedida());
     });
-    EXPECT_FALSE(escrito);
+    EXPECT_TRUE(escrito);
     EXPECT_EQ(avisos, (std::vector<bool>{true, false}));
     // Without a stop the step goes on, and its notice ends with it.
     detencion.Reiniciar();
