@@ -254,14 +254,15 @@ RetencionEntrada::~RetencionEntrada() {
     if (--f.nivel > 0) return;
     qApp->removeEventFilter(&f);
     f.previas.clear();
-    for (const QPointer<QWidget>& w : std::exchange(f.cierres, {}))
-        if (w)
-            QMetaObject::invokeMethod(
-                w,
-                [w] {
-                    if (w) w->close();
-                },
-                Qt::QueuedConnection);
+    if (f.cierres.empty()) return;
+    // Done as soon as events run (or at once by CerrarVentanasRetenidas).
+    QMetaObject::invokeMethod(qApp, &CerrarVentanasRetenidas, Qt::QueuedConnection);
+}
+
+void CerrarVentanasRetenidas() {
+    if (EntradaRetenida()) return;
+    for (const QPointer<QWidget>& w : std::exchange(Filtro().cierres, {}))
+        if (w) w->close();
 }
 
 bool EntradaRetenida() {

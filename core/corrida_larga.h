@@ -74,6 +74,9 @@ class RetencionEntrada {
 };
 // Whether input is held now.
 bool EntradaRetenida();
+// The closes of windows a hold kept back, done now (otherwise they are done as soon as events
+// run after the hold); nothing while input is still held.
+void CerrarVentanasRetenidas();
 // An action's handler (a menu item, a toolbar button) that a screen reader can press without
 // any input (Qt triggers the action at once): while input is held it does nothing but beep.
 std::function<void()> FueraDeRetencion(std::function<void()> accion);

@@ -506,19 +506,27 @@ void AvisarVentana(std::function<void()> f) {
 }
 
 bool PuntoSinRetorno() {
+    // A close of the main window that came meanwhile (the program's end) is a stop asked before
+    // the point: it is handled before the run crosses it.
     if (EnHiloVentanas()) {
-        const RetencionEntrada retencion;
-        if (const auto& gancho = GanchoSinRetorno()) gancho(false);
-        AtenderEventos();
+        {
+            const RetencionEntrada retencion;
+            if (const auto& gancho = GanchoSinRetorno()) gancho(false);
+            AtenderEventos();
+        }
+        CerrarVentanasRetenidas();
     } else {
         // Every key and click that reached the window before this point is handled now, so that
         // a stop the user asked for is seen below; nothing else is (a window opened now would
         // keep the run waiting here).
         EnVentana([] {
-            const RetencionEntrada retencion;
             const NivelEventos nivel;
-            if (const auto& gancho = GanchoSinRetorno()) gancho(false);
-            QCoreApplication::processEvents();
+            {
+                const RetencionEntrada retencion;
+                if (const auto& gancho = GanchoSinRetorno()) gancho(false);
+                QCoreApplication::processEvents();
+            }
+            CerrarVentanasRetenidas();
         });
     }
     DetencionCorrida* d = DetencionActual();
