@@ -45,10 +45,9 @@ QString LeerCuentaREI(BaseDatos& db) {
         .trimmed();
 }
 
-FinREI GenerarAsientoREI(
-    BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
-    const std::function<void()>& antesDeMostrar,
-    const std::function<void(const std::function<void(BaseDatos&)>&)>& grabando) {
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fechaAsiento, const SaldosREI& saldos,
+                         const std::function<void()>& antesDeMostrar,
+                         const std::function<void(const std::function<void()>&)>& grabando) {
     auto mostrar = [&](const QString& texto, Icono icono) {
         if (antesDeMostrar) antesDeMostrar();
         MsgBox(texto, icono);
@@ -94,7 +93,7 @@ FinREI GenerarAsientoREI(
     const QVariant fecha = FechaSql(fechaAsiento);
     FinREI fin = FinREI::Generado;
     // Header, lines and the balance check: one write transaction.
-    const auto cuerpo = [&](BaseDatos& db) {
+    const auto cuerpo = [&] {
         fin = FinREI::Generado;
         // Another workstation may have written it since the check above.
         if (db.Valor(QStringLiteral("SELECT 1 FROM AsiCabeza WHERE Asiento = ?"), {kAsientoAjuste})
@@ -139,15 +138,13 @@ FinREI GenerarAsientoREI(
         return true;
     };
     if (!PuntoSinRetorno()) return FinREI::Abandonado;
+    // Past that point a stop waits for the write, and the rule keeps trying within its limit.
     ResultadoEscritura escrito = ResultadoEscritura::Cancelada;
-    const auto escribir = [&](BaseDatos& destino) {
-        escrito = EscribirConReintento(
-            destino, [&] { return cuerpo(destino); }, &regla);
-    };
+    const auto escribir = [&] { escrito = EscribirConReintento(db, cuerpo, &regla); };
     if (grabando)
         grabando(escribir);
     else
-        escribir(db);
+        escribir();
     FinSinRetorno();
     if (escrito == ResultadoEscritura::Cancelada) return FinREI::Abandonado;
     switch (fin) {

@@ -37,10 +37,10 @@ enum class FinREI { Generado, SinCuentaREI, Existe, SinAjustables, NoBalancea, A
 // an adjusted build. Shows the outcome's message (after the transaction); `antesDeMostrar`
 // runs first. Right before the write, its point of no return, the input already sent to the
 // window is handled (PuntoSinRetorno): a stop asked by then writes nothing and answers
-// Abandonado without a message. `grabando`, when given, runs the write on the connection it
-// hands it (on a run's worker one that a stop does not interrupt, while the window says that
-// the write cannot be interrupted); without it the write runs on `db`.
-FinREI GenerarAsientoREI(
-    BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
-    const std::function<void()>& antesDeMostrar = {},
-    const std::function<void(const std::function<void(BaseDatos&)>&)>& grabando = {});
+// Abandonado without a message. From then on a stop waits for the write (hilo_corrida.h): the
+// retry rule keeps trying within its limit, and a write it could not do is said plainly and
+// answers Abandonado. `grabando`, when given, runs the write it is handed (on a run's worker,
+// while the window says that the write cannot be interrupted).
+FinREI GenerarAsientoREI(BaseDatos& db, const QDate& fecha, const SaldosREI& saldos,
+                         const std::function<void()>& antesDeMostrar = {},
+                         const std::function<void(const std::function<void()>&)>& grabando = {});

@@ -19,11 +19,9 @@
 #include "corrida_larga.h"
 #include "cursorespera.h"
 #include "formato.h"
-#include "globales.h"
 #include "indices.h"
 #include "mensajes.h"
 #include "reintento.h"
-#include "rutas.h"
 #include "rutinas.h"
 
 namespace {
@@ -151,9 +149,9 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
     p.cuentaREI = cuentaREI_;
 
     const bool rei = Check[2]->isChecked();
-    // Past its point of no return the entry is written on a connection of the run's own that a
-    // stop does not interrupt, while the window says that the step cannot be interrupted.
-    const auto grabando = [this](const std::function<void(BaseDatos&)>& escribir) {
+    // Past its point of no return the entry is written while the window says that the step
+    // cannot be interrupted: a stop asked meanwhile waits for the write.
+    const auto grabando = [this](const std::function<void()>& escribir) {
         std::unique_ptr<PasoIninterrumpible> paso;
         EnVentana([&] {
             paso = std::make_unique<PasoIninterrumpible>(
@@ -170,9 +168,7 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
                 (void)paso.release();
             }
         });
-        std::shared_ptr<BaseDatos> propia;
-        if (ConReintento([&] { propia = AbrirBaseEmpresa(Db()->Ruta(), gClaveBase, {}); }))
-            escribir(*propia);
+        escribir();
     };
     // The build and the entry on the run's worker, while the window answers.
     FinREI fin = FinREI::Abandonado;
@@ -188,8 +184,9 @@ bool frmInfBalanceAjustado::EmitirBalanceAjustado() {
     if (armado != FinBalance::Armado) return false;
     PunteroNormal();
     if (rei) {
-        // A stop before the write wrote nothing and says so.
-        if (Detenida() && fin != FinREI::Generado) return false;
+        // A write given up (Cancel at the retry prompt, the rule's plain notice after a stop)
+        // says nothing more, and neither does a stopped run past the entry's own message.
+        if (fin == FinREI::Abandonado || Detenida()) return fin == FinREI::Generado;
         MsgInformacion(kTextoVerBalanceREI);
         return fin == FinREI::Generado;
     }

@@ -52,11 +52,8 @@ bool VentanaListadoUnico::event(QEvent* e) {
 
 void VentanaListadoUnico::Correr() {
     QPointer<VentanaListadoUnico> yo(this);
-    try {
-        Aceptar();
-    } catch (...) {
-        // Every step reports its own failure under the retry rule.
-    }
+    // The run shows what it could not do (Aceptar lets nothing through).
+    Aceptar();
     if (yo) close();
 }
 

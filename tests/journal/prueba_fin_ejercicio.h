@@ -140,6 +140,20 @@ class FinEjercicioPrueba : public EntornoPrueba {
             {asiento, fecha, fecha, fecha, cuenta, debe, haber});
     }
 
+    // The open year's movements: sales of 100 collected in cash (entry 10), 40 paid for costs
+    // (11) and a voucher of 25,50 to a customer (12).
+    void MovimientosDelEjercicio() {
+        Cabecera(*db, 10);
+        Renglon(*db, 10, "1101", P(100), 0);
+        Renglon(*db, 10, "4101", 0, P(100));
+        Cabecera(*db, 11);
+        Renglon(*db, 11, "4201", P(40), 0);
+        Renglon(*db, 11, "1101", 0, P(40));
+        Cabecera(*db, 12);
+        Renglon(*db, 12, "1301", P(25.5), 0);
+        Renglon(*db, 12, "4101", 0, P(25.5));
+    }
+
     // Every row of every table of a database, in stored order.
     static QString Volcado(BaseDatos& b) {
         QStringList salida;

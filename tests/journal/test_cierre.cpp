@@ -15,16 +15,7 @@ class CierrePrueba : public FinEjercicioPrueba {
   protected:
     void SetUp() override {
         FinEjercicioPrueba::SetUp();
-        // Sales of 100 collected in cash, 40 paid to a supplier and a voucher to a customer.
-        Cabecera(*db, 10);
-        Renglon(*db, 10, "1101", P(100), 0);
-        Renglon(*db, 10, "4101", 0, P(100));
-        Cabecera(*db, 11);
-        Renglon(*db, 11, "4201", P(40), 0);
-        Renglon(*db, 11, "1101", 0, P(40));
-        Cabecera(*db, 12);
-        Renglon(*db, 12, "1301", P(25.5), 0);
-        Renglon(*db, 12, "4101", 0, P(25.5));
+        MovimientosDelEjercicio();
     }
 
     std::unique_ptr<frmActuAsientoCierre> Ventana() {

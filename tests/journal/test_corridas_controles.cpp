@@ -4,37 +4,9 @@
 // by a click on the cancel button or by the close box, at the start or while the worker works,
 // ends the run without a report, says "Proceso cancelado" until the next run and leaves the year
 // file as it was.
-#include "corridas_informe.h"
+#include "corridas_controles.h"
 
 namespace {
-
-// About 60,000 entries: VAT vouchers with gross-income data, current-account invoices and
-// receipts with their treasury rows, cash vouchers, and vouchers carried from earlier years.
-OpcionesGenerador Opciones() {
-    OpcionesGenerador o;
-    o.facturas = 3000;
-    o.recibos = 3000;
-    o.aplicaciones = 9000;
-    o.transportados = 4000;
-    o.comprobantesContado = 1500;
-    o.asientos = 60000 - o.facturas - o.recibos - 3 * o.comprobantesContado;
-    o.comprobantesIva = true;
-    o.ingresosBrutos = true;
-    o.cuentasCorrientes = true;
-    o.recibosCtaCte = true;
-    return o;
-}
-
-const std::vector<CorridaInforme> kCorridas = {
-    {"ControlIva", "frmInfControlAsientosIVA", {}},
-    {"ControlIngresosBrutos", "frmInfControlAsientosIB", {}},
-    {"ControlBalanceo", "frmInfControlBalanceo", {}},
-    {"ControlCuentas", "frmInfControlAsientosCuenta", {}},
-    {"ControlComprobantes", "frmInfControlComp", {}},
-    {"ControlAsientosAutomaticos", "frmInfControlAsientos", {}},
-    {"MovimientosRegistrados", "frmInfMovRegis", {}},
-    {"Transportados", "frmInfCompTransportados", {}},
-};
 
 // Every run at its start; the longer ones also while the worker works (when it first reads the
 // entries' lines, unless told otherwise).
@@ -57,7 +29,7 @@ class CorridasControles : public PruebaCorridasInforme {
   protected:
     void SetUp() override {
         PruebaCorridasInforme::SetUp();
-        Preparar(QStringLiteral("controles"), Opciones(), {},
+        Preparar(QStringLiteral("controles"), OpcionesControles(60000), {},
                  QStringLiteral(TALLYRA_CARPETA_REPORTS));
     }
 };
@@ -68,12 +40,12 @@ class CorridasControles : public PruebaCorridasInforme {
 // its worker works: no statement on the window's thread, no turn of that thread's events taking
 // a quarter of a second of processor.
 TEST_F(CorridasControles, CadaVentanaAtiendeMientrasCorre) {
-    ComprobarPausas(kCorridas);
+    ComprobarPausas(kCorridasControles);
 }
 
 // A stop by Esc, by a click on the cancel button or by the close box, at the start or while the
 // worker works, ends the run at once without a report; "Proceso cancelado" stays when the focus
 // moves, and the year file is as it was.
 TEST_F(CorridasControles, CadaDetencionTerminaSinInformeNiCambios) {
-    ComprobarDetenciones(kCorridas, kDetenciones);
+    ComprobarDetenciones(kCorridasControles, kDetenciones);
 }
