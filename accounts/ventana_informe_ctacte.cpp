@@ -49,7 +49,8 @@ bool VentanaInformeCtaCte::Armar(const std::function<FinInformeCtaCte(const Avan
             const AvanceInforme avance = Avance();
             return ConReintento([&] { fin = armar(avance); });
         });
-    } catch (const CorridaDetenida&) {
+    } catch (...) {
+        // A stop, or what the frame shows once the window is idle (VentanaInforme::Aceptar).
         MostrarEstadoTexto(kTextoComenzarListadoInforme);
         throw;
     }

@@ -95,21 +95,21 @@ frmInfMovPendApli::frmInfMovPendApli(QWidget* padre)
 
 frmInfMovPendApli::~frmInfMovPendApli() = default;
 
-std::optional<QString> frmInfMovPendApli::NombreTipo(const QString& codigo) {
-    std::optional<QString> nombre;
-    if (!Db()) return nombre;
-    ConReintento([&] {
+bool frmInfMovPendApli::NombreTipo(const QString& codigo, std::optional<QString>& nombre) {
+    nombre.reset();
+    if (!Db()) return true;
+    return ConReintento([&] {
         Consulta q = Db()->Preparar(QStringLiteral("SELECT Nombre FROM TipoComp WHERE Codigo = ?"),
                                     {codigo});
         nombre = q.Siguiente() ? std::optional<QString>(q.Texto(0)) : std::nullopt;
     });
-    return nombre;
 }
 
 bool frmInfMovPendApli::AceptarTipo() {
     const QString codigo = txtTComp->text().trimmed();
     if (codigo.isEmpty()) return true;
-    const std::optional<QString> nombre = NombreTipo(codigo);
+    std::optional<QString> nombre;
+    if (!NombreTipo(codigo, nombre)) return false;
     if (!nombre) {
         MsgExclamacion(kMsgTipoInexistenteAplicaciones);
         txtTComp->clear();
@@ -208,7 +208,9 @@ bool frmInfMovPendApli::Generar() {
     p.asiento = static_cast<long long>(Val(medNumero->text()));
     if (p.asiento == 0) {
         p.tipo = txtTComp->text().trimmed();
-        if (p.tipo.isEmpty() || !NombreTipo(p.tipo)) {
+        std::optional<QString> nombre;
+        if (!p.tipo.isEmpty() && !NombreTipo(p.tipo, nombre)) return false;
+        if (!nombre) {
             PunteroNormal();
             MsgExclamacion(kMsgTipoInexistenteAplicaciones);
             txtTComp->clear();

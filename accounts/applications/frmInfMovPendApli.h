@@ -28,7 +28,8 @@ class frmInfMovPendApli : public VentanaInformeCtaCte {
     ~frmInfMovPendApli() override;
 
     // Enter in the type field: an unknown type is refused (emptied, focus stays); a known one
-    // shows its name and is written in capitals. False when refused.
+    // shows its name and is written in capitals. False when refused, or when the type could
+    // not be read (its retry prompt was cancelled: the field stays as it is).
     bool AceptarTipo();
     // Enter in the number field: seven digits; with "Ejercicio actual" a number other than 0
     // must be an entry of the year. False when refused.
@@ -47,8 +48,9 @@ class frmInfMovPendApli : public VentanaInformeCtaCte {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   private:
-    // The name of a voucher type; nullopt when there is no such type.
-    std::optional<QString> NombreTipo(const QString& codigo);
+    // The name of a voucher type into `nombre` (nullopt when there is no such type); false when
+    // its retry prompt was answered Cancel (nothing more is said).
+    bool NombreTipo(const QString& codigo, std::optional<QString>& nombre);
     void BuscarTipo();
     void BuscarNumero();
 

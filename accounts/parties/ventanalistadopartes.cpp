@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "basedatos.h"
 #include "campocuenta.h"
@@ -160,6 +161,7 @@ bool VentanaListadoPartes::Listar() {
     fraBotones->setEnabled(false);
     cmdCancelar->show();
     bool hecho = false;
+    std::exception_ptr falla;
     {
         // Esc from any control stops the listing, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); }, cmdCancelar);
@@ -168,14 +170,13 @@ bool VentanaListadoPartes::Listar() {
         } catch (const CorridaDetenida&) {
             hecho = false;
         } catch (...) {
-            fraBotones->setEnabled(true);
-            cmdCancelar->hide();
-            detencion_.Reiniciar();
-            corriendo_ = false;
-            throw;
+            // What the run could not do (another workstation held the year past the retry
+            // rule's limit ...) is said once the window is idle again.
+            hecho = false;
+            falla = std::current_exception();
         }
     }
-    cancelada_ = !hecho && detencion_.Pedida();
+    cancelada_ = !hecho && !falla && detencion_.Pedida();
     fraBotones->setEnabled(true);
     detencion_.Reiniciar();
     cmdCancelar->hide();
@@ -183,6 +184,7 @@ bool VentanaListadoPartes::Listar() {
     // After the focus has left the hidden CANCELAR (its new control shows its hint, which does
     // not replace "Proceso cancelado").
     MostrarEstado(Estado, cancelada_ ? kTextoProcesoCancelado : kTextoComenzar);
+    MostrarExcepcion(falla);
     return hecho;
 }
 
@@ -196,9 +198,15 @@ bool VentanaListadoPartes::Ejecutar() {
     // The work table is written on the run's worker, on its own connection, while the window
     // answers; the progress goes to the status line at most every tenth of a second.
     const Fin fin = CorrerEnHilo<Fin>(detencion_, [&] {
-        BaseDatos& db = DbEjercicio();
-        if (Detenido() || !ConReintento([&] { CrearInformePartes(db); }) || Detenido())
+        // The run's connection opens like any step (another workstation may hold the year).
+        BaseDatos* conexion = nullptr;
+        if (Detenido() || !ConReintento([&] {
+                conexion = &DbEjercicio();
+                CrearInformePartes(*conexion);
+            }) ||
+            Detenido())
             return Fin::Interrumpido;
+        BaseDatos& db = *conexion;
         std::vector<FilaListadoParte> filas;
         if (!ConReintento([&] { filas = LeerListadoPartes(db, tabla_, orden, desde, hasta); }))
             return Fin::Interrumpido;

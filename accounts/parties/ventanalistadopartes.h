@@ -29,7 +29,8 @@ class VentanaListadoPartes : public QDialog {
     // window answers, then prints it. False when no account lies in the range (after its
     // message), the run was cancelled ("CANCELAR" or a retry prompt) or printing failed. A run
     // stopped by "CANCELAR", Esc or closing the window says "Proceso cancelado" in the status
-    // line until the next run (a control's hint does not replace it).
+    // line until the next run (a control's hint does not replace it). What the run could not do
+    // is shown once the window is idle again; nothing goes further.
     bool Listar();
     // "CANCELAR", or Esc from any control while a listing runs: the listing stops before its
     // next account (a statement it runs is interrupted). Any thread.

@@ -10,6 +10,7 @@
 #include "reintento.h"
 #include "retenciones.h"
 #include "rutas.h"
+#include "validacion.h"
 
 namespace {
 
@@ -134,17 +135,23 @@ Importe BaseDelMes(BaseDatos& db, const QDate& fecha, const QString& cuenta,
             throw ErrorOperacion(
                 0,
                 QStringLiteral("No se encontró la base de datos del ejercicio %1").arg(ejercicio));
-        std::shared_ptr<BaseDatos> previo;
+        // Another workstation may hold that year (its compaction, its restore): the open and
+        // its read wait under the retry rule; after a Cancel its error goes on as it is.
+        Importe ivaPrevio;
         try {
-            previo = BaseDatos::Abrir(ruta, gClaveBase, true);
+            EsperarOcupado([&] {
+                const std::shared_ptr<BaseDatos> previo = BaseDatos::Abrir(ruta, gClaveBase, true);
+                ivaPrevio = IvaDeAsientos(*previo, asientos, cuentasIva);
+            });
         } catch (const ErrorOperacion& e) {
+            if (e.cancelado) throw;
             throw ErrorOperacion(e.numero,
                                  QStringLiteral("No se pudo abrir la base de datos del ejercicio "
                                                 "%1 (%2): %3")
                                      .arg(ejercicio)
                                      .arg(ruta, e.descripcion));
         }
-        iva += IvaDeAsientos(*previo, asientos, cuentasIva);
+        iva += ivaPrevio;
     }
 
     // The unapplied remainder of the month's payment vouchers.

@@ -11,7 +11,9 @@
 // Routines read the database when they run and throw ErrorOperacion on failure (an earlier
 // year whose database cannot be opened included). A computation reads the year in one read
 // transaction (none is opened inside the caller's own), each table in one statement, and opens
-// each earlier year it needs once, for one read of its vouchers. Nothing here shows a message.
+// each earlier year it needs once, for one read of its vouchers. Nothing here shows a message
+// but the retry rule's: an earlier year that another workstation holds is opened and read under
+// it, and its Cancel throws the error marked `cancelado`.
 
 #include <QDate>
 #include <QString>

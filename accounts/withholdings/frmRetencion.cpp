@@ -24,10 +24,16 @@
 #include "reintento.h"
 #include "retenciones.h"
 #include "rutinas.h"
+#include "validacion.h"
 
 namespace {
 
 const QString kPatronMonto = QStringLiteral("########,##0.00");
+
+// A read that failed: said, unless its retry prompt was answered Cancel.
+void AvisarFallo(const ErrorOperacion& e) {
+    if (!e.cancelado) MsgCritico(kMsgCalculoFallido + e.descripcion);
+}
 
 }  // namespace
 
@@ -108,11 +114,13 @@ void frmRetencion::FormLoad() {
     AplicarFuenteFormulario(this);
     medFecha->setText(fechaRecibo_.isValid() ? FormatoFecha(fechaRecibo_) : QString());
     CursorEspera espera;
+    // Another workstation may hold the year for a moment: every read waits under the retry
+    // rule (EsperarOcupado).
     try {
-        retenido_ = RetenidoEnMes(*db_, proveedor_, fechaRecibo_);
+        EsperarOcupado([&] { retenido_ = RetenidoEnMes(*db_, proveedor_, fechaRecibo_); });
     } catch (const ErrorOperacion& e) {
         espera.Restaurar();
-        MsgCritico(kMsgCalculoFallido + e.descripcion);
+        AvisarFallo(e);
         fallo_ = true;
         return;
     }
@@ -132,21 +140,23 @@ bool frmRetencion::CalcularRetencionProveedor() {
     QString codigo;
     int tipo = 0;
     try {
-        if (const auto p = LeerParte(*db_, TablaPartes::Proveedores, proveedor_)) {
-            codigo = p->codRet.trimmed();
-            tipo = p->inscripto;
-        }
-        if (primerCalculo_) {
-            txtCodRet->setText(codigo);
-            primerCalculo_ = false;
-        }
-        const auto r = LeerRegimenRetencion(*db_, txtCodRet->text());
-        lblNomRet->setText(r ? r->concepto.value_or(QString()) : QString());
-        txtCuentaRet->setText(r ? r->cuentaRet.trimmed() : QString());
-        MostrarCuenta();
+        EsperarOcupado([&] {
+            if (const auto p = LeerParte(*db_, TablaPartes::Proveedores, proveedor_)) {
+                codigo = p->codRet.trimmed();
+                tipo = p->inscripto;
+            }
+            if (primerCalculo_) {
+                txtCodRet->setText(codigo);
+                primerCalculo_ = false;
+            }
+            const auto r = LeerRegimenRetencion(*db_, txtCodRet->text());
+            lblNomRet->setText(r ? r->concepto.value_or(QString()) : QString());
+            txtCuentaRet->setText(r ? r->cuentaRet.trimmed() : QString());
+            MostrarCuenta();
+        });
     } catch (const ErrorOperacion& e) {
         espera.Restaurar();
-        MsgCritico(kMsgCalculoFallido + e.descripcion);
+        AvisarFallo(e);
         txtMonto->clear();
         fallo_ = true;
         return false;
@@ -163,10 +173,12 @@ bool frmRetencion::CalcularRetencionProveedor() {
     Importe monto;
     try {
         CursorEspera calculo;
-        monto = CalcularRetencionGanancias(*db_, LeerFecha(medFecha->displayText()), proveedor_,
-                                           txtCodRet->text(), tipo);
+        EsperarOcupado([&] {
+            monto = CalcularRetencionGanancias(*db_, LeerFecha(medFecha->displayText()), proveedor_,
+                                               txtCodRet->text(), tipo);
+        });
     } catch (const ErrorOperacion& e) {
-        MsgCritico(kMsgCalculoFallido + e.descripcion);
+        AvisarFallo(e);
         txtMonto->clear();
         fallo_ = true;
         return false;

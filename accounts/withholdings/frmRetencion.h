@@ -10,7 +10,8 @@
 //
 // When the first computation proposes nothing (0 or less) and the regime is not "000", the
 // dialog closes by itself as it shows. A computation that fails says so and leaves the dialog
-// open with an empty amount.
+// open with an empty amount; its reads wait for another workstation that holds a year under
+// the retry rule, and a Cancel of its prompt leaves the dialog so with nothing more said.
 //
 // Controls: Frame1 with medFecha, txtCodRet and lblNomRet, txtCuentaRet and lblCuentaRet,
 // txtMonto; cmdBotones_0 "Aceptar" and cmdBotones_1 "Salir".

@@ -86,8 +86,9 @@ bool frmInfControlIB::ArmarControlIB() {
             resultado = ArmarInformeControlIB(DbEjercicio(), mesAnio->mes, mesAnio->anio, avisos);
         });
     });
-    // A step given up because of the stop is a stop.
-    if (!corrida || (!hecho && Detenida())) {
+    // A step given up because of the stop is a stop; an error the run let through is said by
+    // TerminarCorrida.
+    if (Detenida() && (!corrida || !hecho)) {
         hecho = true;
         resultado = ResultadoControlIB::Cancelado;
     }

@@ -181,7 +181,7 @@ bool frmInfListIB::Procesar() {
             if (ConReintento([&] { db = &DbEjercicio(); }))
                 r = ProcesarIngresosBrutos(*db, pedido, avisos);
         });
-        if (!corrida || (r.fin == FinProcesoIB::Interrumpido && Detenida()))
+        if (Detenida() && (!corrida || r.fin == FinProcesoIB::Interrumpido))
             r.fin = FinProcesoIB::Cancelado;
     }
     HabilitarEntrada(true);

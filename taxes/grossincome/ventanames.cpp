@@ -18,6 +18,7 @@
 #include "ingresosbrutos.h"
 #include "mensajes.h"
 #include "pistas.h"
+#include "reintento.h"
 #include "rutinas.h"
 #include "turno_trabajo.h"
 
@@ -98,6 +99,7 @@ void VentanaMesIB::TerminarCorrida() {
     cmdCancelPrn->hide();
     enCurso_ = false;
     turno_.reset();
+    MostrarExcepcion(std::exchange(falla_, nullptr));
     if (cerrarAlTerminar_) close();
 }
 
@@ -116,10 +118,13 @@ std::function<bool()> VentanaMesIB::Cancelacion() {
 bool VentanaMesIB::EnHilo(const std::function<void()>& trabajo) {
     try {
         CorrerEnHilo(detencion_, trabajo);
+        return true;
     } catch (const CorridaDetenida&) {
-        return false;
+    } catch (...) {
+        // Said by TerminarCorrida, once the window is idle again.
+        falla_ = std::current_exception();
     }
-    return true;
+    return false;
 }
 
 namespace {

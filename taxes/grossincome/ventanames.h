@@ -8,6 +8,7 @@
 // window once the run has stopped. A stopped run says "Proceso cancelado" in the status line
 // (MostrarCancelada) until the next run.
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +52,8 @@ class VentanaMesIB : public VentanaTeclas {
     // A run: takes the shared work tables (false, with the message naming the run in progress,
     // when another run holds them), then CANCELAR shown and focused while it goes on.
     bool EmpezarCorrida();
-    // After the run: CANCELAR hidden; the window closes when that was asked during the run.
+    // After the run: CANCELAR hidden, what the run let through shown (EnHilo); the window
+    // closes when that was asked during the run.
     void TerminarCorrida();
     // After TerminarCorrida, for a run that was stopped: "Proceso cancelado" in the status line
     // (once the focus has moved, so that no control's hint covers it).
@@ -61,7 +63,8 @@ class VentanaMesIB : public VentanaTeclas {
     // asked to close.
     std::function<bool()> Cancelacion();
     // Runs the run's database and file work on a worker thread with a connection of its own
-    // (DbEjercicio() there) while the window answers; false when a stop interrupted it.
+    // (DbEjercicio() there) while the window answers; false when a stop interrupted it or it
+    // let an error through (kept for TerminarCorrida to show: Detenida() tells which).
     bool EnHilo(const std::function<void()>& trabajo);
     bool Detenida() const { return detencion_.Pedida(); }
     // The status line and a progress bar, from the worker (the latest value is shown when the
@@ -83,5 +86,6 @@ class VentanaMesIB : public VentanaTeclas {
     std::unique_ptr<CorridaLarga> corrida_;
     bool enCurso_ = false;
     DetencionCorrida detencion_;
+    std::exception_ptr falla_;  // what the last run let through, until TerminarCorrida
     bool cerrarAlTerminar_ = false;
 };

@@ -246,7 +246,8 @@ ArmadoLibroIva::Fechas ArmadoLibroIva::CompletarFechasComprobante() {
             if (a.ininterrumpible) EnVentana([&] { a.ininterrumpible(true); });
         }
         ~Aviso() {
-            // The program's end, if it asked meanwhile, stops the book from here on.
+            // A stop asked meanwhile (the window's, Esc, the program's end) waited for the
+            // write: it stops the book from here on.
             FinSinRetorno();
             if (!a.ininterrumpible) return;
             try {

@@ -11,12 +11,14 @@
 // "IVAVENTAS.TXT <computer>" / "IVACOMPRAS.TXT <computer>".
 //
 // Before reading, headers without a voucher date get their entry date (one statement, the
-// run's one write to the company file: a stop asked before it is honoured, and while it runs
-// the window says it cannot be interrupted). Every step runs under the retry rule: Cancel at
-// its prompt abandons the run with no report. The company file is read in short steps (a day
-// of headers at a time), so other workstations can commit between them. The work (reading,
-// work tables, the text file) runs on a worker thread with its own connection while the
-// window answers (hilo_corrida.h); the preview is handed over on the window's thread after it.
+// run's one write to the company file, past its point of no return: a stop asked before it is
+// honoured; one asked while it runs - the window says it cannot be interrupted - waits for it,
+// and a write the retry rule could not do then is said plainly). Every step runs under the
+// retry rule: Cancel at its prompt abandons the run with no report. The company file is read in
+// short steps (a day of headers at a time), so other workstations can commit between them. The
+// work (reading, work tables, the text file) runs on a worker thread with its own connection
+// while the window answers (hilo_corrida.h); the preview is handed over on the window's thread
+// after it.
 
 #include <QString>
 #include <functional>

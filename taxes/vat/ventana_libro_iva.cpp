@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <utility>
+#include <exception>
 
 #include "archivo_spooler.h"
 #include "basedatos.h"
@@ -191,7 +191,6 @@ void VentanaLibroIva::Aceptar() {
     }
     corriendo_ = true;
     detencion_.Reiniciar();
-    detenerDespues_ = false;
     canceladaVisible_ = false;
     cmdCancelPrn->setEnabled(true);
     cmdCancelPrn->show();
@@ -199,41 +198,47 @@ void VentanaLibroIva::Aceptar() {
     AvisosLibroIva avisos;
     avisos.estado = [this](const QString& t) { MostrarEstado(Estado, t); };
     avisos.detencion = &detencion_;
+    // A stop asked past the point of no return waits for the write (DetencionCorrida); the
+    // window says meanwhile that the step cannot be interrupted.
     avisos.ininterrumpible = [this](bool empieza) {
-        // Set first: the notice lets the events run before the write, and a stop they bring
-        // already waits for the write.
-        grabando_ = empieza;
-        if (empieza) {
+        if (empieza)
             ininterrumpible_ = std::make_unique<PasoIninterrumpible>(
                 cmdCancelPrn, [this](const QString& t) { MostrarEstado(Estado, t); });
-            return;
-        }
-        ininterrumpible_.reset();
-        if (std::exchange(detenerDespues_, false)) Cancelar();
+        else
+            ininterrumpible_.reset();
     };
+    std::exception_ptr falla;
     {
         // Esc from any control stops the book, as CANCELAR does.
         const CorridaLarga corrida(this, [this] { Cancelar(); }, cmdCancelPrn);
         CursorEspera espera;
-        // The folder is kept for the next time whatever the run does; one that cannot be kept
-        // is said at once and the book is not run. The file is written through to the disk: on
-        // a worker.
-        const QString seccion = DefinicionLibro(libro_).seccionSpooler;
-        const QString carpeta = txtCarpetaSpooler->text();
-        bool guardada = false;
-        CorrerEnHilo(detencion_, [&] { guardada = GuardarCarpetaSpooler(seccion, carpeta); });
         resultado_ = ResultadoLibroIva();
-        if (!guardada) {
-            resultado_.fin = FinLibroIva::Rechazado;
-            resultado_.carpetaRechazada = true;
-        } else if (detencion_.Pedida()) {
+        try {
+            // The folder is kept for the next time whatever the run does; one that cannot be
+            // kept is said at once and the book is not run. The file is written through to the
+            // disk: on a worker.
+            const QString seccion = DefinicionLibro(libro_).seccionSpooler;
+            const QString carpeta = txtCarpetaSpooler->text();
+            bool guardada = false;
+            CorrerEnHilo(detencion_, [&] { guardada = GuardarCarpetaSpooler(seccion, carpeta); });
+            if (!guardada) {
+                resultado_.fin = FinLibroIva::Rechazado;
+                resultado_.carpetaRechazada = true;
+            } else if (detencion_.Pedida()) {
+                resultado_.fin = FinLibroIva::Cancelado;
+            } else {
+                resultado_ = ArmarLibroIva(Pedido(), avisos);
+            }
+        } catch (const CorridaDetenida&) {
             resultado_.fin = FinLibroIva::Cancelado;
-        } else {
-            resultado_ = ArmarLibroIva(Pedido(), avisos);
+        } catch (...) {
+            // Said once the window is idle again; the window stays open.
+            resultado_.fin = FinLibroIva::Abandonado;
+            falla = std::current_exception();
         }
     }
-    grabando_ = false;
     ininterrumpible_.reset();
+    if (falla) ProgresoOcultar();
     fraBotones->setEnabled(true);
     detencion_.Reiniciar();
     cmdCancelPrn->hide();
@@ -245,17 +250,14 @@ void VentanaLibroIva::Aceptar() {
         canceladaVisible_ = true;
     }
     if (resultado_.carpetaRechazada) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);
+    MostrarExcepcion(falla);
 }
 
 void VentanaLibroIva::Cancelar() {
     if (!corriendo_) return;
-    // The write that cannot stop finishes first; the stop follows it.
-    if (grabando_) {
-        detenerDespues_ = true;
-        return;
-    }
+    // Past the point of no return the stop waits for the write (DetencionCorrida::Pedir).
     detencion_.Pedir();
-    ProgresoOcultar();
+    if (!detencion_.Diferida()) ProgresoOcultar();
 }
 
 void VentanaLibroIva::AceptarFecha(QLineEdit* campo) {

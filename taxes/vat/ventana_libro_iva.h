@@ -12,9 +12,11 @@
 // Keys: Esc moves to "Fecha Desde", and closes the window from "Fecha Desde" or the page field;
 // while the book runs, Esc from any control stops it as "CANCELAR" does (and so does closing
 // the window), at once: the book works on a worker thread while the window answers. While the
-// book fills missing voucher dates (its one write to the company file) the window says that
-// step cannot be interrupted, and a stop asked then takes effect once it is over. A stopped
-// book says "Proceso cancelado" in the status line until the next run.
+// book fills missing voucher dates (its one write to the company file, past its point of no
+// return) the window says that step cannot be interrupted, and a stop asked then - the
+// window's or the program's end - takes effect once it is over. A stopped book says "Proceso
+// cancelado" in the status line until the next run; what the run could not do is said once the
+// window is idle again.
 // Enter in a date checks it ("La fecha es incorrecta" empties it) and moves on; leaving an
 // empty date puts the fiscal year's start (or end) back, and a date outside the fiscal year
 // keeps the focus ("La fecha no corresponde al ejercicio"). Enter in the page field moves on
@@ -96,8 +98,6 @@ class VentanaLibroIva : public VentanaAgrega {
     bool corriendo_ = false;
     DetencionCorrida detencion_;
     std::unique_ptr<PasoIninterrumpible> ininterrumpible_;
-    bool grabando_ = false;          // the step that cannot stop is under way
-    bool detenerDespues_ = false;    // a stop asked during the step that cannot stop
     bool canceladaVisible_ = false;  // "Proceso cancelado" stays until the next run
     bool centrada_ = false;
     ResultadoLibroIva resultado_;

@@ -8,6 +8,7 @@
 
 #include "accesibilidad.h"
 #include "configuracion.h"
+#include "corridas_otro_puesto.h"
 #include "frmBuscar.h"
 #include "prueba_retenciones.h"
 #include "reporte_visor.h"
@@ -35,6 +36,22 @@ class RetencionGanancias : public RetencionPrueba {
     std::unique_ptr<frmRetencion> Construir() {
         return std::make_unique<frmRetencion>(nullptr, db, QStringLiteral("2102"),
                                               QDate(2025, 6, 10));
+    }
+    // A June payment of 1.500 applied to an invoice of this year (1.000 + 210 VAT) and to a
+    // voucher carried from year 1 (VAT 50, read from year 1's database). Year 1's file.
+    QString PagoConTransportado() {
+        const QString anterior =
+            CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2024"));
+        {
+            auto previo = BaseDatos::Abrir(anterior, kClavePrueba);
+            Lineas(*previo, 6, 240, 50, "2102");
+        }
+        Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
+        Transportado(6, 1, "2102", "FC", 290 * P, 0, 290 * P);
+        PagoAMano(200, "2025-06-10", 1500, 1500);
+        Aplicacion(200, 50, 1210 * P, "2102");
+        AplicacionTransportado(200, 6, 1, 290 * P, "2102");
+        return anterior;
     }
     QString ImporteRecibo(const char* columna, long long asiento) {
         return Formato(Importe::DesdeDiezmilesimos(
@@ -180,16 +197,7 @@ TEST_F(RetencionGanancias, CalculoDelMes) {
 // A payment applied to an invoice of this year and to a voucher carried from year 1 counts
 // once; the carried voucher's VAT is read from year 1's database.
 TEST_F(RetencionGanancias, PagoConComprobanteTransportado) {
-    const QString anterior = CrearEjercicio(1, QStringLiteral("Acme SA"), QStringLiteral("2024"));
-    {
-        auto previo = BaseDatos::Abrir(anterior, kClavePrueba);
-        Lineas(*previo, 6, 240, 50, "2102");
-    }
-    Factura(50, 1000, 210, "2025-06-05", "2102", 1210);
-    Transportado(6, 1, "2102", "FC", 290 * P, 0, 290 * P);
-    PagoAMano(200, "2025-06-10", 1500, 1500);
-    Aplicacion(200, 50, 1210 * P, "2102");
-    AplicacionTransportado(200, 6, 1, 290 * P, "2102");
+    const QString anterior = PagoConTransportado();
     // 1.500 - 210 - 50 - 500 = 740, at 2 %.
     EXPECT_EQ(Calcular(), Importe::DesdeDiezmilesimos(1480 * 100));
     EXPECT_EQ(BaseRetencionGanancias(*db, kHoyRecibos, "2102", "R1"),
@@ -213,6 +221,41 @@ TEST_F(RetencionGanancias, PagoConComprobanteTransportado) {
     d->exec();
     EXPECT_TRUE(abierto);
     EXPECT_EQ(d->Resultado(), "CANCEL");
+}
+
+// Another workstation holds year 1 (its compaction, its restore) while the dialog computes a
+// payment that settled a voucher carried from it: let go at the retry rule's first wait, the
+// dialog proposes what it proposes without it and says nothing; held past the rule's limit, the
+// question naming year 1's file is answered Cancelar and the dialog stays open with an empty
+// amount, nothing else said.
+TEST_F(RetencionGanancias, EjercicioAnteriorRetenidoPorOtroPuesto) {
+    const QString anterior = PagoConTransportado();
+    const QString sinOtro = Construir()->txtMonto->text();
+    ASSERT_EQ(sinOtro, "14,80");
+    ASSERT_TRUE(Mostrados().isEmpty()) << Mostrados().join('|').toStdString();
+    for (const bool suelta : {true, false}) {
+        SCOPED_TRACE(suelta ? "lo suelta" : "lo retiene");
+        mensajes->mostrados.clear();
+        CasoOtroPuesto caso(anterior, suelta, *mensajes, reloj);
+        ASSERT_TRUE(caso.otro.Retiene());
+        caso.Empezar();
+        auto d = Construir();
+        caso.Terminar();
+        EXPECT_GE(caso.Esperas(), 1);
+        if (suelta) {
+            EXPECT_EQ(d->txtMonto->text(), sinOtro);
+            EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(Mostrados(), QStringList{PreguntaBloqueado(anterior)});
+        EXPECT_EQ(d->txtMonto->text(), "");
+        // Let go, the dialog's computation proposes the amount again.
+        caso.otro.Soltar();
+        mensajes->mostrados.clear();
+        EXPECT_TRUE(d->CalcularRetencionProveedor());
+        EXPECT_EQ(d->txtMonto->text(), sinOtro);
+        EXPECT_TRUE(Mostrados().isEmpty()) << Mostrados().join('|').toStdString();
+    }
 }
 
 // Two June payments over vouchers of this year and vouchers carried from two earlier years,

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include "finprograma.h"
 #include "mensajes.h"
@@ -48,6 +49,24 @@ class AnotadorEstado : public QObject {
 };
 
 }  // namespace
+
+QStringList FinEnHijo::Con(const QString& prefijo) const {
+    QStringList r;
+    for (const QString& l : lineas)
+        if (l.startsWith(prefijo + u' ')) r << l.mid(prefijo.size() + 1);
+    return r;
+}
+
+::testing::AssertionResult FinEnHijo::TerminoPorElPrograma() const {
+    if (termino && estado == 0 && !lineas.isEmpty() && lineas.last() == QStringLiteral("FIN 0"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << (termino ? "el programa terminó con " + std::to_string(estado)
+                       : std::string("el programa no terminó"))
+           << ":\n"
+           << lineas.join(u'\n').toStdString() << '\n'
+           << salida.toStdString();
+}
 
 FinEnHijo CorrerEnHijo(const QString& caso, const QStringList& entorno, int guardaMs) {
     FinEnHijo r;

@@ -5,6 +5,8 @@
 // the program's own exit - and writes what the program told the user into the file, a line at a
 // time, as it happens. The test waits for the child's end and reads the file.
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,11 @@ struct FinEnHijo {
     int estado = -1;       // its exit status
     QStringList lineas;    // what it wrote
     QString salida;        // what it printed (to explain a failure)
+    // What it wrote on the lines that begin with `prefijo` and a blank, without them.
+    QStringList Con(const QString& prefijo) const;
+    // Whether it ended by itself through the program's end with status 0 ("FIN 0" its last
+    // line); the failure shows what it wrote and printed.
+    ::testing::AssertionResult TerminoPorElPrograma() const;
 };
 
 // Runs the disabled case `caso` ("Suite.DISABLED_Caso") of this program in a child, with

@@ -18,6 +18,7 @@
 #include "asientos.h"
 #include "base_conciliacion.h"
 #include "carga.h"
+#include "corridas_otro_puesto.h"
 #include "editor_asiento.h"
 #include "formato.h"
 #include "frmAAAPrincipal.h"
@@ -412,6 +413,40 @@ TEST_F(ConciliacionPrueba, SinSuBaseLaVentanaNoAbre) {
     EXPECT_EQ(w->exec(), QDialog::Rejected);
     w->show();
     EXPECT_FALSE(w->isVisible());
+}
+
+// Another workstation holds the reconciliation database (its own window's save) as the window
+// opens: let go at the retry rule's first wait, the window opens with its parameters and nothing
+// said; held past the rule's limit, the question naming the file is answered Cancelar and the
+// window does not open, nothing else said; once the file is let go it opens.
+TEST_F(ConciliacionPrueba, SuBaseRetenidaPorOtroPuesto) {
+    Campos("1102", QDate(2025, 3, 1), QDate(2025, 3, 31), 0, 0);
+    const QString base = RutaBaseConciliacion(gCarpetaEjercicio);
+    for (const bool suelta : {true, false}) {
+        SCOPED_TRACE(suelta ? "lo suelta" : "lo retiene");
+        mensajes->mostrados.clear();
+        CasoOtroPuesto caso(base, suelta, *mensajes, reloj);
+        ASSERT_TRUE(caso.otro.Retiene());
+        caso.Empezar();
+        auto w = std::make_unique<frmActuConciliacion>();
+        caso.Terminar();
+        EXPECT_GE(caso.Esperas(), 1);
+        if (suelta) {
+            EXPECT_TRUE(w->Cargado());
+            EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(mensajes->Textos(), QStringList{PreguntaBloqueado(base)});
+        EXPECT_FALSE(w->Cargado());
+        w->show();
+        EXPECT_FALSE(w->isVisible());
+        w.reset();
+        caso.otro.Soltar();
+        mensajes->mostrados.clear();
+        w = std::make_unique<frmActuConciliacion>();
+        EXPECT_TRUE(w->Cargado());
+        EXPECT_TRUE(mensajes->Textos().isEmpty()) << mensajes->Textos().join('|').toStdString();
+    }
 }
 
 TEST_F(ConciliacionPrueba, ElEditorDeAsientosRechazaUnaLineaConciliada) {

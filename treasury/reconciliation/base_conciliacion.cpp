@@ -10,6 +10,7 @@
 #include "basedatos.h"
 #include "constantes.h"
 #include "reintento.h"
+#include "validacion.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ QString Tabla(ListaAjuste lista) {
 // A write of the reconciliation database: one transaction under the retry rule.
 bool Escribir(BaseDatos& db, const std::function<void()>& cuerpo) {
     return EscribirConReintento(db, [&] {
-        cuerpo();
-        return true;
-    }) == ResultadoEscritura::Confirmada;
+               cuerpo();
+               return true;
+           }) == ResultadoEscritura::Confirmada;
 }
 
 }  // namespace
@@ -94,9 +95,14 @@ std::shared_ptr<BaseDatos> CrearBaseConciliacion(const QString& carpetaEjercicio
         }
     }
     try {
-        return BaseDatos::Abrir(ruta, clave);
+        // Another workstation may hold the file (its own reconciliation's save): the open and
+        // its first read wait under the retry rule; after a Cancel its error goes on as it is.
+        std::shared_ptr<BaseDatos> db;
+        EsperarOcupado([&] { db = BaseDatos::Abrir(ruta, clave); });
+        return db;
     } catch (...) {
         ErrorOperacion e = ErrorActual();
+        if (e.cancelado) throw e;
         ErrorOperacion r(e.numero,
                          QStringLiteral("No se pudo abrir la base de conciliación '%1': %2")
                              .arg(QDir::toNativeSeparators(ruta), e.descripcion));

@@ -49,8 +49,9 @@ QString RutaBaseConciliacion(const QString& carpetaEjercicio);
 // Opens the year's reconciliation database on a connection of its own, creating it (and the
 // Temporal folder) with its six empty tables when the file does not exist. A new file is built
 // under a temporary name and then put in place, so a workstation never sees it half made; when
-// another workstation put its own in place first, that one is opened. Throws ErrorOperacion
-// naming the file.
+// another workstation put its own in place first, that one is opened. A file another
+// workstation holds is waited for under the retry rule. Throws ErrorOperacion naming the file
+// (after a Cancel of the retry prompt, its error marked `cancelado`).
 std::shared_ptr<BaseDatos> CrearBaseConciliacion(const QString& carpetaEjercicio,
                                                  const QString& clave);
 

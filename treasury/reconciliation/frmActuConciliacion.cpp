@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "accesibilidad.h"
 #include "ajustes_conciliacion.h"
@@ -68,12 +69,13 @@ frmActuConciliacion::frmActuConciliacion(QWidget* padre, std::shared_ptr<BaseDat
     setObjectName(QStringLiteral("frmActuConciliacion"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
-    // The window works on its own database: without it, it says why and does not open.
-    QString fallo;
+    // The window works on its own database: without it, it says why (nothing more after a
+    // Cancel of its retry prompt) and does not open.
+    std::optional<ErrorOperacion> fallo;
     try {
         conciliacion_ = CrearBaseConciliacion(gCarpetaEjercicio, gClaveBase);
     } catch (...) {
-        fallo = ErrorActual().descripcion;
+        fallo = ErrorActual();
     }
     Construir();
     setWindowTitle(CaptionVentana(kTituloConciliacion));
@@ -86,9 +88,9 @@ frmActuConciliacion::frmActuConciliacion(QWidget* padre, std::shared_ptr<BaseDat
     lblTotalConci->setText(FormatoImporte(Importe()));
     MostrarSumas();
 
-    if (!fallo.isEmpty()) {
+    if (fallo) {
         espera.Restaurar();
-        MsgExclamacion(fallo);
+        if (!fallo->cancelado) MsgExclamacion(fallo->descripcion);
         return;
     }
     if (db_) ConReintento([&] { asientoApertura_ = AsientoAperturaConciliacion(*db_); });
