@@ -53,10 +53,15 @@ void frmBackUp::Comenzar() {
     const QString temporal = QDir(gCarpetaPrograma).filePath(kCarpetaTemporal);
     ResultadoBackup r;
     // The snapshot comes from the run's own connection to the year.
-    if (!Correr(kTextoAguarde, [&](const Seguimiento& s) {
-            r = HacerBackup(DbEjercicio(), ruta, miembro, temporal, s);
-        }))
-        r.estado = ResultadoBackup::Estado::Detenido;
+    const FinCorridaRespaldo fin = Correr(kTextoAguarde, [&](const Seguimiento& s) {
+        r = HacerBackup(DbEjercicio(), ruta, miembro, temporal, s);
+    });
+    if (fin == FinCorridaRespaldo::Fallida) {
+        // What the run let through was shown.
+        pb->setValue(0);
+        return;
+    }
+    if (fin == FinCorridaRespaldo::Detenida) r.estado = ResultadoBackup::Estado::Detenido;
     switch (r.estado) {
         case ResultadoBackup::Estado::Hecho:
             pb->setValue(0);

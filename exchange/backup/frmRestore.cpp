@@ -61,11 +61,13 @@ void frmRestore::Comenzar() {
     // run's stop is handled: a window opened meanwhile would keep the year's former connection.
     std::optional<RetencionEntrada> retencion(std::in_place);
     // The year is held with a connection of the run's own; the window's stays open and idle.
-    if (!Correr(kTextoAguarde, [&](const Seguimiento& s) {
-            r = RestaurarBackup(ruta, miembro, ejercicio, clave, temporal, s);
-        }))
-        r.estado = ResultadoRestauracion::Estado::Detenido;
+    const FinCorridaRespaldo fin = Correr(kTextoAguarde, [&](const Seguimiento& s) {
+        r = RestaurarBackup(ruta, miembro, ejercicio, clave, temporal, s);
+    });
     pb->setValue(0);
+    // What the run let through was shown.
+    if (fin == FinCorridaRespaldo::Fallida) return;
+    if (fin == FinCorridaRespaldo::Detenida) r.estado = ResultadoRestauracion::Estado::Detenido;
     using Estado = ResultadoRestauracion::Estado;
     if (r.estado != Estado::Restaurado) retencion.reset();
     switch (r.estado) {

@@ -10,6 +10,7 @@
 #include "constantes.h"
 #include "copia_base.h"
 #include "hilo_corrida.h"
+#include "inicio_escritura.h"
 #include "integridad.h"
 #include "reintento.h"
 #include "temporales.h"
@@ -141,17 +142,33 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
 
     // From here on the run does not stop: the year is held and replaced in one write. A stop
     // asked until the window says so is still honoured.
-    PasoReemplazo paso(seguimiento.escritura);
-    if (!paso.Comenzar([&] { return detenido(); })) {
+    if (detenido() || !EmpezarEscritura([&] {
+            if (seguimiento.escritura) seguimiento.escritura(true);
+        })) {
         r.estado = Estado::Detenido;
         return r;
     }
+    // The write ends with the step, however it ends: a stop that waited for it acts, and the
+    // window no longer says that it cannot be interrupted.
+    struct FinEscritura {
+        const Seguimiento& s;
+        ~FinEscritura() {
+            FinSinRetorno();
+            try {
+                if (s.escritura) s.escritura(false);
+            } catch (const CorridaDetenida&) {
+                // The window no longer waits for the run (the program ends).
+            }
+        }
+    } finEscritura{seguimiento};
     // The check of a large year running on its own connection would keep the lock away.
     EnVentana([] { CancelarComprobacionDiferida(); });
     ReglaReintento regla;
     std::shared_ptr<BaseDatos> bloqueo = BloquearBaseExclusiva(rutaEjercicio, clave, regla);
     if (!bloqueo) {
-        r.estado = Estado::Bloqueado;
+        // A stop that waited for this step was told by the rule that nothing was written.
+        const DetencionCorrida* d = DetencionActual();
+        r.estado = d && d->Diferida() ? Estado::Detenido : Estado::Bloqueado;
         r.detalle = regla.UltimoError().descripcion;
         return r;
     }
@@ -164,6 +181,5 @@ ResultadoRestauracion RestaurarBackup(const QString& rutaZip, const QString& mie
     }
     r.originalIntacto = reemplazo.originalIntacto;
     r.copiaSeguridad = reemplazo.copiaSeguridad;
-    paso.Terminar();
     return r;
 }

@@ -11,9 +11,9 @@
 // snapshot comes from the run's own connection to the year. They report progress and ask
 // whether to stop (Seguimiento, or the run's stop) between their steps, and a stop interrupts
 // their long statements: a backup stops anywhere, leaving no snapshot and no archive; a restore
-// stops before the year is held - its point of no return (PasoReemplazo) - leaving the year as
+// stops before the year is held - its point of no return (EmpezarEscritura) - leaving the year as
 // it was. Holding and replacing the year is one step that cannot stop: `escritura` is told when
-// it begins and when it ends.
+// it begins and when it ends, and a stop asked meanwhile waits for it.
 //
 // Restore: the member of the year file's name is extracted into a temporary file, which must
 // prove itself before anything is written: the password verifier of this installation, the
@@ -73,7 +73,10 @@ struct ResultadoRestauracion {
         Invalido,        // the extracted file failed its verification (`detalle`)
         Bloqueado,       // the year could not be held exclusively: the user cancelled the wait
         ErrorReemplazo,  // the write-back failed (`detalle`, `originalIntacto`)
-        Detenido,        // the user stopped it before the year was held: nothing was done
+        Detenido,        // the user stopped it before the year was held, or once it was past
+                         // its point of no return and the year stayed held by another
+                         // workstation past the retry rule's limit (the rule said so): nothing
+                         // was done
     } estado = Estado::Restaurado;
     EstadoZip zip;
     QString detalle;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "accesibilidad.h"
 #include "basedatos.h"
 #include "campos_proceso.h"
@@ -20,6 +22,7 @@
 #include "corrida_larga.h"
 #include "globales.h"
 #include "hilo_corrida.h"
+#include "reintento.h"
 #include "rutinas.h"
 #include "selector_carpeta.h"
 #include "turno_trabajo.h"
@@ -156,25 +159,29 @@ void VentanaRespaldo::Acabar() {
     corriendo_ = false;
 }
 
-bool VentanaRespaldo::Correr(const QString& caption,
-                             const std::function<void(const Seguimiento&)>& trabajo) {
+FinCorridaRespaldo VentanaRespaldo::Correr(const QString& caption,
+                                           const std::function<void(const Seguimiento&)>& trabajo) {
     Empezar(caption);
     const Seguimiento seguimiento = Seguir();
-    bool hecho = true;
+    FinCorridaRespaldo fin = FinCorridaRespaldo::Hecha;
+    std::optional<ErrorOperacion> falla;
     try {
         CorrerEnHilo(parada_->Detencion(), [&] { trabajo(seguimiento); });
     } catch (const CorridaDetenida&) {
-        hecho = false;
+        fin = FinCorridaRespaldo::Detenida;
     } catch (...) {
-        Acabar();
-        throw;
+        // The year's connection whose retry prompt was cancelled, a damaged file ...
+        fin = FinCorridaRespaldo::Fallida;
+        falla = ErrorActual();
     }
     Acabar();
-    return hecho;
+    if (falla) MostrarError(*falla);
+    return fin;
 }
 
 void VentanaRespaldo::Cancelar() {
-    if (corriendo_ && parada_) parada_->Pedir();
+    // The run's stop, whoever asks it: past the point of no return it waits for the write.
+    if (corriendo_ && parada_) parada_->Detencion().Pedir();
 }
 
 void VentanaRespaldo::MostrarCancelado() {

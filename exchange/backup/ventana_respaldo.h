@@ -3,9 +3,12 @@
 // folder that holds the backups (Drive1 with its label), the year's name, the progress bar and
 // the two picture buttons (start, leave). Esc or the leave button close the window. A run works
 // on a worker thread while the window answers (hilo_corrida.h): the leave button, named
-// "Cancelar" meanwhile, Esc from any control (CorridaLarga) and closing the window stop it at
-// once, and a stopped run says "Proceso cancelado" under the bar (a window closed meanwhile
-// closes once the run has ended); during a step that cannot stop the window says so.
+// "Cancelar" meanwhile ("&Cancelar" where it shows a caption: Alt+C then stops the run like
+// Esc), Esc from any control (CorridaLarga) and closing the window stop it at once, and a
+// stopped run says "Proceso cancelado" under the bar (a window closed meanwhile closes once the
+// run has ended); during a step that cannot stop the window says so, and every stop - its own,
+// Esc, the program's end - waits for that step. What a run could not do is shown once the
+// window is idle again (nothing more after Cancel at a retry prompt).
 //
 // Controls: lblTitulo, lblCarpeta, Drive1 and cmdExaminar (SelectorCarpeta), lblNombre, pb,
 // lblEstado, cmdBotones_0, cmdBotones_1.
@@ -31,6 +34,13 @@ class SelectorCarpeta;
 
 // The progress bar "pb" of the exchange windows (percent).
 QProgressBar* CrearBarraProgreso(QWidget* padre);
+
+// How a run of VentanaRespaldo::Correr ended.
+enum class FinCorridaRespaldo {
+    Hecha,     // the work ran to its end (its outcome tells what it did)
+    Detenida,  // a stop interrupted the work
+    Fallida,   // the work let an error through: shown already (nothing after a cancelled prompt)
+};
 
 class VentanaRespaldo : public QWidget {
     Q_OBJECT
@@ -67,11 +77,12 @@ class VentanaRespaldo : public QWidget {
     void Terminar();
 
     // Runs `trabajo` on a worker thread in the running state (the start button disabled, the
-    // leave button made the run's cancel, `caption`, the hourglass) and puts the window back
-    // afterwards; false when a stop interrupted the work. `trabajo` is given what the run
-    // reports and asks between its steps: the bar, the tests' events hook, the stop asked for,
-    // the uninterruptible step.
-    bool Correr(const QString& caption, const std::function<void(const Seguimiento&)>& trabajo);
+    // leave button made the run's cancel and its stop button, `caption`, the hourglass), puts
+    // the window back afterwards and then shows what the work let through. `trabajo` is given
+    // what the run reports and asks between its steps: the bar, the tests' events hook, the stop
+    // asked for, the uninterruptible step.
+    FinCorridaRespaldo Correr(const QString& caption,
+                              const std::function<void(const Seguimiento&)>& trabajo);
     // The status of a run the user stopped.
     void MostrarCancelado();
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "formato.h"
 #include "hilo_corrida.h"
 #include "temporales.h"
+#include "validacion.h"
 
 namespace {
 
@@ -248,10 +250,20 @@ class ConexionConsola {
     BaseDatos& Db() const { return *db_; }
 
     // A failure: the authorizer's reason when it refused, the stop when the user stopped the
-    // statement, else the engine's error.
+    // statement, else the engine's error. A file another workstation holds is thrown as the
+    // transient error of the busy file, for the operation's retry rule (EsperandoArchivo): the
+    // statement that met it changed nothing.
     ResultadoConsola FalloDe(int rc) const {
         if ((rc & 0xFF) == SQLITE_INTERRUPT || DetencionPedida()) return Cancelado();
         if (!aut_.rechazo.isEmpty()) return Fallo(SQLITE_AUTH, aut_.rechazo);
+        const int codigo = sqlite3_errcode(h_);
+        if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED) {
+            ErrorOperacion e(codigo,
+                             TextoBloqueado(db_->Ruta(), QString::fromUtf8(sqlite3_errmsg(h_))),
+                             true, QStringLiteral("SQLite"));
+            e.archivo = db_->Ruta();
+            throw e;
+        }
         return FalloSqlite(h_);
     }
 
@@ -328,14 +340,33 @@ std::optional<Programa> LeerPrograma(sqlite3* h, sqlite3_stmt* st) {
     return p;
 }
 
+// A file another workstation holds is thrown as its transient error, for the operation's retry
+// rule (EsperandoArchivo).
 std::shared_ptr<BaseDatos> Abrir(const QString& ruta, const QString& clave, bool soloLectura,
                                  std::optional<ResultadoConsola>& fallo) {
     try {
         return BaseDatos::Abrir(ruta, clave, soloLectura);
     } catch (...) {
-        fallo = FalloApertura(ruta, ErrorActual());
+        const ErrorOperacion e = ErrorActual();
+        if (e.transitorio && !e.danada) throw e;
+        fallo = FalloApertura(ruta, e);
         return {};
     }
+}
+
+// One operation of the console on a file that another workstation may hold (its compaction,
+// its restore, a large save): the busy file is waited for under the retry rule - quiet waits,
+// then the question - and the whole operation tried again (what met the held file changed
+// nothing); Cancel at the question, or a stop, ends it as cancelled.
+ResultadoConsola EsperandoArchivo(const std::function<ResultadoConsola()>& operacion) {
+    ResultadoConsola r;
+    try {
+        EsperarOcupado([&] { r = operacion(); });
+    } catch (...) {
+        const ErrorOperacion e = ErrorActual();
+        return e.cancelado ? Cancelado() : FalloOperacion(e);
+    }
+    return r;
 }
 
 const QString kNoLimitada =
@@ -396,17 +427,7 @@ ResultadoConsola Compactar(const QString& ruta, const QString& clave, const QByt
     return CorrerEn(std::move(bloqueo), texto, true);
 }
 
-}  // namespace
-
-QString TextoErrorConsola(const ResultadoConsola& r) {
-    return ConDetalleTecnico(
-        QStringLiteral("Se produjo el error %1: %2").arg(r.error.numero).arg(r.error.descripcion),
-        r.tecnico);
-}
-
-ResultadoConsola EjecutarInstruccionConsola(const QString& ruta, const QString& clave,
-                                            const QString& sql) {
-    if (DetencionPedida()) return Cancelado();
+ResultadoConsola CorrerInstruccion(const QString& ruta, const QString& clave, const QString& sql) {
     std::optional<ResultadoConsola> fallo;
     auto db = Abrir(ruta, clave, false, fallo);
     if (!db) return *fallo;
@@ -432,8 +453,7 @@ ResultadoConsola EjecutarInstruccionConsola(const QString& ruta, const QString& 
     return LeerEnCopia(*db, clave, texto);
 }
 
-ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& clave,
-                                         const QString& nombre) {
+ResultadoConsola EliminarVista(const QString& ruta, const QString& clave, const QString& nombre) {
     std::optional<ResultadoConsola> fallo;
     const auto db = Abrir(ruta, clave, false, fallo);
     if (!db) return *fallo;
@@ -450,9 +470,31 @@ ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& cla
         db->Ejecutar(QStringLiteral("DROP VIEW ") + CitarNombreSql(vista.toString()));
     } catch (...) {
         if (DetencionPedida()) return Cancelado();
-        return FalloOperacion(ErrorActual());
+        const ErrorOperacion e = ErrorActual();
+        // The file held by another workstation: for the operation's retry rule.
+        if (e.transitorio && !e.danada) throw e;
+        return FalloOperacion(e);
     }
     return {};
+}
+
+}  // namespace
+
+QString TextoErrorConsola(const ResultadoConsola& r) {
+    return ConDetalleTecnico(
+        QStringLiteral("Se produjo el error %1: %2").arg(r.error.numero).arg(r.error.descripcion),
+        r.tecnico);
+}
+
+ResultadoConsola EjecutarInstruccionConsola(const QString& ruta, const QString& clave,
+                                            const QString& sql) {
+    if (DetencionPedida()) return Cancelado();
+    return EsperandoArchivo([&] { return CorrerInstruccion(ruta, clave, sql); });
+}
+
+ResultadoConsola EliminarConsultaConsola(const QString& ruta, const QString& clave,
+                                         const QString& nombre) {
+    return EsperandoArchivo([&] { return EliminarVista(ruta, clave, nombre); });
 }
 
 ResultadoConsola EliminarAsientoConsola(BaseDatos& db, long long asiento) {

@@ -21,12 +21,17 @@
 // step with SQLite's backup API (copia_base.h: each step under a read lock of its own, which
 // a commit of another workstation waits for at most one step), in a temporary folder of the
 // system's ("tallyra-consola-XXXXXX", removed afterwards; one a killed run left is removed by
-// the next statement or the program's next start). In the rollback journal the year files use, a reader holds its read
-// lock until its statement ends and a commit must wait for every reader: a long read on the
-// file itself would keep every other workstation's save waiting for as long as it runs. A
-// statement that writes runs on the file itself, as one statement of the engine: other
+// the next statement or the program's next start). In the rollback journal the year files use, a
+// reader holds its read lock until its statement ends and a commit must wait for every reader: a
+// long read on the file itself would keep every other workstation's save waiting for as long as it
+// runs. A statement that writes runs on the file itself, as one statement of the engine: other
 // workstations wait for it as for any save. A plain VACUUM rewrites the whole file: it runs
 // under the exclusive hold of the compaction (compactacion.h), taken under the retry rule.
+//
+// Another workstation may hold the file (its compaction, its restore, a large save): the open
+// and the statement that meet it are tried again under the retry rule (quiet waits, then the
+// question; what met the held file changed nothing), and Cancel at the question ends the
+// operation as Cancelado.
 
 #include <QString>
 

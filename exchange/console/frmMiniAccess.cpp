@@ -213,9 +213,11 @@ void frmMiniAccess::OperarSobreLaBase(
         MsgCritico(TextoErrorConsola(r));
         return;
     }
-    if (r.estado == ResultadoConsola::Estado::Cancelado)
-        MsgInformacion(kInstruccionCancelada);
-    else if (detencion_.Pedida())
+    if (r.estado == ResultadoConsola::Estado::Cancelado) {
+        // Stopped by the user; after Cancel at a retry prompt (another workstation held the
+        // file) the prompt said it all.
+        if (detencion_.Pedida()) MsgInformacion(kInstruccionCancelada);
+    } else if (detencion_.Pedida())
         MsgInformacion(hecho + QStringLiteral("\n") + kInstruccionNoInterrumpible);
     else
         MsgInformacion(hecho);
@@ -233,8 +235,11 @@ ResultadoConsola frmMiniAccess::EnHilo(const std::function<ResultadoConsola()>& 
     } catch (const CorridaDetenida&) {
         r.estado = ResultadoConsola::Estado::Cancelado;
     } catch (...) {
-        r.estado = ResultadoConsola::Estado::Fallo;
+        // The year's connection whose retry prompt was cancelled ends the operation as a
+        // Cancel at any of its prompts does.
         r.error = ErrorActual();
+        r.estado = r.error.cancelado ? ResultadoConsola::Estado::Cancelado
+                                     : ResultadoConsola::Estado::Fallo;
     }
     MostrarEnCurso(false);
     corriendo_ = false;

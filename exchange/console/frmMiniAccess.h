@@ -14,7 +14,8 @@
 // this window waits with nothing open on its connections: it keeps repainting and answering,
 // and "Cancelar" stops the operation at once (the running statement is interrupted and SQLite
 // undoes what it had changed). Meanwhile no other action of the console starts, and Esc or
-// closing the window first stops the operation, then closes.
+// closing the window first stops the operation, then closes. A file another workstation holds
+// is waited for under the retry rule; after Cancel at its prompt nothing more is said.
 //
 // txtRutaBase shows the path it was given from its beginning: the window widens for it as far
 // as its screen lets it, and a path still longer is told whole by its tooltip and accessible

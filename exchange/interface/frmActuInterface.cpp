@@ -25,6 +25,7 @@
 #include "hilo_corrida.h"
 #include "lectores_importacion.h"
 #include "mensajes.h"
+#include "reintento.h"
 #include "rutinas.h"
 
 namespace {
@@ -230,25 +231,35 @@ void frmActuInterface::Importar() {
     // The notice of the chosen line, in place of a former run's end.
     SeleccionarLinea(posicion);
     std::optional<FinLectura> fin;
+    std::optional<ErrorOperacion> falla;
     {
         const CorridaEnCurso corrida(*this);
-        if (lector) {
-            MarcoLectura marco(*this, db_);
-            marco.FijarHoy(hoy());
-            (*lector)(marco, ruta, QString::fromLatin1(linea.variante));
-            fin = marco.Fin();
-        }
-        // Also after a stopped run: the counters follow what the year holds. One short write
-        // that nothing stops.
-        if (linea.numeradores) {
-            DetencionCorrida propia;
-            CorrerEnHilo(
-                propia, [] { ActualizarNumeradores(DbEjercicio()); }, db_);
+        try {
+            bool esperaAbandonada = false;
+            if (lector) {
+                MarcoLectura marco(*this, db_);
+                marco.FijarHoy(hoy());
+                (*lector)(marco, ruta, QString::fromLatin1(linea.variante));
+                fin = marco.Fin();
+                esperaAbandonada = marco.EsperaAbandonada();
+            }
+            // Also after a stopped run: the counters follow what the year holds. One short
+            // write that nothing stops. Not when the reader ended before its run (its question,
+            // a retry prompt of the window's own) nor when the user gave up waiting for the year
+            // another workstation holds: it would only be asked again.
+            if (linea.numeradores && fin && !esperaAbandonada) {
+                DetencionCorrida propia;
+                CorrerEnHilo(
+                    propia, [] { ActualizarNumeradores(DbEjercicio()); }, db_);
+            }
+        } catch (...) {
+            falla = ErrorActual();
         }
     }
     // A run stopped by "Cancelar", Esc or the retry prompt's Cancel wrote nothing: it says so
-    // once the window takes input again.
+    // once the window takes input again; what a run let through is shown then.
     if (fin == FinLectura::Cancelada) lblAviso->setText(kTextoProcesoCancelado);
+    if (falla) MostrarError(*falla);
 }
 
 void frmActuInterface::GrabarEnOpa() {
@@ -266,6 +277,7 @@ void frmActuInterface::GrabarEnOpa() {
     if (!MsgPreguntaSi(QStringLiteral("¿ OK ?"), true)) return;
 
     ResultadoGrabarOpa r;
+    std::optional<ErrorOperacion> falla;
     // The notice of the chosen line, in place of a former run's end.
     SeleccionarLinea(cboArchivo->currentIndex());
     {
@@ -274,9 +286,22 @@ void frmActuInterface::GrabarEnOpa() {
         FijarTitulo(QStringLiteral("Espere, por favor.."));
         FijarProgreso(0);
         Etapa(EtapaLectura::Leyendo);
-        r = GrabarEnOPA(*this, db_, carpeta_);
+        try {
+            r = GrabarEnOPA(*this, db_, carpeta_);
+        } catch (...) {
+            // The DOS files stay as they were.
+            falla = ErrorActual();
+            r = ResultadoGrabarOpa{};
+            r.fin = ResultadoGrabarOpa::Fin::Cancelada;
+        }
     }
     FijarProgreso(0);
+    // What the run let through; nothing more after Cancel at a retry prompt (the year's own).
+    if (falla && !falla->cancelado) {
+        FijarTitulo(kTituloInterface);
+        MostrarError(*falla);
+        return;
+    }
     switch (r.fin) {
         case ResultadoGrabarOpa::Fin::Terminada:
             FijarTitulo(QStringLiteral("Importación de datos"));

@@ -15,7 +15,9 @@
 // reading. A run does its file and database work on a worker thread (marco_lectura.h): the
 // window keeps answering, takes no other input and refuses to close while it lasts (closing
 // asks it to stop). A run that was stopped (nothing written) says "Proceso cancelado" in
-// lblAviso until the next run.
+// lblAviso until the next run. What a run could not do (another workstation held the year
+// past the retry rule's limit, a damaged file) is shown once the window takes input again;
+// after Cancel at a retry prompt nothing more is said.
 
 #include <QDate>
 #include <QPointer>
@@ -49,7 +51,7 @@ class frmActuInterface : public QWidget, public VistaLectura {
     // "Grabar en OPA NO USAR": the write-back into the DOS files of a chosen folder.
     void GrabarEnOpa();
     // "Cancelar" (or Esc, or closing the window) while a run reads: the run ends with nothing
-    // written. Not taken once the run is past its point of no return.
+    // written. Past the run's point of no return the stop waits for its write.
     void CancelarImportacion();
     bool Importando() const { return importando_; }
 

@@ -13,6 +13,7 @@
 #include "globales.h"
 #include "hilo_corrida.h"
 #include "mensajes.h"
+#include "reintento.h"
 #include "rutinas.h"
 
 void frmActuInterface::ConstruirExportacion() {
@@ -66,6 +67,7 @@ void frmActuInterface::Exportar() {
     const QString ruta = RutaExportacion(elegida);
 
     ResultadoExportacion r;
+    std::optional<ErrorOperacion> falla;
     // The notice of the chosen line, in place of a former run's end.
     SeleccionarLinea(cboArchivo->currentIndex());
     {
@@ -79,7 +81,16 @@ void frmActuInterface::Exportar() {
                 [&] { r = ExportarTablaMaestra(DbEjercicio(), entrada, ruta, gClaveBase); }, db_);
         } catch (const CorridaDetenida&) {
             r = {ResultadoExportacion::Estado::Cancelada, {}};
+        } catch (...) {
+            // The year's connection whose retry prompt was cancelled ends the run as a Cancel
+            // at any of its prompts does; anything else is shown.
+            falla = ErrorActual();
+            r = {ResultadoExportacion::Estado::Cancelada, {}};
         }
+    }
+    if (falla && !falla->cancelado) {
+        MostrarError(*falla);
+        return;
     }
     using Estado = ResultadoExportacion::Estado;
     switch (r.estado) {

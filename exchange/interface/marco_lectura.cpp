@@ -6,7 +6,9 @@
 #include "basedatos.h"
 #include "cursorespera.h"
 #include "hilo_corrida.h"
+#include "inicio_escritura.h"
 #include "mensajes.h"
+#include "reintento.h"
 #include "turno_trabajo.h"
 
 namespace {
@@ -31,25 +33,16 @@ bool VistaLectura::Sondear() {
 }
 
 void VistaLectura::Detener() {
-    if (!sinRetorno_) detencion_.Pedir();
+    detencion_.Pedir();
 }
 
 void VistaLectura::Reiniciar() {
     detencion_.Reiniciar();
-    sinRetorno_ = false;
 }
 
 bool VistaLectura::CruzarPuntoSinRetorno() {
-    if (!PuntoSinRetorno()) return false;
-    bool sigue = false;
-    // Settled on the window's thread, where stops are asked: none slips in between.
-    EnVentana([&] {
-        sigue = !detencion_.Pedida();
-        if (!sigue) return;
-        sinRetorno_ = true;
-        Etapa(EtapaLectura::Grabando);
-    });
-    return sigue;
+    // From here on every stop waits for the write; the window says so meanwhile.
+    return EmpezarEscritura([this] { Etapa(EtapaLectura::Grabando); });
 }
 
 MarcoLectura::MarcoLectura(VistaLectura& vista, std::shared_ptr<BaseDatos> db)
@@ -166,20 +159,25 @@ MarcoLectura::Desenlace MarcoLectura::Grabar() {
     BaseDatos& db = Db();
     std::optional<QString> rechazo;
     const CacheAmpliada cache(db, kCacheEscrituraKib, {"main"});
-    const ResultadoEscritura escrito = EscribirConReintento(db, [&] {
-        rechazo.reset();
-        try {
-            lote_.Ejecutar(db, avance);
-        } catch (const EscrituraRechazada& e) {
-            // Rolled back by the caller; the message waits for the roll-back.
-            rechazo = e.mensaje;
-            return false;
-        }
-        return true;
-    });
+    ReglaReintento regla;
+    const ResultadoEscritura escrito = EscribirConReintento(
+        db,
+        [&] {
+            rechazo.reset();
+            try {
+                lote_.Ejecutar(db, avance);
+            } catch (const EscrituraRechazada& e) {
+                // Rolled back by the caller; the message waits for the roll-back.
+                rechazo = e.mensaje;
+                return false;
+            }
+            return true;
+        },
+        &regla);
     if (escrito == ResultadoEscritura::Confirmada) return {};
     if (escrito == ResultadoEscritura::Rechazada && rechazo)
         return {FinLectura::Rechazada, *rechazo, true};
+    esperaAbandonada_ = regla.UltimoError().transitorio;
     return {FinLectura::Cancelada, {}, false};
 }
 
@@ -189,20 +187,30 @@ FinLectura MarcoLectura::EjecutarLectura(const TitulosLectura& titulos,
     CursorEspera espera;
     primerAvance_ = true;
     ultimoProgreso_ = -1;
+    esperaAbandonada_ = false;
     vista_.Reiniciar();
     vista_.Etapa(EtapaLectura::Leyendo);
     Desenlace d;
+    std::optional<ErrorOperacion> falla;
     try {
         CorrerEnHilo(
             vista_.Detencion(), [&] { d = Correr(leer); }, db_);
     } catch (const CorridaDetenida&) {
         // A statement of the run was interrupted by the stop: nothing was written.
         d = {FinLectura::Cancelada, {}, false};
+    } catch (...) {
+        // What the run let through (the year's connection whose retry prompt was cancelled,
+        // a failure no step of the reader expected): nothing was written.
+        falla = ErrorActual();
+        d = {falla->cancelado ? FinLectura::Cancelada : FinLectura::Rechazada, {}, false};
+        esperaAbandonada_ = falla->cancelado && falla->transitorio;
     }
     espera.Restaurar();
     if (d.fin != FinLectura::Finalizada) {
         Terminar(titulos, tituloInicial, false);
-        if (d.fin == FinLectura::Rechazada) {
+        if (falla) {
+            MostrarError(*falla);
+        } else if (d.fin == FinLectura::Rechazada) {
             if (d.critico)
                 MsgCritico(d.mensaje);
             else

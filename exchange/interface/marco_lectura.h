@@ -11,11 +11,15 @@
 // 2. Writing: right before it the run checks for a stop (its point of no return); then the rows
 //    are written in one write transaction under the retry rule, no dialog waits inside it and
 //    the window says the step cannot be interrupted. Cancel at the retry prompt rolls the whole
-//    run back.
+//    run back. A stop asked from then on (the window's, Esc, the program's end) waits for the
+//    write; when the year stays held past the retry rule's limit the rule says plainly that
+//    nothing was written.
 // At the end the frame shows what the run came to: "Importación finalizada" (information)
 // after a written run, the refusal of a file that cannot be read as the reader needs it
 // (exclamation, nothing written), the refusal of a step that found the year changed
-// (EscrituraRechazada: critical, after the roll-back), nothing after a stop. Captions and
+// (EscrituraRechazada: critical, after the roll-back), nothing after a stop or after Cancel at a
+// retry prompt (also the one of the year's own connection, when another workstation holds the
+// year), any other error of the run as the windows show errors (MostrarError). Captions and
 // progress bar end as the reader's TitulosLectura say.
 //
 // A reader is a function (MarcoLectura&, path of the chosen file, variant) registered by name
@@ -59,19 +63,18 @@ class VistaLectura {
     // the window's thread), then Cancelado.
     bool Sondear();
     // Asks the run to stop (Esc, "Cancelar", closing the window): its statement in progress is
-    // interrupted. Not taken once the run is past its point of no return.
+    // interrupted. Past its point of no return the stop waits for the write (DetencionCorrida).
     void Detener();
     // A new run: no stop asked.
     void Reiniciar();
     DetencionCorrida& Detencion() { return detencion_; }
-    // On the run's worker, right before its point of no return: the input already sent to the
-    // window is handled first; false when a stop was asked (the run must end having changed
-    // nothing). Otherwise the view goes to EtapaLectura::Grabando and Detener is no longer taken.
+    // On the run's worker, right before its point of no return (EmpezarEscritura): false when a
+    // stop was asked (the run must end having changed nothing). Otherwise the view goes to
+    // EtapaLectura::Grabando.
     bool CruzarPuntoSinRetorno();
 
   private:
     DetencionCorrida detencion_;
-    bool sinRetorno_ = false;  // the window's thread
 };
 
 // The year on the thread that asks: on a run's worker the run's own connection to the year
@@ -113,7 +116,7 @@ struct ArchivoRechazado {
 enum class FinLectura {
     Finalizada,  // written (or nothing to write) and "Importación finalizada" shown
     Cancelada,   // stopped before the write or cancelled at the retry prompt: nothing written
-    Rechazada,   // a file or a step refused with its message: nothing written
+    Rechazada,   // a file, a step or an error refused with its message: nothing written
 };
 
 class MarcoLectura {
@@ -159,6 +162,9 @@ class MarcoLectura {
     // How the last Ejecutar ended; nullopt before the first (the window reads it after the
     // reader returns).
     std::optional<FinLectura> Fin() const { return fin_; }
+    // Whether it ended because the user gave up waiting for the year another workstation held
+    // (Cancel at the retry prompt of the busy file, at the year's open or at the write).
+    bool EsperaAbandonada() const { return esperaAbandonada_; }
 
   private:
     // How the worker's part ended: the outcome and the message it leaves for the window.
@@ -183,6 +189,7 @@ class MarcoLectura {
     bool mensajeFinal_ = true;
     int ultimoProgreso_ = -1;
     std::optional<FinLectura> fin_;
+    bool esperaAbandonada_ = false;  // written on the run's worker, read after the run
     std::vector<std::function<void()>> finales_;
     // Files read in a code page the header did not name: "SDPLAN.DBF (0x64)".
     std::vector<QString> paginasSupuestas_;

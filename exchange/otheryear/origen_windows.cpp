@@ -273,6 +273,9 @@ OrigenWindows::OrigenWindows(MarcoLectura& marco, const QString& ruta, const QSt
     switch (FormatoArchivo(ruta)) {
         case FormatoArchivoWindows::Sqlite: {
             ArchivoVerificado v = AbrirArchivoVerificado(ruta, clave, tablas, true);
+            // Another workstation held the file and the user gave up at the retry prompt, which
+            // said why: the run ends with nothing more said.
+            if (v.falla == FallaArchivo::Ocupado) throw LecturaCancelada{};
             if (!v.Valido()) throw ArchivoRechazado{TextoArchivoRechazado(ruta, MotivoRechazo(v))};
             // A file written by the export of master tables holds the one table asked for; any
             // other file is a year database and holds the company tables.

@@ -49,7 +49,8 @@ class OrigenWindows {
   public:
     // Opens the file at `ruta` for a run of `marco` that reads `tablas`, with this
     // installation's database password `clave`. Throws ArchivoRechazado (the message names the
-    // file) and, while a Jet file is being copied, LecturaCancelada.
+    // file) and, while a Jet file is being copied or after Cancel at the retry prompt of a file
+    // another workstation holds, LecturaCancelada.
     OrigenWindows(MarcoLectura& marco, const QString& ruta, const QStringList& tablas,
                   const QString& clave);
     ~OrigenWindows();

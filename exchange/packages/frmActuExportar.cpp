@@ -336,10 +336,15 @@ bool frmActuExportar::Generar() {
         grdAsientos->grdGrilla->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const bool hecha = ExportarInformacion();
-    pb->setValue(0);
-    FijarTitulo(kTituloExportacionTerminada);
-    return hecha;
+    // The window is put back however the run ended (what it let through is shown by Aceptar).
+    struct AlTerminar {
+        frmActuExportar& w;
+        ~AlTerminar() {
+            w.pb->setValue(0);
+            w.FijarTitulo(kTituloExportacionTerminada);
+        }
+    } alTerminar{*this};
+    return ExportarInformacion();
 }
 
 frmActuExportar::Exportacion frmActuExportar::Exportar(const PedidoExportacion& p) {
@@ -385,6 +390,13 @@ frmActuExportar::Exportacion frmActuExportar::Exportar(const PedidoExportacion& 
         r.zip.resultado = ResultadoZip::Cancelado;
         return r;
     }
+    // The log tells only of packages that were written: its row goes in now, under the retry
+    // rule (a stop waits for it); one that could not be written takes the archive back.
+    if (!RegistrarExportacion(*Db(), p.proceso, p.seleccion, p.observaciones)) {
+        QFile::remove(p.rutaZip);
+        r.estado = Exportacion::Estado::SinRegistro;
+        return r;
+    }
     r.estado = Exportacion::Estado::Escrita;
     return r;
 }
@@ -423,10 +435,10 @@ bool frmActuExportar::ExportarInformacion() {
     p.clave = txtClave1->text();
     p.repeticion = txtClave2->text();
     p.claveBase = gClaveBase;
-    const QString observaciones = txtObs->text();
-    const QDate proceso = hoy();
+    p.observaciones = txtObs->text();
+    p.proceso = hoy();
 
-    // The folders, the copy of the rows and the zip on the run's worker.
+    // The folders, the copy of the rows, the zip and the log row on the run's worker.
     const Exportacion r = EnHilo<Exportacion>([&] { return Exportar(p); });
     PunteroNormal();
     if (r.estado == Exportacion::Estado::ClavesDistintas) {
@@ -435,15 +447,17 @@ bool frmActuExportar::ExportarInformacion() {
         txtClave2->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    if (r.estado == Exportacion::Estado::SinRegistro) {
+        // The retry rule said why.
+        pb->setValue(0);
+        return false;
+    }
     if (r.estado != Exportacion::Estado::Escrita) {
         if (r.zip.resultado != ResultadoZip::SinLibreria) pb->setValue(0);
         MostrarErrorZip(r.zip);
         return false;
     }
-    // The log tells only of packages that were written: one row of the window's connection,
-    // past the point of no return.
     pb->setValue(0);
-    RegistrarExportacion(*Db(), proceso, p.seleccion, observaciones);
     MsgInformacion(kTextoExportacionFinalizada);
     return true;
 }

@@ -16,8 +16,11 @@
 // folder, copies the rows and writes the archive on a worker thread with a connection of its
 // own (EnHilo), while the window answers. "Cancelar", Esc or closing the window stop the copy
 // (its running statement is interrupted) or the compression at once, leaving no archive; "Proceso
-// cancelado" then stays where "Cancelar" was until the next run. The log row is the point of no
-// return: a stop asked until then takes back the archive just written.
+// cancelado" then stays where "Cancelar" was until the next run. The log row, written by the run
+// once the archive is, is the point of no return: a stop asked until then takes back the archive
+// just written; one asked afterwards (the program's end too) waits for the row. A row that could
+// not be written (the retry rule said why) takes the archive back as well: no package is left
+// that the log does not tell of.
 
 #include <QDate>
 #include <QString>
@@ -106,13 +109,21 @@ class frmActuExportar : public VentanaInforme {
         QString rutaZip;
         QString clave, repeticion;  // the two password fields
         QString claveBase;          // the installation's database password
+        QDate proceso;              // the log row's day
+        QString observaciones;      // the log row's observation
     };
     // How the worker's part ended.
     struct Exportacion {
-        enum class Estado { Detenida, ClavesDistintas, Escrita } estado = Estado::Detenida;
+        enum class Estado {
+            Detenida,
+            ClavesDistintas,
+            SinRegistro,  // the log row could not be written: the archive was taken back
+            Escrita,
+        } estado = Estado::Detenida;
         EstadoZip zip;  // a failed or stopped zip; Correcto when it did not run
     };
-    // The worker's part: the work folder, the package database, the copy and the archive.
+    // The worker's part: the work folder, the package database, the copy, the archive and the
+    // log row.
     Exportacion Exportar(const PedidoExportacion& p);
     // The progress bar, from any thread.
     void AvisarProgreso(int valor);

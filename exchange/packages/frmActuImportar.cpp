@@ -26,6 +26,7 @@
 #include "estado.h"
 #include "globales.h"
 #include "importacion_paquete.h"
+#include "inicio_escritura.h"
 #include "mensajes.h"
 #include "numeracion.h"
 #include "reintento.h"
@@ -162,9 +163,8 @@ void frmActuImportar::Habilitar(bool si) {
 }
 
 void frmActuImportar::PedirDetencion() {
-    // The write of the year, once begun, is not stopped: it ends as one transaction.
-    if (!corriendo_ || ininterrumpible_) return;
-    detencion_.Pedir();
+    // The write of the year, once begun, is not stopped: the stop waits for it.
+    if (corriendo_) detencion_.Pedir();
 }
 
 void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
@@ -186,9 +186,15 @@ void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     salir->setAccessibleName(cancelar);
     salir->setToolTip(cancelar);
     salir->setEnabled(true);
+    std::optional<ErrorOperacion> falla;
     {
         const CorridaLarga esc(this, [this] { PedirDetencion(); }, salir);
-        (this->*corrida)();
+        try {
+            (this->*corrida)();
+        } catch (...) {
+            // Shown once the window is idle again.
+            falla = ErrorActual();
+        }
     }
     detencion_.Reiniciar();
     salir->setText(texto);
@@ -196,13 +202,19 @@ void frmActuImportar::Correr(void (frmActuImportar::*corrida)()) {
     salir->setToolTip(pista);
     Habilitar(true);
     corriendo_ = false;
+    if (falla) {
+        paso_.reset();
+        pb->setValue(0);
+        MostrarTexto(QString());
+        MostrarError(*falla);
+    }
 }
 
 template <class T>
 std::optional<T> frmActuImportar::EnHilo(const std::function<T()>& trabajo) {
     try {
         std::optional<T> r = CorrerEnHilo<T>(detencion_, trabajo, db_);
-        if (detencion_.Pedida() && !ininterrumpible_) detenido_ = true;
+        if (detencion_.Pedida()) detenido_ = true;
         return detenido_ ? std::nullopt : r;
     } catch (const CorridaDetenida&) {
         detenido_ = true;
@@ -339,16 +351,13 @@ bool frmActuImportar::ControlarFechasImportacion() {
 frmActuImportar::Escritura frmActuImportar::Escribir() {
     Escritura e;
     // A stop the user asked for until now is honoured; from here on the write is one
-    // transaction that is not stopped, and the window says so while it lasts.
-    if (!Sondear() || !PuntoSinRetorno()) return e;
-    EnVentana([this, &e] {
-        if (detencion_.Pedida()) return;
-        ininterrumpible_ = true;
-        e.empezada = true;
-        paso_ = std::make_unique<PasoIninterrumpible>(cmdBotones[1], [this](const QString& aviso) {
-            MostrarTexto(aviso.isEmpty() ? kTextoEspereImportacion : aviso);
-        });
-    });
+    // transaction that a stop waits for, and the window says so while it lasts.
+    e.empezada = Sondear() && EmpezarEscritura([this] {
+                     paso_ = std::make_unique<PasoIninterrumpible>(
+                         cmdBotones[1], [this](const QString& aviso) {
+                             MostrarTexto(aviso.isEmpty() ? kTextoEspereImportacion : aviso);
+                         });
+                 });
     if (!e.empezada) return e;
     try {
         BaseDatos& db = *ConexionEjercicioCorrida();
@@ -364,7 +373,7 @@ frmActuImportar::Escritura frmActuImportar::Escribir() {
             RecalcularNumeros(db, kRecalculoCtaCte, 0);
         }
     } catch (...) {
-        e.error = ErrorActual().descripcion;
+        e.error = ErrorActual();
     }
     return e;
 }
@@ -375,19 +384,24 @@ void frmActuImportar::ImportarInformacion() {
     std::optional<Escritura> escrita;
     {
         CursorEspera espera;
-        escrita = EnHilo<Escritura>([this] { return Escribir(); });
+        // What the run says it did: a stop that came once the write began waited for it.
+        try {
+            escrita = CorrerEnHilo<Escritura>(
+                detencion_, [this] { return Escribir(); }, db_);
+        } catch (const CorridaDetenida&) {
+        }
     }
     // The write is over: the window stops saying it cannot be interrupted.
     paso_.reset();
-    ininterrumpible_ = false;
     pb->setValue(0);
     if (!escrita || !escrita->empezada) {
         detenido_ = true;
         return;
     }
-    if (!escrita->error.isEmpty()) {
+    if (escrita->error) {
         MostrarTexto(QString());
-        MsgExclamacion(escrita->error);
+        // Nothing more after Cancel at the retry prompt of the year's own connection.
+        if (!escrita->error->cancelado) MsgExclamacion(escrita->error->descripcion);
         return;
     }
     const ResultadoImportacion& r = escrita->r;

@@ -16,8 +16,11 @@
 // the unzip stops between its blocks and a running statement is interrupted, leaving nothing of
 // the package and the year as it was, and the status line says "Proceso cancelado" until the
 // next run. The import's one write is the point of no return (PuntoSinRetorno right before it):
-// it cannot stop, and meanwhile the status line and the greyed cancel say so. A run holds the
-// work table Informe (TurnoTablasTrabajo) until it ends.
+// it cannot stop - a stop asked meanwhile, also the program's end, waits for it - and meanwhile
+// the status line and the greyed cancel say so. A run holds the work table Informe
+// (TurnoTablasTrabajo) until it ends. What a run could not do is shown once the window is idle
+// again; after Cancel at a retry prompt (another workstation holding the year) nothing more is
+// said.
 
 #include <QDate>
 #include <QString>
@@ -29,6 +32,7 @@
 
 #include "hilo_corrida.h"
 #include "importacion_paquete.h"
+#include "reintento.h"
 
 class BaseDatos;
 class PasoIninterrumpible;
@@ -74,7 +78,7 @@ class frmActuImportar : public QWidget {
   private:
     // A run of a button: the buttons disabled meanwhile, one run at a time.
     void Correr(void (frmActuImportar::*corrida)());
-    // The cancel while a run goes on (nothing once the write has begun).
+    // The cancel while a run goes on (once the write has begun, it waits for the write).
     void PedirDetencion();
     // Runs `trabajo` on the run's worker, with its own connection to the year of db_. Nothing
     // when the run was stopped (detenido_ then tells it).
@@ -94,7 +98,7 @@ class frmActuImportar : public QWidget {
     struct Escritura {
         bool empezada = false;  // false: stopped before the write
         ResultadoImportacion r;
-        QString error;  // the package could not be read
+        std::optional<ErrorOperacion> error;  // the package or the year could not be read
     };
     Escritura Escribir();
 
@@ -103,7 +107,6 @@ class frmActuImportar : public QWidget {
     QDate finEjercicio_;
     DetencionCorrida detencion_;
     bool corriendo_ = false;
-    bool detenido_ = false;         // the run stopped on the user's request
-    bool ininterrumpible_ = false;  // the write has begun: a stop is not asked any more
+    bool detenido_ = false;  // the run stopped on the user's request
     std::unique_ptr<PasoIninterrumpible> paso_;
 };

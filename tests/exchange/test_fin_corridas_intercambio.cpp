@@ -4,6 +4,7 @@
 // go of the year, which is sound and either as it was or completely done, as the run said.
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,9 +16,12 @@
 #include "fin_hijo.h"
 #include "finprograma.h"
 #include "frmActuImportar.h"
+#include "frmActuInterface.h"
 #include "frmBackUp.h"
 #include "frmRestore.h"
 #include "hilo_corrida.h"
+#include "prueba_intercambio.h"
+#include "prueba_otro_puesto.h"
 #include "prueba_paquetes.h"
 #include "selector_carpeta.h"
 #include "turno_trabajo.h"
@@ -28,6 +32,9 @@ namespace {
 
 const char* const kCorrida = "TALLYRA_CORRIDA";
 const char* const kMomento = "TALLYRA_MOMENTO";
+// Another workstation takes the year right after the run's point of no return and, at the retry
+// rule's first wait, lets it go ("suelta") or holds it past the limit ("retiene").
+const char* const kOtroPuesto = "TALLYRA_OTRO_PUESTO";
 
 class FinEnIntercambio : public PaquetesPrueba {
   protected:
@@ -66,14 +73,35 @@ void PedirFin(bool forzado) {
         QCoreApplication::postEvent(VentanaPrincipal(), new QCloseEvent);
 }
 
-// Whether a window says that its run's write cannot be interrupted.
-bool Grabando() {
-    for (QWidget* w : QApplication::allWidgets()) {
-        auto* l = qobject_cast<QLabel*>(w);
-        if (l && l->text() == "Grabando: este paso no puede interrumpirse") return true;
-        if (w->accessibleDescription() == "Grabando: este paso no puede interrumpirse") return true;
+// The program's end asked at once, from a handler of the window's thread.
+void PedirFinYa(bool forzado) {
+    if (forzado) {
+        TerminarPrograma(0);
+        return;
     }
-    return false;
+    QCloseEvent cierre;
+    QCoreApplication::sendEvent(VentanaPrincipal(), &cierre);
+}
+
+// Another workstation that takes `ruta` right after the run's point of no return; at the retry
+// rule's first wait (where the write meets the held year) the program's end is asked, then the
+// other workstation lets go or holds past the limit. It lets go for good when the program ends.
+void RetenerTrasElPunto(const QString& ruta, bool suelta, bool forzado) {
+    struct Otro {
+        std::unique_ptr<PuestoQueRetiene> puesto;
+        RelojDeLaEscritura reloj;
+    };
+    static Otro otro;
+    FijarGanchoPuntoSinRetorno([ruta](bool cruzado) {
+        if (cruzado && !otro.puesto) otro.puesto = std::make_unique<PuestoQueRetiene>(ruta);
+    });
+    otro.reloj.suelta = suelta;
+    otro.reloj.alDormir = [suelta, forzado] {
+        AnotarEnHijo(QStringLiteral("ESPERA"));
+        EnVentana([forzado] { PedirFinYa(forzado); });
+        if (suelta && otro.puesto) otro.puesto->Soltar();
+    };
+    InstalarReloj(&otro.reloj);
 }
 
 // The end at the chosen moment of the run: at its first poll ("durante"), while it waits at its
@@ -88,7 +116,7 @@ void TerminarEn(const QString& momento, bool forzado) {
     }
     auto pedido = std::make_shared<bool>(false);
     FijarGanchoEventos([pedido, momento, forzado] {
-        if (*pedido || (momento == "despues" && !Grabando())) return;
+        if (*pedido || (momento == "despues" && !DiceGrabando())) return;
         *pedido = true;
         PedirFin(forzado);
     });
@@ -103,6 +131,7 @@ TEST_F(FinEnIntercambio, DISABLED_HijoTerminaDuranteLaCorrida) {
     if (!EsHijo()) GTEST_SKIP();
     const QString corrida = qEnvironmentVariable(kCorrida);
     const QString momento = qEnvironmentVariable(kMomento);
+    const QString otroPuesto = qEnvironmentVariable(kOtroPuesto);
     frmAAAPrincipal* principal = VentanaPrincipal();
     principal->show();
     // The backup window the end offers is closed at once by the user.
@@ -120,7 +149,10 @@ TEST_F(FinEnIntercambio, DISABLED_HijoTerminaDuranteLaCorrida) {
             mensajes->Responder(Respuesta::Si);
             mensajes->Responder(Respuesta::Si);
         }
-        TerminarEn(momento, forzado);
+        if (otroPuesto.isEmpty())
+            TerminarEn(momento, forzado);
+        else
+            RetenerTrasElPunto(ruta, otroPuesto == "suelta", forzado);
         correr();
         EsperarFinEnHijo();
     };
@@ -152,6 +184,23 @@ TEST_F(FinEnIntercambio, DISABLED_HijoTerminaDuranteLaCorrida) {
         w->Origen->FijarCarpeta(carpeta);
         w->txtClave1->setText("zip123");
         terminar(ruta, 1, [w] { QTest::mouseClick(w->cmdBotones[0], Qt::LeftButton); });
+    } else if (corrida == "lectura") {
+        // The provinces of the DOS system, through the interface window.
+        const QString dos = Ruta(QStringLiteral("DOS"));
+        QDir().mkpath(dos);
+        EscribirDbf(dos + QStringLiteral("/SDPROVIN.DBF"),
+                    {{"F_PCIA", 'C', 2}, {"F_DENPCIA", 'C', 30}},
+                    std::vector<FilaDbf>{{{QByteArray("91"), QByteArray("Tierra Adentro")}},
+                                         {{QByteArray("92"), QByteArray("Islas del Sur")}}});
+        auto* w = new frmActuInterface(nullptr, db);
+        w->elegirArchivo = [dos](const frmActuInterface::PedidoArchivo&) {
+            return dos + QStringLiteral("/SDPROVIN.DBF");
+        };
+        Mostrar(w);
+        w->cboArchivo->setCurrentIndex(12);
+        // "¿Desea comenzar?"
+        mensajes->Responder(Respuesta::Si);
+        terminar(rutaEjercicio, 0, [w] { QTest::mouseClick(w->cmdImportar, Qt::LeftButton); });
     } else if (corrida == "informe") {
         auto* w = qobject_cast<VentanaInforme*>(
             principal->AbrirFormulario(QStringLiteral("frmInfDiario")));
@@ -181,23 +230,45 @@ std::string NombreFin(const ::testing::TestParamInfo<FinCorrida>& i) {
     return std::string(i.param.corrida) + "_" + i.param.momento;
 }
 
+// The child's side of `corrida`, with `variable` set to `valor`; what it wrote.
+FinEnHijo CorrerFin(const QString& corrida, const char* variable, const QString& valor) {
+    return CorrerEnHijo(QStringLiteral("FinEnIntercambio.DISABLED_HijoTerminaDuranteLaCorrida"),
+                        {QStringLiteral("%1=%2").arg(QString::fromLatin1(kCorrida), corrida),
+                         QStringLiteral("%1=%2").arg(QString::fromLatin1(variable), valor)});
+}
+
+// The child ended by itself through the program's own end, with status 0; `ruta` the one year
+// it named.
+void ComprobarFinPropio(const FinEnHijo& f, QString& ruta) {
+    ASSERT_TRUE(f.termino) << "el programa no terminó:\n"
+                           << f.lineas.join('\n').toStdString() << '\n'
+                           << f.salida.toStdString();
+    EXPECT_EQ(f.estado, 0) << f.salida.toStdString();
+    EXPECT_EQ(f.lineas.value(f.lineas.size() - 1), "FIN 0") << f.salida.toStdString();
+    ASSERT_EQ(Con(f.lineas, "RUTA").size(), 1) << f.salida.toStdString();
+    ruta = Con(f.lineas, "RUTA").first();
+}
+
+// Nothing holds the year: another workstation takes its write lock at once, and it is sound.
+// That workstation's connection, to read the year.
+std::shared_ptr<BaseDatos> NadieRetiene(const QString& ruta) {
+    auto otra = BaseDatos::Abrir(ruta, kClavePrueba);
+    otra->Ejecutar("PRAGMA busy_timeout = 0");
+    otra->Ejecutar("BEGIN IMMEDIATE");
+    otra->Ejecutar("ROLLBACK");
+    EXPECT_EQ(otra->ComprobarIntegridad(), "");
+    return otra;
+}
+
 }  // namespace
 
 TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
     const QString corrida = QString::fromLatin1(GetParam().corrida);
     const QString momento = QString::fromLatin1(GetParam().momento);
-    const FinEnHijo f = CorrerEnHijo(
-        QStringLiteral("FinEnIntercambio.DISABLED_HijoTerminaDuranteLaCorrida"),
-        {QStringLiteral("%1=%2").arg(QString::fromLatin1(kCorrida), corrida),
-         QStringLiteral("%1=%2").arg(QString::fromLatin1(kMomento), momento)});
-    ASSERT_TRUE(f.termino) << "el programa no terminó:\n"
-                           << f.lineas.join('\n').toStdString() << '\n'
-                           << f.salida.toStdString();
-    EXPECT_EQ(f.estado, 0) << f.salida.toStdString();
-    ASSERT_FALSE(f.lineas.isEmpty()) << f.salida.toStdString();
-    EXPECT_EQ(f.lineas.last(), "FIN 0") << f.salida.toStdString();
-    ASSERT_EQ(Con(f.lineas, "RUTA").size(), 1) << f.salida.toStdString();
-    const QString ruta = Con(f.lineas, "RUTA").first();
+    const FinEnHijo f = CorrerFin(corrida, kMomento, momento);
+    QString ruta;
+    ComprobarFinPropio(f, ruta);
+    ASSERT_FALSE(HasFatalFailure());
     const QStringList mensajes = Con(f.lineas, "MENSAJE");
     const QStringList estados = Con(f.lineas, "ESTADO");
     SCOPED_TRACE(f.lineas.join('\n').toStdString());
@@ -216,16 +287,8 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
         despues = mensajes.mid(abandonar + 2);
     }
 
-    // Nothing holds the year: another workstation takes its write lock at once, and it is sound.
-    long long asientos = -1;
-    {
-        auto otra = BaseDatos::Abrir(ruta, kClavePrueba);
-        otra->Ejecutar("PRAGMA busy_timeout = 0");
-        otra->Ejecutar("BEGIN IMMEDIATE");
-        otra->Ejecutar("ROLLBACK");
-        EXPECT_EQ(otra->ComprobarIntegridad(), "");
-        asientos = otra->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
-    }
+    const long long asientos =
+        NadieRetiene(ruta)->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
     const QByteArray huella = Con(f.lineas, "HUELLA").value(0).toLatin1();
     const long long antes = Con(f.lineas, "ASIENTOS").value(0).toLongLong();
     const bool hecha = momento == "despues";
@@ -272,6 +335,91 @@ INSTANTIATE_TEST_SUITE_P(
                       FinCorrida{"restauracion", "en"}, FinCorrida{"restauracion", "despues"},
                       FinCorrida{"importacion", "durante"}, FinCorrida{"importacion", "en"},
                       FinCorrida{"importacion", "despues"}, FinCorrida{"informe", "durante"}),
+    NombreFin);
+
+namespace {
+
+class FinConOtroPuesto : public ::testing::TestWithParam<FinCorrida> {};
+
+}  // namespace
+
+// The program's end asked while a write past its run's point of no return waits for another
+// workstation that holds the year (the package import's, the DOS reader's, the restore's): the
+// end waits for the write. Let go at the retry rule's first wait, the write is done and said
+// before the program ends; held past the limit, the program says plainly that it was not
+// written - before it ends - and nothing of it is in the year. Either way the process ends by
+// itself and holds nothing.
+TEST_P(FinConOtroPuesto, LaEscrituraSeHaceOSeDiceQueNoSeHizo) {
+    const QString corrida = QString::fromLatin1(GetParam().corrida);
+    const QString otroPuesto = QString::fromLatin1(GetParam().momento);
+    const FinEnHijo f = CorrerFin(corrida, kOtroPuesto, otroPuesto);
+    SCOPED_TRACE(f.lineas.join('\n').toStdString());
+    QString ruta;
+    ComprobarFinPropio(f, ruta);
+    ASSERT_FALSE(HasFatalFailure());
+    // The end was asked at the write's first wait for the held year.
+    ASSERT_EQ(f.lineas.count("ESPERA"), 1);
+    const QStringList mensajes = Con(f.lineas.mid(f.lineas.indexOf("ESPERA")), "MENSAJE");
+
+    // What the run said after the end was asked: the close box's two questions first (the end
+    // the program makes during a restore asks nothing).
+    QStringList despues = mensajes;
+    if (corrida != "restauracion") {
+        EXPECT_EQ(mensajes.mid(0, 2),
+                  (QStringList{"¿ Desea abandonar Koval Tallyra?",
+                               "Hay un proceso en curso. ¿Desea detenerlo y salir del programa?"}));
+        despues = mensajes.mid(2);
+    }
+
+    auto otra = NadieRetiene(ruta);
+    const long long asientos = otra->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
+    const long long provincias =
+        otra->Valor("SELECT count(*) FROM Provincias WHERE Codigo IN ('91', '92')").toLongLong();
+    otra.reset();
+    const QByteArray huella = Con(f.lineas, "HUELLA").value(0).toLatin1();
+    const QString bloqueado =
+        QStringLiteral("El archivo %1 está bloqueado por otro puesto: database is locked")
+            .arg(ruta);
+    if (otroPuesto == "suelta") {
+        if (corrida == "importacion") {
+            ASSERT_EQ(despues.size(), 1);
+            EXPECT_TRUE(despues[0].startsWith("Importación finalizada"))
+                << despues[0].toStdString();
+            EXPECT_EQ(asientos, Con(f.lineas, "PAQUETE").value(0).toLongLong());
+        } else if (corrida == "lectura") {
+            EXPECT_EQ(despues, QStringList{"Importación finalizada"});
+            EXPECT_EQ(provincias, 2);
+        } else {
+            EXPECT_EQ(despues, QStringList{"La recuperación del Backup ha finalizado"});
+            EXPECT_EQ(asientos, Con(f.lineas, "RESPALDO").value(0).toLongLong());
+            EXPECT_TRUE(QFileInfo::exists(ruta + ".bak"));
+        }
+    } else {
+        const QString descripcion =
+            corrida == "restauracion"
+                ? QStringLiteral(
+                      "El ejercicio está siendo usado en otro puesto de trabajo: "
+                      "espere a que termine lo que está grabando, o ciérrelo allí.")
+                : bloqueado;
+        // The message, as the child wrote it: a line at a time, without its blank line.
+        const QStringList noGrabado = NoGrabado(descripcion).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(despues, noGrabado.mid(0, 1));
+        const qsizetype linea = f.lineas.indexOf(QStringLiteral("MENSAJE ") + noGrabado[0]);
+        EXPECT_EQ(f.lineas.mid(linea + 1, noGrabado.size() - 1), noGrabado.mid(1));
+        EXPECT_EQ(HuellaDe(ruta), huella);
+        EXPECT_EQ(asientos, Con(f.lineas, "ASIENTOS").value(0).toLongLong());
+        EXPECT_EQ(provincias, 0);
+        EXPECT_FALSE(QFileInfo::exists(ruta + ".bak"));
+    }
+    const QString raiz = Con(f.lineas, "RAIZ").value(0);
+    if (!raiz.isEmpty()) QDir(raiz).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corridas, FinConOtroPuesto,
+    ::testing::Values(FinCorrida{"importacion", "suelta"}, FinCorrida{"importacion", "retiene"},
+                      FinCorrida{"lectura", "suelta"}, FinCorrida{"lectura", "retiene"},
+                      FinCorrida{"restauracion", "suelta"}, FinCorrida{"restauracion", "retiene"}),
     NombreFin);
 
 namespace {

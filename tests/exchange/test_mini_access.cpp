@@ -634,7 +634,8 @@ TEST_F(MiniAccessPrueba, VacuumCompactaBajoElBloqueoExclusivo) {
     ASSERT_GT(db->Valor("PRAGMA freelist_count").toLongLong(), 100);
     const QByteArray antes = Huella({"AsiCabeza", "AsiReng", "FonMovCon", "Parametros"});
 
-    // Another workstation in the middle of a read: the wait's prompt, then Cancel.
+    // Another workstation in the middle of a read: the wait's prompt, then Cancel, and nothing
+    // more is said.
     RelojConOtroPuesto salta;
     InstalarReloj(&salta);
     auto otro = BaseDatos::Abrir(rutaBase, kClavePrueba);
@@ -648,10 +649,9 @@ TEST_F(MiniAccessPrueba, VacuumCompactaBajoElBloqueoExclusivo) {
     salta.alDormir = [&] { salta.Avanzar(std::chrono::seconds(10)); };
     consola->cmdEjecutar->click();
     const QStringList vistos = mensajes->Textos();
-    ASSERT_EQ(vistos.size(), 3);
+    ASSERT_EQ(vistos.size(), 2) << vistos.join('|').toStdString();
     EXPECT_TRUE(vistos[1].contains("El ejercicio está siendo usado en otro puesto de trabajo"))
         << vistos[1].toStdString();
-    EXPECT_EQ(vistos[2], kCancelada);
     otro->Ejecutar("COMMIT");
     EXPECT_GT(db->Valor("PRAGMA freelist_count").toLongLong(), 100);
 
