@@ -178,7 +178,7 @@ TEST_P(AsientoREIDetenido, LaEscrituraTerminaOSeDicePorQueNo) {
             << Mostrados().join('|').toStdString();
         EXPECT_EQ(LineasREI(), entrada);
     } else {
-        EXPECT_EQ(Mostrados(), QStringList{c.esc ? NoGrabado(ruta) : PreguntaOtroPuesto(ruta)})
+        EXPECT_EQ(Mostrados(), QStringList{c.esc ? NoGrabado(ruta) : PreguntaBloqueado(ruta)})
             << Mostrados().join('|').toStdString();
         EXPECT_EQ(LineasREI(), QStringList());
         EXPECT_EQ(TablasDe(*db, QStringLiteral("main")), antes);

@@ -45,13 +45,6 @@ class PuestoRetiene : public EntornoPrueba {
     long long Grabadas() {
         return DbEjercicio().Valor("SELECT count(*) FROM Grabadas").toLongLong();
     }
-    // The retry prompt of the held year, as the rule words it.
-    QString PreguntaBloqueado() const {
-        return QStringLiteral(
-                   "Se ha producido el error 5. El archivo %1 está bloqueado por otro puesto: "
-                   "database is locked ¿Desea reintentar?")
-            .arg(ruta);
-    }
     QString ruta;
     RelojConOtroPuesto relojOtro;
     RelojSalto relojSalto;
@@ -92,10 +85,10 @@ TEST_F(PuestoRetiene, LaConexionDeLaCorridaEsperaOTerminaConLaPregunta) {
             continue;
         }
         ASSERT_TRUE(falla);
-        EXPECT_EQ(mensajes->Textos(), QStringList{PreguntaBloqueado()});
+        EXPECT_EQ(mensajes->Textos(), QStringList{PreguntaBloqueado(ruta)});
         // The window shows what the run let through: nothing more after the question.
         MostrarExcepcion(falla);
-        EXPECT_EQ(mensajes->Textos(), QStringList{PreguntaBloqueado()});
+        EXPECT_EQ(mensajes->Textos(), QStringList{PreguntaBloqueado(ruta)});
         otro.Soltar();
         EXPECT_EQ(CorrerEnHilo<long long>(detencion, [this] { return Grabadas(); }), 1);
     }

@@ -295,7 +295,7 @@ TEST_P(OtroPuestoFinEjercicio, ElTrabajoEsperaOTerminaConLaPregunta) {
         InstalarReloj(&reloj);
         otro.Soltar();
         EXPECT_EQ(retenida.mensajes,
-                  f.antes + QStringList{PreguntaOtroPuesto(retenido)} + f.despues)
+                  f.antes + QStringList{PreguntaBloqueado(retenido)} + f.despues)
             << retenida.mensajes.join('|').toStdString();
         // No window but the wait window of what was done before the question.
         EXPECT_EQ(retenida.ventanas.filter(QRegularExpression(QStringLiteral("^(?!frmMess$)"))),

@@ -82,13 +82,6 @@ void CasoOtroPuesto::Terminar() {
     InstalarReloj(&normal_);
 }
 
-QString PreguntaBloqueado(const QString& archivo) {
-    return QStringLiteral(
-               "Se ha producido el error 5. El archivo %1 está bloqueado por otro puesto: "
-               "database is locked ¿Desea reintentar?")
-        .arg(archivo);
-}
-
 void CorridasConOtroPuesto::TearDown() {
     InstalarReloj(&reloj);
     PruebaCorridasInforme::TearDown();

@@ -52,9 +52,6 @@ class CasoOtroPuesto {
     RelojSalto relojSalto_;
 };
 
-// The question of the retry rule for `archivo` held by another workstation.
-QString PreguntaBloqueado(const QString& archivo);
-
 // One window of the table.
 struct VentanaConOtroPuesto {
     const char* caso;

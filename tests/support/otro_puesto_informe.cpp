@@ -21,13 +21,6 @@ void PrintTo(const CorridaInforme& c, std::ostream* os) {
     *os << c.caso;
 }
 
-QString PreguntaOtroPuesto(const QString& ruta) {
-    return QStringLiteral(
-               "Se ha producido el error 5. El archivo %1 está bloqueado por otro puesto: "
-               "database is locked ¿Desea reintentar?")
-        .arg(ruta);
-}
-
 VentanasMostradas::VentanasMostradas(const QWidget* propia) : propia_(propia) {
     qApp->installEventFilter(this);
 }
@@ -152,7 +145,7 @@ void PruebaOtroPuesto::ComprobarOtroPuesto(const CorridaInforme& c,
             mensajes->Responder(Respuesta::Cancelar);
             const SalidaCorrida retenida = CorrerConClic(*v);
             InstalarReloj(&reloj);
-            EXPECT_EQ(retenida.mensajes, QStringList{PreguntaOtroPuesto(ruta)})
+            EXPECT_EQ(retenida.mensajes, QStringList{PreguntaBloqueado(ruta)})
                 << retenida.mensajes.join('|').toStdString();
             EXPECT_EQ(retenida.ventanas, QStringList());
             EXPECT_TRUE(mensajes->reintentosSinGuion.isEmpty())

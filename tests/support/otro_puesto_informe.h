@@ -15,6 +15,7 @@
 #include <iosfwd>
 
 #include "corridas_informe.h"
+#include "puesto_retiene.h"
 #include "reloj_otro_puesto.h"
 
 class QWidget;
@@ -22,9 +23,6 @@ class VentanaInforme;
 
 // A row's case name (the parameter of a table of rows).
 void PrintTo(const CorridaInforme& c, std::ostream* os);
-
-// The retry question of a year held by another workstation, as the rule words it.
-QString PreguntaOtroPuesto(const QString& ruta);
 
 // While it lives, the windows shown (their class names, in order) other than `propia`.
 class VentanasMostradas : public QObject {

@@ -10,6 +10,13 @@
 
 extern char** environ;
 
+QString PreguntaBloqueado(const QString& archivo) {
+    return QStringLiteral(
+               "Se ha producido el error 5. El archivo %1 está bloqueado por otro puesto: "
+               "database is locked ¿Desea reintentar?")
+        .arg(archivo);
+}
+
 PuestoQueRetiene::PuestoQueRetiene(const QString& base) {
     int entrada[2];
     int salida[2];

@@ -10,6 +10,9 @@
 
 #include <mutex>
 
+// The retry rule's question for `archivo` held by another workstation, as the rule words it.
+QString PreguntaBloqueado(const QString& archivo);
+
 class PuestoQueRetiene {
   public:
     explicit PuestoQueRetiene(const QString& base);
