@@ -49,6 +49,13 @@ class AnotadorEstado : public QObject {
 
 }  // namespace
 
+QStringList FinEnHijo::Con(const QString& prefijo) const {
+    QStringList r;
+    for (const QString& l : lineas)
+        if (l.startsWith(prefijo + u' ')) r << l.mid(prefijo.size() + 1);
+    return r;
+}
+
 FinEnHijo CorrerEnHijo(const QString& caso, const QStringList& entorno, int guardaMs) {
     FinEnHijo r;
     QTemporaryDir dir;

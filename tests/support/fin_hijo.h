@@ -16,6 +16,9 @@ struct FinEnHijo {
     int estado = -1;       // its exit status
     QStringList lineas;    // what it wrote
     QString salida;        // what it printed (to explain a failure)
+
+    // The lines written with `prefijo` ("MENSAJE", "ESTADO" ...), without it, in order.
+    QStringList Con(const QString& prefijo) const;
 };
 
 // Runs the disabled case `caso` ("Suite.DISABLED_Caso") of this program in a child, with
