@@ -305,6 +305,7 @@ bool frmInfMayor::Generar() {
         MostrarEstadoTexto(kTextoComenzarListadoInforme);
     };
     avisos.enHilo = [this](const std::function<void()>& trabajo) { EnHilo(trabajo); };
+    avisos.detencion = &Detencion();
     ultimoFin_ = GenerarMayor(Pedido(desde, hasta, marcadas > 0), avisos, this);
     MostrarEstadoTexto(kTextoComenzarListadoInforme);
     if (ultimoFin_ == FinMayor::Rechazado) txtCarpetaSpooler->setFocus(Qt::OtherFocusReason);

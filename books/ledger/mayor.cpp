@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -43,6 +45,9 @@ QString MensajeArchivoMayorListo() {
 }
 
 namespace {
+
+// How often the viewer looks whether its run was asked to stop while no block is waited for.
+constexpr int kMsVigiaParadaMayor = 20;
 
 // The producers' connection to the year, kept from one viewer's producer to the next so that a
 // ledger opened again finds its pages cached; it is used again only for the same year, password
@@ -102,13 +107,18 @@ struct ConexionProductorMayor {
 // viewer asks for a block on the window's thread and waits for it in a local event loop that
 // handles every event but input: the viewer paints and answers meanwhile (the one-pass read of
 // a large year takes seconds), and what the user types or clicks waits until the block is in,
-// so nothing reaches the viewer half-way through its layout.
+// so nothing reaches the viewer half-way through its layout. The run's stop interrupts the
+// block in hand (its connection is the run's, ConexionInterrumpible): the wait ends at once,
+// with nothing retried or asked, and no block follows.
 class ProductorMayor {
   public:
-    ProductorMayor(std::shared_ptr<ArmadoMayor> armado, const QString& ruta)
+    // `detencion`: the run's stop (null: none).
+    ProductorMayor(std::shared_ptr<ArmadoMayor> armado, const QString& ruta,
+                   DetencionCorrida* detencion)
         : e_(std::make_shared<Estado>()) {
         e_->armado = std::move(armado);
         e_->ruta = ruta;
+        e_->detencion = detencion;
         e_->clave = gClaveBase;
         e_->temporal = gRutaTemporal;
         hilo_ = std::thread([e = e_] { Trabajar(e); });
@@ -124,9 +134,10 @@ class ProductorMayor {
     ProductorMayor(const ProductorMayor&) = delete;
     ProductorMayor& operator=(const ProductorMayor&) = delete;
 
-    // The window's thread: writes the next block; false once the table is complete. A block
-    // that could not be written throws its error (the viewer says it).
+    // The window's thread: writes the next block; false once the table is complete, or once the
+    // run was stopped. A block that could not be written throws its error (the viewer says it).
     bool Siguiente() {
+        if (Detenida()) return false;
         long long pedido = 0;
         {
             const std::lock_guard<std::mutex> l(e_->m);
@@ -137,6 +148,8 @@ class ProductorMayor {
         }
         e_->cambio.notify_all();
         Esperar(pedido);
+        // Stopped meanwhile: the block was interrupted, and it is not an error to say.
+        if (Detenida()) return false;
         const std::lock_guard<std::mutex> l(e_->m);
         if (e_->error) std::rethrow_exception(e_->error);
         return e_->quedan;
@@ -146,6 +159,7 @@ class ProductorMayor {
     struct Estado {
         std::shared_ptr<ArmadoMayor> armado;
         QString ruta, clave, temporal;
+        DetencionCorrida* detencion = nullptr;
         std::mutex m;
         std::condition_variable cambio;
         long long pedidos = 0, hechos = 0;
@@ -156,6 +170,8 @@ class ProductorMayor {
         // thread only).
         std::vector<std::pair<long long, QPointer<QEventLoop>>> esperas;
     };
+
+    bool Detenida() const { return e_->detencion && e_->detencion->Pedida(); }
 
     bool Hecho(long long pedido) const {
         const std::lock_guard<std::mutex> l(e_->m);
@@ -170,7 +186,8 @@ class ProductorMayor {
         if (!Hecho(pedido)) bucle.exec(QEventLoop::ExcludeUserInputEvents);
         std::erase_if(e_->esperas, [&](const auto& p) { return p.second == &bucle; });
         // Ended from outside (the program ends): the block is still waited for, with the events
-        // other than input running (a retry prompt of the block shows through them).
+        // other than input running (a retry prompt of the block shows through them). An end
+        // that stops the run (finprograma.h) interrupts the block: the wait ends at once.
         while (!Hecho(pedido)) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             std::unique_lock<std::mutex> l(e_->m);
@@ -182,6 +199,8 @@ class ProductorMayor {
     static void Trabajar(const std::shared_ptr<Estado>& estado) {
         Estado& e = *estado;
         std::shared_ptr<BaseDatos> db;
+        // While the connection is used here, the run's stop interrupts its statements.
+        std::optional<ConexionInterrumpible> interrumpible;
         unsigned long generacion = 0;
         std::exception_ptr error;
         for (;;) {
@@ -195,16 +214,26 @@ class ProductorMayor {
                 try {
                     ReglaReintento regla;
                     if (!regla.Ejecutar([&] {
-                            // The connection opens at the first block, like any step (another
-                            // workstation may hold the file for a moment).
-                            if (!db) {
-                                generacion = GeneracionConexionesCorridas();
-                                db = ConexionProductorMayor::Una().Tomar(e.ruta, e.clave,
-                                                                         e.temporal);
-                                if (!db) db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
-                                e.armado->UsarConexion(*db);
+                            try {
+                                // The connection opens at the first block, like any step
+                                // (another workstation may hold the file for a moment).
+                                if (!db) {
+                                    generacion = GeneracionConexionesCorridas();
+                                    db = ConexionProductorMayor::Una().Tomar(e.ruta, e.clave,
+                                                                             e.temporal);
+                                    if (!db) db = AbrirBaseEmpresa(e.ruta, e.clave, e.temporal);
+                                    interrumpible.emplace(e.detencion, *db);
+                                    e.armado->UsarConexion(*db);
+                                }
+                                quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
+                            } catch (...) {
+                                // Interrupted by the run's stop (or failed once it was asked):
+                                // nothing is repeated, and nobody is asked.
+                                if (!e.detencion || !e.detencion->Pedida()) throw;
+                                ErrorOperacion detenida = ErrorActual();
+                                detenida.cancelado = true;
+                                throw detenida;
                             }
-                            quedan = e.armado->EscribirDurante(kBloqueMayor, kMsBloqueMayor);
                         }))
                         error = std::make_exception_ptr(regla.UltimoError());
                 } catch (...) {
@@ -231,6 +260,7 @@ class ProductorMayor {
         // What the armado holds on the connection goes before it closes, on this thread.
         if (db) {
             e.armado->SoltarConexion();
+            interrumpible.reset();
             // Kept for the next viewer when it is whole (the armado let go of what it held).
             if (!error)
                 ConexionProductorMayor::Una().Devolver(std::move(db), e.ruta, e.clave, e.temporal,
@@ -345,18 +375,37 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
     else
         armar();
     if (fin != FinMayor::Mostrado) return fin;
+    DetencionCorrida* const detencion = avisos.detencion;
+    auto detenida = [detencion] { return detencion && detencion->Pedida(); };
+    // Stopped while the worker handed the first block over: no viewer.
+    if (detenida()) return FinMayor::Cancelado;
 
     // The viewer, on the window's thread.
     CR10 visor(padre);
     PrepararVisorInforme(visor, kTituloMayor, plantilla, kTablaMayor);
     antesDeMostrar();
+    // A stop asked while the viewer is up - the program's end, which stops every run and waits
+    // for it - closes the viewer. It is hidden rather than closed: while the end waits, a
+    // window's close waits for the end's hold of input.
+    auto cerrarSiDetenida = [&visor, detenida] {
+        if (detenida()) visor.hide();
+    };
     if (quedan) {
         // The rest is written while the viewer lays its pages out; a failure there ends the
-        // viewer with its message.
-        auto productor = std::make_shared<ProductorMayor>(std::move(armado), gDbEjercicio->Ruta());
-        visor.ProductorFilas = [productor] { return productor->Siguiente(); };
+        // viewer with its message, the run's stop with no message.
+        auto productor =
+            std::make_shared<ProductorMayor>(std::move(armado), gDbEjercicio->Ruta(), detencion);
+        visor.ProductorFilas = [productor, cerrarSiDetenida] {
+            const bool quedanFilas = productor->Siguiente();
+            cerrarSiDetenida();
+            return quedanFilas;
+        };
     }
     armado.reset();
+    // Also while no block is waited for (the viewer about to show, or every page counted).
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &visor, cerrarSiDetenida);
+    if (detencion) vigia.start(kMsVigiaParadaMayor);
     visor.PrintReport();
-    return FinMayor::Mostrado;
+    return detenida() ? FinMayor::Cancelado : FinMayor::Mostrado;
 }

@@ -7,14 +7,16 @@
 // window answers. On screen the viewer opens (on the window's thread) as soon as the first
 // block of rows is written, and the rest is written while the viewer lays out its pages, on a
 // thread of its own with a connection of its own to the year: the viewer waits for each block
-// handling every event but input, which it takes once the block is in. The text file gets the
-// whole table.
+// handling every event but input, which it takes once the block is in. The run lasts until the
+// viewer closes: its stop (the program's end) interrupts that writing and closes the viewer.
+// The text file gets the whole table.
 
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 
+class DetencionCorrida;
 class QWidget;
 
 inline const QString kTituloMayor = QStringLiteral("Mayor");  // 3082
@@ -62,6 +64,11 @@ struct AvisosMayor {
     // Runs the run's database and file work, on a worker (VentanaInforme::EnHilo); in place
     // when empty. A stop that interrupted it comes out of it as CorridaDetenida.
     std::function<void(const std::function<void()>&)> enHilo;
+    // The run's stop (the window's, VentanaInforme::Detencion). Asked once the table's first
+    // block is written, the viewer does not open; asked while the viewer is up (the program's
+    // end), it interrupts the writing of the rest and closes the viewer (FinMayor::Cancelado).
+    // Without it the viewer stays up until the user closes it.
+    DetencionCorrida* detencion = nullptr;
 };
 
 enum class FinMayor {
@@ -69,7 +76,7 @@ enum class FinMayor {
     Escrito,     // the spooler file was written (and its message shown)
     SinArchivo,  // the text output wrote nothing (its message shown)
     Rechazado,   // the spooler folder was refused (its message shown)
-    Cancelado,   // the cancel button
+    Cancelado,   // the cancel button, or a stop that closed the viewer
     Abandonado,  // Cancel at a retry prompt
 };
 

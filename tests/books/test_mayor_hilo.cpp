@@ -18,14 +18,13 @@
 #include "frmInfMayor.h"
 #include "frmMess.h"
 #include "prueba_libros.h"
+#include "prueba_mayor.h"
 #include "reporte_visor.h"
 #include "turno_trabajo.h"
 #include "vigia_corrida.h"
 
 namespace {
 
-// Entries of the generated year (five lines each): a run lasts seconds in the test build.
-constexpr int kAsientos = 30000;
 // The text writer's read of a block of the work table's rows.
 const QString kLecturaTexto = QStringLiteral("ORDER BY _rowid_ LIMIT ?");
 
@@ -33,12 +32,7 @@ class MayorGrande : public EjercicioGrande {
   protected:
     void SetUp() override {
         EjercicioGrande::SetUp();
-        DatosEjercicioGrande datos;
-        datos.nombre = QStringLiteral("Mayor");
-        datos.opciones.asientos = kAsientos;
-        datos.opciones.cuentas = 400;
-        datos.ejercicio = QStringLiteral("2026");
-        ASSERT_NO_FATAL_FAILURE(PrepararEjercicio(datos));
+        ASSERT_NO_FATAL_FAILURE(PrepararEjercicio(DatosMayorGrande()));
     }
 
     std::unique_ptr<frmInfMayor> Ventana() {
