@@ -17,6 +17,7 @@
 #include "esquema.h"
 #include "frmAAAPrincipal.h"
 #include "globales.h"
+#include "inicio_escritura.h"
 #include "mensajes.h"
 #include "reintento.h"
 
@@ -168,19 +169,14 @@ PasoReemplazo::~PasoReemplazo() {
 }
 
 bool PasoReemplazo::Comenzar(const std::function<bool()>& detenido) {
-    if (!PuntoSinRetorno()) return false;
-    // A stop asked between the point and the notice is still honoured: nothing was written yet
-    // (past the point it waits for the write, so it is looked for here). One asked once the
-    // notice shows waits for the replacement.
-    const DetencionCorrida* d = DetencionActual();
-    if (detenido() || (d && d->Diferida())) {
-        FinSinRetorno();
+    // A stop asked between the point and the notice is still honoured: nothing was written yet.
+    // One asked once the notice shows waits for the replacement.
+    if (!EmpezarEscritura([this] {
+            if (!escritura_) return;
+            escritura_(true);
+            avisado_ = true;
+        }))
         return false;
-    }
-    if (escritura_) {
-        escritura_(true);
-        avisado_ = true;
-    }
     if (!detenido() && !DetencionPedida()) return true;
     Terminar();
     return false;

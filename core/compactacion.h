@@ -107,11 +107,11 @@ class ParadaReemplazo {
     bool reemplazando_ = false;
 };
 
-// The run's side, right before it replaces the year: Comenzar calls PuntoSinRetorno (the
-// input already sent to the window is handled first) and then tells `escritura` that the
-// uninterruptible step begins; false - the notice taken back - when a stop (`detenido`, or the
-// run's own) was asked before the notice showed: nothing may be changed then. Terminar (or the
-// end of the object) tells that the step ended.
+// The run's side, right before it replaces the year: Comenzar crosses the run's point of no
+// return and tells `escritura` that the uninterruptible step begins (EmpezarEscritura); false -
+// no notice, or the notice taken back - when a stop (`detenido`, or the run's own) was asked
+// before the notice showed: nothing may be changed then. A stop asked once it shows waits for
+// the step. Terminar (or the end of the object) tells that the step ended.
 class PasoReemplazo {
   public:
     explicit PasoReemplazo(std::function<void(bool)> escritura);

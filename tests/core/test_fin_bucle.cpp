@@ -40,12 +40,6 @@ class FinConCorrida : public EntornoPrueba {
     QString ruta;
 };
 
-QStringList Con(const QStringList& lineas, const QString& prefijo) {
-    QStringList r;
-    for (const QString& l : lineas)
-        if (l.startsWith(prefijo + u' ')) r << l.mid(prefijo.size() + 1);
-    return r;
-}
 
 }  // namespace
 
@@ -106,18 +100,18 @@ TEST(FinConCorridaEnHijo, ElProcesoTerminaYDejaElEjercicio) {
                                << f.salida.toStdString();
         if (QLatin1String(como) == QLatin1String("bucle")) {
             EXPECT_EQ(f.estado, 0) << f.salida.toStdString();
-            EXPECT_TRUE(Con(f.lineas, "CORRIDA").contains("DETENIDA"))
+            EXPECT_TRUE(f.Con("CORRIDA").contains("DETENIDA"))
                 << f.lineas.join('\n').toStdString();
             EXPECT_EQ(f.lineas.last(), "FIN 0");
         } else {
             EXPECT_EQ(f.estado, 1) << f.salida.toStdString();
-            EXPECT_EQ(Con(f.lineas, "MENSAJE"),
+            EXPECT_EQ(f.Con("MENSAJE"),
                       QStringList{"El archivo MAYOR.TXT ya esta listo para imprimir"});
         }
         EXPECT_FALSE(f.lineas.contains("SIGUE"));
         EXPECT_FALSE(f.lineas.contains("SIN FIN"));
-        ASSERT_EQ(Con(f.lineas, "RUTA").size(), 1) << f.salida.toStdString();
-        const QString ruta = Con(f.lineas, "RUTA").first();
+        ASSERT_EQ(f.Con("RUTA").size(), 1) << f.salida.toStdString();
+        const QString ruta = f.Con("RUTA").first();
         {
             auto otra = BaseDatos::Abrir(ruta, kClavePrueba);
             otra->Ejecutar("PRAGMA busy_timeout = 0");
@@ -126,7 +120,7 @@ TEST(FinConCorridaEnHijo, ElProcesoTerminaYDejaElEjercicio) {
             EXPECT_EQ(otra->ComprobarIntegridad(), "");
         }
         // The child's folders go with it.
-        if (const QString raiz = Con(f.lineas, "RAIZ").value(0); !raiz.isEmpty())
+        if (const QString raiz = f.Con("RAIZ").value(0); !raiz.isEmpty())
             QDir(raiz).removeRecursively();
     }
 }

@@ -120,12 +120,6 @@ namespace {
 
 class FinDuranteCompactacion : public ::testing::TestWithParam<const char*> {};
 
-QStringList Con(const QStringList& lineas, const QString& prefijo) {
-    QStringList r;
-    for (const QString& l : lineas)
-        if (l.startsWith(prefijo + u' ')) r << l.mid(prefijo.size() + 1);
-    return r;
-}
 
 }  // namespace
 
@@ -142,9 +136,9 @@ TEST_P(FinDuranteCompactacion, ElProgramaTerminaTrasLaCompactacion) {
                            << f.lineas.join('\n').toStdString() << '\n'
                            << f.salida.toStdString();
     EXPECT_EQ(f.estado, 0) << f.salida.toStdString();
-    ASSERT_EQ(Con(f.lineas, "RUTA").size(), 1) << f.salida.toStdString();
-    const QString ruta = Con(f.lineas, "RUTA").first();
-    const QString raiz = Con(f.lineas, "RAIZ").value(0);
+    ASSERT_EQ(f.Con("RUTA").size(), 1) << f.salida.toStdString();
+    const QString ruta = f.Con("RUTA").first();
+    const QString raiz = f.Con("RAIZ").value(0);
 
     const bool compactada = momento == "despues";
     QStringList esperados{
@@ -153,8 +147,8 @@ TEST_P(FinDuranteCompactacion, ElProgramaTerminaTrasLaCompactacion) {
         "¿Desea compactar la base de datos?", "¿ Desea abandonar Koval Tallyra?",
         "Hay un proceso en curso. ¿Desea detenerlo y salir del programa?"};
     if (compactada) esperados << "La base de datos ha sido compactada";
-    EXPECT_EQ(Con(f.lineas, "MENSAJE"), esperados);
-    const QStringList estados = Con(f.lineas, "ESTADO");
+    EXPECT_EQ(f.Con("MENSAJE"), esperados);
+    const QStringList estados = f.Con("ESTADO");
     EXPECT_EQ(estados.contains("Proceso cancelado"), !compactada) << estados.join('|').toStdString();
     EXPECT_EQ(estados.contains("Grabando: este paso no puede interrumpirse"), compactada)
         << estados.join('|').toStdString();
@@ -169,7 +163,7 @@ TEST_P(FinDuranteCompactacion, ElProgramaTerminaTrasLaCompactacion) {
         EXPECT_EQ(otra->ComprobarIntegridad(), "");
         EXPECT_EQ(otra->Valor("SELECT count(*) FROM Movimientos").toLongLong(), 300);
     }
-    const QByteArray antes = Con(f.lineas, "HUELLA").value(0).toLatin1();
+    const QByteArray antes = f.Con("HUELLA").value(0).toLatin1();
     if (compactada) {
         EXPECT_NE(Huella(ruta), antes);
         EXPECT_EQ(Huella(RutaCopiaSeguridad(ruta)), antes);

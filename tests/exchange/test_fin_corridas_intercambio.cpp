@@ -219,12 +219,6 @@ struct FinCorrida {
 
 class FinDuranteCorrida : public ::testing::TestWithParam<FinCorrida> {};
 
-QStringList Con(const QStringList& lineas, const QString& prefijo) {
-    QStringList r;
-    for (const QString& l : lineas)
-        if (l.startsWith(prefijo + u' ')) r << l.mid(prefijo.size() + 1);
-    return r;
-}
 
 std::string NombreFin(const ::testing::TestParamInfo<FinCorrida>& i) {
     return std::string(i.param.corrida) + "_" + i.param.momento;
@@ -245,8 +239,8 @@ void ComprobarFinPropio(const FinEnHijo& f, QString& ruta) {
                            << f.salida.toStdString();
     EXPECT_EQ(f.estado, 0) << f.salida.toStdString();
     EXPECT_EQ(f.lineas.value(f.lineas.size() - 1), "FIN 0") << f.salida.toStdString();
-    ASSERT_EQ(Con(f.lineas, "RUTA").size(), 1) << f.salida.toStdString();
-    ruta = Con(f.lineas, "RUTA").first();
+    ASSERT_EQ(f.Con("RUTA").size(), 1) << f.salida.toStdString();
+    ruta = f.Con("RUTA").first();
 }
 
 // Nothing holds the year: another workstation takes its write lock at once, and it is sound.
@@ -269,8 +263,8 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
     QString ruta;
     ComprobarFinPropio(f, ruta);
     ASSERT_FALSE(HasFatalFailure());
-    const QStringList mensajes = Con(f.lineas, "MENSAJE");
-    const QStringList estados = Con(f.lineas, "ESTADO");
+    const QStringList mensajes = f.Con("MENSAJE");
+    const QStringList estados = f.Con("ESTADO");
     SCOPED_TRACE(f.lineas.join('\n').toStdString());
 
     // The two questions of the close box, in this order, after what the run asked first; the
@@ -289,11 +283,11 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
 
     const long long asientos =
         NadieRetiene(ruta)->Valor("SELECT count(*) FROM AsiCabeza").toLongLong();
-    const QByteArray huella = Con(f.lineas, "HUELLA").value(0).toLatin1();
-    const long long antes = Con(f.lineas, "ASIENTOS").value(0).toLongLong();
+    const QByteArray huella = f.Con("HUELLA").value(0).toLatin1();
+    const long long antes = f.Con("ASIENTOS").value(0).toLongLong();
     const bool hecha = momento == "despues";
     if (corrida == "backup") {
-        const QString zip = Con(f.lineas, "ZIP").value(0);
+        const QString zip = f.Con("ZIP").value(0);
         EXPECT_EQ(HuellaDe(ruta), huella);
         EXPECT_EQ(despues, QStringList());
         EXPECT_TRUE(estados.contains("Proceso cancelado"));
@@ -301,7 +295,7 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
     } else if (corrida == "restauracion") {
         if (hecha) {
             EXPECT_EQ(despues, QStringList{"La recuperación del Backup ha finalizado"});
-            EXPECT_EQ(asientos, Con(f.lineas, "RESPALDO").value(0).toLongLong());
+            EXPECT_EQ(asientos, f.Con("RESPALDO").value(0).toLongLong());
             EXPECT_TRUE(QFileInfo::exists(ruta + ".bak"));
         } else {
             EXPECT_EQ(despues, QStringList());
@@ -312,7 +306,7 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
         if (hecha) {
             ASSERT_EQ(despues.size(), 1);
             EXPECT_TRUE(despues[0].startsWith("Importación finalizada")) << despues[0].toStdString();
-            EXPECT_EQ(asientos, Con(f.lineas, "PAQUETE").value(0).toLongLong());
+            EXPECT_EQ(asientos, f.Con("PAQUETE").value(0).toLongLong());
         } else {
             EXPECT_EQ(despues, QStringList());
             EXPECT_TRUE(estados.contains("Proceso cancelado"));
@@ -325,7 +319,7 @@ TEST_P(FinDuranteCorrida, ElProgramaTerminaYLaCorridaDiceLoQueHizo) {
         EXPECT_EQ(HuellaDe(ruta), huella);
     }
     // The child's folders go with it.
-    const QString raiz = Con(f.lineas, "RAIZ").value(0);
+    const QString raiz = f.Con("RAIZ").value(0);
     if (!raiz.isEmpty()) QDir(raiz).removeRecursively();
 }
 
@@ -359,7 +353,9 @@ TEST_P(FinConOtroPuesto, LaEscrituraSeHaceOSeDiceQueNoSeHizo) {
     ASSERT_FALSE(HasFatalFailure());
     // The end was asked at the write's first wait for the held year.
     ASSERT_EQ(f.lineas.count("ESPERA"), 1);
-    const QStringList mensajes = Con(f.lineas.mid(f.lineas.indexOf("ESPERA")), "MENSAJE");
+    FinEnHijo trasEspera;
+    trasEspera.lineas = f.lineas.mid(f.lineas.indexOf("ESPERA"));
+    const QStringList mensajes = trasEspera.Con("MENSAJE");
 
     // What the run said after the end was asked: the close box's two questions first (the end
     // the program makes during a restore asks nothing).
@@ -376,7 +372,7 @@ TEST_P(FinConOtroPuesto, LaEscrituraSeHaceOSeDiceQueNoSeHizo) {
     const long long provincias =
         otra->Valor("SELECT count(*) FROM Provincias WHERE Codigo IN ('91', '92')").toLongLong();
     otra.reset();
-    const QByteArray huella = Con(f.lineas, "HUELLA").value(0).toLatin1();
+    const QByteArray huella = f.Con("HUELLA").value(0).toLatin1();
     const QString bloqueado =
         QStringLiteral("El archivo %1 está bloqueado por otro puesto: database is locked")
             .arg(ruta);
@@ -385,13 +381,13 @@ TEST_P(FinConOtroPuesto, LaEscrituraSeHaceOSeDiceQueNoSeHizo) {
             ASSERT_EQ(despues.size(), 1);
             EXPECT_TRUE(despues[0].startsWith("Importación finalizada"))
                 << despues[0].toStdString();
-            EXPECT_EQ(asientos, Con(f.lineas, "PAQUETE").value(0).toLongLong());
+            EXPECT_EQ(asientos, f.Con("PAQUETE").value(0).toLongLong());
         } else if (corrida == "lectura") {
             EXPECT_EQ(despues, QStringList{"Importación finalizada"});
             EXPECT_EQ(provincias, 2);
         } else {
             EXPECT_EQ(despues, QStringList{"La recuperación del Backup ha finalizado"});
-            EXPECT_EQ(asientos, Con(f.lineas, "RESPALDO").value(0).toLongLong());
+            EXPECT_EQ(asientos, f.Con("RESPALDO").value(0).toLongLong());
             EXPECT_TRUE(QFileInfo::exists(ruta + ".bak"));
         }
     } else {
@@ -407,11 +403,11 @@ TEST_P(FinConOtroPuesto, LaEscrituraSeHaceOSeDiceQueNoSeHizo) {
         const qsizetype linea = f.lineas.indexOf(QStringLiteral("MENSAJE ") + noGrabado[0]);
         EXPECT_EQ(f.lineas.mid(linea + 1, noGrabado.size() - 1), noGrabado.mid(1));
         EXPECT_EQ(HuellaDe(ruta), huella);
-        EXPECT_EQ(asientos, Con(f.lineas, "ASIENTOS").value(0).toLongLong());
+        EXPECT_EQ(asientos, f.Con("ASIENTOS").value(0).toLongLong());
         EXPECT_EQ(provincias, 0);
         EXPECT_FALSE(QFileInfo::exists(ruta + ".bak"));
     }
-    const QString raiz = Con(f.lineas, "RAIZ").value(0);
+    const QString raiz = f.Con("RAIZ").value(0);
     if (!raiz.isEmpty()) QDir(raiz).removeRecursively();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The start of a run's write past its point of no return, with its window's notice that the
 // write cannot be interrupted (the package import, the interface's readers and its write-back,
-// the restore).
+// the restore, the compaction).
 
 #include <functional>
 
