@@ -341,6 +341,10 @@ void CorrerEnEntrega(const std::function<void()>& paso) {
     if (detencion.Pedida()) throw CorridaDetenida();
 }
 
+DetencionCorrida* DetencionEntrega() {
+    return EnHiloVentanas() ? gEntrega : nullptr;
+}
+
 DetencionCorrida* DetencionActual() {
     return tContexto ? tContexto->detencion : nullptr;
 }

@@ -149,6 +149,10 @@ class EntregaCorrida {
     DetencionCorrida* anterior_;
 };
 void CorrerEnEntrega(const std::function<void()>& paso);
+// The stop of the run whose result the window's thread is handing over now (EntregaCorrida);
+// null outside a hand-over and off the window's thread. A viewer opened by the hand-over closes
+// when that run is stopped (the program's end stops every run and waits for it).
+DetencionCorrida* DetencionEntrega();
 
 // The run's own connection to its year (opened at its first use); null outside a run's worker
 // or when the run has no year. A worker keeps its thread and this connection for the next run

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "archivos.h"
@@ -17,6 +18,7 @@
 #include "cursorespera.h"
 #include "frmMess.h"
 #include "globales.h"
+#include "hilo_corrida.h"
 #include "mensajes.h"
 #include "reporte_error.h"
 #include "reporte_salida.h"
@@ -47,6 +49,9 @@ constexpr ItemExportacion kMail[] = {
 inline const QString kCarpetaExportRPT = QStringLiteral("ExportRPT");
 
 // The wait window while the report is built.
+// How often an open viewer looks whether the run that handed it over was stopped.
+constexpr int kMsVigiaDetencion = 20;
+
 void MostrarEspera() {
     frmMess* m = frmMess::Ventana();
     m->Mensaje(QStringLiteral("Generando Informe. Aguarde unos instantes..."));
@@ -141,6 +146,14 @@ bool CR10::PrepararInforme() {
         for (const QString& f : Formulas)
             if (f.contains(u'=')) inf->AplicarFormula(f);
         inf->FijarSeleccion(SelectionFormula);
+        // A producer that ends because its run was stopped takes the viewer with it at once:
+        // what it counted is not the whole report.
+        if (ProductorFilas && DetencionEntrega())
+            ProductorFilas = [this, producir = std::move(ProductorFilas)] {
+                const bool quedan = producir();
+                if (EntregaDetenida() && isVisible()) hide();
+                return quedan;
+            };
         inf->FijarProductor(std::move(ProductorFilas));
         ProductorFilas = nullptr;
         // The template's orientation unless the caller chose one.
@@ -201,6 +214,12 @@ int CR10::PrintReport() {
             }
         } else {
             bool mostrado = false;
+            // What reached the windows while the report was built - a close of the main window
+            // (the program's end) above all - is handled before the viewer blocks the other
+            // windows: a window's close still waiting when a modal window opens is lost. Before
+            // the first page is laid out, so that the viewer's count of its pages (which asks
+            // a producer for its rows) does not run ahead of its opening.
+            QCoreApplication::processEvents();
             try {
                 MostrarInforme();
                 mostrado = true;
@@ -209,7 +228,7 @@ int CR10::PrintReport() {
                 MsgCritico(MensajeInformeNoGenerado(e.descripcion));
             }
             CerrarEspera();
-            if (mostrado) exec();
+            if (mostrado) MostrarModal();
         }
     }
     CerrarEspera();
@@ -217,6 +236,25 @@ int CR10::PrintReport() {
     informe_.reset();
     Init();
     return 0;
+}
+
+void CR10::MostrarModal() {
+    // The run that hands the report over (a report window's) may be stopped meanwhile or while
+    // the viewer is up: the program's end stops every run and waits for it, so the viewer does
+    // not open, or goes. It is hidden rather than closed: while the end waits, a window's close
+    // waits for the end's hold of input.
+    if (EntregaDetenida()) return;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [this] {
+        if (EntregaDetenida() && isVisible()) hide();
+    });
+    if (DetencionEntrega()) vigia.start(kMsVigiaDetencion);
+    exec();
+}
+
+bool CR10::EntregaDetenida() {
+    DetencionCorrida* const detencion = DetencionEntrega();
+    return detencion && detencion->Pedida();
 }
 
 void CR10::Aplicar() {

@@ -63,7 +63,8 @@ class CR10 : public QDialog {
     // otherwise).
     void Init();
     // Builds the report and shows it modally, or writes it to the file; always 0. Init runs
-    // again when it returns.
+    // again when it returns. Shown during a report window's hand-over (EntregaCorrida), the
+    // viewer does not open, or goes, once that run is stopped.
     int PrintReport();
     // Exports the open report in format `Tipo` (FormatoExportacion) into ExportRPT under
     // `ArchivoEnExportarRPT`, or else at `FullPath`; character-separated with
@@ -92,6 +93,10 @@ class CR10 : public QDialog {
     VisorInforme* Visor() const { return visor_; }
 
   private:
+    // The modal viewer once the report is laid out (see PrintReport).
+    void MostrarModal();
+    // Whether the run that hands the report over (if any) was asked to stop.
+    static bool EntregaDetenida();
     void ActualizarRegistros();
 
     std::shared_ptr<Informe> informe_;

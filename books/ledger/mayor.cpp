@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,9 +44,6 @@ QString MensajeArchivoMayorListo() {
 }
 
 namespace {
-
-// How often the viewer looks whether its run was asked to stop while no block is waited for.
-constexpr int kMsVigiaParadaMayor = 20;
 
 // The producers' connection to the year, kept from one viewer's producer to the next so that a
 // ledger opened again finds its pages cached; it is used again only for the same year, password
@@ -380,32 +376,19 @@ FinMayor GenerarMayor(const PedidoMayor& p, const AvisosMayor& avisos, QWidget* 
     // Stopped while the worker handed the first block over: no viewer.
     if (detenida()) return FinMayor::Cancelado;
 
-    // The viewer, on the window's thread.
+    // The viewer, on the window's thread; a stop asked while it is up (the program's end, which
+    // stops every run and waits for it) closes it (CR10).
     CR10 visor(padre);
     PrepararVisorInforme(visor, kTituloMayor, plantilla, kTablaMayor);
     antesDeMostrar();
-    // A stop asked while the viewer is up - the program's end, which stops every run and waits
-    // for it - closes the viewer. It is hidden rather than closed: while the end waits, a
-    // window's close waits for the end's hold of input.
-    auto cerrarSiDetenida = [&visor, detenida] {
-        if (detenida()) visor.hide();
-    };
     if (quedan) {
         // The rest is written while the viewer lays its pages out; a failure there ends the
         // viewer with its message, the run's stop with no message.
         auto productor =
             std::make_shared<ProductorMayor>(std::move(armado), gDbEjercicio->Ruta(), detencion);
-        visor.ProductorFilas = [productor, cerrarSiDetenida] {
-            const bool quedanFilas = productor->Siguiente();
-            cerrarSiDetenida();
-            return quedanFilas;
-        };
+        visor.ProductorFilas = [productor] { return productor->Siguiente(); };
     }
     armado.reset();
-    // Also while no block is waited for (the viewer about to show, or every page counted).
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &visor, cerrarSiDetenida);
-    if (detencion) vigia.start(kMsVigiaParadaMayor);
     visor.PrintReport();
     return detenida() ? FinMayor::Cancelado : FinMayor::Mostrado;
 }

@@ -12,6 +12,7 @@
 #include "CR10.h"
 #include "correo.h"
 #include "frmMess.h"
+#include "hilo_corrida.h"
 #include "reporte_salida.h"
 #include "reporte_visor.h"
 #include "test_reporte.h"
@@ -329,4 +330,30 @@ TEST_F(Visor, LasFallasSeInformanYNoSeMuestraUnVisorVacio) {
         v.Exportar(static_cast<int>(FormatoExportacion::Pdf), {}, Ruta("no/hay/carpeta.pdf"), {}));
     ASSERT_EQ(mensajes->mostrados.size(), 1u);
     EXPECT_TRUE(mensajes->mostrados[0].texto.contains("carpeta.pdf"));
+}
+
+// Shown for a report window's run (its hand-over), the viewer does not open once the run was
+// stopped, and goes when the run is stopped while it is open (the program's end stops every run
+// and waits for it): nobody has to close it.
+TEST_F(Visor, ElVisorDeUnaCorridaDetenidaSeVa) {
+    for (const bool antes : {true, false}) {
+        SCOPED_TRACE(antes ? "antes" : "abierto");
+        DetencionCorrida detencion;
+        const EntregaCorrida entrega(detencion);
+        if (antes) detencion.Pedir();
+        CR10 v;
+        Preparar(v);
+        bool abierto = false;
+        bool seFue = false;
+        AlAbrirModal([&](QWidget* w) {
+            abierto = true;
+            detencion.Pedir();
+            seFue = QTest::qWaitFor([w] { return !w->isVisible(); }, 60000);
+        });
+        v.PrintReport();
+        EXPECT_EQ(abierto, !antes);
+        if (!antes) {
+            EXPECT_TRUE(seFue);
+        }
+    }
 }
