@@ -92,10 +92,10 @@ int Volcar(Archivo* a) {
     return SQLITE_OK;
 }
 
-// Before a database file is written, truncated, synced, unlocked or closed, or its lock rises
-// to PENDING, the gathered bytes of the journal its connection opened are in the journal file (a
-// connection with synchronous = OFF never syncs its journal; the order of the two files is what
-// keeps it safe from a crash of the process).
+// Before a database file is written, truncated, synced, given a file control, unlocked or
+// closed, or its lock rises to PENDING, the gathered bytes of the journal its connection opened
+// are in the journal file (a connection with synchronous = OFF never syncs its journal; the
+// order of the two files is what keeps it safe from a crash of the process).
 int VolcarDiarioDe(Archivo* base) {
     return base->pareja ? Volcar(base->pareja) : SQLITE_OK;
 }
@@ -238,8 +238,9 @@ int ReservaTomada(sqlite3_file* f, int* tomada) {
 
 int ControlArchivo(sqlite3_file* f, int op, void* arg) {
     Archivo* a = De(f);
-    if (a->diario)
-        if (const int rc = Volcar(a); rc != SQLITE_OK) return rc;
+    // What a file control does below is the lower layer's own (SIZE_HINT grows a database by
+    // its chunk size): the journal is in its file first. With nothing gathered it costs nothing.
+    if (const int rc = VolcarAntes(a); rc != SQLITE_OK) return rc;
     return MetodosReales(a)->xFileControl(a->real, op, arg);
 }
 

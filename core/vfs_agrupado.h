@@ -3,11 +3,12 @@
 // SQLite file layer, except that what SQLite appends to a rollback journal is gathered in
 // memory and reaches the file as one write when SQLite syncs the journal, reads it back, asks
 // its size, truncates or closes it, or when the connection that opened the journal is about to
-// raise its database's lock to PENDING or above, or to write, sync, unlock or close its
-// database. A save writes each page it changes to the journal as three small writes (number,
-// page, checksum); gathered, a save of forty pages makes one system call for its journal where
-// it made more than a hundred, and a network folder sees one request where it saw a hundred. A
-// rewrite of what the journal already holds (its header) goes straight to the file.
+// raise its database's lock to PENDING or above, or to write, sync, pass a file control to,
+// unlock or close its database. A save writes each page it changes to the journal as three
+// small writes (number, page, checksum); gathered, a save of forty pages makes one system call
+// for its journal where it made more than a hundred, and a network folder sees one request
+// where it saw a hundred. A rewrite of what the journal already holds (its header) goes
+// straight to the file.
 //
 // Readers never wait for that write longer than for plain SQLite's: SQLite writes its journal
 // while it holds RESERVED, when other connections and workstations still read, and the layer

@@ -227,8 +227,8 @@ namespace {
 
 // A file layer below the journal layer, for the tests: the system's own, except that the
 // writes reaching journal files are counted, can be made to fail, or are held (those of one
-// journal) until the test lets them go; and that the journal writes that reach the files are
-// noted in their order, with the lock their database is held at.
+// journal) until the test lets them go; and that the journal writes and the growths of the
+// databases that reach the files are noted in their order.
 class CapaDebajo {
   public:
     static CapaDebajo& Una() {
@@ -277,9 +277,12 @@ class CapaDebajo {
         return plazoVencido_;
     }
 
-    // A write that reached the journal of the database `base`: from `desde`, `cuanto` bytes,
-    // when the highest lock a connection of the process held on the database was `cerrojo`.
+    // A call that reached the files: a write to the journal of the database `base` (from
+    // `desde`, `cuanto` bytes, when the highest lock a connection of the process held on the
+    // database was `cerrojo`), or the database `base` grown from `desde` by `cuanto` bytes (by a
+    // write, a truncation or a file control).
     struct Llamada {
+        bool diario = false;
         std::string base;
         sqlite3_int64 desde = 0;
         sqlite3_int64 cuanto = 0;
@@ -337,6 +340,7 @@ class CapaDebajo {
     void AnotarDiario(const std::string& diario, sqlite3_int64 desde, int cuanto) {
         static const std::string kSufijo = "-journal";
         Llamada l;
+        l.diario = true;
         l.base = diario.substr(0, diario.size() - kSufijo.size());
         l.desde = desde;
         l.cuanto = cuanto;
@@ -344,6 +348,21 @@ class CapaDebajo {
         for (const Archivo* b : bases_)
             if (b->nombre == l.base) l.cerrojo = std::max(l.cerrojo, b->cerrojo);
         llamadas_.push_back(l);
+    }
+    // `paso` on the file; noted when it grew a database.
+    static int Creciendo(sqlite3_file* f, const std::function<int()>& paso) {
+        Archivo* a = De(f);
+        if (!a->esBase) return paso();
+        sqlite3_int64 antes = 0, despues = 0;
+        R(f)->pMethods->xFileSize(R(f), &antes);
+        const int rc = paso();
+        R(f)->pMethods->xFileSize(R(f), &despues);
+        if (despues > antes) {
+            CapaDebajo& capa = Una();
+            std::lock_guard<std::mutex> g(capa.m_);
+            capa.llamadas_.push_back({false, a->nombre, antes, despues - antes, a->cerrojo});
+        }
+        return rc;
     }
     // A lock taken or let go; the one the system then holds for the file.
     static int Cerrojo(sqlite3_file* f, int nivel, bool tomar) {
@@ -405,7 +424,7 @@ class CapaDebajo {
             if (rc == SQLITE_OK) capa.AnotarDiario(De(f)->nombre, desde, n);
             return rc;
         }
-        return R(f)->pMethods->xWrite(R(f), d, n, desde);
+        return Creciendo(f, [&] { return R(f)->pMethods->xWrite(R(f), d, n, desde); });
     }
     static constexpr sqlite3_io_methods kMetodos = {
         1,
@@ -414,13 +433,17 @@ class CapaDebajo {
             return R(f)->pMethods->xRead(R(f), d, n, o);
         },
         Escribir,
-        [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); },
+        [](sqlite3_file* f, sqlite3_int64 n) {
+            return Creciendo(f, [&] { return R(f)->pMethods->xTruncate(R(f), n); });
+        },
         [](sqlite3_file* f, int b) { return R(f)->pMethods->xSync(R(f), b); },
         [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); },
         [](sqlite3_file* f, int n) { return Cerrojo(f, n, true); },
         [](sqlite3_file* f, int n) { return Cerrojo(f, n, false); },
         [](sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); },
-        [](sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); },
+        [](sqlite3_file* f, int op, void* a) {
+            return Creciendo(f, [&] { return R(f)->pMethods->xFileControl(R(f), op, a); });
+        },
         [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
         [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
         nullptr,
@@ -501,24 +524,41 @@ class VfsAgrupadoConexiones : public VfsAgrupadoPrueba {
     static constexpr sqlite3_int64 kPagina = 4096;
     // A journal's run written out: more than two pages in one write (SQLite writes a page and
     // its number and checksum apart, and the header in one sector).
-    static bool Reunida(const Llamada& l) { return l.cuanto > 2 * kPagina; }
-    // The journal writes of a save through the layer (`capa`) made with the database at PENDING
-    // or above (no reader starts) with bytes plain SQLite did not write itself there in the same
-    // save (`plano`: SQLite writes some under EXCLUSIVE, such as the first page's record with
-    // the commit's change counter and the header's record count before a full sync's second
-    // sync), one line each.
+    static bool Reunida(const Llamada& l) { return l.diario && l.cuanto > 2 * kPagina; }
+    enum class Orden {
+        // No journal write with the database at PENDING or above: no reader starts.
+        LecturaAbierta,
+        // No journal write after the database grew: its journal is in the file before.
+        AntesDeCrecer,
+    };
+    // `f` on each journal write of one save's calls that `orden` speaks of.
+    static void EnEstado(const std::vector<Llamada>& llamadas, Orden orden,
+                         const std::function<void(const Llamada&)>& f) {
+        std::set<std::string> crecidas;
+        for (const Llamada& l : llamadas) {
+            if (!l.diario)
+                crecidas.insert(l.base);
+            else if (orden == Orden::LecturaAbierta ? l.cerrojo >= SQLITE_LOCK_PENDING
+                                                    : crecidas.count(l.base) > 0)
+                f(l);
+        }
+    }
+    // The journal writes of a save through the layer (`capa`) that break `orden` with bytes
+    // plain SQLite did not write itself in that state in the same save (`plano`: SQLite writes
+    // some under EXCLUSIVE, such as the first page's record with the commit's change counter
+    // and the header's record count before a full sync's second sync), one line each.
     static std::string FueraDeOrden(const std::vector<Llamada>& capa,
-                                    const std::vector<Llamada>& plano) {
+                                    const std::vector<Llamada>& plano, Orden orden) {
         std::map<std::string, std::vector<std::pair<sqlite3_int64, sqlite3_int64>>> propias;
-        for (const Llamada& l : plano)
-            if (l.cerrojo >= SQLITE_LOCK_PENDING)
-                propias[l.base].push_back({l.desde, l.desde + l.cuanto});
+        EnEstado(plano, orden, [&](const Llamada& l) {
+            propias[l.base].push_back({l.desde, l.desde + l.cuanto});
+        });
         std::string fuera;
-        for (const Llamada& l : capa)
-            if (l.cerrojo >= SQLITE_LOCK_PENDING &&
-                !Cubierto(propias[l.base], l.desde, l.desde + l.cuanto))
+        EnEstado(capa, orden, [&](const Llamada& l) {
+            if (!Cubierto(propias[l.base], l.desde, l.desde + l.cuanto))
                 fuera += "diario de " + l.base + ": " + std::to_string(l.cuanto) + " bytes desde " +
                          std::to_string(l.desde) + ", cerrojo " + std::to_string(l.cerrojo) + "\n";
+        });
         return fuera;
     }
     // Whether the bytes from `desde` to `hasta` all lie in `tramos`.
@@ -687,15 +727,16 @@ TEST_F(VfsAgrupadoConexiones, ElDiarioSeEscribeAntesDeCerrarLaLectura) {
         };
         const std::vector<Llamada> porCapa = guardar(false);
         const std::vector<Llamada> plano = guardar(true);
-        EXPECT_EQ(FueraDeOrden(porCapa, plano), "");
+        EXPECT_EQ(FueraDeOrden(porCapa, plano, Orden::LecturaAbierta), "");
         // The case is real: each file's journal went out gathered, and SQLite writes some of it
         // under EXCLUSIVE itself.
         std::set<std::string> reunidos;
         for (const Llamada& l : porCapa)
             if (Reunida(l)) reunidos.insert(l.base);
         EXPECT_EQ(reunidos.size(), c.adjunta ? 2u : 1u);
-        EXPECT_TRUE(std::any_of(plano.begin(), plano.end(),
-                                [](const Llamada& l) { return l.cerrojo >= SQLITE_LOCK_PENDING; }));
+        EXPECT_TRUE(std::any_of(plano.begin(), plano.end(), [](const Llamada& l) {
+            return l.diario && l.cerrojo >= SQLITE_LOCK_PENDING;
+        }));
     }
 }
 
@@ -733,6 +774,65 @@ TEST_F(VfsAgrupadoConexiones, UnLectorNoEsperaLaEscrituraDelDiario) {
         EXPECT_EQ(h.nuevas, kFilas / 250);
         EXPECT_EQ(h.integridad, "ok");
         QFile::remove(ruta);
+    }
+}
+
+// With a chunk size set, SQLite hints a save's new size to the file layer before it writes the
+// pages that grow the database, and the system's layer grows the file there by whole chunks:
+// the journal is in its file before, as before any write of the database (a kill in between
+// would leave zeros past the last page with no journal to take them back). After the growth
+// the journal gets only what plain SQLite itself writes there in the same save. For a file
+// held as the program holds it, and held exclusively (as the compaction holds it: its lock
+// never rises again), with and without syncs.
+TEST_F(VfsAgrupadoConexiones, LaBaseNoCreceAntesDeSuDiario) {
+    struct Caso {
+        const char* sincronia;
+        bool exclusivo;
+    };
+    const Caso casos[] = {{"OFF", false}, {"FULL", false}, {"OFF", true}, {"FULL", true}};
+    constexpr int kTrozo = 1 << 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.sincronia) + (c.exclusivo ? " exclusivo" : ""));
+        // The same save on the same new file, through the layer or as plain SQLite: its calls.
+        auto guardar = [&](bool plano) {
+            const QString ruta = CrearBase();
+            std::vector<Llamada> llamadas;
+            {
+                const Conexion db = Abrir(ruta, plano);
+                const std::string sincronia = std::string("PRAGMA synchronous = ") + c.sincronia;
+                EXPECT_EQ(Ejecutar(db, sincronia.c_str()), SQLITE_OK);
+                // Held exclusively from a first save on; its journal stays, zeroed.
+                if (c.exclusivo) {
+                    EXPECT_EQ(Ejecutar(db,
+                                       "PRAGMA locking_mode = EXCLUSIVE; "
+                                       "UPDATE t SET b = b WHERE a = 1"),
+                              SQLITE_OK);
+                }
+                int trozo = kTrozo;
+                EXPECT_EQ(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &trozo),
+                          SQLITE_OK);
+                capa.Reiniciar();
+                EXPECT_EQ(Ejecutar(db,
+                                   "BEGIN IMMEDIATE; "
+                                   "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0; "
+                                   "INSERT INTO t SELECT a + 3000, printf('%0200d', a + 3000) "
+                                   "FROM t WHERE a <= 500; COMMIT"),
+                          SQLITE_OK)
+                    << sqlite3_errmsg(db.get());
+                llamadas = capa.Llamadas();
+            }
+            GuardadoYBorrado(ruta, kFilas + 500);
+            return llamadas;
+        };
+        const std::vector<Llamada> porCapa = guardar(false);
+        const std::vector<Llamada> plano = guardar(true);
+        EXPECT_EQ(FueraDeOrden(porCapa, plano, Orden::AntesDeCrecer), "");
+        // The case is real: the save's journal went out gathered, and the file grew by whole
+        // chunks.
+        EXPECT_TRUE(std::any_of(porCapa.begin(), porCapa.end(), Reunida));
+        EXPECT_TRUE(std::any_of(porCapa.begin(), porCapa.end(), [&](const Llamada& l) {
+            return !l.diario && (l.desde + l.cuanto) % kTrozo == 0;
+        }));
     }
 }
 
