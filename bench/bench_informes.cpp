@@ -52,6 +52,7 @@
 #include "reporte_pintor.h"
 #include "reporte_texto.h"
 #include "reporte_visor.h"
+#include "vfs_agrupado.h"
 
 namespace {
 
@@ -180,8 +181,7 @@ double TodasPlano(const QString& datos) {
 // A new file `ruta` for the plain side (an older one removed).
 std::unique_ptr<SQLite::Database> NuevoArchivoPlano(const QString& ruta) {
     BorrarArchivoBase(ruta);
-    return std::make_unique<SQLite::Database>(QFile::encodeName(ruta).toStdString(),
-                                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
+    return bench::AbrirPlano(ruta, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000);
 }
 
 void PrepararCR10(CR10& v, const QString& plantilla, const QString& datos) {
@@ -204,7 +204,7 @@ void MedirVista(const QString& plantilla, const QString& datos) {
     v.MostrarInforme();
     const double primera = bench::Segundos(t);
     bench::Cifra(QStringLiteral("Primera página del visor (tabla completa)"), primera,
-                 kPisoPrimeraPagina, PrimerBloquePlano(datos), {0.3});
+                 bench::PisoPorCapa(kPisoPrimeraPagina), PrimerBloquePlano(datos), {0.3});
     t.restart();
     v.Visor()->CompletarPaginas();
     v.Visor()->Ultima();
@@ -212,7 +212,7 @@ void MedirVista(const QString& plantilla, const QString& datos) {
     bench::Cifra(QStringLiteral("Cuenta de las %1 páginas y última página (%2)")
                      .arg(v.Visor()->PaginasContadas())
                      .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()),
-                 resto, kPisoTodas, TodasPlano(datos));
+                 resto, bench::PisoPorCapa(kPisoTodas), TodasPlano(datos));
 }
 
 // The report control's preview, which first copies the data file.
@@ -251,7 +251,8 @@ void MedirCopia(const QString& plantilla, const QString& datos, const QString& c
     });
     BorrarArchivoBase(copia);
     bench::Cifra(QStringLiteral("Primera página de la vista previa (con copia de los datos)"), s,
-                 QStringLiteral("piso SQLite (la misma copia y el primer bloque leído de ella)"),
+                 bench::PisoPorCapa(QStringLiteral(
+                     "piso SQLite (la misma copia y el primer bloque leído de ella)")),
                  plano);
 }
 
@@ -317,15 +318,15 @@ void MedirBloques(const QString& plantilla, const QString& datos, const QString&
                                 "filas escritas)")
                      .arg(alPrimera),
                  primera,
-                 QStringLiteral("piso SQLite (archivo nuevo, el primer bloque escrito y 2000 "
-                                "filas leídas)"),
+                 bench::PisoPorCapa(QStringLiteral("piso SQLite (archivo nuevo, el primer "
+                                                   "bloque escrito y 2000 filas leídas)")),
                  primeraPlana, {1.0});
     bench::Cifra(QStringLiteral("Resto de la tabla escrita y %1 páginas contadas (%2)")
                      .arg(v.Visor()->PaginasContadas())
                      .arg(v.findChild<QLabel*>(QStringLiteral("lblRegistros"))->text()),
                  resto,
-                 QStringLiteral("piso SQLite (los demás bloques escritos y todas las filas "
-                                "leídas)"),
+                 bench::PisoPorCapa(QStringLiteral("piso SQLite (los demás bloques escritos "
+                                                   "y todas las filas leídas)")),
                  restoPlano);
 }
 
@@ -416,7 +417,7 @@ double MedirPlano(const QString& datos, const QString& salida) {
     QElapsedTimer t;
     t.start();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(datos).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(datos).constData(), &db, SQLITE_OPEN_READONLY, VfsAgrupado());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT Cuenta, Nombre, Acumulado, Fecha, Asiento, TipoComp, Comprob, "
@@ -558,8 +559,8 @@ int main(int argc, char** argv) {
         const bool conPlano = conTexto || medir == QLatin1String("sqlite");
         const QString texto = QDir(raiz).filePath(QStringLiteral("MAYOR.TXT"));
         const QString textoPlano = QDir(raiz).filePath(QStringLiteral("PLANO.TXT"));
-        const QString pisoTexto = QStringLiteral(
-            "piso C plano (mismos bytes con C y SQLite, archivo temporal, sync y rename)");
+        const QString pisoTexto = bench::PisoPorCapa(QStringLiteral(
+            "piso C plano (mismos bytes con C y SQLite, archivo temporal, sync y rename)"));
         bench::Pareja rondas;
         // The processor seconds of each round on each side (every thread of the process).
         struct Cpu {

@@ -292,8 +292,8 @@ int main(int argc, char** argv) {
         const QString rutaPlano = programa.Archivo(QStringLiteral("PlanoCtaCte.db"));
         QFile::remove(rutaPlano);
         {
-            SQLite::Database crear(QFile::encodeName(rutaPlano).toStdString(),
-                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            const auto crear =
+                bench::AbrirPlano(rutaPlano, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
             SQLite::Statement adjuntar(plano, "ATTACH DATABASE ? AS w");
             adjuntar.bind(1, QFile::encodeName(rutaPlano).toStdString());
             adjuntar.exec();

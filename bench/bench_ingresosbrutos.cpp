@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     SQLite::Database& plano = *conexion;
     const QString scratchPlano = QDir(raiz).filePath(QStringLiteral("PlanoTemporal.db"));
     QFile::remove(scratchPlano);
-    SQLite::Database(scratchPlano.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    bench::AbrirPlano(scratchPlano, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
     {
         SQLite::Statement a(plano, "ATTACH DATABASE ? AS temporal_plano");
         a.bind(1, scratchPlano.toStdString());

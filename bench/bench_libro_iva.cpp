@@ -70,7 +70,8 @@ double PlanoSqlite(const QString& base, const QString& trabajo, char subdiario,
     QFile::remove(trabajo);
     QElapsedTimer t;
     t.start();
-    SQLite::Database db(base.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    const auto conexion = bench::AbrirPlano(base, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
+    SQLite::Database& db = *conexion;
     db.exec("ATTACH DATABASE '" + trabajo.toStdString() + "' AS p");
     db.exec("PRAGMA p.synchronous = OFF");
     auto cuenta = [&](const char* campo) {
@@ -192,20 +193,22 @@ int main(int argc, char** argv) {
                                         "(%1 comprobantes)")
                              .arg(ventas),
                          pantalla,
-                         QStringLiteral("mismas columnas, tasas y orden con SQLite solo (%1 "
-                                        "filas)")
-                             .arg(plano),
+                         bench::PisoPorCapa(QStringLiteral("mismas columnas, tasas y orden "
+                                                           "con SQLite solo (%1 filas)")
+                                                .arg(plano)),
                          sqlite, {5.0, 3.0});
             bench::Cifra(QStringLiteral("  IVA Ventas del año, archivo para Spoolex (%1 MB)")
                              .arg(archivo, 0, 'f', 1),
-                         texto, QStringLiteral("lo mismo con SQLite solo y snprintf"), sqliteTexto,
-                         {10.0, 1.5});
+                         texto,
+                         bench::PisoPorCapa(QStringLiteral("lo mismo con SQLite solo y snprintf")),
+                         sqliteTexto, {10.0, 1.5});
             bench::Cifra(
                 QStringLiteral("  IVA Compras del año, primera página de la vista previa "
                                "(%1 comprobantes)")
                     .arg(compras),
                 libroCompras,
-                QStringLiteral("mismas columnas con SQLite solo (%1 filas)").arg(planoCompras),
+                bench::PisoPorCapa(
+                    QStringLiteral("mismas columnas con SQLite solo (%1 filas)").arg(planoCompras)),
                 sqliteCompras, {5.0, 3.0});
         }
     } catch (...) {

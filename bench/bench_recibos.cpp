@@ -149,8 +149,8 @@ int main(int argc, char** argv) {
     QFile::remove(rutaTrabajoPlano);
     {
         // Made empty here: the plain connection is not opened to create files.
-        SQLite::Database crear(rutaTrabajoPlano.toStdString(),
-                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        const auto crear =
+            bench::AbrirPlano(rutaTrabajoPlano, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0);
     }
     {
         SQLite::Statement adjuntar(plano, "ATTACH DATABASE ? AS trabajo");

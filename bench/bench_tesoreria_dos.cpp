@@ -287,7 +287,8 @@ double GrabarNuestro(const std::shared_ptr<BaseDatos>& anio, const QString& carp
 // The rows the write-back reads, read by plain SQLite: every column of them taken out of the
 // statement.
 double GrabarPlano(const QString& ruta) {
-    SQLite::Database db(ruta.toStdString(), SQLite::OPEN_READONLY);
+    const auto conexion = bench::ConexionPlana(ruta);
+    SQLite::Database& db = *conexion;
     db.exec("PRAGMA cache_size = -65536");
     const char* const consultas[] = {
         "SELECT Asiento, Fecha, TComp, Detalle, NComp, FVenc, JCom, JProd, Prod, Cuenta, Monto, "

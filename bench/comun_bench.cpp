@@ -127,10 +127,8 @@ QString PrepararEntornoBench(const QString& carpetaPedida, EntornoBench& entorno
     EscribirConfiguracionRegional(ConfiguracionArgentina());
     RecargarConfiguracionRegional();
     // The program's connections and the plain floors open their files through one layer.
-    const char* capa = VfsAgrupado();
     Salida(QStringLiteral("Capa de archivos del programa y de SQLite solo: %1")
-               .arg(capa ? QString::fromLatin1(capa)
-                         : QStringLiteral("la de SQLite (TALLYRA_SIN_CAPA_DIARIO)")));
+               .arg(bench::CapaArchivos()));
     return raiz;
 }
 
@@ -429,14 +427,22 @@ bool InformarMensajes(const EntornoBench& entorno,
     return otros.isEmpty() && entorno.finales.empty();
 }
 
-namespace {
 // A plain connection opens through the program's file layer (the journal layer, or the
 // system's own when it is turned off), as the program's connections do.
 std::unique_ptr<SQLite::Database> AbrirPlano(const QString& ruta, int banderas, int esperaMs) {
     return std::make_unique<SQLite::Database>(QFile::encodeName(ruta).constData(), banderas,
                                               esperaMs, VfsAgrupado());
 }
-}  // namespace
+
+QString CapaArchivos() {
+    const char* capa = VfsAgrupado();
+    return capa ? QString::fromLatin1(capa)
+                : QStringLiteral("la de SQLite (TALLYRA_SIN_CAPA_DIARIO)");
+}
+
+QString PisoPorCapa(const QString& piso) {
+    return QStringLiteral("%1 por la capa %2").arg(piso, CapaArchivos());
+}
 
 std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura) {
     return AbrirPlano(ruta, escritura ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY, 5000);

@@ -320,8 +320,15 @@ bool InformarMensajes(const EntornoBench& entorno,
 // Plain SQLite, the floor of the figures: the same rows read or written by one prepared
 // statement on a connection of its own, opened through the same file layer as the program's
 // (the journal layer, VfsAgrupado).
+// A connection to `ruta` opened with `banderas` (SQLite::OPEN_READONLY ...), waiting up to
+// `esperaMs` for a lock.
+std::unique_ptr<SQLite::Database> AbrirPlano(const QString& ruta, int banderas, int esperaMs);
 // A connection to `ruta` (read-only unless `escritura`), waiting up to 5 s for a lock.
 std::unique_ptr<SQLite::Database> ConexionPlana(const QString& ruta, bool escritura = false);
+// The file layer the program and the floors open their files through, as the figures name it.
+QString CapaArchivos();
+// A floor's label with that layer: "<piso> por la capa <capa>".
+QString PisoPorCapa(const QString& piso);
 // The plain loop of a save benchmark: a writing connection with the program's journal (DELETE)
 // and sync.
 std::unique_ptr<SQLite::Database> ConexionGrabacion(const QString& ruta);

@@ -92,12 +92,18 @@ int Volcar(Archivo* a) {
     return SQLITE_OK;
 }
 
-// Before a database file is written, truncated, synced, unlocked or closed, the gathered bytes
-// of the journal its connection opened are in the journal file (a connection with
-// synchronous = OFF never syncs its journal; the order of the two files is what keeps it safe
-// from a crash of the process).
+// Before a database file is written, truncated, synced, given a file control, unlocked or
+// closed, or its lock rises to PENDING, the gathered bytes of the journal its connection opened
+// are in the journal file (a connection with synchronous = OFF never syncs its journal; the
+// order of the two files is what keeps it safe from a crash of the process).
 int VolcarDiarioDe(Archivo* base) {
     return base->pareja ? Volcar(base->pareja) : SQLITE_OK;
+}
+
+// What must be in the files before a call reaches this one below: a journal's own run, or the
+// journal of a database's connection.
+int VolcarAntes(Archivo* a) {
+    return a->diario ? Volcar(a) : VolcarDiarioDe(a);
 }
 
 // Run memory for a journal's first gathered bytes: a kept one, or a new one.
@@ -124,7 +130,7 @@ void DejarMemoria(Archivo* a) {
 
 int Cerrar(sqlite3_file* f) {
     Archivo* a = De(f);
-    int rc = a->diario ? Volcar(a) : VolcarDiarioDe(a);
+    int rc = VolcarAntes(a);
     if (a->pareja) a->pareja->pareja = nullptr;
     // A run that could not be written is dropped with the file.
     if (a->diario) DejarMemoria(a);
@@ -184,8 +190,7 @@ int Escribir(sqlite3_file* f, const void* datos, int cuanto, sqlite3_int64 desde
 
 int Truncar(sqlite3_file* f, sqlite3_int64 largo) {
     Archivo* a = De(f);
-    const int rc = a->diario ? Volcar(a) : VolcarDiarioDe(a);
-    if (rc != SQLITE_OK) return rc;
+    if (const int rc = VolcarAntes(a); rc != SQLITE_OK) return rc;
     const int rcTruncar = MetodosReales(a)->xTruncate(a->real, largo);
     if (a->diario && rcTruncar == SQLITE_OK) a->fin = std::min(a->fin, largo);
     return rcTruncar;
@@ -193,8 +198,7 @@ int Truncar(sqlite3_file* f, sqlite3_int64 largo) {
 
 int Sincronizar(sqlite3_file* f, int banderas) {
     Archivo* a = De(f);
-    const int rc = a->diario ? Volcar(a) : VolcarDiarioDe(a);
-    if (rc != SQLITE_OK) return rc;
+    if (const int rc = VolcarAntes(a); rc != SQLITE_OK) return rc;
     return MetodosReales(a)->xSync(a->real, banderas);
 }
 
@@ -207,6 +211,13 @@ int Largo(sqlite3_file* f, sqlite3_int64* largo) {
 
 int Bloquear(sqlite3_file* f, int nivel) {
     Archivo* a = De(f);
+    // From PENDING on, no other connection or workstation starts a read: the gathered journal
+    // goes out before, while they still read, as plain SQLite writes its journal under
+    // RESERVED. When that write fails the lock stays as it was and SQLite gets the write's
+    // error: what it wanted the lock for (its commit, or writing part of a large change early)
+    // fails before the database is touched.
+    if (!a->diario && nivel >= SQLITE_LOCK_PENDING)
+        if (const int rc = VolcarDiarioDe(a); rc != SQLITE_OK) return rc;
     return MetodosReales(a)->xLock(a->real, nivel);
 }
 
@@ -227,8 +238,9 @@ int ReservaTomada(sqlite3_file* f, int* tomada) {
 
 int ControlArchivo(sqlite3_file* f, int op, void* arg) {
     Archivo* a = De(f);
-    if (a->diario)
-        if (const int rc = Volcar(a); rc != SQLITE_OK) return rc;
+    // What a file control does below is the lower layer's own (SIZE_HINT grows a database by
+    // its chunk size): the journal is in its file first. With nothing gathered it costs nothing.
+    if (const int rc = VolcarAntes(a); rc != SQLITE_OK) return rc;
     return MetodosReales(a)->xFileControl(a->real, op, arg);
 }
 

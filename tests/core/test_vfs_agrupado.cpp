@@ -5,16 +5,22 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "basedatos.h"
 #include "entorno.h"
+#include "escritor_concurrente.h"
 #include "proceso_hijo.h"
 #include "vfs_agrupado.h"
 
@@ -221,15 +227,17 @@ namespace {
 
 // A file layer below the journal layer, for the tests: the system's own, except that the
 // writes reaching journal files are counted, can be made to fail, or are held (those of one
-// journal) until the test lets them go.
+// journal) until the test lets them go; and that the journal writes and the growths of the
+// databases that reach the files are noted in their order.
 class CapaDebajo {
   public:
     static CapaDebajo& Una() {
         static CapaDebajo* const capa = new CapaDebajo;
         return *capa;
     }
-    // The journal layer over this one.
+    // The journal layer over this one, and this one alone (plain SQLite over the recorder).
     const char* Agrupada() const { return agrupada_; }
+    const char* Sola() const { return vfs_.zName; }
 
     void Reiniciar() {
         fallar = 0;
@@ -237,6 +245,7 @@ class CapaDebajo {
         std::lock_guard<std::mutex> g(m_);
         retener_.clear();
         enEspera_ = soltar_ = plazoVencido_ = false;
+        llamadas_.clear();
     }
     // Journal writes left to fail (with SQLite's write error), and journal writes that reached
     // the files.
@@ -268,12 +277,32 @@ class CapaDebajo {
         return plazoVencido_;
     }
 
+    // A call that reached the files: a write to the journal of the database `base` (from
+    // `desde`, `cuanto` bytes, when the highest lock a connection of the process held on the
+    // database was `cerrojo`), or the database `base` grown from `desde` by `cuanto` bytes (by a
+    // write, a truncation or a file control).
+    struct Llamada {
+        bool diario = false;
+        std::string base;
+        sqlite3_int64 desde = 0;
+        sqlite3_int64 cuanto = 0;
+        int cerrojo = SQLITE_LOCK_NONE;
+    };
+    // Those since Reiniciar(), in order.
+    std::vector<Llamada> Llamadas() {
+        std::lock_guard<std::mutex> g(m_);
+        return llamadas_;
+    }
+
   private:
     struct Archivo {
         sqlite3_file base;
         sqlite3_file* real = nullptr;
         bool diario = false;
+        bool esBase = false;
         std::string nombre;
+        // A database's lock.
+        int cerrojo = SQLITE_LOCK_NONE;
     };
     static size_t Lugar() { return (sizeof(Archivo) + 15) & ~size_t{15}; }
     static Archivo* De(sqlite3_file* f) { return reinterpret_cast<Archivo*>(f); }
@@ -307,15 +336,57 @@ class CapaDebajo {
                nombre.compare(nombre.size() - retener_.size(), retener_.size(), retener_) == 0;
     }
 
+    // A journal write that reached the file, with the lock its database is held at.
+    void AnotarDiario(const std::string& diario, sqlite3_int64 desde, int cuanto) {
+        static const std::string kSufijo = "-journal";
+        Llamada l;
+        l.diario = true;
+        l.base = diario.substr(0, diario.size() - kSufijo.size());
+        l.desde = desde;
+        l.cuanto = cuanto;
+        std::lock_guard<std::mutex> g(m_);
+        for (const Archivo* b : bases_)
+            if (b->nombre == l.base) l.cerrojo = std::max(l.cerrojo, b->cerrojo);
+        llamadas_.push_back(l);
+    }
+    // `paso` on the file; noted when it grew a database.
+    static int Creciendo(sqlite3_file* f, const std::function<int()>& paso) {
+        Archivo* a = De(f);
+        if (!a->esBase) return paso();
+        sqlite3_int64 antes = 0, despues = 0;
+        R(f)->pMethods->xFileSize(R(f), &antes);
+        const int rc = paso();
+        R(f)->pMethods->xFileSize(R(f), &despues);
+        if (despues > antes) {
+            CapaDebajo& capa = Una();
+            std::lock_guard<std::mutex> g(capa.m_);
+            capa.llamadas_.push_back({false, a->nombre, antes, despues - antes, a->cerrojo});
+        }
+        return rc;
+    }
+    // A lock taken or let go; the one the system then holds for the file.
+    static int Cerrojo(sqlite3_file* f, int nivel, bool tomar) {
+        const int rc =
+            tomar ? R(f)->pMethods->xLock(R(f), nivel) : R(f)->pMethods->xUnlock(R(f), nivel);
+        int tiene = SQLITE_LOCK_NONE;
+        R(f)->pMethods->xFileControl(R(f), SQLITE_FCNTL_LOCKSTATE, &tiene);
+        CapaDebajo& capa = Una();
+        std::lock_guard<std::mutex> g(capa.m_);
+        De(f)->cerrojo = tiene;
+        return rc;
+    }
+
     static int Abrir(sqlite3_vfs* vfs, sqlite3_filename nombre, sqlite3_file* f, int banderas,
                      int* salida) {
-        sqlite3_vfs* sistema = static_cast<CapaDebajo*>(vfs->pAppData)->sistema_;
+        CapaDebajo* capa = static_cast<CapaDebajo*>(vfs->pAppData);
+        sqlite3_vfs* sistema = capa->sistema_;
         if (!nombre) return sistema->xOpen(sistema, nombre, f, banderas, salida);
         Archivo* a = new (f) Archivo;
         a->base.pMethods = nullptr;
         a->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + Lugar());
         a->real->pMethods = nullptr;
         a->diario = (banderas & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+        a->esBase = (banderas & SQLITE_OPEN_MAIN_DB) != 0;
         a->nombre = nombre;
         const int rc = sistema->xOpen(sistema, nombre, a->real, banderas, salida);
         if (rc != SQLITE_OK) {
@@ -324,10 +395,19 @@ class CapaDebajo {
             f->pMethods = nullptr;
             return rc;
         }
+        if (a->esBase) {
+            std::lock_guard<std::mutex> g(capa->m_);
+            capa->bases_.push_back(a);
+        }
         a->base.pMethods = &kMetodos;
         return SQLITE_OK;
     }
     static int Cerrar(sqlite3_file* f) {
+        if (De(f)->esBase) {
+            CapaDebajo& capa = Una();
+            std::lock_guard<std::mutex> g(capa.m_);
+            capa.bases_.erase(std::find(capa.bases_.begin(), capa.bases_.end(), De(f)));
+        }
         const int rc = R(f)->pMethods->xClose(R(f));
         De(f)->~Archivo();
         return rc;
@@ -340,8 +420,11 @@ class CapaDebajo {
                     return SQLITE_IOERR_WRITE;
             if (capa.Retiene(De(f)->nombre)) capa.Esperar();
             ++capa.escriturasDiario;
+            const int rc = R(f)->pMethods->xWrite(R(f), d, n, desde);
+            if (rc == SQLITE_OK) capa.AnotarDiario(De(f)->nombre, desde, n);
+            return rc;
         }
-        return R(f)->pMethods->xWrite(R(f), d, n, desde);
+        return Creciendo(f, [&] { return R(f)->pMethods->xWrite(R(f), d, n, desde); });
     }
     static constexpr sqlite3_io_methods kMetodos = {
         1,
@@ -350,13 +433,17 @@ class CapaDebajo {
             return R(f)->pMethods->xRead(R(f), d, n, o);
         },
         Escribir,
-        [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); },
+        [](sqlite3_file* f, sqlite3_int64 n) {
+            return Creciendo(f, [&] { return R(f)->pMethods->xTruncate(R(f), n); });
+        },
         [](sqlite3_file* f, int b) { return R(f)->pMethods->xSync(R(f), b); },
         [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); },
-        [](sqlite3_file* f, int n) { return R(f)->pMethods->xLock(R(f), n); },
-        [](sqlite3_file* f, int n) { return R(f)->pMethods->xUnlock(R(f), n); },
+        [](sqlite3_file* f, int n) { return Cerrojo(f, n, true); },
+        [](sqlite3_file* f, int n) { return Cerrojo(f, n, false); },
         [](sqlite3_file* f, int* r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); },
-        [](sqlite3_file* f, int op, void* a) { return R(f)->pMethods->xFileControl(R(f), op, a); },
+        [](sqlite3_file* f, int op, void* a) {
+            return Creciendo(f, [&] { return R(f)->pMethods->xFileControl(R(f), op, a); });
+        },
         [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); },
         [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); },
         nullptr,
@@ -374,6 +461,8 @@ class CapaDebajo {
     std::condition_variable cambio_;
     std::string retener_;
     bool enEspera_ = false, soltar_ = false, plazoVencido_ = false;
+    std::vector<Archivo*> bases_;
+    std::vector<Llamada> llamadas_;
 };
 
 struct CerrarConexion {
@@ -393,10 +482,12 @@ class VfsAgrupadoConexiones : public VfsAgrupadoPrueba {
         capa.Soltar();
         VfsAgrupadoPrueba::TearDown();
     }
-    static Conexion Abrir(const QString& ruta) {
+    // A connection through the journal layer over CapaDebajo, or (`plano`) through CapaDebajo
+    // alone, as plain SQLite.
+    static Conexion Abrir(const QString& ruta, bool plano = false) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE,
-                        CapaDebajo::Una().Agrupada());
+                        plano ? CapaDebajo::Una().Sola() : CapaDebajo::Una().Agrupada());
         return Conexion(db);
     }
     static int Ejecutar(const Conexion& db, const char* sql) {
@@ -416,6 +507,69 @@ class VfsAgrupadoConexiones : public VfsAgrupadoPrueba {
         int nivel = -1;
         sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_LOCKSTATE, &nivel);
         return nivel;
+    }
+
+    // The file `archivo` holds the save of the tests below (`filas` rows, the rows changed to
+    // 'nuevo' of "WHERE a % 250 = 0") whole for plain SQLite; then it goes, with its journal.
+    static void GuardadoYBorrado(const QString& archivo, long long filas) {
+        const Hallado h = LeerPlano(archivo);
+        EXPECT_EQ(h.filas, filas) << archivo.toStdString();
+        EXPECT_EQ(h.nuevas, kFilas / 250) << archivo.toStdString();
+        EXPECT_EQ(h.integridad, "ok") << archivo.toStdString();
+        QFile::remove(archivo);
+        QFile::remove(archivo + QStringLiteral("-journal"));
+    }
+
+    using Llamada = CapaDebajo::Llamada;
+    static constexpr sqlite3_int64 kPagina = 4096;
+    // A journal's run written out: more than two pages in one write (SQLite writes a page and
+    // its number and checksum apart, and the header in one sector).
+    static bool Reunida(const Llamada& l) { return l.diario && l.cuanto > 2 * kPagina; }
+    enum class Orden {
+        // No journal write with the database at PENDING or above: no reader starts.
+        LecturaAbierta,
+        // No journal write after the database grew: its journal is in the file before.
+        AntesDeCrecer,
+    };
+    // `f` on each journal write of one save's calls that `orden` speaks of.
+    static void EnEstado(const std::vector<Llamada>& llamadas, Orden orden,
+                         const std::function<void(const Llamada&)>& f) {
+        std::set<std::string> crecidas;
+        for (const Llamada& l : llamadas) {
+            if (!l.diario)
+                crecidas.insert(l.base);
+            else if (orden == Orden::LecturaAbierta ? l.cerrojo >= SQLITE_LOCK_PENDING
+                                                    : crecidas.count(l.base) > 0)
+                f(l);
+        }
+    }
+    // The journal writes of a save through the layer (`capa`) that break `orden` with bytes
+    // plain SQLite did not write itself in that state in the same save (`plano`: SQLite writes
+    // some under EXCLUSIVE, such as the first page's record with the commit's change counter
+    // and the header's record count before a full sync's second sync), one line each.
+    static std::string FueraDeOrden(const std::vector<Llamada>& capa,
+                                    const std::vector<Llamada>& plano, Orden orden) {
+        std::map<std::string, std::vector<std::pair<sqlite3_int64, sqlite3_int64>>> propias;
+        EnEstado(plano, orden, [&](const Llamada& l) {
+            propias[l.base].push_back({l.desde, l.desde + l.cuanto});
+        });
+        std::string fuera;
+        EnEstado(capa, orden, [&](const Llamada& l) {
+            if (!Cubierto(propias[l.base], l.desde, l.desde + l.cuanto))
+                fuera += "diario de " + l.base + ": " + std::to_string(l.cuanto) + " bytes desde " +
+                         std::to_string(l.desde) + ", cerrojo " + std::to_string(l.cerrojo) + "\n";
+        });
+        return fuera;
+    }
+    // Whether the bytes from `desde` to `hasta` all lie in `tramos`.
+    static bool Cubierto(std::vector<std::pair<sqlite3_int64, sqlite3_int64>> tramos,
+                         sqlite3_int64 desde, sqlite3_int64 hasta) {
+        std::sort(tramos.begin(), tramos.end());
+        for (const auto& [inicio, fin] : tramos) {
+            if (desde >= hasta || inicio > desde) break;
+            desde = std::max(desde, fin);
+        }
+        return desde >= hasta;
     }
 
     CapaDebajo& capa = CapaDebajo::Una();
@@ -451,7 +605,8 @@ TEST_F(VfsAgrupadoConexiones, LaLecturaNoEscribeElDiarioDeOtraConexion) {
 // A journal write that fails (a network folder's transient error) while the writer holds its
 // save's journal gathered and another connection reads through a statement it keeps prepared
 // (as the program's statement cache keeps them): the reader ends unlocked, the writer's commit
-// gets its own write error (not "database is locked"), and the file is free for anyone.
+// gets its own write error (not "database is locked"; the write comes before its lock rises,
+// which then does not), and the file is free for anyone, in this process and in another.
 TEST_F(VfsAgrupadoConexiones, UnaEscrituraFallidaNoDejaAlLectorConSuCerrojo) {
     const QString ruta = CrearBase();
     const Conexion escritor = Abrir(ruta);
@@ -473,7 +628,9 @@ TEST_F(VfsAgrupadoConexiones, UnaEscrituraFallidaNoDejaAlLectorConSuCerrojo) {
     EXPECT_STREQ(sqlite3_errmsg(escritor.get()), "disk I/O error");
     EXPECT_EQ(capa.fallar, 0);
     if (!sqlite3_get_autocommit(escritor.get())) Ejecutar(escritor, "ROLLBACK");
-    // Nobody holds the file: another connection takes it whole and saves.
+    // Nobody holds the file: another workstation could take it, and another connection takes
+    // it whole and saves.
+    EXPECT_TRUE(EscribibleEnOtroProceso(ruta));
     ASSERT_EQ(Ejecutar(otro, "BEGIN EXCLUSIVE"), SQLITE_OK) << sqlite3_errmsg(otro.get());
     ASSERT_EQ(Ejecutar(otro, "UPDATE t SET b = 'nuevo' WHERE a = 1"), SQLITE_OK);
     ASSERT_EQ(Ejecutar(otro, "COMMIT"), SQLITE_OK) << sqlite3_errmsg(otro.get());
@@ -514,6 +671,169 @@ TEST_F(VfsAgrupadoConexiones, UnDiarioLentoNoDetieneLosGuardadosDeOtroArchivo) {
     EXPECT_EQ(rcLento, SQLITE_OK);
     EXPECT_EQ(LeerPlano(lento).nuevas, kFilas / 250);
     EXPECT_EQ(LeerPlano(otro).nuevas, kGuardados);
+}
+
+// A save's gathered journal reaches the file while its database is held at RESERVED, when other
+// connections and workstations still read: with the database at PENDING or EXCLUSIVE the
+// journal gets only what plain SQLite itself writes there in the same save (over the same
+// recording layer). Under every journal mode and sync level, and for two files of one
+// transaction (each writes its own journal before its own lock rises).
+TEST_F(VfsAgrupadoConexiones, ElDiarioSeEscribeAntesDeCerrarLaLectura) {
+    struct Caso {
+        const char* diario;
+        const char* sincronia;
+        bool adjunta = false;
+    };
+    const Caso casos[] = {
+        {"DELETE", "FULL"},       {"DELETE", "NORMAL"},    {"DELETE", "OFF"},
+        {"TRUNCATE", "FULL"},     {"PERSIST", "FULL"},     {"PERSIST", "OFF"},
+        {"DELETE", "FULL", true}, {"DELETE", "OFF", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.diario) + " " + c.sincronia + (c.adjunta ? " adjunta" : ""));
+        const QString otra = Ruta(QStringLiteral("otra.db"));
+        // The same save on the same new files, through the layer or as plain SQLite: its calls.
+        auto guardar = [&](bool plano) {
+            const QString ruta = CrearBase();
+            const QStringList archivos = c.adjunta ? QStringList{ruta, otra} : QStringList{ruta};
+            if (c.adjunta) QFile::copy(ruta, otra);
+            std::vector<Llamada> llamadas;
+            {
+                const Conexion db = Abrir(ruta, plano);
+                std::string preparar = std::string("PRAGMA journal_mode = ") + c.diario +
+                                       "; PRAGMA synchronous = " + c.sincronia + ";";
+                if (c.adjunta)
+                    preparar += "ATTACH DATABASE '" + QFile::encodeName(otra).toStdString() +
+                                "' AS otra; PRAGMA otra.journal_mode = " + c.diario +
+                                "; PRAGMA otra.synchronous = " + c.sincronia + ";";
+                EXPECT_EQ(Ejecutar(db, preparar.c_str()), SQLITE_OK) << sqlite3_errmsg(db.get());
+                // A save before: a persisted or truncated journal is left, as a working file
+                // has.
+                EXPECT_EQ(Ejecutar(db, "UPDATE t SET b = b WHERE a = 1"), SQLITE_OK);
+                capa.Reiniciar();
+                EXPECT_EQ(
+                    Ejecutar(db, c.adjunta ? "BEGIN IMMEDIATE; "
+                                             "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0; "
+                                             "UPDATE otra.t SET b = 'nuevo' WHERE a % 250 = 0; "
+                                             "COMMIT"
+                                           : "BEGIN IMMEDIATE; "
+                                             "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0; COMMIT"),
+                    SQLITE_OK)
+                    << sqlite3_errmsg(db.get());
+                llamadas = capa.Llamadas();
+            }
+            for (const QString& archivo : archivos) GuardadoYBorrado(archivo, kFilas);
+            return llamadas;
+        };
+        const std::vector<Llamada> porCapa = guardar(false);
+        const std::vector<Llamada> plano = guardar(true);
+        EXPECT_EQ(FueraDeOrden(porCapa, plano, Orden::LecturaAbierta), "");
+        // The case is real: each file's journal went out gathered, and SQLite writes some of it
+        // under EXCLUSIVE itself.
+        std::set<std::string> reunidos;
+        for (const Llamada& l : porCapa)
+            if (Reunida(l)) reunidos.insert(l.base);
+        EXPECT_EQ(reunidos.size(), c.adjunta ? 2u : 1u);
+        EXPECT_TRUE(std::any_of(plano.begin(), plano.end(), [](const Llamada& l) {
+            return l.diario && l.cerrojo >= SQLITE_LOCK_PENDING;
+        }));
+    }
+}
+
+// A save whose gathered journal write is held below the layer (a slow network folder): another
+// connection of the process and another process (another workstation) read the file, without
+// waiting, while the write still waits; the save then ends whole. At the program's sync level
+// and without syncs.
+TEST_F(VfsAgrupadoConexiones, UnLectorNoEsperaLaEscrituraDelDiario) {
+    for (const char* sincronia : {"FULL", "OFF"}) {
+        SCOPED_TRACE(sincronia);
+        capa.Reiniciar();
+        const QString ruta = CrearBase();
+        capa.Retener("/agrupado.db-journal");
+        int rcEscritor = -1;
+        std::thread escritor([&] {
+            const Conexion db = Abrir(ruta);
+            const std::string sql = std::string("PRAGMA synchronous = ") + sincronia +
+                                    "; BEGIN IMMEDIATE; "
+                                    "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0; COMMIT";
+            rcEscritor = Ejecutar(db, sql.c_str());
+        });
+        capa.EsperarRetenida();
+        {
+            const Conexion lector = Abrir(ruta);
+            EXPECT_EQ(Contar(lector), kFilas);
+        }
+        EXPECT_TRUE(LegibleEnOtroProceso(ruta));
+        // Both reads ended while the write waited.
+        EXPECT_TRUE(capa.Retenida());
+        capa.Soltar();
+        escritor.join();
+        EXPECT_FALSE(capa.PlazoVencido());
+        EXPECT_EQ(rcEscritor, SQLITE_OK);
+        const Hallado h = LeerPlano(ruta);
+        EXPECT_EQ(h.nuevas, kFilas / 250);
+        EXPECT_EQ(h.integridad, "ok");
+        QFile::remove(ruta);
+    }
+}
+
+// With a chunk size set, SQLite hints a save's new size to the file layer before it writes the
+// pages that grow the database, and the system's layer grows the file there by whole chunks:
+// the journal is in its file before, as before any write of the database (a kill in between
+// would leave zeros past the last page with no journal to take them back). After the growth
+// the journal gets only what plain SQLite itself writes there in the same save. For a file
+// held as the program holds it, and held exclusively (as the compaction holds it: its lock
+// never rises again), with and without syncs.
+TEST_F(VfsAgrupadoConexiones, LaBaseNoCreceAntesDeSuDiario) {
+    struct Caso {
+        const char* sincronia;
+        bool exclusivo;
+    };
+    const Caso casos[] = {{"OFF", false}, {"FULL", false}, {"OFF", true}, {"FULL", true}};
+    constexpr int kTrozo = 1 << 20;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.sincronia) + (c.exclusivo ? " exclusivo" : ""));
+        // The same save on the same new file, through the layer or as plain SQLite: its calls.
+        auto guardar = [&](bool plano) {
+            const QString ruta = CrearBase();
+            std::vector<Llamada> llamadas;
+            {
+                const Conexion db = Abrir(ruta, plano);
+                const std::string sincronia = std::string("PRAGMA synchronous = ") + c.sincronia;
+                EXPECT_EQ(Ejecutar(db, sincronia.c_str()), SQLITE_OK);
+                // Held exclusively from a first save on; its journal stays, zeroed.
+                if (c.exclusivo) {
+                    EXPECT_EQ(Ejecutar(db,
+                                       "PRAGMA locking_mode = EXCLUSIVE; "
+                                       "UPDATE t SET b = b WHERE a = 1"),
+                              SQLITE_OK);
+                }
+                int trozo = kTrozo;
+                EXPECT_EQ(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &trozo),
+                          SQLITE_OK);
+                capa.Reiniciar();
+                EXPECT_EQ(Ejecutar(db,
+                                   "BEGIN IMMEDIATE; "
+                                   "UPDATE t SET b = 'nuevo' WHERE a % 250 = 0; "
+                                   "INSERT INTO t SELECT a + 3000, printf('%0200d', a + 3000) "
+                                   "FROM t WHERE a <= 500; COMMIT"),
+                          SQLITE_OK)
+                    << sqlite3_errmsg(db.get());
+                llamadas = capa.Llamadas();
+            }
+            GuardadoYBorrado(ruta, kFilas + 500);
+            return llamadas;
+        };
+        const std::vector<Llamada> porCapa = guardar(false);
+        const std::vector<Llamada> plano = guardar(true);
+        EXPECT_EQ(FueraDeOrden(porCapa, plano, Orden::AntesDeCrecer), "");
+        // The case is real: the save's journal went out gathered, and the file grew by whole
+        // chunks.
+        EXPECT_TRUE(std::any_of(porCapa.begin(), porCapa.end(), Reunida));
+        EXPECT_TRUE(std::any_of(porCapa.begin(), porCapa.end(), [&](const Llamada& l) {
+            return !l.diario && (l.desde + l.cuanto) % kTrozo == 0;
+        }));
+    }
 }
 
 // TALLYRA_SIN_CAPA_DIARIO=1 turns the layer off for the whole process (SinCapaEnEsteProceso, run

@@ -73,10 +73,12 @@ void EscritorConcurrente::Detener() {
     }
 }
 
-bool EscribibleEnOtroProceso(const QString& ruta) {
+namespace {
+// One try of the helper program in `modo` (--probar, --leer) on `ruta`: whether it could.
+bool IntentoEnOtroProceso(const QString& modo, const QString& ruta) {
     QProcess p;
     p.setProgram(QStringLiteral(TALLYRA_ESCRITOR_PRUEBA));
-    p.setArguments({QStringLiteral("--probar"), ruta});
+    p.setArguments({modo, ruta});
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start();
     // Only a process that never ends takes this long; it guards the test against hanging.
@@ -86,4 +88,13 @@ bool EscribibleEnOtroProceso(const QString& ruta) {
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+}  // namespace
+
+bool EscribibleEnOtroProceso(const QString& ruta) {
+    return IntentoEnOtroProceso(QStringLiteral("--probar"), ruta);
+}
+
+bool LegibleEnOtroProceso(const QString& ruta) {
+    return IntentoEnOtroProceso(QStringLiteral("--leer"), ruta);
 }

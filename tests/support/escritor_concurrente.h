@@ -49,3 +49,5 @@ class EscritorConcurrente {
 // moment (it writes nothing). A lock this process lost on the file shows there, however this
 // process's own SQLite still counts it.
 bool EscribibleEnOtroProceso(const QString& ruta);
+// Whether another process that does not wait could read the database at `ruta` this moment.
+bool LegibleEnOtroProceso(const QString& ruta);

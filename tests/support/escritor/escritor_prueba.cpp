@@ -8,9 +8,9 @@
 //
 // With --probar it is a workstation that does not wait: it tries once to take the file for a
 // write and lets it go, writing nothing; exit status 0 when it could, 1 when the file was busy,
-// 2 on another failure.
+// 2 on another failure. With --leer it tries once, the same way, to read the file's catalogue.
 //
-//   tallyra-escritor-prueba --probar <database>
+//   tallyra-escritor-prueba --probar|--leer <database>
 //
 // With --retener it is a workstation that holds the file (its compaction, its restore, a large
 // save): it takes the file with BEGIN EXCLUSIVE (waiting while another holds it), writes
@@ -44,13 +44,15 @@ void Esperar() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-int Probar(const char* base) {
+// One try of `sql` on `base`, without waiting for a lock; a transaction it began is rolled
+// back.
+int Probar(const char* base, const char* sql) {
     sqlite3* db = nullptr;
     int estado = 2;
     if (sqlite3_open_v2(base, &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         estado = rc == SQLITE_OK ? 0 : Ocupado(rc) ? 1 : 2;
-        if (rc == SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
     return estado;
@@ -83,7 +85,9 @@ int Retener(const char* base) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--probar") return Probar(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--probar") return Probar(argv[2], "BEGIN EXCLUSIVE");
+    if (argc == 3 && std::string(argv[1]) == "--leer")
+        return Probar(argv[2], "SELECT count(*) FROM sqlite_master");
     if (argc == 3 && std::string(argv[1]) == "--retener") return Retener(argv[2]);
     if (argc != 4) {
         std::fprintf(stderr, "uso: %s BASE TABLA REGISTRO\n", argv[0]);
