@@ -214,12 +214,6 @@ int CR10::PrintReport() {
             }
         } else {
             bool mostrado = false;
-            // What reached the windows while the report was built - a close of the main window
-            // (the program's end) above all - is handled before the viewer blocks the other
-            // windows: a window's close still waiting when a modal window opens is lost. Before
-            // the first page is laid out, so that the viewer's count of its pages (which asks
-            // a producer for its rows) does not run ahead of its opening.
-            QCoreApplication::processEvents();
             try {
                 MostrarInforme();
                 mostrado = true;
@@ -239,6 +233,14 @@ int CR10::PrintReport() {
 }
 
 void CR10::MostrarModal() {
+    // What reached the windows while the report was built - a close of the main window (the
+    // program's end) above all, which a wait for a producer's rows holds back with the input -
+    // is handled before the viewer blocks the other windows: a window's close still waiting
+    // when a modal window opens is lost. The count of the pages (which asks a producer for its
+    // rows) waits meanwhile, so that it does not run ahead of the viewer's opening.
+    visor_->PausarConteo(true);
+    QCoreApplication::processEvents();
+    visor_->PausarConteo(false);
     // The run that hands the report over (a report window's) may be stopped meanwhile or while
     // the viewer is up: the program's end stops every run and waits for it, so the viewer does
     // not open, or goes. It is hidden rather than closed: while the end waits, a window's close

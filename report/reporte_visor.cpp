@@ -236,6 +236,13 @@ void VisorInforme::FijarInforme(std::shared_ptr<Informe> informe) {
     if (!completo_) temporizador_->start();
 }
 
+void VisorInforme::PausarConteo(bool pausa) {
+    if (pausa)
+        temporizador_->stop();
+    else if (contador_ && !completo_)
+        temporizador_->start();
+}
+
 void VisorInforme::Limpiar() {
     temporizador_->stop();
     hoja_->Fijar(nullptr, &m_, nullptr, 1);

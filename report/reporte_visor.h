@@ -42,6 +42,8 @@ class VisorInforme : public QWidget {
     const std::shared_ptr<Informe>& informe() const { return informe_; }
     // Lets the report go (its data file is closed) and shows nothing.
     void Limpiar();
+    // The count of the pages, which goes on while events run, held (`pausa`) or going on again.
+    void PausarConteo(bool pausa);
 
     int PaginaActual() const { return actual_; }  // from 1
     int PaginasContadas() const { return static_cast<int>(inicios_.size()); }
