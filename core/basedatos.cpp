@@ -962,14 +962,16 @@ struct ConexionesAbiertas {
     std::mutex m;
     std::vector<std::pair<BaseDatos*, std::thread::id>> lista;
 };
+// Never destroyed: a run's worker may close its connections while the process ends (exit
+// from inside a message, when the display goes away), after the other statics are gone.
 ConexionesAbiertas& Conexiones() {
-    static ConexionesAbiertas c;
-    return c;
+    static auto* c = new ConexionesAbiertas;
+    return *c;
 }
 
 std::function<void(const QString&)>& AvisoFalla() {
-    static std::function<void(const QString&)> aviso;
-    return aviso;
+    static auto* aviso = new std::function<void(const QString&)>;
+    return *aviso;
 }
 }  // namespace
 

@@ -144,11 +144,14 @@ TEST_F(HiloCorridaPrueba, MensajesEnLaVentanaYReglaDeUnaCorridaDetenida) {
 TEST_F(HiloCorridaPrueba, LaDetencionPedidaAntesDelPuntoSinRetornoSeRespeta) {
     DetencionCorrida detencion;
     QObject receptor;
-    const bool sigue = CorrerEnHilo<bool>(detencion, [&] {
-        // The click reaches the window's thread as an event not handled yet.
-        AvisarVentana([&] { QTimer::singleShot(0, &receptor, [&] { detencion.Pedir(); }); });
-        return PuntoSinRetorno();
+    // The click is on the window's thread as an event not handled yet when the run comes to the
+    // point (posted, as input is).
+    FijarGanchoPuntoSinRetorno([&](bool cruzado) {
+        if (!cruzado)
+            QMetaObject::invokeMethod(&receptor, [&] { detencion.Pedir(); }, Qt::QueuedConnection);
     });
+    const bool sigue = CorrerEnHilo<bool>(detencion, [] { return PuntoSinRetorno(); });
+    FijarGanchoPuntoSinRetorno({});
     EXPECT_FALSE(sigue);
     detencion.Reiniciar();
     EXPECT_TRUE(CorrerEnHilo<bool>(detencion, [] { return PuntoSinRetorno(); }));
