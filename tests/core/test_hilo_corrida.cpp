@@ -148,7 +148,8 @@ TEST_F(HiloCorridaPrueba, LaDetencionPedidaAntesDelPuntoSinRetornoSeRespeta) {
     // point (posted, as input is).
     FijarGanchoPuntoSinRetorno([&](bool cruzado) {
         if (!cruzado)
-            QMetaObject::invokeMethod(&receptor, [&] { detencion.Pedir(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receptor, [&] { detencion.Pedir(); }, Qt::QueuedConnection);
     });
     const bool sigue = CorrerEnHilo<bool>(detencion, [] { return PuntoSinRetorno(); });
     FijarGanchoPuntoSinRetorno({});
