@@ -48,10 +48,10 @@ constexpr ItemExportacion kMail[] = {
 };
 inline const QString kCarpetaExportRPT = QStringLiteral("ExportRPT");
 
-// The wait window while the report is built.
 // How often an open viewer looks whether the run that handed it over was stopped.
 constexpr int kMsVigiaDetencion = 20;
 
+// The wait window while the report is built.
 void MostrarEspera() {
     frmMess* m = frmMess::Ventana();
     m->Mensaje(QStringLiteral("Generando Informe. Aguarde unos instantes..."));
@@ -151,7 +151,7 @@ bool CR10::PrepararInforme() {
         if (ProductorFilas && DetencionEntrega())
             ProductorFilas = [this, producir = std::move(ProductorFilas)] {
                 const bool quedan = producir();
-                if (EntregaDetenida() && isVisible()) hide();
+                OcultarSiDetenida();
                 return quedan;
             };
         inf->FijarProductor(std::move(ProductorFilas));
@@ -247,9 +247,7 @@ void CR10::MostrarModal() {
     // waits for the end's hold of input.
     if (EntregaDetenida()) return;
     QTimer vigia;
-    connect(&vigia, &QTimer::timeout, this, [this] {
-        if (EntregaDetenida() && isVisible()) hide();
-    });
+    connect(&vigia, &QTimer::timeout, this, &CR10::OcultarSiDetenida);
     if (DetencionEntrega()) vigia.start(kMsVigiaDetencion);
     exec();
 }
@@ -257,6 +255,10 @@ void CR10::MostrarModal() {
 bool CR10::EntregaDetenida() {
     DetencionCorrida* const detencion = DetencionEntrega();
     return detencion && detencion->Pedida();
+}
+
+void CR10::OcultarSiDetenida() {
+    if (EntregaDetenida() && isVisible()) hide();
 }
 
 void CR10::Aplicar() {

@@ -97,6 +97,8 @@ class CR10 : public QDialog {
     void MostrarModal();
     // Whether the run that hands the report over (if any) was asked to stop.
     static bool EntregaDetenida();
+    // The viewer put away once that run was stopped.
+    void OcultarSiDetenida();
     void ActualizarRegistros();
 
     std::shared_ptr<Informe> informe_;
